@@ -139,7 +139,10 @@ int kernel_code(int ifail) { return ifail == 0 ? 0 : ifail == KERNEL_BAD_VALUE ?
 
 // A solid of planar faces: the points and, per face, its corners
 // anticlockwise about its outward normal.  0 with the body, or the status.
-int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int>>& faces, int* body) {
+// With `sheet` the body is a sheet of the first face, the second face (the
+// first one's back) pierced away.
+int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int>>& faces, int* body,
+               bool sheet = false) {
   *body = 0;
   // Ids: 1 body, 2 shell, faces, loops, edges, vertices.
   std::vector<std::pair<int, int>> edges;
@@ -203,7 +206,7 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
   const int class_list = ints(classes), id_list = ints(ids), child_list = tag_list(children);
   std::vector<int> made;
   if (ifail == 0 && child_list != 0) {
-    const int option = KERNEL_CREATE_SOLID;
+    const int option = sheet ? KERNEL_CREATE_SHEET : KERNEL_CREATE_SOLID;
     int tags = 0, state = 0, failing = 0;
     CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
     if (ifail == 0 && state == KERNEL_STATE_OK) made = take_tags(tags);
@@ -221,7 +224,7 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
     if (code == 0) ATTGEO(&entity, &geometry, &sense, &f);
     if (f != 0) code = f;
   };
-  for (int f = 0; f < n_faces && code == 0; ++f) {
+  for (int f = 0; f < (sheet ? 1 : n_faces) && code == 0; ++f) {
     const std::vector<int>& c = faces[static_cast<std::size_t>(f)];
     Vec normal{0, 0, 0};
     for (std::size_t i = 0; i < c.size(); ++i) {
@@ -251,6 +254,14 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
     const int orphans = KERNEL_ORPHAN_GEOMETRY;
     int f = 0;
     DLORPH(&orphans, &f);
+    return kernel_code(code);
+  }
+  if (code == 0 && sheet) {
+    int back = made[static_cast<std::size_t>(first_face)];
+    PIERCE(&back, &code);
+  }
+  if (code != 0) {
+    kill(made[0]);
     return kernel_code(code);
   }
   *body = made[0];
@@ -850,6 +861,93 @@ int build_rect_groove_one(const Data& d, double m, int* tool) {
   return 0;
 }
 
+// Swept profiles: n, the n corners of the closed polygon (part units),
+// then for an extrusion the unit direction and the two limits, for a
+// revolution the axis point, the unit axis and the two angles (degrees).
+std::vector<Vec> corners_of(const Data& d) {
+  std::vector<Vec> corners;
+  const int n = static_cast<int>(d[0]);
+  for (int k = 0; k < n; ++k) corners.push_back(vec(&d[static_cast<std::size_t>(1 + 3 * k)]));
+  return corners;
+}
+Vec newell(const std::vector<Vec>& c) {
+  Vec n{0, 0, 0};
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const Vec& a = c[i];
+    const Vec& b = c[(i + 1) % c.size()];
+    n = add(n, Vec{(a[1] - b[1]) * (a[2] + b[2]), (a[2] - b[2]) * (a[0] + b[0]), (a[0] - b[0]) * (a[1] + b[1])});
+  }
+  return n;
+}
+int build_extrusion_one(const Data& d, double m, int* tool);
+int build_extrusion(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_extrusion_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_extrusion_one(const Data& d, double m, int* tool) {
+  std::vector<Vec> c = corners_of(d);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec dir = vec(&d[at]);
+  const double s0 = d[at + 3], s1 = d[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  Vec n = newell(c);
+  if (std::fabs(dot(n, dir)) < 1e-9 * dot(n, n)) return UF_ERR_BAD_VALUE;
+  if (dot(n, dir) < 0) std::reverse(c.begin(), c.end());
+  const std::size_t k = c.size();
+  std::vector<Vec> points;
+  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s0)), m));
+  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s1)), m));
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < k; ++i) {
+    faces[0].push_back(static_cast<int>(k - 1 - i));
+    faces[1].push_back(static_cast<int>(k + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
+    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
+  }
+  return polyhedron(points, faces, tool);
+}
+int build_revolution_one(const Data& d, double m, int* tool);
+int build_revolution(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_revolution_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_revolution_one(const Data& d, double m, int* tool) {
+  const std::vector<Vec> c = corners_of(d);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
+  const double a0 = d[at + 6], a1 = d[at + 7];
+  if (!(a1 > a0) || a1 - a0 > 360 + 1e-9) return UF_ERR_BAD_VALUE;
+  std::vector<Vec> points;
+  std::vector<int> cycle, back;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    points.push_back(mul(c[i], m));
+    cycle.push_back(static_cast<int>(i));
+    back.insert(back.begin(), static_cast<int>(i));
+  }
+  int sheet = 0;
+  if (int s = polyhedron(points, {cycle, back}, &sheet, true)) return s;
+  const double angle = std::min(a1 - a0, 360.0) * M_PI / 180;
+  const Vec p = mul(point, m);
+  int swept = 0, ifail = 0;
+  SWIENT(&sheet, p.data(), axis.data(), &angle, &swept, &ifail);
+  kill(swept);
+  if (ifail == 0 && a0 != 0) {
+    double t[16];
+    rotation(point, axis, a0 * M_PI / 180, m, t);
+    ifail = transform_body(sheet, t);
+  }
+  if (ifail != 0) {
+    kill(sheet);
+    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  }
+  *tool = sheet;
+  return 0;
+}
+
 struct Kind_builder {
   const char* kind;
   Builder build;
@@ -859,7 +957,7 @@ const Kind_builder builders[] = {
     {"SPHERE", build_sphere},         {"SIMPLE_HOLE", build_simple_hole}, {"CBORE_HOLE", build_cbore_hole},
     {"CSUNK_HOLE", build_csunk_hole}, {"BOSS", build_boss},               {"RECT_SLOT", build_rect_slot},
     {"RECT_POCKET", build_rect_pocket}, {"RECT_PAD", build_rect_pad},     {"CYL_POCKET", build_cyl_pocket},
-    {"RECT_GROOVE", build_rect_groove},
+    {"RECT_GROOVE", build_rect_groove}, {"EXTRUDED", build_extrusion}, {"REVOLVED", build_revolution},
 };
 
 Builder builder_of(const std::string& kind) {
@@ -1187,6 +1285,99 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
   (void)inputs;
   *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, values, {});
   return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+// A parameter text that evaluates to 0: 0, else UF_MODL_ERR_NOT_EVALUATED
+// (radii, tapers and offsets the kernel does not make), or its status.
+int not_zero(const Nx_part& part, const char* text) {
+  std::vector<double> v;
+  if (int s = nx_feature_expressions_check(part, {text}, v)) return s;
+  return v[0] == 0 ? 0 : UF_MODL_ERR_NOT_EVALUATED;
+}
+
+// The corners of the closed polygon the lines of a profile (lines, or a
+// sketch of lines) make, in order (part units), with the store tags of the
+// curves and sketches: 0, UF_MODL_ERR_NOT_EVALUATED for a profile of other
+// curves, or UF_ERR_BAD_VALUE for lines that do not close one planar loop.
+int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, std::vector<int>& inputs) {
+  std::vector<std::array<Vec, 2>> lines;
+  for (tag_t t : objects->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find(t, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    inputs.push_back(local);
+    const Store_object* o = store_find(part->store, local);
+    std::vector<int> curves = {local};
+    if (o->type == nx_sketch) curves = o->properties[nx_s_geometry].ints;
+    for (int c : curves) {
+      const Store_object* curve = store_find(part->store, c);
+      if (curve->type != nx_line) return UF_MODL_ERR_NOT_EVALUATED;
+      const auto& r = curve->properties[nx_p_first].reals;
+      lines.push_back({vec(r.data()), vec(r.data() + 3)});
+    }
+  }
+  if (lines.size() < 3) return UF_ERR_BAD_VALUE;
+  double size = 0;
+  for (const auto& l : lines) size = std::max(size, length(sub(l[1], l[0])));
+  const double near = 1e-6 * std::max(size, 1.0);
+  std::vector<bool> used(lines.size(), false);
+  used[0] = true;
+  corners = {lines[0][0]};
+  Vec end = lines[0][1];
+  for (std::size_t step = 1; step < lines.size(); ++step) {
+    bool found = false;
+    for (std::size_t k = 0; k < lines.size() && !found; ++k)
+      for (int side = 0; side < 2 && !found; ++side)
+        if (!used[k] && length(sub(lines[k][static_cast<std::size_t>(side)], end)) < near) {
+          used[k] = found = true;
+          corners.push_back(end);
+          end = lines[k][static_cast<std::size_t>(1 - side)];
+        }
+    if (!found) return UF_ERR_BAD_VALUE;
+  }
+  if (length(sub(end, corners[0])) >= near) return UF_ERR_BAD_VALUE;
+  const Vec n = newell(corners);
+  const double area2 = length(n);
+  if (!(area2 > near * near)) return UF_ERR_BAD_VALUE;
+  for (const Vec& c : corners)
+    if (std::fabs(dot(sub(c, corners[0]), n) / area2) > near) return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+// An extrusion or revolution of a profile: the sweep's feature in a new
+// list.  `extra` is the direction (extrusion) or the axis point and
+// direction (revolution); the limits are its texts.
+int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, char* const* limits,
+                  char* const* offsets, logical solid, const char* taper, std::vector<double> extra, int sign,
+                  uf_list_p_t* features, int refused_before) {
+  int refused = refused_before ? refused_before
+                : !limits || !limits[0] || !limits[1] || !offsets || !offsets[0] || !offsets[1] || !features || !taper
+                    ? UF_ERR_NULL_ARGUMENT
+                    : 0;
+  Nx_part* part = nx_work();
+  if (refused == 0 && !part) refused = UF_ERR_NO_PART;
+  if (refused == 0 && !nx_session().lists.count(objects)) refused = UF_ERR_BAD_VALUE;
+  if (refused == 0 && !solid) refused = UF_ERR_NOT_SUPPORTED;
+  // Offset and tapered sweeps are not made.
+  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0", refused == 0 ? taper : "0"})
+    if (refused == 0) refused = not_zero(*part, t);
+  std::vector<Vec> corners;
+  std::vector<int> inputs;
+  if (refused == 0) refused = polygon_of(part, objects, corners, inputs);
+  Made made;
+  made.build = builder_of(kind);
+  made.geometry = {static_cast<double>(corners.size())};
+  for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
+  made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
+  if (refused == 0) made.texts = strings({limits[0], limits[1]});
+  tag_t feature = NULL_TAG;
+  if (int s = make_feature(routine, refused, sign, kind, made, 0, inputs, &feature)) return s;
+  uf_list_s* list = new uf_list_s;
+  list->items.push_back(feature);
+  nx_session().lists.insert(list);
+  *features = list;
+  return 0;
 }
 
 // A count that is a whole number of 1 or more.
@@ -1642,4 +1833,30 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
         return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
       },
       2, feature);
+}
+
+int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
+                             char* offsets[2], const double region_point[3], logical region_specified,
+                             logical solid_body, const double direction[3], UF_FEATURE_SIGN sign,
+                             uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  Vec d{0, 0, 1};
+  const int refused = trim || !direction || !unit_of(direction, d) ? UF_ERR_BAD_VALUE : 0;
+  return sweep_feature("UF_MODL_create_extrusion", "EXTRUDED", objects, limits, offsets, solid_body, taper_angle,
+                       {d[0], d[1], d[2]}, sign, features, refused);
+}
+
+int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],
+                              const double region_point[3], logical region_specified, logical solid_body,
+                              const double axis_point[3], const double direction[3], UF_FEATURE_SIGN sign,
+                              uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  Vec a{0, 0, 1};
+  const bool ok = !trim && axis_point && finite(axis_point, 3) && direction && unit_of(direction, a);
+  return sweep_feature("UF_MODL_create_revolution", "REVOLVED", objects, limits, offsets, solid_body, "0",
+                       ok ? std::vector<double>{axis_point[0], axis_point[1], axis_point[2], a[0], a[1], a[2]}
+                          : std::vector<double>{},
+                       sign, features, ok ? 0 : UF_ERR_BAD_VALUE);
 }

@@ -8,7 +8,8 @@
 // cannot make, or a boolean it refuses, leaves the part as it was (no body,
 // no feature, no expression) and gives its status.
 //
-// Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
+// Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "EXTRUDED", "REVOLVED",
+// "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
@@ -58,6 +59,25 @@ int UF_MODL_create_cyl1(UF_FEATURE_SIGN sign, const double origin[3], const char
 int UF_MODL_create_cone1(UF_FEATURE_SIGN sign, const double origin[3], const char* height, char* diameters[2],
                          const double direction[3], tag_t* feature);
 int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const char* diameter, tag_t* feature);
+
+// Swept solids of a closed planar polygon of lines (lines of the work part,
+// or a sketch of lines; other curves: UF_MODL_ERR_NOT_EVALUATED).  The
+// extrusion runs along the direction from limits[0] to limits[1]; the
+// revolution turns about the axis through axis_point from limits[0] to
+// limits[1] degrees (at most a turn), the polygon in a half-plane of the
+// axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
+// the profile).  trim must be null and solid_body true (sheets:
+// UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
+// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
+// new list of the one feature ("EXTRUDED" or "REVOLVED").
+int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
+                             char* offsets[2], const double region_point[3], logical region_specified,
+                             logical solid_body, const double direction[3], UF_FEATURE_SIGN sign,
+                             uf_list_p_t* features);
+int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],
+                              const double region_point[3], logical region_specified, logical solid_body,
+                              const double axis_point[3], const double direction[3], UF_FEATURE_SIGN sign,
+                              uf_list_p_t* features);
 
 // Booleans of two solid bodies of the work part (or features: their
 // bodies).  The tool is used up; the target keeps its tag (the first piece

@@ -640,4 +640,97 @@ TEST_F(Nx_test, BlendsAndChamfersOfEdgesAreMadeByTheKernel) {
   }
 }
 
+// Lines of a closed polygon through the corners: their tags in a new list.
+uf_list_p_t polygon(const std::vector<Vec>& corners) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    UF_CURVE_line_t l;
+    for (int c = 0; c < 3; ++c) {
+      l.start_point[c] = corners[k][static_cast<std::size_t>(c)];
+      l.end_point[c] = corners[(k + 1) % corners.size()][static_cast<std::size_t>(c)];
+    }
+    tag_t line = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &line), 0);
+    UF_MODL_put_list_item(list, line);
+  }
+  return list;
+}
+
+struct Sweep_case {
+  const char* name;
+  std::vector<Vec> corners;
+  bool revolve;
+  Vec direction;
+  const char* limits[2];
+  const char* taper;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
+  const std::vector<Vec> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const std::vector<Vec> ring = {{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}};
+  const Sweep_case cases[] = {
+      {"extrusion", square, false, {0, 0, 1}, {"0", "5"}, "0", 0, 500},
+      {"extrusion against the normal", square, false, {0, 0, -2}, {"-1", "4"}, "0", 0, 500},
+      {"slanted extrusion", square, false, {0, 1, 1}, {"0", "10"}, "0", 0, 1000 / std::sqrt(2.0)},
+      {"whole turn", ring, true, {0, 0, 1}, {"0", "360"}, "0", 0, 300 * pi},
+      {"half turn", ring, true, {0, 0, 1}, {"0", "180"}, "0", 0, 150 * pi},
+      {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
+      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"triangle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {0, 0, 1}, {"0", "5"}, "0", 0, 250},
+      {"no length", square, false, {0, 0, 1}, {"5", "5"}, "0", UF_ERR_BAD_VALUE, 0},
+      {"along the profile", square, false, {1, 0, 0}, {"0", "5"}, "0", UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Sweep_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t profile = polygon(c.corners);
+    char l0[16], l1[16], o0[] = "0", o1[] = "0";
+    std::snprintf(l0, sizeof l0, "%s", c.limits[0]);
+    std::snprintf(l1, sizeof l1, "%s", c.limits[1]);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int features_before = count(part, UF_feature_type);
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin,
+                                              c.direction.data(), UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, origin, false, true,
+                                             c.direction.data(), UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    EXPECT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), features_before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    const std::string name = name_of(feature);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.revolve ? "REVOLVED" : "EXTRUDED");
+    expect_volume(body_of(feature), c.volume);
+  }
+}
+
+TEST_F(Nx_test, ASignedExtrusionCutsTheBody) {
+  const tag_t plate = block({-20, -20, 0}, 40, 40, 10);
+  uf_list_p_t profile = polygon({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}});
+  char l0[] = "0", l1[] = "depth=4", o0[] = "0", o1[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {o0, o1};
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true, down, UF_NEGATIVE,
+                                     &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  tag_t feature = NULL_TAG;
+  UF_MODL_ask_list_item(features, 0, &feature);
+  UF_MODL_delete_list(&features);
+  EXPECT_EQ(body_of(feature), body_of(plate));
+  expect_volume(body_of(plate), 16000 - 400);
+}
+
 }  // namespace
