@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -716,7 +717,20 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
 
 TEST_F(Nx_test, ASignedExtrusionCutsTheBody) {
   const tag_t plate = block({-20, -20, 0}, 40, 40, 10);
-  uf_list_p_t profile = polygon({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}});
+  // The profile is a sketch of four lines.
+  uf_list_p_t lines = polygon({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}});
+  tag_t sketch = NULL_TAG;
+  const double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 10};
+  ASSERT_EQ(UF_SKET_initialize_sketch("PROFILE", &sketch), 0);
+  ASSERT_EQ(UF_SKET_create_sketch("PROFILE", 2, plane, nullptr, nullptr, 0, &sketch), 0);
+  tag_t four[4];
+  for (int k = 0; k < 4; ++k) UF_MODL_ask_list_item(lines, k, &four[k]);
+  ASSERT_EQ(UF_SKET_add_objects(sketch, 4, four), 0);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  UF_MODL_delete_list(&lines);
+  uf_list_p_t profile = nullptr;
+  UF_MODL_create_list(&profile);
+  UF_MODL_put_list_item(profile, sketch);
   char l0[] = "0", l1[] = "depth=4", o0[] = "0", o1[] = "0";
   char* limits[2] = {l0, l1};
   char* offsets[2] = {o0, o1};
