@@ -240,6 +240,8 @@ int nx_bodies_to_store(Nx_part& part) {
   return 0;
 }
 
+std::vector<int> nx_kernel_list_items(int list) { return take_list(list); }
+
 int nx_body_refresh(Nx_part& part, int local) {
   const int kernel = part.kernel_of.at(local);
   std::vector<int> faces, edges, face_locals, edge_locals;

@@ -93,20 +93,7 @@ int tag_list(const std::vector<int>& tags) {
   return ifail == 0 ? list : 0;
 }
 
-std::vector<int> take_tags(int list) {
-  std::vector<int> items;
-  if (list == 0) return items;
-  int count = 0, ifail = 0;
-  COLIST(&list, &count, &ifail);
-  if (ifail == 0 && count > 0) {
-    items.resize(static_cast<std::size_t>(count));
-    const int first = 1;
-    GTTGLI(&list, &first, &count, items.data(), &ifail);
-    if (ifail != 0) items.clear();
-  }
-  kill(list);
-  return items;
-}
+std::vector<int> take_tags(int list) { return nx_kernel_list_items(list); }
 
 std::vector<int> kernel_faces(int body) {
   const int face_class = KERNEL_CLASS_FACE;
@@ -687,49 +674,21 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
 }
 
 // The builders, by kind, from the stored data.
-int build_block_one(const Data& d, double m, int* tool);
-int build_block(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_block_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_block_one(const Data& d, double m, int* tool) {
+int build_block(const Data& d, double m, int* tool) {
   // corner, X, Y, Z of the WCS, the three lengths
   return box(mul(vec(&d[0]), m), vec(&d[3]), vec(&d[6]), vec(&d[9]), d[12] * m, d[13] * m, d[14] * m, tool);
 }
-int build_cylinder_one(const Data& d, double m, int* tool);
-int build_cylinder(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_cylinder_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_cylinder_one(const Data& d, double m, int* tool) {
+int build_cylinder(const Data& d, double m, int* tool) {
   // origin, axis, height, diameter
   if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
   return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[6] * m, tool);
 }
-int build_cone_one(const Data& d, double m, int* tool);
-int build_cone(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_cone_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_cone_one(const Data& d, double m, int* tool) {
+int build_cone(const Data& d, double m, int* tool) {
   // origin, axis, height, base and top diameters
   if (!(d[6] > 0) || d[7] < 0 || d[8] < 0 || (d[7] == 0 && d[8] == 0)) return UF_ERR_BAD_VALUE;
   return cone(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[8] / 2 * m, d[6] * m, tool);
 }
-int build_sphere_one(const Data& d, double m, int* tool);
-int build_sphere(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_sphere_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_sphere_one(const Data& d, double m, int* tool) {
+int build_sphere(const Data& d, double m, int* tool) {
   // centre, diameter
   if (!(d[3] > 0)) return UF_ERR_BAD_VALUE;
   const double r = d[3] / 2 * m;
@@ -749,14 +708,7 @@ int build_csunk_hole(const Data& d, double m, std::vector<int>* tool) {
   return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], d[8], d[9], d[10], true, m, tool);
 }
 // Boss: O, N, diameter, height, taper angle.
-int build_boss_one(const Data& d, double m, int* tool);
-int build_boss(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_boss_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_boss_one(const Data& d, double m, int* tool) {
+int build_boss(const Data& d, double m, int* tool) {
   const double r = d[6] / 2, h = d[7], top = r - h * std::tan(d[8] * M_PI / 180);
   if (!(r > 0) || !(h > 0) || !(d[8] > -90 && d[8] < 90) || top < 0) return UF_ERR_BAD_VALUE;
   return top == r ? cylinder(mul(vec(&d[0]), m), vec(&d[3]), r * m, h * m, tool)
@@ -774,68 +726,33 @@ int centred_box(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double l
   const Vec corner = sub(sub(o, mul(x, lx / 2)), mul(y, ly / 2));
   return box(mul(corner, m), x, y, n, lx * m, ly * m, lz * m, tool);
 }
-int build_rect_slot_one(const Data& d, double m, int* tool);
-int build_rect_slot(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_rect_slot_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_rect_slot_one(const Data& d, double m, int* tool) {
+int build_rect_slot(const Data& d, double m, int* tool) {
   // width, depth, length
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[11], d[9], d[10], m, tool);
 }
-int build_rect_pocket_one(const Data& d, double m, int* tool);
-int build_rect_pocket(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_rect_pocket_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_rect_pocket_one(const Data& d, double m, int* tool) {
+int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
 }
-int build_rect_pad_one(const Data& d, double m, int* tool);
-int build_rect_pad(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_rect_pad_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_rect_pad_one(const Data& d, double m, int* tool) {
+int build_rect_pad(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
   if (d[12] != 0 || d[13] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
 }
-int build_cyl_pocket_one(const Data& d, double m, int* tool);
-int build_cyl_pocket(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_cyl_pocket_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_cyl_pocket_one(const Data& d, double m, int* tool) {
+int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
   if (d[8] != 0 || d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
   return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool);
 }
-int build_rect_groove_one(const Data& d, double m, int* tool);
-int build_rect_groove(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_rect_groove_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_rect_groove_one(const Data& d, double m, int* tool) {
+int build_rect_groove(const Data& d, double m, int* tool) {
   // O, axis, the face's radius, then groove diameter and width
   const double outer = d[6], r = d[7] / 2, w = d[8];
   if (!(r > 0) || !(r < outer) || !(w > 0)) return UF_ERR_BAD_VALUE;
@@ -879,14 +796,7 @@ Vec newell(const std::vector<Vec>& c) {
   }
   return n;
 }
-int build_extrusion_one(const Data& d, double m, int* tool);
-int build_extrusion(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_extrusion_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_extrusion_one(const Data& d, double m, int* tool) {
+int build_extrusion(const Data& d, double m, int* tool) {
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&d[at]);
@@ -908,14 +818,7 @@ int build_extrusion_one(const Data& d, double m, int* tool) {
   }
   return polyhedron(points, faces, tool);
 }
-int build_revolution_one(const Data& d, double m, int* tool);
-int build_revolution(const Data& d, double m, std::vector<int>* tools) {
-  int tool = 0;
-  const int s = build_revolution_one(d, m, &tool);
-  if (s == 0) *tools = {tool};
-  return s;
-}
-int build_revolution_one(const Data& d, double m, int* tool) {
+int build_revolution(const Data& d, double m, int* tool) {
   const std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
@@ -948,16 +851,35 @@ int build_revolution_one(const Data& d, double m, int* tool) {
   return 0;
 }
 
+// A builder of one tool solid as a builder of tools.
+template <int (*one)(const Data&, double, int*)>
+int single(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+
 struct Kind_builder {
   const char* kind;
   Builder build;
 };
 const Kind_builder builders[] = {
-    {"BLOCK", build_block},           {"CYLINDER", build_cylinder},       {"CONE", build_cone},
-    {"SPHERE", build_sphere},         {"SIMPLE_HOLE", build_simple_hole}, {"CBORE_HOLE", build_cbore_hole},
-    {"CSUNK_HOLE", build_csunk_hole}, {"BOSS", build_boss},               {"RECT_SLOT", build_rect_slot},
-    {"RECT_POCKET", build_rect_pocket}, {"RECT_PAD", build_rect_pad},     {"CYL_POCKET", build_cyl_pocket},
-    {"RECT_GROOVE", build_rect_groove}, {"EXTRUDED", build_extrusion}, {"REVOLVED", build_revolution},
+    {"BLOCK", single<build_block>},
+    {"CYLINDER", single<build_cylinder>},
+    {"CONE", single<build_cone>},
+    {"SPHERE", single<build_sphere>},
+    {"SIMPLE_HOLE", build_simple_hole},
+    {"CBORE_HOLE", build_cbore_hole},
+    {"CSUNK_HOLE", build_csunk_hole},
+    {"BOSS", single<build_boss>},
+    {"RECT_SLOT", single<build_rect_slot>},
+    {"RECT_POCKET", single<build_rect_pocket>},
+    {"RECT_PAD", single<build_rect_pad>},
+    {"CYL_POCKET", single<build_cyl_pocket>},
+    {"RECT_GROOVE", single<build_rect_groove>},
+    {"EXTRUDED", single<build_extrusion>},
+    {"REVOLVED", single<build_revolution>},
 };
 
 Builder builder_of(const std::string& kind) {

@@ -149,6 +149,8 @@ int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
 // After the kernel changed a body: its faces and edges made NX objects
 // afresh (new ones added, those gone removed): 0 or the status.
 int nx_body_refresh(Nx_part& part, int local);
+// The tags of a kernel tag list, which is deleted (none for 0).
+std::vector<int> nx_kernel_list_items(int list);
 int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
 // Assemblies (nx_assem.cpp): the children of an opened part loaded (the
 // files and statuses of those that failed), the load status filled with
