@@ -1302,6 +1302,16 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   return 0;
 }
 
+// A placed feature along an axis (holes, bosses, cylindrical pockets): its
+// parameters, the second of them the depth a through face replaces.
+int axis_feature(const char* routine, const char* kind, int sign, std::initializer_list<const char*> texts,
+                 const double* location, const double* direction, tag_t placement, tag_t thru_face, tag_t* feature) {
+  bool ok = false;
+  const Data geometry = placed_axis(location, direction, ok);
+  return placed(routine, kind, sign, strings(texts), geometry, location && direction && all(texts), ok, placement,
+                thru_face, 1, feature);
+}
+
 // A count that is a whole number of 1 or more.
 bool whole(double v) { return v >= 1 && v <= 10000 && v == std::floor(v); }
 
@@ -1622,40 +1632,30 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
 int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,
                                const char* depth, const char* tip_angle, tag_t placement, tag_t thru_face,
                                tag_t* feature) {
-  bool ok = false;
-  const Data geometry = placed_axis(location, direction, ok);
-  return placed("UF_MODL_create_simple_hole", "SIMPLE_HOLE", 2, strings({diameter, depth, tip_angle}), geometry,
-                location && direction && all({diameter, depth, tip_angle}), ok, placement, thru_face, 1, feature);
+  return axis_feature("UF_MODL_create_simple_hole", "SIMPLE_HOLE", 2, {diameter, depth, tip_angle}, location,
+                      direction, placement, thru_face, feature);
 }
 
 int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3], const char* diameter,
                                const char* depth, const char* cbore_diameter, const char* cbore_depth,
                                const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature) {
-  bool ok = false;
-  const Data geometry = placed_axis(location, direction, ok);
-  return placed("UF_MODL_create_c_bore_hole", "CBORE_HOLE", 2,
-                strings({diameter, depth, cbore_diameter, cbore_depth, tip_angle}), geometry,
-                location && direction && all({diameter, depth, cbore_diameter, cbore_depth, tip_angle}), ok, placement,
-                thru_face, 1, feature);
+  return axis_feature("UF_MODL_create_c_bore_hole", "CBORE_HOLE", 2,
+                      {diameter, depth, cbore_diameter, cbore_depth, tip_angle}, location, direction, placement,
+                      thru_face, feature);
 }
 
 int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3], const char* diameter,
                                const char* depth, const char* csink_diameter, const char* csink_angle,
                                const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature) {
-  bool ok = false;
-  const Data geometry = placed_axis(location, direction, ok);
-  return placed("UF_MODL_create_c_sunk_hole", "CSUNK_HOLE", 2,
-                strings({diameter, depth, csink_diameter, csink_angle, tip_angle}), geometry,
-                location && direction && all({diameter, depth, csink_diameter, csink_angle, tip_angle}), ok, placement,
-                thru_face, 1, feature);
+  return axis_feature("UF_MODL_create_c_sunk_hole", "CSUNK_HOLE", 2,
+                      {diameter, depth, csink_diameter, csink_angle, tip_angle}, location, direction, placement,
+                      thru_face, feature);
 }
 
 int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
                         const char* height, const char* taper_angle, tag_t placement, tag_t* feature) {
-  bool ok = false;
-  const Data geometry = placed_axis(location, direction, ok);
-  return placed("UF_MODL_create_boss", "BOSS", 1, strings({diameter, height, taper_angle}), geometry,
-                location && direction && all({diameter, height, taper_angle}), ok, placement, NULL_TAG, 0, feature);
+  return axis_feature("UF_MODL_create_boss", "BOSS", 1, {diameter, height, taper_angle}, location, direction,
+                      placement, NULL_TAG, feature);
 }
 
 int UF_MODL_create_rect_slot(const double location[3], const double direction[3], const double x_direction[3],
@@ -1685,11 +1685,8 @@ int UF_MODL_create_rect_pocket(const double location[3], const double direction[
 int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3], const char* diameter,
                               const char* depth, const char* floor_radius, const char* taper_angle, tag_t placement,
                               tag_t* feature) {
-  bool ok = false;
-  const Data geometry = placed_axis(location, direction, ok);
-  return placed("UF_MODL_create_cyl_pocket", "CYL_POCKET", 2, strings({diameter, depth, floor_radius, taper_angle}),
-                geometry, location && direction && all({diameter, depth, floor_radius, taper_angle}), ok, placement,
-                NULL_TAG, 0, feature);
+  return axis_feature("UF_MODL_create_cyl_pocket", "CYL_POCKET", 2, {diameter, depth, floor_radius, taper_angle},
+                      location, direction, placement, NULL_TAG, feature);
 }
 
 int UF_MODL_create_rect_pad(const double location[3], const double direction[3], const double x_direction[3],
