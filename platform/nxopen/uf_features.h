@@ -22,13 +22,16 @@
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
 // for a corner or floor radius or a taper angle other than 0 of a pocket or
-// pad (the kernel has no blends or drafts), for a hole's tip angle above 0
-// (the kernel's booleans refuse the conical bottom: its result does not
-// read back), for an instance set of intersected features, and for a blend
-// or chamfer that Open CASCADE's fillet or chamfer builder cannot make.
-// The ball, U, T and dove-tail slots and grooves, variable-radius edge
-// blends, face tapers, hollows, face offsets and thickened sheets are not
-// offered by this layer yet.
+// pad (the kernel makes no rounded or drafted tools), for a hole's tip
+// angle above 0 (the kernel's booleans refuse the conical bottom: its
+// result does not read back), for an instance set of intersected features,
+// for an offset or tapered extrusion, for a profile of other curves than
+// lines, and for a blend or chamfer that Open CASCADE's fillet or chamfer
+// builder cannot make.  Not offered by this layer yet (no routine): the
+// ball, U, T and dove-tail slots and grooves, variable-radius edge blends,
+// face tapers, face offsets, thickened sheets and hollows (Open CASCADE's
+// thick-solid builder leaves vertices within each other's tolerance, which
+// the kernel's check refuses).
 
 #include "platform/nxopen/uf_types.h"
 
