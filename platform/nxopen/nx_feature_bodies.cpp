@@ -1159,9 +1159,14 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
 
 // An edge blend or chamfer: the edges (of one solid body of the work part)
 // rounded or chamfered in place by the kernel, with its feature.
+// A feature the kernel makes in place on edges or faces (`entity`) of one
+// solid body: `sizes` gives the kernel's two values (part units) from the
+// parameters, `apply` runs the kernel on the body, the tag list and them
+// (in metres).
+using In_place = std::function<int(int body, int list, const double values[2])>;
 int edge_feature(const char* routine, int refused, const char* kind, const std::vector<std::string>& texts,
                  uf_list_p_t edges, std::function<bool(const std::vector<double>&, double values[2])> sizes,
-                 int blend_kind, tag_t* feature) {
+                 Nx_kind entity, const In_place& apply, tag_t* feature) {
   if (int s = nx_enter(routine)) return s;
   if (feature) *feature = NULL_TAG;
   if (refused) return refused;
@@ -1180,7 +1185,7 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
   for (tag_t e : edges->items) {
     Nx_part* owner;
     int local;
-    if (int s = nx_find_kind(e, nx_edge, owner, local)) return s;
+    if (int s = nx_find_kind(e, entity, owner, local)) return s;
     if (owner != part) return UF_ERR_WRONG_CLASS;
     int holder = 0;
     for (int user : store_users(part->store, local))
@@ -1191,12 +1196,12 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
     inputs.push_back(local);
   }
   const double m = metres(*part);
-  for (double& v : kernel_values) v *= m;
+  if (entity == nx_edge)
+    for (double& v : kernel_values) v *= m;
   const int kernel = part->kernel_of.at(body);
   const Face_set before = face_set(kernel);
   const int list = tag_list(kernel_edges);
-  int n_faces = 0, ifail = 0;
-  BLENDS(&kernel, &list, &blend_kind, kernel_values, &n_faces, &ifail);
+  const int ifail = apply(kernel, list, kernel_values);
   kill(list);
   if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   std::vector<int> piece_locals, faces, parents, expressions;
@@ -1310,6 +1315,15 @@ int axis_feature(const char* routine, const char* kind, int sign, std::initializ
   const Data geometry = placed_axis(location, direction, ok);
   return placed(routine, kind, sign, strings(texts), geometry, location && direction && all(texts), ok, placement,
                 thru_face, 1, feature);
+}
+
+// The kernel's blend of a kind.
+In_place blend_edges(int kind) {
+  return [kind](int body, int list, const double values[2]) {
+    int n_faces = 0, ifail = 0;
+    BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+    return ifail;
+  };
 }
 
 // A count that is a whole number of 1 or more.
@@ -1738,7 +1752,7 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
         out[0] = v[0];
         return v[0] > 0;
       },
-      1, feature);
+      nx_edge, blend_edges(1), feature);
 }
 
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
@@ -1751,7 +1765,7 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
         out[1] = subtype == 1 ? v[0] : subtype == 2 ? v[1] : v[0] * std::tan(v[2] * M_PI / 180);
         return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
       },
-      2, feature);
+      nx_edge, blend_edges(2), feature);
 }
 
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
@@ -1778,4 +1792,29 @@ int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], 
                        ok ? std::vector<double>{axis_point[0], axis_point[1], axis_point[2], a[0], a[1], a[2]}
                           : std::vector<double>{},
                        sign, features, ok ? 0 : UF_ERR_BAD_VALUE);
+}
+
+int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
+                              tag_t* feature) {
+  Vec d{0, 0, 1};
+  const int refused = !origin || !direction || !angle                          ? UF_ERR_NULL_ARGUMENT
+                      : !finite(origin, 3) || !unit_of(direction, d) ? UF_ERR_BAD_VALUE
+                                                                              : 0;
+  const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_face_taper", refused, "TAPER", strings({angle}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0] * M_PI / 180;
+        return v[0] != 0 && std::fabs(v[0]) < 90;
+      },
+      nx_face,
+      [o, d, m](int body, int list, const double values[2]) {
+        const Vec point = mul(o, m);
+        int ifail = 0;
+        TAPFAS(&body, &list, point.data(), d.data(), &values[0], &ifail);
+        return ifail;
+      },
+      feature);
 }

@@ -13,7 +13,7 @@
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
-// "BLEND", "CHAMFER", "SKETCH".
+// "BLEND", "CHAMFER", "TAPER", "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -26,12 +26,12 @@
 // angle above 0 (the kernel's booleans refuse the conical bottom: its
 // result does not read back), for an instance set of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
-// lines, and for a blend or chamfer that Open CASCADE's fillet or chamfer
-// builder cannot make.  Not offered by this layer yet (no routine): the
-// ball, U, T and dove-tail slots and grooves, variable-radius edge blends,
-// face tapers, face offsets, thickened sheets and hollows (Open CASCADE's
-// thick-solid builder leaves vertices within each other's tolerance, which
-// the kernel's check refuses).
+// lines, and for a blend, chamfer or face taper that Open CASCADE's
+// fillet, chamfer or draft builder cannot make.  Not offered by this layer
+// yet (no routine): the ball, U, T and dove-tail slots and grooves,
+// variable-radius edge blends, face offsets, thickened sheets and hollows
+// (Open CASCADE's thick-solid builder leaves vertices within each other's
+// tolerance, which the kernel's check refuses).
 
 #include "platform/nxopen/uf_types.h"
 
@@ -186,6 +186,13 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
                          int notch_overflow, double tolerance, tag_t* feature);
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
                            uf_list_p_t edges, tag_t* feature);
+// Tapers faces of one solid body by the angle (degrees, not 0, below 90
+// in size) about their lines in the neutral plane through the origin
+// square to the direction (the pull direction); a positive angle leans the
+// face's top into the body as seen along the direction.  A taper the
+// kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
+                              tag_t* feature);
 
 // Queries.  The feature's body (NULL_TAG and UF_ERR_BAD_TAG when it is
 // gone), its name "KIND(n)" (handed out), its faces that are still there

@@ -1,6 +1,6 @@
 #pragma once
-// Blends and chamfers of the edges of solid bodies.  Conventions as in
-// kernel_session.h.
+// Blends and chamfers of the edges of solid bodies, and tapers of their
+// faces.  Conventions as in kernel_session.h.
 
 constexpr int KERNEL_BLEND_FAILED = 172;  // a blend or chamfer Open CASCADE cannot make or check
 
@@ -19,3 +19,13 @@ constexpr int KERNEL_BLEND_FAILED = 172;  // a blend or chamfer Open CASCADE can
 // CASCADE cannot make the blend or its result does not read back as a
 // valid solid.
 void BLENDS(const int* body, const int* edges, const int* kind, const double values[2], int* n_faces, int* ifail);
+
+// Tapers faces of a solid body in place: each face of the tag list (faces
+// of the body) turns by the angle (radians, not 0, below a quarter turn in
+// size) about its line in the neutral plane through the point square to
+// the direction (the pull direction; of a length above the resolution),
+// by Open CASCADE's BRepOffsetAPI_DraftAngle.  The result takes the
+// body's place as for BLENDS; refusals as there (KERNEL_BLEND_FAILED when
+// Open CASCADE cannot make the taper).
+void TAPFAS(const int* body, const int* faces, const double point[3], const double direction[3], const double* angle,
+            int* ifail);

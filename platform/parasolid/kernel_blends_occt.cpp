@@ -1,13 +1,17 @@
 // Blends and chamfers of edges through Open CASCADE's fillet and chamfer
-// builders, written back into the kernel's records as the booleans write
+// builders, and face tapers through its draft builder, written back into the kernel's records as the booleans write
 // their results (kernel_booleans_occt.h).
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <gp_Pln.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/parasolid/kernel_blends.h"
@@ -30,6 +34,20 @@ Kernel_face_origins origins_of(Builder& builder, const Kernel_shape& source) {
     for (const TopoDS_Shape& piece : builder.Modified(face)) origins[piece.TShape().get()] = tag;
   }
   return origins;
+}
+
+// A builder's result (one solid) in the records: 0 with the made body, or
+// the failure code.
+int write_result(const TopoDS_Shape& result, const Kernel_shape& shape, const Kernel_face_origins& origins, int* made) {
+  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
+  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
+  std::vector<int> bodies;
+  const int code = kernel_write_solids(solids, {&shape}, origins, &bodies);
+  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
+  *made = bodies[0];
+  return 0;
 }
 
 // The blend on the converted body and its result in the records: 0 with
@@ -65,56 +83,98 @@ int blend(int body, const std::vector<int>& edges, int kind, const double values
     result = chamfer.Shape();
     origins = origins_of(chamfer, shape);
   }
-  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
-  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
-  std::vector<int> bodies;
-  const int code = kernel_write_solids(solids, {&shape}, origins, &bodies);
-  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
-  *made = bodies[0];
+  return write_result(result, shape, origins, made);
+}
+
+int taper(int body, const std::vector<int>& faces, const double point[3], const double direction[3], double angle,
+          int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(body, shape)) return code;
+  BRepOffsetAPI_DraftAngle draft(shape.shape);
+  const gp_Dir d(direction[0], direction[1], direction[2]);
+  const gp_Pln neutral(gp_Pnt(point[0], point[1], point[2]), d);
+  for (int f : faces) {
+    draft.Add(shape.faces.at(f), d, angle, neutral);
+    if (!draft.AddDone()) return KERNEL_BLEND_FAILED;
+  }
+  draft.Build();
+  if (!draft.IsDone()) return KERNEL_BLEND_FAILED;
+  return write_result(draft.Shape(), shape, origins_of(draft, shape), made);
+}
+
+// Checks a body and the faces or edges of it a tag list names: 0 with
+// them, or the failure code.
+int body_and_parts(const int* body, const int* list, int entity_class, std::vector<int>* tags) {
+  const Store_object* b = nullptr;
+  const Store_object* l = nullptr;
+  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  if (code == 0) code = kernel_lookup_class(list, KERNEL_CLASS_LIST, &l);
+  if (code == 0 && l->type != KT_TAG_LIST) code = KERNEL_LIST_TYPE;
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_WRONG_CLASS;
+  if (code != 0) return code;
+  *tags = l->properties[0].ints;
+  if (tags->empty()) return KERNEL_BAD_VALUE;
+  std::set<int> seen;
+  for (int e : *tags) {
+    const Store_object* entity = nullptr;
+    code = kernel_lookup_class(&e, entity_class, &entity);
+    if (code == 0 && kernel_body_of(store(), e) != *body) code = KERNEL_WRONG_CLASS;
+    if (code == 0 && !seen.insert(e).second) code = KERNEL_BAD_VALUE;
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+// A change of the body under a mark: the made body takes its place, or
+// nothing changed.
+template <typename Make>
+int in_place(const char* routine, int body, Make make) {
+  Kernel_change change;
+  if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  int made = 0, code = 0;
+  try {
+    code = make(&made);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_BLEND_FAILED;
+  }
+  std::string records = routine;
+  records += " records";
+  if (code == 0) code = store_fault_check(kernel_session().faults, records.c_str()).code;
+  if (code != 0) {
+    change.roll_back();
+    return code;
+  }
+  kernel_take_over(body, made);
+  change.finish();
   return 0;
 }
 
 }  // namespace
 
+void TAPFAS(const int* body, const int* faces, const double point[3], const double direction[3], const double* angle,
+            int* ifail) {
+  if (kernel_enter("TAPFAS", ifail)) return;
+  if (!body || !faces || !point || !direction || !angle) return kernel_report("TAPFAS", ifail, KERNEL_NULL_ARGUMENT);
+  std::vector<int> tags;
+  int code = body_and_parts(body, faces, KERNEL_CLASS_FACE, &tags);
+  const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+  if (code == 0 && (!(length > KERNEL_RESOLUTION) || !std::isfinite(point[0] + point[1] + point[2]) ||
+                    !(std::fabs(*angle) > 1e-12 && std::fabs(*angle) < M_PI / 2)))
+    code = KERNEL_BAD_VALUE;
+  if (code == 0)
+    code = in_place("TAPFAS", *body, [&](int* made) { return taper(*body, tags, point, direction, *angle, made); });
+  kernel_report("TAPFAS", ifail, code);
+}
+
 void BLENDS(const int* body, const int* edges, const int* kind, const double values[2], int* n_faces, int* ifail) {
   if (kernel_enter("BLENDS", ifail)) return;
   if (!body || !edges || !kind || !values || !n_faces) return kernel_report("BLENDS", ifail, KERNEL_NULL_ARGUMENT);
-  const Store_object* b = nullptr;
-  const Store_object* list = nullptr;
-  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
-  if (code == 0) code = kernel_lookup_class(edges, KERNEL_CLASS_LIST, &list);
-  if (code == 0 && list->type != KT_TAG_LIST) code = KERNEL_LIST_TYPE;
-  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_WRONG_CLASS;
-  if (code != 0) return kernel_report("BLENDS", ifail, code);
-  const std::vector<int> tags = list->properties[0].ints;
+  std::vector<int> tags;
+  int code = body_and_parts(body, edges, KERNEL_CLASS_EDGE, &tags);
   const bool sizes = values[0] > KERNEL_RESOLUTION && values[0] < 1e3 &&
                      (*kind == 1 || (values[1] > KERNEL_RESOLUTION && values[1] < 1e3));
-  if ((*kind != 1 && *kind != 2) || !sizes || tags.empty()) return kernel_report("BLENDS", ifail, KERNEL_BAD_VALUE);
-  std::set<int> seen;
-  for (int e : tags) {
-    const Store_object* edge = nullptr;
-    code = kernel_lookup_class(&e, KERNEL_CLASS_EDGE, &edge);
-    if (code == 0 && kernel_body_of(store(), e) != *body) code = KERNEL_WRONG_CLASS;
-    if (code == 0 && !seen.insert(e).second) code = KERNEL_BAD_VALUE;
-    if (code != 0) return kernel_report("BLENDS", ifail, code);
-  }
-  Kernel_change change;
-  if (!change.start()) return kernel_report("BLENDS", ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0;
-  try {
-    code = blend(*body, tags, *kind, values, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "BLENDS records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("BLENDS", ifail, code);
-  }
-  kernel_take_over(*body, made);
-  change.finish();
-  *n_faces = static_cast<int>(kernel_body_parts(store(), *body).faces.size());
-  kernel_report("BLENDS", ifail, 0);
+  if (code == 0 && ((*kind != 1 && *kind != 2) || !sizes)) code = KERNEL_BAD_VALUE;
+  if (code == 0) code = in_place("BLENDS", *body, [&](int* made) { return blend(*body, tags, *kind, values, made); });
+  if (code == 0) *n_faces = static_cast<int>(kernel_body_parts(store(), *body).faces.size());
+  kernel_report("BLENDS", ifail, code);
 }

@@ -15,6 +15,9 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketches.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -745,6 +748,65 @@ TEST_F(Nx_test, ASignedExtrusionCutsTheBody) {
   UF_MODL_delete_list(&features);
   EXPECT_EQ(body_of(feature), body_of(plate));
   expect_volume(body_of(plate), 16000 - 400);
+}
+
+// The face of a body on the plane through the point along the normal.
+tag_t face_on(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int kernel = 0, surface = 0, sense = 0, kind = 0, count_data = 0, ifail = 0;
+    double data[11];
+    UF_PS_ask_ps_tag_of_object(f, &kernel);
+    IDSOFF(&kernel, &surface, &sense, &ifail);
+    OUTSUR(&surface, &kind, &count_data, data, &ifail);
+    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) continue;
+    double off = 0, along = 0;
+    for (int c = 0; c < 3; ++c) {
+      off += (data[c] - point[static_cast<std::size_t>(c)] / 1000) * normal[static_cast<std::size_t>(c)];
+      along += data[3 + c] * normal[static_cast<std::size_t>(c)];
+    }
+    if (std::fabs(off) < 1e-12 && std::fabs(std::fabs(along) - 1) < 1e-12) found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+struct Taper_case {
+  const char* angle;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, AFaceTaperTurnsTheFaceAboutItsLineInTheNeutralPlane) {
+  // The side x = 10 of a 10 x 20 x 30 block leans about its line at z = 0,
+  // pulled along z: the block gains or loses a wedge of 30 x 30 tan(a) / 2
+  // by 20.
+  const Taper_case cases[] = {{"5", 0, 6000 - 450 * std::tan(5 * pi / 180) * 20},
+                              {"draft=-5", 0, 6000 + 450 * std::tan(5 * pi / 180) * 20},
+                              {"0", UF_ERR_BAD_VALUE, 6000},
+                              {"90", UF_ERR_BAD_VALUE, 6000}};
+  for (const Taper_case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    ASSERT_EQ(UF_PART_new(file(c.angle).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    const tag_t side = face_on(body_of(box), {10, 0, 0}, {1, 0, 0});
+    ASSERT_NE(side, NULL_TAG);
+    uf_list_p_t faces = nullptr;
+    UF_MODL_create_list(&faces);
+    UF_MODL_put_list_item(faces, side);
+    const double origin[3] = {0, 0, 0}, pull[3] = {0, 0, 1};
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_face_taper(origin, pull, c.angle, faces, &feature), c.status);
+    UF_MODL_delete_list(&faces);
+    expect_volume(body_of(box), c.volume);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+  }
 }
 
 }  // namespace
