@@ -1818,3 +1818,34 @@ int UF_MODL_create_face_taper(const double origin[3], const double direction[3],
       },
       feature);
 }
+
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 UF_FEATURE_SIGN sign, tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_thicken_sheet")) return s;
+  if (feature) *feature = NULL_TAG;
+  if (!first_offset || !second_offset || !feature) return UF_ERR_NULL_ARGUMENT;
+  if (sign != UF_NULLSIGN) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int local = 0;
+  if (int s = body_or_feature(part, sheet, local)) return s;
+  const std::vector<std::string> texts = strings({first_offset, second_offset});
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  // The solid between the sheet moved by the two offsets: the second one 0
+  // (a sheet moved first is not made).
+  if (values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  if (values[0] == 0) return UF_ERR_BAD_VALUE;
+  const int kernel = part->kernel_of.at(local);
+  const double offset = values[0] * metres(*part);
+  int solid = 0, ifail = 0;
+  THICKN(&kernel, &offset, &solid, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  std::vector<int> expressions, parents;
+  if (const int f = feature_of_body(*part, local)) parents.push_back(f);
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) {
+    kill(solid);
+    return s;
+  }
+  return new_body_feature(*part, solid, "THICKEN", expressions, parents, values, {local}, feature);
+}

@@ -13,7 +13,7 @@
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
-// "BLEND", "CHAMFER", "TAPER", "SKETCH".
+// "BLEND", "CHAMFER", "TAPER", "THICKEN", "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -29,7 +29,7 @@
 // lines, and for a blend, chamfer or face taper that Open CASCADE's
 // fillet, chamfer or draft builder cannot make.  Not offered by this layer
 // yet (no routine): the ball, U, T and dove-tail slots and grooves,
-// variable-radius edge blends, face offsets, thickened sheets and hollows
+// variable-radius edge blends, face offsets and hollows
 // (Open CASCADE's thick-solid builder leaves vertices within each other's
 // tolerance, which the kernel's check refuses).
 
@@ -193,6 +193,14 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
 // kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
 int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
                               tag_t* feature);
+
+// A new solid from a sheet body of the work part (or its feature) between
+// the sheet and the sheet moved along its normals by the first offset (the
+// second must evaluate to 0, else UF_MODL_ERR_NOT_EVALUATED; the sign must
+// be 0): the "THICKEN" feature.  A solid the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 UF_FEATURE_SIGN sign, tag_t* feature);
 
 // Queries.  The feature's body (NULL_TAG and UF_ERR_BAD_TAG when it is
 // gone), its name "KIND(n)" (handed out), its faces that are still there

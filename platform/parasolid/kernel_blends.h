@@ -1,6 +1,6 @@
 #pragma once
-// Blends and chamfers of the edges of solid bodies, and tapers of their
-// faces.  Conventions as in kernel_session.h.
+// Blends and chamfers of the edges of solid bodies, tapers of their faces,
+// and thickened sheets.  Conventions as in kernel_session.h.
 
 constexpr int KERNEL_BLEND_FAILED = 172;  // a blend or chamfer Open CASCADE cannot make or check
 
@@ -29,3 +29,12 @@ void BLENDS(const int* body, const int* edges, const int* kind, const double val
 // Open CASCADE cannot make the taper).
 void TAPFAS(const int* body, const int* faces, const double point[3], const double direction[3], const double* angle,
             int* ifail);
+
+// A new solid body from a sheet body thickened by the offset along the
+// sheet's normals (below 0 against them; metres, above the resolution in
+// size), by Open CASCADE's BRepOffsetAPI_MakeThickSolid (its simple form);
+// the sheet stays.  Refused, nothing made: KERNEL_WRONG_CLASS for a body
+// other than a sheet, KERNEL_BAD_VALUE for an offset out of range,
+// KERNEL_BLEND_FAILED when Open CASCADE cannot make the solid or it does not
+// read back.
+void THICKN(const int* sheet, const double* offset, int* solid, int* ifail);

@@ -2,8 +2,11 @@
 // builders, and face tapers through its draft builder, written back into the kernel's records as the booleans write
 // their results (kernel_booleans_occt.h).
 #include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <gp_Pln.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -149,7 +152,47 @@ int in_place(const char* routine, int body, Make make) {
   return 0;
 }
 
+int thicken(int sheet, double offset, int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(sheet, shape)) return code;
+  BRepOffsetAPI_MakeThickSolid maker;
+  maker.MakeThickSolidBySimple(shape.shape, offset);
+  if (!maker.IsDone()) return KERNEL_BLEND_FAILED;
+  // The solid faces outwards whichever way the offset went.
+  TopoDS_Shape result = maker.Shape();
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(result, props);
+  if (props.Mass() < 0) result.Reverse();
+  return write_result(result, shape, origins_of(maker, shape), made);
+}
+
 }  // namespace
+
+void THICKN(const int* sheet, const double* offset, int* solid, int* ifail) {
+  if (kernel_enter("THICKN", ifail)) return;
+  if (!sheet || !offset || !solid) return kernel_report("THICKN", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* b = nullptr;
+  int code = kernel_lookup_class(sheet, KERNEL_CLASS_BODY, &b);
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SHEET) code = KERNEL_WRONG_CLASS;
+  if (code == 0 && !(std::fabs(*offset) > KERNEL_RESOLUTION && std::fabs(*offset) < 1e3)) code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("THICKN", ifail, code);
+  Kernel_change change;
+  if (!change.start()) return kernel_report("THICKN", ifail, KERNEL_NO_TAGS_LEFT);
+  int made = 0;
+  try {
+    code = thicken(*sheet, *offset, &made);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_BLEND_FAILED;
+  }
+  if (code == 0) code = store_fault_check(kernel_session().faults, "THICKN records").code;
+  if (code != 0) {
+    change.roll_back();
+    return kernel_report("THICKN", ifail, code);
+  }
+  change.finish();
+  *solid = made;
+  kernel_report("THICKN", ifail, 0);
+}
 
 void TAPFAS(const int* body, const int* faces, const double point[3], const double direction[3], const double* angle,
             int* ifail) {

@@ -809,4 +809,38 @@ TEST_F(Nx_test, AFaceTaperTurnsTheFaceAboutItsLineInTheNeutralPlane) {
   }
 }
 
+struct Thicken_case {
+  const char* first;
+  const char* second;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
+  const Thicken_case cases[] = {{"2", "0", 0, 200}, {"t=-3", "0", 0, 300}, {"2", "1", UF_MODL_ERR_NOT_EVALUATED, 0},
+                                {"0", "0", UF_ERR_BAD_VALUE, 0}};
+  int n = 0;
+  for (const Thicken_case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(UF_PART_new(file("thicken" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const double knots[4] = {0, 0, 1, 1};
+    const double poles[16] = {0, 0, 5, 1, 10, 0, 5, 1, 0, 10, 5, 1, 10, 10, 5, 1};
+    tag_t sheet = NULL_TAG;
+    int kf = 0, pf = 0;
+    ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &sheet, &kf, &pf), 0);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_thicken_sheet(sheet, c.first, c.second, UF_NULLSIGN, &feature), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(feature, NULL_TAG);
+      EXPECT_EQ(count(part, UF_solid_type), 1) << "the sheet alone";
+      continue;
+    }
+    ASSERT_NE(body_of(feature), sheet);
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_body_type(body_of(feature), &type), 0);
+    EXPECT_EQ(type, UF_MODL_SOLID_BODY);
+    expect_volume(body_of(feature), c.volume);
+  }
+}
+
 }  // namespace
