@@ -1849,3 +1849,22 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
   }
   return new_body_feature(*part, solid, "THICKEN", expressions, parents, values, {local}, feature);
 }
+
+int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature) {
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_face_offset", distance ? 0 : UF_ERR_NULL_ARGUMENT, "OFFSET", strings({distance}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] != 0;
+      },
+      nx_face,
+      [m](int body, int list, const double values[2]) {
+        const double d = values[0] * m;
+        int ifail = 0;
+        OFFFAS(&body, &list, &d, &ifail);
+        return ifail;
+      },
+      feature);
+}

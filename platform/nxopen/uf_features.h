@@ -13,7 +13,7 @@
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
-// "BLEND", "CHAMFER", "TAPER", "THICKEN", "SKETCH".
+// "BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN", "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -26,12 +26,12 @@
 // angle above 0 (the kernel's booleans refuse the conical bottom: its
 // result does not read back), for an instance set of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
-// lines, and for a blend, chamfer or face taper that Open CASCADE's
-// fillet, chamfer or draft builder cannot make.  Not offered by this layer
-// yet (no routine): the ball, U, T and dove-tail slots and grooves,
-// variable-radius edge blends, face offsets and hollows
-// (Open CASCADE's thick-solid builder leaves vertices within each other's
-// tolerance, which the kernel's check refuses).
+// lines, and for a blend, chamfer, face taper, face offset or thickened
+// sheet that Open CASCADE's builders cannot make.  Not offered by this
+// layer yet (no routine): the ball, U, T and dove-tail slots and grooves,
+// variable-radius edge blends, and hollows (Open CASCADE's thick-solid
+// builder leaves vertices within each other's tolerance, which the
+// kernel's check refuses).
 
 #include "platform/nxopen/uf_types.h"
 
@@ -193,6 +193,11 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
 // kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
 int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
                               tag_t* feature);
+
+// Offsets faces of one solid body by the distance along their normals
+// (below 0 into the body), their neighbours stretched or cut to meet them.
+// An offset the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature);
 
 // A new solid from a sheet body of the work part (or its feature) between
 // the sheet and the sheet moved along its normals by the first offset (the

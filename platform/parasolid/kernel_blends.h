@@ -1,6 +1,6 @@
 #pragma once
-// Blends and chamfers of the edges of solid bodies, tapers of their faces,
-// and thickened sheets.  Conventions as in kernel_session.h.
+// Blends and chamfers of the edges of solid bodies, tapers and offsets of
+// their faces, and thickened sheets.  Conventions as in kernel_session.h.
 
 constexpr int KERNEL_BLEND_FAILED = 172;  // a blend or chamfer Open CASCADE cannot make or check
 
@@ -38,3 +38,12 @@ void TAPFAS(const int* body, const int* faces, const double point[3], const doub
 // KERNEL_BLEND_FAILED when Open CASCADE cannot make the solid or it does not
 // read back.
 void THICKN(const int* sheet, const double* offset, int* solid, int* ifail);
+
+// Offsets faces of a solid body in place: each face of the tag list (faces
+// of the body) moves by the distance along its normal (below 0 into the
+// body; metres, above the resolution in size), its neighbours stretched or
+// cut to meet it, by Open CASCADE's BRepOffset_MakeOffset (joined by
+// intersection).  The offset faces keep no attributes.  The result takes
+// the body's place as for BLENDS; refusals as there (KERNEL_BLEND_FAILED
+// when Open CASCADE cannot make the offset).
+void OFFFAS(const int* body, const int* faces, const double* distance, int* ifail);

@@ -6,6 +6,7 @@
 #include <GProp_GProps.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffset_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <gp_Pln.hxx>
 #include <Standard_Failure.hxx>
@@ -166,7 +167,29 @@ int thicken(int sheet, double offset, int* made) {
   return write_result(result, shape, origins_of(maker, shape), made);
 }
 
+int offset_faces(int body, const std::vector<int>& faces, double distance, int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(body, shape)) return code;
+  BRepOffset_MakeOffset offsetter;
+  offsetter.Initialize(shape.shape, 0.0, 1e-7, BRepOffset_Skin, Standard_True, Standard_False, GeomAbs_Intersection);
+  for (int f : faces) offsetter.SetOffsetOnFace(shape.faces.at(f), distance);
+  offsetter.MakeOffsetShape();
+  if (!offsetter.IsDone()) return KERNEL_BLEND_FAILED;
+  return write_result(offsetter.Shape(), shape, {}, made);
+}
+
 }  // namespace
+
+void OFFFAS(const int* body, const int* faces, const double* distance, int* ifail) {
+  if (kernel_enter("OFFFAS", ifail)) return;
+  if (!body || !faces || !distance) return kernel_report("OFFFAS", ifail, KERNEL_NULL_ARGUMENT);
+  std::vector<int> tags;
+  int code = body_and_parts(body, faces, KERNEL_CLASS_FACE, &tags);
+  if (code == 0 && !(std::fabs(*distance) > KERNEL_RESOLUTION && std::fabs(*distance) < 1e3)) code = KERNEL_BAD_VALUE;
+  if (code == 0)
+    code = in_place("OFFFAS", *body, [&](int* made) { return offset_faces(*body, tags, *distance, made); });
+  kernel_report("OFFFAS", ifail, code);
+}
 
 void THICKN(const int* sheet, const double* offset, int* solid, int* ifail) {
   if (kernel_enter("THICKN", ifail)) return;

@@ -843,4 +843,26 @@ TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
   }
 }
 
+TEST_F(Nx_test, AFaceOffsetMovesTheFaceAlongItsNormal) {
+  const struct {
+    const char* distance;
+    int status;
+    double volume;
+  } cases[] = {{"2", 0, 7200}, {"pull=-2", 0, 4800}, {"0", UF_ERR_BAD_VALUE, 6000}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    ASSERT_EQ(UF_PART_new(file("offset" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t faces = nullptr;
+    UF_MODL_create_list(&faces);
+    UF_MODL_put_list_item(faces, face_on(body_of(box), {10, 0, 0}, {1, 0, 0}));
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_face_offset(c.distance, faces, &feature), c.status);
+    UF_MODL_delete_list(&faces);
+    expect_volume(body_of(box), c.volume);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+  }
+}
+
 }  // namespace
