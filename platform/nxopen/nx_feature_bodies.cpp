@@ -1868,3 +1868,49 @@ int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* f
       },
       feature);
 }
+
+int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature) {
+  int refused = !blend || (blend->n_edges > 0 && !blend->edges) ? UF_ERR_NULL_ARGUMENT : 0;
+  if (refused == 0 && (blend->options != 0 || !(blend->tolerance >= 0) || blend->n_edges < 1)) refused = UF_ERR_BAD_VALUE;
+  std::vector<std::string> texts;
+  std::vector<int> counts;
+  std::vector<double> parameters;
+  uf_list_s edges;
+  for (int k = 0; refused == 0 && k < blend->n_edges; ++k) {
+    const UF_MODL_blend_edge_t& e = blend->edges[k];
+    if (e.n_points < 1 || !e.points) {
+      refused = e.n_points < 1 ? UF_ERR_BAD_VALUE : UF_ERR_NULL_ARGUMENT;
+      break;
+    }
+    edges.items.push_back(e.edge);
+    counts.push_back(e.n_points);
+    for (int i = 0; i < e.n_points; ++i) {
+      if (!e.points[i].radius) refused = UF_ERR_NULL_ARGUMENT;
+      texts.push_back(e.points[i].radius ? e.points[i].radius : "");
+      parameters.push_back(e.points[i].parameter);
+    }
+  }
+  // The list is the layer's own for the call.
+  nx_session().lists.insert(&edges);
+  std::vector<double> radii;
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  const int status = edge_feature(
+      "UF_MODL_create_edge_blend", refused, "EDGE_BLEND", texts, &edges,
+      [&radii](const std::vector<double>& v, double out[2]) {
+        radii = v;
+        out[0] = v[0];
+        return std::all_of(v.begin(), v.end(), [](double r) { return r > 0; });
+      },
+      nx_edge,
+      [&](int body, int list, const double*) {
+        std::vector<double> metres_radii;
+        for (double r : radii) metres_radii.push_back(r * m);
+        int ifail = 0;
+        BLENDV(&body, &list, counts.data(), parameters.data(), metres_radii.data(), &ifail);
+        return ifail;
+      },
+      feature);
+  nx_session().lists.erase(&edges);
+  return status;
+}

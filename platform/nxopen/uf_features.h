@@ -13,7 +13,8 @@
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
-// "BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN", "SKETCH".
+// "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
+// "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -29,7 +30,7 @@
 // lines, and for a blend, chamfer, face taper, face offset or thickened
 // sheet that Open CASCADE's builders cannot make.  Not offered by this
 // layer yet (no routine): the ball, U, T and dove-tail slots and grooves,
-// variable-radius edge blends, and hollows (Open CASCADE's thick-solid
+// and hollows (Open CASCADE's thick-solid
 // builder leaves vertices within each other's tolerance, which the
 // kernel's check refuses).
 
@@ -186,6 +187,32 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
                          int notch_overflow, double tolerance, tag_t* feature);
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
                            uf_list_p_t edges, tag_t* feature);
+// An edge blend of edges of one solid body whose radius may run along each
+// edge: per edge its points, each a radius text at a parameter (0 at the
+// edge's start, 1 at its end; one point: a constant radius; more: rising
+// from 0 to 1, the radius in between as Open CASCADE's fillet builder
+// takes it through them).  options must be 0; the tolerance (0 or more)
+// and the edges' names are not read.  The feature is "EDGE_BLEND"; a blend
+// the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+struct UF_MODL_blend_point_t {
+  const char* radius;
+  double parameter;
+};
+struct UF_MODL_blend_edge_t {
+  tag_t edge;
+  const char* name;
+  int n_points;
+  const UF_MODL_blend_point_t* points;
+};
+struct UF_MODL_edge_blend_data_t {
+  int options;
+  double tolerance;
+  logical variable;  // set by the caller when any edge has several points (not read)
+  int n_edges;
+  const UF_MODL_blend_edge_t* edges;
+};
+int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature);
+
 // Tapers faces of one solid body by the angle (degrees, not 0, below 90
 // in size) about their lines in the neutral plane through the origin
 // square to the direction (the pull direction); a positive angle leans the

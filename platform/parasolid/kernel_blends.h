@@ -47,3 +47,13 @@ void THICKN(const int* sheet, const double* offset, int* solid, int* ifail);
 // the body's place as for BLENDS; refusals as there (KERNEL_BLEND_FAILED
 // when Open CASCADE cannot make the offset).
 void OFFFAS(const int* body, const int* faces, const double* distance, int* ifail);
+
+// Rounds edges of a solid body in place with radii that run along each
+// edge: edges a tag list of edges of the body; for edge k, n_points[k]
+// points of the law, taken in turn from parameters and radii: one point a
+// constant radius, else parameters rising from 0 (the kernel edge's start)
+// to 1 (its end), the radius in between as Open CASCADE's fillet builder
+// takes it through the points (metres, each above the resolution).
+// Result and refusals as for BLENDS.
+void BLENDV(const int* body, const int* edges, const int* n_points, const double* parameters, const double* radii,
+            int* ifail);

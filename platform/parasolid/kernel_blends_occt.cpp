@@ -5,6 +5,7 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
@@ -167,6 +168,32 @@ int thicken(int sheet, double offset, int* made) {
   return write_result(result, shape, origins_of(maker, shape), made);
 }
 
+// A round whose radius runs through the points of each edge (its
+// parameter from 0 at the kernel edge's start to 1 at its end).
+int variable_blend(int body, const std::vector<int>& edges, const std::vector<std::vector<std::pair<double, double>>>& laws,
+                   int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(body, shape)) return code;
+  BRepFilletAPI_MakeFillet fillet(shape.shape);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const auto& law = laws[k];
+    const bool along = shape.along.count(edges[k]) == 0 || shape.along.at(edges[k]);
+    if (law.size() == 1) {
+      fillet.Add(law[0].second, shape.edges.at(edges[k]));
+      continue;
+    }
+    TColgp_Array1OfPnt2d points(1, static_cast<int>(law.size()));
+    for (std::size_t i = 0; i < law.size(); ++i) {
+      const auto& [t, r] = along ? law[i] : law[law.size() - 1 - i];
+      points.SetValue(static_cast<int>(i) + 1, gp_Pnt2d(along ? t : 1 - t, r));
+    }
+    fillet.Add(points, shape.edges.at(edges[k]));
+  }
+  fillet.Build();
+  if (!fillet.IsDone()) return KERNEL_BLEND_FAILED;
+  return write_result(fillet.Shape(), shape, origins_of(fillet, shape), made);
+}
+
 int offset_faces(int body, const std::vector<int>& faces, double distance, int* made) {
   Kernel_shape shape;
   if (int code = kernel_convert_body(body, shape)) return code;
@@ -179,6 +206,31 @@ int offset_faces(int body, const std::vector<int>& faces, double distance, int* 
 }
 
 }  // namespace
+
+void BLENDV(const int* body, const int* edges, const int* n_points, const double* parameters, const double* radii,
+            int* ifail) {
+  if (kernel_enter("BLENDV", ifail)) return;
+  if (!body || !edges || !n_points || !parameters || !radii) return kernel_report("BLENDV", ifail, KERNEL_NULL_ARGUMENT);
+  std::vector<int> tags;
+  int code = body_and_parts(body, edges, KERNEL_CLASS_EDGE, &tags);
+  std::vector<std::vector<std::pair<double, double>>> laws;
+  std::size_t at = 0;
+  for (std::size_t k = 0; code == 0 && k < tags.size(); ++k) {
+    if (n_points[k] < 1 || n_points[k] > 100) code = KERNEL_BAD_VALUE;
+    std::vector<std::pair<double, double>> law;
+    for (int i = 0; code == 0 && i < n_points[k]; ++i, ++at) {
+      const double t = parameters[at], r = radii[at];
+      const bool rising = law.empty() ? (n_points[k] == 1 || t == 0) : t > law.back().first;
+      if (!(r > KERNEL_RESOLUTION && r < 1e3) || !(t >= 0 && t <= 1) || !rising) code = KERNEL_BAD_VALUE;
+      law.push_back({t, r});
+    }
+    if (code == 0 && n_points[k] > 1 && law.back().first != 1) code = KERNEL_BAD_VALUE;
+    laws.push_back(law);
+  }
+  if (code == 0)
+    code = in_place("BLENDV", *body, [&](int* made) { return variable_blend(*body, tags, laws, made); });
+  kernel_report("BLENDV", ifail, code);
+}
 
 void OFFFAS(const int* body, const int* faces, const double* distance, int* ifail) {
   if (kernel_enter("OFFFAS", ifail)) return;

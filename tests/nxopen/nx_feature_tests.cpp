@@ -865,4 +865,40 @@ TEST_F(Nx_test, AFaceOffsetMovesTheFaceAlongItsNormal) {
   }
 }
 
+TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
+  const struct {
+    const char* name;
+    std::vector<UF_MODL_blend_point_t> points;
+    int status;
+    double removed;    // per edge, of 30 long
+    double tolerance;  // relative: a radius that runs is approximated by the builder's surface
+  } cases[] = {
+      {"constant", {{"2", 0}}, 0, (4 - pi) * 30, 1e-9},
+      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * 13 / 3, 2e-3},
+      {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
+      {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file("edge_blend" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t edges = edges_along(body_of(box), 2, 1);
+    tag_t edge = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+    UF_MODL_delete_list(&edges);
+    const UF_MODL_blend_edge_t one = {edge, "EDGE1", static_cast<int>(c.points.size()), c.points.data()};
+    const UF_MODL_edge_blend_data_t blend = {0, 0.0, c.points.size() > 1, 1, &one};
+    const int expressions = count(part, UF_expression_type);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_edge_blend(&blend, &feature), c.status);
+    EXPECT_NEAR(volume(body_of(box)), 6000 - c.removed, c.tolerance * (6000 - c.removed));
+    EXPECT_EQ(faults(body_of(box)), 0);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+    if (c.status != 0) {
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
+  }
+}
+
 }  // namespace
