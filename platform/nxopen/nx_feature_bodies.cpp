@@ -1914,3 +1914,22 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
   nx_session().lists.erase(&edges);
   return status;
 }
+
+int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature) {
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_hollow", thickness ? 0 : UF_ERR_NULL_ARGUMENT, "HOLLOW", strings({thickness}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] > 0;
+      },
+      nx_face,
+      [m](int body, int list, const double values[2]) {
+        const double t = values[0] * m;
+        int ifail = 0;
+        HOLLBY(&body, &list, &t, &ifail);
+        return ifail;
+      },
+      feature);
+}

@@ -14,7 +14,7 @@
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
-// "SKETCH".
+// "HOLLOW", "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -27,12 +27,10 @@
 // angle above 0 (the kernel's booleans refuse the conical bottom: its
 // result does not read back), for an instance set of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
-// lines, and for a blend, chamfer, face taper, face offset or thickened
-// sheet that Open CASCADE's builders cannot make.  Not offered by this
-// layer yet (no routine): the ball, U, T and dove-tail slots and grooves,
-// and hollows (Open CASCADE's thick-solid
-// builder leaves vertices within each other's tolerance, which the
-// kernel's check refuses).
+// lines, and for a blend, chamfer, face taper, face offset, thickened
+// sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
+// by this layer yet (no routine): the ball, U, T and dove-tail slots and
+// grooves.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -212,6 +210,11 @@ struct UF_MODL_edge_blend_data_t {
   const UF_MODL_blend_edge_t* edges;
 };
 int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature);
+
+// Hollows a solid body: the listed faces (of one body) are taken away and
+// the rest become walls of the thickness (above 0) inside the body.  A
+// hollow the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature);
 
 // Tapers faces of one solid body by the angle (degrees, not 0, below 90
 // in size) about their lines in the neutral plane through the origin

@@ -57,3 +57,10 @@ void OFFFAS(const int* body, const int* faces, const double* distance, int* ifai
 // Result and refusals as for BLENDS.
 void BLENDV(const int* body, const int* edges, const int* n_points, const double* parameters, const double* radii,
             int* ifail);
+
+// Hollows a solid body in place: the faces of the tag list (faces of the
+// body) are taken away and the rest become walls of the thickness (metres,
+// above the resolution) inside the body, by Open CASCADE's
+// BRepOffsetAPI_MakeThickSolid (offset faces joined by intersection).
+// Result and refusals as for BLENDS.
+void HOLLBY(const int* body, const int* faces, const double* thickness, int* ifail);

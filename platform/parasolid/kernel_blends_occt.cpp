@@ -8,6 +8,8 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <gp_Pln.hxx>
 #include <Standard_Failure.hxx>
@@ -154,6 +156,21 @@ int in_place(const char* routine, int body, Make make) {
   return 0;
 }
 
+int hollow(int body, const std::vector<int>& faces, double thickness, int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(body, shape)) return code;
+  TopTools_ListOfShape closing;
+  for (int f : faces) closing.Append(shape.faces.at(f));
+  BRepOffsetAPI_MakeThickSolid maker;
+  maker.MakeThickSolidByJoin(shape.shape, closing, -thickness, 1e-7, BRepOffset_Skin, Standard_True, Standard_False,
+                             GeomAbs_Intersection);
+  if (!maker.IsDone()) return KERNEL_BLEND_FAILED;
+  // The builder leaves its vertices tolerant; the walls meet exactly.
+  TopoDS_Shape result = maker.Shape();
+  ShapeFix_ShapeTolerance().LimitTolerance(result, 1e-7, 1e-7);
+  return write_result(result, shape, origins_of(maker, shape), made);
+}
+
 int thicken(int sheet, double offset, int* made) {
   Kernel_shape shape;
   if (int code = kernel_convert_body(sheet, shape)) return code;
@@ -230,6 +247,16 @@ void BLENDV(const int* body, const int* edges, const int* n_points, const double
   if (code == 0)
     code = in_place("BLENDV", *body, [&](int* made) { return variable_blend(*body, tags, laws, made); });
   kernel_report("BLENDV", ifail, code);
+}
+
+void HOLLBY(const int* body, const int* faces, const double* thickness, int* ifail) {
+  if (kernel_enter("HOLLBY", ifail)) return;
+  if (!body || !faces || !thickness) return kernel_report("HOLLBY", ifail, KERNEL_NULL_ARGUMENT);
+  std::vector<int> tags;
+  int code = body_and_parts(body, faces, KERNEL_CLASS_FACE, &tags);
+  if (code == 0 && !(*thickness > KERNEL_RESOLUTION && *thickness < 1e3)) code = KERNEL_BAD_VALUE;
+  if (code == 0) code = in_place("HOLLBY", *body, [&](int* made) { return hollow(*body, tags, *thickness, made); });
+  kernel_report("HOLLBY", ifail, code);
 }
 
 void OFFFAS(const int* body, const int* faces, const double* distance, int* ifail) {

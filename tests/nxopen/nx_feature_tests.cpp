@@ -901,4 +901,26 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
   }
 }
 
+TEST_F(Nx_test, AHollowTakesAFaceAwayAndLeavesWallsOfItsThickness) {
+  const struct {
+    const char* thickness;
+    int status;
+    double volume;
+  } cases[] = {{"wall=1", 0, 6000 - 8 * 18 * 29}, {"-1", UF_ERR_BAD_VALUE, 6000}, {"6", UF_MODL_ERR_NOT_EVALUATED, 6000}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.thickness);
+    ASSERT_EQ(UF_PART_new(file("hollow" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t faces = nullptr;
+    UF_MODL_create_list(&faces);
+    UF_MODL_put_list_item(faces, face_on(body_of(box), {0, 0, 30}, {0, 0, 1}));
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_hollow(c.thickness, faces, &feature), c.status);
+    UF_MODL_delete_list(&faces);
+    expect_volume(body_of(box), c.volume);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+  }
+}
+
 }  // namespace
