@@ -332,7 +332,8 @@ int UF_SKET_add_objects(tag_t sketch, int count, const tag_t* objects) {
     if (taken || std::find(geometry.begin(), geometry.end(), it->second) != geometry.end()) continue;
     geometry.push_back(it->second);
     std::string name = o.properties[nx_p_name].text;
-    const std::string suffix = ":" + std::to_string(geometry.size());
+    std::string suffix = ":";
+    suffix += std::to_string(geometry.size());
     name = name.substr(0, UF_OBJ_NAME_LEN - suffix.size());
     name += suffix;
     Store_object g = *object_of(*part, it->second);
