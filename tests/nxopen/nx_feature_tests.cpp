@@ -777,38 +777,6 @@ tag_t face_on(tag_t body, const Vec& point, const Vec& normal) {
   return found;
 }
 
-struct Taper_case {
-  const char* angle;
-  int status;
-  double volume;
-};
-
-TEST_F(Nx_test, AFaceTaperTurnsTheFaceAboutItsLineInTheNeutralPlane) {
-  // The side x = 10 of a 10 x 20 x 30 block leans about its line at z = 0,
-  // pulled along z: the block gains or loses a wedge of 30 x 30 tan(a) / 2
-  // by 20.
-  const Taper_case cases[] = {{"5", 0, 6000 - 450 * std::tan(5 * pi / 180) * 20},
-                              {"draft=-5", 0, 6000 + 450 * std::tan(5 * pi / 180) * 20},
-                              {"0", UF_ERR_BAD_VALUE, 6000},
-                              {"90", UF_ERR_BAD_VALUE, 6000}};
-  for (const Taper_case& c : cases) {
-    SCOPED_TRACE(c.angle);
-    ASSERT_EQ(UF_PART_new(file(c.angle).c_str(), UF_PART_METRIC, &part), 0);
-    const tag_t box = block({0, 0, 0}, 10, 20, 30);
-    const tag_t side = face_on(body_of(box), {10, 0, 0}, {1, 0, 0});
-    ASSERT_NE(side, NULL_TAG);
-    uf_list_p_t faces = nullptr;
-    UF_MODL_create_list(&faces);
-    UF_MODL_put_list_item(faces, side);
-    const double origin[3] = {0, 0, 0}, pull[3] = {0, 0, 1};
-    tag_t feature = NULL_TAG;
-    EXPECT_EQ(UF_MODL_create_face_taper(origin, pull, c.angle, faces, &feature), c.status);
-    UF_MODL_delete_list(&faces);
-    expect_volume(body_of(box), c.volume);
-    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
-  }
-}
-
 struct Thicken_case {
   const char* first;
   const char* second;
@@ -840,28 +808,6 @@ TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
     ASSERT_EQ(UF_MODL_ask_body_type(body_of(feature), &type), 0);
     EXPECT_EQ(type, UF_MODL_SOLID_BODY);
     expect_volume(body_of(feature), c.volume);
-  }
-}
-
-TEST_F(Nx_test, AFaceOffsetMovesTheFaceAlongItsNormal) {
-  const struct {
-    const char* distance;
-    int status;
-    double volume;
-  } cases[] = {{"2", 0, 7200}, {"pull=-2", 0, 4800}, {"0", UF_ERR_BAD_VALUE, 6000}};
-  int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.distance);
-    ASSERT_EQ(UF_PART_new(file("offset" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
-    const tag_t box = block({0, 0, 0}, 10, 20, 30);
-    uf_list_p_t faces = nullptr;
-    UF_MODL_create_list(&faces);
-    UF_MODL_put_list_item(faces, face_on(body_of(box), {10, 0, 0}, {1, 0, 0}));
-    tag_t feature = NULL_TAG;
-    EXPECT_EQ(UF_MODL_create_face_offset(c.distance, faces, &feature), c.status);
-    UF_MODL_delete_list(&faces);
-    expect_volume(body_of(box), c.volume);
-    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
   }
 }
 
@@ -901,25 +847,61 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
   }
 }
 
-TEST_F(Nx_test, AHollowTakesAFaceAwayAndLeavesWallsOfItsThickness) {
-  const struct {
-    const char* thickness;
-    int status;
-    double volume;
-  } cases[] = {{"wall=1", 0, 6000 - 8 * 18 * 29}, {"-1", UF_ERR_BAD_VALUE, 6000}, {"6", UF_MODL_ERR_NOT_EVALUATED, 6000}};
+struct Face_case {
+  const char* name;
+  Vec at, normal;  // the plane of the face the feature acts on
+  std::function<int(uf_list_p_t faces, tag_t* feature)> make;
+  int status;
+  double volume;
+};
+
+const double neutral[3] = {0, 0, 0}, pull[3] = {0, 0, 1};
+
+TEST_F(Nx_test, FaceFeaturesTaperOffsetAndHollowByTheirClosedForms) {
+  // On a 10 x 20 x 30 block.  A taper leans the side x = 10 about its line
+  // at z = 0, pulled along z: a wedge of 30 x 30 tan(a) / 2 by 20 goes or
+  // comes.  An offset moves that side; a hollow opens the top z = 30.
+  const double wedge = 450 * std::tan(5 * pi / 180) * 20;
+  const Face_case cases[] = {
+      {"taper", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "5", f, t); },
+       0, 6000 - wedge},
+      {"taper outwards", {10, 0, 0}, {1, 0, 0},
+       [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "draft=-5", f, t); }, 0, 6000 + wedge},
+      {"no taper", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "0", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"taper too steep", {10, 0, 0}, {1, 0, 0},
+       [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "90", f, t); }, UF_ERR_BAD_VALUE, 6000},
+      {"offset out", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("2", f, t); }, 0, 7200},
+      {"offset in", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("pull=-2", f, t); }, 0,
+       4800},
+      {"no offset", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("0", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"hollow", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("wall=1", f, t); }, 0,
+       6000 - 8 * 18 * 29},
+      {"hollow outwards", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("-1", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"walls too thick", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("6", f, t); },
+       UF_MODL_ERR_NOT_EVALUATED, 6000},
+  };
   int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.thickness);
-    ASSERT_EQ(UF_PART_new(file("hollow" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+  for (const Face_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file("face" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
     const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    const tag_t face = face_on(body_of(box), c.at, c.normal);
+    ASSERT_NE(face, NULL_TAG);
     uf_list_p_t faces = nullptr;
     UF_MODL_create_list(&faces);
-    UF_MODL_put_list_item(faces, face_on(body_of(box), {0, 0, 30}, {0, 0, 1}));
+    UF_MODL_put_list_item(faces, face);
+    const int expressions = count(part, UF_expression_type);
     tag_t feature = NULL_TAG;
-    EXPECT_EQ(UF_MODL_create_hollow(c.thickness, faces, &feature), c.status);
+    EXPECT_EQ(c.make(faces, &feature), c.status);
     UF_MODL_delete_list(&faces);
     expect_volume(body_of(box), c.volume);
     EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+    if (c.status != 0) {
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
   }
 }
 
