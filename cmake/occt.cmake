@@ -25,3 +25,8 @@ endforeach()
 # The booleans and sections of the kernel layer.
 find_library(OCCT_TKBO TKBO REQUIRED)
 target_link_libraries(occt_reference INTERFACE ${OCCT_TKBO})
+# The blends, chamfers, face tapers and thickened sheets of the kernel layer.
+find_library(OCCT_TKFillet TKFillet REQUIRED)
+target_link_libraries(occt_reference INTERFACE ${OCCT_TKFillet})
+find_library(OCCT_TKOffset TKOffset REQUIRED)
+target_link_libraries(occt_reference INTERFACE ${OCCT_TKOffset})

@@ -230,32 +230,42 @@ int nx_bodies_to_store(Nx_part& part) {
     if (store_find(part.store, local)->type == nx_body) bodies.push_back(local);
   std::sort(bodies.begin(), bodies.end());
   for (int local : bodies) {
-    const int kernel = part.kernel_of.at(local);
     std::string text;
-    std::vector<int> faces, edges, face_locals, edge_locals;
-    if (kernel_transmit_text(kernel, &text) != 0) return UF_ERR_KERNEL;
-    if (constituents(kernel, KERNEL_CLASS_FACE, faces) || constituents(kernel, KERNEL_CLASS_EDGE, edges))
-      return UF_ERR_KERNEL;
-    if (!locals_of(part, nx_face, faces, face_locals) || !locals_of(part, nx_edge, edges, edge_locals))
-      return UF_ERR_TAGS_USED_UP;
+    if (kernel_transmit_text(part.kernel_of.at(local), &text) != 0) return UF_ERR_KERNEL;
+    if (int s = nx_body_refresh(part, local)) return s;
     Store_object o = *store_find(part.store, local);
-    // Faces and edges the kernel no longer has go (a change of topology).
-    for (int k : {nx_b_faces, nx_b_edges}) {
-      const std::vector<int>& now = k == nx_b_faces ? face_locals : edge_locals;
-      for (int t : o.properties[k].ints)
-        if (std::find(now.begin(), now.end(), t) == now.end() && store_find(part.store, t)) {
-          forget_kernel(part, t);
-          Store_object unlinked = o;
-          unlinked.properties[k].ints = now;
-          store_replace(part.store, local, unlinked);
-          nx_remove(part, t);
-        }
-    }
     o.properties[nx_b_text] = nx_text(std::move(text));
-    o.properties[nx_b_faces] = nx_links(std::move(face_locals));
-    o.properties[nx_b_edges] = nx_links(std::move(edge_locals));
     store_replace(part.store, local, std::move(o));
   }
+  return 0;
+}
+
+std::vector<int> nx_kernel_list_items(int list) { return take_list(list); }
+
+int nx_body_refresh(Nx_part& part, int local) {
+  const int kernel = part.kernel_of.at(local);
+  std::vector<int> faces, edges, face_locals, edge_locals;
+  if (constituents(kernel, KERNEL_CLASS_FACE, faces) || constituents(kernel, KERNEL_CLASS_EDGE, edges))
+    return UF_ERR_KERNEL;
+  if (!locals_of(part, nx_face, faces, face_locals) || !locals_of(part, nx_edge, edges, edge_locals))
+    return UF_ERR_TAGS_USED_UP;
+  Store_object o = *store_find(part.store, local);
+  // Faces and edges the kernel no longer has go (a change of topology).
+  for (int k : {nx_b_faces, nx_b_edges}) {
+    const std::vector<int>& now = k == nx_b_faces ? face_locals : edge_locals;
+    for (int t : o.properties[k].ints)
+      if (std::find(now.begin(), now.end(), t) == now.end() && store_find(part.store, t)) {
+        forget_kernel(part, t);
+        Store_object unlinked = o;
+        unlinked.properties[k].ints = now;
+        store_replace(part.store, local, unlinked);
+        nx_remove(part, t);
+      }
+  }
+  o.properties[nx_b_faces] = nx_links(std::move(face_locals));
+  o.properties[nx_b_edges] = nx_links(std::move(edge_locals));
+  store_replace(part.store, local, std::move(o));
+  part.modified = true;
   return 0;
 }
 

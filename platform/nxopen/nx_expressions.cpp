@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_geometry.h"
 
@@ -155,22 +156,47 @@ int UF_MODL_create_exp_tag(const char* expression, tag_t* expression_tag) {
   if (right.empty() || right.find('=') != std::string::npos) return UF_ERR_EXPRESSION;
   double value;
   if (int s = evaluate(*part, right, value)) return s;
-  int next = part->store.settings.at("next_expression").ints[0];
+  int local = 0;
+  if (int s = nx_make_expression(*part, left, right, &local)) return s;
+  *expression_tag = nx_session_tag(*part, local);
+  return 0;
+}
+
+int nx_make_expression(Nx_part& part, std::string left, const std::string& right, int* local) {
+  int next = part.store.settings.at("next_expression").ints[0];
   if (left.empty()) {
     char chosen[16];
     do {
       std::snprintf(chosen, sizeof chosen, "p%d", next++);
-    } while (part->expressions.count(chosen));
+    } while (part.expressions.count(chosen));
     left = chosen;
   }
-  if (part->expressions.count(left)) return UF_ERR_NAME;
+  if (part.expressions.count(left)) return UF_ERR_NAME;
   Store_object o;
   o.type = nx_expression;
-  o.properties = {nx_new_display(*part, nx_expression), nx_text(left), nx_text(right)};
-  *expression_tag = nx_add(*part, std::move(o));
-  if (*expression_tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  part->store.settings["next_expression"] = nx_ints({next});
+  o.properties = {nx_new_display(part, nx_expression), nx_text(left), nx_text(right)};
+  const tag_t tag = nx_add(part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  part.store.settings["next_expression"] = nx_ints({next});
+  *local = part.locals.at(tag);
   return 0;
+}
+
+int nx_expression_value(const Nx_part& part, const std::string& right, double& value) {
+  return evaluate(part, right, value);
+}
+
+bool nx_expression_identifier(const std::string& name) { return identifier(name); }
+
+void nx_split_expression(const std::string& text, std::string& left, std::string& right) { split(text, left, right); }
+
+std::vector<std::string> nx_expression_names(const Nx_part& part, const std::string& right) {
+  std::vector<std::string> names;
+  Reader reader{part, right};
+  reader.names = &names;
+  reader.depth = 64;  // only the names of this right side
+  reader.whole();
+  return names;
 }
 
 int UF_MODL_ask_exp_tag_string(tag_t expression, char** string) {
@@ -218,14 +244,12 @@ int UF_MODL_delete_exp(const char* name) {
   const auto it = part->expressions.find(trim(name));
   if (it == part->expressions.end()) return UF_ERR_EXPRESSION;
   const int target = it->second;
+  // Used by a feature or a sketch dimension.
+  for (int user : store_users(part->store, target))
+    if (store_find(part->store, user)->type != nx_attribute) return UF_ERR_IN_USE;
   for (const auto& [other, local] : part->expressions) {
     if (local == target) continue;
-    std::vector<std::string> names;
-    Reader reader{*part, store_find(part->store, local)->properties[nx_p_first].text};
-    reader.names = &names;
-    reader.depth = 64;  // only the names of its own right side
-    reader.whole();
-    for (const std::string& n : names)
+    for (const std::string& n : nx_expression_names(*part, store_find(part->store, local)->properties[nx_p_first].text))
       if (n == it->first) return UF_ERR_IN_USE;
   }
   nx_remove(*part, target);

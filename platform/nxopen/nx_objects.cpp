@@ -9,6 +9,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -22,7 +23,8 @@ const int kind_types[nx_kind_count][2] = {
     {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
     {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0},
     {UF_drawing_type, 0}, {0, 0}, {0, 0}, {UF_pattern_type, 0}, {UF_drafting_entity_type, UF_draft_note_subtype},
-    {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0}};
+    {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0},
+    {UF_feature_type, 0}, {UF_sketch_type, 0}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -219,6 +221,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   *type = kind_types[o.type][0];
   *subtype = o.type == nx_conic    ? o.properties[3].ints[0]
              : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
+             : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
                                    : kind_types[o.type][1];
   return 0;
 }

@@ -88,6 +88,16 @@
 //   camera      r7 camera position, target position, magnification, l<n>
 //               the views it is applied to
 //   lightweight_section  r6 origin, unit normal, l1 its view
+// Also in version 2 (kinds added later to it):
+//   feature     t kind, i4 number, place in the feature list, body (store
+//               tag, 0 none), flags; l expressions, l parents, i<f> faces
+//               (store tags), r data, l inputs (nx_features.h)
+//   sketch      r9 X axis, Y axis, origin, l geometry, i2 status and open
+//               degrees of freedom; the name is the sketch's
+//   sketch_constraint  i kind (1 dimension, 2 geometric), type and per
+//               object its geometry index and two integers, l2 sketch and
+//               expression (0 none), r origin and values
+//   xform       r12 origin, rows X, Y, Z
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -148,6 +158,10 @@ const std::vector<Store_type> types = {
     {"layout", with_display({K::links, K::ints, K::reals})},
     {"camera", with_display({K::reals, K::links})},
     {"lightweight_section", with_display({K::reals, K::links})},
+    {"feature", with_display({K::text, K::ints, K::links, K::links, K::ints, K::reals, K::links}), 2},
+    {"sketch", with_display({K::reals, K::links, K::ints}), 2},
+    {"sketch_constraint", with_display({K::ints, K::links, K::reals}), 2},
+    {"xform", with_display({K::reals}), 2},
 };
 
 const std::vector<Store_setting> settings = {
@@ -247,6 +261,10 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_instance: return nx_check_instance(p);
     case nx_refset: return nx_check_refset(store, p);
     case nx_override: return nx_check_override(p);
+    case nx_feature:
+    case nx_sketch:
+    case nx_sketch_constraint:
+    case nx_xform: return nx_check_feature_kinds(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -322,6 +340,7 @@ int write_part(const Nx_part& part, const std::string& file_name) {
 
 int nx_save_part(Nx_part& part, const std::string& file_name) {
   if (int s = nx_bodies_to_store(part)) return s;
+  nx_features_to_store(part);
   const int status = write_part(part, file_name);
   if (status == 0) part.modified = false;
   return status;

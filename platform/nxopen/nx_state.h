@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_drafting_state.h"
+#include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/uf_types.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -22,7 +23,8 @@ enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
   nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override,
   nx_drawing, nx_view_data, nx_view_edit, nx_pattern, nx_note, nx_drafting_prefs, nx_font_table, nx_layout,
-  nx_camera, nx_section, nx_kind_count
+  nx_camera, nx_section,
+  nx_feature, nx_sketch, nx_sketch_constraint, nx_xform, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -44,6 +46,7 @@ struct Nx_part {
   std::unordered_map<int, int> kernel_of;     // store tag of a body, face or edge -> its kernel tag
   std::unordered_map<int, int> local_of;      // kernel tag -> store tag
   std::map<int, int> child_status;            // store tag of an instance -> its child's load status
+  Nx_feature_state features;
   bool modified = true;
   Nx_drafting_part drafting;
 };
@@ -148,6 +151,11 @@ int nx_delete_body(Nx_part& part, int local);
 int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel);
 // Makes a kernel body of the session a body of the part (UF_PS_create_obj_from_ps_tag).
 int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
+// After the kernel changed a body: its faces and edges made NX objects
+// afresh (new ones added, those gone removed): 0 or the status.
+int nx_body_refresh(Nx_part& part, int local);
+// The tags of a kernel tag list, which is deleted (none for 0).
+std::vector<int> nx_kernel_list_items(int list);
 int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
 // Assemblies (nx_assem.cpp): the children of an opened part loaded (the
 // files and statuses of those that failed), the load status filled with

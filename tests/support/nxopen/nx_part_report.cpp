@@ -11,6 +11,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -30,6 +31,7 @@ const Kind kinds[] = {
     {"group", UF_group_type, -1},   {"expression", UF_expression_type, -1}, {"view", UF_view_type, -1},
     {"facet_model", UF_faceted_model_type, -1}, {"drawing", UF_drawing_type, -1},
     {"pattern", UF_pattern_type, -1},
+    {"feature", UF_feature_type, -1},   {"sketch", UF_sketch_type, -1},
 };
 
 std::string value_text(const UF_ATTR_value_t& v) {
@@ -103,6 +105,18 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
     std::snprintf(values, sizeof values, " volume %.10g area %.10g colour %d name ",
                   props[1] * length * length * length, props[0] * length * length, display.color);
     out << values << name << '\n';
+  }
+}
+
+// The feature lines: feature <name> <kind>, in the part's order.
+void report_features(std::ostringstream& out, tag_t part) {
+  tag_t feature = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &feature) == 0 && feature != NULL_TAG) {
+    char* name = nullptr;
+    if (UF_MODL_ask_feat_name(feature, &name) != 0) continue;
+    const std::string text = name;
+    UF_free(name);
+    out << "feature " << text << ' ' << text.substr(0, text.find('(')) << '\n';
   }
 }
 
@@ -262,6 +276,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     out << "count " << k.word << ' ' << n << '\n';
   }
   report_bodies(out, part, units);
+  report_features(out, part);
   report_assembly(out, part);
   report_children(out, part, 0);
   report_attributes(out, part, "part");

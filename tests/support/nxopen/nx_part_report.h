@@ -11,10 +11,11 @@
 //   part <file> units <u>
 //   count <kind> <n>                 point line arc conic spline plane csys
 //                                    matrix group expression view facet_model
-//                                    drawing pattern
+//                                    drawing pattern feature sketch
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
 //        area <a> colour <c> name <s>  each body (n from 1), part units;
 //                                    name "-" when it has none
+//   feature <name> <kind>            each feature, its name "KIND(n)"
 //   instance <name> <file> refset <r> origin <x> <y> <z>
 //                                    each instance ("-" for no name or set)
 //   refset <name> <members>          each reference set, its member count

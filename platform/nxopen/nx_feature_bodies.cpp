@@ -1,0 +1,1935 @@
+// Features with kernel bodies: primitives, booleans, trims, datums,
+// scales, mirrors, instance sets, linked bodies and placed features, each
+// made by the session's kernel (platform/parasolid) in metres.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/parasolid/kernel_blends.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+Vec vec(const double* v) { return {v[0], v[1], v[2]}; }
+Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec mul(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double length(const Vec& a) { return std::sqrt(dot(a, a)); }
+bool finite(const double* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+// The unit vector of a direction, false for one of no length.
+bool unit_of(const double* v, Vec& u) {
+  if (!v || !finite(v, 3)) return false;
+  const double l = length(vec(v));
+  if (!(l > 1e-12)) return false;
+  u = mul(vec(v), 1 / l);
+  return true;
+}
+// A unit direction square to the axis.
+Vec square_to(const Vec& axis) {
+  const Vec helper = std::fabs(axis[0]) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+  const Vec x = cross(helper, axis);
+  return mul(x, 1 / length(x));
+}
+
+// Metres per unit of the part.
+double metres(const Nx_part& part) {
+  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+}
+
+// The work coordinate system: origin, X, Y, Z.
+void wcs_of(const Nx_part& part, Vec frame[4]) {
+  for (const auto& [local, o] : part.store.objects)
+    if (o.type == nx_wcs) {
+      const auto& r = o.properties[nx_p_first].reals;
+      for (int k = 0; k < 4; ++k) frame[k] = vec(r.data() + 3 * k);
+      return;
+    }
+  frame[0] = {0, 0, 0};
+  frame[1] = {1, 0, 0};
+  frame[2] = {0, 1, 0};
+  frame[3] = {0, 0, 1};
+}
+
+// ---- Kernel calls (metres) ----
+
+void kill(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+int tag_list(const std::vector<int>& tags) {
+  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return ifail == 0 ? list : 0;
+}
+
+std::vector<int> take_tags(int list) { return nx_kernel_list_items(list); }
+
+std::vector<int> kernel_faces(int body) {
+  const int face_class = KERNEL_CLASS_FACE;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  return ifail == 0 ? take_tags(list) : std::vector<int>{};
+}
+
+double kernel_volume(int body) {
+  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  if (ifail != 0) return 0;
+  double v = 0;
+  const int first = 1, one = 1;
+  GTRLLI(&volume, &first, &one, &v, &ifail);
+  kill(area);
+  kill(volume);
+  return v;
+}
+
+int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return ifail == 0 ? type : 0;
+}
+
+int kernel_code(int ifail) { return ifail == 0 ? 0 : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL; }
+
+// A solid of planar faces: the points and, per face, its corners
+// anticlockwise about its outward normal.  0 with the body, or the status.
+// With `sheet` the body is a sheet of the first face, the second face (the
+// first one's back) pierced away.
+int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int>>& faces, int* body,
+               bool sheet = false) {
+  *body = 0;
+  // Ids: 1 body, 2 shell, faces, loops, edges, vertices.
+  std::vector<std::pair<int, int>> edges;
+  std::vector<std::vector<int>> uses(faces.size());
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    for (std::size_t i = 0; i < faces[f].size(); ++i) {
+      const int a = faces[f][i], b = faces[f][(i + 1) % faces[f].size()];
+      int found = 0;
+      for (std::size_t e = 0; e < edges.size() && found == 0; ++e) {
+        if (edges[e] == std::make_pair(a, b)) found = static_cast<int>(e) + 1;
+        if (edges[e] == std::make_pair(b, a)) found = -(static_cast<int>(e) + 1);
+      }
+      if (found == 0) {
+        edges.push_back({a, b});
+        found = static_cast<int>(edges.size());
+      }
+      uses[f].push_back(found);
+    }
+  const int n_faces = static_cast<int>(faces.size()), n_edges = static_cast<int>(edges.size());
+  const int first_face = 3, first_loop = first_face + n_faces, first_edge = first_loop + n_faces;
+  const int first_vertex = first_edge + n_edges;
+  const int n = first_vertex - 1 + static_cast<int>(points.size());
+  std::vector<int> classes, ids, children;
+  int ifail = 0;
+  auto ints = [&](const std::vector<int>& values) {
+    if (values.empty()) return 0;
+    const int type = KERNEL_LIST_INTEGERS, position = 1, count = static_cast<int>(values.size());
+    int list = 0, f = 0;
+    CRLIST(&type, &list, &f);
+    PTINLI(&list, &position, &count, values.data(), &f);
+    if (f != 0) ifail = f;
+    return list;
+  };
+  for (int id = 1; id <= n; ++id) {
+    ids.push_back(id);
+    std::vector<int> c;
+    int cls;
+    if (id == 1) {
+      cls = KERNEL_CLASS_BODY;
+      c = {2};
+    } else if (id == 2) {
+      cls = KERNEL_CLASS_SHELL;
+      for (int f = 0; f < n_faces; ++f) c.push_back(first_face + f);
+    } else if (id < first_loop) {
+      cls = KERNEL_CLASS_FACE;
+      c = {first_loop + id - first_face};
+    } else if (id < first_edge) {
+      cls = KERNEL_CLASS_LOOP;
+      for (int u : uses[static_cast<std::size_t>(id - first_loop)])
+        c.push_back(u > 0 ? first_edge + u - 1 : -(first_edge - u - 1));
+    } else if (id < first_vertex) {
+      cls = KERNEL_CLASS_EDGE;
+      const auto& e = edges[static_cast<std::size_t>(id - first_edge)];
+      c = {first_vertex + e.first, first_vertex + e.second};
+    } else {
+      cls = KERNEL_CLASS_VERTEX;
+    }
+    classes.push_back(cls);
+    children.push_back(ints(c));
+  }
+  const int class_list = ints(classes), id_list = ints(ids), child_list = tag_list(children);
+  std::vector<int> made;
+  if (ifail == 0 && child_list != 0) {
+    const int option = sheet ? KERNEL_CREATE_SHEET : KERNEL_CREATE_SOLID;
+    int tags = 0, state = 0, failing = 0;
+    CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
+    if (ifail == 0 && state == KERNEL_STATE_OK) made = take_tags(tags);
+    else kill(tags);
+  }
+  for (int l : children) kill(l);
+  kill(class_list);
+  kill(id_list);
+  kill(child_list);
+  if (made.size() != static_cast<std::size_t>(n)) return UF_ERR_KERNEL;
+  int code = 0;
+  auto attach = [&](int entity, int geometry) {
+    const int sense = 1;
+    int f = 0;
+    if (code == 0) ATTGEO(&entity, &geometry, &sense, &f);
+    if (f != 0) code = f;
+  };
+  for (int f = 0; f < (sheet ? 1 : n_faces) && code == 0; ++f) {
+    const std::vector<int>& c = faces[static_cast<std::size_t>(f)];
+    Vec normal{0, 0, 0};
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      const Vec& a = points[static_cast<std::size_t>(c[i])];
+      const Vec& b = points[static_cast<std::size_t>(c[(i + 1) % c.size()])];
+      normal = add(normal, Vec{(a[1] - b[1]) * (a[2] + b[2]), (a[2] - b[2]) * (a[0] + b[0]),
+                               (a[0] - b[0]) * (a[1] + b[1])});
+    }
+    int plane = 0;
+    CRPLSU(points[static_cast<std::size_t>(c[0])].data(), normal.data(), &plane, &code);
+    attach(made[static_cast<std::size_t>(first_face - 1 + f)], plane);
+  }
+  for (int e = 0; e < n_edges && code == 0; ++e) {
+    const auto& [a, b] = edges[static_cast<std::size_t>(e)];
+    const Vec d = sub(points[static_cast<std::size_t>(b)], points[static_cast<std::size_t>(a)]);
+    int line = 0;
+    CRLICU(points[static_cast<std::size_t>(a)].data(), d.data(), &line, &code);
+    attach(made[static_cast<std::size_t>(first_edge - 1 + e)], line);
+  }
+  for (std::size_t v = 0; v < points.size() && code == 0; ++v) {
+    int point = 0;
+    CRCAPO(points[v].data(), &point, &code);
+    attach(made[static_cast<std::size_t>(first_vertex - 1) + v], point);
+  }
+  if (code != 0) {
+    kill(made[0]);
+    const int orphans = KERNEL_ORPHAN_GEOMETRY;
+    int f = 0;
+    DLORPH(&orphans, &f);
+    return kernel_code(code);
+  }
+  if (code == 0 && sheet) {
+    int back = made[static_cast<std::size_t>(first_face)];
+    PIERCE(&back, &code);
+  }
+  if (code != 0) {
+    kill(made[0]);
+    return kernel_code(code);
+  }
+  *body = made[0];
+  return 0;
+}
+
+// A box on the corner along the three unit axes (right-handed) of the
+// lengths (metres).
+int box(const Vec& corner, const Vec& x, const Vec& y, const Vec& z, double lx, double ly, double lz, int* body) {
+  if (!(lx > 0) || !(ly > 0) || !(lz > 0)) return UF_ERR_BAD_VALUE;
+  std::vector<Vec> p;
+  for (int c = 0; c < 8; ++c)
+    p.push_back(add(add(add(corner, mul(x, lx * (c & 1))), mul(y, ly * (c >> 1 & 1))), mul(z, lz * (c >> 2 & 1))));
+  return polyhedron(p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}, body);
+}
+
+int cylinder(const Vec& base, const Vec& axis, double radius, double height, int* body) {
+  int ifail = 0;
+  CRCYSO(base.data(), axis.data(), &radius, &height, body, &ifail);
+  return kernel_code(ifail);
+}
+
+int cone(const Vec& base, const Vec& axis, double r1, double r2, double height, int* body) {
+  int ifail = 0;
+  CRCOSO(base.data(), axis.data(), &r1, &r2, &height, body, &ifail);
+  return kernel_code(ifail);
+}
+
+// Applies a 4 x 4 transform (row after row) to a kernel body.
+int transform_body(int body, const double matrix[16]) {
+  int transform = 0, ifail = 0;
+  CRETFM(matrix, &transform, &ifail);
+  if (ifail != 0) return kernel_code(ifail);
+  APPTRA(&body, &transform, &ifail);
+  kill(transform);
+  return kernel_code(ifail);
+}
+
+int copy_body(int body, int* copy) {
+  int ifail = 0;
+  COPYEN(&body, copy, &ifail);
+  return kernel_code(ifail);
+}
+
+// Unites the pieces into one tool (the first keeps its tag).
+int unite_pieces(std::vector<int> pieces, int* body) {
+  *body = pieces[0];
+  if (pieces.size() == 1) return 0;
+  const int tools = tag_list(std::vector<int>(pieces.begin() + 1, pieces.end()));
+  int n = 0, results = 0, ifail = 0;
+  UNIBYS(&pieces[0], &tools, &n, &results, &ifail);
+  kill(tools);
+  const std::vector<int> made = take_tags(results);
+  if (ifail != 0 || made.size() != 1) {
+    for (int p : pieces) kill(p);
+    for (int m : made)
+      if (std::find(pieces.begin(), pieces.end(), m) == pieces.end()) kill(m);
+    return UF_ERR_KERNEL;
+  }
+  return 0;
+}
+
+// How two solids lie: 0 apart, 1 touching only, 2 their material overlaps.
+int relation(int a, int b) {
+  int n = 0, kind = 0, ifail = 0;
+  CLABYS(&a, &b, &n, &kind, &ifail);
+  const bool clash_known = ifail == 0;
+  if (clash_known && n == 0) return 0;
+  if (clash_known && kind != KERNEL_CLASH_FACES) return 2;
+  // Faces touch or cross (or the clash is not known): the common volume tells.
+  int ca = 0, cb = 0;
+  if (copy_body(a, &ca) || copy_body(b, &cb)) {
+    kill(ca);
+    return 2;
+  }
+  const int tools = tag_list({cb});
+  int results = 0;
+  INTBYS(&ca, &tools, &n, &results, &ifail);
+  kill(tools);
+  double common = 0;
+  const std::vector<int> pieces = take_tags(results);
+  for (int p : pieces) common += kernel_volume(p);
+  for (int p : pieces) kill(p);
+  kill(ca);
+  kill(cb);
+  const double smaller = std::min(kernel_volume(a), kernel_volume(b));
+  if (ifail != 0) return 2;  // the boolean itself decides
+  return common > 1e-9 * smaller ? 2 : clash_known ? 1 : 0;
+}
+
+// Combines the target with the tools (op 1 unite, 2 subtract, 3
+// intersect; kernel tags).  0 with the pieces (the target first), or the
+// status with nothing changed.  The tools are used up on success only.
+int kernel_combine(int op, int target, const std::vector<int>& tools, std::vector<int>& pieces) {
+  pieces.clear();
+  const int target_type = body_type(target);
+  for (int tool : tools) {
+    const int tool_type = body_type(tool);
+    if (op == 1 && target_type == KERNEL_BODY_SHEET && tool_type == KERNEL_BODY_SOLID) return UF_MODL_ERR_SHEET_TARGET;
+    if (target_type != KERNEL_BODY_SOLID || tool_type != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
+    const int r = relation(target, tool);
+    if (r == 0 || (r == 1 && op != 1)) return UF_MODL_ERR_TOOL_OUTSIDE;
+  }
+  const int list = tag_list(tools);
+  int n = 0, results = 0, ifail = 0;
+  if (op == 1) UNIBYS(&target, &list, &n, &results, &ifail);
+  else if (op == 2) SUBBYS(&target, &list, &n, &results, &ifail);
+  else INTBYS(&target, &list, &n, &results, &ifail);
+  kill(list);
+  pieces = take_tags(results);
+  if (ifail != 0) {
+    pieces.clear();
+    return UF_ERR_KERNEL;
+  }
+  // The target first.
+  const auto it = std::find(pieces.begin(), pieces.end(), target);
+  if (it != pieces.end()) std::rotate(pieces.begin(), it, it + 1);
+  return 0;
+}
+
+// The surfaces of a body's faces: kind and data (metres), so that faces a
+// boolean made anew on the same surfaces count as the faces they were.
+struct Surface_key {
+  int kind = 0;
+  std::vector<double> data;
+};
+Surface_key surface_key(int face) {
+  Surface_key key;
+  int surface = 0, sense = 0, ifail = 0, n = 0;
+  double data[11];
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail == 0) OUTSUR(&surface, &key.kind, &n, data, &ifail);
+  if (ifail != 0) key.kind = 0;
+  else key.data.assign(data, data + n);
+  return key;
+}
+bool same_surface(const Surface_key& a, const Surface_key& b) {
+  if (a.kind == 0 || a.kind != b.kind || a.data.size() != b.data.size()) return false;
+  // Planes: the same plane whatever its origin; others the same data.
+  if (a.kind == KERNEL_SURFACE_PLANE) {
+    const Vec na = vec(&a.data[3]), nb = vec(&b.data[3]);
+    return std::fabs(std::fabs(dot(na, nb)) - 1) < 1e-9 && std::fabs(dot(sub(vec(&b.data[0]), vec(&a.data[0])), na)) < 1e-9;
+  }
+  for (std::size_t k = 0; k < a.data.size(); ++k)
+    if (std::fabs(a.data[k] - b.data[k]) > 1e-9) return false;
+  return true;
+}
+// The faces of a body before an operation: their kernel tags and surfaces.
+struct Face_set {
+  std::vector<int> kernels;
+  std::vector<Surface_key> keys;
+};
+Face_set face_set(int body) {
+  Face_set before;
+  before.kernels = kernel_faces(body);
+  for (int f : before.kernels) before.keys.push_back(surface_key(f));
+  return before;
+}
+bool was_there(const Face_set& before, int face) {
+  const Surface_key key = surface_key(face);
+  for (const Surface_key& b : before.keys)
+    if (same_surface(key, b)) return true;
+  return false;
+}
+
+// ---- The part's side ----
+
+// The NX objects after a kernel combination: the tools' bodies removed
+// (their features now on the target), the target's topology refreshed,
+// the other pieces wrapped as new bodies; the store tags of the faces that
+// were not there before and of every piece.
+int sync_pieces(Nx_part& part, int target_local, const Face_set& faces_before, const std::vector<int>& pieces,
+                const std::vector<int>& tool_locals, std::vector<int>& piece_locals, std::vector<int>& new_faces) {
+  for (int t : tool_locals) {
+    nx_features_move_body(part, t, target_local);
+    nx_delete_body(part, t);
+  }
+  piece_locals.clear();
+  new_faces.clear();
+  const int target_kernel = part.kernel_of.at(target_local);
+  // A face the kernel made anew on the surface of a face that is gone keeps
+  // that face's NX tag (the first such face does).
+  std::vector<bool> taken(faces_before.kernels.size(), false);
+  std::set<int> now;
+  for (int piece : pieces)
+    for (int f : kernel_faces(piece)) now.insert(f);
+  for (int piece : pieces)
+    for (int f : kernel_faces(piece)) {
+      if (part.local_of.count(f)) continue;
+      const Surface_key key = surface_key(f);
+      for (std::size_t k = 0; k < faces_before.kernels.size(); ++k) {
+        const int old = faces_before.kernels[k];
+        const auto it = part.local_of.find(old);
+        if (taken[k] || now.count(old) || it == part.local_of.end() || !same_surface(key, faces_before.keys[k]))
+          continue;
+        taken[k] = true;
+        const int local = it->second;
+        part.local_of.erase(it);
+        part.local_of[f] = local;
+        part.kernel_of[local] = f;
+        break;
+      }
+    }
+  for (int piece : pieces) {
+    int local = 0;
+    if (piece == target_kernel) {
+      if (int s = nx_body_refresh(part, target_local)) return s;
+      local = target_local;
+    } else {
+      tag_t tag = NULL_TAG;
+      if (int s = nx_wrap_kernel_body(part, piece, &tag)) return s;
+      local = part.locals.at(tag);
+    }
+    piece_locals.push_back(local);
+    for (int f : kernel_faces(piece))
+      if (!was_there(faces_before, f)) new_faces.push_back(part.local_of.at(f));
+  }
+  if (std::find(pieces.begin(), pieces.end(), target_kernel) == pieces.end()) nx_delete_body(part, target_local);
+  return 0;
+}
+
+// The latest feature on a body (store tags), or 0.
+int feature_of_body(const Nx_part& part, int body) {
+  int found = 0;
+  for (int f : nx_features_in_order(part))
+    if (nx_feature_body(part, f) == body) found = f;
+  return found;
+}
+
+void set_flags(Nx_part& part, int feature, int flags) {
+  Store_object o = *store_find(part.store, feature);
+  o.properties[nx_f_numbers].ints[3] = flags;
+  nx_replace(part, feature, std::move(o));
+}
+
+
+// A body or a feature's body of the work part: 0 with its store tag.
+int body_or_feature(Nx_part* part, tag_t tag, int& local) {
+  Nx_part* owner;
+  int found;
+  if (int s = nx_find(tag, owner, found)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  const int kind = store_find(owner->store, found)->type;
+  if (kind == nx_feature) found = nx_feature_body(*owner, found);
+  else if (kind != nx_body) return UF_ERR_WRONG_CLASS;
+  if (found == 0) return UF_ERR_BAD_TAG;
+  local = found;
+  return 0;
+}
+
+// A hole along N from O: the bore to the depth with its conical tip
+// (angle 0: flat), and a counterbore or countersink at the top.  Lengths
+// in part units; `sunk` says whether the head is a countersink (head: its
+// angle) or a counterbore (head: its depth); head_d 0 for none.
+int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d, double head, double tip, bool sunk,
+              double m, std::vector<int>* tool) {
+  if (!(d > 0) || !(depth > 0) || tip < 0 || tip >= 180 || head_d < 0 || head < 0) return UF_ERR_BAD_VALUE;
+  std::vector<int> pieces;
+  auto drop = [&](int s) {
+    for (int p : pieces) kill(p);
+    return s;
+  };
+  // A pointed end: the kernel's booleans do not cut a conical bottom into
+  // a body (the result does not read back), so it is not made.
+  if (tip > 0) return UF_MODL_ERR_NOT_EVALUATED;
+  int piece = 0;
+  if (int s = cylinder(mul(o, m), n, d / 2 * m, depth * m, &piece)) return s;
+  pieces.push_back(piece);
+  if (head_d > 0 || head > 0) {
+    if (!(head_d > d) || !(head > 0)) return drop(UF_ERR_BAD_VALUE);
+    if (sunk) {
+      if (head >= 180) return drop(UF_ERR_BAD_VALUE);
+      const double h = (head_d - d) / 2 / std::tan(head / 2 * M_PI / 180);
+      if (!(h < depth)) return drop(UF_ERR_BAD_VALUE);
+      if (int s = cone(mul(o, m), n, head_d / 2 * m, d / 2 * m, h * m, &piece)) return drop(s);
+    } else {
+      if (!(head < depth)) return drop(UF_ERR_BAD_VALUE);
+      if (int s = cylinder(mul(o, m), n, head_d / 2 * m, head * m, &piece)) return drop(s);
+    }
+    pieces.push_back(piece);
+  }
+  *tool = pieces;
+  return 0;
+}
+
+// The body a placed feature goes on: a face's body, for a datum plane
+// feature the part's target, a feature's body or a body.
+int placement_body(Nx_part* part, tag_t placement, int& body) {
+  Nx_part* owner;
+  int local;
+  if (int s = nx_find(placement, owner, local)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  const Store_object* o = store_find(owner->store, local);
+  if (o->type == nx_face) {
+    for (int user : store_users(owner->store, local))
+      if (store_find(owner->store, user)->type == nx_body) body = user;
+    return body ? 0 : UF_ERR_BAD_TAG;
+  }
+  if (o->type == nx_feature && o->properties[nx_f_kind].text == "DATUM_PLANE") {
+    body = nx_feature_target(*owner);
+    return body ? 0 : UF_ERR_NO_TARGET;
+  }
+  return body_or_feature(part, placement, body);
+}
+
+// The depth from O along N past the far side of the body's box.
+double through_depth(const Nx_part& part, int body, const Vec& o, const Vec& n) {
+  double box_values[6] = {0, 0, 0, 0, 0, 0};
+  int kernel = part.kernel_of.at(body), ifail = 0;
+  ENBXEN(&kernel, box_values, &ifail);
+  const double m = metres(part);
+  double far = 0;
+  for (int c = 0; c < 8; ++c) {
+    const Vec corner{box_values[c & 1 ? 3 : 0] / m, box_values[c & 2 ? 4 : 1] / m, box_values[c & 4 ? 5 : 2] / m};
+    far = std::max(far, dot(sub(corner, o), n));
+  }
+  return far * 1.01 + 1e-6;
+}
+
+// A frame for a placed box feature: N, X made square to N, Y = N x X.
+bool frame_of(const double* direction, const double* x_direction, Vec& n, Vec& x, Vec& y) {
+  if (!unit_of(direction, n) || !unit_of(x_direction, x)) return false;
+  x = sub(x, mul(n, dot(x, n)));
+  if (!(length(x) > 1e-9)) return false;
+  x = mul(x, 1 / length(x));
+  y = cross(n, x);
+  return true;
+}
+
+// The kernel transform (metres) of a rotation about the unit axis through
+// the point (part units).
+void rotation(const Vec& point, const Vec& axis, double radians, double m, double t[16]) {
+  const double c = std::cos(radians), s = std::sin(radians), k = 1 - c;
+  const double x = axis[0], y = axis[1], z = axis[2];
+  const double r[9] = {c + x * x * k,     x * y * k - z * s, x * z * k + y * s, y * x * k + z * s, c + y * y * k,
+                       y * z * k - x * s, z * x * k - y * s, z * y * k + x * s, c + z * z * k};
+  const Vec p = mul(point, m);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) t[4 * i + j] = r[3 * i + j];
+    t[4 * i + 3] = p[static_cast<std::size_t>(i)] - (r[3 * i] * p[0] + r[3 * i + 1] * p[1] + r[3 * i + 2] * p[2]);
+  }
+  t[12] = t[13] = t[14] = 0;
+  t[15] = 1;
+}
+
+// The kernel transform of a translation (part units).
+void translation(const Vec& by, double m, double t[16]) {
+  for (int k = 0; k < 16; ++k) t[k] = k % 5 == 0 ? 1 : 0;
+  for (int i = 0; i < 3; ++i) t[4 * i + 3] = by[static_cast<std::size_t>(i)] * m;
+}
+
+using Data = std::vector<double>;
+using Builder = int (*)(const Data& data, double m, std::vector<int>* tool);
+
+// What a tool-making feature is: its parameters, its geometry (the data
+// before the values, part units) and the builder of its tool (a kernel
+// body in metres) from the whole data.
+struct Made {
+  std::vector<std::string> texts;
+  Data geometry;
+  Builder build = nullptr;
+};
+
+Data data_of(const Made& made, const std::vector<double>& values) {
+  Data data = made.geometry;
+  data.insert(data.end(), values.begin(), values.end());
+  return data;
+}
+
+// Makes a feature from its tool: a new body (sign 0) or the tool combined
+// with the target by the sign (`target_local` 0: the part's target).
+// `refused` is a status found by the caller before anything is looked at.
+// Nothing is left of a refused feature.
+int make_feature(const char* routine, int refused, int sign, const char* kind, const Made& made, int target_local,
+                 const std::vector<int>& inputs, tag_t* feature) {
+  if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
+  if (refused) return refused;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (sign < 0 || sign > 3) return UF_ERR_BAD_VALUE;
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, made.texts, values)) return s;
+  if (sign != 0 && target_local == 0) target_local = nx_feature_target(*part);
+  if (sign != 0 && target_local == 0) return UF_ERR_NO_TARGET;
+  const Data data = data_of(made, values);
+  std::vector<int> tools;
+  if (int s = made.build(data, metres(*part), &tools)) return s;
+  int body = 0;
+  std::vector<int> faces, parents;
+  if (sign == 0) {
+    int tool = 0;
+    if (int s = unite_pieces(tools, &tool)) return s;
+    tag_t tag = NULL_TAG;
+    if (int s = nx_wrap_kernel_body(*part, tool, &tag)) {
+      kill(tool);
+      return s;
+    }
+    body = part->locals.at(tag);
+    faces = store_find(part->store, body)->properties[nx_p_first + 1].ints;
+  } else {
+    const int target_kernel = part->kernel_of.at(target_local);
+    const Face_set before = face_set(target_kernel);
+    std::vector<int> pieces, piece_locals;
+    if (int s = kernel_combine(sign, target_kernel, tools, pieces)) {
+      for (int t : tools) kill(t);
+      return s;
+    }
+    if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
+    body = piece_locals.empty() ? 0 : piece_locals[0];
+    if (const int parent = feature_of_body(*part, body)) parents.push_back(parent);
+  }
+  std::vector<int> expressions;
+  if (int s = nx_feature_expressions_make(*part, made.texts, expressions)) {
+    if (sign == 0) nx_delete_body(*part, body);
+    return s;
+  }
+  *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, data, inputs);
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (sign != 0) set_flags(*part, part->locals.at(*feature), nx_flag_tool | sign << 1);
+  return 0;
+}
+
+// The builders, by kind, from the stored data.
+int build_block(const Data& d, double m, int* tool) {
+  // corner, X, Y, Z of the WCS, the three lengths
+  return box(mul(vec(&d[0]), m), vec(&d[3]), vec(&d[6]), vec(&d[9]), d[12] * m, d[13] * m, d[14] * m, tool);
+}
+int build_cylinder(const Data& d, double m, int* tool) {
+  // origin, axis, height, diameter
+  if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
+  return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[6] * m, tool);
+}
+int build_cone(const Data& d, double m, int* tool) {
+  // origin, axis, height, base and top diameters
+  if (!(d[6] > 0) || d[7] < 0 || d[8] < 0 || (d[7] == 0 && d[8] == 0)) return UF_ERR_BAD_VALUE;
+  return cone(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[8] / 2 * m, d[6] * m, tool);
+}
+int build_sphere(const Data& d, double m, int* tool) {
+  // centre, diameter
+  if (!(d[3] > 0)) return UF_ERR_BAD_VALUE;
+  const double r = d[3] / 2 * m;
+  int ifail = 0;
+  const Vec c = mul(vec(&d[0]), m);
+  CRSPSO(c.data(), &r, tool, &ifail);
+  return kernel_code(ifail);
+}
+// Holes: O, N, then diameter, depth, (head diameter, head depth or angle,) tip angle.
+int build_simple_hole(const Data& d, double m, std::vector<int>* tool) {
+  return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], 0, 0, d[8], false, m, tool);
+}
+int build_cbore_hole(const Data& d, double m, std::vector<int>* tool) {
+  return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], d[8], d[9], d[10], false, m, tool);
+}
+int build_csunk_hole(const Data& d, double m, std::vector<int>* tool) {
+  return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], d[8], d[9], d[10], true, m, tool);
+}
+// Boss: O, N, diameter, height, taper angle.
+int build_boss(const Data& d, double m, int* tool) {
+  const double r = d[6] / 2, h = d[7], top = r - h * std::tan(d[8] * M_PI / 180);
+  if (!(r > 0) || !(h > 0) || !(d[8] > -90 && d[8] < 90) || top < 0) return UF_ERR_BAD_VALUE;
+  return top == r ? cylinder(mul(vec(&d[0]), m), vec(&d[3]), r * m, h * m, tool)
+                  : cone(mul(vec(&d[0]), m), vec(&d[3]), r * m, top * m, h * m, tool);
+}
+// Box features: O, N, X, then by kind.
+void box_frame(const Data& d, Vec& o, Vec& n, Vec& x, Vec& y) {
+  o = vec(&d[0]);
+  n = vec(&d[3]);
+  x = vec(&d[6]);
+  y = cross(n, x);
+}
+int centred_box(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double lx, double ly, double lz, double m,
+                int* tool) {
+  const Vec corner = sub(sub(o, mul(x, lx / 2)), mul(y, ly / 2));
+  return box(mul(corner, m), x, y, n, lx * m, ly * m, lz * m, tool);
+}
+int build_rect_slot(const Data& d, double m, int* tool) {
+  // width, depth, length
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  return centred_box(o, n, x, y, d[11], d[9], d[10], m, tool);
+}
+int build_rect_pocket(const Data& d, double m, int* tool) {
+  // the three lengths, corner radius, floor radius, taper angle
+  if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+}
+int build_rect_pad(const Data& d, double m, int* tool) {
+  // the three lengths, corner radius, taper angle
+  if (d[12] != 0 || d[13] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+}
+int build_cyl_pocket(const Data& d, double m, int* tool) {
+  // O, N, diameter, depth, floor radius, taper angle
+  if (d[8] != 0 || d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
+  return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool);
+}
+int build_rect_groove(const Data& d, double m, int* tool) {
+  // O, axis, the face's radius, then groove diameter and width
+  const double outer = d[6], r = d[7] / 2, w = d[8];
+  if (!(r > 0) || !(r < outer) || !(w > 0)) return UF_ERR_BAD_VALUE;
+  const Vec base = sub(vec(&d[0]), mul(vec(&d[3]), w / 2));
+  int ring = 0, inner = 0;
+  if (int s = cylinder(mul(base, m), vec(&d[3]), (2 * outer - r) * m, w * m, &ring)) return s;
+  if (int s = cylinder(mul(base, m), vec(&d[3]), r * m, w * m, &inner)) {
+    kill(ring);
+    return s;
+  }
+  const int tools = tag_list({inner});
+  int n = 0, results = 0, ifail = 0;
+  SUBBYS(&ring, &tools, &n, &results, &ifail);
+  kill(tools);
+  const std::vector<int> pieces = take_tags(results);
+  if (ifail != 0 || pieces.size() != 1) {
+    kill(ring);
+    kill(inner);
+    for (int p : pieces) kill(p);
+    return UF_ERR_KERNEL;
+  }
+  *tool = pieces[0];
+  return 0;
+}
+
+// Swept profiles: n, the n corners of the closed polygon (part units),
+// then for an extrusion the unit direction and the two limits, for a
+// revolution the axis point, the unit axis and the two angles (degrees).
+std::vector<Vec> corners_of(const Data& d) {
+  std::vector<Vec> corners;
+  const int n = static_cast<int>(d[0]);
+  for (int k = 0; k < n; ++k) corners.push_back(vec(&d[static_cast<std::size_t>(1 + 3 * k)]));
+  return corners;
+}
+Vec newell(const std::vector<Vec>& c) {
+  Vec n{0, 0, 0};
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const Vec& a = c[i];
+    const Vec& b = c[(i + 1) % c.size()];
+    n = add(n, Vec{(a[1] - b[1]) * (a[2] + b[2]), (a[2] - b[2]) * (a[0] + b[0]), (a[0] - b[0]) * (a[1] + b[1])});
+  }
+  return n;
+}
+int build_extrusion(const Data& d, double m, int* tool) {
+  std::vector<Vec> c = corners_of(d);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec dir = vec(&d[at]);
+  const double s0 = d[at + 3], s1 = d[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  Vec n = newell(c);
+  if (std::fabs(dot(n, dir)) < 1e-9 * dot(n, n)) return UF_ERR_BAD_VALUE;
+  if (dot(n, dir) < 0) std::reverse(c.begin(), c.end());
+  const std::size_t k = c.size();
+  std::vector<Vec> points;
+  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s0)), m));
+  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s1)), m));
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < k; ++i) {
+    faces[0].push_back(static_cast<int>(k - 1 - i));
+    faces[1].push_back(static_cast<int>(k + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
+    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
+  }
+  return polyhedron(points, faces, tool);
+}
+int build_revolution(const Data& d, double m, int* tool) {
+  const std::vector<Vec> c = corners_of(d);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
+  const double a0 = d[at + 6], a1 = d[at + 7];
+  if (!(a1 > a0) || a1 - a0 > 360 + 1e-9) return UF_ERR_BAD_VALUE;
+  std::vector<Vec> points;
+  std::vector<int> cycle, back;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    points.push_back(mul(c[i], m));
+    cycle.push_back(static_cast<int>(i));
+    back.insert(back.begin(), static_cast<int>(i));
+  }
+  int sheet = 0;
+  if (int s = polyhedron(points, {cycle, back}, &sheet, true)) return s;
+  const double angle = std::min(a1 - a0, 360.0) * M_PI / 180;
+  const Vec p = mul(point, m);
+  int swept = 0, ifail = 0;
+  SWIENT(&sheet, p.data(), axis.data(), &angle, &swept, &ifail);
+  kill(swept);
+  if (ifail == 0 && a0 != 0) {
+    double t[16];
+    rotation(point, axis, a0 * M_PI / 180, m, t);
+    ifail = transform_body(sheet, t);
+  }
+  if (ifail != 0) {
+    kill(sheet);
+    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  }
+  *tool = sheet;
+  return 0;
+}
+
+// A builder of one tool solid as a builder of tools.
+template <int (*one)(const Data&, double, int*)>
+int single(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+
+struct Kind_builder {
+  const char* kind;
+  Builder build;
+};
+const Kind_builder builders[] = {
+    {"BLOCK", single<build_block>},
+    {"CYLINDER", single<build_cylinder>},
+    {"CONE", single<build_cone>},
+    {"SPHERE", single<build_sphere>},
+    {"SIMPLE_HOLE", build_simple_hole},
+    {"CBORE_HOLE", build_cbore_hole},
+    {"CSUNK_HOLE", build_csunk_hole},
+    {"BOSS", single<build_boss>},
+    {"RECT_SLOT", single<build_rect_slot>},
+    {"RECT_POCKET", single<build_rect_pocket>},
+    {"RECT_PAD", single<build_rect_pad>},
+    {"CYL_POCKET", single<build_cyl_pocket>},
+    {"RECT_GROOVE", single<build_rect_groove>},
+    {"EXTRUDED", single<build_extrusion>},
+    {"REVOLVED", single<build_revolution>},
+};
+
+Builder builder_of(const std::string& kind) {
+  for (const Kind_builder& b : builders)
+    if (kind == b.kind) return b.build;
+  return nullptr;
+}
+
+// The tool of a feature made again from its stored data.
+int rebuild(const Nx_part& part, int feature, std::vector<int>* tool) {
+  const Store_object* o = store_find(part.store, feature);
+  const Builder build = builder_of(o->properties[nx_f_kind].text);
+  if (!build) return UF_MODL_ERR_NOT_EVALUATED;
+  return build(o->properties[nx_f_data].reals, metres(part), tool);
+}
+
+// A primitive: its geometry checked (`geometry_ok`), then made.
+int primitive(const char* routine, int sign, const char* kind, std::vector<std::string> texts, Data geometry,
+              bool arguments_ok, bool geometry_ok, tag_t* feature) {
+  const int refused = !arguments_ok ? UF_ERR_NULL_ARGUMENT : !geometry_ok ? UF_ERR_BAD_VALUE : 0;
+  Made made{std::move(texts), std::move(geometry), builder_of(kind)};
+  return make_feature(routine, refused, sign, kind, made, 0, {}, feature);
+}
+
+// The origin and unit axis of a primitive as data.
+Data placed_axis(const double* origin, const double* direction, bool& ok) {
+  Vec u{0, 0, 1};
+  ok = origin && finite(origin, 3) && unit_of(direction, u);
+  if (!ok) return {};
+  return {origin[0], origin[1], origin[2], u[0], u[1], u[2]};
+}
+
+// The placed features: the tool made on the placement's body.
+int placed(const char* routine, const char* kind, int sign, std::vector<std::string> texts, Data geometry,
+           bool arguments_ok, bool geometry_ok, tag_t placement, tag_t thru_face, int depth_index, tag_t* feature,
+           int refused_before = 0) {
+  int refused = !arguments_ok ? UF_ERR_NULL_ARGUMENT : !geometry_ok ? UF_ERR_BAD_VALUE : refused_before;
+  Nx_part* part = nx_work();
+  int body = 0;
+  std::vector<int> inputs;
+  if (refused == 0 && !part) refused = UF_ERR_NO_PART;
+  if (refused == 0) refused = placement_body(part, placement, body);
+  if (refused == 0) {
+    Nx_part* owner;
+    int local;
+    nx_find(placement, owner, local);
+    inputs.push_back(local);
+    if (thru_face != NULL_TAG) {
+      refused = nx_find_kind(thru_face, nx_face, owner, local);
+      if (refused == 0 && owner != part) refused = UF_ERR_WRONG_CLASS;
+      if (refused == 0) {
+        // The depth reaches through the body.
+        inputs.push_back(local);
+        char depth[32];
+        std::snprintf(depth, sizeof depth, "%.16g", through_depth(*part, body, vec(&geometry[0]), vec(&geometry[3])));
+        texts[static_cast<std::size_t>(depth_index)] = depth;
+      }
+    }
+  }
+  Made made{std::move(texts), std::move(geometry), builder_of(kind)};
+  return make_feature(routine, refused, sign, kind, made, body, inputs, feature);
+}
+
+bool all(std::initializer_list<const char*> texts) {
+  for (const char* t : texts)
+    if (!t) return false;
+  return true;
+}
+
+std::vector<std::string> strings(std::initializer_list<const char*> texts) {
+  std::vector<std::string> out;
+  for (const char* t : texts) out.push_back(t ? t : "");
+  return out;
+}
+
+// A placed box feature's geometry: O, N, X (made square to N).
+Data box_geometry(const double* location, const double* direction, const double* x_direction, bool& ok) {
+  Vec n, x, y;
+  ok = location && finite(location, 3) && x_direction && frame_of(direction, x_direction, n, x, y);
+  if (!ok) return {};
+  return {location[0], location[1], location[2], n[0], n[1], n[2], x[0], x[1], x[2]};
+}
+
+// A feature without a body (datums): its data and no parameters.
+int bodiless(const char* kind, const Data& data, tag_t* feature) {
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  *feature = nx_add_feature(*part, kind, {}, {}, 0, {}, data, {});
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+// A datum plane feature, a plane or a planar sheet as a plane: point and
+// unit normal (part units).
+int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
+  Nx_part* owner;
+  int local;
+  if (int s = nx_find(tool, owner, local)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  const Store_object* o = store_find(owner->store, local);
+  if (o->type == nx_feature && o->properties[nx_f_kind].text == "DATUM_PLANE") {
+    point = vec(&o->properties[nx_f_data].reals[0]);
+    normal = vec(&o->properties[nx_f_data].reals[3]);
+    return 0;
+  }
+  if (o->type == nx_plane) {
+    point = vec(&o->properties[nx_p_first].reals[0]);
+    return unit_of(&o->properties[nx_p_first].reals[3], normal) ? 0 : UF_ERR_BAD_VALUE;
+  }
+  if (o->type == nx_body) {
+    const std::vector<int> faces = kernel_faces(owner->kernel_of.at(local));
+    if (faces.empty()) return UF_ERR_WRONG_CLASS;
+    int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
+    double values[11];
+    IDSOFF(&faces[0], &surface, &sense, &ifail);
+    if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
+    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) return UF_ERR_WRONG_CLASS;
+    const double m = metres(*owner);
+    point = mul(vec(values), 1 / m);
+    normal = mul(vec(values + 3), sense ? 1.0 : -1.0);
+    return 0;
+  }
+  return UF_ERR_WRONG_CLASS;
+}
+
+// The reflection in a plane (part units) as a kernel transform in metres.
+void reflection(const Vec& point, const Vec& n, double m, double t[16]) {
+  const Vec p = mul(point, m);
+  const double d = dot(p, n);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) t[4 * i + j] = (i == j ? 1 : 0) - 2 * n[static_cast<std::size_t>(i)] * n[static_cast<std::size_t>(j)];
+    t[4 * i + 3] = 2 * d * n[static_cast<std::size_t>(i)];
+  }
+  t[12] = t[13] = t[14] = 0;
+  t[15] = 1;
+}
+
+// A new body of the part from a kernel body, with its feature.
+int new_body_feature(Nx_part& part, int kernel, const char* kind, const std::vector<int>& expressions,
+                     const std::vector<int>& parents, const Data& data, const std::vector<int>& inputs,
+                     tag_t* feature) {
+  tag_t tag = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(part, kernel, &tag)) {
+    kill(kernel);
+    return s;
+  }
+  const int body = part.locals.at(tag);
+  *feature = nx_add_feature(part, kind, expressions, parents, body,
+                            store_find(part.store, body)->properties[nx_p_first + 1].ints, data, inputs);
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+// A boolean of two bodies of the work part with its feature.
+int boolean(const char* routine, int op, const char* kind, tag_t target, tag_t tool, int* num_results,
+            tag_t** results) {
+  if (int s = nx_enter(routine)) return s;
+  if (op != 1 && (!num_results || !results)) return UF_ERR_NULL_ARGUMENT;
+  if (num_results) *num_results = 0;
+  if (results) *results = nullptr;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int target_local = 0, tool_local = 0;
+  if (int s = body_or_feature(part, target, target_local)) return s;
+  if (int s = body_or_feature(part, tool, tool_local)) return s;
+  if (target_local == tool_local) return UF_ERR_BAD_VALUE;
+  const int target_kernel = part->kernel_of.at(target_local);
+  const Face_set before = face_set(target_kernel);
+  std::vector<int> pieces, piece_locals, faces, parents;
+  for (int body : {target_local, tool_local})
+    if (const int f = feature_of_body(*part, body)) parents.push_back(f);
+  std::vector<int> tool_features;
+  for (int f : nx_features_in_order(*part))
+    if (nx_feature_body(*part, f) == tool_local) tool_features.push_back(f);
+  if (int s = kernel_combine(op, target_kernel, {part->kernel_of.at(tool_local)}, pieces)) return s;
+  if (int s = sync_pieces(*part, target_local, before, pieces, {tool_local}, piece_locals, faces)) return s;
+  // The tool's own features are now tools of this boolean (instance sets
+  // of them combine the same way).
+  for (int f : tool_features)
+    if ((store_find(part->store, f)->properties[nx_f_numbers].ints[3] & nx_flag_tool) == 0)
+      set_flags(*part, f, nx_flag_tool | op << 1);
+  tag_t made = NULL_TAG;
+  const int body = piece_locals.empty() ? 0 : piece_locals[0];
+  made = nx_add_feature(*part, kind, {}, parents, body, faces, {}, {});
+  if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (num_results && results) {
+    *results = static_cast<tag_t*>(nx_hand_out(piece_locals.size() * sizeof(tag_t) + 1));
+    if (*results) {
+      for (std::size_t k = 0; k < piece_locals.size(); ++k) (*results)[k] = nx_session_tag(*part, piece_locals[k]);
+      *num_results = static_cast<int>(piece_locals.size());
+    }
+  }
+  return 0;
+}
+
+// An instance set: each copy of each repeated feature's tool, moved by
+// one of the transforms, combined the way the feature was.
+int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t features, const std::vector<std::string>& texts,
+                 const Data& geometry, std::function<bool(const std::vector<double>&, std::vector<std::array<double, 16>>&)>
+                     transforms_of,
+                 tag_t* feature) {
+  if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
+  if (refused) return refused;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  for (const std::string& t : texts)
+    if (t.empty()) return UF_ERR_NULL_ARGUMENT;
+  if (!nx_session().lists.count(features)) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  std::vector<std::array<double, 16>> transforms;
+  if (!transforms_of(values, transforms)) return UF_ERR_BAD_VALUE;
+  // The repeated features (datums are references only).
+  std::vector<int> repeated, references;
+  for (tag_t f : features->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(f, nx_feature, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    const std::string& k = store_find(part->store, local)->properties[nx_f_kind].text;
+    (k == "DATUM_AXIS" || k == "DATUM_PLANE" ? references : repeated).push_back(local);
+  }
+  if (repeated.empty()) return UF_ERR_BAD_VALUE;
+  const int first = repeated[0];
+  const int flags = store_find(part->store, first)->properties[nx_f_numbers].ints[3];
+  const int op = flags & nx_flag_tool ? flags >> 1 & 3 : 0;
+  const int target_local = nx_feature_body(*part, first);
+  if (target_local == 0) return UF_ERR_BAD_TAG;
+  for (int f : repeated) {
+    const int fl = store_find(part->store, f)->properties[nx_f_numbers].ints[3];
+    if ((fl & nx_flag_tool ? fl >> 1 & 3 : 0) != op || nx_feature_body(*part, f) != target_local)
+      return UF_ERR_BAD_VALUE;
+  }
+  if (op == 3) return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<int> copies;
+  auto drop = [&](int s) {
+    for (int c : copies) kill(c);
+    return s;
+  };
+  for (int f : repeated)
+    for (std::size_t k = 1; k < transforms.size(); ++k) {
+      std::vector<int> tools;
+      if (int s = rebuild(*part, f, &tools)) return drop(s);
+      copies.insert(copies.end(), tools.begin(), tools.end());
+      for (int tool : tools)
+        if (int s = transform_body(tool, transforms[k].data())) return drop(s);
+    }
+  std::vector<int> parents = repeated;
+  parents.insert(parents.end(), references.begin(), references.end());
+  std::vector<int> faces, piece_locals;
+  if (op == 0) {
+    // New bodies: each copy its own.
+    std::vector<int> expressions;
+    if (int s = nx_feature_expressions_make(*part, texts, expressions)) return drop(s);
+    for (int c : copies) {
+      tag_t tag = NULL_TAG;
+      if (int s = nx_wrap_kernel_body(*part, c, &tag)) return s;
+      const auto& f = store_find(part->store, part->locals.at(tag))->properties[nx_p_first + 1].ints;
+      faces.insert(faces.end(), f.begin(), f.end());
+    }
+    *feature = nx_add_feature(*part, kind, expressions, parents, target_local, faces, geometry, {});
+    return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  }
+  const int target_kernel = part->kernel_of.at(target_local);
+  const Face_set before = face_set(target_kernel);
+  std::vector<int> pieces;
+  if (int s = kernel_combine(op, target_kernel, copies, pieces)) return drop(s);
+  if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
+  std::vector<int> expressions;
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
+  *feature = nx_add_feature(*part, kind, expressions, parents, piece_locals.empty() ? 0 : piece_locals[0], faces,
+                            geometry, {});
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+// An edge blend or chamfer: the edges (of one solid body of the work part)
+// rounded or chamfered in place by the kernel, with its feature.
+// A feature the kernel makes in place on edges or faces (`entity`) of one
+// solid body: `sizes` gives the kernel's two values (part units) from the
+// parameters, `apply` runs the kernel on the body, the tag list and them
+// (in metres).
+using In_place = std::function<int(int body, int list, const double values[2])>;
+int edge_feature(const char* routine, int refused, const char* kind, const std::vector<std::string>& texts,
+                 uf_list_p_t edges, std::function<bool(const std::vector<double>&, double values[2])> sizes,
+                 Nx_kind entity, const In_place& apply, tag_t* feature) {
+  if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
+  if (refused) return refused;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  for (const std::string& t : texts)
+    if (t.empty()) return UF_ERR_NULL_ARGUMENT;
+  if (!nx_session().lists.count(edges) || edges->items.empty()) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  double kernel_values[2] = {0, 0};
+  if (!sizes(values, kernel_values)) return UF_ERR_BAD_VALUE;
+  int body = 0;
+  std::vector<int> kernel_edges, inputs;
+  for (tag_t e : edges->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(e, entity, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    int holder = 0;
+    for (int user : store_users(part->store, local))
+      if (store_find(part->store, user)->type == nx_body) holder = user;
+    if (holder == 0 || (body != 0 && holder != body)) return UF_ERR_WRONG_CLASS;
+    body = holder;
+    kernel_edges.push_back(part->kernel_of.at(local));
+    inputs.push_back(local);
+  }
+  const double m = metres(*part);
+  if (entity == nx_edge)
+    for (double& v : kernel_values) v *= m;
+  const int kernel = part->kernel_of.at(body);
+  const Face_set before = face_set(kernel);
+  const int list = tag_list(kernel_edges);
+  const int ifail = apply(kernel, list, kernel_values);
+  kill(list);
+  if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  std::vector<int> piece_locals, faces, parents, expressions;
+  if (int s = sync_pieces(*part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  if (const int f = feature_of_body(*part, body)) parents.push_back(f);
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
+  // The edges are gone: the feature keeps its values, not them.
+  (void)inputs;
+  *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, values, {});
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+// A parameter text that evaluates to 0: 0, else UF_MODL_ERR_NOT_EVALUATED
+// (radii, tapers and offsets the kernel does not make), or its status.
+int not_zero(const Nx_part& part, const char* text) {
+  std::vector<double> v;
+  if (int s = nx_feature_expressions_check(part, {text}, v)) return s;
+  return v[0] == 0 ? 0 : UF_MODL_ERR_NOT_EVALUATED;
+}
+
+// The corners of the closed polygon the lines of a profile (lines, or a
+// sketch of lines) make, in order (part units), with the store tags of the
+// curves and sketches: 0, UF_MODL_ERR_NOT_EVALUATED for a profile of other
+// curves, or UF_ERR_BAD_VALUE for lines that do not close one planar loop.
+int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, std::vector<int>& inputs) {
+  std::vector<std::array<Vec, 2>> lines;
+  for (tag_t t : objects->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find(t, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    inputs.push_back(local);
+    const Store_object* o = store_find(part->store, local);
+    std::vector<int> curves = {local};
+    if (o->type == nx_sketch) curves = o->properties[nx_s_geometry].ints;
+    for (int c : curves) {
+      const Store_object* curve = store_find(part->store, c);
+      if (curve->type != nx_line) return UF_MODL_ERR_NOT_EVALUATED;
+      const auto& r = curve->properties[nx_p_first].reals;
+      lines.push_back({vec(r.data()), vec(r.data() + 3)});
+    }
+  }
+  if (lines.size() < 3) return UF_ERR_BAD_VALUE;
+  double size = 0;
+  for (const auto& l : lines) size = std::max(size, length(sub(l[1], l[0])));
+  const double near = 1e-6 * std::max(size, 1.0);
+  std::vector<bool> used(lines.size(), false);
+  used[0] = true;
+  corners = {lines[0][0]};
+  Vec end = lines[0][1];
+  for (std::size_t step = 1; step < lines.size(); ++step) {
+    bool found = false;
+    for (std::size_t k = 0; k < lines.size() && !found; ++k)
+      for (int side = 0; side < 2 && !found; ++side)
+        if (!used[k] && length(sub(lines[k][static_cast<std::size_t>(side)], end)) < near) {
+          used[k] = found = true;
+          corners.push_back(end);
+          end = lines[k][static_cast<std::size_t>(1 - side)];
+        }
+    if (!found) return UF_ERR_BAD_VALUE;
+  }
+  if (length(sub(end, corners[0])) >= near) return UF_ERR_BAD_VALUE;
+  const Vec n = newell(corners);
+  const double area2 = length(n);
+  if (!(area2 > near * near)) return UF_ERR_BAD_VALUE;
+  for (const Vec& c : corners)
+    if (std::fabs(dot(sub(c, corners[0]), n) / area2) > near) return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+// An extrusion or revolution of a profile: the sweep's feature in a new
+// list.  `extra` is the direction (extrusion) or the axis point and
+// direction (revolution); the limits are its texts.
+int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, char* const* limits,
+                  char* const* offsets, logical solid, const char* taper, std::vector<double> extra, int sign,
+                  uf_list_p_t* features, int refused_before) {
+  int refused = refused_before ? refused_before
+                : !limits || !limits[0] || !limits[1] || !offsets || !offsets[0] || !offsets[1] || !features || !taper
+                    ? UF_ERR_NULL_ARGUMENT
+                    : 0;
+  Nx_part* part = nx_work();
+  if (refused == 0 && !part) refused = UF_ERR_NO_PART;
+  if (refused == 0 && !nx_session().lists.count(objects)) refused = UF_ERR_BAD_VALUE;
+  if (refused == 0 && !solid) refused = UF_ERR_NOT_SUPPORTED;
+  // Offset and tapered sweeps are not made.
+  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0", refused == 0 ? taper : "0"})
+    if (refused == 0) refused = not_zero(*part, t);
+  std::vector<Vec> corners;
+  std::vector<int> inputs;
+  if (refused == 0) refused = polygon_of(part, objects, corners, inputs);
+  Made made;
+  made.build = builder_of(kind);
+  made.geometry = {static_cast<double>(corners.size())};
+  for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
+  made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
+  if (refused == 0) made.texts = strings({limits[0], limits[1]});
+  tag_t feature = NULL_TAG;
+  if (int s = make_feature(routine, refused, sign, kind, made, 0, inputs, &feature)) return s;
+  uf_list_s* list = new uf_list_s;
+  list->items.push_back(feature);
+  nx_session().lists.insert(list);
+  *features = list;
+  return 0;
+}
+
+// A placed feature along an axis (holes, bosses, cylindrical pockets): its
+// parameters, the second of them the depth a through face replaces.
+int axis_feature(const char* routine, const char* kind, int sign, std::initializer_list<const char*> texts,
+                 const double* location, const double* direction, tag_t placement, tag_t thru_face, tag_t* feature) {
+  bool ok = false;
+  const Data geometry = placed_axis(location, direction, ok);
+  return placed(routine, kind, sign, strings(texts), geometry, location && direction && all(texts), ok, placement,
+                thru_face, 1, feature);
+}
+
+// The kernel's blend of a kind.
+In_place blend_edges(int kind) {
+  return [kind](int body, int list, const double values[2]) {
+    int n_faces = 0, ifail = 0;
+    BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+    return ifail;
+  };
+}
+
+// A count that is a whole number of 1 or more.
+bool whole(double v) { return v >= 1 && v <= 10000 && v == std::floor(v); }
+
+}  // namespace
+
+int UF_MODL_create_block1(UF_FEATURE_SIGN sign, const double corner[3], char* edge_lengths[3], tag_t* feature) {
+  std::vector<std::string> texts;
+  const bool ok = corner && edge_lengths && all({edge_lengths[0], edge_lengths[1], edge_lengths[2]});
+  if (ok) texts = strings({edge_lengths[0], edge_lengths[1], edge_lengths[2]});
+  Data geometry;
+  Nx_part* part = nx_work();
+  if (ok && part) {
+    Vec w[4];
+    wcs_of(*part, w);
+    geometry = {corner[0], corner[1], corner[2]};
+    for (int k = 1; k < 4; ++k) geometry.insert(geometry.end(), w[k].begin(), w[k].end());
+  }
+  return primitive("UF_MODL_create_block1", sign, "BLOCK", texts, geometry, ok, ok && finite(corner, 3), feature);
+}
+
+int UF_MODL_create_cyl1(UF_FEATURE_SIGN sign, const double origin[3], const char* height, const char* diameter,
+                        const double direction[3], tag_t* feature) {
+  bool geometry_ok = false;
+  const Data geometry = placed_axis(origin, direction, geometry_ok);
+  return primitive("UF_MODL_create_cyl1", sign, "CYLINDER", strings({height, diameter}), geometry,
+                   origin && direction && all({height, diameter}), geometry_ok, feature);
+}
+
+int UF_MODL_create_cone1(UF_FEATURE_SIGN sign, const double origin[3], const char* height, char* diameters[2],
+                         const double direction[3], tag_t* feature) {
+  bool geometry_ok = false;
+  const Data geometry = placed_axis(origin, direction, geometry_ok);
+  const bool ok = origin && direction && height && diameters && all({diameters[0], diameters[1]});
+  return primitive("UF_MODL_create_cone1", sign, "CONE", ok ? strings({height, diameters[0], diameters[1]}) : strings({}),
+                   geometry, ok, geometry_ok, feature);
+}
+
+int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const char* diameter, tag_t* feature) {
+  const bool ok = centre && diameter;
+  const Data geometry = ok ? Data{centre[0], centre[1], centre[2]} : Data{};
+  return primitive("UF_MODL_create_sphere1", sign, "SPHERE", strings({diameter}), geometry, ok,
+                   ok && finite(centre, 3), feature);
+}
+
+int UF_MODL_unite_bodies(tag_t target, tag_t tool) {
+  return boolean("UF_MODL_unite_bodies", 1, "UNITE", target, tool, nullptr, nullptr);
+}
+
+int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results) {
+  return boolean("UF_MODL_subtract_bodies", 2, "SUBTRACT", target, tool, num_results, results);
+}
+
+int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results) {
+  return boolean("UF_MODL_intersect_bodies", 3, "INTERSECT", target, tool, num_results, results);
+}
+
+int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_trim_body")) return s;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  if (direction != 0 && direction != 1) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int body = 0;
+  if (int s = body_or_feature(part, target, body)) return s;
+  Vec point, normal;
+  if (int s = plane_of(part, tool, point, normal)) return s;
+  const int kernel = part->kernel_of.at(body);
+  if (body_type(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
+  // The side kept by the direction: the cut away half space as a box tool.
+  const double m = metres(*part);
+  const Vec keep = direction == 1 ? normal : mul(normal, -1);
+  double box_values[6];
+  int ifail = 0;
+  ENBXEN(&kernel, box_values, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  double reach = 0;
+  for (int k = 0; k < 3; ++k) reach += std::pow((box_values[k + 3] - box_values[k]) / m, 2);
+  const Vec centre{(box_values[0] + box_values[3]) / 2 / m, (box_values[1] + box_values[4]) / 2 / m,
+                   (box_values[2] + box_values[5]) / 2 / m};
+  // A plane that misses the body: it lies wholly on one side.
+  double low = 0, high = 0;
+  for (int c = 0; c < 8; ++c) {
+    const Vec corner{box_values[c & 1 ? 3 : 0] / m, box_values[c & 2 ? 4 : 1] / m, box_values[c & 4 ? 5 : 2] / m};
+    const double side = dot(sub(corner, point), keep);
+    low = c == 0 ? side : std::min(low, side);
+    high = c == 0 ? side : std::max(high, side);
+  }
+  if (low >= 0) return UF_MODL_ERR_TOOL_OUTSIDE;
+  if (high <= 0) return UF_MODL_ERR_NO_RESULT;
+  reach = std::sqrt(reach) + length(sub(centre, point)) + 1;
+  const Vec foot = sub(centre, mul(keep, dot(sub(centre, point), keep)));  // on the plane
+  const Vec z = mul(keep, -1), x = square_to(z), y = cross(z, x);
+  int cutter = 0;
+  if (int s = centred_box(foot, z, x, y, 2 * reach, 2 * reach, reach, m, &cutter)) return s;
+  const Face_set before = face_set(kernel);
+  std::vector<int> pieces, piece_locals, faces;
+  int s = kernel_combine(2, kernel, {cutter}, pieces);
+  if (s != 0) {
+    kill(cutter);
+    return s;
+  }
+  if ((s = sync_pieces(*part, body, before, pieces, {}, piece_locals, faces))) return s;
+  std::vector<int> parents, inputs;
+  if (const int f = feature_of_body(*part, piece_locals.empty() ? 0 : piece_locals[0])) parents.push_back(f);
+  Nx_part* owner;
+  int local;
+  if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
+  *feature = nx_add_feature(*part, "TRIM_BODY", {}, parents, piece_locals.empty() ? 0 : piece_locals[0], faces,
+                            {point[0], point[1], point[2], keep[0], keep[1], keep[2]}, inputs);
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+int UF_MODL_create_fixed_dplane(const double point[3], const double normal[3], tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_fixed_dplane")) return s;
+  Vec n;
+  if (!point || !normal) return UF_ERR_NULL_ARGUMENT;
+  if (!finite(point, 3) || !unit_of(normal, n)) return UF_ERR_BAD_VALUE;
+  return bodiless("DATUM_PLANE", {point[0], point[1], point[2], n[0], n[1], n[2]},
+                  feature);
+}
+
+int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_fixed_daxis")) return s;
+  if (!point1 || !point2) return UF_ERR_NULL_ARGUMENT;
+  if (!finite(point1, 3) || !finite(point2, 3)) return UF_ERR_BAD_VALUE;
+  const Vec d = sub(vec(point2), vec(point1));
+  Vec u;
+  if (!unit_of(d.data(), u)) return UF_ERR_BAD_VALUE;
+  return bodiless("DATUM_AXIS", {point1[0], point1[1], point1[2], u[0], u[1], u[2]},
+                  feature);
+}
+
+int UF_MODL_ask_datum_axis_parms(tag_t feature, double origin[3], double direction[3]) {
+  if (int s = nx_enter("UF_MODL_ask_datum_axis_parms")) return s;
+  if (!origin || !direction) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(feature, nx_feature, part, local)) return s;
+  const Store_object* o = store_find(part->store, local);
+  if (o->properties[nx_f_kind].text != "DATUM_AXIS") return UF_ERR_WRONG_CLASS;
+  for (int k = 0; k < 3; ++k) {
+    origin[k] = o->properties[nx_f_data].reals[static_cast<std::size_t>(k)];
+    direction[k] = o->properties[nx_f_data].reals[static_cast<std::size_t>(3 + k)];
+  }
+  return 0;
+}
+
+int UF_MODL_create_uniform_scale(tag_t body, int point_option, const char* factor, tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_uniform_scale")) return s;
+  if (!factor || !feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  if (point_option != 1 && point_option != 2) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int local = 0;
+  if (int s = body_or_feature(part, body, local)) return s;
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, {factor}, values)) return s;
+  if (!(values[0] > 0)) return UF_ERR_BAD_VALUE;
+  Vec w[4];
+  wcs_of(*part, w);
+  const Vec fixed = point_option == 2 ? w[0] : Vec{0, 0, 0};
+  const double m = metres(*part);
+  const Vec p = mul(fixed, m);
+  int transform = 0, ifail = 0, kernel = part->kernel_of.at(local);
+  CREQSC(p.data(), &values[0], &transform, &ifail);
+  if (ifail == 0) APPTRA(&kernel, &transform, &ifail);
+  kill(transform);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  if (int s = nx_body_refresh(*part, local)) return s;
+  std::vector<int> expressions, parents;
+  if (const int f = feature_of_body(*part, local)) parents.push_back(f);
+  if (int s = nx_feature_expressions_make(*part, {factor}, expressions)) return s;
+  *feature = nx_add_feature(*part, "SCALE", expressions, parents, local, {}, {fixed[0], fixed[1], fixed[2], values[0]}, {});
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_mirror_body")) return s;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int local = 0;
+  if (int s = body_or_feature(part, body, local)) return s;
+  Vec point, normal;
+  if (int s = plane_of(part, plane, point, normal)) return s;
+  int copy = 0;
+  if (int s = copy_body(part->kernel_of.at(local), &copy)) return s;
+  double t[16];
+  reflection(point, normal, metres(*part), t);
+  if (int s = transform_body(copy, t)) {
+    kill(copy);
+    return s;
+  }
+  std::vector<int> parents, inputs;
+  if (const int f = feature_of_body(*part, local)) parents.push_back(f);
+  Nx_part* owner;
+  int plane_local;
+  if (nx_find(plane, owner, plane_local) == 0) {
+    inputs.push_back(plane_local);
+    if (store_find(part->store, plane_local)->type == nx_feature) parents.push_back(plane_local);
+  }
+  return new_body_feature(*part, copy, "MIRROR_BODY", {}, parents,
+                          {point[0], point[1], point[2], normal[0], normal[1], normal[2]}, inputs, feature);
+}
+
+int UF_MODL_create_linear_iset(int method, const char* number_x, const char* spacing_x, const char* number_y,
+                               const char* spacing_y, uf_list_p_t features, tag_t* feature) {
+  Nx_part* part = nx_work();
+  Vec w[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  if (part) wcs_of(*part, w);
+  const double m = part ? metres(*part) : 1;
+  const Data geometry = {w[1][0], w[1][1], w[1][2], w[2][0], w[2][1], w[2][2]};
+  auto transforms = [&](const std::vector<double>& v, std::vector<std::array<double, 16>>& out) {
+    if (!whole(v[0]) || !whole(v[2]) || v[0] * v[2] < 2 || v[0] * v[2] > 10000) return false;
+    for (int j = 0; j < static_cast<int>(v[2]); ++j)
+      for (int i = 0; i < static_cast<int>(v[0]); ++i) {
+        std::array<double, 16> t;
+        translation(add(mul(w[1], i * v[1]), mul(w[2], j * v[3])), m, t.data());
+        out.push_back(t);
+      }
+    return true;
+  };
+  const int refused = !all({number_x, spacing_x, number_y, spacing_y}) ? UF_ERR_NULL_ARGUMENT
+                      : method != 0                                   ? UF_ERR_BAD_VALUE
+                                                                      : 0;
+  return instance_set("UF_MODL_create_linear_iset", refused, "LINEAR_ISET", features,
+                      strings({number_x, spacing_x, number_y, spacing_y}), geometry, transforms, feature);
+}
+
+int UF_MODL_create_circular_iset(int method, const double origin[3], const double direction[3], const char* number,
+                                 const char* angle, uf_list_p_t features, tag_t* feature) {
+  Vec axis{0, 0, 1};
+  const int refused = !origin || !direction || !all({number, angle})                        ? UF_ERR_NULL_ARGUMENT
+                      : method != 0 || !finite(origin, 3) || !unit_of(direction, axis) ? UF_ERR_BAD_VALUE
+                                                                                        : 0;
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
+  const Data geometry = {o[0], o[1], o[2], axis[0], axis[1], axis[2]};
+  auto transforms = [&](const std::vector<double>& v, std::vector<std::array<double, 16>>& out) {
+    if (!whole(v[0]) || v[0] < 2 || !std::isfinite(v[1])) return false;
+    for (int i = 0; i < static_cast<int>(v[0]); ++i) {
+      std::array<double, 16> t;
+      rotation(o, axis, i * v[1] * M_PI / 180, m, t.data());
+      out.push_back(t);
+    }
+    return true;
+  };
+  return instance_set("UF_MODL_create_circular_iset", refused, "CIRCULAR_ISET", features, strings({number, angle}), geometry,
+                      transforms, feature);
+}
+
+int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform) {
+  (void)object_in_part;
+  (void)to_part_occ;
+  if (int s = nx_enter("UF_SO_create_xform_assy_ctxt")) return s;
+  if (!xform) return UF_ERR_NULL_ARGUMENT;
+  *xform = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  char name[257], refset[UF_ASSEM_REF_SET_NAME_LEN + 1], instance[UF_OBJ_NAME_LEN + 1];
+  double origin[3], matrix[9], t[4][4];
+  if (int s = UF_ASSEM_ask_component_data(from_part_occ, name, refset, instance, origin, matrix, t)) return s;
+  Store_object o;
+  o.type = nx_xform;
+  // Origin, then the rows X, Y, Z of the rotation (its columns).
+  std::vector<double> place = {t[0][3], t[1][3], t[2][3]};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) place.push_back(t[r][c]);
+  o.properties = {nx_new_display(*part, nx_xform), nx_text(""), nx_reals(place.data(), 12)};
+  *xform = nx_add(*part, std::move(o));
+  return *xform == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature) {
+  if (int s = nx_enter("UF_WAVE_create_linked_body")) return s;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  Nx_part* part = nx_part_of_tag(into_part);
+  if (!part) return UF_ERR_BAD_TAG;
+  Nx_part* source;
+  int source_local;
+  if (int s = nx_find_kind(body, nx_body, source, source_local)) return s;
+  if (source == part) return UF_ERR_WRONG_CLASS;
+  if (source->store.settings.at("units").ints[0] != part->store.settings.at("units").ints[0])
+    return UF_ERR_NOT_SUPPORTED;
+  Nx_part* owner;
+  int xform_local = 0;
+  std::vector<double> place = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (xform != NULL_TAG) {
+    if (int s = nx_find_kind(xform, nx_xform, owner, xform_local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    place = store_find(part->store, xform_local)->properties[nx_x_place].reals;
+  }
+  int copy = 0;
+  if (int s = copy_body(source->kernel_of.at(source_local), &copy)) return s;
+  const double m = metres(*part);
+  double t[16];
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) t[4 * r + c] = place[static_cast<std::size_t>(3 + 3 * c + r)];
+    t[4 * r + 3] = place[static_cast<std::size_t>(r)] * m;
+  }
+  t[12] = t[13] = t[14] = 0;
+  t[15] = 1;
+  if (int s = transform_body(copy, t)) {
+    kill(copy);
+    return s;
+  }
+  Data data = place;
+  data.push_back(associative ? 1 : 0);
+  return new_body_feature(*part, copy, "LINKED_BODY", {}, {}, data,
+                          xform_local ? std::vector<int>{xform_local} : std::vector<int>{}, feature);
+}
+
+int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* tip_angle, tag_t placement, tag_t thru_face,
+                               tag_t* feature) {
+  return axis_feature("UF_MODL_create_simple_hole", "SIMPLE_HOLE", 2, {diameter, depth, tip_angle}, location,
+                      direction, placement, thru_face, feature);
+}
+
+int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* cbore_diameter, const char* cbore_depth,
+                               const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature) {
+  return axis_feature("UF_MODL_create_c_bore_hole", "CBORE_HOLE", 2,
+                      {diameter, depth, cbore_diameter, cbore_depth, tip_angle}, location, direction, placement,
+                      thru_face, feature);
+}
+
+int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* csink_diameter, const char* csink_angle,
+                               const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature) {
+  return axis_feature("UF_MODL_create_c_sunk_hole", "CSUNK_HOLE", 2,
+                      {diameter, depth, csink_diameter, csink_angle, tip_angle}, location, direction, placement,
+                      thru_face, feature);
+}
+
+int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
+                        const char* height, const char* taper_angle, tag_t placement, tag_t* feature) {
+  return axis_feature("UF_MODL_create_boss", "BOSS", 1, {diameter, height, taper_angle}, location, direction,
+                      placement, NULL_TAG, feature);
+}
+
+int UF_MODL_create_rect_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* width, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  return placed("UF_MODL_create_rect_slot", "RECT_SLOT", 2, strings({width, depth, length}), geometry,
+                location && direction && x_direction && all({width, depth, length}), ok, placement, thru_face1, 1,
+                feature);
+}
+
+int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
+                               char* lengths[3], const char* corner_radius, const char* floor_radius,
+                               const char* taper_angle, tag_t placement, tag_t* feature) {
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && lengths && all({lengths[0], lengths[1], lengths[2]}) &&
+                     all({corner_radius, floor_radius, taper_angle});
+  return placed("UF_MODL_create_rect_pocket", "RECT_POCKET", 2,
+                given ? strings({lengths[0], lengths[1], lengths[2], corner_radius, floor_radius, taper_angle})
+                      : strings({}),
+                geometry, given, ok, placement, NULL_TAG, 0, feature);
+}
+
+int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3], const char* diameter,
+                              const char* depth, const char* floor_radius, const char* taper_angle, tag_t placement,
+                              tag_t* feature) {
+  return axis_feature("UF_MODL_create_cyl_pocket", "CYL_POCKET", 2, {diameter, depth, floor_radius, taper_angle},
+                      location, direction, placement, NULL_TAG, feature);
+}
+
+int UF_MODL_create_rect_pad(const double location[3], const double direction[3], const double x_direction[3],
+                            char* lengths[3], const char* corner_radius, const char* taper_angle, tag_t placement,
+                            tag_t* feature) {
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && lengths && all({lengths[0], lengths[1], lengths[2]}) &&
+                     all({corner_radius, taper_angle});
+  return placed("UF_MODL_create_rect_pad", "RECT_PAD", 1,
+                given ? strings({lengths[0], lengths[1], lengths[2], corner_radius, taper_angle}) : strings({}),
+                geometry, given, ok, placement, NULL_TAG, 0, feature);
+}
+
+int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* width, tag_t face, tag_t* feature) {
+  bool ok = false;
+  Data geometry = placed_axis(location, direction, ok);
+  // The face's radius (a cylindrical face about the axis).
+  Nx_part* part = nx_work();
+  int status = 0;
+  if (ok && part) {
+    Nx_part* owner;
+    int local;
+    status = nx_find_kind(face, nx_face, owner, local);
+    int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
+    double values[11];
+    if (status == 0) {
+      int kernel = owner->kernel_of.at(local);
+      IDSOFF(&kernel, &surface, &sense, &ifail);
+      if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
+      if (ifail != 0 || kind != KERNEL_SURFACE_CYLINDER) status = UF_ERR_WRONG_CLASS;
+      else geometry.push_back(values[9] / metres(*owner));
+    }
+  }
+  return placed("UF_MODL_create_rect_groove", "RECT_GROOVE", 2, strings({groove_diameter, width}), geometry,
+                location && direction && all({groove_diameter, width}), ok, face, NULL_TAG, 0, feature, status);
+}
+
+int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overflow, int cliff_overflow,
+                         int notch_overflow, double tolerance, tag_t* feature) {
+  const int refused = !radius ? UF_ERR_NULL_ARGUMENT
+                      : smooth_overflow != 0 || cliff_overflow != 0 || notch_overflow != 0 || tolerance != 0
+                          ? UF_ERR_BAD_VALUE
+                          : 0;
+  return edge_feature(
+      "UF_MODL_create_blend", refused, "BLEND", strings({radius}), edges,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] > 0;
+      },
+      nx_edge, blend_edges(1), feature);
+}
+
+int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
+                           uf_list_p_t edges, tag_t* feature) {
+  const int refused = !offset1 || !offset2 || !angle ? UF_ERR_NULL_ARGUMENT : subtype < 1 || subtype > 3 ? UF_ERR_BAD_VALUE : 0;
+  return edge_feature(
+      "UF_MODL_create_chamfer", refused, "CHAMFER", strings({offset1, offset2, angle}), edges,
+      [subtype](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        out[1] = subtype == 1 ? v[0] : subtype == 2 ? v[1] : v[0] * std::tan(v[2] * M_PI / 180);
+        return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
+      },
+      nx_edge, blend_edges(2), feature);
+}
+
+int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
+                             char* offsets[2], const double region_point[3], logical region_specified,
+                             logical solid_body, const double direction[3], UF_FEATURE_SIGN sign,
+                             uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  Vec d{0, 0, 1};
+  const int refused = trim || !direction || !unit_of(direction, d) ? UF_ERR_BAD_VALUE : 0;
+  return sweep_feature("UF_MODL_create_extrusion", "EXTRUDED", objects, limits, offsets, solid_body, taper_angle,
+                       {d[0], d[1], d[2]}, sign, features, refused);
+}
+
+int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],
+                              const double region_point[3], logical region_specified, logical solid_body,
+                              const double axis_point[3], const double direction[3], UF_FEATURE_SIGN sign,
+                              uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  Vec a{0, 0, 1};
+  const bool ok = !trim && axis_point && finite(axis_point, 3) && direction && unit_of(direction, a);
+  return sweep_feature("UF_MODL_create_revolution", "REVOLVED", objects, limits, offsets, solid_body, "0",
+                       ok ? std::vector<double>{axis_point[0], axis_point[1], axis_point[2], a[0], a[1], a[2]}
+                          : std::vector<double>{},
+                       sign, features, ok ? 0 : UF_ERR_BAD_VALUE);
+}
+
+int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
+                              tag_t* feature) {
+  Vec d{0, 0, 1};
+  const int refused = !origin || !direction || !angle                          ? UF_ERR_NULL_ARGUMENT
+                      : !finite(origin, 3) || !unit_of(direction, d) ? UF_ERR_BAD_VALUE
+                                                                              : 0;
+  const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_face_taper", refused, "TAPER", strings({angle}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0] * M_PI / 180;
+        return v[0] != 0 && std::fabs(v[0]) < 90;
+      },
+      nx_face,
+      [o, d, m](int body, int list, const double values[2]) {
+        const Vec point = mul(o, m);
+        int ifail = 0;
+        TAPFAS(&body, &list, point.data(), d.data(), &values[0], &ifail);
+        return ifail;
+      },
+      feature);
+}
+
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 UF_FEATURE_SIGN sign, tag_t* feature) {
+  if (int s = nx_enter("UF_MODL_create_thicken_sheet")) return s;
+  if (feature) *feature = NULL_TAG;
+  if (!first_offset || !second_offset || !feature) return UF_ERR_NULL_ARGUMENT;
+  if (sign != UF_NULLSIGN) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int local = 0;
+  if (int s = body_or_feature(part, sheet, local)) return s;
+  const std::vector<std::string> texts = strings({first_offset, second_offset});
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  // The solid between the sheet moved by the two offsets: the second one 0
+  // (a sheet moved first is not made).
+  if (values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  if (values[0] == 0) return UF_ERR_BAD_VALUE;
+  const int kernel = part->kernel_of.at(local);
+  const double offset = values[0] * metres(*part);
+  int solid = 0, ifail = 0;
+  THICKN(&kernel, &offset, &solid, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  std::vector<int> expressions, parents;
+  if (const int f = feature_of_body(*part, local)) parents.push_back(f);
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) {
+    kill(solid);
+    return s;
+  }
+  return new_body_feature(*part, solid, "THICKEN", expressions, parents, values, {local}, feature);
+}
+
+int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature) {
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_face_offset", distance ? 0 : UF_ERR_NULL_ARGUMENT, "OFFSET", strings({distance}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] != 0;
+      },
+      nx_face,
+      [m](int body, int list, const double values[2]) {
+        const double d = values[0] * m;
+        int ifail = 0;
+        OFFFAS(&body, &list, &d, &ifail);
+        return ifail;
+      },
+      feature);
+}
+
+int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature) {
+  int refused = !blend || (blend->n_edges > 0 && !blend->edges) ? UF_ERR_NULL_ARGUMENT : 0;
+  if (refused == 0 && (blend->options != 0 || !(blend->tolerance >= 0) || blend->n_edges < 1)) refused = UF_ERR_BAD_VALUE;
+  std::vector<std::string> texts;
+  std::vector<int> counts;
+  std::vector<double> parameters;
+  uf_list_s edges;
+  for (int k = 0; refused == 0 && k < blend->n_edges; ++k) {
+    const UF_MODL_blend_edge_t& e = blend->edges[k];
+    if (e.n_points < 1 || !e.points) {
+      refused = e.n_points < 1 ? UF_ERR_BAD_VALUE : UF_ERR_NULL_ARGUMENT;
+      break;
+    }
+    edges.items.push_back(e.edge);
+    counts.push_back(e.n_points);
+    for (int i = 0; i < e.n_points; ++i) {
+      if (!e.points[i].radius) refused = UF_ERR_NULL_ARGUMENT;
+      texts.push_back(e.points[i].radius ? e.points[i].radius : "");
+      parameters.push_back(e.points[i].parameter);
+    }
+  }
+  // The list is the layer's own for the call.
+  nx_session().lists.insert(&edges);
+  std::vector<double> radii;
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  const int status = edge_feature(
+      "UF_MODL_create_edge_blend", refused, "EDGE_BLEND", texts, &edges,
+      [&radii](const std::vector<double>& v, double out[2]) {
+        radii = v;
+        out[0] = v[0];
+        return std::all_of(v.begin(), v.end(), [](double r) { return r > 0; });
+      },
+      nx_edge,
+      [&](int body, int list, const double*) {
+        std::vector<double> metres_radii;
+        for (double r : radii) metres_radii.push_back(r * m);
+        int ifail = 0;
+        BLENDV(&body, &list, counts.data(), parameters.data(), metres_radii.data(), &ifail);
+        return ifail;
+      },
+      feature);
+  nx_session().lists.erase(&edges);
+  return status;
+}
+
+int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature) {
+  Nx_part* part = nx_work();
+  const double m = part ? metres(*part) : 1;
+  return edge_feature(
+      "UF_MODL_create_hollow", thickness ? 0 : UF_ERR_NULL_ARGUMENT, "HOLLOW", strings({thickness}), faces,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] > 0;
+      },
+      nx_face,
+      [m](int body, int list, const double values[2]) {
+        const double t = values[0] * m;
+        int ifail = 0;
+        HOLLBY(&body, &list, &t, &ifail);
+        return ifail;
+      },
+      feature);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The layer's feature store, shared by nx_features.cpp,
+// nx_feature_bodies.cpp and nx_sketches.cpp (and hooked into each part by
+// nx_state.h).  Not for callers.
+//
+// A feature is an object of the part (kind nx_feature) with the
+// properties below; an expression it was made with is linked from it, so
+// the expression's users are the features (and the sketch dimensions) that
+// link it.  The body and faces are kept as store tags, not links: a body
+// may be deleted or united away, and the queries skip what is gone.
+
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+#include "platform/store/store.h"
+
+struct Nx_part;
+
+// The feature state of a part that the part file does not keep: the body
+// that signed features act on (UF_MODL_active_part; 0: the part's last
+// body).
+struct Nx_feature_state {
+  int active_body = 0;
+  int active_sketch = 0;        // the sketch between UF_SKET_initialize_sketch and UF_SKET_terminate_sketch
+  std::string sketch_name;      // the name initialised for UF_SKET_create_sketch
+  int sketch_options[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double sketch_values[3] = {0.01, 3.5, 1.0};
+};
+
+// The feature's properties after the common two.
+enum {
+  nx_f_kind = 2,     // t  the kind text ("BLOCK", ...)
+  nx_f_numbers,      // i4 number n of "KIND(n)", place in the feature list, body store tag (0: none), flags
+  nx_f_expressions,  // l  the expressions of its parameters, in the kind's order
+  nx_f_parents,      // l  the features it was made from
+  nx_f_faces,        // i  the store tags of the faces it made
+  nx_f_data,         // r  its geometry and values (part units, degrees)
+  nx_f_inputs        // l  other objects it was made from (curves, a sketch, a datum feature, a transform)
+};
+// The flags of a feature: bit 0 the tool of a later boolean (its copies in
+// an instance set are combined the same way), bits 1-2 that boolean (1
+// unite, 2 subtract, 3 intersect).
+enum { nx_flag_tool = 1 };
+
+// The sketch's properties after the common two (the name is the sketch's).
+enum {
+  nx_s_plane = 2,  // r9 X axis, Y axis, origin
+  nx_s_geometry,   // l  the curves and points of the sketch
+  nx_s_state       // i2 status (1 not evaluated .. 4 over constrained), open degrees of freedom
+};
+// A sketch dimension or geometric constraint.
+enum {
+  nx_c_values = 2,  // i  1 dimension / 2 geometric, the type, then per object: index in the sketch's geometry,
+                    //    and two integers (point kind and value index, or vertex type and the second integer)
+  nx_c_links,       // l2 the sketch, the dimension's expression (0 for a geometric constraint)
+  nx_c_reals        // r  a dimension's origin (3) and each object's value; a constraint's help data (4 each)
+};
+// A transform of an assembly context: r12 origin, rows X, Y, Z.
+enum { nx_x_place = 2 };
+
+// The feature name "KIND(n)".
+std::string nx_feature_name(const Nx_part& part, int local);
+// The live features of the part in feature-list order (store tags).
+std::vector<int> nx_features_in_order(const Nx_part& part);
+// The part's body that signed features act on: its store tag, or 0.
+int nx_feature_target(const Nx_part& part);
+// Creates or links the expression of a parameter text: "name=rhs" makes
+// the expression (a name in use: UF_ERR_NAME), the name of an expression
+// alone links that one, anything else makes "p<n>=text".  0 with the
+// expression's store tag and value, or the status; nothing is made before
+// every text has been checked (nx_feature_expressions_check).
+int nx_feature_expressions_check(const Nx_part& part, const std::vector<std::string>& texts,
+                                 std::vector<double>& values);
+int nx_feature_expressions_make(Nx_part& part, const std::vector<std::string>& texts, std::vector<int>& locals);
+// Expressions (nx_expressions.cpp): a new one (an empty left side: the
+// next "p<n>"; a name in use: UF_ERR_NAME), the value of a right side, the
+// check of a name, "left=right" split, the names a right side uses.
+int nx_make_expression(Nx_part& part, std::string left, const std::string& right, int* local);
+int nx_expression_value(const Nx_part& part, const std::string& right, double& value);
+bool nx_expression_identifier(const std::string& name);
+void nx_split_expression(const std::string& text, std::string& left, std::string& right);
+std::vector<std::string> nx_expression_names(const Nx_part& part, const std::string& right);
+// Adds a feature: its session tag, or NULL_TAG when the tags are used up.
+tag_t nx_add_feature(Nx_part& part, const std::string& kind, const std::vector<int>& expressions,
+                     const std::vector<int>& parents, int body, const std::vector<int>& faces,
+                     const std::vector<double>& data, const std::vector<int>& inputs);
+// The feature's body (store tag, 0 when gone) and the feature record.
+int nx_feature_body(const Nx_part& part, int local);
+// Points every feature on the body `from` at the body `to` (0: none).
+void nx_features_move_body(Nx_part& part, int from, int to);
+// The part file's checks of a feature, sketch, sketch constraint or
+// assembly context transform: 0 or the status.
+int nx_check_feature_kinds(const Store& store, const Store_object& object);
+// Before a save: the faces and bodies that are gone dropped from the
+// features.
+void nx_features_to_store(Nx_part& part);
+// The sketches of a part evaluated afresh (UF_MODL_update, nx_sketches.cpp).
+void nx_sketches_update(Nx_part& part);

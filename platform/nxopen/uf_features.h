@@ -1,0 +1,269 @@
+#pragma once
+// Features of the work part: objects of type 205 with a kind, the name
+// "KIND(n)" (n counts the part's features from 1), their parameters as
+// expressions (a parameter given as the name of an expression shares that
+// expression; "name=rhs" makes it; anything else makes "p<n>=text"), their
+// parent and child features, their body and the faces they made.  Every
+// feature is made for real by the session's kernel; a feature the kernel
+// cannot make, or a boolean it refuses, leaves the part as it was (no body,
+// no feature, no expression) and gives its status.
+//
+// Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "EXTRUDED", "REVOLVED",
+// "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
+// "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
+// "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
+// "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
+// "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
+// "HOLLOW", "SKETCH".
+//
+// Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
+// with the target body: the body of UF_MODL_active_part, else the part's
+// last solid body (none: UF_ERR_NO_TARGET).  A signed feature's body is
+// the target.  Lengths are in part units, angles in degrees.
+//
+// What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
+// for a corner or floor radius or a taper angle other than 0 of a pocket or
+// pad (the kernel makes no rounded or drafted tools), for a hole's tip
+// angle above 0 (the kernel's booleans refuse the conical bottom: its
+// result does not read back), for an instance set of intersected features,
+// for an offset or tapered extrusion, for a profile of other curves than
+// lines, and for a blend, chamfer, face taper, face offset, thickened
+// sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
+// by this layer yet (no routine): the ball, U, T and dove-tail slots and
+// grooves.
+
+#include "platform/nxopen/uf_types.h"
+
+enum {
+  UF_feature_type = 205,
+  UF_sketch_type = 210,             // chosen
+  UF_sketch_constraint_type = 211,  // chosen: dimensions (subtype 1) and geometric constraints (2)
+  UF_xform_type = 212               // chosen: a transform of an assembly context
+};
+typedef int UF_FEATURE_SIGN;
+enum { UF_NULLSIGN = 0, UF_POSITIVE = 1, UF_NEGATIVE = 2, UF_UNSIGNED = 3 };
+
+// Statuses (the first two are the ones callers test).
+enum {
+  UF_MODL_ERR_SHEET_TARGET = 875283,  // unite of a sheet target with a solid tool (swap them)
+  UF_MODL_ERR_TOOL_OUTSIDE = 670030,  // the tool lies wholly outside the target (nothing changed)
+  UF_MODL_ERR_NOT_EVALUATED = 650040, // chosen: a feature the kernel does not make
+  UF_ERR_NO_TARGET = 650041,          // chosen: a signed feature without a target body
+  UF_MODL_ERR_NO_RESULT = 650042      // chosen: an intersection or trim that would leave nothing
+};
+
+// Primitives.  The block stands on the corner along the WCS axes; the
+// cylinder and cone on the origin along the direction (the cone's two
+// diameters at its base and top, one may be 0); the sphere about its centre.
+int UF_MODL_create_block1(UF_FEATURE_SIGN sign, const double corner[3], char* edge_lengths[3], tag_t* feature);
+int UF_MODL_create_cyl1(UF_FEATURE_SIGN sign, const double origin[3], const char* height, const char* diameter,
+                        const double direction[3], tag_t* feature);
+int UF_MODL_create_cone1(UF_FEATURE_SIGN sign, const double origin[3], const char* height, char* diameters[2],
+                         const double direction[3], tag_t* feature);
+int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const char* diameter, tag_t* feature);
+
+// Swept solids of a closed planar polygon of lines (lines of the work part,
+// or a sketch of lines; other curves: UF_MODL_ERR_NOT_EVALUATED).  The
+// extrusion runs along the direction from limits[0] to limits[1]; the
+// revolution turns about the axis through axis_point from limits[0] to
+// limits[1] degrees (at most a turn), the polygon in a half-plane of the
+// axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
+// the profile).  trim must be null and solid_body true (sheets:
+// UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
+// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
+// new list of the one feature ("EXTRUDED" or "REVOLVED").
+int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
+                             char* offsets[2], const double region_point[3], logical region_specified,
+                             logical solid_body, const double direction[3], UF_FEATURE_SIGN sign,
+                             uf_list_p_t* features);
+int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],
+                              const double region_point[3], logical region_specified, logical solid_body,
+                              const double axis_point[3], const double direction[3], UF_FEATURE_SIGN sign,
+                              uf_list_p_t* features);
+
+// Booleans of two solid bodies of the work part (or features: their
+// bodies).  The tool is used up; the target keeps its tag (the first piece
+// when it falls apart; the others are new bodies, handed out by subtract and
+// intersect with the target first).  Each makes a feature "UNITE",
+// "SUBTRACT" or "INTERSECT" with the two bodies' features as parents.
+// Touching bodies unite; a subtraction or intersection with a tool that
+// only touches or lies apart, and a union of bodies apart, give
+// UF_MODL_ERR_TOOL_OUTSIDE; a sheet target with a solid tool in a union
+// UF_MODL_ERR_SHEET_TARGET; the kernel's refusal UF_ERR_KERNEL.  Nothing is
+// changed by a failed call.
+int UF_MODL_unite_bodies(tag_t target, tag_t tool);
+int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
+int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
+// Trims a solid body by a plane, a datum plane feature or a planar sheet
+// body (its first face's plane): direction 1 keeps the side the normal
+// points to, 0 the other.  A plane that misses the body:
+// UF_MODL_ERR_TOOL_OUTSIDE (nothing changed) when the body is on the kept
+// side, UF_MODL_ERR_NO_RESULT when it is on the other.  The feature is
+// "TRIM_BODY".
+int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature);
+
+// Fixed datum planes (point, normal) and axes (two points); the axis's
+// point and unit direction.
+int UF_MODL_create_fixed_dplane(const double point[3], const double normal[3], tag_t* feature);
+int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* feature);
+int UF_MODL_ask_datum_axis_parms(tag_t feature, double origin[3], double direction[3]);
+
+// Scales a solid body in place by the factor (above 0) about the absolute
+// origin (point_option 1) or the WCS origin (2).
+int UF_MODL_create_uniform_scale(tag_t body, int point_option, const char* factor, tag_t* feature);
+// A new body, the mirror image of the body in a datum plane feature or a
+// plane.
+int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature);
+
+// Instance sets of features made by a sign or used as the tool of a later
+// boolean (datum features in the list are references and not repeated):
+// each copy of the feature's tool is combined with the feature's body the
+// same way.  Linear: number_x by number_y copies along the WCS X and Y axes
+// at the spacings; circular: number copies about the axis through origin
+// along direction, angle apart.  method must be 0.  The counts evaluate to
+// whole numbers of 1 or more (1 by 1: UF_ERR_BAD_VALUE).
+int UF_MODL_create_linear_iset(int method, const char* number_x, const char* spacing_x, const char* number_y,
+                               const char* spacing_y, uf_list_p_t features, tag_t* feature);
+int UF_MODL_create_circular_iset(int method, const double origin[3], const double direction[3], const char* number,
+                                 const char* angle, uf_list_p_t features, tag_t* feature);
+
+// Linked bodies.  The transform of an object's part occurrence in its
+// assembly context (from_part_occ a part occurrence under the work part's
+// root; object_in_part and to_part_occ are not read) as an object of the
+// work part; a body of that occurrence's part copied into the work part
+// through it: the "LINKED_BODY" feature (associative is kept, not
+// followed: the copy does not change with its source).
+int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform);
+int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature);
+
+// Placed features, each the boolean of its tool solid with the body of
+// the placement (a planar face of a body, a datum plane feature or a
+// feature: its body).  N points into the material for holes, slots and
+// pockets, out of it for bosses and pads; the tool starts at the location.
+// A through face gives a hole or slot the depth to the far side of the
+// body.  Tip angles of holes (0 flat, else the full angle of the conical
+// end, below 180) and the countersink angle in degrees.
+int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* tip_angle, tag_t placement, tag_t thru_face,
+                               tag_t* feature);
+int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* cbore_diameter, const char* cbore_depth,
+                               const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature);
+int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3], const char* diameter,
+                               const char* depth, const char* csink_diameter, const char* csink_angle,
+                               const char* tip_angle, tag_t placement, tag_t thru_face, tag_t* feature);
+int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
+                        const char* height, const char* taper_angle, tag_t placement, tag_t* feature);
+// The slot runs along x_direction, centred on the location.
+int UF_MODL_create_rect_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* width, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+// lengths: along x_direction, across it, along the direction (depth or
+// height); centred on the location.
+int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
+                               char* lengths[3], const char* corner_radius, const char* floor_radius,
+                               const char* taper_angle, tag_t placement, tag_t* feature);
+int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3], const char* diameter,
+                              const char* depth, const char* floor_radius, const char* taper_angle, tag_t placement,
+                              tag_t* feature);
+int UF_MODL_create_rect_pad(const double location[3], const double direction[3], const double x_direction[3],
+                            char* lengths[3], const char* corner_radius, const char* taper_angle, tag_t placement,
+                            tag_t* feature);
+// A rectangular groove of the width (centred on the location along the
+// axis direction) cut into a cylindrical face down to the groove diameter.
+int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* width, tag_t face, tag_t* feature);
+
+// Edge features on edges of one solid body of the work part, made in place
+// by the kernel (the edges are used up).  A blend of the radius: the
+// overflow options and the tolerance must be 0.  A chamfer: subtype 1 both
+// offsets offset1, 2 offset1 and offset2, 3 offset1 and the angle (in (0,
+// 90) degrees, the second offset offset1 tan(angle)); offset1 is measured
+// on the first face of each edge.  A blend the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, nothing changed.
+int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overflow, int cliff_overflow,
+                         int notch_overflow, double tolerance, tag_t* feature);
+int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
+                           uf_list_p_t edges, tag_t* feature);
+// An edge blend of edges of one solid body whose radius may run along each
+// edge: per edge its points, each a radius text at a parameter (0 at the
+// edge's start, 1 at its end; one point: a constant radius; more: rising
+// from 0 to 1, the radius in between as Open CASCADE's fillet builder
+// takes it through them).  options must be 0; the tolerance (0 or more)
+// and the edges' names are not read.  The feature is "EDGE_BLEND"; a blend
+// the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+struct UF_MODL_blend_point_t {
+  const char* radius;
+  double parameter;
+};
+struct UF_MODL_blend_edge_t {
+  tag_t edge;
+  const char* name;
+  int n_points;
+  const UF_MODL_blend_point_t* points;
+};
+struct UF_MODL_edge_blend_data_t {
+  int options;
+  double tolerance;
+  logical variable;  // set by the caller when any edge has several points (not read)
+  int n_edges;
+  const UF_MODL_blend_edge_t* edges;
+};
+int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature);
+
+// Hollows a solid body: the listed faces (of one body) are taken away and
+// the rest become walls of the thickness (above 0) inside the body.  A
+// hollow the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature);
+
+// Tapers faces of one solid body by the angle (degrees, not 0, below 90
+// in size) about their lines in the neutral plane through the origin
+// square to the direction (the pull direction); a positive angle leans the
+// face's top into the body as seen along the direction.  A taper the
+// kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_face_taper(const double origin[3], const double direction[3], const char* angle, uf_list_p_t faces,
+                              tag_t* feature);
+
+// Offsets faces of one solid body by the distance along their normals
+// (below 0 into the body), their neighbours stretched or cut to meet them.
+// An offset the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature);
+
+// A new solid from a sheet body of the work part (or its feature) between
+// the sheet and the sheet moved along its normals by the first offset (the
+// second must evaluate to 0, else UF_MODL_ERR_NOT_EVALUATED; the sign must
+// be 0): the "THICKEN" feature.  A solid the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED.
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 UF_FEATURE_SIGN sign, tag_t* feature);
+
+// Queries.  The feature's body (NULL_TAG and UF_ERR_BAD_TAG when it is
+// gone), its name "KIND(n)" (handed out), its faces that are still there
+// (a new list), the feature an object was made by (a body: its first
+// feature; a sketch or datum: its feature), the next feature in the list
+// (NULL_TAG after the last), parents and children (handed out, null for
+// none).
+int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
+int UF_MODL_ask_feat_name(tag_t feature, char** name);
+int UF_MODL_ask_feat_faces(tag_t feature, uf_list_p_t* faces);
+int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);
+int UF_MODL_ask_feat_relatives(tag_t feature, int* num_parents, tag_t** parents, int* num_children,
+                               tag_t** children);
+// Moves the listed features before (method 1) or after (2) the target in
+// the feature list; a feature that comes before one of its parents, or the
+// target in the list: UF_ERR_BAD_VALUE, nothing moved.
+int UF_MODL_reorder_feature(tag_t target, uf_list_p_t features, int method);
+// The body signed features act on (a solid body of the work part; NULL_TAG:
+// the part's last body again).  flag must be 0.
+int UF_MODL_active_part(tag_t body, int flag);
+
+// Expressions: "name=rhs" given the new right side; renamed (references in
+// other expressions follow); UF_MODL_update re-evaluates the sketches.
+int UF_MODL_edit_exp(const char* expression);
+int UF_MODL_rename_exp(const char* old_name, const char* new_name);
+int UF_MODL_update();
+// The layer's own query: the features and sketch dimensions that use an
+// expression, in tag order.
+#include <vector>
+int nx_ask_expression_users(tag_t expression, std::vector<tag_t>* users);

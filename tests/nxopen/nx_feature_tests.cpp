@@ -1,0 +1,908 @@
+// Features of the NX Open layer: primitives, signs, booleans, placed
+// features, instance sets, mirrors, scales, trims, linked bodies, the
+// queries, shared expressions and what is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketches.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+constexpr double pi = M_PI;
+
+void expect_volume(tag_t body, double expected) {
+  EXPECT_NEAR(volume(body), expected, 1e-9 * expected);
+  EXPECT_EQ(faults(body), 0);
+}
+
+struct Primitive_case {
+  const char* name;
+  std::function<tag_t()> make;
+  const char* feature_name;
+  int faces;
+  double volume;
+};
+
+TEST_F(Nx_test, EveryPrimitiveIsAKernelSolidOfItsClosedFormVolume) {
+  const Primitive_case cases[] = {
+      {"block", [] { return block({1, 2, 3}, 10, 20, 30); }, "BLOCK(1)", 6, 6000},
+      {"cylinder", [] { return cylinder({0, 0, 0}, {0, 0, 2}, 10, 4); }, "CYLINDER(2)", 3, 40 * pi},
+      {"cone",
+       [] {
+         char d0[] = "6", d1[] = "0";
+         char* d[2] = {d0, d1};
+         const double o[3] = {5, 5, 5}, a[3] = {1, 0, 0};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_cone1(UF_NULLSIGN, o, "9", d, a, &f) == 0 ? f : NULL_TAG;
+       },
+       "CONE(3)", 2, 27 * pi},
+      {"frustum",
+       [] {
+         char d0[] = "4", d1[] = "2";
+         char* d[2] = {d0, d1};
+         const double o[3] = {-5, 0, 0}, a[3] = {0, 1, 1};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_cone1(UF_NULLSIGN, o, "6", d, a, &f) == 0 ? f : NULL_TAG;
+       },
+       "CONE(4)", 3, 14 * pi},
+      {"sphere",
+       [] {
+         const double c[3] = {0, 0, -20};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_sphere1(UF_NULLSIGN, c, "6", &f) == 0 ? f : NULL_TAG;
+       },
+       "SPHERE(5)", 1, 36 * pi},
+  };
+  for (const Primitive_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t feature = c.make();
+    ASSERT_NE(feature, NULL_TAG);
+    EXPECT_EQ(name_of(feature), c.feature_name);
+    const tag_t body = body_of(feature);
+    ASSERT_NE(body, NULL_TAG);
+    expect_volume(body, c.volume);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    EXPECT_EQ(n, c.faces);
+    UF_MODL_delete_list(&faces);
+  }
+  EXPECT_EQ(count(part, UF_solid_type), 5);
+}
+
+TEST_F(Nx_test, ASignedFeatureActsOnTheActiveBodyElseTheLastBody) {
+  const tag_t first = block({0, 0, 0}, 10, 10, 10);
+  const tag_t second = block({50, 0, 0}, 10, 10, 10);
+  ASSERT_NE(first, NULL_TAG);
+  ASSERT_NE(second, NULL_TAG);
+  // Without an active body the last one is cut.
+  const tag_t hole = cylinder({55, 5, 0}, {0, 0, 1}, 10, 2, UF_NEGATIVE);
+  ASSERT_NE(hole, NULL_TAG);
+  EXPECT_EQ(body_of(hole), body_of(second));
+  expect_volume(body_of(second), 1000 - 10 * pi);
+  expect_volume(body_of(first), 1000);
+  // The active body takes a union and an intersection.
+  ASSERT_EQ(UF_MODL_active_part(body_of(first), 0), 0);
+  const tag_t added = block({10, 0, 0}, 5, 10, 10, UF_POSITIVE);
+  ASSERT_NE(added, NULL_TAG);
+  expect_volume(body_of(first), 1500);
+  const tag_t kept = block({5, 0, 0}, 100, 100, 100, UF_UNSIGNED);
+  ASSERT_NE(kept, NULL_TAG);
+  expect_volume(body_of(first), 1000);
+  EXPECT_EQ(count(part, UF_solid_type), 2) << "signed features make no body";
+  EXPECT_EQ(UF_MODL_active_part(hole, 0), UF_ERR_WRONG_CLASS) << "a feature is no body";
+}
+
+TEST_F(Nx_test, ASignedFeatureWithoutABodyIsRefused) {
+  EXPECT_EQ(block({0, 0, 0}, 1, 1, 1, UF_NEGATIVE), NULL_TAG);
+  tag_t feature = NULL_TAG;
+  char a[] = "1";
+  char* l[3] = {a, a, a};
+  const double c[3] = {0, 0, 0};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NEGATIVE, c, l, &feature), UF_ERR_NO_TARGET);
+  EXPECT_EQ(count(part, UF_feature_type), 0);
+}
+
+struct Boolean_case {
+  const char* name;
+  int op;  // 1 unite, 2 subtract, 3 intersect
+  Vec tool_corner;
+  double tool_size;
+  int status;
+  double volume;      // of the target afterwards
+  bool tool_remains;
+};
+
+TEST_F(Nx_test, BooleansWithTouchingOutsideAndContainedTools) {
+  const Boolean_case cases[] = {
+      {"unite touching", 1, {10, 0, 0}, 10, 0, 2000, false},
+      {"unite outside", 1, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"unite contained", 1, {4, 4, 4}, 2, 0, 1000, false},
+      {"subtract touching", 2, {10, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"subtract outside", 2, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"subtract contained", 2, {4, 4, 4}, 2, 0, 992, false},
+      {"subtract across", 2, {5, 5, -1}, 10, 0, 775, false},
+      {"intersect touching", 3, {10, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"intersect outside", 3, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"intersect contained", 3, {4, 4, 4}, 2, 0, 8, false},
+  };
+  for (const Boolean_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t target = block({0, 0, 0}, 10, 10, 10);
+    const tag_t tool = block(c.tool_corner, c.tool_size, c.tool_size, c.tool_size);
+    ASSERT_NE(tool, NULL_TAG);
+    const tag_t target_body = body_of(target), tool_body = body_of(tool);
+    const int features = count(part, UF_feature_type);
+    int n = 0;
+    tag_t* results = nullptr;
+    const int status = c.op == 1   ? UF_MODL_unite_bodies(target_body, tool_body)
+                       : c.op == 2 ? UF_MODL_subtract_bodies(target_body, tool_body, &n, &results)
+                                   : UF_MODL_intersect_bodies(target_body, tool_body, &n, &results);
+    EXPECT_EQ(status, c.status);
+    expect_volume(target_body, c.volume);
+    EXPECT_EQ(UF_OBJ_ask_status(tool_body) == UF_OBJ_ALIVE, c.tool_remains);
+    EXPECT_EQ(count(part, UF_feature_type), features + (status == 0 ? 1 : 0));
+    if (c.op != 1 && status == 0) {
+      ASSERT_EQ(n, 1);
+      EXPECT_EQ(results[0], target_body);
+    }
+    UF_free(results);
+  }
+}
+
+TEST_F(Nx_test, AUnionOfASheetTargetWithASolidToolAsksForTheSwap) {
+  const double knots[4] = {0, 0, 1, 1};
+  const double poles[16] = {0, 0, 5, 1, 10, 0, 5, 1, 0, 10, 5, 1, 10, 10, 5, 1};
+  tag_t sheet = NULL_TAG;
+  int kf = 0, pf = 0;
+  ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &sheet, &kf, &pf), 0);
+  const tag_t solid = block({0, 0, 0}, 10, 10, 10);
+  EXPECT_EQ(UF_MODL_unite_bodies(sheet, body_of(solid)), UF_MODL_ERR_SHEET_TARGET);
+  expect_volume(body_of(solid), 1000);
+}
+
+// A block 100 x 60 x 40 with a datum plane on its top face.
+class Nx_placed_test : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    SetUp_block();
+  }
+  void SetUp_block() {
+    base = block({0, 0, 0}, 100, 60, 40);
+    ASSERT_NE(base, NULL_TAG);
+    const double p[3] = {0, 0, 40}, n[3] = {0, 0, 1};
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &top), 0);
+  }
+  tag_t base = NULL_TAG, top = NULL_TAG;
+};
+
+struct Placed_case {
+  const char* name;
+  std::function<int(tag_t top, tag_t* feature)> make;
+  const char* kind;
+  double change;  // of the volume
+};
+
+const double at[3] = {50, 30, 40}, down[3] = {0, 0, -1}, up[3] = {0, 0, 1}, along[3] = {1, 0, 0};
+
+TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
+  const Placed_case cases[] = {
+      {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
+       "SIMPLE_HOLE", -500 * pi},
+      {"counterbored hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_bore_hole(at, down, "10", "20", "20", "5", "0", t, NULL_TAG, f); },
+       "CBORE_HOLE", -875 * pi},
+      {"countersunk hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_sunk_hole(at, down, "10", "20", "20", "90", "0", t, NULL_TAG, f); },
+       "CSUNK_HOLE", -500 * pi - 500 * pi / 3},
+      {"boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "8", "0", t, f); }, "BOSS", 200 * pi},
+      {"tapered boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "5", "45", t, f); }, "BOSS",
+       5 * pi / 3 * 25},
+      {"slot",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_rect_slot(at, down, along, "6", "4", "30", t, NULL_TAG, NULL_TAG, f); },
+       "RECT_SLOT", -720},
+      {"pocket",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "0", t, f);
+       },
+       "RECT_POCKET", -1000},
+      {"cylindrical pocket",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "0", t, f); }, "CYL_POCKET",
+       -125 * pi},
+      {"pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "0", t, f);
+       },
+       "RECT_PAD", 1000},
+  };
+  for (const Placed_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each on a block of its own.
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    SetUp_block();
+    const tag_t body = body_of(base);
+    const double before = volume(body);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(c.make(top, &feature), 0);
+    EXPECT_EQ(body_of(feature), body);
+    const std::string name = name_of(feature);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.kind);
+    expect_volume(body, before + c.change);
+  }
+}
+
+TEST_F(Nx_placed_test, AThroughHoleReachesTheFarSide) {
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body_of(base), &faces), 0);
+  tag_t face = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&faces);
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down, "10", "5", "0", top, face, &feature), 0);
+  expect_volume(body_of(base), 240000 - 25 * pi * 40);
+}
+
+TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
+  const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
+  tag_t side = NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    int type = 0;
+    UF_MODL_ask_list_item(faces, k, &f);
+    UF_MODL_ask_face_type(f, &type);
+    if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(side, NULL_TAG);
+  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
+  tag_t groove = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_rect_groove(o, a, "14", "4", side, &groove), 0);
+  expect_volume(body_of(shaft), 4000 * pi - 51 * 4 * pi);
+}
+
+struct Refused_case {
+  const char* name;
+  std::function<int(tag_t top, tag_t* feature)> make;
+  int status;
+};
+
+TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
+  const Refused_case cases[] = {
+      {"pocket with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"tapered pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"pointed hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "tip=118", t, NULL_TAG, f); },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"floor radius", [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "0", t, f); },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"hole outside",
+       [](tag_t t, tag_t* f) {
+         const double away[3] = {500, 0, 40};
+         return UF_MODL_create_simple_hole(away, down, "d=10", "20", "0", t, NULL_TAG, f);
+       },
+       UF_MODL_ERR_TOOL_OUTSIDE},
+      {"negative diameter",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "-10", "20", "0", t, NULL_TAG, f); },
+       UF_ERR_BAD_VALUE},
+      {"counterbore narrower than the hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_bore_hole(at, down, "10", "20", "8", "5", "0", t, NULL_TAG, f); },
+       UF_ERR_BAD_VALUE},
+      {"unknown expression",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "nothing*2", "20", "0", t, NULL_TAG, f); },
+       UF_ERR_EXPRESSION},
+      {"no placement", [](tag_t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "5", "0", NULL_TAG, f); },
+       UF_ERR_BAD_TAG},
+  };
+  const tag_t body = body_of(base);
+  for (const Refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int features = count(part, UF_feature_type), expressions = count(part, UF_expression_type);
+    const int faces = count(part, UF_solid_type);
+    tag_t feature = 1;
+    EXPECT_EQ(c.make(top, &feature), c.status);
+    EXPECT_EQ(feature, NULL_TAG);
+    EXPECT_EQ(count(part, UF_feature_type), features);
+    EXPECT_EQ(count(part, UF_expression_type), expressions) << "no expression stays";
+    EXPECT_EQ(count(part, UF_solid_type), faces);
+    expect_volume(body, 240000);
+  }
+}
+
+TEST_F(Nx_test, AnExpressionSharedByTwoFeaturesKeepsBothUsersAndStays) {
+  char a[] = "len=10", b[] = "20", c[] = "30";
+  char* lengths[3] = {a, b, c};
+  const double corner[3] = {0, 0, 0}, o[3] = {50, 0, 0}, z[3] = {0, 0, 1};
+  tag_t first = NULL_TAG, second = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &first), 0);
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len", "4", z, &second), 0);
+  expect_volume(body_of(second), 40 * pi);
+  char* left = nullptr;
+  char* right = nullptr;
+  tag_t len = NULL_TAG;
+  ASSERT_EQ(UF_MODL_dissect_exp_string("len=1", &left, &right, &len), 0);
+  UF_free(left);
+  UF_free(right);
+  ASSERT_NE(len, NULL_TAG);
+  std::vector<tag_t> users;
+  ASSERT_EQ(nx_ask_expression_users(len, &users), 0);
+  EXPECT_EQ(users, (std::vector<tag_t>{first, second}));
+  EXPECT_EQ(UF_MODL_delete_exp("len"), UF_ERR_IN_USE);
+  double value = 0;
+  EXPECT_EQ(UF_MODL_ask_exp_tag_value(len, &value), 0);
+  EXPECT_EQ(value, 10);
+  // A name made again is refused, and makes nothing.
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len=3", "4", z, &second), UF_ERR_NAME);
+}
+
+TEST_F(Nx_test, AnInstanceSetOfTwoByThreeRepeatsASubtractedCylinder) {
+  const tag_t plate = block({0, 0, 0}, 100, 100, 10);
+  const tag_t pin = cylinder({10, 10, 0}, {0, 0, 1}, 10, 4);
+  int n = 0;
+  tag_t* results = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(body_of(plate), body_of(pin), &n, &results), 0);
+  UF_free(results);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(list, pin), 0);
+  tag_t set = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_linear_iset(0, "2", "20", "3", "30", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(name_of(set), "LINEAR_ISET(4)");
+  EXPECT_EQ(body_of(set), body_of(plate));
+  expect_volume(body_of(plate), 100000 - 6 * 40 * pi);
+  // The holes at x 10, 30 and y 10, 40, 70: their mean at (20, 40).
+  Vec centre;
+  const double left = 100000 - 240 * pi;
+  volume(body_of(plate), &centre);
+  EXPECT_NEAR(centre[0], (100000 * 50 - 240 * pi * 20) / left, 1e-9);
+  EXPECT_NEAR(centre[1], (100000 * 50 - 240 * pi * 40) / left, 1e-9);
+  int np = 0, nc = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(set, &np, &parents, &nc, &children), 0);
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(parents[0], pin);
+  UF_free(parents);
+  UF_free(children);
+}
+
+TEST_F(Nx_test, ACircularInstanceSetRepeatsASignedHoleAboutItsAxis) {
+  const tag_t plate = block({0, 0, 0}, 100, 100, 10);
+  const tag_t hole = cylinder({80, 50, 0}, {0, 0, 1}, 10, 4, UF_NEGATIVE);
+  ASSERT_NE(hole, NULL_TAG);
+  const double o[3] = {50, 50, 0}, z[3] = {0, 0, 1};
+  tag_t axis = NULL_TAG;
+  const double z10[3] = {50, 50, 10};
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(o, z10, &axis), 0);
+  double origin[3], direction[3];
+  ASSERT_EQ(UF_MODL_ask_datum_axis_parms(axis, origin, direction), 0);
+  EXPECT_EQ(direction[2], 1);
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, hole);
+  UF_MODL_put_list_item(list, axis);
+  tag_t set = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, o, z, "4", "90", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  expect_volume(body_of(plate), 100000 - 4 * 40 * pi);
+  // An instance that falls off the plate is refused, nothing changed.
+  list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, hole);
+  EXPECT_EQ(UF_MODL_create_linear_iset(0, "2", "50", "1", "0", list, &set), UF_MODL_ERR_TOOL_OUTSIDE);
+  EXPECT_EQ(UF_MODL_create_linear_iset(0, "1", "50", "1", "0", list, &set), UF_ERR_BAD_VALUE);
+  UF_MODL_delete_list(&list);
+  expect_volume(body_of(plate), 100000 - 4 * 40 * pi);
+}
+
+TEST_F(Nx_test, AMirrorBodyIsANewBodyReflectedInTheDatumPlane) {
+  const tag_t cube = block({10, 0, 0}, 10, 10, 10);
+  const double p[3] = {-10, 5, 7}, n[3] = {2, 0, 0};
+  tag_t plane = NULL_TAG, mirror = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(body_of(cube), plane, &mirror), 0);
+  ASSERT_NE(body_of(mirror), body_of(cube));
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(mirror), &centre), 1000, 1e-6);
+  EXPECT_NEAR(centre[0], -35, 1e-9);
+  EXPECT_NEAR(centre[1], 5, 1e-9);
+  EXPECT_EQ(faults(body_of(mirror)), 0);
+  volume(body_of(cube), &centre);
+  EXPECT_NEAR(centre[0], 15, 1e-9);
+}
+
+TEST_F(Nx_test, AUniformScaleScalesTheBodyInPlaceAboutItsPoint) {
+  const double c[3] = {1, 0, 0};
+  tag_t sphere = NULL_TAG, scale = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, c, "2", &sphere), 0);
+  ASSERT_EQ(UF_MODL_create_uniform_scale(body_of(sphere), 1, "3", &scale), 0);
+  EXPECT_EQ(body_of(scale), body_of(sphere));
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(scale), &centre), 36 * pi, 1e-9 * 36 * pi);
+  EXPECT_NEAR(centre[0], 3, 1e-9);
+  EXPECT_EQ(UF_MODL_create_uniform_scale(body_of(sphere), 1, "0", &scale), UF_ERR_BAD_VALUE);
+}
+
+struct Trim_case {
+  double at;
+  int direction;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, ATrimByAPlaneKeepsTheSideOfItsDirection) {
+  const Trim_case cases[] = {
+      {4, 1, 0, 600}, {4, 0, 0, 400}, {20, 0, UF_MODL_ERR_TOOL_OUTSIDE, 1000}, {20, 1, UF_MODL_ERR_NO_RESULT, 1000}};
+  for (const Trim_case& c : cases) {
+    SCOPED_TRACE(c.at + c.direction);
+    const tag_t cube = block({0, 0, 0}, 10, 10, 10);
+    const double p[3] = {c.at, 0, 0}, n[3] = {1, 0, 0};
+    tag_t plane = NULL_TAG, trim = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
+    EXPECT_EQ(UF_MODL_trim_body(body_of(cube), plane, c.direction, &trim), c.status);
+    expect_volume(body_of(cube), c.volume);
+    EXPECT_EQ(trim != NULL_TAG, c.status == 0);
+  }
+}
+
+TEST_F(Nx_test, ALinkedBodyComesThroughTheComponentsTransform) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  const tag_t source = block({0, 0, 0}, 10, 20, 30);
+  ASSERT_NE(source, NULL_TAG);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "C1", origin, axes, -1, &instance, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  ASSERT_NE(occurrence, NULL_TAG);
+  tag_t xform = NULL_TAG, linked = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(body_of(source), xform, part, true, &linked), 0);
+  EXPECT_EQ(name_of(linked), "LINKED_BODY(1)");
+  tag_t owner = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_ask_owning_part(body_of(linked), &owner), 0);
+  EXPECT_EQ(owner, part);
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(linked), &centre), 6000, 6e-6);
+  EXPECT_NEAR(centre[0], 90, 1e-9);
+  EXPECT_NEAR(centre[1], 5, 1e-9);
+  EXPECT_NEAR(centre[2], 15, 1e-9);
+  EXPECT_EQ(UF_WAVE_create_linked_body(body_of(linked), xform, part, true, &linked), UF_ERR_WRONG_CLASS)
+      << "a body of the part itself";
+}
+
+TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
+  const tag_t plate = block({0, 0, 0}, 10, 10, 10);
+  const tag_t pin = cylinder({5, 5, -1}, {0, 0, 1}, 12, 4);
+  int n = 0;
+  tag_t* results = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(plate, pin, &n, &results), 0) << "features stand for their bodies";
+  UF_free(results);
+  tag_t cut = NULL_TAG, next = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_next_feature(plate, &next), 0);
+  EXPECT_EQ(next, pin);
+  ASSERT_EQ(UF_MODL_ask_next_feature(pin, &cut), 0);
+  EXPECT_EQ(name_of(cut), "SUBTRACT(3)");
+  ASSERT_EQ(UF_MODL_ask_next_feature(cut, &next), 0);
+  EXPECT_EQ(next, NULL_TAG);
+  EXPECT_EQ(body_of(pin), body_of(plate)) << "the tool's feature lives on in the target";
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_faces(cut, &faces), 0);
+  int count_faces = 0;
+  UF_MODL_ask_list_count(faces, &count_faces);
+  EXPECT_EQ(count_faces, 1) << "the bore";
+  UF_MODL_delete_list(&faces);
+  int np = 0, nc = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(plate, &np, &parents, &nc, &children), 0);
+  EXPECT_EQ(np, 0);
+  ASSERT_EQ(nc, 1);
+  EXPECT_EQ(children[0], cut);
+  UF_free(parents);
+  UF_free(children);
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_object_feat(body_of(plate), &feature), 0);
+  EXPECT_EQ(feature, plate);
+  // Reordering: the plate after the pin is fine, after its child is not.
+  uf_list_p_t moved = nullptr;
+  UF_MODL_create_list(&moved);
+  UF_MODL_put_list_item(moved, plate);
+  ASSERT_EQ(UF_MODL_reorder_feature(pin, moved, 2), 0);
+  ASSERT_EQ(UF_MODL_ask_next_feature(pin, &next), 0);
+  EXPECT_EQ(next, plate);
+  EXPECT_EQ(UF_MODL_reorder_feature(cut, moved, 2), UF_ERR_BAD_VALUE);
+  ASSERT_EQ(UF_MODL_ask_next_feature(plate, &next), 0);
+  EXPECT_EQ(next, cut) << "nothing moved";
+  UF_MODL_delete_list(&moved);
+  EXPECT_EQ(name_of(plate), "BLOCK(1)") << "the name keeps its number";
+}
+
+// The edges of a body that run along an axis (0 x, 1 y, 2 z), in a new list.
+uf_list_p_t edges_along(tag_t body, int axis, int how_many) {
+  uf_list_p_t all = nullptr, picked = nullptr;
+  UF_MODL_ask_body_edges(body, &all);
+  UF_MODL_create_list(&picked);
+  int n = 0, taken = 0;
+  UF_MODL_ask_list_count(all, &n);
+  for (int k = 0; k < n && taken < how_many; ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(all, k, &e);
+    UF_EVAL_p_t eval = nullptr;
+    if (UF_EVAL_initialize(e, &eval) != 0) continue;
+    double limits[2], a[3], b[3];
+    UF_EVAL_ask_limits(eval, limits);
+    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
+    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
+    UF_EVAL_free(eval);
+    bool along = true;
+    for (int c = 0; c < 3; ++c)
+      if (c != axis && std::fabs(a[c] - b[c]) > 1e-9) along = false;
+    if (along) {
+      UF_MODL_put_list_item(picked, e);
+      ++taken;
+    }
+  }
+  UF_MODL_delete_list(&all);
+  return picked;
+}
+
+struct Edge_case {
+  const char* name;
+  std::function<int(uf_list_p_t edges, tag_t* feature)> make;
+  int edges;
+  double removed_per_length;  // of each edge, along z (length 30)
+  int status;
+};
+
+TEST_F(Nx_test, BlendsAndChamfersOfEdgesAreMadeByTheKernel) {
+  const Edge_case cases[] = {
+      {"blend", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("2", e, 0, 0, 0, 0, f); }, 1,
+       4 - pi, 0},
+      {"two blends", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("r=1.5", e, 0, 0, 0, 0, f); }, 2,
+       2.25 - 2.25 * pi / 4, 0},
+      {"equal chamfer", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(1, "2", "0", "0", e, f); }, 1, 2,
+       0},
+      {"two offsets", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(2, "1", "3", "0", e, f); }, 1, 1.5,
+       0},
+      {"offset and angle", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(3, "2", "0", "45", e, f); },
+       1, 2, 0},
+      {"too large", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("radius=50", e, 0, 0, 0, 0, f); }, 1, 0,
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"no radius", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("0", e, 0, 0, 0, 0, f); }, 1, 0,
+       UF_ERR_BAD_VALUE},
+  };
+  for (const Edge_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t edges = edges_along(body_of(box), 2, c.edges);
+    const int expressions = count(part, UF_expression_type);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(c.make(edges, &feature), c.status);
+    UF_MODL_delete_list(&edges);
+    expect_volume(body_of(box), 6000 - c.edges * 30 * c.removed_per_length);
+    if (c.status != 0) {
+      EXPECT_EQ(feature, NULL_TAG);
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+      continue;
+    }
+    EXPECT_EQ(body_of(feature), body_of(box));
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    EXPECT_EQ(n, c.edges) << "one blend or chamfer face per edge";
+    UF_MODL_delete_list(&faces);
+    int n_faces = 0;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body_of(box), &faces), 0);
+    UF_MODL_ask_list_count(faces, &n_faces);
+    UF_MODL_delete_list(&faces);
+    EXPECT_EQ(n_faces, 6 + c.edges);
+  }
+}
+
+// Lines of a closed polygon through the corners: their tags in a new list.
+uf_list_p_t polygon(const std::vector<Vec>& corners) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    UF_CURVE_line_t l;
+    for (int c = 0; c < 3; ++c) {
+      l.start_point[c] = corners[k][static_cast<std::size_t>(c)];
+      l.end_point[c] = corners[(k + 1) % corners.size()][static_cast<std::size_t>(c)];
+    }
+    tag_t line = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &line), 0);
+    UF_MODL_put_list_item(list, line);
+  }
+  return list;
+}
+
+struct Sweep_case {
+  const char* name;
+  std::vector<Vec> corners;
+  bool revolve;
+  Vec direction;
+  const char* limits[2];
+  const char* taper;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
+  const std::vector<Vec> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const std::vector<Vec> ring = {{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}};
+  const Sweep_case cases[] = {
+      {"extrusion", square, false, {0, 0, 1}, {"0", "5"}, "0", 0, 500},
+      {"extrusion against the normal", square, false, {0, 0, -2}, {"-1", "4"}, "0", 0, 500},
+      {"slanted extrusion", square, false, {0, 1, 1}, {"0", "10"}, "0", 0, 1000 / std::sqrt(2.0)},
+      {"whole turn", ring, true, {0, 0, 1}, {"0", "360"}, "0", 0, 300 * pi},
+      {"half turn", ring, true, {0, 0, 1}, {"0", "180"}, "0", 0, 150 * pi},
+      {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
+      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"triangle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {0, 0, 1}, {"0", "5"}, "0", 0, 250},
+      {"no length", square, false, {0, 0, 1}, {"5", "5"}, "0", UF_ERR_BAD_VALUE, 0},
+      {"along the profile", square, false, {1, 0, 0}, {"0", "5"}, "0", UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Sweep_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t profile = polygon(c.corners);
+    char l0[16], l1[16], o0[] = "0", o1[] = "0";
+    std::snprintf(l0, sizeof l0, "%s", c.limits[0]);
+    std::snprintf(l1, sizeof l1, "%s", c.limits[1]);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int features_before = count(part, UF_feature_type);
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin,
+                                              c.direction.data(), UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, origin, false, true,
+                                             c.direction.data(), UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    EXPECT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), features_before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    const std::string name = name_of(feature);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.revolve ? "REVOLVED" : "EXTRUDED");
+    expect_volume(body_of(feature), c.volume);
+  }
+}
+
+TEST_F(Nx_test, ASignedExtrusionCutsTheBody) {
+  const tag_t plate = block({-20, -20, 0}, 40, 40, 10);
+  // The profile is a sketch of four lines.
+  uf_list_p_t lines = polygon({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}});
+  tag_t sketch = NULL_TAG;
+  const double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 10};
+  ASSERT_EQ(UF_SKET_initialize_sketch("PROFILE", &sketch), 0);
+  ASSERT_EQ(UF_SKET_create_sketch("PROFILE", 2, plane, nullptr, nullptr, 0, &sketch), 0);
+  tag_t four[4];
+  for (int k = 0; k < 4; ++k) UF_MODL_ask_list_item(lines, k, &four[k]);
+  ASSERT_EQ(UF_SKET_add_objects(sketch, 4, four), 0);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  UF_MODL_delete_list(&lines);
+  uf_list_p_t profile = nullptr;
+  UF_MODL_create_list(&profile);
+  UF_MODL_put_list_item(profile, sketch);
+  char l0[] = "0", l1[] = "depth=4", o0[] = "0", o1[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {o0, o1};
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true, down, UF_NEGATIVE,
+                                     &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  tag_t feature = NULL_TAG;
+  UF_MODL_ask_list_item(features, 0, &feature);
+  UF_MODL_delete_list(&features);
+  EXPECT_EQ(body_of(feature), body_of(plate));
+  expect_volume(body_of(plate), 16000 - 400);
+}
+
+// The face of a body on the plane through the point along the normal.
+tag_t face_on(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int kernel = 0, surface = 0, sense = 0, kind = 0, count_data = 0, ifail = 0;
+    double data[11];
+    UF_PS_ask_ps_tag_of_object(f, &kernel);
+    IDSOFF(&kernel, &surface, &sense, &ifail);
+    OUTSUR(&surface, &kind, &count_data, data, &ifail);
+    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) continue;
+    double off = 0, along = 0;
+    for (int c = 0; c < 3; ++c) {
+      off += (data[c] - point[static_cast<std::size_t>(c)] / 1000) * normal[static_cast<std::size_t>(c)];
+      along += data[3 + c] * normal[static_cast<std::size_t>(c)];
+    }
+    if (std::fabs(off) < 1e-12 && std::fabs(std::fabs(along) - 1) < 1e-12) found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+struct Thicken_case {
+  const char* first;
+  const char* second;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
+  const Thicken_case cases[] = {{"2", "0", 0, 200}, {"t=-3", "0", 0, 300}, {"2", "1", UF_MODL_ERR_NOT_EVALUATED, 0},
+                                {"0", "0", UF_ERR_BAD_VALUE, 0}};
+  int n = 0;
+  for (const Thicken_case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(UF_PART_new(file("thicken" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const double knots[4] = {0, 0, 1, 1};
+    const double poles[16] = {0, 0, 5, 1, 10, 0, 5, 1, 0, 10, 5, 1, 10, 10, 5, 1};
+    tag_t sheet = NULL_TAG;
+    int kf = 0, pf = 0;
+    ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &sheet, &kf, &pf), 0);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_thicken_sheet(sheet, c.first, c.second, UF_NULLSIGN, &feature), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(feature, NULL_TAG);
+      EXPECT_EQ(count(part, UF_solid_type), 1) << "the sheet alone";
+      continue;
+    }
+    ASSERT_NE(body_of(feature), sheet);
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_body_type(body_of(feature), &type), 0);
+    EXPECT_EQ(type, UF_MODL_SOLID_BODY);
+    expect_volume(body_of(feature), c.volume);
+  }
+}
+
+TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
+  const struct {
+    const char* name;
+    std::vector<UF_MODL_blend_point_t> points;
+    int status;
+    double removed;    // per edge, of 30 long
+    double tolerance;  // relative: a radius that runs is approximated by the builder's surface
+  } cases[] = {
+      {"constant", {{"2", 0}}, 0, (4 - pi) * 30, 1e-9},
+      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * 13 / 3, 2e-3},
+      {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
+      {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file("edge_blend" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t edges = edges_along(body_of(box), 2, 1);
+    tag_t edge = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+    UF_MODL_delete_list(&edges);
+    const UF_MODL_blend_edge_t one = {edge, "EDGE1", static_cast<int>(c.points.size()), c.points.data()};
+    const UF_MODL_edge_blend_data_t blend = {0, 0.0, c.points.size() > 1, 1, &one};
+    const int expressions = count(part, UF_expression_type);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_create_edge_blend(&blend, &feature), c.status);
+    EXPECT_NEAR(volume(body_of(box)), 6000 - c.removed, c.tolerance * (6000 - c.removed));
+    EXPECT_EQ(faults(body_of(box)), 0);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+    if (c.status != 0) {
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
+  }
+}
+
+struct Face_case {
+  const char* name;
+  Vec at, normal;  // the plane of the face the feature acts on
+  std::function<int(uf_list_p_t faces, tag_t* feature)> make;
+  int status;
+  double volume;
+};
+
+const double neutral[3] = {0, 0, 0}, pull[3] = {0, 0, 1};
+
+TEST_F(Nx_test, FaceFeaturesTaperOffsetAndHollowByTheirClosedForms) {
+  // On a 10 x 20 x 30 block.  A taper leans the side x = 10 about its line
+  // at z = 0, pulled along z: a wedge of 30 x 30 tan(a) / 2 by 20 goes or
+  // comes.  An offset moves that side; a hollow opens the top z = 30.
+  const double wedge = 450 * std::tan(5 * pi / 180) * 20;
+  const Face_case cases[] = {
+      {"taper", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "5", f, t); },
+       0, 6000 - wedge},
+      {"taper outwards", {10, 0, 0}, {1, 0, 0},
+       [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "draft=-5", f, t); }, 0, 6000 + wedge},
+      {"no taper", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "0", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"taper too steep", {10, 0, 0}, {1, 0, 0},
+       [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_taper(neutral, pull, "90", f, t); }, UF_ERR_BAD_VALUE, 6000},
+      {"offset out", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("2", f, t); }, 0, 7200},
+      {"offset in", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("pull=-2", f, t); }, 0,
+       4800},
+      {"no offset", {10, 0, 0}, {1, 0, 0}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_face_offset("0", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"hollow", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("wall=1", f, t); }, 0,
+       6000 - 8 * 18 * 29},
+      {"hollow outwards", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("-1", f, t); },
+       UF_ERR_BAD_VALUE, 6000},
+      {"walls too thick", {0, 0, 30}, {0, 0, 1}, [](uf_list_p_t f, tag_t* t) { return UF_MODL_create_hollow("6", f, t); },
+       UF_MODL_ERR_NOT_EVALUATED, 6000},
+  };
+  int n = 0;
+  for (const Face_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file("face" + std::to_string(++n)).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    const tag_t face = face_on(body_of(box), c.at, c.normal);
+    ASSERT_NE(face, NULL_TAG);
+    uf_list_p_t faces = nullptr;
+    UF_MODL_create_list(&faces);
+    UF_MODL_put_list_item(faces, face);
+    const int expressions = count(part, UF_expression_type);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(c.make(faces, &feature), c.status);
+    UF_MODL_delete_list(&faces);
+    expect_volume(body_of(box), c.volume);
+    EXPECT_EQ(feature != NULL_TAG, c.status == 0);
+    if (c.status != 0) {
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
+  }
+}
+
+}  // namespace
