@@ -177,25 +177,12 @@ constexpr int kMaxEstimatedFacets = 100000;
 constexpr int kMaxAttempts = 5;
 constexpr double kSizeRetryFactor = 5.0;
 
-// The working records of one attempt, freed when it goes.
-struct Facet_work {
-  int* map = nullptr;
-  ogl_edge* edges = nullptr;
-  ogl_vertex* vertices = nullptr;
-  face_fsurf* faces = nullptr;
-  int nfaces = 0, nedges = 0, nvertices = 0;
-  ogl_fsurf pool{};
+// The working records of one attempt with its facet set, freed when it
+// goes.
+struct Facet_work : Ogl_facet_work {
   v4_facet_set set{};
-  Facet_work() { init_ogl_facets(&pool); }
-  Facet_work(const Facet_work&) = delete;
-  Facet_work& operator=(const Facet_work&) = delete;
-  ~Facet_work() {
-    free_v4_facet_set(&set);
-    free_ogl_facets(&pool);
-    free_ogl_vertices(vertices, nvertices);
-    free_ogl_face_data(faces, edges, nfaces, nedges);
-    gco_free(map);
-  }
+  Facet_work() = default;
+  ~Facet_work() { free_v4_facet_set(&set); }
 };
 
 template <typename T>

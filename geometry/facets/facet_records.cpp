@@ -118,3 +118,10 @@ void free_ogl_vertices(ogl_vertex* vertices, int nvertices) {
   }
   gco_free(vertices);
 }
+
+Ogl_facet_work::~Ogl_facet_work() {
+  free_ogl_facets(&pool);
+  free_ogl_vertices(vertices, nvertices);
+  free_ogl_face_data(faces, edges, nfaces, nedges);
+  gco_free(map);
+}

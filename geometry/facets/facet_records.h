@@ -79,3 +79,20 @@ struct ogl_vertex {
 void free_ogl_face_data(face_fsurf* faces, ogl_edge* edges, int nfaces, int nedges);
 // Frees the vertex rows' edge lists and the array.
 void free_ogl_vertices(ogl_vertex* vertices, int nvertices);
+
+// The working records of one solid's facetting (the point pool, the face,
+// edge and vertex records and the map of the solid's face slots), freed
+// together when the holder goes.
+struct Ogl_facet_work {
+  int* map = nullptr;
+  ogl_edge* edges = nullptr;
+  ogl_vertex* vertices = nullptr;
+  face_fsurf* faces = nullptr;
+  int nfaces = 0, nedges = 0, nvertices = 0;
+  ogl_fsurf pool{};
+  Ogl_facet_work() { init_ogl_facets(&pool); }
+  Ogl_facet_work(const Ogl_facet_work&) = delete;
+  Ogl_facet_work& operator=(const Ogl_facet_work&) = delete;
+  ~Ogl_facet_work();
+};
+

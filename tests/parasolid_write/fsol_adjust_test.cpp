@@ -32,27 +32,6 @@ bool contains(const std::string& text, const std::string& part) {
 
 double scale() { return run_settings.scale; }
 
-// Largest distance of a point from the plane of a facet using it, the
-// plane through the facet's first point.
-double worst_plane_gap(const FCETSOL& solid) {
-  double worst = 0;
-  for (int f = 0; f < solid.nfac; ++f) {
-    const Facet& facet = solid.facets[f];
-    const double* ref = solid.points[facet.loops[1]];
-    for (int i = 1; i <= facet.loops[0]; ++i) {
-      const double* p = solid.points[facet.loops[i]];
-      double d = 0;
-      for (int c = 0; c < 3; ++c) d += (p[c] - ref[c]) * facet.normal[c];
-      worst = std::max(worst, std::fabs(d));
-    }
-  }
-  return worst;
-}
-
-std::vector<int> loop_of(const Facet& facet) {
-  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
-}
-
 TEST_F(Fsol_adjust, CleanSolidHasNothingToAdjust) {
   auto box = make_box_fcetsol({0, 0, 0}, {10, 20, 30});
   EXPECT_EQ(massage_facetted_solid(box->record()), 0) << progress_text();
@@ -143,13 +122,13 @@ TEST_F(Fsol_adjust, FourPointFacetSplitsAtItsFlattestCorner) {
     build_massage_work(*solid, work);
     ASSERT_EQ(split_four_point_facet(solid, work, 0, t), 0);
     ASSERT_EQ(solid->nfac, c.made.empty() ? 1 : 2);
-    EXPECT_EQ(loop_of(solid->facets[0]), c.kept);
+    EXPECT_EQ(fcetsol_loop(solid->facets[0]), c.kept);
     if (!c.made.empty()) {
-      EXPECT_EQ(loop_of(solid->facets[1]), c.made);
+      EXPECT_EQ(fcetsol_loop(solid->facets[1]), c.made);
       EXPECT_EQ(solid->facets[1].colour, 77);
     }
     // Kept whole, the facet takes the plane of its first three points.
-    EXPECT_LT(worst_plane_gap(*solid), c.made.empty() ? 2 * t : 1e-12);
+    EXPECT_LT(fcetsol_worst_plane_gap(*solid), c.made.empty() ? 2 * t : 1e-12);
     if (c.made.empty()) {
       EXPECT_NEAR(std::fabs(solid->facets[0].normal[2]), 1, 1e-12);
     }
@@ -201,7 +180,7 @@ TEST_F(Fsol_adjust, SphereMassagedOnceIsClean) {
   std::vector<std::array<double, 3>> before;
   for (int p = 0; p < solid->npts; ++p) before.push_back({solid->points[p][0], solid->points[p][1], solid->points[p][2]});
   EXPECT_EQ(massage_facetted_solid(solid), 0) << progress_text();
-  EXPECT_LT(worst_plane_gap(*solid), 2e-10 * scale());
+  EXPECT_LT(fcetsol_worst_plane_gap(*solid), 2e-10 * scale());
   ASSERT_EQ(solid->npts, static_cast<int>(before.size()));
   for (int p = 0; p < solid->npts; ++p)
     // The two triangles of a band quad are coplanar: their shared points

@@ -16,10 +16,6 @@ namespace {
 
 class Fsol_free : public Gcv_test {};
 
-std::vector<int> loop_of(const Facet& facet) {
-  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
-}
-
 struct Free_case {
   const char* name;
   std::vector<std::array<double, 3>> points;
@@ -62,10 +58,10 @@ TEST_F(Fsol_free, OverConstrainedPointIsFreed) {
     Massage_work work;
     build_massage_work(*solid, work);
     ASSERT_EQ(free_over_constrained_point(solid, work, c.k, 0, t), 0);
-    EXPECT_EQ(loop_of(solid->facets[0]), c.facet_after);
+    EXPECT_EQ(fcetsol_loop(solid->facets[0]), c.facet_after);
     ASSERT_EQ(solid->nfac, 1 + static_cast<int>(c.made.size()));
     for (std::size_t i = 0; i < c.made.size(); ++i) {
-      EXPECT_EQ(loop_of(solid->facets[1 + i]), c.made[i]) << i;
+      EXPECT_EQ(fcetsol_loop(solid->facets[1 + i]), c.made[i]) << i;
       EXPECT_EQ(solid->facets[1 + i].colour, 33);
     }
     const bool added = c.made.size() == 2;

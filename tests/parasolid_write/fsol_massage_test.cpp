@@ -17,10 +17,6 @@ class Fsol_topology : public Info_channel_test {};
 
 constexpr double tolerance = 5e-8 * 1000;
 
-std::vector<int> loop_of(const Facet& facet) {
-  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
-}
-
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -64,7 +60,7 @@ TEST_F(Fsol_topology, RepeatedPointStopsBeforeAnyChange) {
   EXPECT_TRUE(contains(progress_text(), "Sorting error - facet 0 uses point 2 twice\n")) << progress_text();
   EXPECT_EQ(solid.record()->npts, 8);
   EXPECT_EQ(solid.record()->nfac, 6);
-  EXPECT_EQ(loop_of(solid.record()->facets[0]), loops[0]);
+  EXPECT_EQ(fcetsol_loop(solid.record()->facets[0]), loops[0]);
   EXPECT_FALSE(contains(progress_text(), "Delete")) << progress_text();
 }
 
@@ -152,12 +148,12 @@ TEST_F(Fsol_topology, DeletedFacetsAreFilledFromTheEnd) {
     auto box = make_box_fcetsol({0, 0, 0}, {1, 1, 1}, 10);
     FCETSOL* solid = box->record();
     std::vector<std::vector<int>> loops;
-    for (int f = 0; f < 6; ++f) loops.push_back(loop_of(solid->facets[f]));
+    for (int f = 0; f < 6; ++f) loops.push_back(fcetsol_loop(solid->facets[f]));
     EXPECT_EQ(delete_fsol_facets(solid, static_cast<int>(c.deleted.size()), c.deleted.data()), 0);
     ASSERT_EQ(solid->nfac, static_cast<int>(c.colours.size()));
     for (int f = 0; f < solid->nfac; ++f) {
       EXPECT_EQ(solid->facets[f].colour, c.colours[f]) << "facet " << f;
-      EXPECT_EQ(loop_of(solid->facets[f]), loops[c.colours[f] - 10]) << "facet " << f;
+      EXPECT_EQ(fcetsol_loop(solid->facets[f]), loops[c.colours[f] - 10]) << "facet " << f;
     }
   }
 }

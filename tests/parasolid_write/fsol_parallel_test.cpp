@@ -28,10 +28,6 @@ class Fsol_parallel : public Gcv_test {
   double t() const { return 1e-11 * run_settings.scale; }
 };
 
-std::vector<int> loop_of(const Facet& facet) {
-  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
-}
-
 double gap(const FCETSOL& solid, const massage_facet& f, int q) {
   double d = 0;
   for (int c = 0; c < 3; ++c) d += (solid.points[q][c] - f.reference[c]) * f.normal[c];
@@ -171,10 +167,10 @@ TEST_F(Fsol_parallel, HeldPointIsFreedFromTheLargeFacet) {
     for (int q : {1, 3, 4, 5}) work.points[static_cast<std::size_t>(q)].state = 5;
     const int npts = solid->npts;
     ASSERT_EQ(process_parallel_facets(solid, work, t()), 0) << progress_text();
-    EXPECT_EQ(loop_of(solid->facets[0]), c.facet_after);
+    EXPECT_EQ(fcetsol_loop(solid->facets[0]), c.facet_after);
     ASSERT_EQ(solid->nfac, 2 + static_cast<int>(c.made.size()));
     for (std::size_t i = 0; i < c.made.size(); ++i) {
-      EXPECT_EQ(loop_of(solid->facets[2 + i]), c.made[i]) << i;
+      EXPECT_EQ(fcetsol_loop(solid->facets[2 + i]), c.made[i]) << i;
       EXPECT_EQ(solid->facets[2 + i].colour, 61) << i;
     }
     ASSERT_EQ(solid->npts, npts + (c.made.size() == 2 ? 1 : 0));
@@ -183,11 +179,11 @@ TEST_F(Fsol_parallel, HeldPointIsFreedFromTheLargeFacet) {
     EXPECT_NEAR(std::fabs(solid->facets[0].normal[2]), 1, 1e-15);
     // (A point of its own starts beside k, beyond it; the pass's point
     // fixes bring it onto the planes.)
-    for (int q : loop_of(solid->facets[0]))
+    for (int q : fcetsol_loop(solid->facets[0]))
       if (q < npts) {
         EXPECT_NEAR(gap(*solid, work.facets[0], q), 0, 1e-12) << q;
       }
-    for (int f = 0; f < solid->nfac; ++f) EXPECT_EQ(work.facets[static_cast<std::size_t>(f)].points, loop_of(solid->facets[f])) << f;
+    for (int f = 0; f < solid->nfac; ++f) EXPECT_EQ(work.facets[static_cast<std::size_t>(f)].points, fcetsol_loop(solid->facets[f])) << f;
   }
 }
 

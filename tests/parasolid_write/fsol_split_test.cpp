@@ -39,26 +39,6 @@ bool contains(const std::string& text, const std::string& part) {
 constexpr int apex = 12;
 constexpr double half_ridge = 0.01;
 
-std::vector<int> loop_of(const Facet& facet) {
-  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
-}
-
-// Largest distance of a point from the plane of a facet using it.
-double worst_plane_gap(const FCETSOL& solid) {
-  double worst = 0;
-  for (int f = 0; f < solid.nfac; ++f) {
-    const Facet& facet = solid.facets[f];
-    const double* ref = solid.points[facet.loops[1]];
-    for (int i = 1; i <= facet.loops[0]; ++i) {
-      const double* p = solid.points[facet.loops[i]];
-      double d = 0;
-      for (int c = 0; c < 3; ++c) d += (p[c] - ref[c]) * facet.normal[c];
-      worst = std::max(worst, std::fabs(d));
-    }
-  }
-  return worst;
-}
-
 bool near_point(const double* p, double x, double y, double z) {
   return std::fabs(p[0] - x) < 1e-12 && std::fabs(p[1] - y) < 1e-12 && std::fabs(p[2] - z) < 1e-12;
 }
@@ -84,12 +64,12 @@ TEST_F(Fsol_split, FourPlaneVertexBecomesTwoPoints) {
         << solid->points[ends[k]][2];
   }
   const int plus_end = plus_first ? apex : 13, minus_end = plus_first ? 13 : apex;
-  EXPECT_EQ(loop_of(solid->facets[0]), (std::vector<int>{0, 4, 5, 1, plus_end}));
-  EXPECT_EQ(loop_of(solid->facets[1]), (std::vector<int>{1, 6, 7, 2, minus_end, plus_end}));
-  EXPECT_EQ(loop_of(solid->facets[2]), (std::vector<int>{2, 8, 9, 3, minus_end}));
-  EXPECT_EQ(loop_of(solid->facets[3]), (std::vector<int>{3, 10, 11, 0, plus_end, minus_end}));
+  EXPECT_EQ(fcetsol_loop(solid->facets[0]), (std::vector<int>{0, 4, 5, 1, plus_end}));
+  EXPECT_EQ(fcetsol_loop(solid->facets[1]), (std::vector<int>{1, 6, 7, 2, minus_end, plus_end}));
+  EXPECT_EQ(fcetsol_loop(solid->facets[2]), (std::vector<int>{2, 8, 9, 3, minus_end}));
+  EXPECT_EQ(fcetsol_loop(solid->facets[3]), (std::vector<int>{3, 10, 11, 0, plus_end, minus_end}));
   for (int f = 0; f < 5; ++f) EXPECT_EQ(solid->facets[f].colour, 40 + f);
-  EXPECT_LT(worst_plane_gap(*solid), 1e-12);
+  EXPECT_LT(fcetsol_worst_plane_gap(*solid), 1e-12);
   EXPECT_EQ(check_fsol_topology(solid, 1e-8 * run_settings.scale), 0) << progress_text();
   open_progress();
   EXPECT_EQ(massage_facetted_solid(solid), 0);
@@ -108,7 +88,7 @@ TEST_F(Fsol_split, OpenFanIsLeftUnchanged) {
   ASSERT_EQ(solid->npts, 13);
   ASSERT_EQ(solid->nfac, 4);
   EXPECT_TRUE(near_point(solid->points[apex], 0, 0, 1));
-  EXPECT_EQ(loop_of(solid->facets[1]), (std::vector<int>{1, 6, 7, 2, apex}));
+  EXPECT_EQ(fcetsol_loop(solid->facets[1]), (std::vector<int>{1, 6, 7, 2, apex}));
   EXPECT_EQ(work.points[apex].facets.size(), 3u);
 }
 
@@ -168,14 +148,14 @@ TEST_F(Fsol_split, PlanesThroughOnePointLeaveOnePoint) {
       FCETSOL* solid = slot->record();
       const int top = solid->npts - 1;
       std::vector<std::vector<int>> loops;
-      for (int f = 0; f < solid->nfac; ++f) loops.push_back(loop_of(solid->facets[f]));
+      for (int f = 0; f < solid->nfac; ++f) loops.push_back(fcetsol_loop(solid->facets[f]));
       ASSERT_EQ(check_fsol_topology(solid, 1e-8 * run_settings.scale), 0) << progress_text();
       offset_fcetsol_points(solid, {top}, 1e-6 * run_settings.scale, seed);
       EXPECT_EQ(massage_facetted_solid(solid), 0) << progress_text();
       EXPECT_FALSE(contains(progress_text(), "Warning")) << progress_text();
       ASSERT_EQ(solid->npts, top + 1);
       ASSERT_EQ(solid->nfac, sides + 1);
-      for (int f = 0; f < solid->nfac; ++f) EXPECT_EQ(loop_of(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
+      for (int f = 0; f < solid->nfac; ++f) EXPECT_EQ(fcetsol_loop(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
       EXPECT_NEAR(solid->points[top][0], 0, 1e-9);
       EXPECT_NEAR(solid->points[top][1], 0, 1e-9);
       EXPECT_NEAR(solid->points[top][2], 8, 1e-9);
@@ -220,13 +200,13 @@ TEST_F(Fsol_split, ChamferedCornerGetsACornerTriangle) {
   EXPECT_TRUE(near_point(solid->points[11], e, e, 1));
   const std::vector<std::vector<int>> loops = {{7, 1, 0, 6},   {2, 10, 0, 1}, {8, 3, 10, 2}, {4, 11, 10, 3},
                                                {9, 5, 11, 4}, {6, 0, 11, 5}, {10, 11, 0}};
-  for (int f = 0; f < 7; ++f) EXPECT_EQ(loop_of(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
+  for (int f = 0; f < 7; ++f) EXPECT_EQ(fcetsol_loop(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
   EXPECT_EQ(solid->facets[6].colour, 51);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(solid->facets[6].normal[k], 1 / std::sqrt(3.0), 1e-12) << k;
   // No edge runs the same way in two facets.
   std::vector<std::pair<int, int>> edges;
   for (int f = 0; f < solid->nfac; ++f) {
-    const std::vector<int> loop = loop_of(solid->facets[f]);
+    const std::vector<int> loop = fcetsol_loop(solid->facets[f]);
     for (std::size_t i = 0; i < loop.size(); ++i) edges.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
   }
   std::sort(edges.begin(), edges.end());

@@ -1,4 +1,5 @@
 // Facetted solids for the tests and benchmarks.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -227,4 +228,23 @@ std::unique_ptr<Fcetsol_slot> make_collapsed_hip_roof_fcetsol(bool open, double 
   for (int f = 0; f < 5; ++f) facets[static_cast<std::size_t>(f)].colour = 40 + f;
   if (open) facets.erase(facets.begin() + 3);
   return std::make_unique<Fcetsol_slot>(points, facets);
+}
+
+std::vector<int> fcetsol_loop(const Facet& facet) {
+  return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
+}
+
+double fcetsol_worst_plane_gap(const FCETSOL& solid) {
+  double worst = 0;
+  for (int f = 0; f < solid.nfac; ++f) {
+    const Facet& facet = solid.facets[f];
+    const double* ref = solid.points[facet.loops[1]];
+    for (int i = 1; i <= facet.loops[0]; ++i) {
+      const double* p = solid.points[facet.loops[i]];
+      double d = 0;
+      for (int c = 0; c < 3; ++c) d += (p[c] - ref[c]) * facet.normal[c];
+      worst = std::max(worst, std::fabs(d));
+    }
+  }
+  return worst;
 }

@@ -79,3 +79,10 @@ std::unique_ptr<Fcetsol_slot> make_prism_fcetsol(int sides, double radius, doubl
 // 3 are the +x, +y, -x and -y sides, 4 the base, of colours 40 to 44; with
 // `open` the -y side is left out (an open fan at the apex).
 std::unique_ptr<Fcetsol_slot> make_collapsed_hip_roof_fcetsol(bool open = false, double half_ridge = 0.01);
+
+// The point indices of a facet's first loop.
+std::vector<int> fcetsol_loop(const Facet& facet);
+
+// The largest distance of a point from the plane of a facet using it (the
+// plane through the facet's first point, along its normal).
+double fcetsol_worst_plane_gap(const FCETSOL& solid);

@@ -17,24 +17,7 @@
 
 namespace {
 
-// The working records of one attempt, freed when it goes.
-struct Pass_work {
-  int* map = nullptr;
-  ogl_edge* edges = nullptr;
-  ogl_vertex* vertices = nullptr;
-  face_fsurf* faces = nullptr;
-  int nfaces = 0, nedges = 0, nvertices = 0;
-  ogl_fsurf pool{};
-  Pass_work() { init_ogl_facets(&pool); }
-  Pass_work(const Pass_work&) = delete;
-  Pass_work& operator=(const Pass_work&) = delete;
-  ~Pass_work() {
-    free_ogl_facets(&pool);
-    free_ogl_vertices(vertices, nvertices);
-    free_ogl_face_data(faces, edges, nfaces, nedges);
-    gco_free(map);
-  }
-};
+using Pass_work = Ogl_facet_work;
 
 }  // namespace
 
