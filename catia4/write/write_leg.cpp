@@ -23,6 +23,7 @@
 #include "catia4/write/validation_props.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/writer_state.h"
+#include "gco/access/design_units.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
 #include "platform/os/os_env.h"
@@ -515,14 +516,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
 
 int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
   // The model is in the units of the block: its DESIGN's.
-  for (int i = 0; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (s.header && s.entity && s.header->entity_type == GCO_DESIGN) {
-      const double units = static_cast<const DESIGN*>(s.entity)->units;
-      if (units > 0 && std::isfinite(units)) run_settings.units = units;
-      break;
-    }
-  }
+  if (const double units = block_design_units(block); units > 0) run_settings.units = units;
   const int result = write_catia_model(output.c_str(), title.c_str(), block);
   if (result != 0 || last_write_counts().errors > 0 || last_write_counts().not_written > 0) run_error_flag = 1;
   return result;

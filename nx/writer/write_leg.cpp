@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gco/access/attribute_access.h"
+#include "gco/access/design_units.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
@@ -419,14 +420,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
 
 int Nx_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
   (void)title;
-  for (int i = 0; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (s.header && s.entity && s.header->entity_type == GCO_DESIGN) {
-      const double units = static_cast<const DESIGN*>(s.entity)->units;
-      if (units > 0 && std::isfinite(units)) run_settings.units = units;
-      break;
-    }
-  }
+  if (const double units = block_design_units(block); units > 0) run_settings.units = units;
   return wr_gco_block_ug(output.c_str(), block);
 }
 
