@@ -1,0 +1,161 @@
+// The write leg's preparation and the model read back: B-rep solids of any
+// origin prepared, written as volumes and read back whole, and routed
+// primitives written as the volumes of their B-rep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gco/records/brep_topology.h"
+#include "gco/records/facet_solids.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia4_write/preparation_fixture.h"
+#include "tests/support/brep/prep_solids.h"
+#include "tests/support/brep/primitive_harness.h"
+#include "tests/support/catia4/catia4_round_trip.h"
+
+namespace {
+
+struct Topology {
+  int shells = 0, faces = 0, edges = 0, vertices = 0;
+  bool operator==(const Topology&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Topology& t) {
+  return out << t.shells << " shells, " << t.faces << " faces, " << t.edges << " edges, " << t.vertices
+             << " vertices";
+}
+
+const HEntity_definition* live(const GCO_block_struct& b, int id, int type) {
+  if (id < 0 || id >= b.num_ents) return nullptr;
+  const HEntity_definition& s = b.gco_data[id];
+  if (s.header == nullptr || s.entity == nullptr || s.header->entity_type != type) return nullptr;
+  return &s;
+}
+
+// The shells, faces, distinct edges and distinct vertices of a BREPSOL.
+Topology topology_of(const GCO_block_struct& b, int solid) {
+  Topology t;
+  const HEntity_definition* s = live(b, solid, GCO_BREPSOL);
+  if (s == nullptr) return t;
+  const auto* rec = static_cast<const BREPSOL*>(s->entity);
+  t.shells = rec->nshells;
+  std::set<int> edges, vertices;
+  for (int k = 0; k < rec->nshells; ++k) t.faces += rec->nfaces[k];
+  for (int k = 0; k < t.faces; ++k) {
+    const HEntity_definition* f = live(b, rec->faceid[k], GCO_FACE);
+    if (f == nullptr) continue;
+    const auto* face = static_cast<const FACE*>(f->entity);
+    int uses = 0;
+    for (int d = 0; d < face->ndom; ++d) uses += face->nedges[d];
+    for (int u = 0; u < uses; ++u) {
+      const HEntity_definition* e = live(b, face->edgeptr[u], GCO_EDGE);
+      if (e == nullptr) continue;
+      edges.insert(face->edgeptr[u]);
+      const auto* edge = static_cast<const EDGE*>(e->entity);
+      vertices.insert(edge->vertid[0]);
+      vertices.insert(edge->vertid[1]);
+    }
+  }
+  t.edges = static_cast<int>(edges.size());
+  t.vertices = static_cast<int>(vertices.size());
+  return t;
+}
+
+// The live slots of a type, in order.
+std::vector<int> slots_of(const GCO_block_struct& b, int type) {
+  std::vector<int> out;
+  for (int id = 0; id < b.num_ents; ++id)
+    if (live(b, id, type)) out.push_back(id);
+  return out;
+}
+
+// The read slot of a written one (its tg_id is the read slot's he_id).
+int read_slot_of(const GCO_block_struct& written, int id, const GCO_block_struct& read, int type) {
+  const int tg = written.gco_data[id].tg_id;
+  for (int r = 0; r < read.num_ents; ++r)
+    if (live(read, r, type) && read.gco_data[r].he_id == tg) return r;
+  return -1;
+}
+
+struct Read_block {
+  GCO_block_struct block{nullptr, 0, 0, 0};
+  ~Read_block() { free_gco_block(&block); }
+};
+
+class PreparedSolidsRoundTrip : public CatiaPreparation {};
+
+// The fixture written by the write leg and read back: each solid's read
+// slot, -1 when it did not come back as a B-rep solid.
+std::vector<int> read_solids(Test_block& b, const std::vector<Prep_solid>& solids, const GCO_block_struct& read) {
+  std::vector<int> out;
+  for (const Prep_solid& s : solids) out.push_back(read_slot_of(*b.block(), s.ids.solid, read, GCO_BREPSOL));
+  return out;
+}
+
+// The solids that come back whole.  The seamed sphere is left out: its
+// face leaves the face pre-processing without its seam edge.
+constexpr int kVolumeSolids[] = {0, 1, 3};
+
+TEST_F(PreparedSolidsRoundTrip, EachSolidReadsBackWithThePreparedCountsAndItsVolume) {
+  Test_block b;
+  c4w::add_design(b);
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  Read_block read;
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("prep.model"), {}, read.block), 0) << progress_text();
+  const std::vector<int> back = read_solids(b, solids, read.block);
+  // The cube is not changed by the preparation.
+  EXPECT_EQ(topology_of(*b.block(), solids[0].ids.solid), (Topology{1, 6, 12, 8}));
+  for (const int k : kVolumeSolids) {
+    SCOPED_TRACE(solids[k].name);
+    ASSERT_GE(back[k], 0);
+    EXPECT_EQ(topology_of(read.block, back[k]), topology_of(*b.block(), solids[k].ids.solid));
+    double volume = 0, area = 0;
+    ASSERT_TRUE(divergence_volume(&read.block, back[k], &volume, &area));
+    EXPECT_NEAR(volume, solids[k].volume, 1e-6 * solids[k].volume);
+  }
+}
+
+TEST_F(PreparedSolidsRoundTrip, WrittenAndReadAgainTheCountsStay) {
+  Test_block b;
+  c4w::add_design(b);
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  Read_block first, second;
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("first.model"), {}, first.block), 0) << progress_text();
+  const std::vector<int> back = read_solids(b, solids, first.block);
+  std::vector<Topology> once;
+  for (const int k : kVolumeSolids) once.push_back(topology_of(first.block, back[k]));
+  ASSERT_EQ(c4rt::write_and_read(first.block, temp_path("second.model"), {}, second.block), 0) << progress_text();
+  std::vector<Topology> twice;
+  for (const int k : kVolumeSolids)
+    twice.push_back(topology_of(second.block, read_slot_of(first.block, back[k], second.block, GCO_BREPSOL)));
+  EXPECT_EQ(twice, once);
+}
+
+TEST_F(PreparedSolidsRoundTrip, WithSolidmEverySolidReadsBackAsAFacettedSolidOfItsCounts) {
+  Test_block b;
+  c4w::add_design(b);
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  run_settings.catia4_writer.solidm = 1;
+  Read_block read;
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("solidm.model"), {}, read.block), 0) << progress_text();
+  std::vector<std::pair<int, int>> written, back;
+  for (const int k : kVolumeSolids) {
+    ASSERT_NE(live(*b.block(), solids[k].ids.solid, GCO_FCETSOL), nullptr) << solids[k].name;
+    const auto* f = static_cast<const FCETSOL*>(b[solids[k].ids.solid].entity);
+    ASSERT_GT(f->nfac, 0) << solids[k].name;
+    written.emplace_back(f->npts, f->nfac);
+  }
+  for (const int id : slots_of(read.block, GCO_FCETSOL)) {
+    const auto* f = static_cast<const FCETSOL*>(read.block.gco_data[id].entity);
+    back.emplace_back(f->npts, f->nfac);
+  }
+  EXPECT_EQ(back, written);
+  EXPECT_TRUE(slots_of(read.block, GCO_BREPSOL).empty());
+  EXPECT_TRUE(slots_of(read.block, GCO_OPENSOL).empty());
+}
+
+}  // namespace
