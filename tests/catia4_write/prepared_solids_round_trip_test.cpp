@@ -159,3 +159,40 @@ TEST_F(PreparedSolidsRoundTrip, WithSolidmEverySolidReadsBackAsAFacettedSolidOfI
 }
 
 }  // namespace
+
+#include "gco/records/features.h"
+#include "tests/support/primitive_fixtures.h"
+
+namespace {
+
+class RoutedPrimitiveRoundTrip : public CatiaPreparation {};
+
+TEST_F(RoutedPrimitiveRoundTrip, PipesAlongALineReadBackAsVolumesOfTheirTube) {
+  const struct {
+    double outer, written;  // radius given, radius written
+    const char* warning;    // null none
+  } cases[] = {{2.0, 2.0, nullptr}, {0.0005, 0.1, "Warning - pipe gco id %d radius"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outer);
+    Test_block b;
+    c4w::add_design(b);
+    const int line = primitive_fixtures::add_line(b, {0, 0, 0}, {0, 0, 20});
+    const int pipe = primitive_fixtures::add_pipe(b, {line}, c.outer);
+    Read_block read;
+    const std::string before = progress_text();
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("pipe.model"), {}, read.block), 0) << progress_text();
+    // The caller's record keeps its radius.
+    const auto* primsol = static_cast<const PRIMSOL*>(b[pipe].entity);
+    EXPECT_EQ(static_cast<const PPIPE*>(primsol->primitive)->outer_radius, c.outer);
+    const std::string added = progress_text().substr(before.size());
+    EXPECT_EQ(added.find("Warning - pipe gco id") != std::string::npos, c.warning != nullptr) << added;
+    const std::vector<int> solids = slots_of(read.block, GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 1u) << added;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(divergence_volume(&read.block, solids[0], &volume, &area));
+    const double exact = M_PI * c.written * c.written * 20;
+    EXPECT_NEAR(volume, exact, 1e-4 * exact);
+  }
+}
+
+}  // namespace
