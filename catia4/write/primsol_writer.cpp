@@ -1,6 +1,7 @@
 #include "catia4/write/primsol_writer.h"
 
 #include "catia4/write/block_preparation.h"
+#include "catia4/write/element_layer.h"
 #include "catia4/write/solide_writer.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -68,14 +69,14 @@ int build_routed_brep(GCO_block_struct& block, int id, GCO_block_struct& out) {
 
 int wr_primsol_catia(GCO_block_struct& block, int id, int& element) {
   element = 0;
-  if (run_settings.catia4_writer.routed == 0) return 0;
+  if (run_settings.catia4_writer.routed == 0) return WRITE_NOT_WRITTEN;
   if (id < 0 || id >= block.num_ents) return -1;
   HEntity_definition& slot = block.gco_data[id];
   if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_PRIMSOL) return -1;
   const int type = static_cast<const PRIMSOL*>(slot.entity)->prim_type;
   if (type != PSOL_VASE && type != PSOL_PIPE && type != PSOL_PRISM) {
     log_info("PRIM SOLID : gco sub type [%d] not supported\n", type);
-    return 0;
+    return WRITE_NOT_WRITTEN;
   }
   Routed_block routed;
   GCO_block_struct& out = routed.block;

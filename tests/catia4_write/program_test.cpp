@@ -192,9 +192,11 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
   for (const char* mode : {"", "solide"}) {
     SCOPED_TRACE(*mode ? mode : "plain");
     const std::string model = std::string("solids") + mode + ".model";
-    // The sample's two primitive solids have no CATIA V4 form in this
-    // version: the run names them once and ends 1, the rest written.
-    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " gvp progress_file write.log"), 1)
+    // With "no_routed" the sample's two pipe primitives are not written:
+    // the run names them once and ends 1, the rest written.
+    ASSERT_EQ(run(GCV_CVDAT_PATH,
+                  "first.gco " + model + " 'SOLIDS' " + mode + " no_routed gvp progress_file write.log"),
+              1)
         << file("out.txt") << file("write.log");
     const std::string log = file("write.log");
     const std::string named = "Warning: 2 GCO PRIMSOL entities were not written";
@@ -212,6 +214,17 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
         << file("out.txt") << file("again.log");
     EXPECT_EQ(counts("again.gco"), first);
   }
+  // By default the pipes are written as volumes: the run ends 0, naming
+  // nothing, and they read back as two more B-rep solids.
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco routed.model 'SOLIDS' progress_file routed.log"), 0)
+      << file("out.txt") << file("routed.log");
+  EXPECT_EQ(file("routed.log").find("were not written"), std::string::npos) << file("routed.log");
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "routed.model routed.gco pdegen mask solids.mask progress_file back.log"), 0)
+      << file("out.txt") << file("back.log");
+  const Solid_counts routed = counts("routed.gco");
+  EXPECT_EQ(routed.solids, first.solids + 2) << routed;
+  EXPECT_EQ(routed.open_solids, first.open_solids) << routed;
+  EXPECT_EQ(routed.facetted, first.facetted) << routed;
 }
 
 // The drafting sample through cvfil_gcv with its drafts and through
