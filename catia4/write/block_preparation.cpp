@@ -14,6 +14,7 @@
 namespace {
 
 Preparation_probe g_probe;
+bool g_skipped = false;
 
 int seen(Preparation_step step, int result) { return preparation_step_result(step, result); }
 
@@ -31,6 +32,9 @@ Face_check_context face_check_context() {
 }  // namespace
 
 void set_preparation_probe(Preparation_probe probe) { g_probe = std::move(probe); }
+
+void set_preparation_skipped(bool skipped) { g_skipped = skipped; }
+bool preparation_skipped() { return g_skipped; }
 
 int preparation_step_result(Preparation_step step, int result) { return g_probe ? g_probe(step, result) : result; }
 

@@ -54,3 +54,10 @@ void set_preparation_probe(Preparation_probe probe);
 // The result of a step as the sequence reads it: `result`, or what the
 // probe makes of it.
 int preparation_step_result(Preparation_step step, int result);
+
+// Test seam: with true the write leg leaves the block as it stands (no
+// simplification, sewing, small features or preparation passes), so that
+// a test can try the element writers on a block the passes would change.
+// False as the run starts.
+void set_preparation_skipped(bool skipped);
+bool preparation_skipped();

@@ -194,6 +194,7 @@ int prepare_model_block(GCO_block_struct& block, double U, double D, int& errors
       log_info("\nInfo: GCO_ID %d\n", i);
       print_gco_data(&block.gco_data[i]);
     }
+  if (preparation_skipped()) return 0;
   if (run_settings.catia4_writer.simplify) simplify_block(block, U);
   if (preparation_step_result(PREPARE_STEP_BLOCK_ROOM, make_block_room(&block)) != 0) {
     log_error(own_text, "Error in processing - insufficient memory\n");
