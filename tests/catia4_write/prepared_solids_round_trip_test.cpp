@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 #include <set>
 #include <string>
@@ -161,23 +163,89 @@ TEST_F(PreparedSolidsRoundTrip, WithSolidmEverySolidReadsBackAsAFacettedSolidOfI
 }  // namespace
 
 #include "gco/records/features.h"
+#include "geometry/facets/pipe_brep.h"
+#include "geometry/primitives/linear_sweep.h"
+#include "geometry/primitives/revolved_sweep.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace {
 
+namespace pf = primitive_fixtures;
+
 class RoutedPrimitiveRoundTrip : public CatiaPreparation {};
 
-TEST_F(RoutedPrimitiveRoundTrip, PipesAlongALineReadBackAsVolumesOfTheirTube) {
+// The volume of the primitive's B-rep as its builder makes it.
+double brep_volume(Test_block& b, int id) {
+  Read_block brep;
+  HEntity_definition& slot = b[id];
+  const int type = static_cast<const PRIMSOL*>(slot.entity)->prim_type;
+  int count = 0, rc = -1;
+  if (type == PSOL_PIPE) rc = create_pipe_brep(b.block(), id, &brep.block, &count);
+  if (type == PSOL_VASE) rc = create_revolved_sweep_brep(&slot, b.block(), &brep.block);
+  if (type == PSOL_PRISM) rc = create_swept_brep(&slot, b.block(), &brep.block);
+  double volume = 0, area = 0;
+  if (rc != 0 || !divergence_volume(&brep.block, 0, &volume, &area)) return -1;
+  return volume;
+}
+
+TEST_F(RoutedPrimitiveRoundTrip, RoutedPrimitivesReadBackAsVolumesOfTheirBrep) {
+  const std::array<double, 9> xy = {0, 0, 0, 1, 0, 0, 0, 1, 0}, xz = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double pi = M_PI;
+  const struct {
+    const char* name;
+    std::function<int(Test_block&)> add;
+    double exact;
+  } cases[] = {
+      {"pipe along a line", [](Test_block& b) { return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {0, 0, 20})}, 2); },
+       pi * 4 * 20},
+      {"pipe along an arc",
+       [pi](Test_block& b) { return pf::add_pipe(b, {pf::add_arc(b, {0, 0, 0}, 20, 0, pi / 2)}, 2); },
+       pi * 4 * 20 * pi / 2},
+      {"hollow pipe",
+       [](Test_block& b) { return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 0, 0})}, 3, 1); },
+       pi * (9 - 1) * 30},
+      {"prism",
+       [xy](Test_block& b) {
+         return pf::add_prism(b, {{{pf::add_polygon(b, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}})}}}, xy,
+                              {0, 0, 1}, 0, 30);
+       },
+       20 * 10 * 30},
+      {"vase",
+       [xz, pi](Test_block& b) {
+         return pf::add_vase(b, {{{pf::add_polygon(b, {{10, 0, 0}, {20, 0, 0}, {20, 0, 5}, {10, 0, 5}})}}}, xz,
+                             {0, 0, 0}, {0, 0, 1}, 0, pi / 2);
+       },
+       pi / 4 * (20 * 20 - 10 * 10) * 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    c4w::add_design(b);
+    const int id = c.add(b);
+    const double built = brep_volume(b, id);
+    ASSERT_GT(built, 0);
+    EXPECT_NEAR(built, c.exact, 1e-4 * c.exact);
+    Read_block read;
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("routed.model"), {}, read.block), 0) << progress_text();
+    EXPECT_GT(b[id].tg_id, 0);
+    const std::vector<int> solids = slots_of(read.block, GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    double volume = 0, area = 0;
+    ASSERT_TRUE(divergence_volume(&read.block, solids[0], &volume, &area));
+    EXPECT_NEAR(volume, built, 1e-6 * built);
+  }
+}
+
+TEST_F(RoutedPrimitiveRoundTrip, PipesOfTooSmallARadiusAreWrittenWithTheLargerOneAndTheirRecordStays) {
   const struct {
     double outer, written;  // radius given, radius written
-    const char* warning;    // null none
-  } cases[] = {{2.0, 2.0, nullptr}, {0.0005, 0.1, "Warning - pipe gco id %d radius"}};
+    bool warned;
+  } cases[] = {{2.0, 2.0, false}, {0.0005, 0.1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outer);
     Test_block b;
     c4w::add_design(b);
-    const int line = primitive_fixtures::add_line(b, {0, 0, 0}, {0, 0, 20});
-    const int pipe = primitive_fixtures::add_pipe(b, {line}, c.outer);
+    const int pipe = pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {0, 0, 20})}, c.outer);
     Read_block read;
     const std::string before = progress_text();
     ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("pipe.model"), {}, read.block), 0) << progress_text();
@@ -185,7 +253,8 @@ TEST_F(RoutedPrimitiveRoundTrip, PipesAlongALineReadBackAsVolumesOfTheirTube) {
     const auto* primsol = static_cast<const PRIMSOL*>(b[pipe].entity);
     EXPECT_EQ(static_cast<const PPIPE*>(primsol->primitive)->outer_radius, c.outer);
     const std::string added = progress_text().substr(before.size());
-    EXPECT_EQ(added.find("Warning - pipe gco id") != std::string::npos, c.warning != nullptr) << added;
+    const std::string warning = "Warning - pipe gco id " + std::to_string(pipe) + " radius";
+    EXPECT_EQ(added.find(warning) != std::string::npos, c.warned) << added;
     const std::vector<int> solids = slots_of(read.block, GCO_BREPSOL);
     ASSERT_EQ(solids.size(), 1u) << added;
     double volume = 0, area = 0;
@@ -193,6 +262,26 @@ TEST_F(RoutedPrimitiveRoundTrip, PipesAlongALineReadBackAsVolumesOfTheirTube) {
     const double exact = M_PI * c.written * c.written * 20;
     EXPECT_NEAR(volume, exact, 1e-4 * exact);
   }
+}
+
+TEST_F(RoutedPrimitiveRoundTrip, OtherSubTypesWriteTheInfoLineAloneAndAreNamedNotWritten) {
+  Test_block b;
+  c4w::add_design(b);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_SPHERE);
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  FEATURE_INFO* info = create_feature_info(0);
+  p->primitive = create_prot(GCO_PSOL_MODE, info, origin, axis, 5.0);
+  free_feature_info(&info);
+  const int sphere = b.add(GCO_PRIMSOL, p);
+  // A pipe too, so that the model has an element.
+  pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {0, 0, 20})}, 2);
+  Read_block read;
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("sphere.model"), {}, read.block), 0) << progress_text();
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("PRIM SOLID : gco sub type [1] not supported\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Warning: 1 GCO PRIMSOL entities were not written"), std::string::npos) << log;
+  EXPECT_LE(b[sphere].tg_id, 0);
+  EXPECT_EQ(slots_of(read.block, GCO_BREPSOL).size(), 1u);
 }
 
 }  // namespace
