@@ -167,6 +167,7 @@ TEST_F(PreparedSolidsRoundTrip, WithSolidmEverySolidReadsBackAsAFacettedSolidOfI
 #include "geometry/primitives/linear_sweep.h"
 #include "geometry/primitives/revolved_sweep.h"
 #include "tests/support/primitive_fixtures.h"
+#include "catia4/write/write_leg.h"
 
 namespace {
 
@@ -282,6 +283,17 @@ TEST_F(RoutedPrimitiveRoundTrip, OtherSubTypesWriteTheInfoLineAloneAndAreNamedNo
   EXPECT_NE(log.find("Warning: 1 GCO PRIMSOL entities were not written"), std::string::npos) << log;
   EXPECT_LE(b[sphere].tg_id, 0);
   EXPECT_EQ(slots_of(read.block, GCO_BREPSOL).size(), 1u);
+}
+
+TEST_F(RoutedPrimitiveRoundTrip, APipeWhoseBrepCannotBeBuiltCountsAnError) {
+  Test_block b;
+  c4w::add_design(b);
+  c4w::add_point(b, {1, 2, 3});
+  // A centre line of no length.
+  const int pipe = pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {0, 0, 0})}, 2);
+  EXPECT_EQ(write_catia_model(temp_path("bad_pipe.model").c_str(), "BAD", *b.block()), 0) << progress_text();
+  EXPECT_EQ(last_write_counts().errors, 1) << progress_text();
+  EXPECT_LE(b[pipe].tg_id, 0);
 }
 
 }  // namespace
