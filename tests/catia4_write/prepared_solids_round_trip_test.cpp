@@ -98,6 +98,36 @@ std::vector<int> read_solids(Test_block& b, const std::vector<Prep_solid>& solid
   return out;
 }
 
+// The volumes of the live B-rep solids of a block, ascending.
+std::vector<double> solid_volumes(GCO_block_struct& b) {
+  std::vector<double> out;
+  for (const int id : slots_of(b, GCO_BREPSOL)) {
+    double volume = 0, area = 0;
+    if (divergence_volume(&b, id, &volume, &area)) out.push_back(volume);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(PreparedSolidsRoundTrip, TheSolidsSamplesVolumesPassThePreparationUnchanged) {
+  Read_block sample, back;
+  ASSERT_EQ(c4rt::read_back(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", sample.block), 0);
+  const std::vector<double> before = solid_volumes(sample.block);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(c4rt::write_and_read(sample.block, temp_path("solids.model"), {}, back.block), 0) << progress_text();
+  // Each solid is read back of its volume (the pipes come back as more).
+  std::vector<double> after = solid_volumes(back.block);
+  for (const double v : before) {
+    SCOPED_TRACE(v);
+    const auto near = std::min_element(after.begin(), after.end(), [v](double a, double b) {
+      return std::fabs(a - v) < std::fabs(b - v);
+    });
+    ASSERT_NE(near, after.end());
+    EXPECT_NEAR(*near, v, 1e-6 * std::fabs(v));
+    after.erase(near);
+  }
+}
+
 // The solids that come back whole.  The seamed sphere is left out: its
 // face leaves the face pre-processing without its seam edge.
 constexpr int kVolumeSolids[] = {0, 1, 3};
