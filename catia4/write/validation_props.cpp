@@ -87,3 +87,5 @@ int write_validation_props_file() {
   }
   return 0;
 }
+
+void close_validation_props() { g_props = Props_file{}; }

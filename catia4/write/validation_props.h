@@ -33,3 +33,6 @@ std::string validation_props_text();
 // them; a file that would be the model or the progress file is refused.
 // 0 (also when not open), or -1 after the error message.
 int write_validation_props_file();
+// Closes the lines without writing them (a model that is not written gets
+// no properties file); nothing when they are not open.
+void close_validation_props();

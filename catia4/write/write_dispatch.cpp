@@ -15,6 +15,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
+#include "catia4/write/primsol_writer.h"
 #include "catia4/write/solide_writer.h"
 #include "catia4/write/opensol_writer.h"
 #include "catia4/write/swept_surface_elements.h"
@@ -350,6 +351,11 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       case GCO_FCETSOL:
         word = "solid";
         if (model) result = wr_fsolid_catia(block, i, element);
+        break;
+      case GCO_PRIMSOL:
+        // A routed primitive as the volume of its B-rep.
+        word = "solide";
+        if (model) result = wr_primsol_catia(block, i, element);
         break;
       case GCO_CST:
         word = "cst";

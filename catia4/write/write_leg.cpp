@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "catia4/write/block_preparation.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/model_session.h"
+#include "catia4/write/solid_preparation.h"
 #include "catia4/write/noshow.h"
 #include "catia4/write/ps_structure.h"
 #include "catia4/write/session_files.h"
@@ -23,9 +25,13 @@
 #include "catia4/write/validation_props.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/writer_state.h"
+#include "frame/reports/entity_listing.h"
 #include "gco/access/design_units.h"
+#include "geometry/brep/edge_simplification.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
+#include "model_ops/face_simplification.h"
+#include "psbody/solid_small_features.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/file_status.h"
@@ -143,6 +149,61 @@ double model_dimension(double U) {
     if (unit == 2 && std::fabs(U - 25.4) >= 1e-7) D = given * 25.4 / U;
   }
   return D;
+}
+
+// The tolerances that follow from the units: the solid facetting
+// tolerance and the surface optimisation tolerance when not given.
+void settle_unit_tolerances(double U) {
+  if (run_settings.facet.soltol <= 0) run_settings.facet.soltol = default_solid_facet_tolerance(U);
+  Catia4_writer_settings& w = run_settings.catia4_writer;
+  if (w.surfopt && w.surfopt_tol <= 0) w.surfopt_tol = 0.001 / U;
+}
+
+// The simplification of faces and edges ("simplify"), at its tolerance or
+// 0.01 / U; the entity listing follows one that went through.
+void simplify_block(GCO_block_struct& block, double U) {
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  const double tol = w.simplify_tol > 0 ? w.simplify_tol : 0.01 / U;
+  if (create_simplified_face_uv_edges(block.gco_data, block.num_ents, tol) != 0 ||
+      simplify_edge_curves_and_tols(&block, block.num_ents, tol) != 0) {
+    log_error(own_text, "Error simplifying solid\n");
+    return;
+  }
+  log_info(own_text, "Following simplification:-\n");
+  log_screen(own_text, "  Following simplification:-\n");
+  int count = block.num_ents;
+  list_gco_entities(block, count);
+}
+
+// Small features below the size of VX_FIX_SMALL_FEATURES removed from the
+// solids.
+void fix_small_features_by_environment(GCO_block_struct& block) {
+  const char* v = os_getenv("VX_FIX_SMALL_FEATURES");
+  if (v == nullptr) return;
+  log_info("Info: FIX_SMALL_FEATURES invoked by environment variable VX_FIX_SMALL_FEATURES = %s\n", v);
+  const double size = std::atof(v);
+  if (size > 0 && std::isfinite(size)) fix_small_features_of_solids(&block, size);
+}
+
+// The steps between the units and the layers: simplification, block room,
+// sewing check, small features and the preparation passes.  0, -6 when the
+// block cannot grow, else the preparation's result.
+int prepare_model_block(GCO_block_struct& block, double U, double D, int& errors) {
+  clear_edge_work_fields(block, block.num_ents);
+  if (debug_at(100))
+    for (int i = 0; i < block.num_ents; ++i) {
+      log_info("\nInfo: GCO_ID %d\n", i);
+      print_gco_data(&block.gco_data[i]);
+    }
+  if (preparation_skipped()) return 0;
+  if (run_settings.catia4_writer.simplify) simplify_block(block, U);
+  if (preparation_step_result(PREPARE_STEP_BLOCK_ROOM, make_block_room(&block)) != 0) {
+    log_error(own_text, "Error in processing - insufficient memory\n");
+    return -6;
+  }
+  sew_check_catia(&block, D);
+  fix_small_features_by_environment(block);
+  return prepare_block_catia(&block, &errors);
 }
 
 void report_signal(int signal) {
@@ -382,7 +443,9 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
     log_error(own_text, "Creation of MVS 2D is not allowed defaulting to AIX\n\n");
     writer_state().mvs_output = 0;
   }
-  if (!w.solidm) entity_masks.classes[MASK_BREP] = 1;
+  // The B-rep mask says how B-rep solids go: as volumes, or with "solidm"
+  // as facetted solids.
+  entity_masks.classes[MASK_BREP] = w.solidm ? 0 : 1;
   if (!w.no_sigtrp) {
     push_recovery_context();
     closing.pushed = recovery_stack != nullptr;
@@ -414,12 +477,17 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
       run_settings.debug_level = level;
     }
   const double D = model_dimension(U);
-  clear_edge_work_fields(block, block.num_ents);
-  if (debug_at(100))
-    for (int i = 0; i < block.num_ents; ++i) {
-      log_info("\nInfo: GCO_ID %d\n", i);
-      print_gco_data(&block.gco_data[i]);
-    }
+  settle_unit_tolerances(U);
+  s.model_dimension = D;
+  int preparation_errors = 0;
+  const int prepared = prepare_model_block(block, U, D, preparation_errors);
+  g_counts.errors = preparation_errors;
+  if (prepared != 0) {
+    // The side files go with the write that stops here.
+    close_validation_props();
+    take_face_check_lines();
+    return prepared;
+  }
   remap_model_layers(block);
   apply_noshow_file(block, w.noshow_ents);
   settle_display_settings();
@@ -464,7 +532,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   }
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
                                           errors, failed, close_result);
-  errors += walk_errors;
+  errors += walk_errors + preparation_errors;
   g_counts.elements = elements;
   g_counts.errors = errors;
   int session_files = 0;

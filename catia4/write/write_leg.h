@@ -12,7 +12,10 @@
 #include "gco/model/gco_block.h"
 
 // The whole write leg: 0 when elements were written; -10 when none were;
-// 1 after a trapped signal; -1 when the name checks fail; -2 when the
+// 1 after a trapped signal; -1 when the name checks fail; -3, -4, -5 when
+// a preparation pass fails (face checks or facetting, surface conversion,
+// face pre-processing) and -6 when the block cannot grow, each with the
+// side files closed unwritten; -2 when the
 // model, a sub-part model, the session files or the product-structure
 // file could not be made.
 int write_catia_model(const char* path, const char* title, GCO_block_struct& block);

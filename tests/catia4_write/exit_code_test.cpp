@@ -152,11 +152,11 @@ TEST_F(Cvdat_exit_code_test, SolidsRoundTripEndsCleanly) {
     std::vector<std::string> args;
     int status;
   };
-  // The sample's two CSG solids have no element in the written model: the
-  // write names them and ends 1, without an error line.
+  // The sample's two pipe primitives are written as volumes: every step
+  // ends 0.
   const Step steps[] = {
       {CVFIL_GCV_PATH, {"in.model", "in.gco", "pdegen", "progress_file", "p1.log"}, 0},
-      {GCV_CVDAT_PATH, {"in.gco", "back.model", "BACK", "progress_file", "p2.log"}, 1},
+      {GCV_CVDAT_PATH, {"in.gco", "back.model", "BACK", "progress_file", "p2.log"}, 0},
       {CVFIL_GCV_PATH, {"back.model", "back.gco", "pdegen", "progress_file", "p3.log"}, 0},
   };
   int n = 0;

@@ -290,6 +290,9 @@ TEST_F(Face_surface_test, FacesOnSweptSurfacesReadBackOnTheirSurface) {
       add_face(b, surface, c);
       c4rt::Options options;
       options.mvs = mvs;
+      // The face writer's own patch grids on the swept surfaces: the
+      // preparation would make psurfaces of them first.
+      options.prepared = false;
       GCO_block_struct read{nullptr, 0, 0, 1};
       ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("swept.model"), options, read), 0);
       expect_face_read_back(c, read);

@@ -14,6 +14,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "tests/catia4_write/write_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
@@ -68,6 +69,10 @@ TEST_F(Fuzz_seed_test, TheCurveSeedIsTheBuildersBlockAndWritesWhole) {
   const std::string built = temp_path("seed.gco");
   ASSERT_EQ(put_gco(built.c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
   expect_shipped_seed(path, built);
+  // The seed's rational curves as their own elements, not as the
+  // preparation's arcs.
+  Scoped_env env;
+  env.assign("VX_DONT_CONVERT_PCURVES_TO_ARCS", "1");
   for (bool mvs : {false, true}) {
     SCOPED_TRACE(mvs ? "mvs" : "aix");
     GCO_block_struct seed{nullptr, 0, 0, 10};
@@ -127,6 +132,10 @@ TEST_F(Fuzz_seed_test, TheNurbsSeedIsTheBuildersBlockAndWritesWholeWithNurbs) {
   }
   ASSERT_EQ((size / 2) % 4, 2u);  // no drafts, nurbs
   expect_shipped_seed(path, built);
+  // The seed's rational curves as their own elements, not as the
+  // preparation's arcs.
+  Scoped_env env;
+  env.assign("VX_DONT_CONVERT_PCURVES_TO_ARCS", "1");
   for (bool mvs : {false, true}) {
     SCOPED_TRACE(mvs ? "mvs" : "aix");
     GCO_block_struct seed{nullptr, 0, 0, 10};

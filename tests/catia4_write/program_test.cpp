@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/facet_solids.h"
+#include "tests/support/brep/prep_solids.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -192,9 +196,11 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
   for (const char* mode : {"", "solide"}) {
     SCOPED_TRACE(*mode ? mode : "plain");
     const std::string model = std::string("solids") + mode + ".model";
-    // The sample's two primitive solids have no CATIA V4 form in this
-    // version: the run names them once and ends 1, the rest written.
-    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " gvp progress_file write.log"), 1)
+    // With "no_routed" the sample's two pipe primitives are not written:
+    // the run names them once and ends 1, the rest written.
+    ASSERT_EQ(run(GCV_CVDAT_PATH,
+                  "first.gco " + model + " 'SOLIDS' " + mode + " no_routed gvp progress_file write.log"),
+              1)
         << file("out.txt") << file("write.log");
     const std::string log = file("write.log");
     const std::string named = "Warning: 2 GCO PRIMSOL entities were not written";
@@ -212,6 +218,17 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
         << file("out.txt") << file("again.log");
     EXPECT_EQ(counts("again.gco"), first);
   }
+  // By default the pipes are written as volumes: the run ends 0, naming
+  // nothing, and they read back as two more B-rep solids.
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco routed.model 'SOLIDS' progress_file routed.log"), 0)
+      << file("out.txt") << file("routed.log");
+  EXPECT_EQ(file("routed.log").find("were not written"), std::string::npos) << file("routed.log");
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "routed.model routed.gco pdegen mask solids.mask progress_file back.log"), 0)
+      << file("out.txt") << file("back.log");
+  const Solid_counts routed = counts("routed.gco");
+  EXPECT_EQ(routed.solids, first.solids + 2) << routed;
+  EXPECT_EQ(routed.open_solids, first.open_solids) << routed;
+  EXPECT_EQ(routed.facetted, first.facetted) << routed;
 }
 
 // The drafting sample through cvfil_gcv with its drafts and through
@@ -238,6 +255,72 @@ TEST_F(Gcv_cvdat_test, ADraftRunThatLeavesTheHatchOutEndsOne) {
         << log;
     EXPECT_EQ(log.find("DIMENSION2 in a drawing"), std::string::npos) << log;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The volumes (by the divergence theorem), or the point and facet counts,
+// of the solids of a .gco file.
+struct Read_solids {
+  std::vector<double> volumes;                 // of the B-rep solids, ascending
+  std::vector<std::pair<int, int>> facetted;   // of the facetted solids
+  int open_solids = 0;
+};
+
+Read_solids read_solids(const std::string& path) {
+  Read_solids r;
+  GCO_block_struct b{nullptr, 0, 0, 0};
+  if (load_gco_file(path.c_str(), &b) < 0) return r;
+  for (int i = 0; i < b.num_ents; ++i) {
+    const HEntity_definition& s = b.gco_data[i];
+    if (s.header == nullptr || s.entity == nullptr) continue;
+    if (s.header->entity_type == GCO_BREPSOL) {
+      double volume = 0, area = 0;
+      if (divergence_volume(&b, i, &volume, &area)) r.volumes.push_back(volume);
+    } else if (s.header->entity_type == GCO_FCETSOL) {
+      const auto* f = static_cast<const FCETSOL*>(s.entity);
+      r.facetted.emplace_back(f->npts, f->nfac);
+    } else if (s.header->entity_type == GCO_OPENSOL) {
+      ++r.open_solids;
+    }
+  }
+  free_gco_block(&b);
+  std::sort(r.volumes.begin(), r.volumes.end());
+  return r;
+}
+
+// The preparation's fixture through the programs: written by gcv_cvdat and
+// read back by cvfil_gcv, the cube, cylinder and torus as volumes of their
+// exact volumes; with solidm as facetted solids and no B-rep solid.  (The
+// seamed sphere loses its seam edge in the preparation and comes back as a
+// skin.)
+TEST_F(Gcv_cvdat_test, ThePreparedSolidsFixtureReadsBackThroughThePrograms) {
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/prep_solids.gco";
+  // The sphere's volume fails (made a skin): the run ends 1.
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' prep.model PREP progress_file write.log"), 1)
+      << file("out.txt") << file("write.log");
+  EXPECT_NE(file("write.log").find("Created as skin instead"), std::string::npos) << file("write.log");
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "prep.model prep.gco progress_file read.log"), 0) << file("read.log");
+  const Read_solids volumes = read_solids(temp_path("prep.gco"));
+  const double pi = M_PI;
+  const std::vector<double> exact = {kPrepCylinderRadius * kPrepCylinderRadius * pi * kPrepCylinderHeight,
+                                     2 * pi * pi * kPrepTorusMajor * kPrepTorusMinor * kPrepTorusMinor,
+                                     kPrepCubeSize * kPrepCubeSize * kPrepCubeSize};
+  ASSERT_EQ(volumes.volumes.size(), exact.size()) << file("read.log");
+  for (std::size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(volumes.volumes[k], exact[k], 1e-6 * exact[k]) << k;
+
+  // The sphere's facetted solid has no facets and is not written: 1.
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' solidm.model PREP solidm progress_file solidm.log"), 1)
+      << file("out.txt") << file("solidm.log");
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "solidm.model solidm.gco progress_file back.log"), 0) << file("back.log");
+  const Read_solids facetted = read_solids(temp_path("solidm.gco"));
+  EXPECT_TRUE(facetted.volumes.empty());
+  EXPECT_EQ(facetted.open_solids, 0);
+  int with_facets = 0;
+  for (const auto& [points, facets] : facetted.facetted) with_facets += points > 0 && facets > 0;
+  EXPECT_EQ(with_facets, 3) << file("back.log");
 }
 
 }  // namespace

@@ -314,6 +314,9 @@ TEST_P(Round_trip_test, EveryEntityReadsBackFromItsElement) {
     SCOPED_TRACE(c.name);
     Scoped_env env;
     env.assign("VX_CATIAV4_USE_TEXT_ANGLE", c.text_angle ? "1" : nullptr);
+    // The curves' own elements: the preparation's arcs made of circular
+    // pcurves are tested with the preparation.
+    env.assign("VX_DONT_CONVERT_PCURVES_TO_ARCS", "1");
     Test_block b;
     c4w::add_design(b);
     std::vector<int> colours;

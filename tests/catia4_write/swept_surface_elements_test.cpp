@@ -162,9 +162,15 @@ TEST_F(Swept_surface_elements_test, ThePassNamesTheSurfacesNotWritten) {
     b.add(GCO_SREVOLUTION, s);
   }
   b.add(GCO_TCYLINDER, create_tcylinder(-1));
-  EXPECT_EQ(write_catia_model(temp_path("swept.model").c_str(), "SWEPT", *b.block()), 0);
-  EXPECT_EQ(last_write_counts().elements, 1) << progress_text();
-  EXPECT_EQ(last_write_counts().errors, 0);
+  // The model session itself: the write leg's preparation makes psurfaces
+  // of these before the dispatch sees them.
+  int elements = 0, errors = 0, failed = 0, close_result = -1;
+  EXPECT_EQ(write_model_session(temp_path("swept.model").c_str(), "SWEPT", 10000, 0, 1, *b.block(), elements, errors,
+                                failed, close_result),
+            0);
+  EXPECT_EQ(close_result, 0);
+  EXPECT_EQ(elements, 1) << progress_text();
+  EXPECT_EQ(errors, 0);
   const std::string log = progress_text();
   for (const char* line : {"Warning: 2 GCO SREVOLUTION entities were not written: this version does not write them\n",
                            "Warning: 1 GCO TCYLINDER entities were not written: this version does not write them\n"})

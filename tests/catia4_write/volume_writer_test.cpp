@@ -466,7 +466,10 @@ TEST_P(Volume_writer_test, ASkinForASolidWithAFailingFaceReadsBackAsAnOpenSolid)
   GCO_block_struct first{nullptr, 0, 0, 1};
   ASSERT_GT(read_with_failing_face(GetParam(), temp_path("built.model"), first), 0);
   GCO_block_struct second{nullptr, 0, 0, 1};
-  ASSERT_EQ(c4rt::write_and_read(first, temp_path("skin.model"), options(), second), 0) << progress_text();
+  // The face left as it is: the preparation would take the solid out.
+  c4rt::Options unprepared = options();
+  unprepared.prepared = false;
+  ASSERT_EQ(c4rt::write_and_read(first, temp_path("skin.model"), unprepared, second), 0) << progress_text();
   // Five faces as a skin beside the whole cube.
   EXPECT_EQ(read_count(second, GCO_BREPSOL), 1);
   EXPECT_EQ(read_count(second, GCO_OPENSOL), 1);

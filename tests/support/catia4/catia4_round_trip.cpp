@@ -11,6 +11,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/model_read.h"
+#include "catia4/write/block_preparation.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/attributes.h"
 #include "gco/records/comp_crv_cst.h"
@@ -373,7 +374,9 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
     w.draw_lines = options.draw_2d_lines ? 2 : 1;
     w.draw_symbols = options.draw_symbols;
   }
+  set_preparation_skipped(!options.prepared);
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
+  set_preparation_skipped(false);
   run_settings.draft_selection = drafts;
   w = saved;
   return read_back(path, read, options.drafts) != 0 ? -100 : result;

@@ -32,6 +32,7 @@ struct Options {
   bool shade_surf = false;      // "shade_surf": surfaces shaded
   bool create_edge_curves = false;  // "create_edge_curves": face edge curves as elements
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
+  bool prepared = true;  // false: the block written without the write leg's preparation
 };
 
 // What one written slot should read back as.
