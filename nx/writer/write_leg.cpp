@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "frame/reports/entity_listing.h"
 #include "gco/access/attribute_access.h"
 #include "gco/access/design_units.h"
 #include "gco/records/curves.h"
@@ -14,8 +15,10 @@
 #include "gco/records/structure.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/text_hatch.h"
+#include "geometry/brep/edge_simplification.h"
 #include "model_ops/block_scaling.h"
 #include "model_ops/drawing_space.h"
+#include "model_ops/face_simplification.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
@@ -245,6 +248,25 @@ void count_drafting_kinds(HEntity_definition* slots, int total) {
   }
 }
 
+// "simplify": the faces' (u, v) edges simplified at the option's tolerance
+// (0.01 mm in model units when none was given), then the edge curves and
+// their tolerances; the entities listed again.
+void simplify_for_nx(GCO_block_struct& block) {
+  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+  const double given = run_settings.parasolid.simplify_tol;
+  const double tol = given > 0 ? given : 0.01 / units;
+  if (create_simplified_face_uv_edges(block.gco_data, block.num_ents, tol) != 0) {
+    log_error("ERROR : Error simplifying solid for Unigraphics\n");
+    return;
+  }
+  if (simplify_edge_curves_and_tols(&block, block.num_ents, 1e-7 / units) != 0)
+    log_error("Error simplifying edges for Parasolid\n");
+  log_info("INFO : Following simplification:-\n");
+  log_screen("  Following simplification:-\n");
+  int count = block.num_ents;
+  list_gco_entities(block, count);
+}
+
 }  // namespace
 
 int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
@@ -283,6 +305,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     run_settings.scale = 1000 / run_settings.units;
     nx_subpart_list.clear();
     nx_write.open_solid_count = 0;
+    if (run_settings.parasolid.simplify) simplify_for_nx(block);
     if (nx_write.debug) {
       log_debug("Processing DITTOs found in GCO data\n");
       log_debug("n_alloc = %d\n", block.n_alloc);

@@ -455,6 +455,23 @@ TEST_F(Nx_write_test, CompositeThatHoldsItselfFailsOnceAndEnds) {
 
 namespace {
 
+TEST_F(Nx_write_test, SimplifyListsTheEntitiesAgainOnlyWhenAsked) {
+  for (const bool simplify : {false, true}) {
+    open_progress();
+    run_settings.parasolid.simplify = simplify ? 1 : 0;
+    Test_block b;
+    nxw::add_design(b);
+    nxw::add_point(b, {1, 2, 3});
+    nxrt::Result r;
+    nxw::round_trip(b, temp_path(simplify ? "simplified.prt" : "plain.prt"), r);
+    const std::string text = progress_text();
+    EXPECT_EQ(text.find("INFO : Following simplification:-\n") != std::string::npos, simplify) << text;
+    EXPECT_EQ(text.find("Error simplifying"), std::string::npos);
+    EXPECT_EQ(r.type_counts[UF_point_type], 1);
+    nxrt::close(r);
+  }
+}
+
 TEST_F(Nx_write_test, RuledSurfacesGoAsPsurfaces) {
   open_progress();
   Test_block b;
