@@ -40,7 +40,12 @@ namespace {
 void check(bool ok) {
   if (!ok) std::abort();
 }
-int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : written; }
+// A text comes back as a dimension, a routed primitive as the volume of its
+// B-rep.
+int read_type(int written) {
+  if (written == GCO_TEXT) return GCO_DIMENSION2;
+  return written == GCO_PRIMSOL ? GCO_BREPSOL : written;
+}
 
 // The block written by the CATIA V4 writer and read back: every element
 // written is read back of its kind.
