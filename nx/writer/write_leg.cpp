@@ -16,12 +16,15 @@
 #include "model_ops/block_scaling.h"
 #include "model_ops/drawing_space.h"
 #include "nx/writer/attributes.h"
+#include "nx/writer/detail_names.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
+#include "nx/writer/ref_sets.h"
+#include "nx/writer/sub_parts.h"
 #include "nx/writer/tess_output.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -244,6 +247,35 @@ void count_drafting_kinds(HEntity_definition* slots, int total) {
   }
 }
 
+// The sub-parts of the top-level dittos, each detail at each scale and
+// mirror sense once, before the top part is opened: 0 or the first
+// failure.
+int write_scaled_details(GCO_block_struct& block) {
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id) {
+    const HEntity_definition& s = block.gco_data[id];
+    if (slot_type(s) != GCO_DITTO || s.he_id < 0 || !s.entity || s.header->usage != 'n') continue;
+    const DITTO* ditto = static_cast<const DITTO*>(s.entity);
+    if (nx_write.debug)
+      log_debug("DITTO found GCO id %d , Detail %d , Scale %g\n", id, ditto->detail_id, ditto->scale);
+    const int detail = ditto->detail_id;
+    if (detail < 0 || detail >= block.num_ents || slot_type(block.gco_data[detail]) != GCO_DETAIL ||
+        !block.gco_data[detail].entity)
+      continue;
+    int row = -1;
+    if (find_attribute_index(block.gco_data, detail, 21002, &row) == 0 &&
+        find_attribute_index(block.gco_data, detail, 21003, &row) != 0)
+      continue;
+    const double* matrix = ditto->transform;
+    const double scale = ditto->scale;
+    if (write_sub_part(block, id, detail, matrix, scale, 0) != 0) {
+      log_error("ERROR : Error creating scaled detail \n");
+      return -1;
+    }
+  }
+  if (nx_write.debug) log_debug("Any DITTOs found in GCO data are now processed\n");
+  return 0;
+}
+
 }  // namespace
 
 int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
@@ -280,7 +312,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     nx_write.end = run_settings.to_id > -1 && run_settings.to_id < block.num_ents ? run_settings.to_id + 1
                                                                                  : block.num_ents;
     run_settings.scale = 1000 / run_settings.units;
-    nx_subpart_list.clear();
+    make_detail_names_unique(block);
+    reset_sub_parts();
     nx_write.open_solid_count = 0;
     if (nx_write.debug) {
       log_debug("Processing DITTOs found in GCO data\n");
@@ -288,6 +321,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       log_debug("num_ents = %d\n", block.num_ents);
       log_time_stamp();
     }
+    const int scaled = write_scaled_details(block);
+    if (scaled != 0) last_failing = scaled;
+  }
+  if (logon_out == 0 && last_failing == 0) {
     print_part_summary();
     log_info("INFO : Opening a top level part\n");
     log_info("INFO : ");
@@ -386,9 +423,12 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         run_error_flag = 1;
       }
       save_top_part();
-      if (nx_write.debug) {
-        log_info("INFO : checking refsets of solids in top level part after save\n");
-        save_top_part();
+      if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
+      add_solids_to_model_ref_set(nx_write.part);
+      save_top_part();
+      if (run_settings.nx_writer.write_attrs) {
+        const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
+        if (copied != 0) last_failing = copied;
       }
       if (!os_getenv("VX_MASTER_MODEL")) {
         update_out_of_date_drawings(nx_write.part);
