@@ -49,6 +49,21 @@ int set_ditto_id(HEntity_definition* slots, int num_ents, int ditto, int value) 
   return add_int_attribute(&view, ditto, NX_DITTO_ID_CODE, "DITTO_ID", value);
 }
 
+// A display setting of a component: on its part occurrence, or, where the
+// layer keeps such settings only for the objects a component shows, on
+// each object occurrence beneath it.  The first failing status, else 0.
+int on_occurrence(tag_t occurrence, int (*set)(tag_t, int), int value) {
+  const int status = set(occurrence, value);
+  if (status != UF_ERR_WRONG_CLASS) return status;
+  int result = 0;
+  for (tag_t object = UF_ASSEM_cycle_ents_in_part_occ(occurrence, NULL_TAG); object != NULL_TAG;
+       object = UF_ASSEM_cycle_ents_in_part_occ(occurrence, object)) {
+    const int s = set(object, value);
+    if (s != 0 && result == 0) result = s;
+  }
+  return result;
+}
+
 }  // namespace
 
 int orthonormalise_transform(const double in[12], double out[12]) {
@@ -179,10 +194,10 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
     if (get_colour_attribute(slots, ditto, &system, &value) == 0) {
       int index = 0;
       get_ug_colour(system, value, index);
-      report_uf_error("UF_OBJ_set_color", UF_OBJ_set_color(occurrence, index));
+      report_uf_error("UF_OBJ_set_color", on_occurrence(occurrence, UF_OBJ_set_color, index));
     }
     if (slots[ditto].header && slots[ditto].header->visible == 'n') {
-      if (report_uf_error("UF_OBJ_set_blank_status", UF_OBJ_set_blank_status(occurrence, UF_OBJ_BLANKED)) == 0)
+      if (report_uf_error("UF_OBJ_set_blank_status", on_occurrence(occurrence, UF_OBJ_set_blank_status, UF_OBJ_BLANKED)) == 0)
         log_info("INFO : ditto '%s' occ tag %d has been hidden in the assembly\n", node.c_str(),
                  static_cast<int>(occurrence));
     }

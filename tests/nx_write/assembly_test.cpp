@@ -199,7 +199,7 @@ TEST_F(Nx_assembly_test, OrthonormalisedTransforms) {
   double out[12];
   // Opposite errors in two pairs: their sum is 0, each is refused.
   const double e = 1e-5;
-  const double opposite[12] = {1, 0, 0, e, 1, e, 0, -e, 1, 0, 0, 0};
+  const double opposite[12] = {1, 0, 0, e, 1, 0, -e, 0, 1, 0, 0, 0};
   EXPECT_EQ(orthonormalise_transform(opposite, out), -1);
   // Slightly off: rebuilt exactly orthonormal, each axis keeping its way.
   const double near[12] = {1, 1e-8, 0, -1e-8, 1, 0, 0, 0, 1, 5, 6, 7};
