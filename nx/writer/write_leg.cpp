@@ -20,6 +20,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
+#include "nx/writer/geometry_nodes.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -247,6 +248,70 @@ void count_drafting_kinds(HEntity_definition* slots, int total) {
   }
 }
 
+// The "leaf_geom" preparation: room for the extra dittos up front (unless
+// VXL_NOALLOC), then the passes of the geometry-node processing while they
+// change the structure.  0; -2 when the room cannot be had; -1 after a
+// failed pass.
+int leaf_geometry_passes(GCO_block_struct& block) {
+  int dittos = 0;
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id)
+    if (slot_type(block.gco_data[id]) == GCO_DITTO) ++dittos;
+  if (block.num_ents + dittos > block.n_alloc) {
+    log_warning("<WARNING> - additional memory may need to be allocated\n");
+    log_warning("            to cater for 'leaf_geom' option processing\n");
+    log_warning("   No of allocated entities = %d\n", block.n_alloc);
+    log_warning("   No of actual    entities = %d\n", block.num_ents);
+    log_warning("   No of dittos = %d\n", dittos);
+    if (os_getenv("VXL_NOALLOC")) {
+      log_warning("<WARNING> - VXL_NOALLOC set - no upfront memory allocated\n");
+    } else {
+      log_info("Attempting to allocate potential memory reqmts up front\n");
+      const int wanted = block.num_ents + dittos;
+      grow_gco_block(&block, wanted, 0, nullptr);
+      if (block.n_alloc < wanted) {
+        log_error("Fatal Error - Failure to allocate memory\n");
+        log_error("Try 'setenv VXL_NOALLOC 1' and re-run\n");
+        log_error("- this will only attempt to allocate memory\n");
+        log_error("  if required\n");
+        return -2;
+      }
+      log_info("Success - potential memory reqmts to support 'leaf_geom'\n");
+      log_info("          acquired up front\n");
+    }
+  } else if (nx_write.debug) {
+    log_debug("<DIAGS> - memory allocated should be sufficient to\n");
+    log_debug("          cater for 'leaf_geom' option processing\n");
+  }
+  int max_loops = 1;
+  if (const char* loops = os_getenv("VXL_LEAF_GEOM_MAXLOOP")) {
+    max_loops = std::atoi(loops);
+    log_info("Max loops for leaf geom processing set to %d\n", max_loops);
+  }
+  nx_modified_geom_nodes = 1;
+  for (int pass = 0; pass < max_loops && nx_modified_geom_nodes; ++pass) {
+    nx_modified_geom_nodes = 0;
+    max_errors_message("LEAF_GEOM");
+    nx_write.entities_created = 0;
+    for (int id = nx_write.start; id < nx_write.end && nx_write.error_count < nx_write.max_nerr; ++id) {
+      if (slot_type(block.gco_data[id]) != GCO_DITTO || !block.gco_data[id].entity) continue;
+      if (nx_write.debug) {
+        const DITTO* d = static_cast<const DITTO*>(block.gco_data[id].entity);
+        log_debug("DittO found GCO id %d , detail %d , scale %g\n", id, d->detail_id, d->scale);
+      }
+      if (process_geometry_nodes(-1, id, block) != 0) {
+        log_error("Error calling process_geometry_nodes \n");
+        return -1;
+      }
+      nx_write.end = block.num_ents;
+    }
+    if (nx_write.debug) {
+      log_debug("    <DIAGS> - modified_geom_nodes =  %d\n", nx_modified_geom_nodes);
+      log_screen("    <DIAGS> - loop %d - modified_geom_nodes =  %d\n", pass + 1, nx_modified_geom_nodes);
+    }
+  }
+  return 0;
+}
+
 // The sub-parts of the top-level dittos, each detail at each scale and
 // mirror sense once, before the top part is opened: 0 or the first
 // failure.
@@ -321,8 +386,15 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       log_debug("num_ents = %d\n", block.num_ents);
       log_time_stamp();
     }
-    const int scaled = write_scaled_details(block);
-    if (scaled != 0) last_failing = scaled;
+    if (run_settings.nx_writer.leaf_geom) {
+      const int leaf = leaf_geometry_passes(block);
+      if (leaf == -2) return -1;
+      if (leaf != 0) last_failing = leaf;
+    }
+    if (last_failing == 0) {
+      const int scaled = write_scaled_details(block);
+      if (scaled != 0) last_failing = scaled;
+    }
   }
   if (logon_out == 0 && last_failing == 0) {
     print_part_summary();
