@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gco/access/attribute_access.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
@@ -15,8 +16,10 @@
 #include "gco/records/text_hatch.h"
 #include "model_ops/block_scaling.h"
 #include "model_ops/drawing_space.h"
+#include "geometry/primitives/csg_untils.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/detail_names.h"
+#include "nx/writer/csg_dittos.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
@@ -312,6 +315,28 @@ int leaf_geometry_passes(GCO_block_struct& block) {
   return 0;
 }
 
+// The CSG pass: a sub-part for each ditto a CSG solid of the written range
+// uses as an operand.  0 or -1.
+int write_macro_primitives(GCO_block_struct& block) {
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id) {
+    if (slot_type(block.gco_data[id]) != GCO_CSGSOL || !block.gco_data[id].entity) continue;
+    const CSGSOL* csg = static_cast<const CSGSOL*>(block.gco_data[id].entity);
+    for (int op = 0; op < csg->noper; ++op)
+      for (int k = 1; k <= 2; ++k) {
+        const int operand = csg->oper[op][k];
+        if (operand <= 0 || operand >= block.num_ents || slot_type(block.gco_data[operand]) != GCO_DITTO) continue;
+        const DITTO* d = static_cast<const DITTO*>(block.gco_data[operand].entity);
+        if (!d || d->detail_id < 0) continue;
+        if (write_sub_part(block, operand, d->detail_id, d->transform, d->scale, 1) != 0) {
+          log_error("ERROR : Error Creating Scaled Macro Primitive \n");
+          return -1;
+        }
+        csg = static_cast<const CSGSOL*>(block.gco_data[id].entity);
+      }
+  }
+  return 0;
+}
+
 // The sub-parts of the top-level dittos, each detail at each scale and
 // mirror sense once, before the top part is opened: 0 or the first
 // failure.
@@ -358,6 +383,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   open_feature_audit_file();
   read_environment(block);
   scale_to_millimetres(block);
+  if (run_settings.smart) {
+    csg_transforms_to_dittos(block);
+    if (run_settings.smart && run_settings.nx_writer.convert_untils)
+      search_csg_untils(&block, run_settings.nx_writer.feat_diags);
+  }
 
   int last_failing = 0;
   int close_status = 0;
@@ -390,6 +420,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       const int leaf = leaf_geometry_passes(block);
       if (leaf == -2) return -1;
       if (leaf != 0) last_failing = leaf;
+    }
+    if (last_failing == 0) {
+      const int macros = write_macro_primitives(block);
+      if (macros != 0) last_failing = macros;
     }
     if (last_failing == 0) {
       const int scaled = write_scaled_details(block);
