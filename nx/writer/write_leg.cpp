@@ -19,6 +19,7 @@
 #include "geometry/primitives/csg_untils.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/detail_names.h"
+#include "nx/writer/bilinear_planes.h"
 #include "nx/writer/csg_dittos.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
@@ -382,6 +383,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
 
   open_feature_audit_file();
   read_environment(block);
+  if (run_settings.nx_writer.plane_create == 1) psurfaces_to_planes(block, run_settings.units);
   scale_to_millimetres(block);
   if (run_settings.smart) {
     csg_transforms_to_dittos(block);
