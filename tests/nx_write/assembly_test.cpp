@@ -298,3 +298,69 @@ TEST_F(Nx_assembly_test, DittosArePlacedAsComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+class Nx_assembly_warning_test : public Nx_assembly_test {
+ protected:
+  void SetUp() override {
+    Nx_assembly_test::SetUp();
+    open_progress();
+  }
+};
+
+struct Warning_case {
+  const char* label;
+  std::string tag;
+  std::string mpart;  // empty: none
+  std::vector<const char*> lines;   // expected, in order
+  std::vector<const char*> absent;  // not expected
+};
+
+TEST_F(Nx_assembly_warning_test, OverlongNamesAreReported) {
+  const std::vector<Warning_case> cases = {
+      {"node text from the id",
+       std::string(40, 'N'),
+       "",
+       {"INFO [WARNING] < Node text derived from Detail name exceeds UG max\n"},
+       {"GEOM FILE name will be used instead", "Geomfile derived"}},
+      {"node text from the geometry file",
+       std::string(40, 'N'),
+       "/m/short",
+       {"INFO [WARNING] < Node text derived from Detail name exceeds UG max\n",
+        "INFO [WARNING]   GEOM FILE name will be used instead\n"},
+       {"GEOM FILE name also exceeds", "Geomfile derived"}},
+      {"geometry file over the file limit",
+       "BRACKET",
+       std::string("/m/") + std::string(3442, 'g'),
+       {"INFO [WARNING] < Geomfile derived from geometry part name \n", "INFO [WARNING]   exceeds UG max\n",
+        "INFO [WARNING]   DETAIL name will be used instead\n", "INFO [WARNING]   Geomfile name has been abbreviated to"},
+       {"DETAIL name also exceeds UG max"}},
+  };
+  for (const Warning_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset_sub_parts();
+    const std::size_t from = progress_text().size();
+    Test_block b;
+    nxw::add_design(b);
+    const int p = nxw::add_point(b, {0, 0, 0}, Slot_spec{0, 'm', 'g'});
+    const int d = add_detail(b, {p});
+    nxw::tag(b, d, c.tag.c_str());
+    if (!c.mpart.empty()) b.add_text(d, 21001, "MPARTNAME", c.mpart.c_str());
+    const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const int ditto = b.add(GCO_DITTO, create_ditto(2710, d, 1.0, t));
+    nx_write.top_part_name = temp_path("assy");
+    std::string path, node;
+    ASSERT_EQ(make_sub_part_names(b.slots(), ditto, 1, 1.0, path, node), 0);
+    const std::string text = progress_text().substr(from);
+    std::size_t at = 0;
+    for (const char* line : c.lines) {
+      const std::size_t found = text.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << text;
+      if (found != std::string::npos) at = found;
+    }
+    for (const char* line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << line;
+  }
+}
+
+}  // namespace
