@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "gco/access/attribute_access.h"
@@ -36,15 +37,14 @@ int rebuild_axis(const double* a, const double* b, const double* old, double* ou
 
 // The DITTO_ID row of the ditto set to value (added when it has none).
 int set_ditto_id(HEntity_definition* slots, int num_ents, int ditto, int value) {
-  int row = -1;
-  if (find_attribute_index(slots, ditto, NX_DITTO_ID_CODE, &row) == 0) {
-    ATTRIBUTE_ITEM* item = first_attribute_item(slots, ditto, NX_DITTO_ID_CODE);
-    if (item && item->value_type == 'i' && item->nvalues >= 1 && item->values) {
-      item->values[0].i = value;
+  if (ATTRIBUTES* a = slots[ditto].attributes)
+    for (int i = 0; i < a->count; ++i) {
+      ATTRIBUTE_ITEM& item = a->items[i];
+      if (item.code != NX_DITTO_ID_CODE || std::strcmp(item.name, "DITTO_ID") != 0) continue;
+      if (item.value_type != 'i' || item.nvalues < 1 || !item.values) return -1;
+      item.values[0].i = value;
       return 0;
     }
-    return -1;
-  }
   GCO_block_struct view{slots, num_ents, num_ents, 0};
   return add_int_attribute(&view, ditto, NX_DITTO_ID_CODE, "DITTO_ID", value);
 }

@@ -10,8 +10,9 @@
 #include "gco/model/gco_block.h"
 #include "platform/nxopen/uf_types.h"
 
-// The GCO attribute code of DITTO_ID (user class, integer).
-constexpr int NX_DITTO_ID_CODE = 21200;
+// The GCO attribute code of DITTO_ID (user class, integer): a plain user
+// attribute (code 0), so the attribute writer hands it to NX.
+constexpr int NX_DITTO_ID_CODE = 0;
 
 // out = in with the axis rows of its 3x3 part made orthonormal, each
 // keeping its direction (a left-handed matrix stays left-handed): 0, or -1

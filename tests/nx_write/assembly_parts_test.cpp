@@ -378,3 +378,42 @@ TEST_F(Nx_sub_part_test, InstanceAttributesReachTheOccurrences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_sub_part_test, DittoIdsReachInstanceAndOccurrence) {
+  Test_block b;
+  nxw::add_design(b);
+  const int p = nxw::add_point(b, {1, 0, 0}, Slot_spec{0, 'm', 'g'});
+  const int d = add_detail(b, {p}, "CLIP");
+  const int ditto = b.add(GCO_DITTO, create_ditto(2710, d, 1.0, identity_t));
+  b.add_text(ditto, 0, "MATERIAL", "steel");
+  run_settings.nx_writer.write_attrs = 2;
+  tag_t occurrence = NULL_TAG;
+  std::vector<int> seen;
+  std::string material;
+  nx_before_close_hook = [&]() {
+    const tag_t top = UF_PART_ask_part_tag(temp_path("assy.prt").c_str());
+    const tag_t inst = UF_ASSEM_cycle_inst_of_part(top, NULL_TAG);
+    occurrence = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, inst);
+    for (tag_t t : {inst, occurrence}) {
+      UF_ATTR_value_t v{};
+      seen.push_back(UF_ATTR_read_value(t, "DITTO_ID", UF_ATTR_any, &v) == 0 && v.type == UF_ATTR_integer
+                         ? v.value.integer
+                         : 0);
+    }
+    UF_ATTR_value_t v{};
+    if (UF_ATTR_read_value(occurrence, "MATERIAL", UF_ATTR_any, &v) == 0 && v.type == UF_ATTR_string) {
+      material = v.value.string;
+      UF_free(v.value.string);
+    }
+  };
+  wr_gco_block_ug(temp_path("assy.prt").c_str(), *b.block());
+  nx_before_close_hook = nullptr;
+  run_settings.nx_writer.write_attrs = 0;
+  EXPECT_NE(occurrence, NULL_TAG);
+  EXPECT_EQ(seen, (std::vector<int>{ditto, -ditto}));
+  EXPECT_EQ(material, "steel");
+}
+
+}  // namespace
