@@ -417,3 +417,34 @@ TEST_F(Nx_sub_part_test, DittoIdsReachInstanceAndOccurrence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_sub_part_test, LeafGeomKeepsGeometryAndComponentsApart) {
+  Test_block b;
+  nxw::add_design(b);
+  const int leaf_point = nxw::add_point(b, {0, 0, 0}, Slot_spec{0, 'm', 'g'});
+  const int leaf = add_detail(b, {leaf_point}, "LEAF");
+  const double t1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const int c1 = b.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, t1), Slot_spec{0, 'm', 'g'});
+  const int c2 = b.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, identity_t), Slot_spec{0, 'm', 'g'});
+  const int own = nxw::add_point(b, {5, 5, 5}, Slot_spec{0, 'm', 'g'});
+  const int d = add_detail(b, {own, c1, c2}, "BODY");
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7};
+  b.add(GCO_DITTO, create_ditto(2710, d, 1.0, identity_t));
+  b.add(GCO_DITTO, create_ditto(2710, d, 1.0, shift));
+  run_settings.nx_writer.leaf_geom = 1;
+  const std::string file = temp_path("assy.prt");
+  wr_gco_block_ug(file.c_str(), *b.block());
+  run_settings.nx_writer.leaf_geom = 0;
+  // The top part: the two bodies and the four leaves (two moved, two copies).
+  const std::vector<Placed> top = placed_in(file);
+  EXPECT_EQ(top.size(), 6u);
+  int leaves = 0;
+  for (const Placed& p : top) leaves += p.instance_name == "LEAF" ? 1 : 0;
+  EXPECT_EQ(leaves, 4);
+  EXPECT_TRUE(placed_in(temp_path("BODY.prt")).empty());
+  UF_PART_close_all();
+}
+
+}  // namespace
