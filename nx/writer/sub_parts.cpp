@@ -294,7 +294,26 @@ const Nx_subpart_entry* find_sub_part(int ditto, double scale, int mirror) {
   return nullptr;
 }
 
+// The details whose sub-parts are being written, outermost first.
+static std::vector<int> details_open;
+
+static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, const double transform[9], double scale,
+                              int macro);
+
 int write_sub_part(GCO_block_struct& block, int ditto, int detail, const double transform[9], double scale, int macro) {
+  // A detail met again below itself would nest without end.
+  if (std::find(details_open.begin(), details_open.end(), detail) != details_open.end()) {
+    log_error("ERROR : detail %d holds a ditto of itself\n", detail);
+    return -1;
+  }
+  details_open.push_back(detail);
+  const int result = write_one_sub_part(block, ditto, detail, transform, scale, macro);
+  details_open.pop_back();
+  return result;
+}
+
+static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, const double transform[9], double scale,
+                              int macro) {
   double determinant = 0;
   transform_determinant(transform, &determinant);
   const int mirror = determinant < 0 ? -1 : 1;

@@ -448,3 +448,22 @@ TEST_F(Nx_sub_part_test, LeafGeomKeepsGeometryAndComponentsApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_sub_part_test, ADetailHoldingItselfFailsTheLeg) {
+  Test_block b;
+  nxw::add_design(b);
+  const double half[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  // Detail 1 holds ditto 2, which places detail 1 at half the size.
+  const int d = b.add(GCO_DETAIL, create_detail(2700, 1, std::vector<int>{2}.data()), Slot_spec{0, 'm', 'g'});
+  nxw::tag(b, d, "SELF");
+  b.add(GCO_DITTO, create_ditto(2710, d, 0.5, half), Slot_spec{0, 'm', 'g'});
+  b.add(GCO_DITTO, create_ditto(2710, d, 1.0, half));
+  wr_gco_block_ug(temp_path("assy.prt").c_str(), *b.block());
+  EXPECT_EQ(run_error_flag, 1);
+  EXPECT_NE(progress_text().find("ERROR : Error creating scaled detail"), std::string::npos);
+  run_error_flag = 0;
+}
+
+}  // namespace

@@ -112,6 +112,19 @@ TEST_F(Nx_leaf_geom_test, DittosOfANestedDetailJoinTheDetailAbove) {
   EXPECT_DOUBLE_EQ(ditto(b, child).transform[9], 2.0);
 }
 
+TEST_F(Nx_leaf_geom_test, ADetailThatHoldsItselfFailsOnce) {
+  Test_block b;
+  nxw::add_design(b);
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  // Detail 1 holds ditto 2, which places detail 1.
+  const int d = b.add(GCO_DETAIL, create_detail(2700, 1, std::vector<int>{2}.data()), Slot_spec{0, 'm', 'g'});
+  const int inner = b.add(GCO_DITTO, create_ditto(2710, d, 1.0, t), Slot_spec{0, 'm', 'g'});
+  const int top = b.add(GCO_DITTO, create_ditto(2710, d, 1.0, t));
+  ASSERT_EQ(inner, 2);
+  EXPECT_EQ(process_geometry_nodes(-1, top, *b.block()), -1);
+  EXPECT_EQ(process_geometry_nodes(-1, top, *b.block()), -1);
+}
+
 TEST_F(Nx_leaf_geom_test, ScaledTransforms) {
   const double t[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 4, 5, 6};
   double scaled[12], rotation[12], s = 0, det = 0;
