@@ -19,6 +19,8 @@
 #include "nx/writer/write_leg.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_file.h"
 #include "runtime/core/run_state.h"
@@ -277,6 +279,26 @@ TEST_F(Nx_assembly_test, DittosArePlacedAsComponents) {
     EXPECT_EQ(list[k].name, k == 0 ? "BRACKET" : "BRACKET_-1");
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(list[k].origin[i], want_origin[k][i], 1e-9);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(list[k].matrix[i], want_matrix[k][i], 1e-9);
+  }
+  // The mirrored sub-part holds the detail point reflected through its
+  // origin; the plain one holds it as it is.
+  for (const auto& [file, sign] : {std::pair<std::string, double>{"BRACKET.prt", 1}, {"BRACKET_-1.prt", -1}}) {
+    SCOPED_TRACE(file);
+    if (UF_is_initialized() != 1) {
+      ASSERT_EQ(UF_initialize(), 0);
+    }
+    tag_t sub = NULL_TAG;
+    UF_PART_load_status_t load{};
+    ASSERT_EQ(UF_PART_open(temp_path(file).c_str(), &sub, &load), 0);
+    UF_PART_free_load_status(&load);
+    tag_t point = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(sub, UF_point_type, &point), 0);
+    ASSERT_NE(point, NULL_TAG);
+    double xyz[3];
+    ASSERT_EQ(UF_CURVE_ask_point_data(point, xyz), 0);
+    const double want[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(xyz[i], sign * want[i], 1e-9);
+    UF_PART_close_all();
   }
   // A second run finds the sub-parts and reuses them.
   reset_sub_parts();
