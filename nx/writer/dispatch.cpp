@@ -19,6 +19,8 @@
 #include "nx/writer/faces_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/surfaces_ug.h"
+#include "nx/writer/ditto_components.h"
+#include "nx/writer/sub_parts.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"
@@ -156,6 +158,17 @@ bool espace_right_handed(const ESPACE& e) {
   double determinant = 0;
   transform_determinant(m, &determinant);
   return !(determinant < 0);
+}
+
+// A ditto of a drafting pattern: its detail has no members, "draft" is in
+// force and the detail names an external part without a node text.
+bool is_pattern_ditto(HEntity_definition* slots, int count, const DITTO& ditto) {
+  const int d = ditto.detail_id;
+  if (run_settings.draft_selection <= 0 || d < 0 || d >= count || !slots[d].entity || !slots[d].header ||
+      slots[d].header->entity_type != GCO_DETAIL || static_cast<const DETAIL*>(slots[d].entity)->num_ents > 0)
+    return false;
+  int row = -1;
+  return find_attribute_index(slots, d, 21002, &row) == 0 && find_attribute_index(slots, d, 21003, &row) != 0;
 }
 
 void set_display_state_back() {
@@ -444,6 +457,15 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     log_error("Error - CSYS matrix supplied is not right handed - unsupported in UG\n");
     result = -1;
     dress = false;
+  } else if (type == GCO_DITTO && slot.entity) {
+    if (is_pattern_ditto(slots, count, *static_cast<const DITTO*>(slot.entity))) {
+      // Drawing patterns: no creator yet.
+      ++nx_write.no_creator_counts[GCO_DITTO];
+    } else {
+      set_ug_work_layer(h.layer_number);
+      result = add_ditto_component(output, slots, count, gco_id, scale, nx_placing.matrix, tag);
+      if (tags && tag >= 1) tags->push_back(tag);
+    }
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     creator_slots = slots;

@@ -15,6 +15,8 @@ struct Nx_subpart_entry {
   int state = 0;
   std::string part_file;
   std::vector<std::string> components;
+  double scale = 1;  // the accumulated scale the detail is written at
+  int mirror = 1;    // -1: written point-reflected (a mirrored placement)
 };
 // The summary's list; the sub-part writer fills it.
 extern std::vector<Nx_subpart_entry> nx_subpart_list;

@@ -10,6 +10,7 @@
 #include "frame/reports/entity_listing.h"
 #include "gco/access/attribute_access.h"
 #include "gco/access/design_units.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
@@ -19,13 +20,20 @@
 #include "model_ops/block_scaling.h"
 #include "model_ops/drawing_space.h"
 #include "model_ops/face_simplification.h"
+#include "geometry/primitives/csg_untils.h"
 #include "nx/writer/attributes.h"
+#include "nx/writer/detail_names.h"
+#include "nx/writer/bilinear_planes.h"
+#include "nx/writer/csg_dittos.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
+#include "nx/writer/geometry_nodes.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
+#include "nx/writer/ref_sets.h"
+#include "nx/writer/sub_parts.h"
 #include "nx/writer/tess_output.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -267,6 +275,121 @@ void simplify_for_nx(GCO_block_struct& block) {
   list_gco_entities(block, count);
 }
 
+// The "leaf_geom" preparation: room for the extra dittos up front (unless
+// VXL_NOALLOC), then the passes of the geometry-node processing while they
+// change the structure.  0; -2 when the room cannot be had; -1 after a
+// failed pass.
+int leaf_geometry_passes(GCO_block_struct& block) {
+  int dittos = 0;
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id)
+    if (slot_type(block.gco_data[id]) == GCO_DITTO) ++dittos;
+  if (block.num_ents + dittos > block.n_alloc) {
+    log_warning("<WARNING> - additional memory may need to be allocated\n");
+    log_warning("            to cater for 'leaf_geom' option processing\n");
+    log_warning("   No of allocated entities = %d\n", block.n_alloc);
+    log_warning("   No of actual    entities = %d\n", block.num_ents);
+    log_warning("   No of dittos = %d\n", dittos);
+    if (os_getenv("VXL_NOALLOC")) {
+      log_warning("<WARNING> - VXL_NOALLOC set - no upfront memory allocated\n");
+    } else {
+      log_info("Attempting to allocate potential memory reqmts up front\n");
+      const int wanted = block.num_ents + dittos;
+      grow_gco_block(&block, wanted, 0, nullptr);
+      if (block.n_alloc < wanted) {
+        log_error("Fatal Error - Failure to allocate memory\n");
+        log_error("Try 'setenv VXL_NOALLOC 1' and re-run\n");
+        log_error("- this will only attempt to allocate memory\n");
+        log_error("  if required\n");
+        return -2;
+      }
+      log_info("Success - potential memory reqmts to support 'leaf_geom'\n");
+      log_info("          acquired up front\n");
+    }
+  } else if (nx_write.debug) {
+    log_debug("<DIAGS> - memory allocated should be sufficient to\n");
+    log_debug("          cater for 'leaf_geom' option processing\n");
+  }
+  int max_loops = 1;
+  if (const char* loops = os_getenv("VXL_LEAF_GEOM_MAXLOOP")) {
+    max_loops = std::atoi(loops);
+    log_info("Max loops for leaf geom processing set to %d\n", max_loops);
+  }
+  nx_modified_geom_nodes = 1;
+  for (int pass = 0; pass < max_loops && nx_modified_geom_nodes; ++pass) {
+    nx_modified_geom_nodes = 0;
+    max_errors_message("LEAF_GEOM");
+    nx_write.entities_created = 0;
+    for (int id = nx_write.start; id < nx_write.end && nx_write.error_count < nx_write.max_nerr; ++id) {
+      if (slot_type(block.gco_data[id]) != GCO_DITTO || !block.gco_data[id].entity) continue;
+      if (nx_write.debug) {
+        const DITTO* d = static_cast<const DITTO*>(block.gco_data[id].entity);
+        log_debug("DittO found GCO id %d , detail %d , scale %g\n", id, d->detail_id, d->scale);
+      }
+      if (process_geometry_nodes(-1, id, block) != 0) {
+        log_error("Error calling process_geometry_nodes \n");
+        return -1;
+      }
+      nx_write.end = block.num_ents;
+    }
+    if (nx_write.debug) {
+      log_debug("    <DIAGS> - modified_geom_nodes =  %d\n", nx_modified_geom_nodes);
+      log_screen("    <DIAGS> - loop %d - modified_geom_nodes =  %d\n", pass + 1, nx_modified_geom_nodes);
+    }
+  }
+  return 0;
+}
+
+// The CSG pass: a sub-part for each ditto a CSG solid of the written range
+// uses as an operand.  0 or -1.
+int write_macro_primitives(GCO_block_struct& block) {
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id) {
+    if (slot_type(block.gco_data[id]) != GCO_CSGSOL || !block.gco_data[id].entity) continue;
+    const CSGSOL* csg = static_cast<const CSGSOL*>(block.gco_data[id].entity);
+    for (int op = 0; op < csg->noper; ++op)
+      for (int k = 1; k <= 2; ++k) {
+        const int operand = csg->oper[op][k];
+        if (operand <= 0 || operand >= block.num_ents || slot_type(block.gco_data[operand]) != GCO_DITTO) continue;
+        const DITTO* d = static_cast<const DITTO*>(block.gco_data[operand].entity);
+        if (!d || d->detail_id < 0) continue;
+        if (write_sub_part(block, operand, d->detail_id, d->transform, d->scale, 1) != 0) {
+          log_error("ERROR : Error Creating Scaled Macro Primitive \n");
+          return -1;
+        }
+        csg = static_cast<const CSGSOL*>(block.gco_data[id].entity);
+      }
+  }
+  return 0;
+}
+
+// The sub-parts of the top-level dittos, each detail at each scale and
+// mirror sense once, before the top part is opened: 0 or the first
+// failure.
+int write_scaled_details(GCO_block_struct& block) {
+  for (int id = nx_write.start; id < nx_write.end && id < block.num_ents; ++id) {
+    const HEntity_definition& s = block.gco_data[id];
+    if (slot_type(s) != GCO_DITTO || s.he_id < 0 || !s.entity || s.header->usage != 'n') continue;
+    const DITTO* ditto = static_cast<const DITTO*>(s.entity);
+    if (nx_write.debug)
+      log_debug("DITTO found GCO id %d , Detail %d , Scale %g\n", id, ditto->detail_id, ditto->scale);
+    const int detail = ditto->detail_id;
+    if (detail < 0 || detail >= block.num_ents || slot_type(block.gco_data[detail]) != GCO_DETAIL ||
+        !block.gco_data[detail].entity)
+      continue;
+    int row = -1;
+    if (find_attribute_index(block.gco_data, detail, 21002, &row) == 0 &&
+        find_attribute_index(block.gco_data, detail, 21003, &row) != 0)
+      continue;
+    const double* matrix = ditto->transform;
+    const double scale = ditto->scale;
+    if (write_sub_part(block, id, detail, matrix, scale, 0) != 0) {
+      log_error("ERROR : Error creating scaled detail \n");
+      return -1;
+    }
+  }
+  if (nx_write.debug) log_debug("Any DITTOs found in GCO data are now processed\n");
+  return 0;
+}
+
 }  // namespace
 
 int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
@@ -283,7 +406,13 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
 
   open_feature_audit_file();
   read_environment(block);
+  if (run_settings.nx_writer.plane_create == 1) psurfaces_to_planes(block, run_settings.units);
   scale_to_millimetres(block);
+  if (run_settings.smart) {
+    csg_transforms_to_dittos(block);
+    if (run_settings.smart && run_settings.nx_writer.convert_untils)
+      search_csg_untils(&block, run_settings.nx_writer.feat_diags);
+  }
 
   int last_failing = 0;
   int close_status = 0;
@@ -303,7 +432,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     nx_write.end = run_settings.to_id > -1 && run_settings.to_id < block.num_ents ? run_settings.to_id + 1
                                                                                  : block.num_ents;
     run_settings.scale = 1000 / run_settings.units;
-    nx_subpart_list.clear();
+    make_detail_names_unique(block);
+    reset_sub_parts();
     nx_write.open_solid_count = 0;
     if (run_settings.parasolid.simplify) simplify_for_nx(block);
     if (nx_write.debug) {
@@ -312,6 +442,21 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       log_debug("num_ents = %d\n", block.num_ents);
       log_time_stamp();
     }
+    if (run_settings.nx_writer.leaf_geom) {
+      const int leaf = leaf_geometry_passes(block);
+      if (leaf == -2) return -1;
+      if (leaf != 0) last_failing = leaf;
+    }
+    if (last_failing == 0) {
+      const int macros = write_macro_primitives(block);
+      if (macros != 0) last_failing = macros;
+    }
+    if (last_failing == 0) {
+      const int scaled = write_scaled_details(block);
+      if (scaled != 0) last_failing = scaled;
+    }
+  }
+  if (logon_out == 0 && last_failing == 0) {
     print_part_summary();
     log_info("INFO : Opening a top level part\n");
     log_info("INFO : ");
@@ -410,9 +555,12 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         run_error_flag = 1;
       }
       save_top_part();
-      if (nx_write.debug) {
-        log_info("INFO : checking refsets of solids in top level part after save\n");
-        save_top_part();
+      if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
+      add_solids_to_model_ref_set(nx_write.part);
+      save_top_part();
+      if (run_settings.nx_writer.write_attrs) {
+        const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
+        if (copied != 0) last_failing = copied;
       }
       if (!os_getenv("VX_MASTER_MODEL")) {
         update_out_of_date_drawings(nx_write.part);

@@ -12,8 +12,10 @@
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
 #include "gco/file/gco_file.h"
+#include "gco/records/structure.h"
 #include "nx/writer/write_leg.h"
 #include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_clock.h"
@@ -198,6 +200,73 @@ TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities
     EXPECT_EQ(counts[UF_spline_type], listed_of("Splines") + listed_of("Curves")) << part;
     EXPECT_EQ(counts[UF_plane_type], listed_of("Planes")) << part;
     EXPECT_EQ(counts[UF_coordinate_system_type], listed_of("Axis systems")) << part;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The structure sample: one component per top-level ditto at its
+// placement, a sub-part per detail and scale, and a second run that reuses
+// the sub-parts with the same result.
+TEST_F(Nx_program_test, StructureSampleBecomesAnAssemblyAndIsReused) {
+  const std::string dir = temp_path("structure");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/structure.model";
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s0.txt", {model, "s.gco", "progress_file", "g.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file((dir + "/s.gco").c_str(), &block), 0);
+  struct Expected {
+    double origin[3];
+    double axes[6];
+  };
+  std::vector<Expected> expected;
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || s.header->entity_type != GCO_DITTO || s.header->usage != 'n' || !s.entity) continue;
+    const DITTO* d = static_cast<const DITTO*>(s.entity);
+    double det = 0;
+    transform_determinant(d->transform, &det);
+    Expected e{};
+    for (int k = 0; k < 3; ++k) e.origin[k] = d->transform[9 + k];
+    for (int k = 0; k < 6; ++k) e.axes[k] = det < 0 ? -d->transform[k] : d->transform[k];
+    expected.push_back(e);
+  }
+  free_gco_block(&block);
+  ASSERT_FALSE(expected.empty());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string log = run == 0 ? "a.log" : "b.log";
+    Folder_run r = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s1.txt", {model, "top.prt", "progress_file", log}, dir);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string text = read_whole_file(dir + "/" + log);
+    EXPECT_EQ(text.find("Write errors found"), std::string::npos);
+    EXPECT_NE(text.find("Part Processing Summary"), std::string::npos);
+    EXPECT_EQ(text.find(run == 0 ? "| Old " : "| New "), std::string::npos) << text;
+    if (UF_is_initialized() != 1) {
+      ASSERT_EQ(UF_initialize(), 0);
+    }
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t load{};
+    ASSERT_EQ(UF_PART_open((dir + "/top.prt").c_str(), &part, &load), 0);
+    EXPECT_EQ(load.n_parts, 0);
+    UF_PART_free_load_status(&load);
+    std::size_t k = 0;
+    for (tag_t inst = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); inst != NULL_TAG;
+         inst = UF_ASSEM_cycle_inst_of_part(part, inst), ++k) {
+      ASSERT_LT(k, expected.size());
+      const tag_t occ = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, inst);
+      char name[257] = {}, refset[UF_ASSEM_REF_SET_NAME_LEN + 1] = {}, iname[UF_OBJ_NAME_LEN + 1] = {};
+      double origin[3], matrix[9], transform[4][4];
+      ASSERT_EQ(UF_ASSEM_ask_component_data(occ, name, refset, iname, origin, matrix, transform), 0);
+      EXPECT_TRUE(std::filesystem::exists(name)) << name;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(origin[i], expected[k].origin[i], 1e-9);
+      for (int i = 0; i < 6; ++i) EXPECT_NEAR(matrix[i], expected[k].axes[i], 1e-9);
+    }
+    EXPECT_EQ(k, expected.size());
+    UF_PART_close_all();
   }
 }
 
