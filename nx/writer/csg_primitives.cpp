@@ -203,9 +203,9 @@ int create_torus_ug(const PROT& torus, tag_t* tag) {
   if (create_ug_matrix(orient, arc.matrix_tag) != 0) return -1;
   arc.start_angle = 0;
   arc.end_angle = 2 * kPi;
-  arc.arc_center[0] = -(a[0] * c[0] + a[1] * c[1] + a[2] * c[2]);
-  arc.arc_center[1] = w[0] * c[0] + w[1] * c[1] + w[2] * c[2];
-  arc.arc_center[2] = -(u[0] * c[0] + u[1] * c[1] + u[2] * c[2]);
+  // The layer takes arc centres in model space (as the curve creators
+  // pass them).
+  for (int i = 0; i < 3; ++i) arc.arc_center[i] = c[i];
   arc.radius = torus.value2;
   tag_t curve = NULL_TAG;
   int status = report_uf_error("Failure to create torus arc", UF_CURVE_create_arc(&arc, &curve));

@@ -90,7 +90,16 @@ char* create_multiplied_expression(const char* text, double value, double factor
   if (!multiplied) return nullptr;
   tag_t expression = NULL_TAG;
   char* string = nullptr;
-  if (report_uf_error("Failure to create expression", UF_MODL_create_exp_tag(multiplied, &expression)) == 0)
+  int made = UF_MODL_create_exp_tag(multiplied, &expression);
+  if (made != 0) {
+    // A text that refers to an expression the part does not have: the
+    // product itself, so that the feature can still be made.
+    char product[64];
+    std::snprintf(product, sizeof product, "%.16g", value * factor);
+    if (feat_diags()) log_debug("<FEAT> : Expression '%s' not made - using %s\n", multiplied, product);
+    made = report_uf_error("Failure to create expression", UF_MODL_create_exp_tag(product, &expression));
+  }
+  if (made == 0)
     report_uf_error("Failure to ask expression tag string", UF_MODL_ask_exp_tag_string(expression, &string));
   if (feat_diags() && string) log_debug("<FEAT> : Multiplied expression string '%s'\n", string);
   gco_free(multiplied);

@@ -132,6 +132,20 @@ TEST_F(Csg_replay_test, ExpressionExistingUsedOrUnused) {
   EXPECT_EQ(existing, NULL_TAG) << "the unused expression is deleted";
 }
 
+// A text naming an expression the part lacks gives the plain product.
+TEST_F(Csg_replay_test, MultipliedExpressionOfUnknownName) {
+  const std::string made = take(create_multiplied_expression("r=4", 4, 2), true);
+  tag_t e = NULL_TAG;
+  char* left = nullptr;
+  char* right = nullptr;
+  ASSERT_EQ(UF_MODL_dissect_exp_string(made.c_str(), &left, &right, &e), 0) << made;
+  double value = 0;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_value(e, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 8.0);
+  UF_free(left);
+  UF_free(right);
+}
+
 TEST_F(Csg_replay_test, MultipliedExpressionMakesNxString) {
   tag_t r1 = NULL_TAG;
   ASSERT_EQ(UF_MODL_create_exp_tag("r1=5", &r1), 0);
