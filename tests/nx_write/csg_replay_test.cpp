@@ -250,6 +250,18 @@ TEST_F(Csg_replay_test, LeftHandedBlockStandsBelow) {
   ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 3, 1.0, 1, acc, props, stats), 0);
   EXPECT_NEAR(props[1] * 1000, 6000, 1e-6 * 6000);
   EXPECT_NEAR(props[5] * 10, -15.0, 1e-6) << "centre of mass z in millimetres";
+  // A block along turned axes leaves the WCS absolute again.
+  const int turned = add_block(b, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20, 30});
+  PPIPD& q = *static_cast<PPIPD*>(static_cast<PRIMSOL*>(b.slots()[turned].entity)->primitive);
+  ASSERT_EQ(create_block_ug(q, b.slots()[turned], &t, &kernel), 0);
+  tag_t wcs = NULL_TAG, matrix = NULL_TAG;
+  double origin[3] = {1, 1, 1}, values[9] = {};
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  ASSERT_EQ(UF_CSYS_ask_csys_info(wcs, &matrix, origin), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(matrix, values), 0);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(values[i], identity[i]) << i;
+  for (double o : origin) EXPECT_DOUBLE_EQ(o, 0.0);
 }
 
 TEST_F(Csg_replay_test, FeaturePrimitiveAndUnsupportedTypes) {
@@ -332,6 +344,8 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
     int status;
     double volume;  // -1: no bodies
     int done;
+    int filefail = 0;
+    bool bad_operand = false;  // the second operation's tool cannot be made
   } cases[] = {
       {"sheet target retried swapped", "UF_MODL_unite_bodies", UF_MODL_ERR_SHEET_TARGET, 0, false, 0,
        8000 + kPi * 4 * 10, 1},
@@ -340,6 +354,9 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
       {"failed fillet skipped", nullptr, 0, 11, false, 0, 8000 + kPi * 4 * 10, 1},
       {"failed draft without alternative skipped", nullptr, 0, 12, false, 0, 8000 + kPi * 4 * 10, 1},
       {"failed draft onto the alternative", nullptr, 0, 12, true, 0, 1000, 0},
+      {"operand failure ends with nothing", nullptr, 0, 3, false, -1, -1, 0, 0, true},
+      {"operand failure with filefail keeps what was made", nullptr, 0, 3, false, 0, 8000 + kPi * 4 * 10, 0, 1,
+       true},
   };
   for (const Case& c : cases) {
     nx_faults_off();
@@ -347,7 +364,9 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
     const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
     const int cyl = add_prot(b, PSOL_CYLINDER, {10, 10, 20}, {10, 10, 30}, 0, 2);
     std::vector<std::array<int, 3>> ops = {{1, block, cyl}};
-    if (c.second_op) ops.push_back({c.second_op, -1, block});
+    const int bad = b.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_PLANE));
+    if (c.second_op) ops.push_back({c.second_op, -1, c.bad_operand ? bad : block});
+    run_settings.parasolid.filefail = c.filefail;
     std::vector<int> breps;
     if (c.alternative) {
       // The alternative: the B-rep of a 10 mm cube.
@@ -363,7 +382,31 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
       EXPECT_NEAR(volume_of(bodies), c.volume, 1e-6 * c.volume) << c.what;
     ASSERT_FALSE(solid_results.csgs.empty());
     EXPECT_EQ(solid_results.csgs.back().success, c.done) << c.what;
+    run_settings.parasolid.filefail = 0;
   }
+}
+
+// A target that clashes with two tools is intersected with each: the
+// first time as a duplicate, so that both pieces are left.
+TEST_F(Csg_replay_test, TargetClashingTwiceIsDuplicated) {
+  Test_block b;
+  const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+  const int one = add_prot(b, PSOL_CYLINDER, {5, 5, -10}, {5, 5, 30}, 0, 2);
+  const int two = add_prot(b, PSOL_CYLINDER, {15, 15, -10}, {15, 15, 30}, 0, 3);
+  Csg_operation_row row;
+  row.operand[0] = block;
+  row.operand[1] = one;
+  std::string kind, name;
+  std::vector<tag_t> targets, tools, t2, result;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, targets), 0);
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 1, kind, name, tools), 0);
+  row.operand[1] = two;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 1, kind, name, t2), 0);
+  tools.push_back(t2[0]);
+  ASSERT_EQ(boolean_body_lists(2, targets, tools, result), 0);
+  EXPECT_EQ(result.size(), 2u);
+  EXPECT_NEAR(volume_of(result), kPi * (4 + 9) * 20, 1e-6 * 800);
+  free_operation_row(row);
 }
 
 // A split of a block by a plane keeps the side the plane's normal points
