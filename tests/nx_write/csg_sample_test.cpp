@@ -19,7 +19,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
-#include "tests/support/nx_write/csg_primitives_sample.h"
+#include "tests/support/nx_csg_sample.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/nx_write/csg_primitives_sample.h"
+#include "tests/support/nx_csg_sample.h"
 
 #include <array>
 #include <cmath>
