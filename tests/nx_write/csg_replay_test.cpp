@@ -428,3 +428,18 @@ TEST_F(Csg_replay_test, SplitByPlaneSides) {
     free_operation_row(row);
   }
 }
+
+// A sphere as split tool turns the side: SPLIT+VE is carried out as
+// SPLIT-VE (the layer trims by planes only, so the trim itself fails).
+TEST_F(Csg_replay_test, SphereSplitToolSwapsTheSide) {
+  Test_block b;
+  const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10});
+  const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+  const int sphere = b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, 5.0, centre, ref, axis));
+  const int csg = add_csg(b, {{4, sphere, block}});
+  std::vector<tag_t> bodies;
+  write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("INFO : Operation 1 : SPLIT-VE : Operand 1 UG Tag"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SPLIT+VE"), std::string::npos) << log;
+}
