@@ -15,6 +15,7 @@
 #include "geometry/surface/surface_trim.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/csys_ug.h"
+#include "nx/writer/csg_replay.h"
 #include "nx/writer/curves.h"
 #include "nx/writer/faces_ug.h"
 #include "nx/writer/palette.h"
@@ -68,6 +69,14 @@ int string_creator(HEntity_definition& slot, tag_t& tag) {
 // their own record (a face's surface, edges and curves).
 HEntity_definition* creator_slots = nullptr;
 int creator_count = 0;
+
+// A CSG solid replayed in NX ("smart"): the first body of its result.
+int csgsol_creator(HEntity_definition& slot, tag_t& tag) {
+  std::vector<tag_t> bodies;
+  const int status = write_csg_solid_ug(creator_slots, creator_count, static_cast<int>(&slot - creator_slots), &bodies);
+  tag = bodies.empty() ? NULL_TAG : bodies.front();
+  return status;
+}
 
 int psurface_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_bsurface(static_cast<const PSURFACE*>(slot.entity), &tag);
@@ -133,7 +142,7 @@ const Nx_creator_row rows[] = {
     {GCO_OPENSOL, "open solid", false, true, nullptr},
     {GCO_FCETSOL, "polyhedral solid", true, true, nullptr},
     {GCO_PRIMSOL, "primitive solid", false, true, nullptr},
-    {GCO_CSGSOL, "csg solid", true, true, nullptr},
+    {GCO_CSGSOL, "csg solid", true, true, csgsol_creator},
     {GCO_DITTO, "ditto", false, true, nullptr},
     {GCO_DIMENSION2, "dimension2", true, true, nullptr},
     {GCO_X_HATCH, "cross hatch", true, true, nullptr},
@@ -466,7 +475,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
       result = add_ditto_component(output, slots, count, gco_id, scale, nx_placing.matrix, tag);
       if (tags && tag >= 1) tags->push_back(tag);
     }
-  } else if (row && row->creator && slot.entity) {
+  } else if (row && row->creator && slot.entity && (type_now != GCO_CSGSOL || run_settings.smart)) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     creator_slots = slots;
     creator_count = count;

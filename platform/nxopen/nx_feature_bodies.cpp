@@ -818,7 +818,28 @@ int build_extrusion(const Data& d, double m, int* tool) {
   }
   return polyhedron(points, faces, tool);
 }
+// The torus of a whole circle (its centre, plane normal and radius after
+// the mark -1) revolved a whole turn about an axis in the circle's plane.
+int build_circle_revolution(const Data& d, double m, int* tool) {
+  const Vec centre = vec(&d[1]), normal = vec(&d[4]);
+  const double radius = d[7];
+  const Vec point = vec(&d[8]), axis = vec(&d[11]);
+  const double a0 = d[14], a1 = d[15];
+  if (std::fabs(a1 - a0 - 360) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+  const double size = std::max(1.0, length(sub(centre, point)));
+  if (std::fabs(dot(normal, axis)) > 1e-9 || std::fabs(dot(sub(centre, point), normal)) > 1e-9 * size)
+    return UF_MODL_ERR_NOT_EVALUATED;
+  const Vec foot = add(point, mul(axis, dot(sub(centre, point), axis)));
+  const double major = length(sub(centre, foot)) * m, minor = radius * m;
+  const Vec at = mul(foot, m);
+  int ifail = 0;
+  CRTOSO(at.data(), axis.data(), &major, &minor, tool, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  return 0;
+}
+
 int build_revolution(const Data& d, double m, int* tool) {
+  if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
@@ -1226,6 +1247,22 @@ int not_zero(const Nx_part& part, const char* text) {
 // sketch of lines) make, in order (part units), with the store tags of the
 // curves and sketches: 0, UF_MODL_ERR_NOT_EVALUATED for a profile of other
 // curves, or UF_ERR_BAD_VALUE for lines that do not close one planar loop.
+// A profile of one whole circle (an arc of the work part over a whole
+// turn): -1, its centre, plane normal and radius; empty for any other.
+Data whole_circle_of(Nx_part* part, uf_list_p_t objects, std::vector<int>& inputs) {
+  if (!objects || objects->items.size() != 1) return {};
+  Nx_part* owner;
+  int local;
+  if (nx_find(objects->items[0], owner, local) != 0 || owner != part) return {};
+  const Store_object* o = store_find(part->store, local);
+  if (o->type != nx_arc) return {};
+  const auto& v = o->properties[3].reals;
+  if (v[1] - v[0] < 2 * M_PI - 1e-9) return {};
+  const auto& mx = store_find(part->store, o->properties[nx_p_first].ints[0])->properties[nx_p_first].reals;
+  inputs.push_back(local);
+  return {-1, v[2], v[3], v[4], mx[6], mx[7], mx[8], v[5]};
+}
+
 int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, std::vector<int>& inputs) {
   std::vector<std::array<Vec, 2>> lines;
   for (tag_t t : objects->items) {
@@ -1291,10 +1328,13 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
     if (refused == 0) refused = not_zero(*part, t);
   std::vector<Vec> corners;
   std::vector<int> inputs;
-  if (refused == 0) refused = polygon_of(part, objects, corners, inputs);
+  Data circle;
+  if (refused == 0 && std::string(kind) == "REVOLVED") circle = whole_circle_of(part, objects, inputs);
+  if (refused == 0 && circle.empty()) refused = polygon_of(part, objects, corners, inputs);
   Made made;
   made.build = builder_of(kind);
   made.geometry = {static_cast<double>(corners.size())};
+  if (!circle.empty()) made.geometry = circle;
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});

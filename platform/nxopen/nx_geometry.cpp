@@ -312,10 +312,13 @@ int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]) {
   if (int s = nx_find(csys, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   if (o.type == nx_wcs) {
-    // The WCS holds its own values; its matrix is not an object.
-    *matrix = NULL_TAG;
-    std::copy_n(o.properties[nx_p_first].reals.data(), 3, origin);
-    return 0;
+    // The WCS holds its own values: its matrix is handed out as a new
+    // matrix object of them, so that a caller can keep the WCS as it is
+    // and set it back later.
+    double values[12];
+    std::copy_n(o.properties[nx_p_first].reals.data(), 12, values);
+    std::copy_n(values, 3, origin);
+    return UF_CSYS_create_matrix(values + 3, matrix);
   }
   if (o.type != nx_csys) return UF_ERR_WRONG_CLASS;
   *matrix = nx_session_tag(*part, o.properties[nx_p_first].ints[0]);

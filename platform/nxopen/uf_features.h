@@ -68,7 +68,9 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // revolution turns about the axis through axis_point from limits[0] to
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
 // axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
-// the profile).  trim must be null and solid_body true (sheets:
+// the profile); the revolution also takes a profile of one whole circle (an
+// arc over a whole turn) in a plane through the axis, turned a whole turn
+// (the torus; other turns: UF_MODL_ERR_NOT_EVALUATED).  trim must be null and solid_body true (sheets:
 // UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").

@@ -52,6 +52,7 @@ int UF_CSYS_ask_matrix_values(tag_t matrix, double matrix_values[9]);
 int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
 // The matrix object of an arc, conic or coordinate system.
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
+// Of the WCS: its origin and a new matrix object of its orientation.
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
 // The work part's WCS (a coordinate system of subtype 1); set_wcs puts
 // the origin and matrix of another system into it.

@@ -718,6 +718,49 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
   }
 }
 
+// A whole circle in a plane through the axis revolved a whole turn is a
+// torus; a half turn of it is not made.
+TEST_F(Nx_test, RevolvedWholeCircleIsATorus) {
+  struct Case {
+    const char* name;
+    const char* end;
+    int status;
+  } cases[] = {{"whole turn", "360", 0}, {"half turn", "180", UF_MODL_ERR_NOT_EVALUATED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The circle of radius 2 about (10, 0, 5) in the plane y = 0.
+    const double values[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    UF_CURVE_arc_t arc{};
+    ASSERT_EQ(UF_CSYS_create_matrix(values, &arc.matrix_tag), 0);
+    arc.start_angle = 0;
+    arc.end_angle = 2 * pi;
+    arc.arc_center[0] = 10;
+    arc.arc_center[2] = 5;
+    arc.radius = 2;
+    tag_t circle = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+    uf_list_p_t profile = nullptr;
+    UF_MODL_create_list(&profile);
+    UF_MODL_put_list_item(profile, circle);
+    char l0[] = "0", o0[] = "0", o1[] = "0";
+    char l1[8];
+    std::snprintf(l1, sizeof l1, "%s", c.end);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double point[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+    uf_list_p_t features = nullptr;
+    const int status = UF_MODL_create_revolution(profile, nullptr, limits, offsets, nullptr, false, true, point,
+                                                 axis, UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) continue;
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    expect_volume(body_of(feature), 2 * pi * pi * 10 * 4);
+  }
+}
+
 TEST_F(Nx_test, ASignedExtrusionCutsTheBody) {
   const tag_t plate = block({-20, -20, 0}, 40, 40, 10);
   // The profile is a sketch of four lines.

@@ -1,0 +1,445 @@
+// CSG solids replayed as NX features: the feature expressions, the
+// primitive creators, the operations with their retries and fall-backs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gco/records/analytic_solids.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "nx/writer/csg_operations.h"
+#include "nx/writer/csg_primitives.h"
+#include "nx/writer/csg_replay.h"
+#include "nx/writer/feature_expressions.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// An empty feature information block for the creates that need one.
+struct Empty_finfo {
+  FEATURE_INFO* block = create_feature_info(0);
+  ~Empty_finfo() { free_feature_info(&block); }
+};
+
+class Csg_replay_test : public Nx_geometry_test {
+ protected:
+  void SetUp() override {
+    Nx_geometry_test::SetUp();
+    clear_solid_results();
+  }
+  void TearDown() override {
+    clear_solid_results();
+    Nx_geometry_test::TearDown();
+  }
+};
+
+double volume_of(const std::vector<tag_t>& bodies) {
+  if (bodies.empty()) return -1;
+  double props[47] = {}, stats[13] = {};
+  const double acc[11] = {1.0};
+  if (UF_MODL_ask_mass_props_3d(bodies.data(), static_cast<int>(bodies.size()), 1, 3, 1.0, 1, acc, props, stats) != 0)
+    return -1;
+  return props[1] * 1000.0;  // cubic centimetres to cubic millimetres
+}
+
+tag_t body_of(tag_t feature) {
+  tag_t body = NULL_TAG;
+  UF_MODL_ask_feat_body(feature, &body);
+  return body;
+}
+
+std::string take(char* text, bool nx) {
+  std::string s = text ? text : "<null>";
+  if (text) nx ? (void)UF_free(text) : std::free(text);
+  return s;
+}
+
+// A PRIMSOL slot of a rotation primitive (sphere, cylinder, cone, torus).
+int add_prot(Test_block& b, int type, std::array<double, 3> p1, std::array<double, 3> p2, double v1, double v2,
+             const char* e1 = nullptr, const char* e2 = nullptr) {
+  if (b.block()->num_ents == 0) b.add_empty();  // gco ids start at 1
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
+  solid->primitive = create_prot(GCO_PSOL_MODE, Empty_finfo().block, p1.data(), p2.data(), v1, e1, v2, e2, 0.0, nullptr);
+  return b.add(GCO_PRIMSOL, solid);
+}
+
+int add_block(Test_block& b, std::array<double, 3> origin, std::array<double, 3> x, std::array<double, 3> y,
+              std::array<double, 3> z, std::array<double, 3> lengths) {
+  if (b.block()->num_ents == 0) b.add_empty();  // gco ids start at 1
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PPIPED);
+  const char* exprs[3] = {nullptr, nullptr, nullptr};
+  solid->primitive =
+      create_ppipd(GCO_PSOL_MODE, Empty_finfo().block, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+  return b.add(GCO_PRIMSOL, solid);
+}
+
+int add_csg(Test_block& b, const std::vector<std::array<int, 3>>& ops, const std::vector<int>& breps = {}) {
+  std::vector<int> status(ops.size() + 1, 0);
+  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
+                            reinterpret_cast<const int(*)[3]>(ops.data()), status.data(),
+                            static_cast<int>(breps.size()), breps.empty() ? nullptr : breps.data());
+  return b.add(GCO_CSGSOL, csg);
+}
+
+PROT& prot_of(Test_block& b, int id) {
+  return *static_cast<PROT*>(static_cast<PRIMSOL*>(b.slots()[id].entity)->primitive);
+}
+
+}  // namespace
+
+// ---- feature expressions -------------------------------------------------------
+
+TEST_F(Csg_replay_test, ExpressionOfPlainValues) {
+  EXPECT_EQ(take(get_feature_expression(nullptr, 12.5), false), "12.5");
+  EXPECT_EQ(take(get_feature_expression("", 0.0), false), "0");
+  EXPECT_EQ(take(get_feature_expression("len=40", 40), false), "len=40");
+}
+
+// An existing expression used by a feature is shared when its value is
+// close enough, else the value is used; an unused one is deleted and made
+// again by the feature.
+TEST_F(Csg_replay_test, ExpressionExistingUsedOrUnused) {
+  const double corner[3] = {0, 0, 0};
+  char l[] = "len=40", w[] = "10", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  EXPECT_EQ(take(get_feature_expression("len=40", 40.0004), false), "len");
+  EXPECT_EQ(take(get_feature_expression("len=40", 41), false), "41");
+  tag_t unused = NULL_TAG, existing = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("wid=7", &unused), 0);
+  EXPECT_EQ(take(get_feature_expression("wid=7", 7), false), "wid=7");
+  char* left = nullptr;
+  char* right = nullptr;
+  ASSERT_EQ(UF_MODL_dissect_exp_string("wid=7", &left, &right, &existing), 0);
+  UF_free(left);
+  UF_free(right);
+  EXPECT_EQ(existing, NULL_TAG) << "the unused expression is deleted";
+}
+
+// A text naming an expression the part lacks gives the plain product.
+TEST_F(Csg_replay_test, MultipliedExpressionOfUnknownName) {
+  const std::string made = take(create_multiplied_expression("r=4", 4, 2), true);
+  tag_t e = NULL_TAG;
+  char* left = nullptr;
+  char* right = nullptr;
+  ASSERT_EQ(UF_MODL_dissect_exp_string(made.c_str(), &left, &right, &e), 0) << made;
+  double value = 0;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_value(e, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 8.0);
+  UF_free(left);
+  UF_free(right);
+}
+
+TEST_F(Csg_replay_test, MultipliedExpressionMakesNxString) {
+  tag_t r1 = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("r1=5", &r1), 0);
+  const std::string made = take(create_multiplied_expression("r1=5", 5, 2), true);
+  const std::size_t eq = made.find('=');
+  ASSERT_NE(eq, std::string::npos) << made;
+  EXPECT_NE(made.find("r1"), std::string::npos) << made;
+  tag_t e = NULL_TAG;
+  char* left = nullptr;
+  char* right = nullptr;
+  ASSERT_EQ(UF_MODL_dissect_exp_string(made.c_str(), &left, &right, &e), 0);
+  double value = 0;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_value(e, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 10.0);
+  UF_free(left);
+  UF_free(right);
+  ASSERT_EQ(delete_feature_expression(made.c_str()), 0);
+  ASSERT_EQ(UF_MODL_dissect_exp_string(made.c_str(), &left, &right, &e), 0);
+  EXPECT_EQ(e, NULL_TAG);
+  UF_free(left);
+  UF_free(right);
+}
+
+// ---- primitives -------------------------------------------------------------------
+
+TEST_F(Csg_replay_test, ConeWithoutBaseRadiusIsSwapped) {
+  Test_block b;
+  const int id = add_prot(b, PSOL_CONE, {0, 0, 0}, {0, 0, 30}, 0.0, 10.0);
+  tag_t cone = NULL_TAG;
+  ASSERT_EQ(create_cone_ug(prot_of(b, id), &cone), 0);
+  EXPECT_DOUBLE_EQ(prot_of(b, id).origin[2], 30.0);
+  EXPECT_DOUBLE_EQ(prot_of(b, id).value1, 10.0);
+  EXPECT_NEAR(volume_of({body_of(cone)}), kPi * 100 * 30 / 3, 1e-6 * 3141);
+}
+
+TEST_F(Csg_replay_test, ZeroHeightsAreRefused) {
+  Test_block b;
+  const int cone = add_prot(b, PSOL_CONE, {0, 0, 0}, {0, 0, 1e-5}, 3.0, 1.0);
+  const int cyl = add_prot(b, PSOL_CYLINDER, {1, 1, 1}, {1, 1, 1 + 1e-5}, 0.0, 1.0);
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(create_cone_ug(prot_of(b, cone), &t), -1);
+  EXPECT_EQ(create_cylinder_ug(prot_of(b, cyl), &t), -1);
+  EXPECT_EQ(t, NULL_TAG);
+}
+
+TEST_F(Csg_replay_test, InnerCylinderOnlyAboveTolerance) {
+  struct Case {
+    double inner;
+    double volume;
+  } cases[] = {{1e-7, kPi * 25 * 10}, {2.0, kPi * (25 - 4) * 10}};
+  for (const Case& c : cases) {
+    Test_block b;
+    const int id = add_prot(b, PSOL_CYLINDER, {0, 0, 0}, {10, 0, 0}, c.inner, 5.0);
+    tag_t t = NULL_TAG;
+    ASSERT_EQ(create_cylinder_ug(prot_of(b, id), &t), 0) << c.inner;
+    EXPECT_NEAR(volume_of({body_of(t)}), c.volume, 1e-6 * c.volume) << c.inner;
+    UF_OBJ_delete_object(body_of(t));
+  }
+}
+
+// Axes 89.9999 degrees apart still make a block feature; 89.99 degrees a
+// kernel body of the sheared block.
+TEST_F(Csg_replay_test, SkewedAxesGoToTheKernel) {
+  struct Case {
+    double degrees;
+    bool kernel;
+  } cases[] = {{89.9999, false}, {89.99, true}};
+  for (const Case& c : cases) {
+    Test_block b;
+    const double a = c.degrees * kPi / 180;
+    const int id = add_block(b, {0, 0, 0}, {1, 0, 0}, {std::cos(a), std::sin(a), 0}, {0, 0, 1}, {10, 20, 30});
+    tag_t t = NULL_TAG;
+    bool kernel = false;
+    Csg_operation_row row;
+    row.operand[0] = id;
+    std::string kind, name;
+    std::vector<tag_t> bodies;
+    ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, bodies), 0) << c.degrees;
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(kind, "Primitive Parallelepiped");
+    EXPECT_EQ(name.empty(), c.kernel) << c.degrees << " " << name;
+    EXPECT_NEAR(volume_of(bodies), 6000 * std::sin(a), 1e-6 * 6000) << c.degrees;
+    free_operation_row(row);
+    (void)t;
+    (void)kernel;
+  }
+}
+
+// A left-handed block (Z = -(X x Y)) occupies the space the record
+// describes: below the XY plane.
+TEST_F(Csg_replay_test, LeftHandedBlockStandsBelow) {
+  Test_block b;
+  const int id = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {10, 20, 30});
+  PPIPD& p = *static_cast<PPIPD*>(static_cast<PRIMSOL*>(b.slots()[id].entity)->primitive);
+  tag_t t = NULL_TAG;
+  bool kernel = false;
+  ASSERT_EQ(create_block_ug(p, b.slots()[id], &t, &kernel), 0);
+  EXPECT_FALSE(kernel);
+  const tag_t body = body_of(t);
+  double props[47] = {}, stats[13] = {};
+  const double acc[11] = {1.0};
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 3, 1.0, 1, acc, props, stats), 0);
+  EXPECT_NEAR(props[1] * 1000, 6000, 1e-6 * 6000);
+  EXPECT_NEAR(props[5] * 10, -15.0, 1e-6) << "centre of mass z in millimetres";
+  // A block along turned axes leaves the WCS absolute again.
+  const int turned = add_block(b, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20, 30});
+  PPIPD& q = *static_cast<PPIPD*>(static_cast<PRIMSOL*>(b.slots()[turned].entity)->primitive);
+  ASSERT_EQ(create_block_ug(q, b.slots()[turned], &t, &kernel), 0);
+  tag_t wcs = NULL_TAG, matrix = NULL_TAG;
+  double origin[3] = {1, 1, 1}, values[9] = {};
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  ASSERT_EQ(UF_CSYS_ask_csys_info(wcs, &matrix, origin), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(matrix, values), 0);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(values[i], identity[i]) << i;
+  for (double o : origin) EXPECT_DOUBLE_EQ(o, 0.0);
+}
+
+TEST_F(Csg_replay_test, FeaturePrimitiveAndUnsupportedTypes) {
+  Test_block b;
+  b.add_empty();
+  PRIMSOL* hole = create_psol(GCO_PSOL_MODE, PSOL_HOLE);
+  const int h = b.add(GCO_PRIMSOL, hole);
+  PRIMSOL* plane = create_psol(GCO_PSOL_MODE, PSOL_PLANE);
+  const int p = b.add(GCO_PRIMSOL, plane);
+  Csg_operation_row row;
+  row.operand[0] = h;
+  row.operand[1] = p;
+  std::string kind, name;
+  std::vector<tag_t> bodies;
+  EXPECT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, bodies), 0);
+  EXPECT_EQ(kind, "Primitive Hole");
+  EXPECT_TRUE(bodies.empty());
+  EXPECT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 1, kind, name, bodies), -1);
+}
+
+// ---- operations and replay -------------------------------------------------------
+
+TEST(Csg_operation_names, TableEndsAt112) {
+  EXPECT_STREQ(nx_csg_operation_name(112), "MIRROR");
+  EXPECT_STREQ(nx_csg_operation_name(113), "UNKNOWN");
+  EXPECT_STREQ(nx_csg_operation_name(100000), "UNKNOWN");
+  EXPECT_STREQ(nx_csg_operation_name(7), "UNKNOWN");
+  EXPECT_STREQ(nx_csg_operation_name(103), "POCKET_FEATURE");
+}
+
+// Replays of whole CSG solids against their closed-form volumes.
+TEST_F(Csg_replay_test, ReplayVolumes) {
+  struct Case {
+    const char* what;
+    int code;
+    double volume;
+  } cases[] = {
+      {"block minus through cylinder", 3, 20 * 20 * 20 - kPi * 4 * 20},
+      {"union of block and touching cylinder", 1, 20 * 20 * 20 + kPi * 4 * 10},
+      {"intersection", 2, kPi * 4 * 20},
+      {"null", 0, 20 * 20 * 20 + kPi * 4 * 40},
+  };
+  for (const Case& c : cases) {
+    Test_block b;
+    const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+    const int cyl = c.code == 1 ? add_prot(b, PSOL_CYLINDER, {10, 10, 20}, {10, 10, 30}, 0, 2)
+                                : add_prot(b, PSOL_CYLINDER, {10, 10, -10}, {10, 10, 30}, 0, 2);
+    const int csg = add_csg(b, {{c.code, block, cyl}});
+    std::vector<tag_t> bodies;
+    ASSERT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0) << c.what;
+    EXPECT_EQ(bodies.size(), c.code == 0 ? 2u : 1u) << c.what;
+    EXPECT_NEAR(volume_of(bodies), c.volume, 1e-6 * c.volume) << c.what << progress_text();
+    ASSERT_FALSE(solid_results.csgs.empty());
+    EXPECT_EQ(solid_results.csgs.back().success, 1) << c.what;
+    for (tag_t t : bodies) UF_OBJ_delete_object(t);
+  }
+}
+
+// A NULL operation whose operands share a body lists it once; an operand
+// -1 is the first operation's result.
+TEST_F(Csg_replay_test, NullOfSharedOperandsListsOnce) {
+  Test_block b;
+  const int sphere = add_prot(b, PSOL_SPHERE, {0, 0, 0}, {0, 0, 0}, 0, 5);
+  const int csg = add_csg(b, {{0, sphere, 0}, {0, -1, -1}});
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_of(bodies), 4.0 / 3 * kPi * 125, 1e-6 * 523);
+}
+
+// Fault injection on the operations: the retries, the skips and the
+// fall-back onto the alternative B-rep.
+TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
+  struct Case {
+    const char* what;
+    const char* routine;
+    int code;       // fault code, 0 none
+    int second_op;  // the second operation's code
+    bool alternative;
+    int status;
+    double volume;  // -1: no bodies
+    int done;
+    int filefail = 0;
+    bool bad_operand = false;  // the second operation's tool cannot be made
+  } cases[] = {
+      {"sheet target retried swapped", "UF_MODL_unite_bodies", UF_MODL_ERR_SHEET_TARGET, 0, false, 0,
+       8000 + kPi * 4 * 10, 1},
+      {"union apart kept", "UF_MODL_unite_bodies", UF_MODL_ERR_TOOL_OUTSIDE, 0, false, 0, 8000 + kPi * 4 * 10, 1},
+      {"kernel refusal ends it", "UF_MODL_unite_bodies", UF_ERR_KERNEL, 0, false, UF_ERR_KERNEL, -1, 0},
+      {"failed fillet skipped", nullptr, 0, 11, false, 0, 8000 + kPi * 4 * 10, 1},
+      {"failed draft without alternative skipped", nullptr, 0, 12, false, 0, 8000 + kPi * 4 * 10, 1},
+      {"failed draft onto the alternative", nullptr, 0, 12, true, 0, 1000, 0},
+      {"operand failure ends with nothing", nullptr, 0, 3, false, -1, -1, 0, 0, true},
+      {"operand failure with filefail keeps what was made", nullptr, 0, 3, false, 0, 8000 + kPi * 4 * 10, 0, 1,
+       true},
+  };
+  for (const Case& c : cases) {
+    nx_faults_off();
+    Test_block b;
+    const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+    const int cyl = add_prot(b, PSOL_CYLINDER, {10, 10, 20}, {10, 10, 30}, 0, 2);
+    std::vector<std::array<int, 3>> ops = {{1, block, cyl}};
+    const int bad = b.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_PLANE));
+    if (c.second_op) ops.push_back({c.second_op, -1, c.bad_operand ? bad : block});
+    run_settings.parasolid.filefail = c.filefail;
+    std::vector<int> breps;
+    if (c.alternative) {
+      // The alternative: the B-rep of a 10 mm cube.
+      breps.push_back(add_cube_brep(b, 10.0).solid);
+    }
+    const int csg = add_csg(b, ops, breps);
+    if (c.routine) nx_fault_set(c.routine, 1, c.code);
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), c.status) << c.what;
+    if (c.volume < 0)
+      EXPECT_TRUE(bodies.empty()) << c.what;
+    else
+      EXPECT_NEAR(volume_of(bodies), c.volume, 1e-6 * c.volume) << c.what;
+    ASSERT_FALSE(solid_results.csgs.empty());
+    EXPECT_EQ(solid_results.csgs.back().success, c.done) << c.what;
+    run_settings.parasolid.filefail = 0;
+  }
+}
+
+// A target that clashes with two tools is intersected with each: the
+// first time as a duplicate, so that both pieces are left.
+TEST_F(Csg_replay_test, TargetClashingTwiceIsDuplicated) {
+  Test_block b;
+  const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+  const int one = add_prot(b, PSOL_CYLINDER, {5, 5, -10}, {5, 5, 30}, 0, 2);
+  const int two = add_prot(b, PSOL_CYLINDER, {15, 15, -10}, {15, 15, 30}, 0, 3);
+  Csg_operation_row row;
+  row.operand[0] = block;
+  row.operand[1] = one;
+  std::string kind, name;
+  std::vector<tag_t> targets, tools, t2, result;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, targets), 0);
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 1, kind, name, tools), 0);
+  row.operand[1] = two;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 1, kind, name, t2), 0);
+  tools.push_back(t2[0]);
+  ASSERT_EQ(boolean_body_lists(2, targets, tools, result), 0);
+  EXPECT_EQ(result.size(), 2u);
+  EXPECT_NEAR(volume_of(result), kPi * (4 + 9) * 20, 1e-6 * 800);
+  free_operation_row(row);
+}
+
+// A split of a block by a plane keeps the side the plane's normal points
+// to for operation 4 and the other for 5.
+TEST_F(Csg_replay_test, SplitByPlaneSides) {
+  const double origin[3] = {0, 0, 5}, normal[3] = {0, 0, 1};
+  for (int op : {4, 5}) {
+    tag_t plane = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_plane(origin, normal, &plane), 0);
+    Test_block b;
+    const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 20});
+    Csg_operation_row row;
+    std::string kind, name;
+    std::vector<tag_t> bodies, result;
+    row.operand[0] = block;
+    ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, bodies), 0);
+    ASSERT_EQ(split_bodies(op, plane, bodies, result, name), 0);
+    EXPECT_NEAR(volume_of(result), op == 4 ? 1500 : 500, 1e-6 * 1500) << op;
+    free_operation_row(row);
+  }
+}
+
+// A sphere as split tool turns the side: SPLIT+VE is carried out as
+// SPLIT-VE (the layer trims by planes only, so the trim itself fails).
+TEST_F(Csg_replay_test, SphereSplitToolSwapsTheSide) {
+  Test_block b;
+  const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10});
+  const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+  const int sphere = b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, 5.0, centre, ref, axis));
+  const int csg = add_csg(b, {{4, sphere, block}});
+  std::vector<tag_t> bodies;
+  write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("INFO : Operation 1 : SPLIT-VE : Operand 1 UG Tag"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SPLIT+VE"), std::string::npos) << log;
+}

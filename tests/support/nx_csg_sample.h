@@ -1,0 +1,24 @@
+#pragma once
+// The CSG sample of the NX writer's feature mode (the shipped
+// tests/data/nx/csg_primitives.gco): CSG solids of analytic primitives,
+// each carrying its closed-form MPROPS (volume, surface area, centre of
+// gravity).  The operands are subordinate (usage 'g'); only the CSG
+// solids are written.
+
+#include <string>
+#include <vector>
+
+#include "tests/support/block_builder.h"
+
+namespace nx_samples {
+
+struct Csg_case {
+  std::string name;  // the solid's TAG
+  int id;            // its gco id
+  double mprops[5];  // volume, area, centre of gravity
+};
+
+// Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
+std::vector<Csg_case> csg_primitives_sample(Test_block& b);
+
+}  // namespace nx_samples
