@@ -14,6 +14,7 @@
 #include "nx/writer/attributes.h"
 #include "nx/writer/curves.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"
@@ -390,6 +391,11 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     log_error("Error - CSYS matrix supplied is not right handed - unsupported in UG\n");
     result = -1;
     dress = false;
+  } else if (slot.entity && (type == GCO_BREPSOL || type == GCO_PRIMSOL || (type == GCO_CSGSOL && !run_settings.smart) ||
+                              (type == GCO_FCETSOL && !run_settings.nx_writer.poly_sol))) {
+    // Solids through the GCO to Parasolid program.
+    set_ug_work_layer(h.layer_number);
+    result = write_solid_ps_ug(slots, count, gco_id, tag);
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     result = row->creator(slot, tag);

@@ -19,6 +19,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -310,6 +311,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   if (top_open) {
     HEntity_definition* slots = block.gco_data;
     set_colour_palette(slots, block.num_ents);
+    start_solid_part();
     if (nx_write.qzd) choose_dimension_colours();
     if (run_settings.smart) {
       std::vector<int> ids;
@@ -403,6 +405,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   for (int k = 0; k < nx_write.extra_count; ++k) free_gco_entity(block.gco_data, block.num_ents + k);
   for (int k = 0; k < nx_write.extra_count; ++k)
     block.gco_data[block.num_ents + k] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+  finish_solid_part();
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
   report_kinds_without_creator();
