@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,16 +113,25 @@ void delete_transmit_files(const std::string& base) {
     for (const std::string& f : transmit_files(base, processed)) remove_file(f);
 }
 
-// A new unique base in VXC_TEMP_DIR: the reserved file's name.
+// A new unique base in VXC_TEMP_DIR: the reserved file's name.  The GCO
+// to Parasolid program lower-cases the last part of the names it writes,
+// so a name whose last part is not all lower case is passed over.
 std::string make_temp_base() {
   const char* dir = os_getenv("VXC_TEMP_DIR");
   std::string folder = dir && dir[0] ? dir : "/tmp";
   if (folder.back() != '/') folder += '/';
-  std::string name;
-  std::FILE* f = os_create_temp_file(folder, "vxcug", &name);
-  if (!f) return "";
-  std::fclose(f);
-  return name;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name;
+    std::FILE* f = os_create_temp_file(folder, "vxcug", &name);
+    if (!f) return "";
+    std::fclose(f);
+    bool lower = true;
+    for (std::size_t i = folder.size(); i < name.size(); ++i)
+      if (std::isupper(static_cast<unsigned char>(name[i]))) lower = false;
+    if (lower) return name;
+    std::remove(name.c_str());
+  }
+  return "";
 }
 
 void remove_base(const std::string& base) {

@@ -64,7 +64,9 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
         add(r.data() + 3);
         break;
       case nx_csys: add(o.properties[3].reals.data()); break;
-      default: {
+      case nx_arc:
+      case nx_conic:
+      case nx_spline: {
         Nx_curve c;
         nx_curve_of(part, local, c);
         for (int k = 0; k <= 32; ++k) {
@@ -72,7 +74,9 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
           nx_curve_eval(c, c.limits[0] + (c.limits[1] - c.limits[0]) * k / 32, 0, p, nullptr);
           add(p);
         }
+        break;
       }
+      default: break;  // bodies, facet models, notes: no curve to sample
     }
   }
   return any;

@@ -12,6 +12,7 @@
 #include "nx/writer/facet_models.h"
 #include "nx/writer/open_solids.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/part_messages.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_facets.h"
@@ -175,6 +176,8 @@ TEST_F(Open_facet_test, ACgrSolidGoesTriangleByTriangle) {
     ASSERT_NE(model, NULL_TAG);
     EXPECT_EQ(facets_in(model), c.facets) << c.strip << " " << c.fan;
   }
+  // The work view is fitted around a part that holds facet models.
+  EXPECT_EQ(set_iso_work_view(), 0);
 }
 
 TEST_F(Open_facet_test, ThirdTriangleOfAStripKeepsItsOrder) {

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -193,6 +194,9 @@ TEST_F(Solid_ps_test, ABrepSolidIsImportedAndItsFilesGo) {
   EXPECT_EQ(args[0].substr(0, temp.size() + 6), temp + "/vxcug");
   EXPECT_EQ(args[0].substr(args[0].size() - 4), ".gco");
   EXPECT_EQ(args[1] + ".gco", args[0]);
+  // The child lower-cases the last part of its output name: the base is
+  // lower case there already.
+  for (std::size_t i = temp.size(); i < args[1].size(); ++i) EXPECT_FALSE(std::isupper(args[1][i])) << args[1];
   EXPECT_EQ(args.back(), "gco_exists 1");
   // Every argument is one as it is: no quotes around the names.
   for (const std::string& a : args) {
