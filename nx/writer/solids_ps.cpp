@@ -18,6 +18,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -319,6 +320,7 @@ int import_bodies(const std::vector<std::string>& files, const char* kind, int t
               body_type == UF_MODL_SOLID_BODY ? "SOLID" : "SHEET", ident.c_str(), props.color);
     if (body_type == UF_MODL_SOLID_BODY) solids.push_back(b);
   }
+  if (run_settings.mprops && !solids.empty()) compare_mass_props(slots, count, gco_id, solids);
   status = UF_MODL_delete_list(&list);
   if (status != 0) return list_status_error("ERROR : in Deleting body list in %s solid for UG\n", kind, status);
   return 0;

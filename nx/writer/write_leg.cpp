@@ -20,6 +20,7 @@
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/solids_ps.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -392,6 +393,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         log_info("INFO : checking refsets of solids in top level part after save\n");
         save_top_part();
       }
+      if (run_settings.mprops && block.num_ents > 0 && slot_type(slots[0]) == GCO_DESIGN)
+        apply_detail_valprops(nx_write.part, slots, 0, block.num_ents);
       if (!os_getenv("VX_MASTER_MODEL")) {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
