@@ -141,6 +141,26 @@ void get_solid_face_colour(HEntity_definition* slots, int count, int gco_id, int
   }
 }
 
+Debris_counts flag_superfluous_bodies(std::vector<Imported_body>& bodies) {
+  double largest = 0;
+  for (const Imported_body& b : bodies)
+    if (b.queried && b.area > largest) largest = b.area;
+  const double threshold = largest / 1000;
+  Debris_counts n;
+  for (Imported_body& b : bodies) {
+    // A body whose queries failed is kept: nothing says it is debris.
+    const bool debris = b.tiny == 1 || (b.queried && b.area < threshold);
+    b.keep = debris ? 0 : 1;
+    if (debris)
+      ++n.deleted;
+    else if (b.type == UF_MODL_SOLID_BODY)
+      ++n.solids;
+    else if (b.type != 0)
+      ++n.sheets;
+  }
+  return n;
+}
+
 int analyse_imported_bodies(const std::vector<tag_t>& bodies, std::vector<Imported_body>& out) {
   out.clear();
   if (bodies.size() <= 1) return -1;
@@ -191,20 +211,9 @@ int analyse_imported_bodies(const std::vector<tag_t>& bodies, std::vector<Import
     log_debug("INFO : No. of sheet bodies created = %d\n", sheets);
     log_debug("INFO : Min - Max surface area of bodies = %f - %f\n", smallest, largest);
   }
-  const double threshold = largest / 1000;
-  int kept_solids = solids, kept_sheets = sheets, deleted = 0;
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    Imported_body& b = out[k];
-    // A body whose queries failed is kept: nothing says it is debris.
-    const bool debris = b.tiny == 1 || (!failed[k] && b.area < threshold);
-    b.keep = debris ? 0 : 1;
-    if (!debris) continue;
-    ++deleted;
-    if (b.type == UF_MODL_SOLID_BODY)
-      --kept_solids;
-    else if (b.type != 0)
-      --kept_sheets;
-  }
+  for (std::size_t k = 0; k < out.size(); ++k) out[k].queried = !failed[k];
+  const Debris_counts kept = flag_superfluous_bodies(out);
+  const int kept_solids = kept.solids, kept_sheets = kept.sheets, deleted = kept.deleted;
   if (nx_write.debug) {
     log_debug("INFO : No. of solid bodies flagged for keeping = %d\n", kept_solids);
     log_debug("INFO : No. of sheet bodies flagged for keeping = %d\n", kept_sheets);

@@ -21,7 +21,17 @@ struct Imported_body {
   int faces = 0;
   double area = 0;
   int keep = -1;      // -1 not decided, 0 delete, 1 keep
+  bool queried = true;  // false when a query of the body failed
 };
+
+// The decision of the analysis on the bodies' records: a tiny body, or one
+// whose area lies below a thousandth of the largest, is flagged 0 (delete),
+// every other body 1 (keep); a body whose queries failed is kept.  The
+// counts of kept solids, kept sheets and deleted bodies.
+struct Debris_counts {
+  int solids = 0, sheets = 0, deleted = 0;
+};
+Debris_counts flag_superfluous_bodies(std::vector<Imported_body>& bodies);
 
 // Flags the tiny bodies and those of an area below a thousandth of the
 // largest for deletion; a body whose queries fail is kept.  -1 (nothing
