@@ -11,6 +11,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/solids_ps.h"
+#include "nx/writer/surface_check.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -222,7 +223,10 @@ int write_open_solid_ug(HEntity_definition* slots, int count, int gco_id, tag_t&
     const std::string ident = ask_ug_name(body);
     log_write("INFO : Body %d : Tag %d : Type %s BODY : Ident %s : Colour %d \n", k + 1, static_cast<int>(body),
               body_type == UF_MODL_SOLID_BODY ? "SOLID" : "SHEET", ident.c_str(), props.color);
-    if (have_definition) track_body_faces_edges(body, definition, gco_id, slots, count, first, last);
+    if (have_definition) {
+      track_body_faces_edges(body, definition, gco_id, slots, count, first, last);
+      if (run_settings.surf_check) surface_check_body(body, slots, count, gco_id);
+    }
   }
   if (nx_write.debug && uncoloured > 0) log_info("INFO : no colour attributes found on %d faces\n", uncoloured);
   if (status != 0) {

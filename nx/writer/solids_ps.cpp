@@ -17,6 +17,7 @@
 #include "nx/writer/body_identities.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/surface_check.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
@@ -281,6 +282,7 @@ int import_bodies(const std::vector<std::string>& files, const char* kind, int t
       for (tag_t b : bodies) {
         if (!run_settings.nx_writer.keep_all_bodies && UF_OBJ_ask_status(b) != UF_OBJ_ALIVE) continue;
         track_body_faces_edges(b, definition, gco_id, slots, count, first, last);
+        if (run_settings.surf_check) surface_check_body(b, slots, count, gco_id);
       }
     }
   }
