@@ -14,6 +14,7 @@
 
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "nx/writer/dispatch.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -26,6 +27,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/feature_samples.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/scoped_env.h"
 
@@ -259,6 +261,32 @@ TEST_F(Solid_ps_test, EverySplitFileIsImportedAndDeleted) {
   const std::string text = progress_text();
   for (const char* n : {"-01.xmt_txt", "-02.xmt_txt", "-03.xmt_txt"}) {
     EXPECT_NE(text.find(n), std::string::npos) << n;
+  }
+}
+
+TEST_F(Solid_ps_test, DebrisIsDeletedAndTheKeptBodiesNamedByTheirPlace) {
+  const kernel_bodies::Made tiny = kernel_bodies::cube(0.0002);
+  ASSERT_TRUE(tiny.ok()) << tiny.error;
+  const std::string tiny_file = temp_path("tiny.xmt_txt");
+  ASSERT_EQ(nx_write_transmit_file(tiny.body, tiny_file), 0);
+  struct Case {
+    const char* tag;
+    const char* first;
+    const char* third;
+  } cases[] = {{"PART", "PART", "PART#2"},
+               {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01#2"}};
+  for (const Case& c : cases) {
+    Test_block b;
+    const int solid = cube_block(b);
+    b.add_text(solid, 1001, "TAG", c.tag);
+    plan(SUMMARY_OK, {transmit[0], tiny_file, transmit[1]}, 0, true);
+    tag_t first = NULL_TAG;
+    ASSERT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+    ASSERT_EQ(last_imported_bodies.size(), 2u) << c.tag;
+    EXPECT_EQ(ask_ug_name(last_imported_bodies[0]), c.first);
+    EXPECT_EQ(ask_ug_name(last_imported_bodies[1]), c.third);
+    EXPECT_NE(progress_text().find("INFO : Deleted (tiny + superfluous) sheet body (tag "), std::string::npos);
+    EXPECT_TRUE(folder_entries(temp).empty());
   }
 }
 
