@@ -153,29 +153,29 @@ std::vector<std::array<int, 3>> fan_triangles(int n) {
   return t;
 }
 
-int add_cgr_tristrip_facets(const FCETSOL* solid, int index, tag_t model) {
+namespace {
+
+// A CGR strip or fan of facet `index`, triangle by triangle.
+int add_cgr_facets(const FCETSOL* solid, int index, tag_t model, bool fan) {
   const int* loops = solid->facets[index].loops;
   const int n = loops ? loops[0] : 0;
   if (nx_write.debug) {
-    log_debug("INFO : Tristrip facet %d has %d vertices\n", index, n);
+    log_debug(fan ? "INFO : FAN facet %d has %d vertices\n" : "INFO : Tristrip facet %d has %d vertices\n", index, n);
     list_indices(loops + 1, n);
   }
-  print_points(loops + 1, n, solid->points, "");
-  return add_triangles(model, strip_triangles(n), loops + 1, index, solid->points, cgr_normals(solid),
-                       "Error adding TRIstrip facet in Unigraphics\n");
+  print_points(loops + 1, n, solid->points, fan ? "F" : "");
+  return add_triangles(model, fan ? fan_triangles(n) : strip_triangles(n), loops + 1, index, solid->points,
+                       cgr_normals(solid),
+                       fan ? "Error adding FAN facet in Unigraphics\n" : "Error adding TRIstrip facet in Unigraphics\n");
 }
 
-int add_cgr_fan_facets(const FCETSOL* solid, int index, tag_t model) {
-  const int* loops = solid->facets[index].loops;
-  const int n = loops ? loops[0] : 0;
-  if (nx_write.debug) {
-    log_debug("INFO : FAN facet %d has %d vertices\n", index, n);
-    list_indices(loops + 1, n);
-  }
-  print_points(loops + 1, n, solid->points, "F");
-  return add_triangles(model, fan_triangles(n), loops + 1, index, solid->points, cgr_normals(solid),
-                       "Error adding FAN facet in Unigraphics\n");
+}  // namespace
+
+int add_cgr_tristrip_facets(const FCETSOL* solid, int index, tag_t model) {
+  return add_cgr_facets(solid, index, model, false);
 }
+
+int add_cgr_fan_facets(const FCETSOL* solid, int index, tag_t model) { return add_cgr_facets(solid, index, model, true); }
 
 int add_fsol2_tristrip_facets(const FCETSOL2* solid, int index, tag_t model) {
   const Facet2& f = solid->facets[index];

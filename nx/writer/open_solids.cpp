@@ -109,22 +109,6 @@ int colour_faces(tag_t body, int& uncoloured) {
   return status;
 }
 
-void name_open_body(tag_t body, int number, const std::string& text, bool has_tag) {
-  if (!has_tag) {
-    set_ent_name(body);
-    return;
-  }
-  std::string name = text;
-  if (number > 0) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "#%d", number);
-    const std::size_t room = static_cast<std::size_t>(UF_OBJ_NAME_LEN) - std::strlen(suffix);
-    if (name.size() > room) name.resize(room);
-    name += suffix;
-  }
-  if (name.empty() || UF_OBJ_set_name(body, name.c_str()) != 0) set_ent_name(body);
-}
-
 }  // namespace
 
 int open_solid_body_room(int n) {
@@ -211,7 +195,7 @@ int write_open_solid_ug(HEntity_definition* slots, int count, int gco_id, tag_t&
     }
     if (first_body == NULL_TAG) first_body = body;
     last_open_solid_bodies.push_back(body);
-    name_open_body(body, k, tag_text, has_tag);
+    name_imported_body(body, k, tag_text, has_tag);
     if (colour >= 0) {
       status = UF_OBJ_set_color(body, colour);
       if (nx_write.debug) log_debug("<DIAGS> : colour %d set on solid entity %d\n", colour, static_cast<int>(body));

@@ -202,24 +202,6 @@ void heal_body(tag_t body) {
   report_consistency(body, "INFO : consistency issues AFTER healing\n");
 }
 
-// The body's name: the TAG text, with "#n" after it for every body after
-// the first, the text cut so that the whole fits an NX name.
-void name_body(tag_t body, int number, const std::string& tag_text, bool has_tag) {
-  if (!has_tag) {
-    set_ent_name(body);
-    return;
-  }
-  std::string name = tag_text;
-  if (number > 0) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "#%d", number);
-    const std::size_t room = static_cast<std::size_t>(UF_OBJ_NAME_LEN) - std::strlen(suffix);
-    if (name.size() > room) name.resize(room);
-    name += suffix;
-  }
-  if (name.empty() || UF_OBJ_set_name(body, name.c_str()) != 0) set_ent_name(body);
-}
-
 int list_status_error(const char* format, const char* kind, int status) {
   log_error(format, kind);
   log_error("ERROR : code %d, %s\n", status, uf_fail_text(status).c_str());
@@ -305,7 +287,7 @@ int import_bodies(const std::vector<std::string>& files, const char* kind, int t
       uf6548(&b, &value, &units, &st);
       report_uf_error("uf6548", st);
     }
-    name_body(b, number, tag_text, has_tag);
+    name_imported_body(b, number, tag_text, has_tag);
     int body_type = 0;
     status = UF_MODL_ask_body_type(b, &body_type);
     if (status != 0) {
@@ -654,6 +636,22 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
 }
 
 const std::string& shared_solid_base() { return part_base; }
+
+void name_imported_body(tag_t body, int number, const std::string& tag_text, bool has_tag) {
+  if (!has_tag) {
+    set_ent_name(body);
+    return;
+  }
+  std::string name = tag_text;
+  if (number > 0) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "#%d", number);
+    const std::size_t room = static_cast<std::size_t>(UF_OBJ_NAME_LEN) - std::strlen(suffix);
+    if (name.size() > room) name.resize(room);
+    name += suffix;
+  }
+  if (name.empty() || UF_OBJ_set_name(body, name.c_str()) != 0) set_ent_name(body);
+}
 
 void start_solid_part() { part_base.clear(); }
 

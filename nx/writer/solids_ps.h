@@ -58,6 +58,12 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
 // (the run's error status set).
 int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& first_body);
 
+// Names a body of a solid: the solid's cleaned TAG text, with "#n" (its
+// place n among the solid's bodies) after it from the second body on, the
+// text cut so that the whole fits an NX name; without a TAG, or when NX
+// refuses the name, "ENT<tag>".
+void name_imported_body(tag_t body, int number, const std::string& tag_text, bool has_tag);
+
 // The part writers: at the start of a part the shared .gco file of the
 // non-B-rep solids is forgotten; at its end it and the last transmit
 // files are deleted.

@@ -53,21 +53,6 @@ class Body_identity_test : public Nx_geometry_test {
   }
 };
 
-std::vector<tag_t> listed(tag_t body, int (*ask)(tag_t, uf_list_p_t*)) {
-  uf_list_p_t list = nullptr;
-  std::vector<tag_t> out;
-  if (ask(body, &list) != 0) return out;
-  int n = 0;
-  UF_MODL_ask_list_count(list, &n);
-  for (int k = 0; k < n; ++k) {
-    tag_t t = NULL_TAG;
-    UF_MODL_ask_list_item(list, k, &t);
-    out.push_back(t);
-  }
-  UF_MODL_delete_list(&list);
-  return out;
-}
-
 TEST_F(Body_identity_test, DebrisIsTinyOrBelowAThousandthOfTheLargestArea) {
   struct Body {
     double area;
@@ -122,7 +107,7 @@ TEST_F(Body_identity_test, SplitFacesAndHashNamesAreCarriedOver) {
   define_ps_identity_attributes();
   int definition = 0;
   ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
-  const std::vector<tag_t> faces = listed(body, UF_MODL_ask_body_faces);
+  const std::vector<tag_t> faces = body_faces(body);
   ASSERT_EQ(faces.size(), 6u);
   // NX faces 0 and 1 both came from GCO face he_id 100 (a split face);
   // the others from 102 to 105.

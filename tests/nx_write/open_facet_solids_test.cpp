@@ -42,21 +42,6 @@ class Open_facet_test : public Nx_geometry_test {
   }
 };
 
-std::vector<tag_t> faces_of(tag_t body) {
-  uf_list_p_t list = nullptr;
-  std::vector<tag_t> faces;
-  if (UF_MODL_ask_body_faces(body, &list) != 0) return faces;
-  int n = 0;
-  UF_MODL_ask_list_count(list, &n);
-  for (int k = 0; k < n; ++k) {
-    tag_t f = NULL_TAG;
-    UF_MODL_ask_list_item(list, k, &f);
-    faces.push_back(f);
-  }
-  UF_MODL_delete_list(&list);
-  return faces;
-}
-
 int colour_of(tag_t object) {
   UF_OBJ_disp_props_t props{};
   UF_OBJ_ask_display_properties(object, &props);
@@ -105,7 +90,7 @@ TEST_F(Open_facet_test, MixedFaceColoursColourEachFace) {
   tag_t first = NULL_TAG;
   ASSERT_EQ(write_open_solid_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
   ASSERT_NE(first, NULL_TAG);
-  const std::vector<tag_t> faces = faces_of(first);
+  const std::vector<tag_t> faces = body_faces(first);
   ASSERT_EQ(faces.size(), 6u);
   int reds = 0, blues = 0;
   for (tag_t f : faces) {
