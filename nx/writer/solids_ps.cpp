@@ -553,6 +553,10 @@ std::string gcoxt_progress_name() {
     log_info("INFO : Progress file for GCO->PS converter set to %s\n", name.c_str());
     return name;
   }
+  // The run's default progress file is a fixed name in the shared
+  // temporary folder: a name derived from it could be taken by anyone, so
+  // the child then gets a unique one beside the temporary .gco file.
+  if (progress_path_fixed) return "";
   std::string name = progress_file_path;
   if (name.size() < 2) return "";
   name.resize(name.size() - 2);

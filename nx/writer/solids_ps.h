@@ -37,7 +37,8 @@ std::vector<std::string> gcoxt_argument_tail(int from_to);
 
 // The child's progress file name: VXC_PROG_FILE with "a6" appended
 // ("/dev/null" unchanged), else the run's progress file with its last two
-// characters "a6"; empty when neither gives one.
+// characters "a6"; empty when neither gives one or the run's is the fixed
+// default name in the shared temporary folder.
 std::string gcoxt_progress_name();
 
 // What the child's progress file said.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -178,6 +179,24 @@ TEST_F(Solid_ps_test, TheArgumentTailFollowsTheSettings) {
     EXPECT_EQ(gcoxt_argument_tail(c.from_to), c.tail) << c.what;
   }
   progress_switches.xml = 0;
+}
+
+TEST_F(Solid_ps_test, TheChildsProgressFileFollowsTheRunsOwn) {
+  struct Case {
+    const char* prog_file;
+    int fixed;
+    std::string name;
+  } cases[] = {{"/x/run.log", 0, "/x/run.loga6"},
+               {"/dev/null", 0, "/dev/null"},
+               {nullptr, 0, std::string(progress_file_path).substr(0, std::strlen(progress_file_path) - 2) + "a6"},
+               {nullptr, 1, ""}};
+  for (const Case& c : cases) {
+    env.assign("VXC_PROG_FILE", c.prog_file);
+    progress_path_fixed = c.fixed;
+    EXPECT_EQ(gcoxt_progress_name(), c.name) << (c.prog_file ? c.prog_file : "unset") << c.fixed;
+  }
+  progress_path_fixed = 0;
+  EXPECT_EQ(std::string(progress_file_path).substr(std::strlen(progress_file_path) - 4), ".log");
 }
 
 TEST_F(Solid_ps_test, ABrepSolidIsImportedAndItsFilesGo) {
