@@ -309,6 +309,31 @@ TEST_F(Solid_ps_test, DebrisIsDeletedAndTheKeptBodiesNamedByTheirPlace) {
   }
 }
 
+TEST_F(Solid_ps_test, TheUserProcessorRunsFromItsArgumentVector) {
+  struct Case {
+    const char* processor;
+    const char* line;
+    int error_flag;
+  } cases[] = {{"/bin/cp", "INFO : User processed ParaSolid file will be imported to UG\n", 0},
+               {"/bin/false", "ERROR : 1 in User Supplied Processor for B-Rep solid \n", 1}};
+  for (const Case& c : cases) {
+    UF_PART_close_all();
+    ASSERT_EQ(UF_PART_new(temp_path("proc.prt").c_str(), UF_PART_METRIC, &part), 0);
+    run_error_flag = 0;
+    env.set("VXC_GE_PROC", c.processor);
+    Test_block b;
+    const int solid = cube_block(b);
+    plan(SUMMARY_OK, {transmit[0], transmit[1]}, 0, true);
+    tag_t first = NULL_TAG;
+    EXPECT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << c.processor;
+    // Either way the bodies come in: processed or as they were.
+    EXPECT_EQ(bodies_in_part(), 2) << c.processor;
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << c.processor;
+    EXPECT_EQ(run_error_flag, c.error_flag) << c.processor;
+    EXPECT_TRUE(folder_entries(temp).empty()) << c.processor;
+  }
+}
+
 TEST_F(Solid_ps_test, PrimitiveSolidsOfAPartShareOneGcoFile) {
   Test_block b;
   b.add(GCO_DESIGN, create_design(900, "TEST", 'a', 0, 0, 1.0));
