@@ -6,6 +6,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
+#include "nx/writer/attributes.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -236,4 +237,28 @@ int track_body_faces_edges(tag_t body, int definition, int gco_id, HEntity_defin
   if (track(body, definition, slots, count, first, last, false) != 0) return -1;
   if (nx_write.debug) log_debug("<ATTR> -getting faces for body_tag %d\n", static_cast<int>(body));
   return track(body, definition, slots, count, first, last, true);
+}
+
+int copy_face_edge_attributes(tag_t body, HEntity_definition* slots, int count, int first, int last) {
+  int status = 0;
+  for (const bool faces : {false, true}) {
+    uf_list_p_t list = nullptr;
+    status = faces ? UF_MODL_ask_body_faces(body, &list) : UF_MODL_ask_body_edges(body, &list);
+    if (status != 0) {
+      log_error("Error code %d, %s\n", status, uf_fail_text(status).c_str());
+      return -1;
+    }
+    const int wanted = faces ? GCO_FACE : GCO_EDGE;
+    for (tag_t entity : list_items(list))
+      for (int id = std::max(first, 0); id <= last && id < count; ++id) {
+        if (nx_write.debug) log_debug("<ATTR> - Adding system attrs from  gco id %d to ent %d\n", id, static_cast<int>(entity));
+        HEntity_definition& s = slots[id];
+        if (slot_type(s) != wanted || s.tg_id != static_cast<int>(entity) || !s.attributes || s.attributes->count < 1)
+          continue;
+        tag_t target = entity;
+        wr_entity_attrs(slots, id, target);
+      }
+    status = UF_MODL_delete_list(&list);
+  }
+  return status;
 }

@@ -45,3 +45,9 @@ int analyse_imported_bodies(const std::vector<tag_t>& bodies, std::vector<Import
 // body's edges or faces cannot be listed.
 int track_body_faces_edges(tag_t body, int definition, int gco_id, HEntity_definition* slots, int count, int first,
                            int last);
+
+// Writes the attributes of every GCO edge and face of [first, last] tied
+// to an edge or face of the body (its tg_id the NX tag) onto that NX
+// entity, edges first: the status of the last list deletion, or -1 when
+// the body's edges or faces cannot be listed.
+int copy_face_edge_attributes(tag_t body, HEntity_definition* slots, int count, int first, int last);

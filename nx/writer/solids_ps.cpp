@@ -265,6 +265,7 @@ int import_bodies(const std::vector<std::string>& files, const char* kind, int t
         if (!run_settings.nx_writer.keep_all_bodies && UF_OBJ_ask_status(b) != UF_OBJ_ALIVE) continue;
         track_body_faces_edges(b, definition, gco_id, slots, count, first, last);
         if (run_settings.surf_check) surface_check_body(b, slots, count, gco_id);
+        if (run_settings.nx_writer.write_attrs) copy_face_edge_attributes(b, slots, count, first, last);
       }
     }
   }

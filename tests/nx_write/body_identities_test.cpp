@@ -145,6 +145,15 @@ TEST_F(Body_identity_test, SplitFacesAndHashNamesAreCarriedOver) {
   EXPECT_STREQ(name, "#TOP");
   EXPECT_NE(UF_OBJ_ask_name(faces[2], name) == 0 ? std::string(name) : std::string(), "PLAIN");
   EXPECT_NE(progress_text().find("TAG : Add tag name #TOP to face\n"), std::string::npos);
+
+  // The attributes of the tied GCO faces go onto their NX faces.
+  run_settings.nx_writer.write_attrs = 2;
+  b.add_ints(ids.faces[3], 0, "WEIGHT", {12});
+  ASSERT_EQ(copy_face_edge_attributes(body, b.slots(), b.count(), ids.solid, ids.vertices.back()), 0);
+  UF_ATTR_value_t value{};
+  ASSERT_EQ(UF_ATTR_read_value(faces[3], "WEIGHT", UF_ATTR_any, &value), 0);
+  EXPECT_EQ(value.value.integer, 12);
+  EXPECT_NE(UF_ATTR_read_value(faces[4], "WEIGHT", UF_ATTR_any, &value), 0);
 }
 
 TEST_F(Body_identity_test, ASingleColourOfAllFacesIsTheSolidsColour) {
