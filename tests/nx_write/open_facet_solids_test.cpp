@@ -79,7 +79,10 @@ TEST_F(Open_facet_test, AnOpenSolidOfOneFaceColourColoursTheBody) {
   get_ug_colour(100, red, expected);
   EXPECT_EQ(colour_of(first), expected);
   EXPECT_NE(progress_text().find(" : Type SOLID BODY : Ident ENT"), std::string::npos);
-  EXPECT_NE(progress_text().find("Colour " + std::to_string(expected) + " \n"), std::string::npos);
+  std::string colour_line = "Colour ";
+  colour_line += std::to_string(expected);
+  colour_line += " \n";
+  EXPECT_NE(progress_text().find(colour_line), std::string::npos);
   EXPECT_EQ(run_settings.parasolid.create_wire, 0);
 }
 

@@ -352,11 +352,11 @@ TEST_F(Solid_ps_test, PrimitiveSolidsOfAPartShareOneGcoFile) {
   EXPECT_EQ(args1[0], args2[0]);
   auto from_to = [](const std::vector<std::string>& a) {
     for (std::size_t k = 0; k + 3 < a.size(); ++k)
-      if (a[k] == "from") return a[k + 1] + " " + a[k + 2] + " " + a[k + 3];
-    return std::string();
+      if (a[k] == "from") return std::vector<std::string>{a[k + 1], a[k + 2], a[k + 3]};
+    return std::vector<std::string>();
   };
-  EXPECT_EQ(from_to(args1), std::to_string(one) + " to " + std::to_string(one));
-  EXPECT_EQ(from_to(args2), std::to_string(two) + " to " + std::to_string(two));
+  EXPECT_EQ(from_to(args1), (std::vector<std::string>{std::to_string(one), "to", std::to_string(one)}));
+  EXPECT_EQ(from_to(args2), (std::vector<std::string>{std::to_string(two), "to", std::to_string(two)}));
   EXPECT_EQ(bodies_in_part(), 2);
   EXPECT_FALSE(folder_entries(temp).empty());  // the shared .gco stays for the part
   finish_solid_part();
