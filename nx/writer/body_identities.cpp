@@ -6,6 +6,8 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
+#include "geometry/surface/surface_inversion.h"
+#include "math/vectors.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/uf_services.h"
@@ -15,6 +17,9 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/parasolid/kernel_attribute_output.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_face_box.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -74,6 +79,56 @@ void name_from_tag(HEntity_definition* slots, int id, tag_t entity, const char* 
   gco_free(text);
 }
 
+// A face without the attribute: the GCO faces of the range whose surface
+// passes through the mid-point of its parameter box take its tag (a face
+// already tied gets it in its split list); without one within 0.0001 the
+// closest does.
+void match_face_by_geometry(tag_t entity, int ps, HEntity_definition* slots, int count, int first, int last) {
+  double box[4] = {};
+  int surface = 0, sense = 0, ifail = 0;
+  ENPBEN(&ps, box, &ifail);
+  if (ifail != 0) return;
+  IDSOFF(&ps, &surface, &sense, &ifail);
+  if (ifail != 0 || surface == 0) return;
+  const double u = (box[0] + box[1]) / 2, v = (box[2] + box[3]) / 2;
+  double point[3];
+  ENPOPS(&surface, &u, &v, point, &ifail);
+  if (ifail != 0) return;
+  const double scale = (run_settings.units > 0 ? run_settings.units : 1.0) / 1000;
+  for (double& c : point) c /= scale;
+  GCO_block_struct block{slots, count, count, -1};
+  double best = 100;
+  int closest = -1;
+  std::vector<int> matches;
+  for (int id = std::max(first, 0); id <= last && id < count; ++id) {
+    if (slot_type(slots[id]) != GCO_FACE || !slots[id].entity) continue;
+    const FACE* f = static_cast<const FACE*>(slots[id].entity);
+    double eval[9] = {}, uv[2] = {};
+    if (surface_point_to_uv(point, &block, f->surfid, 0.001 / (scale * 1000), 0, 1, eval, uv) != 0) continue;
+    const double d = point_distance(point, eval);
+    if (d < best) {
+      best = d;
+      closest = id;
+    }
+    if (d < 0.0001 / (scale * 1000)) matches.push_back(id);
+  }
+  if (nx_write.debug)
+    log_debug("<ATTR> - Min dist is %f (to gco  id %d, UG face tag %d)\n", best, closest, static_cast<int>(entity));
+  if (matches.empty() && closest >= 0) {
+    matches.push_back(closest);
+    if (best > 0.5 / (scale * 1000) && nx_write.debug)
+      log_debug("<ATTR> - Face tracking problems - Possible surface errors for ug face ENT%d\n", static_cast<int>(entity));
+  }
+  for (int id : matches) {
+    if (slots[id].tg_id == -1) {
+      slots[id].tg_id = static_cast<int>(entity);
+      name_from_tag(slots, id, entity, "face");
+    } else {
+      add_face_split_list(&block, id, static_cast<int>(entity));
+    }
+  }
+}
+
 // Edges (faces) of the body tied to the GCO entities of [first, last].
 int track(tag_t body, int definition, HEntity_definition* slots, int count, int first, int last, bool faces) {
   uf_list_p_t list = nullptr;
@@ -97,7 +152,10 @@ int track(tag_t body, int definition, HEntity_definition* slots, int count, int 
       return st;
     }
     const int he_id = attribute_he_id(ps, definition);
-    if (he_id < 0) continue;
+    if (he_id < 0) {
+      if (faces) match_face_by_geometry(entity, ps, slots, count, first, last);
+      continue;
+    }
     int taken = -1;
     bool tied = false;
     for (int id = std::max(first, 0); id <= last && id < count; ++id) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "nx/writer/body_identities.h"
+#include "nx/writer/dispatch.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -154,6 +156,28 @@ TEST_F(Body_identity_test, SplitFacesAndHashNamesAreCarriedOver) {
   ASSERT_EQ(UF_ATTR_read_value(faces[3], "WEIGHT", UF_ATTR_any, &value), 0);
   EXPECT_EQ(value.value.integer, 12);
   EXPECT_NE(UF_ATTR_read_value(faces[4], "WEIGHT", UF_ATTR_any, &value), 0);
+}
+
+TEST_F(Body_identity_test, FacesWithoutTheAttributeAreMatchedByTheirSurfaces) {
+  const tag_t body = cube_body(0.01);
+  define_ps_identity_attributes();
+  int definition = 0;
+  ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  b.add_text(ids.faces[1], 1001, "TAG", "#LID");
+  ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), ids.solid, ids.vertices.back()),
+            0);
+  std::vector<int> tied;
+  for (int f : ids.faces) tied.push_back(b[f].tg_id);
+  std::vector<int> expected;
+  for (tag_t f : body_faces(body)) expected.push_back(static_cast<int>(f));
+  std::sort(tied.begin(), tied.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tied, expected);
+  // The +z face of the fixture is the NX face whose name it gave.
+  EXPECT_EQ(ask_ug_name(static_cast<tag_t>(b[ids.faces[1]].tg_id)), "#LID");
 }
 
 TEST_F(Body_identity_test, ASingleColourOfAllFacesIsTheSolidsColour) {
