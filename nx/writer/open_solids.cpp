@@ -123,13 +123,7 @@ int write_open_solid_ug(HEntity_definition* slots, int count, int gco_id, tag_t&
   last_open_solid_bodies.clear();
   run_settings.parasolid.create_wire = 0;
   std::string tag_text;
-  bool has_tag = false;
-  if (char* t = get_tag_attribute(slots, gco_id)) {
-    tag_text = t;
-    gco_free(t);
-    strip_trailing_blanks(tag_text);
-    has_tag = true;
-  }
+  const bool has_tag = solid_tag_name(slots, gco_id, tag_text);
   int kind = -1, value = -1, colour = -1;
   get_solid_face_colour(slots, count, gco_id, kind, value);
   if (value != -1) get_ug_colour(kind, value, colour);

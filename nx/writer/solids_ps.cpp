@@ -642,6 +642,15 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
 
 const std::string& shared_solid_base() { return part_base; }
 
+bool solid_tag_name(HEntity_definition* slots, int gco_id, std::string& text) {
+  char* t = get_tag_attribute(slots, gco_id);
+  if (!t) return false;
+  text = t;
+  gco_free(t);
+  strip_trailing_blanks(text);
+  return true;
+}
+
 void name_imported_body(tag_t body, int number, const std::string& tag_text, bool has_tag) {
   if (!has_tag) {
     set_ent_name(body);
@@ -702,13 +711,7 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
 
   // Name.
   std::string tag_text;
-  bool has_tag = false;
-  if (char* t = get_tag_attribute(slots, gco_id)) {
-    tag_text = t;
-    gco_free(t);
-    strip_trailing_blanks(tag_text);
-    has_tag = true;
-  }
+  const bool has_tag = solid_tag_name(slots, gco_id, tag_text);
 
   if (brep && (run_settings.surf_check || run_settings.non_assoc == 0 || run_settings.nx_writer.write_attrs) &&
       nx_write.debug) {

@@ -59,6 +59,8 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
 // (the run's error status set).
 int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& first_body);
 
+// The solid's TAG text cleaned for NX names: true when it has one.
+bool solid_tag_name(HEntity_definition* slots, int gco_id, std::string& text);
 // Names a body of a solid: the solid's cleaned TAG text, with "#n" (its
 // place n among the solid's bodies) after it from the second body on, the
 // text cut so that the whole fits an NX name; without a TAG, or when NX
