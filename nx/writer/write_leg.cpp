@@ -19,17 +19,18 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
-#include "nx/writer/solids_ps.h"
-#include "nx/writer/valprops.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/tess_output.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "psbody/brep_solid_body.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -411,6 +412,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   finish_solid_part();
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
+  map_listed_solids_to_slots(&block);
   report_kinds_without_creator();
   // A leg that went to the finish from a failure ends with errors.
   if (last_failing != 0) run_error_flag = 1;
