@@ -19,9 +19,12 @@
 #include "nx/writer/curves.h"
 #include "nx/writer/faces_ug.h"
 #include "nx/writer/palette.h"
-#include "nx/writer/surfaces_ug.h"
 #include "nx/writer/ditto_components.h"
+#include "nx/writer/facet_models.h"
+#include "nx/writer/open_solids.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/sub_parts.h"
+#include "nx/writer/surfaces_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"
@@ -31,6 +34,7 @@
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
 #include "runtime/options/entity_masks.h"
 
 namespace {
@@ -475,6 +479,19 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
       result = add_ditto_component(output, slots, count, gco_id, scale, nx_placing.matrix, tag);
       if (tags && tag >= 1) tags->push_back(tag);
     }
+  } else if (slot.entity && (type == GCO_BREPSOL || type == GCO_PRIMSOL || (type == GCO_CSGSOL && !run_settings.smart) ||
+                              (type == GCO_FCETSOL && !run_settings.nx_writer.poly_sol))) {
+    // Solids through the GCO to Parasolid program.
+    set_ug_work_layer(h.layer_number);
+    result = write_solid_ps_ug(slots, count, gco_id, tag);
+  } else if (slot.entity && type == GCO_OPENSOL) {
+    set_ug_work_layer(h.layer_number);
+    ++nx_write.open_solid_count;
+    add_open_solid_result(0, 0);
+    result = write_open_solid_ug(slots, count, gco_id, tag);
+  } else if (slot.entity && (type == GCO_FCETSOL || type == GCO_FCETSOL2)) {
+    set_ug_work_layer(h.layer_number);
+    result = type == GCO_FCETSOL ? write_fsol_ug(slots, count, gco_id, tag) : write_fsol2_ug(slots, count, gco_id, tag);
   } else if (row && row->creator && slot.entity && (type_now != GCO_CSGSOL || run_settings.smart)) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     creator_slots = slots;

@@ -33,13 +33,16 @@
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
 #include "nx/writer/ref_sets.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/sub_parts.h"
 #include "nx/writer/tess_output.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "psbody/brep_solid_body.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -479,6 +482,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   if (top_open) {
     HEntity_definition* slots = block.gco_data;
     set_colour_palette(slots, block.num_ents);
+    start_solid_part();
     if (nx_write.qzd) choose_dimension_colours();
     if (run_settings.smart) {
       std::vector<int> ids;
@@ -562,6 +566,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
         if (copied != 0) last_failing = copied;
       }
+      if (run_settings.mprops && block.num_ents > 0 && slot_type(slots[0]) == GCO_DESIGN)
+        apply_detail_valprops(nx_write.part, slots, 0, block.num_ents);
       if (!os_getenv("VX_MASTER_MODEL")) {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
@@ -575,8 +581,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   for (int k = 0; k < nx_write.extra_count; ++k) free_gco_entity(block.gco_data, block.num_ents + k);
   for (int k = 0; k < nx_write.extra_count; ++k)
     block.gco_data[block.num_ents + k] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+  finish_solid_part();
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
+  map_listed_solids_to_slots(&block);
   report_kinds_without_creator();
   // A leg that went to the finish from a failure ends with errors.
   if (last_failing != 0) run_error_flag = 1;

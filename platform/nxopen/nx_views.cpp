@@ -64,7 +64,9 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
         add(r.data() + 3);
         break;
       case nx_csys: add(o.properties[3].reals.data()); break;
-      default: {
+      case nx_arc:
+      case nx_conic:
+      case nx_spline: {
         // Curves are sampled; sheets, bodies and other objects without a
         // curve of their own add nothing.
         Nx_curve c;
@@ -74,7 +76,9 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
           nx_curve_eval(c, c.limits[0] + (c.limits[1] - c.limits[0]) * k / 32, 0, p, nullptr);
           add(p);
         }
+        break;
       }
+      default: break;  // bodies, facet models, notes: no curve to sample
     }
   }
   return any;

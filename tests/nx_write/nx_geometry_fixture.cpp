@@ -102,3 +102,17 @@ double sheet_area(tag_t sheet) {
   if (UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 3, 1.0, 1, accuracy, props, statistics) != 0) return -1;
   return props[0] * 100;  // square centimetres
 }
+
+std::vector<tag_t> body_faces(tag_t body) {
+  uf_list_p_t list = nullptr;
+  std::vector<tag_t> faces;
+  if (UF_MODL_ask_body_faces(body, &list) != 0) return faces;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    if (UF_MODL_ask_list_item(list, k, &f) == 0) faces.push_back(f);
+  }
+  UF_MODL_delete_list(&list);
+  return faces;
+}

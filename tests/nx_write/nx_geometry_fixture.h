@@ -48,5 +48,7 @@ GENERATOR* gco_generator(int type, void* record);
 // the sheet has not one face; 1e3 when the face is farther than the
 // reach).
 double distance_to_sheet(tag_t sheet, const Point& point, double reach = 1e-3);
+// The faces of a body in the kernel's order (empty on a failure).
+std::vector<tag_t> body_faces(tag_t body);
 // The area of a sheet body in square millimetres (-1 on a failure).
 double sheet_area(tag_t sheet);

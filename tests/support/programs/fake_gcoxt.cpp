@@ -1,0 +1,62 @@
+// A stand-in for the GCO to Parasolid program in the tests of its callers:
+//   fake_gcoxt <gco file> <transmit base> progress_file <progress file> ...
+// The plan file named by FAKE_GCOXT_PLAN says what to do, one "key value"
+// a line: "args <file>" records the arguments one a line (and whether the
+// .gco file existed, as a last line "gco_exists 0|1"); "progress <file>"
+// writes that file's text as the progress file; "transmit <file>" copies
+// the file to <base>.xmt_txt; "split <file>" copies it to the next split
+// file <base>-NN.xmt_txt; "exit <n>" is the exit code.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* plan_path = std::getenv("FAKE_GCOXT_PLAN");
+  if (!plan_path || argc < 5) return 3;
+  std::ifstream plan(plan_path);
+  const std::string base = argv[2];
+  int code = 0, split = 0;
+  std::string key, value;
+  while (plan >> key) {
+    std::getline(plan >> std::ws, value);
+    if (key == "args") {
+      std::string text;
+      for (int k = 1; k < argc; ++k) {
+        text += argv[k];
+        text += '\n';
+      }
+      std::ifstream gco(argv[1]);
+      text += gco ? "gco_exists 1\n" : "gco_exists 0\n";
+      put(value, text);
+    } else if (key == "progress") {
+      put(argv[4], whole(value));
+    } else if (key == "transmit") {
+      put(base + ".xmt_txt", whole(value));
+    } else if (key == "split") {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, "-%2.2d.xmt_txt", ++split);
+      put(base + suffix, whole(value));
+    } else if (key == "exit") {
+      code = std::atoi(value.c_str());
+    }
+  }
+  return code;
+}
