@@ -128,9 +128,9 @@ TEST_F(PreparedSolidsRoundTrip, TheSolidsSamplesVolumesPassThePreparationUnchang
   }
 }
 
-// The solids that come back whole.  The seamed sphere is left out: its
-// face leaves the face pre-processing without its seam edge.
-constexpr int kVolumeSolids[] = {0, 1, 3};
+// The solids that come back whole: all four (the seamed sphere's face is
+// cut along its seam into faces between its poles).
+constexpr int kVolumeSolids[] = {0, 1, 2, 3};
 
 TEST_F(PreparedSolidsRoundTrip, EachSolidReadsBackWithThePreparedCountsAndItsVolume) {
   Test_block b;
