@@ -341,7 +341,7 @@ int process_face_vertex_loops(GCO_block_struct* block, int face, int* lowest, in
 
   if (closed_u != 0 || closed_v != 0) {
     bool made_here = false;
-    int result = 0;
+    int result = 0, sides = 0;
     if (first_curve_missing(f)) {
       if (make_face_curvelist_rebuild(block, face) != 0) result = -1;
       made_here = true;
@@ -361,10 +361,12 @@ int process_face_vertex_loops(GCO_block_struct* block, int face, int* lowest, in
       if (!closure_ok) {
         split_single_edge_face(block, face, next_free);
         result = -1;
-      } else if (degenerate) {
-        const int sides = add_degenerate_side_loops(f, degen_u, degen_v, block, next_free);
+      } else if (degenerate && (sides = add_degenerate_side_loops(f, degen_u, degen_v, block, next_free)) != 0) {
         result = split_single_edge_face(block, face, next_free) != 0 ? -1 : sides;
       } else if (closed_u == 1 || closed_v == 1) {
+        // A surface with degenerate sides whose side loops are in place (a
+        // sphere's poles) is cut along its seam like any closed surface.
+        f = brep_record<FACE>(block, face, GCO_FACE);
         const double lines[6] = {box[0], box[1], (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, box[2], box[3]};
         if (closed_u == 1 && split_face_edges_at_iso_lines(block, face, next_free, 1, lines) != 0) result = -1;
         if (closed_v == 1 && split_face_edges_at_iso_lines(block, face, next_free, 2, lines) != 0) result = -1;

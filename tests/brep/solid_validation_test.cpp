@@ -203,10 +203,10 @@ TEST_F(SolidValidationTest, EveryFixtureEndsWithFacesOfOneCellCoveringTheSameSur
     size_t more_faces;  // faces that the cuts add
     bool cover;         // the sample points are sought (the faces cut, or bounded in (u, v))
   };
-  // The sphere's and the cone's curved faces keep loops along their
-  // collapsed sides instead of being cut.
-  for (const Case& c : {Case{"capped cylinder", 1, true}, Case{"seamed sphere", 0, false},
-                        Case{"capped cone", 0, false}, Case{"torus", 3, true},
+  // The sphere's and the cone's curved faces are cut along their seams
+  // too, keeping loops along their collapsed sides.
+  for (const Case& c : {Case{"capped cylinder", 1, true}, Case{"seamed sphere", 1, true},
+                        Case{"capped cone", 1, true}, Case{"torus", 3, true},
                         Case{"collapsed-row psurface", 0, true}}) {
     SCOPED_TRACE(c.name);
     open_progress();
@@ -245,27 +245,47 @@ TEST_F(SolidValidationTest, TheSwitchOffIsExactlyOFF) {
 }
 
 TEST_F(SolidValidationTest, VertexLoopUsesBecomeUsesWithoutEdgeOnlyWhenAFaceWasCut) {
-  // The cylinder is cut: the cone's apex loop, in the same solid, loses its
-  // vertex.  The cone alone is not cut and keeps it.
-  for (bool with_cylinder : {true, false}) {
-    SCOPED_TRACE(with_cylinder ? "with a cut face" : "cone alone");
+  // The cone's curved face is cut along its seam: the vertex loop at its
+  // apex, and one on a plane face in the same solid, lose their vertex.  A
+  // plane face with a vertex loop alone is not cut and keeps it.
+  for (bool with_cone : {true, false}) {
+    SCOPED_TRACE(with_cone ? "with a cut face" : "plane alone");
     Test_block block;
     const Brep_fixture_ids cone = add_validation_solid(block, validation_fixture("capped cone"));
-    std::vector<int> faces = cone.faces;
-    if (with_cylinder) {
-      const Brep_fixture_ids cylinder = add_validation_solid(block, validation_fixture("capped cylinder"));
-      faces.insert(faces.end(), cylinder.faces.begin(), cylinder.faces.end());
-    }
+    // The base plane gets a second domain: a vertex loop at the apex.
+    const int base = cone.faces[1];
+    const FACE* old = face_of(block, base);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->ndom, 1);
+    ASSERT_EQ(old->nedges[0], 1);
+    const FACE* curved = face_of(block, cone.faces[0]);
+    ASSERT_NE(curved, nullptr);
+    int apex = 0;
+    for (int k = 0; k < sum_counts(curved->nedges, curved->ndom); ++k)
+      if (curved->edgeptr[k] < 0) apex = -curved->edgeptr[k];
+    ASSERT_GT(apex, 0);
+    FACE* holed = create_face(CREATE_FACE_FULL, old->solid, old->surfid, 2, 2, old->dirn);
+    ASSERT_NE(holed, nullptr);
+    holed->nedges[0] = holed->nedges[1] = 1;
+    holed->edgeptr[0] = old->edgeptr[0];
+    holed->direction[0] = old->direction[0];
+    holed->edgeptr[1] = -apex;
+    FACE* replaced = static_cast<FACE*>(block[base].entity);
+    free_face(&replaced);
+    block[base].entity = holed;
+    std::vector<int> faces = {base};
+    if (with_cone) faces.push_back(cone.faces[0]);
     const int nfaces = static_cast<int>(faces.size());
     const int solid = block.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, &nfaces, faces.data()));
     for (int id : faces) face_of(block, id)->solid = solid;
-    ASSERT_EQ(validate_solids(block.block(), solid), 0);
+    ASSERT_EQ(validate_solids(block.block(), solid), 0) << progress_text();
+    EXPECT_EQ(solid_faces(block, solid).size() > faces.size(), with_cone);
     int loops = 0;
     for (int id : solid_faces(block, solid)) {
       const FACE* f = face_of(block, id);
       for (int k = 0; k < sum_counts(f->nedges, f->ndom); ++k) loops += f->edgeptr[k] < 0;
     }
-    EXPECT_EQ(loops, with_cylinder ? 0 : 1);
+    EXPECT_EQ(loops, with_cone ? 0 : 1);
   }
   {
     Test_block block;

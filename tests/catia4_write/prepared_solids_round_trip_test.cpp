@@ -128,9 +128,9 @@ TEST_F(PreparedSolidsRoundTrip, TheSolidsSamplesVolumesPassThePreparationUnchang
   }
 }
 
-// The solids that come back whole.  The seamed sphere is left out: its
-// face leaves the face pre-processing without its seam edge.
-constexpr int kVolumeSolids[] = {0, 1, 3};
+// The solids that come back whole: all four (the seamed sphere's face is
+// cut along its seam into faces between its poles).
+constexpr int kVolumeSolids[] = {0, 1, 2, 3};
 
 TEST_F(PreparedSolidsRoundTrip, EachSolidReadsBackWithThePreparedCountsAndItsVolume) {
   Test_block b;
@@ -159,7 +159,10 @@ TEST_F(PreparedSolidsRoundTrip, WrittenAndReadAgainTheCountsStay) {
   ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("first.model"), {}, first.block), 0) << progress_text();
   const std::vector<int> back = read_solids(b, solids, first.block);
   std::vector<Topology> once;
-  for (const int k : kVolumeSolids) once.push_back(topology_of(first.block, back[k]));
+  for (const int k : kVolumeSolids) {
+    ASSERT_GE(back[k], 0) << solids[k].name;
+    once.push_back(topology_of(first.block, back[k]));
+  }
   ASSERT_EQ(c4rt::write_and_read(first.block, temp_path("second.model"), {}, second.block), 0) << progress_text();
   std::vector<Topology> twice;
   for (const int k : kVolumeSolids)

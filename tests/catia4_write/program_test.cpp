@@ -292,27 +292,26 @@ Read_solids read_solids(const std::string& path) {
 }
 
 // The preparation's fixture through the programs: written by gcv_cvdat and
-// read back by cvfil_gcv, the cube, cylinder and torus as volumes of their
-// exact volumes; with solidm as facetted solids and no B-rep solid.  (The
-// seamed sphere loses its seam edge in the preparation and comes back as a
-// skin.)
+// read back by cvfil_gcv, the cube, cylinder, seamed sphere and torus as
+// volumes of their exact volumes; with solidm as facetted solids and no
+// B-rep solid.
 TEST_F(Gcv_cvdat_test, ThePreparedSolidsFixtureReadsBackThroughThePrograms) {
   const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/prep_solids.gco";
-  // The sphere's volume fails (made a skin): the run ends 1.
-  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' prep.model PREP progress_file write.log"), 1)
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' prep.model PREP progress_file write.log"), 0)
       << file("out.txt") << file("write.log");
-  EXPECT_NE(file("write.log").find("Created as skin instead"), std::string::npos) << file("write.log");
+  EXPECT_EQ(file("write.log").find("Created as skin instead"), std::string::npos) << file("write.log");
   ASSERT_EQ(run(CVFIL_GCV_PATH, "prep.model prep.gco progress_file read.log"), 0) << file("read.log");
   const Read_solids volumes = read_solids(temp_path("prep.gco"));
   const double pi = M_PI;
+  const double q = kPrepSphereRadius;
   const std::vector<double> exact = {kPrepCylinderRadius * kPrepCylinderRadius * pi * kPrepCylinderHeight,
+                                     4.0 / 3.0 * pi * q * q * q,
                                      2 * pi * pi * kPrepTorusMajor * kPrepTorusMinor * kPrepTorusMinor,
                                      kPrepCubeSize * kPrepCubeSize * kPrepCubeSize};
   ASSERT_EQ(volumes.volumes.size(), exact.size()) << file("read.log");
   for (std::size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(volumes.volumes[k], exact[k], 1e-6 * exact[k]) << k;
 
-  // The sphere's facetted solid has no facets and is not written: 1.
-  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' solidm.model PREP solidm progress_file solidm.log"), 1)
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "'" + sample + "' solidm.model PREP solidm progress_file solidm.log"), 0)
       << file("out.txt") << file("solidm.log");
   ASSERT_EQ(run(CVFIL_GCV_PATH, "solidm.model solidm.gco progress_file back.log"), 0) << file("back.log");
   const Read_solids facetted = read_solids(temp_path("solidm.gco"));
@@ -320,7 +319,7 @@ TEST_F(Gcv_cvdat_test, ThePreparedSolidsFixtureReadsBackThroughThePrograms) {
   EXPECT_EQ(facetted.open_solids, 0);
   int with_facets = 0;
   for (const auto& [points, facets] : facetted.facetted) with_facets += points > 0 && facets > 0;
-  EXPECT_EQ(with_facets, 3) << file("back.log");
+  EXPECT_EQ(with_facets, 4) << file("back.log");
 }
 
 }  // namespace

@@ -206,6 +206,26 @@ TEST_F(FaceBoundaryFixesTest, SeamedSolidsSplitIntoSoundFacesOfTheSameVolume) {
   }
 }
 
+// The seamed sphere loses its seam as a double edge and keeps its two pole
+// vertex loops; the split then cuts it along the seam and the middle
+// meridian: faces that each run between the poles along edges, none left
+// of vertex loops alone.
+TEST_F(FaceBoundaryFixesTest, TheSeamedSphereIsCutBetweenItsPoles) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_validation_solid(b, validation_fixture("seamed sphere"));
+  ASSERT_EQ(split_closed_face_surfaces(b.block(), ids.solid, 0), 0) << progress_text();
+  const std::vector<int> faces = solid_faces(b, ids.solid);
+  EXPECT_GE(faces.size(), 2u);
+  for (int id : faces) {
+    const FACE* f = face_of(b, id);
+    ASSERT_NE(f, nullptr) << id;
+    int edges = 0;
+    for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d)
+      for (int k = 0; k < f->nedges[d]; ++k) edges += f->edgeptr[first + k] > 0;
+    EXPECT_GE(edges, 2) << "face " << id;
+  }
+}
+
 TEST_F(FaceBoundaryFixesTest, SwitchedOffOnlyByExactlyOFF) {
   struct Case {
     const char* value;  // null: unset
