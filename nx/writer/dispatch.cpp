@@ -13,6 +13,7 @@
 #include "geometry/surface/surface_trim.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/curves.h"
+#include "nx/writer/drawings_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -57,6 +58,16 @@ int string_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_string(static_cast<const STRING*>(slot.entity), tag, &string_tags);
 }
 
+int drawing_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return create_ug_drawing(c.slots, c.count, c.gco_id, tag);
+}
+
+int view_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return create_ug_view(c.slots, c.count, c.gco_id, tag);
+}
+
 const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
@@ -67,8 +78,8 @@ const Nx_creator_row rows[] = {
     {GCO_TCYLINDER, "tcyl", false, true, nullptr},
     {GCO_SREVOLUTION, "srev", false, true, nullptr},
     {GCO_RSURFACE, "surface", true, true, nullptr},
-    {GCO_DRAWING, "drawing", false, true, nullptr},
-    {GCO_VIEW, "view", false, true, nullptr},
+    {GCO_DRAWING, "drawing", false, true, drawing_creator},
+    {GCO_VIEW, "view", false, true, view_creator},
     {GCO_ESPACE, "csys", true, true, nullptr},
     {GCO_PLANE, "plane", true, true, nullptr},
     {GCO_FACE, "trimmed surface", true, true, nullptr},
@@ -140,6 +151,8 @@ void dress_object(HEntity_definition* slots, int gco_id, int type, tag_t tag, co
 }
 
 }  // namespace
+
+Nx_dispatch_context nx_dispatch_context;
 
 const Nx_creator_row* creator_row(int type) {
   for (const Nx_creator_row& r : rows)
@@ -392,6 +405,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     dress = false;
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
+    nx_dispatch_context = Nx_dispatch_context{slots, count, gco_id};
     result = row->creator(slot, tag);
     if (type == GCO_STRING) dressed = string_tags;
     // A coordinate system is named after its ESPACE when that has a name.

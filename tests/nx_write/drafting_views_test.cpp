@@ -1,0 +1,538 @@
+// Drawings and their views written into NX parts: sheets by size and
+// units, modelling views named and shortened, member views "NAME_D@n"
+// imported, placed, clipped and layer-masked, entities erased where the
+// GCO view hides them, per-view edits of curves, and the CATIA V4 drafting
+// sample end to end through the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
+#include "nx/writer/drawings_ug.h"
+#include "nx/writer/view_edits_ug.h"
+#include "nx/writer/view_visibility_ug.h"
+#include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "runtime/core/run_state.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_write_fixture.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+std::string name_of(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1] = {};
+  UF_OBJ_ask_name(object, name);
+  return name;
+}
+
+std::vector<tag_t> drawings() {
+  int n = 0;
+  tag_t* tags = nullptr;
+  std::vector<tag_t> out;
+  if (UF_DRAW_ask_drawings(&n, &tags) == 0) out.assign(tags, tags + n);
+  if (tags) UF_free(tags);
+  return out;
+}
+
+tag_t drawing_named(const std::string& name) {
+  for (tag_t d : drawings())
+    if (name_of(d) == name) return d;
+  return NULL_TAG;
+}
+
+std::vector<std::string> member_views(tag_t drawing) {
+  int n = 0;
+  tag_t* tags = nullptr;
+  std::vector<std::string> out;
+  if (UF_DRAW_ask_views(drawing, &n, &tags) == 0)
+    for (int i = 0; i < n; ++i) out.push_back(name_of(tags[i]));
+  if (tags) UF_free(tags);
+  return out;
+}
+
+std::vector<tag_t> shown_in(const std::string& view_name) {
+  tag_t view = NULL_TAG;
+  std::vector<tag_t> out;
+  if (UF_VIEW_ask_tag_of_view_name(view_name.c_str(), &view) != 0) return out;
+  tag_t object = NULL_TAG;
+  while (UF_VIEW_cycle_objects(view, UF_VIEW_VISIBLE_OBJECTS, &object) == 0 && object != NULL_TAG) out.push_back(object);
+  return out;
+}
+
+bool shows(const std::string& view_name, tag_t object) {
+  const std::vector<tag_t> s = shown_in(view_name);
+  return std::find(s.begin(), s.end(), object) != s.end();
+}
+
+// Masks of `bits` bits (16-bit words), every bit set but the hidden ones.
+uint16_t* mask_of(int bits, const std::vector<int>& hidden) {
+  const int words = bits / 16 + 1;
+  uint16_t* mask = static_cast<uint16_t*>(gco_malloc(sizeof(uint16_t) * static_cast<std::size_t>(words)));
+  for (int i = 0; i < words; ++i) mask[i] = 0xffff;
+  for (int n : hidden) {
+    const int byte_index = n / 8;
+    const int shift = (byte_index % 2 == 0 ? 0 : 8) + (7 - n % 8);
+    mask[byte_index / 2] = static_cast<uint16_t>(mask[byte_index / 2] & ~(1u << shift));
+  }
+  return mask;
+}
+
+constexpr int kDrawingHe = 500;
+
+int add_drawing(Test_block& b, const char* name, double units, Gco_extents2d extents, int he_id = kDrawingHe) {
+  DRAWING* d = create_drawing(0);
+  d->name = gco_strdup(name);
+  d->number = he_id;
+  d->units = units;
+  d->extents = extents;
+  d->scale = 1;
+  Slot_spec spec;
+  spec.layer = 1;
+  spec.he_id = he_id;
+  return b.add(GCO_DRAWING, d, spec);
+}
+
+struct View_spec {
+  const char* name = "FRONT";
+  int number = 1;
+  double zmin = -1e7, zmax = 1e7;
+  std::vector<int> hidden_layers;
+  std::vector<int> hidden_types;
+  int drawing_he = kDrawingHe;
+  int he_id = 600;
+};
+
+int add_view(Test_block& b, const View_spec& s) {
+  VIEW* v = create_view(0);
+  v->name = gco_strdup(s.name);
+  v->number = s.number;
+  v->drawing_id = s.drawing_he;
+  v->extents = {{10, 10}, {90, 60}};
+  v->zmin = s.zmin;
+  v->zmax = s.zmax;
+  v->scale = {1, 1};
+  v->model_origin = {50, 35};
+  for (int i = 0; i < 3; ++i) v->model_to_draw[i][i] = 1;
+  v->layer_mask_count = 257;
+  v->layer_mask = mask_of(257, s.hidden_layers);
+  v->entity_mask_count = 256;
+  v->entity_mask = mask_of(256, s.hidden_types);
+  v->parent_view = v->section_line = -1;
+  Slot_spec spec;
+  spec.layer = 1;
+  spec.he_id = s.he_id;
+  return b.add(GCO_VIEW, v, spec);
+}
+
+// An ENT VIS ATTR row of eight values.
+void add_vis_row(Test_block& b, int id, int view, double start, double end, int font, int thickness) {
+  ATTRIBUTE_ITEM item{};
+  GCO_VALUE cells[8] = {};
+  cells[0].i = view;
+  cells[2].d = start;
+  cells[4].d = end;
+  cells[5].i = font;
+  cells[6].i = thickness;
+  cells[7].i = -1;
+  item.class_ = 'k';
+  item.code = 2;
+  std::strcpy(item.name, "ENT VIS ATTR");
+  item.value_type = 'i';
+  item.nvalues = 8;
+  item.values = cells;
+  if (!b[id].attributes) b[id].attributes = create_attributes(0);
+  modify_attributes(&b[id].attributes, 'e', &item);
+}
+
+class Drafting_test : public Nx_write_test {
+ protected:
+  void SetUp() override {
+    Nx_write_test::SetUp();
+    nx_drafting = Nx_drafting_state{};
+  }
+  void TearDown() override {
+    nx_drafting = Nx_drafting_state{};
+    Nx_write_test::TearDown();
+  }
+  nxrt::Result r;
+  int write(Test_block& b, const char* file) { return nxw::round_trip(b, temp_path(file), r, false); }
+};
+
+// --- Sheets -------------------------------------------------------------
+
+struct Sheet_case {
+  const char* what;
+  double units;
+  Gco_extents2d extents;
+  int size_state;  // -1: no drawing
+  int size_code;   // metric or English code, or the custom height
+};
+
+void PrintTo(const Sheet_case& c, std::ostream* os) { *os << c.what; }
+
+class Sheet_table : public Drafting_test, public ::testing::WithParamInterface<Sheet_case> {};
+
+TEST_P(Sheet_table, DrawingSheetByExtentsAndUnits) {
+  const Sheet_case& c = GetParam();
+  Test_block b;
+  nxw::add_design(b);
+  add_drawing(b, "sheet one", c.units, c.extents);
+  write(b, "sheet.prt");
+  const tag_t d = drawing_named("SHEET ONE");
+  if (c.size_state < 0) {
+    EXPECT_EQ(d, NULL_TAG);
+    EXPECT_EQ(run_error_flag, 1);
+    nxrt::close(r);
+    return;
+  }
+  ASSERT_NE(d, NULL_TAG);
+  UF_DRAW_info_t info{};
+  ASSERT_EQ(UF_DRAW_ask_drawing_info(d, &info), 0);
+  EXPECT_EQ(info.size_state, c.size_state);
+  if (c.size_state == 0) {
+    EXPECT_EQ(info.size.metric_size_code, c.size_code);
+  } else if (c.size_state == 1) {
+    EXPECT_EQ(info.size.english_size_code, c.size_code);
+  } else {
+    EXPECT_DOUBLE_EQ(info.size.custom_size[0], c.size_code);
+    EXPECT_DOUBLE_EQ(info.size.custom_size[1], 2 * c.size_code);
+  }
+  EXPECT_EQ(info.units, c.units == 1 ? 1 : 2);
+  // The sheet's own view.
+  tag_t sheet_view = NULL_TAG;
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("SHEET ONE@0", &sheet_view), 0);
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, Sheet_table,
+                         ::testing::Values(Sheet_case{"custom", 1, {{0, 0}, {200, 100}}, 2, 100},
+                                           Sheet_case{"empty metric", 1, {{0, 0}, {0, 0}}, 0, 4},
+                                           Sheet_case{"empty inch", 25.4, {{5, 5}, {5, 9}}, 1, 2},
+                                           Sheet_case{"units 10 refused", 10, {{0, 0}, {200, 100}}, -1, 0}));
+
+// --- Views --------------------------------------------------------------
+
+struct Name_case {
+  const char* gco;
+  const char* modelling;  // the NX modelling view
+};
+
+void PrintTo(const Name_case& c, std::ostream* os) { *os << c.gco; }
+
+class View_name_table : public Drafting_test, public ::testing::WithParamInterface<Name_case> {};
+
+TEST_P(View_name_table, ModellingAndMemberViewNames) {
+  const Name_case& c = GetParam();
+  Test_block b;
+  nxw::add_design(b);
+  const int point = nxw::add_point(b, {1, 2, 3});
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  View_spec s;
+  s.name = c.gco;
+  add_view(b, s);
+  write(b, "names.prt");
+  tag_t view = NULL_TAG;
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name(c.modelling, &view), 0) << c.modelling;
+  const std::string member = std::string(c.modelling) + "@1";
+  const tag_t d = drawing_named("D");
+  ASSERT_NE(d, NULL_TAG);
+  EXPECT_EQ(member_views(d), std::vector<std::string>{member});
+  EXPECT_TRUE(shows(member, r.by_slot.at(point).tag));
+  // The work view of the part stays as it was.
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("TFR-ISO", &view), 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, View_name_table,
+                         ::testing::Values(Name_case{"Front/1 ", "FRONT_1_D"}, Name_case{"a-b.c d", "A-B.C D_D"},
+                                           // 30 characters with "_D": the first and last 13.
+                                           Name_case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ12", "ABCDEFGHIJKLMRSTUVWXYZ12_D"},
+                                           Name_case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "ABCDEFGHIJKLMTUVWXYZ1234_D"},
+                                           Name_case{"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY_D"}));
+
+TEST_F(Drafting_test, TheThirdImportedViewIsNumberedThree) {
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  const char* names[3] = {"V1", "V2", "V3"};
+  for (int i = 0; i < 3; ++i) {
+    View_spec s;
+    s.name = names[i];
+    s.number = i + 1;
+    s.he_id = 600 + i;
+    add_view(b, s);
+  }
+  write(b, "three.prt");
+  const tag_t d = drawing_named("D");
+  ASSERT_NE(d, NULL_TAG);
+  EXPECT_EQ(member_views(d), (std::vector<std::string>{"V1_D@1", "V2_D@2", "V3_D@3"}));
+  nxrt::close(r);
+}
+
+struct Clip_case {
+  const char* what;
+  double zmin, zmax;
+  int status;
+  double front, back;
+};
+
+void PrintTo(const Clip_case& c, std::ostream* os) { *os << c.what; }
+
+class Clip_table : public Drafting_test, public ::testing::WithParamInterface<Clip_case> {};
+
+TEST_P(Clip_table, ClippingPlanesFromTheDepthRange) {
+  const Clip_case& c = GetParam();
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  View_spec s;
+  s.zmin = c.zmin;
+  s.zmax = c.zmax;
+  add_view(b, s);
+  write(b, "clip.prt");
+  int status[2] = {};
+  double distance[2] = {};
+  ASSERT_EQ(uc6436("FRONT_D@1", status, distance), 0);
+  EXPECT_EQ(status[0], c.status);
+  EXPECT_EQ(status[1], c.status);
+  if (c.status == 2) {
+    EXPECT_DOUBLE_EQ(distance[0], c.front);
+    EXPECT_DOUBLE_EQ(distance[1], c.back);
+  }
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Clip_table,
+                         ::testing::Values(Clip_case{"unbounded: automatic", -2e6, 2e6, 3, 0, 0},
+                                           Clip_case{"bounded", -5, 20, 2, 20, -5},
+                                           // front behind back: answered 31, swapped once and set
+                                           Clip_case{"inverted: swapped on 31", 20, -5, 2, 20, -5}));
+
+TEST_F(Drafting_test, LayerMaskOfTheMemberView) {
+  Test_block b;
+  nxw::add_design(b);
+  Slot_spec on7;
+  on7.layer = 7;
+  Slot_spec on8;
+  on8.layer = 8;
+  const int p7 = nxw::add_point(b, {1, 2, 3}, on7);
+  const int p8 = nxw::add_point(b, {4, 5, 6}, on8);
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  View_spec s;
+  s.hidden_layers = {7};
+  add_view(b, s);
+  write(b, "layers.prt");
+  int mode = 0, flags[UF_LAYER_MAX_LAYER] = {};
+  ASSERT_EQ(uc6446("FRONT_D@1", &mode, flags), 0);
+  EXPECT_EQ(flags[6], 0);
+  EXPECT_EQ(flags[7], 1);
+  EXPECT_FALSE(shows("FRONT_D@1", r.by_slot.at(p7).tag));
+  EXPECT_TRUE(shows("FRONT_D@1", r.by_slot.at(p8).tag));
+  nxrt::close(r);
+}
+
+// --- Erasures -----------------------------------------------------------
+
+struct Erase_case {
+  const char* what;
+  int read_leg;
+  bool type_hidden;   // the view's entity mask hides points (type 2)
+  bool view_mask;     // the view's visibility attribute hides the point
+  bool blanked_row;   // a display row hides the point whole in the view
+  bool erased;
+};
+
+void PrintTo(const Erase_case& c, std::ostream* os) { *os << c.what; }
+
+class Erase_table : public Drafting_test, public ::testing::WithParamInterface<Erase_case> {};
+
+TEST_P(Erase_table, EntitiesErasedInTheView) {
+  const Erase_case& c = GetParam();
+  Test_block b;
+  nxw::add_design(b);
+  const int point = nxw::add_point(b, {1, 2, 3});
+  const int other = nxw::add_point(b, {4, 5, 6});
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  View_spec s;
+  if (c.type_hidden) s.hidden_types = {2};
+  const int view = add_view(b, s);
+  if (c.view_mask) b.add_view_mask(view, 8, {point});
+  if (c.blanked_row) add_vis_row(b, point, 1, 0, 1, 0, 0);
+  b.block()->read_leg = c.read_leg;
+  write(b, "erase.prt");
+  EXPECT_EQ(shows("FRONT_D@1", r.by_slot.at(point).tag), !c.erased);
+  EXPECT_TRUE(shows("FRONT_D@1", r.by_slot.at(other).tag) || c.type_hidden);
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, Erase_table,
+    ::testing::Values(Erase_case{"shown", 0, false, false, false, false},
+                      Erase_case{"entity mask, read leg 0", 0, true, false, false, true},
+                      Erase_case{"entity mask, another read leg", 1, true, false, false, false},
+                      Erase_case{"visibility attribute", 1, false, true, false, true},
+                      Erase_case{"blanked row", 1, false, false, true, true}));
+
+// --- Per-view edits of curves --------------------------------------------
+
+TEST(Visattr, WidthOfTheThickness) {
+  struct Case {
+    int thickness, width;
+  };
+  for (const Case c : {Case{2, 2}, Case{6, 0}, Case{3, 1}, Case{0, -1}, Case{-3, -1}})
+    EXPECT_EQ(visattr_width(c.thickness), c.width) << c.thickness;
+}
+
+struct Edit_case {
+  const char* what;
+  bool reversed;       // the NX line runs the other way from the GCO line
+  double start, end;   // the row's parameters
+  int font, thickness;
+  bool erased;         // the whole line erased in the view
+  int edits;           // view-dependent edits of the line in the view (an erasure is one)
+  double from, to;     // the first edit's range
+  int edit_font, edit_width;
+};
+
+void PrintTo(const Edit_case& c, std::ostream* os) { *os << c.what; }
+
+class Edit_table : public Nx_geometry_test, public ::testing::WithParamInterface<Edit_case> {
+ protected:
+  void SetUp() override {
+    Nx_geometry_test::SetUp();
+    reset_nx_write_state();
+    nx_drafting = Nx_drafting_state{};
+  }
+  void TearDown() override {
+    nx_drafting = Nx_drafting_state{};
+    reset_nx_write_state();
+    Nx_geometry_test::TearDown();
+  }
+};
+
+TEST_P(Edit_table, EditsOfALineInTheView) {
+  const Edit_case& c = GetParam();
+  Test_block b;
+  const int line = nxw::add_string(b, {{{0, 0, 0}, {10, 0, 0}}});
+  const int view = add_view(b, View_spec{});
+  add_vis_row(b, line, 1, c.start, c.end, c.font, c.thickness);
+  // A row after a whole-line hide is never looked at.
+  add_vis_row(b, line, 1, 0.3, 0.4, 0, 0);
+  UF_CURVE_line_t geometry{};
+  geometry.end_point[0] = c.reversed ? 0 : 10;
+  geometry.start_point[0] = c.reversed ? 10 : 0;
+  tag_t nx_line = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&geometry, &nx_line), 0);
+  b[line].tg_id = static_cast<int>(nx_line);
+  nx_drafting.view_name = "TOP";
+  EXPECT_EQ(wr_visattr_ug(nx_line, *b.block(), b.count(), line, view), 0);
+  EXPECT_EQ(run_error_flag, 0);
+  EXPECT_EQ(nx_drafting.view_name, "TOP");
+  EXPECT_EQ(shows("TOP", nx_line), !c.erased);
+  int n = 0;
+  UF_VIEW_vde_data_t* data = nullptr;
+  ASSERT_EQ(UF_VIEW_ask_vde_data(nx_line, &n, &data), 0);
+  EXPECT_EQ(n, c.edits);
+  if (n > 0 && c.edits > 0) {
+    EXPECT_NEAR(data[0].start_parameter, c.from, 1e-9);
+    EXPECT_NEAR(data[0].end_parameter, c.to, 1e-9);
+    EXPECT_EQ(data[0].font, c.edit_font);
+    EXPECT_EQ(data[0].width, c.edit_width);
+  }
+  if (data) UF_free(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visattr, Edit_table,
+    ::testing::Values(
+        // the font change, then the 0.3-0.4 hide of the second row
+        Edit_case{"font 3, thickness 2", false, 0.1, 0.6, 3, 2, false, 2, 0.1, 0.6, 3, 2},
+        Edit_case{"font 3, thickness 6", false, 0.1, 0.6, 3, 6, false, 2, 0.1, 0.6, 3, 0},
+        Edit_case{"font 3, thickness 3", false, 0.1, 0.6, 3, 3, false, 2, 0.1, 0.6, 3, 1},
+        Edit_case{"hide nearly whole: erased, no later row", false, 0.0005, 0.9995, 0, 0, true, 1, 0, 1, 0, -1},
+        Edit_case{"hide a stretch of an opposite line", true, 0.2, 0.5, 0, 0, false, 2, 0.5, 0.8, 0, -1},
+        Edit_case{"font edit outside the range ignored", false, 1.2, 1.5, 3, 2, false, 1, 0.3, 0.4, 0, -1},
+        Edit_case{"font 9 kept, width applied", false, 0.1, 0.6, 9, 2, false, 2, 0.1, 0.6, -1, 2}));
+
+TEST_F(Drafting_test, DrawingTargetEditsGoToTheSheetView) {
+  Test_block b;
+  nxw::add_design(b);
+  const int line = nxw::add_string(b, {{{0, 0, 0}, {10, 0, 0}}});
+  const int drawing = add_drawing(b, "sheet1", 1, {{0, 0}, {100, 70}});
+  add_vis_row(b, line, 42, 0.1, 0.6, 3, 2);  // any view number applies
+  write(b, "target.prt");
+  const tag_t nx_line = r.by_slot.at(line).tag;
+  ASSERT_NE(nx_line, NULL_TAG);
+  nx_drafting.view_name = "TOP";
+  b[line].tg_id = static_cast<int>(nx_line);
+  EXPECT_EQ(wr_visattr_ug(nx_line, *b.block(), b.count(), line, drawing), 0);
+  EXPECT_EQ(nx_drafting.view_name, "TOP");
+  int n = 0;
+  UF_VIEW_vde_data_t* data = nullptr;
+  ASSERT_EQ(UF_VIEW_ask_vde_data(nx_line, &n, &data), 0);
+  ASSERT_EQ(n, 1);
+  tag_t sheet_view = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("SHEET1@0", &sheet_view), 0);
+  EXPECT_EQ(data[0].view_tag, sheet_view);
+  EXPECT_EQ(data[0].font, 3);
+  UF_free(data);
+  nxrt::close(r);
+}
+
+// --- The drafting sample through the program ------------------------------
+
+class Drafting_sample : public Drafting_test {};
+
+TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
+  const std::string dir = temp_path("sample");
+  std::filesystem::create_directory(dir);
+  std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+  const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
+                                  {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for_program(pid), 0);
+  int out = -1;
+  ASSERT_EQ(UF_initialize(), 0);
+  (void)out;
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &part, &load), 0);
+  std::vector<std::string> names;
+  for (tag_t d : drawings()) names.push_back(name_of(d));
+  EXPECT_EQ(names, (std::vector<std::string>{"_DRAFT", "SHEET1", "SHEET2"}));
+  for (const std::string& n : names) {
+    tag_t sheet = NULL_TAG;
+    EXPECT_EQ(UF_VIEW_ask_tag_of_view_name((n + "@0").c_str(), &sheet), 0) << n;
+  }
+  // The view of SHEET1 that shows model entities is a member view.
+  EXPECT_EQ(member_views(drawing_named("SHEET1")), std::vector<std::string>{"_FRONT_D@1"});
+  EXPECT_FALSE(shown_in("_FRONT_D@1").empty());
+  // The sheets' own geometry is visible on them.
+  EXPECT_FALSE(shown_in("SHEET1@0").empty());
+  EXPECT_FALSE(shown_in("SHEET2@0").empty());
+  UF_PART_close_all();
+}
+
+}  // namespace
