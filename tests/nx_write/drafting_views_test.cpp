@@ -255,6 +255,7 @@ TEST_P(View_name_table, ModellingAndMemberViewNames) {
   ASSERT_NE(d, NULL_TAG);
   EXPECT_EQ(member_views(d), std::vector<std::string>{member});
   EXPECT_TRUE(shows(member, r.by_slot.at(point).tag));
+  EXPECT_EQ(run_error_flag, 0);
   // The work view of the part stays as it was.
   EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("TFR-ISO", &view), 0);
   nxrt::close(r);
@@ -284,6 +285,12 @@ TEST_F(Drafting_test, TheThirdImportedViewIsNumberedThree) {
   const tag_t d = drawing_named("D");
   ASSERT_NE(d, NULL_TAG);
   EXPECT_EQ(member_views(d), (std::vector<std::string>{"V1_D@1", "V2_D@2", "V3_D@3"}));
+  // Each member view was found under its "%s@%d" name and placed.
+  EXPECT_EQ(run_error_flag, 0);
+  for (int id = 0; id < b.count(); ++id)
+    if (b[id].header && b[id].header->entity_type == GCO_VIEW) {
+      EXPECT_GT(b[id].tg_id, 0) << id;
+    }
   nxrt::close(r);
 }
 
@@ -348,6 +355,116 @@ TEST_F(Drafting_test, LayerMaskOfTheMemberView) {
   EXPECT_EQ(flags[7], 1);
   EXPECT_FALSE(shows("FRONT_D@1", r.by_slot.at(p7).tag));
   EXPECT_TRUE(shows("FRONT_D@1", r.by_slot.at(p8).tag));
+  nxrt::close(r);
+}
+
+// --- Section views ------------------------------------------------------
+
+// A section line (DIMENSION2 type 22) of one line graphic and one graphic
+// with an arrow at 270 degrees (pointing along +y after the 180 turn... the
+// view looks across the line).
+int add_section_line(Test_block& b, int sub_type, int he_id) {
+  DIMENSION2* d = create_dimension2(0);
+  d->dim_type = 22;
+  d->sub_type = sub_type;
+  d->ngraphics = 2;
+  d->graphics = static_cast<Gco_dim_graphics**>(gco_malloc(2 * sizeof(Gco_dim_graphics*)));
+  for (int g = 0; g < 2; ++g) {
+    d->graphics[g] = static_cast<Gco_dim_graphics*>(gco_malloc(sizeof(Gco_dim_graphics)));
+    std::memset(d->graphics[g], 0, sizeof(Gco_dim_graphics));
+    d->graphics[g]->dim_graphics.dim_line = {{20, 30}, {80, 30}};
+  }
+  d->graphics[1]->nsymbols = 1;
+  d->graphics[1]->term_symbols = static_cast<int*>(gco_malloc(sizeof(int)));
+  d->graphics[1]->term_symbols[0] = 0;
+  d->nsymbols = 1;
+  d->term_symbols = static_cast<Gco_dim2_term_symbol**>(gco_malloc(sizeof(Gco_dim2_term_symbol*)));
+  d->term_symbols[0] = static_cast<Gco_dim2_term_symbol*>(gco_malloc(sizeof(Gco_dim2_term_symbol)));
+  std::memset(d->term_symbols[0], 0, sizeof(Gco_dim2_term_symbol));
+  d->term_symbols[0]->angle = 270;
+  Slot_spec spec;
+  spec.layer = 1;
+  spec.realm = 'd';
+  spec.he_id = he_id;
+  return b.add(GCO_DIMENSION2, d, spec);
+}
+
+struct Section_case {
+  const char* what;
+  int sub_type;
+  bool section_made;  // a section view, else a normal member view
+};
+
+void PrintTo(const Section_case& c, std::ostream* os) { *os << c.what; }
+
+class Section_table : public Drafting_test, public ::testing::WithParamInterface<Section_case> {};
+
+TEST_P(Section_table, SectionViewsOfAParentView) {
+  const Section_case& c = GetParam();
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  add_drawing(b, "D", 1, {{0, 0}, {200, 150}});
+  View_spec parent;
+  add_view(b, parent);
+  View_spec section;
+  section.name = "CUT";
+  section.number = 2;
+  section.he_id = 601;
+  const int view = add_view(b, section);
+  const int line = add_section_line(b, c.sub_type, 700);
+  VIEW* v = static_cast<VIEW*>(b[view].entity);
+  v->view_type = 1;
+  v->parent_view = 600;
+  v->section_line = 700;
+  write(b, "section.prt");
+  const std::string text = progress_text();
+  const bool warned = text.find("Warning - Only SIMPLE section views currently supported\n") != std::string::npos &&
+                      text.find("VIEW will be created as a NORMAL view\n") != std::string::npos;
+  EXPECT_EQ(warned, !c.section_made);
+  const std::vector<std::string> members = member_views(drawing_named("D"));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0], "FRONT_D@1");
+  if (c.section_made) {
+    EXPECT_EQ(members[1].rfind("SX@", 0), 0u) << members[1];
+    EXPECT_EQ(b[line].he_id, -1);  // the section line is not written as a dimension
+  } else {
+    EXPECT_EQ(members[1], "CUT_D@2");
+    EXPECT_EQ(b[line].he_id, 700);
+  }
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Section_table,
+                         ::testing::Values(Section_case{"simple", 1, true}, Section_case{"not simple", 2, false}));
+
+TEST_F(Drafting_test, AViewOfOnlyViewEntitiesPutsThemOnTheSheet) {
+  Test_block b;
+  nxw::add_design(b);
+  add_drawing(b, "sheet", 1, {{0, 0}, {100, 70}});
+  const int view = add_view(b, View_spec{});
+  Slot_spec in_view;
+  in_view.realm = 'v';
+  in_view.layer = 1;
+  const int point = nxw::add_point(b, {3, 4, 0}, in_view);
+  b[point].header->realm_id = 1;
+  b.add_view_mask(view, 8, {0});  // the DESIGN is not shown either
+  write(b, "viewdep.prt");
+  EXPECT_TRUE(member_views(drawing_named("SHEET")).empty());
+  const tag_t p = r.by_slot.at(point).tag;
+  EXPECT_TRUE(shows("SHEET@0", p));
+  int status = 0;
+  char in[UF_OBJ_NAME_LEN + 1] = {};
+  ASSERT_EQ(uc6409(p, &status, in), 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_STREQ(in, "SHEET@0");
+  // Moved by the view's placement: the model origin (50, 35) of the sheet.
+  double xyz[3] = {};
+  ASSERT_EQ(UF_CURVE_ask_point_data(p, xyz), 0);
+  EXPECT_NEAR(xyz[0], 53, 1e-9);
+  EXPECT_NEAR(xyz[1], 39, 1e-9);
   nxrt::close(r);
 }
 
