@@ -20,6 +20,7 @@
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
+#include "nx/writer/master_model.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -442,7 +443,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         log_info("INFO : checking refsets of solids in top level part after save\n");
         save_top_part();
       }
-      if (!os_getenv("VX_MASTER_MODEL")) {
+      if (os_getenv("VX_MASTER_MODEL")) {
+        int handled = 0;
+        const int master = process_master_model(os_getenv("VX_ALL_DWGS_IN_1PART") != nullptr, handled);
+        if (nx_write.debug) log_debug("Return code from process_master_model = %d\n", master);
+      } else {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
         set_default_model_view(view ? view : "TFR-ISO");

@@ -19,9 +19,11 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "nx/writer/drawings_ug.h"
+#include "nx/writer/master_model.h"
 #include "nx/writer/view_edits_ug.h"
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -650,6 +652,179 @@ TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
   EXPECT_FALSE(shown_in("SHEET1@0").empty());
   EXPECT_FALSE(shown_in("SHEET2@0").empty());
   UF_PART_close_all();
+}
+
+}  // namespace
+
+// --- Master model ---------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> drawing_names() {
+  std::vector<std::string> names;
+  for (tag_t d : drawings()) names.push_back(name_of(d));
+  return names;
+}
+
+class Master_model : public Drafting_test {
+ protected:
+  // A point, and drawings D1, D3 and Sheet each with a view of it.
+  void build(Test_block& b) {
+    nxw::add_design(b);
+    nxw::add_point(b, {1, 2, 3});
+    const char* names[3] = {"D1", "D3", "Sheet"};
+    for (int i = 0; i < 3; ++i) {
+      add_drawing(b, names[i], 1, {{0, 0}, {100, 70}}, kDrawingHe + i);
+      View_spec s;
+      s.number = i + 1;
+      s.he_id = 600 + i;
+      s.drawing_he = kDrawingHe + i;
+      add_view(b, s);
+    }
+  }
+  // Opens a drawing part: its drawings' names and the parts of its
+  // components.
+  bool open_drawing_part(const std::string& file, std::vector<std::string>& names, std::vector<std::string>& components) {
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t load{};
+    if (UF_PART_open(file.c_str(), &part, &load) != 0) return false;
+    UF_PART_free_load_status(&load);
+    UF_PART_set_display_part(part);
+    names = drawing_names();
+    for (tag_t inst = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); inst != NULL_TAG;
+         inst = UF_ASSEM_cycle_inst_of_part(part, inst)) {
+      const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), inst);
+      char part_name[257] = {}, refset[UF_ASSEM_REF_SET_NAME_LEN + 1] = {}, instance[UF_OBJ_NAME_LEN + 1] = {};
+      double origin[3], csys[9], transform[4][4];
+      UF_ASSEM_ask_component_data(occurrence, part_name, refset, instance, origin, csys, transform);
+      components.push_back(std::filesystem::path(part_name).filename().string());
+    }
+    return true;
+  }
+};
+
+TEST_F(Master_model, EachDrawingInItsOwnPartHoldingTheMaster) {
+  Scoped_env env;
+  env.set("VX_MASTER_MODEL", "1");
+  env.set("VXL_NO_EXPORT_VIEWS", "1");  // the drawing alone is exported
+  Test_block b;
+  build(b);
+  const std::string dir = temp_path("mm");
+  std::filesystem::create_directory(dir);
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  EXPECT_TRUE(drawing_names().empty());  // the master keeps no drawing
+  nxrt::close(r);
+  const std::map<std::string, std::string> parts = {{"top_dr01.prt", "D1"}, {"top_dr03.prt", "D3"}, {"top_dr02.prt", "SHEET"}};
+  for (const auto& [file, drawing] : parts) {
+    std::vector<std::string> names, components;
+    ASSERT_TRUE(open_drawing_part(dir + "/" + file, names, components)) << file;
+    EXPECT_EQ(names, std::vector<std::string>{"SHT1"}) << file;
+    EXPECT_EQ(components, std::vector<std::string>{"top.prt"}) << file;
+    UF_PART_close_all();
+  }
+}
+
+TEST_F(Master_model, AllDrawingsInOnePart) {
+  Scoped_env env;
+  env.set("VX_MASTER_MODEL", "1");
+  env.set("VX_ALL_DWGS_IN_1PART", "1");
+  env.set("VXL_NO_EXPORT_VIEWS", "1");
+  Test_block b;
+  build(b);
+  const std::string dir = temp_path("mm1");
+  std::filesystem::create_directory(dir);
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  EXPECT_TRUE(drawing_names().empty());
+  nxrt::close(r);
+  std::vector<std::string> names, components;
+  ASSERT_TRUE(open_drawing_part(dir + "/top_dr.prt", names, components));
+  EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "SHEET"}));
+  EXPECT_EQ(components, std::vector<std::string>{"top.prt"});
+  EXPECT_FALSE(std::filesystem::exists(dir + "/top_dr01.prt"));
+  UF_PART_close_all();
+}
+
+struct Keep_case {
+  const char* what;
+  const char* no_export_views;  // null: the views are exported too (refused, 641075)
+  const char* no_delete;
+  const char* always_delete;
+  bool master_keeps;
+};
+
+void PrintTo(const Keep_case& c, std::ostream* os) { *os << c.what; }
+
+class Master_keep_table : public Master_model, public ::testing::WithParamInterface<Keep_case> {};
+
+TEST_P(Master_keep_table, WhenTheMasterKeepsItsDrawings) {
+  const Keep_case& c = GetParam();
+  Scoped_env env;
+  env.set("VX_MASTER_MODEL", "1");
+  env.assign("VXL_NO_EXPORT_VIEWS", c.no_export_views);
+  env.assign("VXL_NO_DEL_MASTER_DWGS", c.no_delete);
+  env.assign("VXL_ALWAYS_DEL_MASTER_DWGS", c.always_delete);
+  open_progress();
+  Test_block b;
+  build(b);
+  const std::string dir = temp_path("keep");
+  std::filesystem::create_directory(dir);
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  EXPECT_EQ(drawing_names().size(), c.master_keeps ? 3u : 0u);
+  const bool refused = progress_text().find("(subtype 0) is not transferable") != std::string::npos;
+  EXPECT_EQ(refused, c.no_export_views == nullptr);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Master_model, Master_keep_table,
+    ::testing::Values(Keep_case{"exported", "1", nullptr, nullptr, false},
+                      Keep_case{"no delete switch", "1", "1", nullptr, true},
+                      Keep_case{"export refused 641075", nullptr, nullptr, nullptr, true},
+                      Keep_case{"export refused, always delete", nullptr, nullptr, "1", false}));
+
+TEST(Master_export, CountPerSwitch) {
+  struct Case {
+    const char* variable;  // null: none
+    bool all_in_one;
+    int count;
+  };
+  // 2 views, 3 view objects, 4 drafting objects, 5 groups.
+  for (const Case& c : {Case{nullptr, false, 16}, Case{nullptr, true, 16}, Case{"VXL_NO_EXPORT_DRAW_VIEW", true, 15},
+                        Case{"VXL_NO_EXPORT_DRAW_VIEW", false, 16}, Case{"VXL_NO_EXPORT", false, 0},
+                        Case{"VXL_NO_EXPORT_VIEWS", true, 1}, Case{"VXL_NO_EXPORT_VIEW_ENTS", false, 4}}) {
+    Scoped_env env;
+    for (const char* v : {"VXL_NO_EXPORT", "VXL_NO_EXPORT_VIEWS", "VXL_NO_EXPORT_VIEW_ENTS", "VXL_NO_EXPORT_DRAW_VIEW"})
+      env.unset(v);
+    if (c.variable) env.set(c.variable, "1");
+    EXPECT_EQ(master_export_count(c.all_in_one, 2, 3, 4, 5), c.count) << (c.variable ? c.variable : "none");
+  }
+  struct Option {
+    int option, params, expressions;
+  };
+  for (const Option& o : {Option{1, 2, 0}, Option{2, 2, 1}, Option{3, 0, 1}, Option{4, 1, 0}, Option{5, 1, 1},
+                          Option{0, 0, 0}, Option{6, 0, 0}}) {
+    int p = -1, e = -1;
+    master_export_option_fields(o.option, p, e);
+    EXPECT_EQ(p, o.params) << o.option;
+    EXPECT_EQ(e, o.expressions) << o.option;
+  }
+}
+
+TEST_F(Drafting_test, PrefixMapLinesAreReadWhole) {
+  const std::string file = temp_path("prefixes.txt");
+  std::string long_line = "XX 1 ";
+  long_line += std::string(300, 'q');
+  std::ofstream(file) << "# comment\n\nDR 2 a b\nnp 3 c d\r\n" << long_line << "\nbad\n";
+  std::vector<Dwg_prefix_entry> map;
+  ASSERT_EQ(read_dwg_prefix_map_file(file.c_str(), map), 0);
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map[0].prefix, "dr");
+  EXPECT_EQ(map[0].count, 2);
+  EXPECT_EQ(map[0].old_prefixes, (std::vector<std::string>{"a", "b"}));  // no line end on b
+  EXPECT_EQ(map[1].old_prefixes, (std::vector<std::string>{"c", "d"}));  // fewer than announced
+  EXPECT_EQ(map[2].old_prefixes, std::vector<std::string>{std::string(300, 'q')});
+  EXPECT_EQ(read_dwg_prefix_map_file(temp_path("missing.txt").c_str(), map), -1);
+  EXPECT_TRUE(map.empty());
 }
 
 }  // namespace
