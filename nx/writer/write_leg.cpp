@@ -21,6 +21,7 @@
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/master_model.h"
+#include "nx/writer/model_views_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -32,6 +33,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
@@ -286,7 +288,15 @@ void write_drawings_and_views(const char* out, GCO_block_struct& block, int extr
 // view of the model views deleted.
 void finish_drawing_views(GCO_block_struct& block, int extra) {
   set_annotation_view_visibility_ug(nx_write.start, nx_write.end + extra, block);
+  build_pmi_view_list(block);
   if (nx_drafting.dummy_view) {
+    // The work view cannot be deleted: the default model view takes its
+    // place first when the scratch view is the work view.
+    tag_t work = NULL_TAG, dummy = NULL_TAG;
+    if (UF_VIEW_ask_work_view(&work) == 0 && UF_VIEW_ask_tag_of_view_name("Dummy", &dummy) == 0 && work == dummy) {
+      const char* view = os_getenv("VX_DEF_MODEL_VIEW");
+      if (uc6449(view ? view : "TFR-ISO") != 0) uc6449("TFR-ISO");
+    }
     const int status = uc6454("Dummy");
     if (status != 0) log_error("Error %d deleting Dummy view used in 3D view creation\n", status);
     nx_drafting.dummy_view = false;

@@ -828,3 +828,79 @@ TEST_F(Drafting_test, PrefixMapLinesAreReadWhole) {
 }
 
 }  // namespace
+
+// --- Model views ------------------------------------------------------------
+
+namespace {
+
+int add_view_3d(Test_block& b, const char* name, int autofit = 1) {
+  VIEW_3D* v = create_view_3d(0);
+  v->name = gco_strdup(name);
+  v->origin[0] = 5;
+  v->xvec[0] = 1;
+  v->yvec[2] = 1;
+  v->autofit = autofit;
+  v->scale = 2;
+  v->xmin = v->ymin = 1000;
+  return b.add(GCO_VIEW_3D, v);
+}
+
+struct Model_view_case {
+  const char* gco;
+  const char* nx;        // the NX view it becomes
+  bool made;             // a new view, not one of the part's own
+};
+
+void PrintTo(const Model_view_case& c, std::ostream* os) { *os << c.gco; }
+
+class Model_view_table : public Drafting_test, public ::testing::WithParamInterface<Model_view_case> {};
+
+TEST_P(Model_view_table, ModelViewNames) {
+  const Model_view_case& c = GetParam();
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  const int id = add_view_3d(b, c.gco);
+  write(b, "model_views.prt");
+  tag_t view = NULL_TAG;
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name(c.nx, &view), 0) << c.nx;
+  EXPECT_STREQ(static_cast<const VIEW_3D*>(b[id].entity)->name, c.made ? c.nx : c.gco);
+  // The scratch view is gone at the end; the part's own views stay.
+  EXPECT_NE(UF_VIEW_ask_tag_of_view_name("Dummy", &view), 0);
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("TFR-ISO", &view), 0);
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Model_views, Model_view_table,
+    ::testing::Values(Model_view_case{"FRONT", "FRONT", false},           // the part's own view
+                      Model_view_case{"Isometric", "imp-Isometric", true},  // standard name, no such view
+                      Model_view_case{"trimetric", "trimetric", true},      // not standard in lower case
+                      Model_view_case{"Detail view", "Detail view", true},
+                      Model_view_case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ123", true}));
+
+TEST_F(Drafting_test, ModelViewLayersAndScale) {
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  const int with_layers = add_view_3d(b, "Layers", 0);
+  b.add_ints(with_layers, 20141222, "LAYERS", {0, 1, 0, 1});
+  add_view_3d(b, "All");
+  write(b, "model_view_layers.prt");
+  int mode = 0, flags[UF_LAYER_MAX_LAYER] = {};
+  ASSERT_EQ(uc6446("Layers", &mode, flags), 0);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[1], 1);
+  EXPECT_EQ(flags[2], 0);
+  ASSERT_EQ(uc6446("All", &mode, flags), 0);
+  EXPECT_EQ(std::count(flags, flags + UF_LAYER_MAX_LAYER, 1), UF_LAYER_MAX_LAYER);
+  double centre[3] = {}, scale = 0;
+  ASSERT_EQ(uc6430("Layers", centre, &scale), 0);
+  EXPECT_DOUBLE_EQ(scale, 2);
+  EXPECT_DOUBLE_EQ(centre[0], 5);
+  nxrt::close(r);
+}
+
+}  // namespace
