@@ -96,7 +96,59 @@ int apply_view_camera(tag_t& view, GCO_block_struct& block, int gco_id) {
     const double d = v.autofit ? 1 : v.scale;
     auto* object = dynamic_cast<NXOpen::ModelingView*>(NXOpen::NXObjectManager::Get(view));
     if (!object) return 0;
-    if (!standard_name(ask_ug_name(view), true)) {
+    int clip_planes = 0;
+    NXOpen::Point3d section_origin{0, 0, 0}, section_normal{0, 0, 1};
+    if (slot.attributes)
+      for (int i = 0; i < slot.attributes->count; ++i) {
+        const ATTRIBUTE_ITEM& item = slot.attributes->items[i];
+        if (item.code != 444445 || item.nvalues < 3 || !item.values) continue;
+        const NXOpen::Point3d p{item.values[0].d, item.values[1].d, item.values[2].d};
+        if (std::strcmp(item.name, "CLIP_PLANE_ORG") == 0) {
+          section_origin = p;
+          clip_planes |= 1;
+        } else if (std::strcmp(item.name, "CLIP_PLANE_NORM") == 0) {
+          section_normal = p;
+          clip_planes |= 2;
+        }
+      }
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    if (clip_planes == 3 && part) {
+      // A section view: the view is made again as a lightweight section.
+      tag_t work = NULL_TAG;
+      report_uf_error("UF_VIEW_ask_work_view", UF_VIEW_ask_work_view(&work));
+      const std::string old_name = ask_ug_name(view);
+      log_debug("INFO : '%s; is a section view\n", old_name.c_str());
+      report_uf_error("UF_VIEW_rename", UF_VIEW_rename(view, "XXX"));
+      NXOpen::LightweightSectionBuilder* builder = part->PmiManager()->CreateLightweightSectionBuilder(nullptr);
+      builder->SetViewName(old_name);
+      builder->SetOrigin(section_origin);
+      builder->SetNormal(section_normal);
+      builder->Commit();
+      double m[9];
+      builder->RotationMatrix(m);
+      log_debug("INFO : lightweight Section Rot matrix\n");
+      for (int r = 0; r < 3; ++r) log_debug("%f %f %f\n", m[3 * r], m[3 * r + 1], m[3 * r + 2]);
+      NXOpen::ModelingView* section_view = builder->View();
+      if (NXOpen::Layout* layout = part->Layouts()->FindObject("L1"); layout && section_view)
+        layout->ReplaceView(part->ModelingViews()->WorkView(), section_view, false);
+      const int status = UF_VIEW_delete(view);
+      if (status != 0)
+        log_error("Error deleting old view (Tag %d '%s') for replacement with LightweightSectionView\n",
+                  static_cast<int>(view), old_name.c_str());
+      if (section_view) {
+        const NXOpen::Point3d o = section_view->Origin();
+        log_debug("INFO : View name (Re-read) '%s', scale = %f, origin (%f %f %f)\n", old_name.c_str(),
+                  section_view->Scale(), o.X, o.Y, o.Z);
+        section_view->SetOrigin(NXOpen::Point3d{v.origin[0], v.origin[1], v.origin[2]});
+        if (v.autofit)
+          section_view->Fit();
+        else
+          section_view->SetScale(d);
+        view = section_view->Tag();
+        object = section_view;
+      }
+      builder->Destroy();
+    } else if (!standard_name(ask_ug_name(view), true)) {
       object->SetOrigin(NXOpen::Point3d{v.origin[0], v.origin[1], v.origin[2]});
       if (v.autofit)
         object->Fit();

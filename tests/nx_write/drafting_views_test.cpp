@@ -20,6 +20,8 @@
 #include "gco/records/point_conic_string.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/master_model.h"
+#include "nx/writer/model_views_ug.h"
+#include "platform/nxopen/nxopen_classes.h"
 #include "nx/writer/view_edits_ug.h"
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
@@ -901,6 +903,71 @@ TEST_F(Drafting_test, ModelViewLayersAndScale) {
   EXPECT_DOUBLE_EQ(scale, 2);
   EXPECT_DOUBLE_EQ(centre[0], 5);
   nxrt::close(r);
+}
+
+}  // namespace
+
+namespace {
+
+void add_point_attribute(Test_block& b, int id, const char* name, std::initializer_list<double> xyz) {
+  b.add_reals(id, 444445, name, xyz);
+}
+
+TEST_F(Drafting_test, ModelViewWithBothClipPlanesIsALightweightSection) {
+  struct Case {
+    bool both;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    nx_drafting = Nx_drafting_state{};
+    Test_block b;
+    nxw::add_design(b);
+    nxw::add_point(b, {1, 2, 3});
+    const int id = add_view_3d(b, "Cut", 0);
+    add_point_attribute(b, id, "CLIP_PLANE_ORG", {0, 0, 1});
+    if (c.both) add_point_attribute(b, id, "CLIP_PLANE_NORM", {0, 0, 1});
+    write(b, c.both ? "lw1.prt" : "lw2.prt");
+    tag_t view = NULL_TAG;
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Cut", &view), 0) << c.both;
+    EXPECT_NE(UF_VIEW_ask_tag_of_view_name("XXX", &view), 0);  // the old view went
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    ASSERT_NE(part, nullptr);
+    bool section = false;
+    try {
+      section = part->PmiManager()->LightweightSections()->FindObject("Cut") != nullptr;
+    } catch (const NXOpen::NXException&) {
+      section = false;  // no section of that name
+    }
+    EXPECT_EQ(section, c.both);
+    nxrt::close(r);
+    UF_PART_close_all();
+  }
+}
+
+TEST_F(Drafting_test, ModelViewOfAnotherKindIsLeftAlone) {
+  struct Case {
+    const char* kind;
+    int result;
+  };
+  for (const Case c : {Case{"Section", -1}, Case{"View", 0}}) {
+    Test_block b;
+    nxw::add_design(b);
+    nxw::add_point(b, {1, 2, 3});
+    const int id = add_view_3d(b, "Kind", 0);
+    b.add_text(id, 30312, "TYPE", c.kind);
+    write(b, "kind.prt");
+    tag_t view = NULL_TAG;
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Kind", &view), 0);
+    // Moved away, then the camera step puts the origin back unless it
+    // returns first.
+    const double away[3] = {-7, 0, 0};
+    ASSERT_EQ(uc6431("Kind", away, 2), 0);
+    EXPECT_EQ(apply_view_camera(view, *b.block(), id), c.result) << c.kind;
+    double centre[3] = {}, scale = 0;
+    ASSERT_EQ(uc6430("Kind", centre, &scale), 0);
+    EXPECT_DOUBLE_EQ(centre[0], c.result == 0 ? 5 : -7) << c.kind;
+    nxrt::close(r);
+    UF_PART_close_all();
+  }
 }
 
 }  // namespace
