@@ -15,6 +15,7 @@
 #include "nx/writer/curves.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/patterns_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"
@@ -403,6 +404,10 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     log_error("Error - CSYS matrix supplied is not right handed - unsupported in UG\n");
     result = -1;
     dress = false;
+  } else if (type == GCO_DITTO && is_pattern_ditto(slots, count, gco_id)) {
+    set_ug_work_layer(h.layer_number);
+    result = create_pattern_ditto(slots, count, gco_id, tag);
+    word = "drawing pattern";
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     nx_dispatch_context = Nx_dispatch_context{slots, count, gco_id};

@@ -66,7 +66,9 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
       case nx_csys: add(o.properties[3].reals.data()); break;
       default: {
         Nx_curve c;
-        nx_curve_of(part, local, c);
+        // Only curves are sampled (a pattern, a body, a drafting object
+        // has no curve to evaluate).
+        if (nx_curve_of(part, local, c) != 0) break;
         for (int k = 0; k <= 32; ++k) {
           double p[3];
           nx_curve_eval(c, c.limits[0] + (c.limits[1] - c.limits[0]) * k / 32, 0, p, nullptr);

@@ -18,9 +18,11 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/master_model.h"
 #include "nx/writer/model_views_ug.h"
+#include "nx/writer/patterns_ug.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "nx/writer/view_edits_ug.h"
 #include "nx/writer/view_visibility_ug.h"
@@ -969,5 +971,154 @@ TEST_F(Drafting_test, ModelViewOfAnotherKindIsLeftAlone) {
     UF_PART_close_all();
   }
 }
+
+}  // namespace
+
+// --- Patterns ---------------------------------------------------------------
+
+namespace {
+
+struct Map_case {
+  const char* what;
+  std::string lines;
+  int result;
+  std::vector<std::string> files;
+  std::vector<double> xs;  // their x positions (the pattern at x 100)
+};
+
+void PrintTo(const Map_case& c, std::ostream* os) { *os << c.what; }
+
+class Pattern_map_table : public Drafting_test, public ::testing::WithParamInterface<Map_case> {};
+
+TEST_P(Pattern_map_table, MappingFileLines) {
+  const Map_case& c = GetParam();
+  const std::string file = temp_path("patterns.map");
+  std::ofstream(file) << c.lines;
+  std::vector<Pattern_map_entry> map;
+  EXPECT_EQ(read_pattern_map_file(file.c_str(), 100, 50, "SYM", map), c.result);
+  std::vector<std::string> files;
+  std::vector<double> xs;
+  for (const Pattern_map_entry& e : map) {
+    files.push_back(e.name);
+    xs.push_back(e.x);
+    EXPECT_GE(e.y, 50);
+  }
+  EXPECT_EQ(files, c.files);
+  EXPECT_EQ(xs, c.xs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Pattern_map_table,
+    ::testing::Values(
+        Map_case{"name and file only", "OTHER a 1 2\nSYM title\n", 0, {"title"}, {100}},
+        Map_case{"one file with offsets", "SYM title 5 1\n", 0, {"title"}, {105}},
+        Map_case{"three files", "SYM a 1 0 2 b 2 0 c 3 0\n", 0, {"a", "b", "c"}, {101, 102, 103}},
+        Map_case{"seven announced, five kept", "SYM a 1 0 7 b 2 0 c 3 0 d 4 0 e 5 0 f 6 0\n", 0,
+                 {"a", "b", "c", "d", "e"}, {101, 102, 103, 104, 105}},
+        Map_case{"three fields: a miss, later lines not read", "SYM a 1\nSYM b\n", 1, {}, {}},
+        Map_case{"a line longer than 255 characters",
+                 "SYM a 1 0 1 " + std::string(260, 'b') + " 9 0\n",
+                 0, {"a", std::string(260, 'b')}, {101, 109}},
+        Map_case{"not in the file", "OTHER a\n", 1, {}, {}}));
+
+// A pattern part file with one point.
+void make_pattern_part(const std::string& file) {
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file.c_str(), 1, &part), 0);
+  const double p[3] = {1, 1, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+}
+
+class Pattern_ditto : public Drafting_test {
+ protected:
+  void SetUp() override {
+    Drafting_test::SetUp();
+    run_settings.draft_selection = 2;
+    dir = temp_path("patterns");
+    std::filesystem::create_directory(dir);
+  }
+  // A ditto at (10, 20) of an empty detail naming the pattern part.
+  int add_pattern_ditto(Test_block& b, const char* part) {
+    const int detail = b.add(GCO_DETAIL, create_detail(0));
+    b.add_text(detail, 21002, "EXT_PART_REF", part);
+    const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 0};
+    return b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, t));
+  }
+  std::vector<tag_t> patterns() {
+    std::vector<tag_t> out;
+    for (const nxrt::Object& o : r.objects) {
+      char name[UF_OBJ_NAME_LEN + 1] = {}, file[257] = {};
+      int dependent = 0, layer = 0, retrieved = 0;
+      if (uc5822(o.tag, name, file, &dependent, &layer, &retrieved) == 0) out.push_back(o.tag);
+    }
+    return out;
+  }
+  std::string dir;
+};
+
+TEST_F(Pattern_ditto, APatternDittoPlacesThePatternPart) {
+  make_pattern_part(dir + "/symbol.prt");
+  Test_block b;
+  nxw::add_design(b);
+  const int ditto = add_pattern_ditto(b, "symbol");
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  const std::vector<tag_t> placed = patterns();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(r.by_slot.at(ditto).tag, placed[0]);
+  char name[UF_OBJ_NAME_LEN + 1] = {}, file[257] = {};
+  int dependent = 0, layer = 0, retrieved = 0;
+  ASSERT_EQ(uc5822(placed[0], name, file, &dependent, &layer, &retrieved), 0);
+  EXPECT_STREQ(name, "symbol");
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
+
+TEST_F(Pattern_ditto, AMapLineOfThreeFilesGroupedInQzdMode) {
+  for (const char* f : {"a", "b", "c"}) make_pattern_part(dir + "/" + f + ".prt");
+  std::ofstream(dir + "/map.txt") << "symbol a 0 0 2 b 5 0 c 10 0\n";
+  Scoped_env env;
+  env.set("VX_PATTERN_MAP_FILE", dir + "/map.txt");
+  run_settings.qzd = 1;
+  Test_block b;
+  nxw::add_design(b);
+  add_pattern_ditto(b, "symbol");
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  EXPECT_EQ(patterns().size(), 3u);
+  EXPECT_EQ(r.type_counts[UF_group_type], 1);
+  nxrt::close(r);
+}
+
+struct Refused_case {
+  const char* what;
+  const char* name;
+};
+
+void PrintTo(const Refused_case& c, std::ostream* os) { *os << c.what; }
+
+class Pattern_refused : public Pattern_ditto, public ::testing::WithParamInterface<Refused_case> {};
+
+TEST_P(Pattern_refused, NoPatternIsPlaced) {
+  const Refused_case& c = GetParam();
+  make_pattern_part(dir + "/../outside.prt");
+  std::filesystem::create_directory(dir + "/sub");
+  make_pattern_part(dir + "/sub/sub.prt");
+  Test_block b;
+  nxw::add_design(b);
+  const int ditto = add_pattern_ditto(b, c.name);
+  nxw::round_trip(b, dir + "/top.prt", r, false);
+  EXPECT_TRUE(patterns().empty());
+  EXPECT_EQ(r.by_slot.count(ditto), 0u);
+  EXPECT_EQ(run_error_flag, 1);
+  nxrt::close(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, Pattern_refused,
+                         ::testing::Values(Refused_case{"missing pattern part", "nowhere"},
+                                           Refused_case{"a name with ..", "../outside"},
+                                           Refused_case{"a name with a slash", "sub/sub"}));
 
 }  // namespace
