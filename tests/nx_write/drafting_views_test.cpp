@@ -658,6 +658,40 @@ TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
   UF_PART_close_all();
 }
 
+TEST_F(Drafting_sample, MasterModelOfTheSample) {
+  // The views stay in the master: our layer exports no view objects
+  // (UF_PART_ERR_NOT_TRANSFERABLE), so only the drawings move.
+  Scoped_env env;
+  env.set("VX_MASTER_MODEL", "1");
+  env.set("VXL_NO_EXPORT_VIEWS", "1");
+  const std::string dir = temp_path("sample_master");
+  std::filesystem::create_directory(dir);
+  std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+  const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
+                                  {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for_program(pid), 0);
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &part, &load), 0);
+  UF_PART_free_load_status(&load);
+  EXPECT_TRUE(drawings().empty());
+  UF_PART_close_all();
+  // SHEET1 and SHEET2 (the empty first draft is not exported).
+  for (const char* file : {"out_dr02.prt", "out_dr03.prt"}) {
+    ASSERT_EQ(UF_PART_open((dir + "/" + file).c_str(), &part, &load), 0) << file;
+    UF_PART_free_load_status(&load);
+    std::vector<std::string> names;
+    for (tag_t d : drawings()) names.push_back(name_of(d));
+    EXPECT_EQ(names, std::vector<std::string>{"SHT1"}) << file;
+    EXPECT_NE(UF_ASSEM_cycle_inst_of_part(part, NULL_TAG), NULL_TAG) << file;
+    UF_PART_close_all();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out_dr01.prt"));
+}
+
 }  // namespace
 
 // --- Master model ---------------------------------------------------------
