@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -361,6 +362,24 @@ bool model_entity(const HEntity_definition& s) {
          type_of(s) != GCO_VIEW;
 }
 
+// Visits the VIEW slots of [first, end) while the error count is below the
+// cap; a visit that answers non-zero is counted when the next slot is
+// examined, and the last one after the pass.
+void views_under_cap(GCO_block_struct& block, int first, int end, const std::function<int(int)>& visit) {
+  int last = 0;
+  for (int id = first; id < end; ++id) {
+    if (nx_write.error_count >= nx_write.max_nerr) break;
+    if (last != 0) {
+      ++nx_write.error_count;
+      last = 0;
+    }
+    const HEntity_definition& s = block.gco_data[id];
+    if (!usable(s) || type_of(s) != GCO_VIEW) continue;
+    last = visit(id);
+  }
+  if (last != 0) ++nx_write.error_count;
+}
+
 }  // namespace
 
 int create_drawing_views_ug(const char* output, int first, int end, int extra, double scale, std::vector<tag_t>* tags,
@@ -373,19 +392,12 @@ int create_drawing_views_ug(const char* output, int first, int end, int extra, d
   std::vector<int> scan;
   for (int e = first; e < end; ++e) scan.push_back(e);
   for (int e = block.num_ents; e < total; ++e) scan.push_back(e);
-  int last = 0;
-  for (int id = first; id < end; ++id) {
-    if (nx_write.error_count >= nx_write.max_nerr) break;
-    if (last != 0) {
-      ++nx_write.error_count;
-      last = 0;
-    }
+  views_under_cap(block, first, end, [&](int id) -> int {
     HEntity_definition* slots = block.gco_data;
-    if (!usable(slots[id]) || type_of(slots[id]) != GCO_VIEW) continue;
     VIEW* v = static_cast<VIEW*>(slots[id].entity);
     const char visible = slots[id].header->visible;
     if (nx_write.debug) log_debug("<INFO> View id %d, name = '%s', visible = %c\n", id, v->name ? v->name : "", visible);
-    if (visible != 'y' && !run_settings.nx_writer.all_views) continue;
+    if (visible != 'y' && !run_settings.nx_writer.all_views) return 0;
     const int skip_empty = run_settings.nx_writer.all_views ? 0 : 1;
     int model_invisible = skip_empty;
     if (nx_write.debug) log_debug("ignore_empty_views = %d\n", skip_empty);
@@ -398,7 +410,7 @@ int create_drawing_views_ug(const char* output, int first, int end, int extra, d
     log_debug("No. of view dep ents = %d\n", ents);
     const int dwg = find_slot_by_he_id(slots, total, GCO_DRAWING, v->drawing_id);
     if (model_invisible && (ents == 0 || (run_settings.non_assoc && !run_settings.pt_assoc))) {
-      if (dwg < 0) continue;
+      if (dwg < 0) return 0;
       nx_drafting.view_name = drawing_view_of(*static_cast<const DRAWING*>(slots[dwg].entity));
       for (int e : scan) {
         if (!view_dependent_in(slots[e], v->number) || slots[e].tg_id <= 0) continue;
@@ -421,18 +433,18 @@ int create_drawing_views_ug(const char* output, int first, int end, int extra, d
         }
         wr_visattr_ug(tag, block, total, e, status == 0 ? dwg : id);
       }
-      continue;
+      return 0;
     }
     if (model_invisible) log_debug("model_invisible reset to 0, view not deleted\n");
     log_debug("creating view '%s'\n", nx_drafting.view_name.c_str());
-    last = process_entity(output, slots, total, id, scale, tags);
+    int last = process_entity(output, slots, total, id, scale, tags);
     slots = block.gco_data;
-    if (last != 0) continue;
+    if (last != 0) return last;
     if (v->view_type == 1)
       ++nx_drafting.view_counter;
     else
       last = add_view_to_drawing(slots, total, id);
-    if (last != 0) continue;
+    if (last != 0) return last;
     if (!no_hlr)
       for (int e : scan) {
         const HEntity_definition& s = slots[e];
@@ -458,8 +470,8 @@ int create_drawing_views_ug(const char* output, int first, int end, int extra, d
       }
       wr_visattr_ug(tag, block, total, e, id);
     }
-  }
-  if (last != 0) ++nx_write.error_count;
+    return 0;
+  });
   return 0;
 }
 
@@ -495,15 +507,10 @@ int open_drawing_of_entity_ug(HEntity_definition* slots, int count, int gco_id, 
 int set_annotation_view_visibility_ug(int first, int end, GCO_block_struct& block) {
   nx_drafting.view_counter = 0;
   int last = 0;
-  for (int id = first; id < end; ++id) {
-    if (nx_write.error_count >= nx_write.max_nerr) break;
-    if (last != 0) {
-      ++nx_write.error_count;
-      last = 0;
-    }
+  views_under_cap(block, first, end, [&](int id) -> int {
     HEntity_definition* slots = block.gco_data;
-    if (!usable(slots[id]) || type_of(slots[id]) != GCO_VIEW || slots[id].header->visible != 'y' || slots[id].tg_id <= 0)
-      continue;
+    last = 0;
+    if (slots[id].header->visible != 'y' || slots[id].tg_id <= 0) return 0;
     char name[UF_OBJ_NAME_LEN + 1] = {};
     report_uf_error("UF_OBJ_ask_name", UF_OBJ_ask_name(static_cast<tag_t>(slots[id].tg_id), name));
     if (nx_write.debug) log_info("<INFO> - View tag '%d', obj name '%s'\n", slots[id].tg_id, name);
@@ -517,6 +524,7 @@ int set_annotation_view_visibility_ug(int first, int end, GCO_block_struct& bloc
       if (annotation(e)) erase_entities_in_view(block, id, e);
     for (int e = first; e < end; ++e)
       if (annotation(e)) last = wr_visattr_ug(static_cast<tag_t>(slots[e].tg_id), block, block.num_ents, e, id);
-  }
+    return last;
+  });
   return last;
 }

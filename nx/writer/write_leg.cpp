@@ -249,6 +249,13 @@ void count_drafting_kinds(HEntity_definition* slots, int total) {
   }
 }
 
+// The kinds the model and drawing-realm passes leave to the drawing, view
+// and annotation passes.
+bool drafting_kind(int type) {
+  return type == GCO_TEXT || type == GCO_DIMENSION || type == GCO_DRAWING || type == GCO_VIEW ||
+         type == GCO_DIMENSION2 || type == GCO_X_HATCH;
+}
+
 // The drawing pass, the view pass and the drawing-realm pass.
 void write_drawings_and_views(const char* out, GCO_block_struct& block, int extra, std::vector<tag_t>& tags) {
   nx_drafting = Nx_drafting_state{};
@@ -263,16 +270,8 @@ void write_drawings_and_views(const char* out, GCO_block_struct& block, int extr
   const int total = block.num_ents + extra;
   auto drawing_entity = [&](int id) {
     const HEntity_definition& s = block.gco_data[id];
-    switch (slot_type(s)) {
-      case GCO_TEXT:
-      case GCO_DIMENSION:
-      case GCO_DRAWING:
-      case GCO_VIEW:
-      case GCO_DIMENSION2:
-      case GCO_X_HATCH:
-      case GCO_DETAIL: return false;
-      default: return s.header->realm == 'd';
-    }
+    const int type = slot_type(s);
+    return !drafting_kind(type) && type != GCO_DETAIL && s.header->realm == 'd';
   };
   category_pass(block.gco_data, 0, total, drawing_entity, [&](int id) {
     int drawing = -1;
@@ -392,16 +391,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     const int start = nx_write.start, end = nx_write.end;
     auto model_entity = [&](int id) {
       const ENTITY_HEADER& h = *slots[id].header;
-      switch (slot_type(slots[id])) {
-        case GCO_TEXT:
-        case GCO_DIMENSION:
-        case GCO_DRAWING:
-        case GCO_VIEW:
-        case GCO_DIMENSION2:
-        case GCO_X_HATCH:
-        case GCO_EXPRESSION: return false;
-        default: break;
-      }
+      if (drafting_kind(slot_type(slots[id])) || slot_type(slots[id]) == GCO_EXPRESSION) return false;
       bool view_found = false;
       if (h.realm == 'v')
         for (int v = start; v < end && !view_found; ++v)
