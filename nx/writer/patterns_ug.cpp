@@ -118,6 +118,29 @@ int read_pattern_map_file(const char* path, double x, double y, const char* name
   return 0;
 }
 
+int read_pattern_transform_file(const char* path, const char* name, double matrix[9], double origin[3]) {
+  if (!path || !accessible(path)) {
+    log_debug("<PATTERN_INFO> - Pattern transform file '%s' does not exist or is not accessible\n", path ? path : "");
+    return 1;
+  }
+  std::ifstream in(path);
+  if (!in) {
+    log_debug("<PATTERN_INFO> - Error opening Pattern transform file '%s'\n", path);
+    return 1;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != name) continue;
+    log_debug("<PATTERN_INFO> - Re-setting transform matrix for file '%s'\n", name);
+    for (int i = 0; i < 9; ++i) matrix[i] = i % 4 == 0 ? 1 : 0;
+    origin[0] = origin[1] = origin[2] = 0;
+    return 0;
+  }
+  return 0;
+}
+
 bool is_pattern_ditto(HEntity_definition* slots, int count, int gco_id) {
   const HEntity_definition& s = slots[gco_id];
   if (type_of(s) != GCO_DITTO || !s.entity || run_settings.draft_selection <= 0) return false;
@@ -132,7 +155,7 @@ int create_pattern_ditto(HEntity_definition* slots, int count, int gco_id, tag_t
   tag = NULL_TAG;
   (void)count;
   const DITTO& ditto = *static_cast<const DITTO*>(slots[gco_id].entity);
-  static int origin_markers_off = -1;
+  int& origin_markers_off = nx_write.pattern_markers_off;
   if (origin_markers_off < 0) origin_markers_off = os_getenv("VX_PATT_ORG_DISP_OFF") ? 1 : 0;
   const bool no_groups = os_getenv("VX_NO_GROUPS") != nullptr;
   int layer = 0;
@@ -168,10 +191,13 @@ int create_pattern_ditto(HEntity_definition* slots, int count, int gco_id, tag_t
   }
   const std::string name = text;
   if (nx_write.debug) log_debug("EXT_PART_REF name = %s\n", name.c_str());
+  double base[3] = {origin[0], origin[1], origin[2]};
+  if (const char* reset = os_getenv("VXL_QZD_IGNORE_PATT_TRANSFORM"))
+    read_pattern_transform_file(reset, name.c_str(), orientation, base);
   std::vector<Pattern_map_entry> map;
   const char* map_file = os_getenv("VX_PATTERN_MAP_FILE");
-  if (!map_file || read_pattern_map_file(map_file, origin[0], origin[1], name.c_str(), map) != 0)
-    map = {Pattern_map_entry{name, origin[0], origin[1]}};
+  if (!map_file || read_pattern_map_file(map_file, base[0], base[1], name.c_str(), map) != 0)
+    map = {Pattern_map_entry{name, base[0], base[1]}};
   bool found_one = false;
   tag_t group = NULL_TAG;
   for (std::size_t k = 0; k < map.size(); ++k) {

@@ -28,5 +28,9 @@ int read_pattern_map_file(const char* path, double x, double y, const char* name
 bool is_pattern_ditto(HEntity_definition* slots, int count, int gco_id);
 // 0 or -1; tag receives the last pattern placed.
 int create_pattern_ditto(HEntity_definition* slots, int count, int gco_id, tag_t& tag);
+// The transform of the pattern reset to the identity and origin 0 when the
+// file lists its name as the first word of a line (lines read whole,
+// names compared exactly): 1 when the file cannot be used, else 0.
+int read_pattern_transform_file(const char* path, const char* name, double matrix[9], double origin[3]);
 // Whether a pattern name may be placed as a path.
 bool pattern_name_allowed(const std::string& name);

@@ -1111,6 +1111,24 @@ TEST_F(Pattern_ditto, APatternDittoPlacesThePatternPart) {
   nxrt::close(r);
 }
 
+TEST_F(Pattern_ditto, OriginMarkersOffWhenAsked) {
+  make_pattern_part(dir + "/symbol.prt");
+  for (const bool off : {false, true}) {
+    Scoped_env env;
+    env.assign("VX_PATT_ORG_DISP_OFF", off ? "1" : nullptr);
+    Test_block b;
+    nxw::add_design(b);
+    add_pattern_ditto(b, "symbol");
+    nxw::round_trip(b, dir + "/top.prt", r, false);
+    const std::vector<tag_t> placed = patterns();
+    ASSERT_EQ(placed.size(), 1u);
+    int marker = -1, name = -1, boundary = -1;
+    ASSERT_EQ(UF_PATT_ask_params(placed[0], &marker, &name, &boundary), 0);
+    EXPECT_EQ(marker, off ? 0 : 1);
+    nxrt::close(r);
+  }
+}
+
 TEST_F(Pattern_ditto, AMapLineOfThreeFilesGroupedInQzdMode) {
   for (const char* f : {"a", "b", "c"}) make_pattern_part(dir + "/" + f + ".prt");
   std::ofstream(dir + "/map.txt") << "symbol a 0 0 2 b 5 0 c 10 0\n";
@@ -1154,5 +1172,32 @@ INSTANTIATE_TEST_SUITE_P(Patterns, Pattern_refused,
                          ::testing::Values(Refused_case{"missing pattern part", "nowhere"},
                                            Refused_case{"a name with ..", "../outside"},
                                            Refused_case{"a name with a slash", "sub/sub"}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drafting_test, PatternTransformResetFile) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    const char* name;
+    bool reset;
+  };
+  const std::string file = temp_path("reset.txt");
+  for (const Case& c : {Case{"empty file", "", "frame", false}, Case{"listed with more words", "frame keep this\n", "frame", true},
+                        Case{"other letter case", "Frame\n", "frame", false},
+                        Case{"a longer word", "frames\n", "frame", false},
+                        Case{"a later line", "other\n  frame\n", "frame", true}}) {
+    std::ofstream(file) << c.lines;
+    double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, o[3] = {4, 5, 6};
+    EXPECT_EQ(read_pattern_transform_file(file.c_str(), c.name, m, o), 0) << c.what;
+    EXPECT_EQ(m[0], c.reset ? 1 : 0) << c.what;
+    EXPECT_EQ(o[0], c.reset ? 0 : 4) << c.what;
+  }
+  double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, o[3] = {4, 5, 6};
+  EXPECT_EQ(read_pattern_transform_file(temp_path("missing.txt").c_str(), "frame", m, o), 1);
+  EXPECT_EQ(o[0], 4);
+}
 
 }  // namespace
