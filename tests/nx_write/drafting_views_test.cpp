@@ -41,6 +41,21 @@
 
 namespace {
 
+// A path in a folder, built piece by piece.
+std::string in_dir(const std::string& dir, const std::string& name) {
+  std::string path = dir;
+  path += '/';
+  path += name;
+  return path;
+}
+
+std::string long_map_line() {
+  std::string line = "SYM a 1 0 1 ";
+  line += std::string(260, 'b');
+  line += " 9 0\n";
+  return line;
+}
+
 std::string name_of(tag_t object) {
   char name[UF_OBJ_NAME_LEN + 1] = {};
   UF_OBJ_ask_name(object, name);
@@ -681,7 +696,7 @@ TEST_F(Drafting_sample, MasterModelOfTheSample) {
   UF_PART_close_all();
   // SHEET1 and SHEET2 (the empty first draft is not exported).
   for (const char* file : {"out_dr02.prt", "out_dr03.prt"}) {
-    ASSERT_EQ(UF_PART_open((dir + "/" + file).c_str(), &part, &load), 0) << file;
+    ASSERT_EQ(UF_PART_open(in_dir(dir, file).c_str(), &part, &load), 0) << file;
     UF_PART_free_load_status(&load);
     std::vector<std::string> names;
     for (tag_t d : drawings()) names.push_back(name_of(d));
@@ -755,7 +770,7 @@ TEST_F(Master_model, EachDrawingInItsOwnPartHoldingTheMaster) {
   const std::map<std::string, std::string> parts = {{"top_dr01.prt", "D1"}, {"top_dr03.prt", "D3"}, {"top_dr02.prt", "SHEET"}};
   for (const auto& [file, drawing] : parts) {
     std::vector<std::string> names, components;
-    ASSERT_TRUE(open_drawing_part(dir + "/" + file, names, components)) << file;
+    ASSERT_TRUE(open_drawing_part(in_dir(dir, file), names, components)) << file;
     EXPECT_EQ(names, std::vector<std::string>{"SHT1"}) << file;
     EXPECT_EQ(components, std::vector<std::string>{"top.prt"}) << file;
     UF_PART_close_all();
@@ -1051,7 +1066,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b", "c", "d", "e"}, {101, 102, 103, 104, 105}},
         Map_case{"three fields: a miss, later lines not read", "SYM a 1\nSYM b\n", 1, {}, {}},
         Map_case{"a line longer than 255 characters",
-                 "SYM a 1 0 1 " + std::string(260, 'b') + " 9 0\n",
+                 long_map_line(),
                  0, {"a", std::string(260, 'b')}, {101, 109}},
         Map_case{"not in the file", "OTHER a\n", 1, {}, {}}));
 
@@ -1130,7 +1145,7 @@ TEST_F(Pattern_ditto, OriginMarkersOffWhenAsked) {
 }
 
 TEST_F(Pattern_ditto, AMapLineOfThreeFilesGroupedInQzdMode) {
-  for (const char* f : {"a", "b", "c"}) make_pattern_part(dir + "/" + f + ".prt");
+  for (const char* f : {"a", "b", "c"}) make_pattern_part(in_dir(dir, std::string(f) += ".prt"));
   std::ofstream(dir + "/map.txt") << "symbol a 0 0 2 b 5 0 c 10 0\n";
   Scoped_env env;
   env.set("VX_PATTERN_MAP_FILE", dir + "/map.txt");
