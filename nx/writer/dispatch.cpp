@@ -17,11 +17,13 @@
 #include "nx/writer/csys_ug.h"
 #include "nx/writer/csg_replay.h"
 #include "nx/writer/curves.h"
-#include "nx/writer/faces_ug.h"
-#include "nx/writer/palette.h"
 #include "nx/writer/ditto_components.h"
+#include "nx/writer/drawings_ug.h"
+#include "nx/writer/faces_ug.h"
 #include "nx/writer/facet_models.h"
 #include "nx/writer/open_solids.h"
+#include "nx/writer/palette.h"
+#include "nx/writer/patterns_ug.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/sub_parts.h"
 #include "nx/writer/surfaces_ug.h"
@@ -69,15 +71,12 @@ int string_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_string(static_cast<const STRING*>(slot.entity), tag, &string_tags);
 }
 
-// The slots of the entity being written, for the creators that look past
-// their own record (a face's surface, edges and curves).
-HEntity_definition* creator_slots = nullptr;
-int creator_count = 0;
-
 // A CSG solid replayed in NX ("smart"): the first body of its result.
 int csgsol_creator(HEntity_definition& slot, tag_t& tag) {
   std::vector<tag_t> bodies;
-  const int status = write_csg_solid_ug(creator_slots, creator_count, static_cast<int>(&slot - creator_slots), &bodies);
+  (void)slot;
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  const int status = write_csg_solid_ug(c.slots, c.count, c.gco_id, &bodies);
   tag = bodies.empty() ? NULL_TAG : bodies.front();
   return status;
 }
@@ -112,9 +111,10 @@ int plane_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_plane(static_cast<const PLANE*>(slot.entity), &tag);
 }
 
-int face_creator(HEntity_definition& slot, tag_t& tag) {
-  GCO_block_struct view{creator_slots, creator_count, creator_count, 0};
-  return create_ug_face(&view, static_cast<int>(&slot - creator_slots), &tag);
+int face_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  GCO_block_struct view{c.slots, c.count, c.count, 0};
+  return create_ug_face(&view, c.gco_id, &tag);
 }
 
 // The coordinate system at the ESPACE's offset; NX takes the transpose of
@@ -127,6 +127,16 @@ int espace_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_csys(e->offset, orientation, &tag);
 }
 
+int drawing_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return create_ug_drawing(c.slots, c.count, c.gco_id, tag);
+}
+
+int view_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return create_ug_view(c.slots, c.count, c.gco_id, tag);
+}
+
 const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
@@ -137,8 +147,8 @@ const Nx_creator_row rows[] = {
     {GCO_TCYLINDER, "tcyl", false, true, tcylinder_creator},
     {GCO_SREVOLUTION, "srev", false, true, srevolution_creator},
     {GCO_RSURFACE, "surface", true, true, nullptr},
-    {GCO_DRAWING, "drawing", false, true, nullptr},
-    {GCO_VIEW, "view", false, true, nullptr},
+    {GCO_DRAWING, "drawing", false, true, drawing_creator},
+    {GCO_VIEW, "view", false, true, view_creator},
     {GCO_ESPACE, "csys", true, true, espace_creator},
     {GCO_PLANE, "plane", true, true, plane_creator},
     {GCO_FACE, "trimmed surface", true, true, face_creator},
@@ -171,17 +181,6 @@ bool espace_right_handed(const ESPACE& e) {
   double determinant = 0;
   transform_determinant(m, &determinant);
   return !(determinant < 0);
-}
-
-// A ditto of a drafting pattern: its detail has no members, "draft" is in
-// force and the detail names an external part without a node text.
-bool is_pattern_ditto(HEntity_definition* slots, int count, const DITTO& ditto) {
-  const int d = ditto.detail_id;
-  if (run_settings.draft_selection <= 0 || d < 0 || d >= count || !slots[d].entity || !slots[d].header ||
-      slots[d].header->entity_type != GCO_DETAIL || static_cast<const DETAIL*>(slots[d].entity)->num_ents > 0)
-    return false;
-  int row = -1;
-  return find_attribute_index(slots, d, 21002, &row) == 0 && find_attribute_index(slots, d, 21003, &row) != 0;
 }
 
 void set_display_state_back() {
@@ -221,6 +220,8 @@ void dress_object(HEntity_definition* slots, int gco_id, int type, tag_t tag, co
 }
 
 }  // namespace
+
+Nx_dispatch_context nx_dispatch_context;
 
 const Nx_creator_row* creator_row(int type) {
   for (const Nx_creator_row& r : rows)
@@ -470,15 +471,14 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     log_error("Error - CSYS matrix supplied is not right handed - unsupported in UG\n");
     result = -1;
     dress = false;
+  } else if (type == GCO_DITTO && slot.entity && is_pattern_ditto(slots, count, gco_id)) {
+    set_ug_work_layer(h.layer_number);
+    result = create_pattern_ditto(slots, count, gco_id, tag);
+    word = "drawing pattern";
   } else if (type == GCO_DITTO && slot.entity) {
-    if (is_pattern_ditto(slots, count, *static_cast<const DITTO*>(slot.entity))) {
-      // Drawing patterns: no creator yet.
-      ++nx_write.no_creator_counts[GCO_DITTO];
-    } else {
-      set_ug_work_layer(h.layer_number);
-      result = add_ditto_component(output, slots, count, gco_id, scale, nx_placing.matrix, tag);
-      if (tags && tag >= 1) tags->push_back(tag);
-    }
+    set_ug_work_layer(h.layer_number);
+    result = add_ditto_component(output, slots, count, gco_id, scale, nx_placing.matrix, tag);
+    if (tags && tag >= 1) tags->push_back(tag);
   } else if (slot.entity && (type == GCO_BREPSOL || type == GCO_PRIMSOL || (type == GCO_CSGSOL && !run_settings.smart) ||
                               (type == GCO_FCETSOL && !run_settings.nx_writer.poly_sol))) {
     // Solids through the GCO to Parasolid program.
@@ -494,8 +494,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     result = type == GCO_FCETSOL ? write_fsol_ug(slots, count, gco_id, tag) : write_fsol2_ug(slots, count, gco_id, tag);
   } else if (row && row->creator && slot.entity && (type_now != GCO_CSGSOL || run_settings.smart)) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
-    creator_slots = slots;
-    creator_count = count;
+    nx_dispatch_context = Nx_dispatch_context{slots, count, gco_id};
     result = row->creator(slot, tag);
     if (type == GCO_STRING) dressed = string_tags;
     // A coordinate system is named after its ESPACE when that has a name.

@@ -58,3 +58,12 @@ std::string ask_ug_name(tag_t tag);
 // The kinds without a creator met by the dispatcher, each named once with
 // its count on the warning channel; the counts are then cleared.
 void report_kinds_without_creator();
+
+// The entity process_entity is writing: the slots, their count and its gco
+// id, for the creators that look at other slots (drawings and views).
+struct Nx_dispatch_context {
+  HEntity_definition* slots = nullptr;
+  int count = 0;
+  int gco_id = -1;
+};
+extern Nx_dispatch_context nx_dispatch_context;

@@ -26,9 +26,12 @@
 #include "nx/writer/bilinear_planes.h"
 #include "nx/writer/csg_dittos.h"
 #include "nx/writer/dispatch.h"
+#include "nx/writer/drawings_ug.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/geometry_nodes.h"
+#include "nx/writer/master_model.h"
+#include "nx/writer/model_views_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -38,9 +41,13 @@
 #include "nx/writer/tess_output.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/valprops.h"
+#include "nx/writer/view_edits_ug.h"
+#include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 #include "platform/os/os_env.h"
 #include "psbody/brep_solid_body.h"
 #include "runtime/core/feature_audit.h"
@@ -253,9 +260,60 @@ void count_drafting_kinds(HEntity_definition* slots, int total) {
     const HEntity_definition& s = slots[id];
     if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
     const int type = slot_type(s);
-    if (type == GCO_DRAWING || type == GCO_VIEW || type == GCO_TEXT || type == GCO_X_HATCH || type == GCO_DIMENSION2 ||
-        (s.header->realm == 'd' && type != GCO_DIMENSION && type != GCO_DETAIL))
-      ++nx_write.no_creator_counts[type];
+    if (type == GCO_TEXT || type == GCO_X_HATCH || type == GCO_DIMENSION2) ++nx_write.no_creator_counts[type];
+  }
+}
+
+// The kinds the model and drawing-realm passes leave to the drawing, view
+// and annotation passes.
+bool drafting_kind(int type) {
+  return type == GCO_TEXT || type == GCO_DIMENSION || type == GCO_DRAWING || type == GCO_VIEW ||
+         type == GCO_DIMENSION2 || type == GCO_X_HATCH;
+}
+
+// The drawing pass, the view pass and the drawing-realm pass.
+void write_drawings_and_views(const char* out, GCO_block_struct& block, int extra, std::vector<tag_t>& tags) {
+  nx_drafting = Nx_drafting_state{};
+  ask_default_drafting_prefs_ug();
+  const int start = nx_write.start, end = nx_write.end;
+  max_errors_message("DWGS");
+  category_pass(
+      block.gco_data, start, end, [&](int id) { return slot_type(block.gco_data[id]) == GCO_DRAWING; },
+      [&](int id) { return process_entity(out, block.gco_data, block.num_ents + extra, id, 1.0, &tags); });
+  create_drawing_views_ug(out, start, end, extra, 1.0, &tags, block);
+  max_errors_message("DRAW");
+  const int total = block.num_ents + extra;
+  auto drawing_entity = [&](int id) {
+    const HEntity_definition& s = block.gco_data[id];
+    const int type = slot_type(s);
+    return !drafting_kind(type) && type != GCO_DETAIL && s.header->realm == 'd';
+  };
+  category_pass(block.gco_data, 0, total, drawing_entity, [&](int id) {
+    int drawing = -1;
+    if (open_drawing_of_entity_ug(block.gco_data, total, id, drawing) != 0) return nx_write.qzd ? 0 : -1;
+    const int result = process_entity(out, block.gco_data, total, id, 1.0, &tags);
+    if (block.gco_data[id].tg_id > 0)
+      wr_visattr_ug(static_cast<tag_t>(block.gco_data[id].tg_id), block, total, id, drawing);
+    return result;
+  });
+}
+
+// After the annotations: their visibility per view, and the temporary
+// view of the model views deleted.
+void finish_drawing_views(GCO_block_struct& block, int extra) {
+  set_annotation_view_visibility_ug(nx_write.start, nx_write.end + extra, block);
+  build_pmi_view_list(block);
+  if (nx_drafting.dummy_view) {
+    // The work view cannot be deleted: the default model view takes its
+    // place first when the scratch view is the work view.
+    tag_t work = NULL_TAG, dummy = NULL_TAG;
+    if (UF_VIEW_ask_work_view(&work) == 0 && UF_VIEW_ask_tag_of_view_name("Dummy", &dummy) == 0 && work == dummy) {
+      const char* view = os_getenv("VX_DEF_MODEL_VIEW");
+      if (uc6449(view ? view : "TFR-ISO") != 0) uc6449("TFR-ISO");
+    }
+    const int status = uc6454("Dummy");
+    if (status != 0) log_error("Error %d deleting Dummy view used in 3D view creation\n", status);
+    nx_drafting.dummy_view = false;
   }
 }
 
@@ -506,16 +564,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     const int start = nx_write.start, end = nx_write.end;
     auto model_entity = [&](int id) {
       const ENTITY_HEADER& h = *slots[id].header;
-      switch (slot_type(slots[id])) {
-        case GCO_TEXT:
-        case GCO_DIMENSION:
-        case GCO_DRAWING:
-        case GCO_VIEW:
-        case GCO_DIMENSION2:
-        case GCO_X_HATCH:
-        case GCO_EXPRESSION: return false;
-        default: break;
-      }
+      if (drafting_kind(slot_type(slots[id])) || slot_type(slots[id]) == GCO_EXPRESSION) return false;
       bool view_found = false;
       if (h.realm == 'v')
         for (int v = start; v < end && !view_found; ++v)
@@ -539,8 +588,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         log_error("ERROR : Error in defining the view in Unigraphics system\n");
         run_error_flag = 1;
       }
-      // Drawings, views and annotations: no writer yet; their kinds are
-      // named with their counts.
+      // Drawings and their views, then the drawings' own geometry; the
+      // annotations have no writer yet: their kinds are named with their
+      // counts.
+      write_drawings_and_views(out.c_str(), block, extra, tags);
+      slots = block.gco_data;
       count_drafting_kinds(slots, block.num_ents + extra);
       max_errors_message("DIMS");
       category_pass(
@@ -549,6 +601,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       if (nx_write.error_count >= nx_write.max_nerr)
         log_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", nx_write.error_count);
       nx_write.entities_created = created;
+      finish_drawing_views(block, extra);
       if (run_settings.smart) blank_datums_and_sketches();
       create_groups_from_set_attribute(block, block.num_ents);
       const int status = UF_MODL_set_distance_tolerance(nx_write.saved_distance_tolerance);
@@ -568,7 +621,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       }
       if (run_settings.mprops && block.num_ents > 0 && slot_type(slots[0]) == GCO_DESIGN)
         apply_detail_valprops(nx_write.part, slots, 0, block.num_ents);
-      if (!os_getenv("VX_MASTER_MODEL")) {
+      if (os_getenv("VX_MASTER_MODEL")) {
+        int handled = 0;
+        const int master = process_master_model(os_getenv("VX_ALL_DWGS_IN_1PART") != nullptr, handled);
+        if (nx_write.debug) log_debug("Return code from process_master_model = %d\n", master);
+      } else {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
         set_default_model_view(view ? view : "TFR-ISO");

@@ -34,6 +34,7 @@ struct Nx_write_state {
   // Kinds of entity met that this writer has no creator for: type code ->
   // count, named once each with its count at the end of the leg.
   int no_creator_counts[64] = {};
+  int pattern_markers_off = -1;  // VX_PATT_ORG_DISP_OFF once a pattern ditto read it
 };
 extern Nx_write_state nx_write;
 
