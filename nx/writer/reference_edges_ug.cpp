@@ -7,6 +7,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "math/vectors.h"
@@ -108,6 +109,12 @@ int match_feature_edges(GCO_block_struct* block, int feature_id, const int* edge
         g.record = block->gco_data[g.curve].entity;
         g.type = t;
         g.usable = get_curve_extents(g.record, t, &g.s, &g.u) == 0;
+        // A string's points project to segment index plus fraction.
+        if (t == GCO_STRING) {
+          const STRING* str = static_cast<const STRING*>(g.record);
+          g.usable = str->nsections > 0 && str->sections && str->sections[0].npoints > 1;
+          if (g.usable) g.u = str->sections[0].npoints - 1;
+        }
       }
     }
     gco.push_back(g);
