@@ -36,7 +36,10 @@ const EDGE* edge_of(GCO_block_struct* block, int id) {
 const FEATURE_INFO* finfo_of(GCO_block_struct* block, int id) {
   if (type_of(block, id) != GCO_PRIMSOL) return nullptr;
   const PRIMSOL* p = static_cast<const PRIMSOL*>(block->gco_data[id].entity);
-  if (p->prim_type < 16 || p->prim_type > 31 || !p->primitive) return nullptr;  // the feature kinds
+  // Every primitive record begins with its feature information, but the
+  // two that stand for a solid.
+  if (p->prim_type < 1 || p->prim_type > 31 || p->prim_type == 14 || p->prim_type == 15 || !p->primitive)
+    return nullptr;
   return *static_cast<FEATURE_INFO* const*>(p->primitive);
 }
 
