@@ -203,6 +203,10 @@ TEST_F(ReferenceEdgesTest, AGcoEdgeSplitInTwoFindsBothHalvesInTheSameSense) {
     }
     EXPECT_NEAR(length, 10, 1e-9) << "0 to 5 and 15 to 20";
     release(found);
+    // Two NX edges are no one edge to look up.
+    tag_t one = NULL_TAG;
+    EXPECT_EQ(find_ug_edge_in_bodies(b.block(), e, 0, 1, &body, &one), 0);
+    EXPECT_EQ(one, NULL_TAG);
   }
 }
 
