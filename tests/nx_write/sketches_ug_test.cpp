@@ -552,4 +552,37 @@ TEST_F(SketchesUgTest, DimensionPreferencesFollowTheText) {
   EXPECT_DOUBLE_EQ(mpr[32], 1.25);
 }
 
+
+// The write leg's sketch pass: each SKETCH of the block made with its
+// geometry (kept for sketches, so written only there), nothing counted
+// as unwritten.
+TEST_F(Nx_write_test, TheSketchPassMakesEachSketch) {
+  progress_switches.info = progress_switches.warnings = 1;
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  Slot_spec kept;
+  kept.usage = 'g';
+  const Vec3 c[5] = {{0, 0, 0}, {30, 0, 0}, {30, 40, 0}, {0, 40, 0}, {0, 0, 0}};
+  std::vector<int> sides;
+  for (int k = 0; k < 4; ++k) sides.push_back(nxw::add_string(b, {{c[k], c[k + 1]}}, kept));
+  const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const int id = b.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 4, sides.data(), 0, nullptr,
+                                                 nullptr, 0, nullptr));
+  nxw::add_point(b, {5, 5, 5});
+  nxrt::Result r;
+  ASSERT_EQ(nxw::round_trip(b, temp_path("sketch.prt"), r, false), 0) << progress_text();
+  EXPECT_EQ(r.type_counts[UF_line_type], 4);
+  EXPECT_EQ(r.type_counts[UF_point_type], 1);
+  for (int side : sides) EXPECT_EQ(b[side].header->usage, 'g');
+  const std::string log = progress_text();
+  std::string status = "INFO : 4 Geometry entities out of 4 successfully added to sketch SKETCH_" + std::to_string(id);
+  EXPECT_NE(log.find(status), std::string::npos) << log;
+  EXPECT_EQ(log.find("entities were not written"), std::string::npos) << log;
+  tag_t sketch = NULL_TAG;
+  ASSERT_EQ(UF_SKET_initialize_sketch(("SKETCH_" + std::to_string(id)).c_str(), &sketch), 0);
+  EXPECT_NE(sketch, NULL_TAG);
+  nxrt::close(r);
+}
+
 }  // namespace
