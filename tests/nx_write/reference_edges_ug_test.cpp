@@ -297,4 +297,32 @@ TEST_F(ReferenceEdgesTest, AnEdgeIsLookedUpAmongTheBodies) {
   EXPECT_LE(b[off].tg_id, 0);
 }
 
+
+TEST_F(ReferenceEdgesTest, TheFeaturesEdgeCurvesAreNamedReferenceCurves) {
+  const int e0 = edge({0, 0, 0}, {10, 0, 0});
+  const int e1 = edge({10, 0, 0}, {10, 20, 0});
+  const int feature = blend({e0, e1});
+  EXPECT_EQ(create_feature_edge_curves(b.block(), feature), 0);
+  for (int e : {e0, e1}) {
+    const std::string name = "F" + std::to_string(feature) + "E" + std::to_string(e);
+    tag_t curve = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_by_name(name.c_str(), &curve), 0);
+    ASSERT_NE(curve, NULL_TAG) << name;
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(curve, &props), 0);
+    EXPECT_EQ(props.color, 4);
+    const EDGE* g = static_cast<const EDGE*>(b[e].entity);
+    const VERTEX* v0 = static_cast<const VERTEX*>(b[g->vertid[0]].entity);
+    const VERTEX* v1 = static_cast<const VERTEX*>(b[g->vertid[1]].entity);
+    const std::array<Vec3, 2> p = ends_of(curve);
+    EXPECT_NEAR(gap(p[0], {v0->org[0], v0->org[1], v0->org[2]}), 0, 1e-9);
+    EXPECT_NEAR(gap(p[1], {v1->org[0], v1->org[1], v1->org[2]}), 0, 1e-9);
+  }
+  // A feature without edges writes nothing.
+  const int bare = blend({});
+  const int before = object_count();
+  EXPECT_EQ(create_feature_edge_curves(b.block(), bare), 0);
+  EXPECT_EQ(object_count(), before);
+}
+
 }  // namespace

@@ -166,6 +166,12 @@ class SketchesUgTest : public Nx_geometry_test {
     if (open) *open = dof;
     return status;
   }
+  // A new session and part for the next case of a table.
+  void fresh() {
+    TearDown();
+    SetUp();
+    sides.clear();
+  }
   bool logged(const std::string& text) { return progress_text().find(text) != std::string::npos; }
 
   std::vector<int> sides;
@@ -185,9 +191,7 @@ TEST_F(SketchesUgTest, ASketchIsMadeByNameWithItsGeometrySizeAndStatus) {
   };
   for (const Name_case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    sides.clear();
+    fresh();
     Test_block b;
     nxw::add_design(b);
     for (int k = 0; k < c.pad; ++k) b.add_empty();
@@ -343,9 +347,7 @@ TEST_F(SketchDimensionsTest, DimensionTypesDatumsAndOrigins) {
   };
   for (const Dimension_case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    sides.clear();
+    fresh();
     Test_block b;
     add_geometry(b);
     std::vector<Datum_spec> datums = c.datums;
@@ -412,9 +414,7 @@ TEST_F(SketchDimensionsTest, ADimensionsExpressionTakesTheGcoNameOrRefersToIt) {
   const Link_case cases[] = {{"renamed and set", false}, {"edited to refer", true}};
   for (const Link_case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    sides.clear();
+    fresh();
     Test_block b;
     add_geometry(b);
     const int exp = add_expression(b, "width=32", 32);
@@ -475,9 +475,7 @@ TEST_F(SketchesUgTest, ConstraintKindsAreCreatedOrSkipped) {
   };
   for (const Constraint_case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    sides.clear();
+    fresh();
     Test_block b;
     add_rectangle(b, 30, 40);
     std::vector<int> ids;
