@@ -551,6 +551,31 @@ TEST_F(SketchesUgTest, DimensionPreferencesFollowTheText) {
 }
 
 
+// (The layer gives a sketch's feature no children: an extrusion of it
+// records no parent.)
+TEST_F(SketchesUgTest, TheSketchFeatureMovesToTheEnd) {
+  Test_block b;
+  add_rectangle(b, 30, 40);
+  const int id = add_sketch(b);
+  ASSERT_EQ(create_ug_sketch(b.block(), b.count(), id), 0);
+  const tag_t sketch = sketch_tag(("SKETCH_" + std::to_string(id)).c_str());
+  UF_SKET_terminate_sketch();
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_object_feat(sketch, &own), 0);
+  const double corner[3] = {100, 0, 0};
+  char* lengths[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  tag_t blocks[2] = {};
+  for (tag_t& block : blocks) ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  EXPECT_EQ(reorder_sketch_feature(sketch), 0);
+  tag_t next = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_next_feature(blocks[1], &next), 0);
+  EXPECT_EQ(next, own) << "moved after the last feature";
+  // Already last: it stays.
+  EXPECT_EQ(reorder_sketch_feature(sketch), 0);
+  ASSERT_EQ(UF_MODL_ask_next_feature(blocks[1], &next), 0);
+  EXPECT_EQ(next, own);
+}
+
 // The write leg's sketch pass: each SKETCH of the block made with its
 // geometry (kept for sketches, so written only there), nothing counted
 // as unwritten.
