@@ -4,6 +4,7 @@
 // edge, and the edge lookup among candidate bodies.
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@
 namespace {
 
 using nxw::Vec3;
+
+// The pieces joined one by one.
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& p : pieces) out += p;
+  return out;
+}
 
 class ReferenceEdgesTest : public Nx_geometry_test {
  protected:
@@ -290,8 +298,8 @@ TEST_F(ReferenceEdgesTest, AnEdgeIsLookedUpAmongTheBodies) {
   const int sketch = b.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 0, nullptr, 0, nullptr,
                                                       nullptr, 1, cons));
   create_sketch_constraints(b.block(), b.count(), sketch, NULL_TAG, 2, bodies);
-  std::string message = "ERROR : GCO entity " + std::to_string(off) +
-                        " has no target id - cannot be used by sketch constraint \n";
+  const std::string message =
+      joined({"ERROR : GCO entity ", std::to_string(off), " has no target id - cannot be used by sketch constraint \n"});
   EXPECT_NE(progress_text().find(message), std::string::npos) << progress_text();
   EXPECT_NE(progress_text().find("INFO : 0 Sketch Constraints out of 1 successfully created \n"), std::string::npos);
   EXPECT_LE(b[off].tg_id, 0);
@@ -304,7 +312,7 @@ TEST_F(ReferenceEdgesTest, TheFeaturesEdgeCurvesAreNamedReferenceCurves) {
   const int feature = blend({e0, e1});
   EXPECT_EQ(create_feature_edge_curves(b.block(), feature), 0);
   for (int e : {e0, e1}) {
-    const std::string name = "F" + std::to_string(feature) + "E" + std::to_string(e);
+    const std::string name = joined({"F", std::to_string(feature), "E", std::to_string(e)});
     tag_t curve = NULL_TAG;
     ASSERT_EQ(UF_OBJ_cycle_by_name(name.c_str(), &curve), 0);
     ASSERT_NE(curve, NULL_TAG) << name;

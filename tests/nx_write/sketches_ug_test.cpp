@@ -3,6 +3,7 @@
 // expressions) and geometric constraints, and the status the layer gives.
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@
 namespace {
 
 using nxw::Vec3;
+
+// The pieces joined one by one.
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& p : pieces) out += p;
+  return out;
+}
 
 struct Datum_spec {
   int he_id;
@@ -274,8 +282,8 @@ TEST_F(SketchesUgTest, GeometryOfAnotherKindIsWrittenAgain) {
   std::vector<tag_t> tags;
   ASSERT_EQ(get_sketch_geometry(b.block(), b.count(), id, tags), 0);
   ASSERT_EQ(tags.size(), 4u);
-  std::string reprocessed = "WARNING Sketch Geometry curve " + std::to_string(sides[0]) + " UG tag " +
-                            std::to_string(point) + " being reprocessed\n";
+  const std::string reprocessed = joined({"WARNING Sketch Geometry curve ", std::to_string(sides[0]), " UG tag ",
+                                          std::to_string(point), " being reprocessed\n"});
   EXPECT_TRUE(logged(reprocessed)) << progress_text();
   EXPECT_NE(b[sides[0]].tg_id, static_cast<int>(point));
   int type = 0, subtype = 0;
@@ -387,7 +395,7 @@ TEST_F(SketchDimensionsTest, ADatumWithoutEntityLeavesTheDimensionOut) {
   const int dim = add_dimension(b, 0, 0, {{0, 0, 1}});
   const int id = add_sketch(b, {dim}, {-1});
   const tag_t sketch = write(b, id);
-  EXPECT_TRUE(logged("ERROR : Dimension " + std::to_string(dim) + " datum has GCO entity unset\n"));
+  EXPECT_TRUE(logged(joined({"ERROR : Dimension ", std::to_string(dim), " datum has GCO entity unset\n"})));
   EXPECT_TRUE(logged("ERROR : Dimension not created - failure to get association\n"));
   EXPECT_TRUE(logged("INFO : 0 Dimensions out of 1 successfully created\n"));
   EXPECT_TRUE(dimensions(sketch).empty());
@@ -488,8 +496,8 @@ TEST_F(SketchesUgTest, ConstraintKindsAreCreatedOrSkipped) {
     ASSERT_EQ(create_ug_sketch(b.block(), b.count(), id), 0);
     tag_t sketch = NULL_TAG;
     ASSERT_EQ(update_ug_sketch(b.block(), b.count(), id, 0, nullptr, &sketch), 0) << progress_text();
-    std::string line = "INFO : " + std::to_string(c.created) + " Sketch Constraints out of " +
-                       std::to_string(c.constraints.size()) + " successfully created \n";
+    const std::string line = joined({"INFO : ", std::to_string(c.created), " Sketch Constraints out of ",
+                                     std::to_string(c.constraints.size()), " successfully created \n"});
     EXPECT_TRUE(logged(line)) << progress_text();
     if (c.message) {
       EXPECT_TRUE(logged(c.message)) << progress_text();
