@@ -218,6 +218,42 @@ TEST_F(ReferenceEdgesTest, AGcoEdgeSplitInTwoFindsBothHalvesInTheSameSense) {
   }
 }
 
+TEST_F(ReferenceEdgesTest, APieceOffTheGcoCurveIsJoinedBetweenTwoMatchedPieces) {
+  nx_block({0, 0, 0}, "20", "10", "10");
+  // A block against the middle of the front: the front top edge in three.
+  const tag_t body = nx_block({5, -5, 5}, "10", "5", "5", UF_POSITIVE);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  int pieces = 0, n = 0;
+  UF_MODL_ask_list_count(edges, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t t = NULL_TAG;
+    UF_MODL_ask_list_item(edges, k, &t);
+    const std::array<Vec3, 2> p = ends_of(t);
+    pieces += std::fabs(p[0][1]) + std::fabs(p[1][1]) < 1e-9 && std::fabs(p[0][2] - 10) + std::fabs(p[1][2] - 10) < 1e-9;
+  }
+  UF_MODL_delete_list(&edges);
+  ASSERT_EQ(pieces, 3) << "the front top edge in three pieces";
+  // The GCO curve leaves the middle piece: only its ends lie on it.
+  const int v0 = vertex({0, 0, 10}), v1 = vertex({20, 0, 10});
+  const int curve = nxw::add_string(b, {{{0, 0, 10}, {5, 0, 10}, {10, 0, 10.5}, {15, 0, 10}, {20, 0, 10}}});
+  const int faces[2] = {-1, -1}, ends[2] = {v0, v1};
+  const int e = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, ends));
+  Feature_edges found;
+  const int ids[1] = {e};
+  match_feature_edges(b.block(), 0, ids, 1, body, found);
+  ASSERT_EQ(found.count, 3);
+  double length = 0;
+  for (tag_t t : items(found)) {
+    const std::array<Vec3, 2> p = ends_of(t);
+    length += gap(p[0], p[1]);
+  }
+  EXPECT_NEAR(length, 20, 1e-9);
+  ASSERT_EQ(found.orientation.size(), 3u);
+  EXPECT_EQ(found.orientation[2], found.orientation[0]) << "the joined piece takes its neighbour's sense";
+  release(found);
+}
+
 TEST_F(ReferenceEdgesTest, ChainModeTakesTheConnectedEdgesAndMovesTheStart) {
   const tag_t body = nx_block({0, 0, 0}, "10", "20", "30");
   const int v0 = vertex({0, 0, 0}), v1 = vertex({10, 0, 0}), v2 = vertex({10, 20, 0}), v3 = vertex({0, 20, 0});
