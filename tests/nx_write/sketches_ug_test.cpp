@@ -38,13 +38,13 @@ std::string joined(std::initializer_list<std::string> pieces) {
   return out;
 }
 
-struct Datum_spec {
+struct Datum_row {
   int he_id;
   int type;
   int dim_point;
 };
 
-struct Geom_spec {
+struct Geom_row {
   int id;
   int vertex = 0;
   int use_help = 0;
@@ -73,7 +73,7 @@ class SketchesUgTest : public Nx_geometry_test {
     spec.usage = 'g';
     for (int k = 0; k < 4; ++k) sides.push_back(nxw::add_string(b, {{c[k], c[k + 1]}}, spec));
   }
-  static int add_dimension(Test_block& b, int dim_type, int sub_type, const std::vector<Datum_spec>& datums,
+  static int add_dimension(Test_block& b, int dim_type, int sub_type, const std::vector<Datum_row>& datums,
                            double text_height = -1) {
     DIMENSION2* d = create_dimension2(0);
     d->dim_type = dim_type;
@@ -100,9 +100,9 @@ class SketchesUgTest : public Nx_geometry_test {
     spec.usage = 'g';
     return b.add(GCO_DIMENSION2, d, spec);
   }
-  static int add_constraint(Test_block& b, int kind, const std::vector<Geom_spec>& geoms) {
+  static int add_constraint(Test_block& b, int kind, const std::vector<Geom_row>& geoms) {
     std::vector<Constraint_geometry*> records;
-    for (const Geom_spec& g : geoms) {
+    for (const Geom_row& g : geoms) {
       const double help[3] = {1, 2, 3};
       records.push_back(create_constraint_geometry(CREATE_CONSTRAINT_FULL, g.id, g.vertex, 0, g.use_help, help, 0.5));
     }
@@ -326,7 +326,7 @@ class SketchDimensionsTest : public SketchesUgTest {
 struct Dimension_case {
   const char* what;
   int dim_type, sub_type;
-  std::vector<Datum_spec> datums;  // he_id: 0..3 the sides, 4 the arc, 5 the point
+  std::vector<Datum_row> datums;  // he_id: 0..3 the sides, 4 the arc, 5 the point
   double text_height;
   int nx_type;  // 0: not created
   std::vector<std::array<int, 3>> objects;  // geometry index, kind, value
@@ -358,8 +358,8 @@ TEST_F(SketchDimensionsTest, DimensionTypesDatumsAndOrigins) {
     fresh();
     Test_block b;
     add_geometry(b);
-    std::vector<Datum_spec> datums = c.datums;
-    for (Datum_spec& d : datums) d.he_id = sides[static_cast<std::size_t>(d.he_id)];
+    std::vector<Datum_row> datums = c.datums;
+    for (Datum_row& d : datums) d.he_id = sides[static_cast<std::size_t>(d.he_id)];
     const int dim = add_dimension(b, c.dim_type, c.sub_type, datums, c.text_height);
     const int id = add_sketch(b, {dim}, {-1});
     const tag_t sketch = write(b, id);
@@ -458,7 +458,7 @@ TEST_F(SketchDimensionsTest, ADimensionsExpressionTakesTheGcoNameOrRefersToIt) {
 
 struct Constraint_case {
   const char* what;
-  std::vector<std::pair<int, std::vector<Geom_spec>>> constraints;  // kind, geometries (side indexes)
+  std::vector<std::pair<int, std::vector<Geom_row>>> constraints;  // kind, geometries (side indexes)
   int created;
   int open;  // freedoms left (the rectangle alone leaves 8)
   const char* message;
@@ -488,8 +488,8 @@ TEST_F(SketchesUgTest, ConstraintKindsAreCreatedOrSkipped) {
     add_rectangle(b, 30, 40);
     std::vector<int> ids;
     for (const auto& [kind, geoms] : c.constraints) {
-      std::vector<Geom_spec> g = geoms;
-      for (Geom_spec& x : g) x.id = x.id < 0 ? 0 : sides[static_cast<std::size_t>(x.id)];
+      std::vector<Geom_row> g = geoms;
+      for (Geom_row& x : g) x.id = x.id < 0 ? 0 : sides[static_cast<std::size_t>(x.id)];
       ids.push_back(add_constraint(b, kind, g));
     }
     const int id = add_sketch(b, {}, {}, ids);
