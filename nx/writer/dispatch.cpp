@@ -161,7 +161,6 @@ const Nx_creator_row rows[] = {
     {GCO_DIMENSION2, "dimension2", true, true, nullptr},
     {GCO_X_HATCH, "cross hatch", true, true, nullptr},
     {GCO_FCETSOL2, "polyhedral solid", true, true, nullptr},
-    {GCO_SKETCH, "sketch", false, true, nullptr},
     {GCO_VIEW_3D, "view 3d", false, true, nullptr},
 };
 

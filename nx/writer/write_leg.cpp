@@ -36,6 +36,7 @@
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
 #include "nx/writer/ref_sets.h"
+#include "nx/writer/sketches_ug.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/sub_parts.h"
 #include "nx/writer/tess_output.h"
@@ -552,10 +553,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       int count = 0;
       wr_part_attrs(slots, 0, nx_write.part, count);
     }
-    // Sketch pass: no sketch writer yet.
+    // Sketch pass: each sketch made on its plane with its geometry.
     for (int id = nx_write.start; id < nx_write.end; ++id)
       if (slot_type(slots[id]) == GCO_SKETCH && slots[id].he_id >= 0 && slots[id].header->usage == 'n')
-        ++nx_write.no_creator_counts[GCO_SKETCH];
+        wr_sketch_ug(slots, block.num_ents, id);
 
     nx_write.error_count = 0;
     if (nx_write.debug && nx_write.max_nerr <= 0)

@@ -341,6 +341,9 @@ int UF_CSYS_ask_wcs(tag_t* wcs) {
 
 int UF_CSYS_set_wcs(tag_t csys) {
   if (int s = nx_enter("UF_CSYS_set_wcs")) return s;
+  // The WCS itself: it stays as it is.
+  tag_t current = NULL_TAG;
+  if (csys != NULL_TAG && UF_CSYS_ask_wcs(&current) == 0 && current == csys) return 0;
   Nx_part* part;
   int local;
   if (int s = nx_find_kind(csys, nx_csys, part, local)) return s;

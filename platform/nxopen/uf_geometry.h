@@ -55,7 +55,8 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Of the WCS: its origin and a new matrix object of its orientation.
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
 // The work part's WCS (a coordinate system of subtype 1); set_wcs puts
-// the origin and matrix of another system into it.
+// the origin and matrix of another system into it (the WCS itself leaves
+// it as it is).
 int UF_CSYS_ask_wcs(tag_t* wcs);
 int UF_CSYS_set_wcs(tag_t csys);
 
