@@ -9,6 +9,7 @@
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/reader_switches.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -20,8 +21,8 @@ int g_skd_reading = 0;
 // Beyond this a pointer's byte address no longer fits an int.
 constexpr uint32_t kMaxPointer = 0x0FFFFFFF;
 
-bool full_dra_low_bits() { return std::getenv("VX_ZRM_FULL_DRA") != nullptr; }
-bool allow_pol_ent() { return std::getenv("VX_ALLOW_CATIA_POL_ENT") != nullptr; }
+bool full_dra_low_bits() { return catia4_switch_set(Catia4_switch::full_dra); }
+bool allow_pol_ent() { return catia4_switch_set(Catia4_switch::allow_pol_ent); }
 
 int entry_u8(int word_position, int byte) {
   int v = 0;
