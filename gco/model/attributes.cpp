@@ -238,6 +238,27 @@ ATTRIBUTES* build_attributes(int mode, va_list& args) {
   return record;
 }
 
+// Places `n` items after the first `old_count` of a record, taking them
+// over as they are; the item array is made anew when the record had none.
+// False when the array cannot grow (the record then keeps its items, or
+// none when it had none).
+bool place_items(ATTRIBUTES* record, int old_count, const ATTRIBUTE_ITEM* items, int n) {
+  const std::size_t size = static_cast<std::size_t>(old_count + n) * sizeof(ATTRIBUTE_ITEM);
+  void* grown = nullptr;
+  if (old_count == 0) {
+    gco_free_and_null(record->items);
+    record->count = 0;
+    grown = gco_malloc(size);
+  } else {
+    grown = gco_realloc(record->items, size);
+  }
+  if (!grown) return false;
+  record->items = static_cast<ATTRIBUTE_ITEM*>(grown);
+  std::memcpy(record->items + old_count, items, n * sizeof(ATTRIBUTE_ITEM));
+  record->count = static_cast<int16_t>(old_count + n);
+  return true;
+}
+
 // Appends deep copies of `n` items to a record.  The copies are made before
 // the item array moves, so the items may be the record's own.
 ATTRIBUTES* append_copies(ATTRIBUTES* record, const ATTRIBUTE_ITEM* items, int n) {
@@ -258,23 +279,11 @@ ATTRIBUTES* append_copies(ATTRIBUTES* record, const ATTRIBUTE_ITEM* items, int n
       return nullptr;
     }
   }
-  const std::size_t size = static_cast<std::size_t>(old_count + n) * sizeof(ATTRIBUTE_ITEM);
-  void* grown = nullptr;
-  if (old_count == 0) {
-    gco_free_and_null(record->items);
-    record->count = 0;
-    grown = gco_malloc(size);
-  } else {
-    grown = gco_realloc(record->items, size);
-  }
-  if (!grown) {
+  if (!place_items(record, old_count, copies, n)) {
     for (int i = 0; i < n; ++i) release_values(copies[i]);
     print_gco_error(GCO_NO_MEMORY, name);
     return nullptr;
   }
-  record->items = static_cast<ATTRIBUTE_ITEM*>(grown);
-  std::memcpy(record->items + old_count, copies, n * sizeof(ATTRIBUTE_ITEM));
-  record->count = static_cast<int16_t>(old_count + n);
   return record;
 }
 
@@ -340,23 +349,11 @@ int move_attributes(ATTRIBUTES*& target, ATTRIBUTES* record) {
   const int old_count = target->count > 0 ? target->count : 0;
   const int n = record->count;
   if (old_count + n > INT16_MAX) return 1;
-  const std::size_t size = static_cast<std::size_t>(old_count + n) * sizeof(ATTRIBUTE_ITEM);
-  void* grown = nullptr;
-  if (old_count == 0) {
-    gco_free_and_null(target->items);
-    target->count = 0;
-    grown = gco_malloc(size);
-  } else {
-    grown = gco_realloc(target->items, size);
-  }
-  if (!grown) {
+  if (!place_items(target, old_count, record->items, n)) {
     print_gco_error(GCO_NO_MEMORY, "modify_attributes");
     free_attributes(&record);
     return -1;
   }
-  target->items = static_cast<ATTRIBUTE_ITEM*>(grown);
-  std::memcpy(target->items + old_count, record->items, n * sizeof(ATTRIBUTE_ITEM));
-  target->count = static_cast<int16_t>(old_count + n);
   gco_free(record->items);
   gco_free(record);
   return 0;
