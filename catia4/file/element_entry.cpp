@@ -476,12 +476,35 @@ int element_id_of_entry(int w) {
   return p < 0 ? -1 : p / 2 + 1;
 }
 
-int entry_of_element(int element) {
-  const int data_end = catia4_reader_state().data_end;
+namespace {
+// The element whose entry was found last: the readers ask for the entry of
+// the same element many times in a row.  The answer holds while the Data
+// block and the Data and Index ends stay as they were.
+struct Entry_memo {
+  int element = 0;
+  int entry = -1;
+  unsigned data_generation = 0;
+  int data_end = 0;
+  int index_end = 0;
+};
+Entry_memo g_entry_memo;
+
+int find_entry_of_element(int element, int data_end, int index_end) {
   if (element < 1 || element > data_end) return -1;
   const int owner = read_data_pointer(record_of_element(element));
   if (owner < 0) return -1;
-  const int index_end = catia4_reader_state().index_end;
   if (owner / 8 + 1 > index_end) return -1;
   return owner / 4;
+}
+}  // namespace
+
+int entry_of_element(int element) {
+  const Catia4_reader_state& st = catia4_reader_state();
+  const unsigned generation = model_block_generation(DATA_BLOCK);
+  Entry_memo& m = g_entry_memo;
+  if (m.element != element || m.data_generation != generation || m.data_end != st.data_end ||
+      m.index_end != st.index_end || generation == 0)
+    m = Entry_memo{element, find_entry_of_element(element, st.data_end, st.index_end), generation, st.data_end,
+                   st.index_end};
+  return m.entry;
 }
