@@ -495,6 +495,13 @@ void log_catia_entity_error(int model, int element, int type) {
 }
 
 void log_processed_entity(int model, int element, int layer, const char* label, int gco_id) {
+  // With the read log off, or no file to write it to, the line is not made
+  // (the element's text not read): the channel only notes that it wrote
+  // nothing, before it would look at its arguments.
+  if (progress_switches.read_ents == 0 || progress_stream() == nullptr) {
+    log_read("%s", "");
+    return;
+  }
   char text[512];
   int length = 0, status = 0;
   read_element_text(model, element, length, text, sizeof text, status);

@@ -7,11 +7,32 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
+namespace {
+// The element types of the walk, with drafting (1) and without (0): fixed
+// lists, made once.
+struct Walk_types {
+  int n;
+  int types[64];
+};
+
+Walk_types make_walk_types(int drafting) {
+  Walk_types t{};
+  int zeros[64];
+  t.n = wanted_element_types(drafting, t.types, zeros);
+  return t;
+}
+
+const Walk_types& walk_types(int drafting) {
+  static const Walk_types lists[2] = {make_walk_types(0), make_walk_types(1)};
+  return lists[drafting];
+}
+}  // namespace
+
 int next_entity(int model, int& cursor, int& type, int& subtype, int& size, int& layer, int& show, int& colour,
                 int& adjusted) {
-  int types[64];
-  int zeros[64];
-  const int n = wanted_element_types(catia4_masks.draft_setting > 0 ? 1 : 0, types, zeros);
+  const Walk_types& walk = walk_types(catia4_masks.draft_setting > 0 ? 1 : 0);
+  const int n = walk.n;
+  const int* types = walk.types;
   int found = 0, end = 0, error = 0;
   gisetl(model, n, types, cursor < 0 ? 0 : cursor, found, end, error);
   if (run_settings.debug_level == 25)

@@ -9,6 +9,7 @@
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/reader_switches.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -20,8 +21,8 @@ int g_skd_reading = 0;
 // Beyond this a pointer's byte address no longer fits an int.
 constexpr uint32_t kMaxPointer = 0x0FFFFFFF;
 
-bool full_dra_low_bits() { return std::getenv("VX_ZRM_FULL_DRA") != nullptr; }
-bool allow_pol_ent() { return std::getenv("VX_ALLOW_CATIA_POL_ENT") != nullptr; }
+bool full_dra_low_bits() { return catia4_switch_set(Catia4_switch::full_dra); }
+bool allow_pol_ent() { return catia4_switch_set(Catia4_switch::allow_pol_ent); }
 
 int entry_u8(int word_position, int byte) {
   int v = 0;
@@ -475,12 +476,35 @@ int element_id_of_entry(int w) {
   return p < 0 ? -1 : p / 2 + 1;
 }
 
-int entry_of_element(int element) {
-  const int data_end = catia4_reader_state().data_end;
+namespace {
+// The element whose entry was found last: the readers ask for the entry of
+// the same element many times in a row.  The answer holds while the Data
+// block and the Data and Index ends stay as they were.
+struct Entry_memo {
+  int element = 0;
+  int entry = -1;
+  unsigned data_generation = 0;
+  int data_end = 0;
+  int index_end = 0;
+};
+Entry_memo g_entry_memo;
+
+int find_entry_of_element(int element, int data_end, int index_end) {
   if (element < 1 || element > data_end) return -1;
   const int owner = read_data_pointer(record_of_element(element));
   if (owner < 0) return -1;
-  const int index_end = catia4_reader_state().index_end;
   if (owner / 8 + 1 > index_end) return -1;
   return owner / 4;
+}
+}  // namespace
+
+int entry_of_element(int element) {
+  const Catia4_reader_state& st = catia4_reader_state();
+  const unsigned generation = model_block_generation(DATA_BLOCK);
+  Entry_memo& m = g_entry_memo;
+  if (m.element != element || m.data_generation != generation || m.data_end != st.data_end ||
+      m.index_end != st.index_end || generation == 0)
+    m = Entry_memo{element, find_entry_of_element(element, st.data_end, st.index_end), generation, st.data_end,
+                   st.index_end};
+  return m.entry;
 }

@@ -12,6 +12,7 @@
 #include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/reader_switches.h"
 #include "catia4/file/references.h"
 #include "runtime/core/run_state.h"
 
@@ -498,7 +499,7 @@ void read_element_name(int, int entry_pointer, int& length, char* text, int& err
   text[0] = '\0';
   uint32_t data = get_element_data_pointer(entry_pointer, error);
   if (error != 0) return;
-  if (std::getenv("VX_ZRM_FULL_DRA") != nullptr) data &= 0xFFFFFF;
+  if (catia4_switch_set(Catia4_switch::full_dra)) data &= 0xFFFFFF;
   if (data < 1 || data > static_cast<uint32_t>(catia4_reader_state().data_end)) {
     error = 1992;
     return;

@@ -43,6 +43,12 @@ void cirsiz(int model, int element, int& size, int& error) {
   int type = 0, stype = 0, zero = 0;
   cirtps(model, element, type, stype, zero, error);
   if (error != 0) return;
+  cirsiz_of_type(model, element, type, size, error);
+}
+
+void cirsiz_of_type(int model, int element, int type, int& size, int& error) {
+  size = 0;
+  error = 0;
   const int w = entry_of_element(element);
   switch (type) {
     case 80:

@@ -6,6 +6,9 @@
 // on the current background plane, 153 no size rule, 1997 a size of 0 or a
 // curve whose geometry is neither a curve nor a conic.
 void cirsiz(int model, int element, int& size, int& error);
+// cirsiz of an element whose reader type (cirtps, without error) the
+// caller has already.
+void cirsiz_of_type(int model, int element, int type, int& size, int& error);
 
 struct Catia4_text_data {
   int ityptx;    // the element's subtype

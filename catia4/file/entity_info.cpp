@@ -57,13 +57,14 @@ int entity_info(int model, int element, Catia4_entity_info& info) {
   const bool no_size = std::find(std::begin(kNoSize), std::end(kNoSize), info.type) != std::end(kNoSize) ||
                        (info.type == 17 && info.stype == 2);
   if (!no_size) {
-    cirsiz(model, element, info.size, error);
+    // The type is cirtps's, just read.
+    cirsiz_of_type(model, element, info.type, info.size, error);
     if (debug_at(5)) log_debug("Debug: in entity_info cirsiz lmat %d ier %d\n", info.size, error);
     // An element on another background plane is sized on its own plane.
     int plane = 0;
     if (error == 14 && entity_bpln(model, element, info.type, plane) == 0) {
       error = 0;
-      cirsiz(model, element, info.size, error);
+      cirsiz_of_type(model, element, info.type, info.size, error);
     }
   }
   if (debug_at(5)) log_debug("Debug: in entity_info lmat = %d ier = %d\n", info.size, error);

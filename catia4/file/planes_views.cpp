@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -29,8 +28,12 @@ Workspace_table g_table;
 // Index block.
 struct Owner_cache {
   unsigned generation = 0;
-  std::unordered_map<int, std::pair<int, int>> owners;
+  // By entry, its word position / 2 (entries begin on doublewords): the
+  // owner, kind -2 while not known.
+  std::vector<std::pair<int, int>> owners;
+  std::vector<int> passed;  // the walk's own list, kept between walks
 };
+constexpr std::pair<int, int> kOwnerUnknown{0, -2};
 Owner_cache g_owners;
 
 int head_position() { return entry_position_of_pointer(catia4_reader_state().walk_head); }
@@ -298,17 +301,26 @@ std::pair<int, int> element_owner(int w) {
   // Every entry passed on the way has the same owner ahead: remembered, so
   // that a ring of n elements is walked once, not n times.
   const unsigned generation = model_block_generation(INDEX_BLOCK);
-  if (g_owners.generation != generation) g_owners = Owner_cache{generation, {}};
-  std::vector<int> passed;
+  if (g_owners.generation != generation) {
+    g_owners.generation = generation;
+    g_owners.owners.assign(static_cast<size_t>(model_block_size(INDEX_BLOCK) / 8 + 1), kOwnerUnknown);
+  }
+  std::vector<std::pair<int, int>>& owners = g_owners.owners;
+  std::vector<int>& passed = g_owners.passed;
+  passed.clear();
+  auto cell = [&owners](int at) {
+    return at >= 0 && at % 2 == 0 && static_cast<size_t>(at / 2) < owners.size() ? &owners[static_cast<size_t>(at / 2)]
+                                                                                  : nullptr;
+  };
   std::pair<int, int> found{0, -1};
   // The chain is a ring through the element: it ends back at the element,
   // at a word that designates no entry, or at the element count bound.
   int cur = w;
   const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
-    const auto known = g_owners.owners.find(cur);
-    if (known != g_owners.owners.end()) {
-      found = known->second;
+    const std::pair<int, int>* known = cell(cur);
+    if (known != nullptr && *known != kOwnerUnknown) {
+      found = *known;
       break;
     }
     passed.push_back(cur);
@@ -320,7 +332,8 @@ std::pair<int, int> element_owner(int w) {
       break;
     }
   }
-  for (int at : passed) g_owners.owners[at] = found;
+  for (int at : passed)
+    if (std::pair<int, int>* c = cell(at)) *c = found;
   return found;
 }
 

@@ -1,10 +1,10 @@
 #include "catia4/file/visibility.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/reader_switches.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -19,8 +19,8 @@ void cirvis(int, int element, Catia4_visibility& vis, int& error) {
     error = 1;
     return;
   }
-  const bool faces5 = std::getenv("VX_CATIA4_CATIA5_FACES") != nullptr;
-  const bool catia5 = std::getenv("VX_CATIA5_CATIA4") != nullptr;
+  const bool faces5 = catia4_switch_set(Catia4_switch::catia5_faces);
+  const bool catia5 = catia4_switch_set(Catia4_switch::catia5_catia4);
   const int code = get_element_type(w);
   const int shown_bit = (code == 13 || code == 163) ? 6 : 2;
   vis.shown = (b12 >> shown_bit) & 1;

@@ -28,6 +28,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/model_section.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/reader_switches.h"
 #include "catia4/file/visibility.h"
 #include "catia4/read/brep_passes.h"
 #include "catia4/read/csg_solids.h"
@@ -759,6 +760,9 @@ int get_cat_gco(GCO_block_struct& block) {
     Audit_file() { open_feature_audit_file(); }
     ~Audit_file() { close_feature_audit_file(); }
   } audit_file;
+  // The element readers' environment switches keep their values from here
+  // to the read's end.
+  const Held_reader_switches switches;
   const int model = run_settings.catia4_reader.model;
   const Catia4_reader_state& st = catia4_reader_state();
   const double D = st.model_dimension;

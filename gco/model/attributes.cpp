@@ -238,23 +238,11 @@ ATTRIBUTES* build_attributes(int mode, va_list& args) {
   return record;
 }
 
-// Appends deep copies of `n` items to a record.  The copies are made before
-// the item array moves, so the items may be the record's own.
-ATTRIBUTES* append_copies(ATTRIBUTES* record, const ATTRIBUTE_ITEM* items, int n) {
-  const char* const name = "modify_attributes";
-  const int old_count = record->count > 0 ? record->count : 0;
-  if (old_count + n > INT16_MAX) {
-    print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
-    return nullptr;
-  }
-  std::vector<ATTRIBUTE_ITEM> copies(n);
-  for (int i = 0; i < n; ++i) {
-    if (!copy_item(items[i], copies[i], false)) {
-      for (int j = 0; j < i; ++j) release_values(copies[j]);
-      print_gco_error(GCO_NO_MEMORY, name);
-      return nullptr;
-    }
-  }
+// Places `n` items after the first `old_count` of a record, taking them
+// over as they are; the item array is made anew when the record had none.
+// False when the array cannot grow (the record then keeps its items, or
+// none when it had none).
+bool place_items(ATTRIBUTES* record, int old_count, const ATTRIBUTE_ITEM* items, int n) {
   const std::size_t size = static_cast<std::size_t>(old_count + n) * sizeof(ATTRIBUTE_ITEM);
   void* grown = nullptr;
   if (old_count == 0) {
@@ -264,14 +252,38 @@ ATTRIBUTES* append_copies(ATTRIBUTES* record, const ATTRIBUTE_ITEM* items, int n
   } else {
     grown = gco_realloc(record->items, size);
   }
-  if (!grown) {
-    for (ATTRIBUTE_ITEM& copy : copies) release_values(copy);
+  if (!grown) return false;
+  record->items = static_cast<ATTRIBUTE_ITEM*>(grown);
+  std::memcpy(record->items + old_count, items, n * sizeof(ATTRIBUTE_ITEM));
+  record->count = static_cast<int16_t>(old_count + n);
+  return true;
+}
+
+// Appends deep copies of `n` items to a record.  The copies are made before
+// the item array moves, so the items may be the record's own.
+ATTRIBUTES* append_copies(ATTRIBUTES* record, const ATTRIBUTE_ITEM* items, int n) {
+  const char* const name = "modify_attributes";
+  const int old_count = record->count > 0 ? record->count : 0;
+  if (old_count + n > INT16_MAX) {
+    print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
+    return nullptr;
+  }
+  // One item (the common case) is copied without a list on the heap.
+  ATTRIBUTE_ITEM one{};
+  std::vector<ATTRIBUTE_ITEM> many(n > 1 ? n : 0);
+  ATTRIBUTE_ITEM* const copies = n > 1 ? many.data() : &one;
+  for (int i = 0; i < n; ++i) {
+    if (!copy_item(items[i], copies[i], false)) {
+      for (int j = 0; j < i; ++j) release_values(copies[j]);
+      print_gco_error(GCO_NO_MEMORY, name);
+      return nullptr;
+    }
+  }
+  if (!place_items(record, old_count, copies, n)) {
+    for (int i = 0; i < n; ++i) release_values(copies[i]);
     print_gco_error(GCO_NO_MEMORY, name);
     return nullptr;
   }
-  record->items = static_cast<ATTRIBUTE_ITEM*>(grown);
-  std::memcpy(record->items + old_count, copies.data(), n * sizeof(ATTRIBUTE_ITEM));
-  record->count = static_cast<int16_t>(old_count + n);
   return record;
 }
 
@@ -306,6 +318,45 @@ ATTRIBUTES* remove_code(ATTRIBUTES** record, int code) {
   free_attributes(record);
   *record = kept;
   return kept;
+}
+
+// Whether copy_item would give the item back field for field: no mask, a
+// known value type, a value array just when there are cells, and a name
+// already in the form copy_name gives it.
+bool copies_as_itself(const ATTRIBUTE_ITEM& item) {
+  if (item.code == MASK_CODE || !is_known_value_type(item.value_type) || item.nvalues < 0) return false;
+  if ((item.nvalues == 0) != (item.values == nullptr)) return false;
+  char name[GCO_ATTRIBUTE_NAME_SIZE];
+  copy_name(name, item.name);
+  return std::memcmp(name, item.name, sizeof name) == 0;
+}
+
+// add_and_free_attributes done by moving the record's items where their
+// copies would go: the slot's record becomes the record itself, or the
+// items are appended to the slot's own.  1, nothing changed, where the
+// copies could differ from the items (the copying path is then taken);
+// else add_and_free_attributes' result: 0, or -1 after a failed
+// allocation, reported as the copying path reports it and leaving the
+// slot's record as that path leaves it.  The record is freed or placed.
+int move_attributes(ATTRIBUTES*& target, ATTRIBUTES* record) {
+  if (record == target || record->count <= 0 || !record->items) return 1;
+  for (int i = 0; i < record->count; ++i)
+    if (!copies_as_itself(record->items[i])) return 1;
+  if (!target) {
+    target = record;
+    return 0;
+  }
+  const int old_count = target->count > 0 ? target->count : 0;
+  const int n = record->count;
+  if (old_count + n > INT16_MAX) return 1;
+  if (!place_items(target, old_count, record->items, n)) {
+    print_gco_error(GCO_NO_MEMORY, "modify_attributes");
+    free_attributes(&record);
+    return -1;
+  }
+  gco_free(record->items);
+  gco_free(record);
+  return 0;
 }
 
 bool has_item(HEntity_definition* slots, int index, int code) {
@@ -401,6 +452,10 @@ void free_attribute(ATTRIBUTE_ITEM* item) {
 
 int add_and_free_attributes(HEntity_definition* slots, int index, ATTRIBUTES* record) {
   if (!record) return -1;
+  if (slots && index >= 0) {
+    const int moved = move_attributes(slots[index].attributes, record);
+    if (moved != 1) return moved;
+  }
   const int result = add_entity_attributes(slots, index, record);
   free_attributes(&record);
   return result;

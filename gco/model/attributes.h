@@ -71,7 +71,8 @@ void free_attribute(ATTRIBUTE_ITEM* item);
 // caller keeps `record`.
 int add_entity_attributes(HEntity_definition* slots, int index, ATTRIBUTES* record);
 // add_entity_attributes with a record made for the purpose, which is then
-// freed; 0, or -1 when it is null or cannot be merged.
+// freed; 0, or -1 when it is null or cannot be merged.  Items whose copies
+// would equal them (no mask item) are moved in rather than copied.
 int add_and_free_attributes(HEntity_definition* slots, int index, ATTRIBUTES* record);
 
 // Adds item 1001 'u' "TAG" 't' with the text: 0, -2 when the slot already

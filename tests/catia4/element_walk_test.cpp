@@ -458,6 +458,38 @@ TEST_F(ElementWalk, EntityInfoOfAPoint) {
   EXPECT_EQ(info.colour, 5);
 }
 
+// The entry of an element asked for again follows a change of its record's
+// owner pointer, of the Data end and of the Index end, and another model.
+TEST_F(ElementWalk, EntryOfAnElementFollowsItsRecordAndTheEnds) {
+  Model_builder m = geometry_model(Form::aix);
+  open(m);
+  const int point = m.data_pointer(0);
+  const int point_w = (m.entry_pointer(0) - 1) * 2;
+  const int line_w = (m.entry_pointer(1) - 1) * 2;
+  ASSERT_EQ(entry_of_element(point), point_w);
+  ASSERT_EQ(entry_of_element(point), point_w);
+  const uint32_t to_line = swap_bytes_32(static_cast<uint32_t>(m.entry_pointer(1)));
+  update_model_block(DATA_BLOCK, 4, (point - 1) * 2, 1, &to_line);
+  EXPECT_EQ(entry_of_element(point), line_w) << "the record's owner pointer changed";
+  Catia4_reader_state& st = catia4_reader_state();
+  const int data_end = st.data_end, index_end = st.index_end;
+  st.data_end = point - 1;
+  EXPECT_EQ(entry_of_element(point), -1) << "beyond the Data end";
+  st.data_end = data_end;
+  EXPECT_EQ(entry_of_element(point), line_w);
+  st.index_end = line_w / 2;
+  EXPECT_EQ(entry_of_element(point), -1) << "beyond the Index end";
+  st.index_end = index_end;
+  EXPECT_EQ(entry_of_element(point), line_w);
+  // Another model with the same element id: its own entry.
+  Model_builder other(Form::aix, "other");
+  other.add_line({0.0, 1.0, 1, 2, 3, 4, 5, 6});
+  other.add_point(1, 2, 3);
+  open(other);
+  EXPECT_EQ(entry_of_element(other.data_pointer(0)), (other.entry_pointer(0) - 1) * 2);
+  EXPECT_EQ(entry_of_element(other.data_pointer(1)), (other.entry_pointer(1) - 1) * 2);
+}
+
 // Every decoder on a record of its kind: the bytes it writes, and the first
 // real where its layout puts one.
 TEST_F(ElementWalk, EveryDecoderOnARecordOfItsKind) {

@@ -394,3 +394,71 @@ TEST_F(AttributesTest, SolidMassPropertiesOnlyForSolids) {
   double out[5];
   EXPECT_EQ(get_solid_mprops(bare.slots(), bare.add(GCO_BREPSOL), out), -1);
 }
+
+// A record added and freed gives the slot the same items as copies of its
+// items would, whether its items are moved in (into a slot without
+// attributes, or after the slot's own) or copied: a name with bytes after
+// its end, an unknown value type and a mask item are copied.
+TEST_F(AttributesTest, AddedAndFreedRecordsGiveTheSlotWhatCopiesWould) {
+  unsigned char mask[2] = {0xef, 0xff};
+  const std::function<ATTRIBUTES*()> makes[] = {
+      [] { return create_attributes(1900, 2, 1001, 'u', "TAG", 't', 2, "A", nullptr, 1002, 'u', "COLOUR", 'i', 2, 100, 7); },
+      [] { return create_attributes(1900, 1, 77, 'k', "REALS", 'd', 3, 1.5, -2.0, 0.25); },
+      [] {
+        ATTRIBUTES* r = create_attributes(1900, 1, 78, 'u', "RAW", 'i', 1, 5);
+        r->items[0].value_type = 'x';  // a copy leaves its cells zero
+        return r;
+      },
+      [] {
+        ATTRIBUTES* r = create_attributes(1900, 1, 79, 'u', "AB", 'i', 1, 6);
+        r->items[0].name[3] = 'Z';  // a copy clears the field after the name
+        return r;
+      },
+      [&] { return create_attributes(1900, 1, 1, 'k', "VIEW ENT VIS BITMASK", 'i', 2, 8, mask); },
+      [] { return create_attributes(1900, 1, 80, 'u', "EMPTY", 'i', 0); },
+  };
+  auto expect_same = [](const ATTRIBUTES* a, const ATTRIBUTES* b, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->count, b->count);
+    for (int i = 0; i < a->count; ++i) {
+      const ATTRIBUTE_ITEM& x = a->items[i];
+      const ATTRIBUTE_ITEM& y = b->items[i];
+      EXPECT_EQ(x.class_, y.class_) << i;
+      EXPECT_EQ(x.code, y.code) << i;
+      EXPECT_EQ(std::memcmp(x.name, y.name, sizeof x.name), 0) << i;
+      EXPECT_EQ(x.value_type, y.value_type) << i;
+      ASSERT_EQ(x.nvalues, y.nvalues) << i;
+      ASSERT_EQ(x.values == nullptr, y.values == nullptr) << i;
+      for (int k = 0; k < x.nvalues; ++k) {
+        if (x.code == 1 && k == 1) {
+          EXPECT_EQ(x.values[1].mask[0], y.values[1].mask[0]) << i;
+        } else if (x.value_type == 't' && x.code != 1) {
+          EXPECT_EQ(x.values[k].t == nullptr, y.values[k].t == nullptr) << i;
+          if (x.values[k].t && y.values[k].t) {
+            EXPECT_STREQ(x.values[k].t, y.values[k].t) << i;
+          }
+        } else {
+          EXPECT_EQ(std::memcmp(&x.values[k], &y.values[k], sizeof x.values[k]), 0) << i << " cell " << k;
+        }
+      }
+    }
+  };
+  for (size_t first = 0; first < std::size(makes); ++first) {
+    for (size_t second = 0; second < std::size(makes); ++second) {
+      Test_block block;
+      const int copied = block.add(GCO_FACE);
+      const int added = block.add(GCO_FACE);
+      for (size_t m : {first, second}) {
+        ATTRIBUTES* record = makes[m]();
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(add_entity_attributes(block.slots(), copied, record), 0);
+        free_attributes(&record);
+        ASSERT_EQ(add_and_free_attributes(block.slots(), added, makes[m]()), 0);
+      }
+      expect_same(block[copied].attributes, block[added].attributes,
+                  std::to_string(first) + " then " + std::to_string(second));
+    }
+  }
+}
