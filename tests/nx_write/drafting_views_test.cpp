@@ -888,6 +888,7 @@ namespace {
 
 int add_view_3d(Test_block& b, const char* name, int autofit = 1) {
   VIEW_3D* v = create_view_3d(0);
+  gco_free(v->name);  // the empty name the record is made with
   v->name = gco_strdup(name);
   v->origin[0] = 5;
   v->xvec[0] = 1;
