@@ -4,6 +4,7 @@
 // file says: it records its arguments, writes a progress file, a transmit
 // file or split files of kernel bodies, and ends with a chosen exit code.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -479,6 +480,40 @@ TEST_F(Solid_sub_part_test, WithMpropsTheDittosPropertiesAreChecked) {
     EXPECT_EQ(text.find("Deviation") != std::string::npos, mprops) << text;
     reset_sub_parts();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sub-part's primitive solids go through a .gco file of their own,
+// deleted when the sub-part is done.
+TEST_F(Solid_sub_part_test, ASubPartsSolidFilesAreItsOwnAndGo) {
+  const std::string log = temp_path("gco_names");
+  const std::string wrapper = bin + "/gcoxt27";
+  ASSERT_EQ(::unlink(wrapper.c_str()), 0);
+  {
+    std::ofstream w(wrapper);
+    w << "#!/bin/sh\necho \"$1\" >> '" << log << "'\nexec '" << FAKE_GCOXT_PATH << "' \"$@\"\n";
+  }
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "TEST", 'a', 0, 0, 1.0));
+  b.add(GCO_PRIMSOL, sample_psol(1));
+  const int inner = b.add(GCO_PRIMSOL, sample_psol(1));
+  b.slots()[inner].header->usage = 'g';
+  const int members[1] = {inner};
+  const int detail = b.add(GCO_DETAIL, create_detail(2700, 1, members), Slot_spec{0, 'm', 'g'});
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, identity));
+  plan("ParaSolids file created\n", {transmit[1]}, 0);
+  UF_PART_close_all();
+  UF_terminate();
+  wr_gco_block_ug(temp_path("assy.prt").c_str(), *b.block());
+  const std::vector<std::string> names = lines_of(log);
+  ASSERT_EQ(names.size(), 2u) << progress_text();
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_TRUE(folder_entries(temp).empty());
 }
 
 }  // namespace
