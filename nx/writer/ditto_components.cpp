@@ -14,6 +14,7 @@
 #include "nx/writer/part_files.h"
 #include "nx/writer/sub_parts.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
@@ -180,7 +181,7 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
     tag_t t = instance;
     wr_entity_attrs(slots, ditto, t);
   }
-  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, instance);
+  tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, instance);
   if (occurrence != NULL_TAG) {
     result_tag = occurrence;
     if (attrs) {
@@ -195,6 +196,15 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
       int index = 0;
       get_ug_colour(system, value, index);
       report_uf_error("UF_OBJ_set_color", on_occurrence(occurrence, UF_OBJ_set_color, index));
+    }
+    if (run_settings.mprops) {
+      UF_PART_load_status_t child{};
+      report_uf_error("UF_ASSEM_ensure_child_loaded", UF_ASSEM_ensure_child_loaded(instance, &child));
+      UF_PART_free_load_status(&child);
+      // Loading may build the occurrences anew: ask for this one again.
+      const tag_t loaded = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, instance);
+      if (loaded != NULL_TAG) result_tag = occurrence = loaded;
+      apply_ditto_valprops(occurrence, slots, num_ents, ditto);
     }
     if (slots[ditto].header && slots[ditto].header->visible == 'n') {
       if (report_uf_error("UF_OBJ_set_blank_status", on_occurrence(occurrence, UF_OBJ_set_blank_status, UF_OBJ_BLANKED)) == 0)

@@ -19,6 +19,7 @@
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/ref_sets.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_assem.h"
@@ -430,6 +431,8 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     }
     GCO_block_struct& source = have_copy ? copy : block;
     set_colour_palette(source.gco_data, source.num_ents);
+    // The sub-part's solids go through a file of their own.
+    finish_solid_part();
     std::vector<int> writes;
     if (have_copy)
       for (int id = 1; id < copy.num_ents; ++id) writes.push_back(id);
@@ -514,6 +517,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     }
     nx_write.error_count += run_error_flag;
   } while (false);
+  finish_solid_part();
   if (have_copy) free_gco_block(&copy);
   restore_usage();
   nx_placing = outer_placing;

@@ -4,6 +4,7 @@
 // file says: it records its arguments, writes a progress file, a transmit
 // file or split files of kernel bodies, and ends with a chosen exit code.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,6 +18,9 @@
 #include "gco/records/structure.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/solids_ps.h"
+#include "nx/writer/sub_parts.h"
+#include "nx/writer/valprops.h"
+#include "nx/writer/write_leg.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_objects.h"
@@ -419,6 +423,97 @@ TEST_F(Solid_ps_test, AMissingChildOrUnknownTypeFails) {
   EXPECT_EQ(write_solid_ps_ug(b.slots(), b.count(), b.add(GCO_POINT, nullptr), first), -1);
   EXPECT_EQ(run_error_flag, 1);
   EXPECT_NE(progress_text().find("ERROR : Invalid Solid type found -- 1\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A detail holding the cube B-rep, placed once by a ditto, written as an
+// assembly: the sub-part's solid goes through the child.
+class Solid_sub_part_test : public Solid_ps_test {
+ protected:
+  void SetUp() override {
+    Solid_ps_test::SetUp();
+    reset_sub_parts();
+  }
+  void TearDown() override {
+    reset_sub_parts();
+    run_settings.mprops = 0;
+    progress_switches.debug = 0;
+    Solid_ps_test::TearDown();
+  }
+
+  // Writes the assembly with or without mprops; the progress text.
+  std::string write_assembly(bool mprops) {
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const int solid = add_cube_brep(b).solid;
+    b.slots()[solid].header->usage = 'g';
+    b.add_reals(solid, MPROPS_READ, "MPROPS", {1000, 600, 5, 5, 5});
+    const int members[1] = {solid};
+    const int detail = b.add(GCO_DETAIL, create_detail(2700, 1, members), Slot_spec{0, 'm', 'g'});
+    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    ditto = b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, identity));
+    plan(SUMMARY_OK, {transmit[0]}, 0);
+    run_settings.mprops = mprops ? 1 : 0;
+    progress_switches.debug = 1;
+    UF_PART_close_all();
+    UF_terminate();
+    wr_gco_block_ug(temp_path("assy.prt").c_str(), *b.block());
+    return progress_text();
+  }
+
+  int ditto = -1;
+};
+
+TEST_F(Solid_sub_part_test, WithMpropsTheDittosPropertiesAreChecked) {
+  for (const bool mprops : {true, false}) {
+    SCOPED_TRACE(mprops);
+    const std::size_t from = progress_text().size();
+    const std::string text = write_assembly(mprops).substr(from);
+    ASSERT_EQ(nx_subpart_list.size(), 1u) << text;
+    char line[80];
+    std::snprintf(line, sizeof line, "apply_ditto_valprops ditto %d  check properties\n", ditto);
+    EXPECT_EQ(text.find(line) != std::string::npos, mprops) << text;
+    EXPECT_EQ(text.find("INFO : MASS PROPERTIES COMPARISON") != std::string::npos, mprops) << text;
+    EXPECT_EQ(text.find("Deviation") != std::string::npos, mprops) << text;
+    reset_sub_parts();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sub-part's primitive solids go through a .gco file of their own,
+// deleted when the sub-part is done.
+TEST_F(Solid_sub_part_test, ASubPartsSolidFilesAreItsOwnAndGo) {
+  const std::string log = temp_path("gco_names");
+  const std::string wrapper = bin + "/gcoxt27";
+  ASSERT_EQ(::unlink(wrapper.c_str()), 0);
+  {
+    std::ofstream w(wrapper);
+    w << "#!/bin/sh\necho \"$1\" >> '" << log << "'\nexec '" << FAKE_GCOXT_PATH << "' \"$@\"\n";
+  }
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "TEST", 'a', 0, 0, 1.0));
+  b.add(GCO_PRIMSOL, sample_psol(1));
+  const int inner = b.add(GCO_PRIMSOL, sample_psol(1));
+  b.slots()[inner].header->usage = 'g';
+  const int members[1] = {inner};
+  const int detail = b.add(GCO_DETAIL, create_detail(2700, 1, members), Slot_spec{0, 'm', 'g'});
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, identity));
+  plan("ParaSolids file created\n", {transmit[1]}, 0);
+  UF_PART_close_all();
+  UF_terminate();
+  wr_gco_block_ug(temp_path("assy.prt").c_str(), *b.block());
+  const std::vector<std::string> names = lines_of(log);
+  ASSERT_EQ(names.size(), 2u) << progress_text();
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_TRUE(folder_entries(temp).empty());
 }
 
 }  // namespace
