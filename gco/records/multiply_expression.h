@@ -6,7 +6,7 @@
 // refers to a named expression by its name, and otherwise wraps the old text
 // in brackets and appends the factor.
 
-// A new text, owned by the caller (release it with gco_free or free), that
+// A new text, owned by the caller (release it with gco_free), that
 // stands for `text` multiplied by `factor`; for a null or empty text the
 // product value * factor printed with "%.16g".  Null only when the text
 // cannot be allocated.  With VXL_DEBUG set, the text before and after goes
