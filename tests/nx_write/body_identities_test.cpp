@@ -50,6 +50,13 @@ class Body_identity_test : public Nx_geometry_test {
     run_settings = Run_settings{};
     Nx_geometry_test::TearDown();
   }
+  // The identity attribute's definition.
+  int he_id_definition() {
+    define_ps_identity_attributes();
+    int definition = 0;
+    EXPECT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+    return definition;
+  }
   // An NX body of a kernel cube of that side (metres).
   tag_t cube_body(double side) {
     const kernel_bodies::Made made = kernel_bodies::cube(side);
@@ -165,9 +172,8 @@ TEST_F(Body_identity_test, SplitFacesAndHashNamesAreCarriedOver) {
 
 TEST_F(Body_identity_test, FacesWithoutTheAttributeAreMatchedByTheirSurfaces) {
   const tag_t body = cube_body(0.01);
-  define_ps_identity_attributes();
-  int definition = 0;
-  ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
   const Brep_fixture_ids ids = add_cube_brep(b);
@@ -223,28 +229,14 @@ std::array<double, 3> curve_middle(Test_block& b, int curve) {
 bool same_point(const std::array<double, 3>& a, const std::array<double, 3>& c) {
   return std::fabs(a[0] - c[0]) < 1e-6 && std::fabs(a[1] - c[1]) < 1e-6 && std::fabs(a[2] - c[2]) < 1e-6;
 }
-std::vector<tag_t> body_edges(tag_t body) {
-  std::vector<tag_t> out;
-  uf_list_p_t list = nullptr;
-  if (UF_MODL_ask_body_edges(body, &list) != 0) return out;
-  int n = 0;
-  UF_MODL_ask_list_count(list, &n);
-  for (int k = 0; k < n; ++k) {
-    tag_t t = NULL_TAG;
-    if (UF_MODL_ask_list_item(list, k, &t) == 0) out.push_back(t);
-  }
-  UF_MODL_delete_list(&list);
-  return out;
-}
 
 // Edges without the attribute take the "#" names of the GCO edges whose
 // curves' mid points lie on them; a name without "#" names nothing, and
 // no edge is tied by tg_id this way.
 TEST_F(Body_identity_test, EdgesWithoutTheAttributeAreNamedByTheirCurves) {
   const tag_t body = cube_body(0.01);
-  define_ps_identity_attributes();
-  int definition = 0;
-  ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
   const Brep_fixture_ids ids = add_cube_brep(b);
@@ -277,9 +269,8 @@ TEST_F(Body_identity_test, EdgesWithoutTheAttributeAreNamedByTheirCurves) {
 // the ends would not tell them apart, the mid points do.
 TEST_F(Body_identity_test, OfTwoEdgesSharingTheirEndsTheOneAlongTheNxEdgeNamesIt) {
   const tag_t body = cube_body(0.01);
-  define_ps_identity_attributes();
-  int definition = 0;
-  ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
   // The arc from (0, 0, 0) to (10, 0, 0) bulging 1 mm out to y = -1.

@@ -15,7 +15,6 @@
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_write/nx_csg_transforms_sample.h"
-#include "tests/support/program_runs.h"
 
 namespace fs = std::filesystem;
 
@@ -40,20 +39,12 @@ TEST_F(Csg_transforms_sample_test, ShippedSampleIsTheBuildersOutput) {
 TEST_F(Csg_transforms_sample_test, ProgramWritesEveryTransformedSolid) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_transforms_sample(b);
-  UF_PART_close_all();
-  UF_terminate();
-  const std::string dir = temp_path("run");
-  fs::create_directories(dir);
-  fs::copy_file(sample_path(), dir + "/csg.gco");
-  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
-                                 {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
-  const std::string progress = read_whole_file(dir + "/p.log");
-  ASSERT_EQ(run.status, 0) << progress;
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
-  ASSERT_EQ(UF_initialize(), 0);
   tag_t top = NULL_TAG;
   UF_PART_load_status_t status{};
-  const int opened = UF_PART_open((dir + "/csg.prt").c_str(), &top, &status);
+  const int opened = UF_PART_open(written.c_str(), &top, &status);
   UF_PART_free_load_status(&status);
   ASSERT_EQ(opened, 0) << nx_last_open_failure();
   for (const nx_samples::Csg_case& c : cases) {
