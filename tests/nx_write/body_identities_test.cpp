@@ -266,18 +266,24 @@ TEST_F(Body_identity_test, EdgesWithoutTheAttributeAreNamedByTheirCurves) {
 }
 
 // An arc between the same two vertices as a straight edge, scanned first:
-// the ends would not tell them apart, the mid points do.
+// the ends would not tell them apart, the mid points do.  An edge on the
+// same line whose face belongs to another solid, scanned before both,
+// names nothing.
 TEST_F(Body_identity_test, OfTwoEdgesSharingTheirEndsTheOneAlongTheNxEdgeNamesIt) {
   const tag_t body = cube_body(0.01);
   const int definition = he_id_definition();
   ASSERT_GT(definition, 0);
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
+  const int elsewhere = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 9999, 0, 0, 0, 1));
+  const int other_faces[2] = {elsewhere, -1}, no_vertex[2] = {-1, -1};
+  const int other = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 0, 1, other_faces, no_vertex));
+  b.add_text(other, 1001, "TAG", "#OTHER");
   // The arc from (0, 0, 0) to (10, 0, 0) bulging 1 mm out to y = -1.
   const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, centre[3] = {5, 12, 0};
   const int arc = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 13.0, std::atan2(-12.0, -5.0),
                                                 std::atan2(-12.0, 5.0), orient));
-  const int no_face[2] = {-1, -1}, no_vertex[2] = {-1, -1};
+  const int no_face[2] = {-1, -1};
   const int arc_edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, arc, 1, no_face, no_vertex));
   b.add_text(arc_edge, 1001, "TAG", "#ARC");
   const Brep_fixture_ids ids = add_cube_brep(b);
@@ -287,14 +293,18 @@ TEST_F(Body_identity_test, OfTwoEdgesSharingTheirEndsTheOneAlongTheNxEdgeNamesIt
     ASSERT_EQ(eval_gco_curve_ends(b.block(), ids.curves[k], ends), 0);
     const double a = std::hypot(ends[0], ends[1], ends[2]), c = std::hypot(ends[3] - 10, ends[4], ends[5]);
     const double a2 = std::hypot(ends[3], ends[4], ends[5]), c2 = std::hypot(ends[0] - 10, ends[1], ends[2]);
-    if ((a < 1e-9 && c < 1e-9) || (a2 < 1e-9 && c2 < 1e-9)) line = ids.edges[k];
+    if ((a < 1e-9 && c < 1e-9) || (a2 < 1e-9 && c2 < 1e-9)) {
+      line = ids.edges[k];
+      static_cast<EDGE*>(b[other].entity)->curvid = ids.curves[k];
+    }
   }
   ASSERT_GT(line, 0);
   b.add_text(line, 1001, "TAG", "#LINE");
   EDGE* e = static_cast<EDGE*>(b[arc_edge].entity);
   e->faceid[0] = static_cast<const EDGE*>(b[line].entity)->faceid[0];
-  ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), arc, ids.vertices.back()), 0);
-  int lines = 0, arcs = 0;
+  ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), elsewhere, ids.vertices.back()),
+            0);
+  int lines = 0, arcs = 0, others = 0;
   for (tag_t edge : body_edges(body)) {
     const std::string name = ask_ug_name(edge);
     if (name == "#LINE") {
@@ -302,7 +312,9 @@ TEST_F(Body_identity_test, OfTwoEdgesSharingTheirEndsTheOneAlongTheNxEdgeNamesIt
       EXPECT_TRUE(same_point(edge_middle(edge), {5, 0, 0}));
     }
     arcs += name == "#ARC";
+    others += name == "#OTHER";
   }
+  EXPECT_EQ(others, 0) << "an edge of another solid";
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(arcs, 0) << "the arc's mid point lies 1 mm off every NX edge";
 }
