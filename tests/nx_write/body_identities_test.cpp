@@ -242,7 +242,10 @@ TEST_F(Body_identity_test, EdgesWithoutTheAttributeAreNamedByTheirCurves) {
   const Brep_fixture_ids ids = add_cube_brep(b);
   ASSERT_EQ(ids.edges.size(), 12u);
   for (std::size_t k = 0; k < ids.edges.size(); ++k) {
-    const std::string name = k == 5 ? "PLAIN" : "#E" + std::to_string(k) + "  ";
+    std::string name = "#E";
+    name += std::to_string(k);
+    name += "  ";
+    if (k == 5) name = "PLAIN";
     b.add_text(ids.edges[k], 1001, "TAG", name.c_str());
   }
   ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), ids.solid, ids.vertices.back()),

@@ -65,9 +65,8 @@ class Csg_transforms_test : public Nx_geometry_test {
     EXPECT_EQ(UF_PART_save(), 0);
     EXPECT_EQ(UF_PART_close(p, 0, 1), 0);
     EXPECT_EQ(UF_PART_set_display_part(part), 0);
-    return nx_part_file_name_of(file);
+    return file + ".prt";
   }
-  static std::string nx_part_file_name_of(const std::string& file) { return file + ".prt"; }
 
   // A detail and a ditto of it at the transform (rows, translation) whose
   // parts-list entry is the file at the mirror sense.
@@ -188,7 +187,10 @@ TEST_F(Csg_transforms_test, TransformPrimitivesBecomeLinkedScaledOrMirroredBodie
   for (const Transform_case& c : cases) {
     SCOPED_TRACE(c.label);
     tag_t top = NULL_TAG;
-    const std::string file = temp_path(std::string("top_") + std::to_string(&c - cases.data()) + ".prt");
+    std::string leaf = "top_";
+    leaf += std::to_string(&c - cases.data());
+    leaf += ".prt";
+    const std::string file = temp_path(leaf);
     ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_METRIC, &top), 0);
     // A WCS away from the absolute one, to be found again afterwards.
     const double wcs_origin[3] = {1, 2, 3}, turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
@@ -326,7 +328,7 @@ TEST_F(Csg_transforms_test, TheReplayUsesTransformsAndDittoOperands) {
     SCOPED_TRACE(c.label);
     nx_subpart_list.clear();
     tag_t top = NULL_TAG;
-    const std::string file = temp_path(std::string("replay_") + (c.transform ? "t" : "d") + ".prt");
+    const std::string file = temp_path(c.transform ? "replay_t.prt" : "replay_d.prt");
     ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_METRIC, &top), 0);
     Test_block b;
     int csg = 0;
