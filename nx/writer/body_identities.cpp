@@ -6,6 +6,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
 #include "nx/writer/attributes.h"
@@ -129,8 +130,50 @@ void match_face_by_geometry(tag_t entity, int ps, HEntity_definition* slots, int
   }
 }
 
+// 1 when the slot's TAG text begins with "#".
+bool has_hash_tag(HEntity_definition* slots, int id) {
+  char* text = get_tag_attribute(slots, id);
+  const bool hash = text && text[0] == '#';
+  if (text) gco_free(text);
+  return hash;
+}
+
+// An edge without the attribute: named by the "#" TAG of the GCO edge of
+// the solid (by its first face) whose curve's mid point lies closest to the
+// edge, when closer than 0.01.  Its tg_id is not set: a curve's mid point
+// ties no identity.
+void match_edge_by_curve(tag_t entity, HEntity_definition* slots, int count, int first, int last, int solid) {
+  if (nx_write.debug) log_debug("<ATTR> - no attribute tag returned for edge tag %d\n", static_cast<int>(entity));
+  UF_EVAL_p_t evaluator = nullptr;
+  if (UF_EVAL_initialize(entity, &evaluator) != 0) return;
+  GCO_block_struct block{slots, count, count, -1};
+  double best = 1000;
+  int closest = -1;
+  for (int id = std::max(first, 0); id <= last && id < count; ++id) {
+    if (slot_type(slots[id]) != GCO_EDGE || !slots[id].entity) continue;
+    const EDGE* e = static_cast<const EDGE*>(slots[id].entity);
+    const int face = e->nface > 0 ? e->faceid[0] : -1;
+    if (face < 0 || face >= count || slot_type(slots[face]) != GCO_FACE || !slots[face].entity ||
+        static_cast<const FACE*>(slots[face].entity)->solid != solid || !has_hash_tag(slots, id))
+      continue;
+    const double middle = 0.5;
+    double point[3], parameter = 0, on_edge[3];
+    if (eval_gco_curve(&block, e->curvid, 1, &middle, 1, point) != 0 ||
+        UF_EVAL_evaluate_closest_point(evaluator, point, &parameter, on_edge) != 0)
+      continue;
+    const double d = point_distance(point, on_edge);
+    if (d < best) {
+      best = d;
+      closest = id;
+    }
+  }
+  UF_EVAL_free(evaluator);
+  if (closest >= 0 && best < 0.01) name_from_tag(slots, closest, entity, "edge");
+}
+
 // Edges (faces) of the body tied to the GCO entities of [first, last].
-int track(tag_t body, int definition, HEntity_definition* slots, int count, int first, int last, bool faces) {
+int track(tag_t body, int definition, HEntity_definition* slots, int count, int first, int last, bool faces,
+          int solid) {
   uf_list_p_t list = nullptr;
   const int status = faces ? UF_MODL_ask_body_faces(body, &list) : UF_MODL_ask_body_edges(body, &list);
   if (status != 0) {
@@ -153,7 +196,10 @@ int track(tag_t body, int definition, HEntity_definition* slots, int count, int 
     }
     const int he_id = attribute_he_id(ps, definition);
     if (he_id < 0) {
-      if (faces) match_face_by_geometry(entity, ps, slots, count, first, last);
+      if (faces)
+        match_face_by_geometry(entity, ps, slots, count, first, last);
+      else
+        match_edge_by_curve(entity, slots, count, first, last, solid);
       continue;
     }
     int taken = -1;
@@ -290,11 +336,10 @@ int analyse_imported_bodies(const std::vector<tag_t>& bodies, std::vector<Import
 
 int track_body_faces_edges(tag_t body, int definition, int gco_id, HEntity_definition* slots, int count, int first,
                            int last) {
-  (void)gco_id;
   if (nx_write.debug) log_debug("<ATTR> -getting edges for body_tag %d\n", static_cast<int>(body));
-  if (track(body, definition, slots, count, first, last, false) != 0) return -1;
+  if (track(body, definition, slots, count, first, last, false, gco_id) != 0) return -1;
   if (nx_write.debug) log_debug("<ATTR> -getting faces for body_tag %d\n", static_cast<int>(body));
-  return track(body, definition, slots, count, first, last, true);
+  return track(body, definition, slots, count, first, last, true, gco_id);
 }
 
 int copy_face_edge_attributes(tag_t body, HEntity_definition* slots, int count, int first, int last) {

@@ -41,7 +41,9 @@ int analyse_imported_bodies(const std::vector<tag_t>& bodies, std::vector<Import
 // Gives every GCO edge and face of [first, last] the NX tag of the body's
 // edge or face that carries its he_id in the attribute of `definition`
 // (tg_id); a further NX face of a GCO face already tied goes into its
-// FACE_SPLIT_LIST.  A "#" TAG text names the NX entity.  0, or -1 when the
+// FACE_SPLIT_LIST.  A "#" TAG text names the NX entity; an edge without the
+// attribute takes the name of the "#"-tagged GCO edge of the solid whose
+// curve's mid point lies on it (within 0.01).  0, or -1 when the
 // body's edges or faces cannot be listed.
 int track_body_faces_edges(tag_t body, int definition, int gco_id, HEntity_definition* slots, int count, int first,
                            int last);

@@ -332,6 +332,9 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
   if (code == 0) {
     for (tag_t t : first) add_unique(out, t);
     for (tag_t t : second) add_unique(out, t);
+  } else if (code == 30) {
+    // A transform's bodies are those its primitive brought in.
+    for (tag_t t : second) add_unique(out, t);
   } else if (code >= 1 && code <= 3) {
     status = boolean_body_lists(code, first, second, out);
   } else if (code == 4 || code == 5 || code == 18 || code == 19) {

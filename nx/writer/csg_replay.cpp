@@ -11,6 +11,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
+#include "nx/writer/csg_transforms_ug.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
@@ -100,7 +101,7 @@ int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row,
     case GCO_PRIMSOL: {
       if (row.code == 30) {
         kind = "Transform";
-        return -1;  // the transform writer is not there yet
+        return link_transform_primitive(nx_current_part_path().c_str(), slots, count, row.operand[0], id, &bodies);
       }
       if (row.code == 107) {
         kind = side == 0 ? "Instanced Feature" : "Instance";
@@ -111,7 +112,8 @@ int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row,
     case GCO_OPENSOL: kind = "Sheet body"; return -1;       // the open-solid writer is not there yet
     case GCO_DITTO:
       kind = "Macroprimitive";
-      return row.code == 30 && side == 0 ? 0 : -1;  // nor the ditto writer
+      if (row.code == 30 && side == 0) return 0;  // the transform brings it in
+      return link_ditto_bodies(nx_current_part_path().c_str(), slots, count, id, &bodies);
     default: log_error("ERROR : unsupported entity in CSG \n"); return 0;
   }
 }

@@ -166,7 +166,9 @@ int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, c
   std::vector<int> locals;
   for (const auto& [local, o] : source->store.objects) {
     const bool topology = o.type == nx_face || o.type == nx_edge || o.type == nx_attribute;
-    if (!topology && transferable(*source, local)) locals.push_back(local);
+    // The source's WCS shares its type with the systems but stays behind:
+    // a part holds one WCS.
+    if (!topology && o.type != nx_wcs && transferable(*source, local)) locals.push_back(local);
   }
   std::sort(locals.begin(), locals.end());
   Copier copier{*source, *work, {}};

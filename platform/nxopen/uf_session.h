@@ -94,9 +94,9 @@ struct UF_import_part_modes_s {
   logical plist_mode, expression_mode, view_mode;  // kept, no effect
 };
 typedef UF_import_part_modes_s UF_import_part_modes_t;
-// Copies every transferable object of a part file into the work part, at
-// the identity orientation (dest_csys the X and Y axes), the origin and
-// scale 1 (other placements: UF_ERR_NOT_SUPPORTED); *group the new group
-// (group mode 1) or NULL_TAG.
+// Copies every transferable object of a part file (its WCS left behind)
+// into the work part, at the identity orientation (dest_csys the X and Y
+// axes), the origin and scale 1 (other placements: UF_ERR_NOT_SUPPORTED);
+// *group the new group (group mode 1) or NULL_TAG.
 int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, const double dest_csys[6],
                    const double dest_point[3], double scale, tag_t* group);

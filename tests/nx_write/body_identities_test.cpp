@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/curves.h"
+#include "geometry/eval/curve_eval.h"
 #include "nx/writer/body_identities.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/solids_ps.h"
@@ -44,6 +49,13 @@ class Body_identity_test : public Nx_geometry_test {
     clear_solid_results();
     run_settings = Run_settings{};
     Nx_geometry_test::TearDown();
+  }
+  // The identity attribute's definition.
+  int he_id_definition() {
+    define_ps_identity_attributes();
+    int definition = 0;
+    EXPECT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+    return definition;
   }
   // An NX body of a kernel cube of that side (metres).
   tag_t cube_body(double side) {
@@ -160,9 +172,8 @@ TEST_F(Body_identity_test, SplitFacesAndHashNamesAreCarriedOver) {
 
 TEST_F(Body_identity_test, FacesWithoutTheAttributeAreMatchedByTheirSurfaces) {
   const tag_t body = cube_body(0.01);
-  define_ps_identity_attributes();
-  int definition = 0;
-  ASSERT_EQ(find_ps_attrib_def("VXL/HE_ID", definition), 0);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
   const Brep_fixture_ids ids = add_cube_brep(b);
@@ -197,6 +208,118 @@ TEST_F(Body_identity_test, ASingleColourOfAllFacesIsTheSolidsColour) {
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(kind, c.common ? 1 : -1);
   }
+}
+
+// The mid point of an NX edge, of a GCO curve (normalised 0.5).
+std::array<double, 3> edge_middle(tag_t edge) {
+  std::array<double, 3> p{1e9, 1e9, 1e9};
+  UF_EVAL_p_t e = nullptr;
+  double limits[2] = {};
+  if (UF_EVAL_initialize(edge, &e) != 0) return p;
+  if (UF_EVAL_ask_limits(e, limits) == 0) UF_EVAL_evaluate(e, 0, (limits[0] + limits[1]) / 2, p.data(), nullptr);
+  UF_EVAL_free(e);
+  return p;
+}
+std::array<double, 3> curve_middle(Test_block& b, int curve) {
+  std::array<double, 3> p{-1e9, -1e9, -1e9};
+  const double t = 0.5;
+  eval_gco_curve(b.block(), curve, 1, &t, 1, p.data());
+  return p;
+}
+bool same_point(const std::array<double, 3>& a, const std::array<double, 3>& c) {
+  return std::fabs(a[0] - c[0]) < 1e-6 && std::fabs(a[1] - c[1]) < 1e-6 && std::fabs(a[2] - c[2]) < 1e-6;
+}
+
+// Edges without the attribute take the "#" names of the GCO edges whose
+// curves' mid points lie on them; a name without "#" names nothing, and
+// no edge is tied by tg_id this way.
+TEST_F(Body_identity_test, EdgesWithoutTheAttributeAreNamedByTheirCurves) {
+  const tag_t body = cube_body(0.01);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  ASSERT_EQ(ids.edges.size(), 12u);
+  for (std::size_t k = 0; k < ids.edges.size(); ++k) {
+    std::string name = "#E";
+    name += std::to_string(k);
+    name += "  ";
+    if (k == 5) name = "PLAIN";
+    b.add_text(ids.edges[k], 1001, "TAG", name.c_str());
+  }
+  ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), ids.solid, ids.vertices.back()),
+            0);
+  const std::vector<tag_t> edges = body_edges(body);
+  ASSERT_EQ(edges.size(), 12u);
+  int named = 0;
+  for (tag_t edge : edges) {
+    const std::array<double, 3> middle = edge_middle(edge);
+    int source = -1;
+    for (std::size_t k = 0; k < ids.edges.size(); ++k)
+      if (same_point(middle, curve_middle(b, ids.curves[k]))) source = static_cast<int>(k);
+    ASSERT_GE(source, 0) << "an NX edge of the cube without its GCO edge";
+    const std::string want = source == 5 ? "" : "#E" + std::to_string(source);
+    EXPECT_EQ(ask_ug_name(edge).rfind("#E", 0) == 0 ? ask_ug_name(edge) : "", want) << "GCO edge " << source;
+    named += !want.empty();
+  }
+  EXPECT_EQ(named, 11);
+  for (int e : ids.edges) EXPECT_EQ(b[e].tg_id, -1);
+  EXPECT_NE(progress_text().find("TAG : Add tag name #E0 to edge\n"), std::string::npos);
+}
+
+// An arc between the same two vertices as a straight edge, scanned first:
+// the ends would not tell them apart, the mid points do.  An edge on the
+// same line whose face belongs to another solid, scanned before both,
+// names nothing.
+TEST_F(Body_identity_test, OfTwoEdgesSharingTheirEndsTheOneAlongTheNxEdgeNamesIt) {
+  const tag_t body = cube_body(0.01);
+  const int definition = he_id_definition();
+  ASSERT_GT(definition, 0);
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const int elsewhere = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 9999, 0, 0, 0, 1));
+  const int other_faces[2] = {elsewhere, -1}, no_vertex[2] = {-1, -1};
+  const int other = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 0, 1, other_faces, no_vertex));
+  b.add_text(other, 1001, "TAG", "#OTHER");
+  // The arc from (0, 0, 0) to (10, 0, 0) bulging 1 mm out to y = -1.
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, centre[3] = {5, 12, 0};
+  const int arc = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 13.0, std::atan2(-12.0, -5.0),
+                                                std::atan2(-12.0, 5.0), orient));
+  const int no_face[2] = {-1, -1};
+  const int arc_edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, arc, 1, no_face, no_vertex));
+  b.add_text(arc_edge, 1001, "TAG", "#ARC");
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  int line = -1;
+  for (std::size_t k = 0; k < ids.edges.size(); ++k) {
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(b.block(), ids.curves[k], ends), 0);
+    const double a = std::hypot(ends[0], ends[1], ends[2]), c = std::hypot(ends[3] - 10, ends[4], ends[5]);
+    const double a2 = std::hypot(ends[3], ends[4], ends[5]), c2 = std::hypot(ends[0] - 10, ends[1], ends[2]);
+    if ((a < 1e-9 && c < 1e-9) || (a2 < 1e-9 && c2 < 1e-9)) {
+      line = ids.edges[k];
+      static_cast<EDGE*>(b[other].entity)->curvid = ids.curves[k];
+    }
+  }
+  ASSERT_GT(line, 0);
+  b.add_text(line, 1001, "TAG", "#LINE");
+  EDGE* e = static_cast<EDGE*>(b[arc_edge].entity);
+  e->faceid[0] = static_cast<const EDGE*>(b[line].entity)->faceid[0];
+  ASSERT_EQ(track_body_faces_edges(body, definition, ids.solid, b.slots(), b.count(), elsewhere, ids.vertices.back()),
+            0);
+  int lines = 0, arcs = 0, others = 0;
+  for (tag_t edge : body_edges(body)) {
+    const std::string name = ask_ug_name(edge);
+    if (name == "#LINE") {
+      ++lines;
+      EXPECT_TRUE(same_point(edge_middle(edge), {5, 0, 0}));
+    }
+    arcs += name == "#ARC";
+    others += name == "#OTHER";
+  }
+  EXPECT_EQ(others, 0) << "an edge of another solid";
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(arcs, 0) << "the arc's mid point lies 1 mm off every NX edge";
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_sample.h"
-#include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -107,20 +106,12 @@ TEST_F(Csg_sample_test, SummaryAndAuditRecord) {
 TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_primitives_sample(b);
-  UF_PART_close_all();
-  UF_terminate();
-  const std::string dir = temp_path("run");
-  fs::create_directories(dir);
-  fs::copy_file(sample_path(), dir + "/csg.gco");
-  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
-                                 {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
-  const std::string progress = read_whole_file(dir + "/p.log");
-  ASSERT_EQ(run.status, 0) << progress;
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
-  ASSERT_EQ(UF_initialize(), 0);
   tag_t part = NULL_TAG;
   UF_PART_load_status_t status{};
-  ASSERT_EQ(UF_PART_open((dir + "/csg.prt").c_str(), &part, &status), 0);
+  ASSERT_EQ(UF_PART_open(written.c_str(), &part, &status), 0);
   UF_PART_free_load_status(&status);
   for (const nx_samples::Csg_case& c : cases) {
     // The solid's bodies: its name, then "#1", "#2" ... from the second on.

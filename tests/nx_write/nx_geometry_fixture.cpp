@@ -2,12 +2,14 @@
 #include "tests/nx_write/nx_geometry_fixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "gco/records/curves.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "tests/support/program_runs.h"
 
 void Nx_geometry_test::SetUp() {
   Gcv_test::SetUp();
@@ -103,16 +105,37 @@ double sheet_area(tag_t sheet) {
   return props[0] * 100;  // square centimetres
 }
 
-std::vector<tag_t> body_faces(tag_t body) {
+namespace {
+
+std::vector<tag_t> body_list(tag_t body, int (*ask)(tag_t, uf_list_p_t*)) {
   uf_list_p_t list = nullptr;
-  std::vector<tag_t> faces;
-  if (UF_MODL_ask_body_faces(body, &list) != 0) return faces;
+  std::vector<tag_t> items;
+  if (ask(body, &list) != 0) return items;
   int n = 0;
   UF_MODL_ask_list_count(list, &n);
   for (int k = 0; k < n; ++k) {
     tag_t f = NULL_TAG;
-    if (UF_MODL_ask_list_item(list, k, &f) == 0) faces.push_back(f);
+    if (UF_MODL_ask_list_item(list, k, &f) == 0) items.push_back(f);
   }
   UF_MODL_delete_list(&list);
-  return faces;
+  return items;
+}
+
+}  // namespace
+
+std::vector<tag_t> body_faces(tag_t body) { return body_list(body, UF_MODL_ask_body_faces); }
+std::vector<tag_t> body_edges(tag_t body) { return body_list(body, UF_MODL_ask_body_edges); }
+
+int Nx_geometry_test::run_smart_sample(const std::string& sample, std::string& progress, std::string& part_path) {
+  UF_PART_close_all();
+  UF_terminate();
+  const std::string dir = temp_path("run");
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(sample, dir + "/csg.gco");
+  const Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
+                                       {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
+  progress = read_whole_file(dir + "/p.log");
+  part_path = dir + "/csg.prt";
+  EXPECT_EQ(UF_initialize(), 0);
+  return run.status;
 }

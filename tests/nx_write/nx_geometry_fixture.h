@@ -33,6 +33,11 @@ class Nx_geometry_test : public Gcv_test {
   // systems made of them leave behind).
   int object_count();
 
+  // The sample run through gcv_re100 with "smart" and "mprops" in a
+  // folder of its own (the session ended first and started again after):
+  // the exit status, the progress text and the written part's path.
+  int run_smart_sample(const std::string& sample, std::string& progress, std::string& part_path);
+
   std::string part_file;
   tag_t part = NULL_TAG;
 };
@@ -48,7 +53,8 @@ GENERATOR* gco_generator(int type, void* record);
 // the sheet has not one face; 1e3 when the face is farther than the
 // reach).
 double distance_to_sheet(tag_t sheet, const Point& point, double reach = 1e-3);
-// The faces of a body in the kernel's order (empty on a failure).
+// The faces (edges) of a body in the kernel's order (empty on a failure).
 std::vector<tag_t> body_faces(tag_t body);
+std::vector<tag_t> body_edges(tag_t body);
 // The area of a sheet body in square millimetres (-1 on a failure).
 double sheet_area(tag_t sheet);

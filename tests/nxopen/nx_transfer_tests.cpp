@@ -150,4 +150,25 @@ TEST_F(Nx_transfer_test, ADuplicateBodyIsANewBodyWithTheSameFacesAndNames) {
   EXPECT_EQ(copy, NULL_TAG);
 }
 
+
+// The imported part's WCS stays behind: the part keeps one and opens again.
+TEST_F(Nx_transfer_test, AnImportBringsNoSecondWcs) {
+  const UF_PART_export_options_t into = {false, 0, 0};
+  ASSERT_EQ(UF_PART_export_with_options(file("target").c_str(), 1, &body, &into), 0);
+  tag_t fresh = NULL_TAG, group = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("fresh").c_str(), UF_PART_METRIC, &fresh), 0);
+  const UF_import_part_modes_t modes = {0, 0, 0, false, false, false};
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, origin[3] = {0, 0, 0};
+  ASSERT_EQ(UF_PART_import(file("target").c_str(), &modes, axes, origin, 1.0, &group), 0);
+  int systems = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(fresh, UF_coordinate_system_type, &o) == 0 && o != NULL_TAG;)
+    ++systems;
+  EXPECT_EQ(systems, 1) << "the WCS alone";
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(fresh, 0, 1), 0);
+  UF_PART_load_status_t status{};
+  EXPECT_EQ(UF_PART_open(file("fresh").c_str(), &fresh, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+}
+
 }  // namespace
