@@ -229,6 +229,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       row.code = csg->oper[k][0];
       row.operand[0] = csg->oper[k][1];
       row.operand[1] = csg->oper[k][2];
+      row.slots = slots;
+      row.count = count;
       bool operand_failed = false;
       for (int side = 0; side < 2 && !operand_failed; ++side) {
         const int id = row.operand[side];
