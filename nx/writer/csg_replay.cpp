@@ -14,6 +14,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -203,6 +204,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   CSGSOL* csg = static_cast<CSGSOL*>(slots[gco_id].entity);
   const int noper = csg ? csg->noper : 0;
   int status = 0, counted = 0, skipped = 0, reached = 0;
+  bool measured = false;
+  Valprops_deviation deviation;
   bool replayed = false;
   if (noper <= 0) {
     status = -1;
@@ -309,6 +312,10 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (status == 0 && !ended) {
       solid_results.csgs[node_index].success = 1;
       dress_bodies(slots, gco_id, *bodies);
+      if (mprops && !bodies->empty()) {
+        run_settings.mprops = mprops;
+        measured = compare_mass_props(slots, count, gco_id, *bodies, &deviation) == 0;
+      }
     } else if (run_settings.parasolid.filefail) {
       run_error_flag = 1;
       status = 0;
@@ -345,7 +352,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (failed)
       update_body_record(slots[gco_id].he_id, seconds, 0, reached, -1, -1, -1);
     else
-      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, -1, -1, -1);
+      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, measured ? deviation.volume : -1,
+                         measured ? deviation.area : -1, measured ? deviation.centroid : -1);
   }
   return status;
 }
