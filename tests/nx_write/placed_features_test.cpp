@@ -19,10 +19,13 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "runtime/core/feature_audit.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/nx_write/placed_feature_fixture.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
 
 using placed::Finfo;
 using placed::V3;
@@ -273,8 +276,22 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {101, -2, ball}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};
   const int csg = b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 4, ops, status, 0, nullptr));
+  // The audit record counts the operations done and skipped.
+  Scoped_env env;
+  const std::string audit = temp_path("audit.txt");
+  env.set("VX_FEATURE_AUDIT_FILE", audit);
+  ASSERT_EQ(open_feature_audit_file(), 0);
+  ASSERT_GE(write_body_record(0, "csg.gco", b.slots()[csg].he_id, 0, 1, 0, 0, 0, 0), 0);
+  close_feature_audit_file();
+  ASSERT_EQ(open_feature_audit_file(), 0);
   std::vector<tag_t> bodies;
-  ASSERT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0);
+  const int replayed = write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies);
+  close_feature_audit_file();
+  ASSERT_EQ(replayed, 0);
+  std::string record = "csg.gco,";
+  record += std::to_string(b.slots()[csg].he_id);
+  record += ",0,1,0,0,0,0,3,1,NA,NA,NA";
+  EXPECT_EQ(read_whole_file(audit).substr(0, record.size()), record);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_NEAR(volume_of(bodies), 24000 + kPi * 16 * 5 - kPi * 16 * 5, 1e-6 * 24000);
   ASSERT_FALSE(solid_results.csgs.empty());
