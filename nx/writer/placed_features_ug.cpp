@@ -84,6 +84,18 @@ int place(GCO_block_struct* block, int id, tag_t body, const Frame& f, const Kin
   return 0;
 }
 
+// The start of a placed feature: its record, its frame and its
+// placement: 0, -1 for another record, or the placement's status.
+template <typename Record>
+int start_placed(GCO_block_struct* block, int id, int type, tag_t body, const Kind_texts& kind, tag_t* feature,
+                 const Record*& r, Frame& f, tag_t* placement, bool* on_datum = nullptr) {
+  *feature = NULL_TAG;
+  r = record_of<Record>(block, id, type);
+  if (!r) return -1;
+  f = frame_of(r->finfo);
+  return place(block, id, body, f, kind, placement, on_datum);
+}
+
 // The name of an expression text: the part before its '=', or the whole.
 std::string name_part(const char* text) {
   const std::string s = text ? text : "";
@@ -99,12 +111,12 @@ int not_evaluated(tag_t* feature) {
 }  // namespace
 
 int create_boss_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
-  *feature = NULL_TAG;
-  const PBOSS* r = record_of<PBOSS>(block, id, PSOL_BOSS);
-  if (!r) return -1;
-  const Frame f = frame_of(r->finfo);
+  const PBOSS* r = nullptr;
+  Frame f{};
   tag_t placement = NULL_TAG;
-  if (int s = place(block, id, body, f, {"boss", "Failure to create boss datum plane"}, &placement)) return s;
+  if (int s = start_placed(block, id, PSOL_BOSS, body, {"boss", "Failure to create boss datum plane"}, feature, r, f,
+                           &placement))
+    return s;
   const Text diameter(r->diameter_expr, r->diameter), height(r->height_expr, r->height),
       taper(r->taper_angle_expr, r->taper_angle);
   return report_uf_error("Failure to add boss to body",
@@ -112,13 +124,13 @@ int create_boss_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) 
 }
 
 int create_hole_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
-  *feature = NULL_TAG;
-  const PHOLE* r = record_of<PHOLE>(block, id, PSOL_HOLE);
-  if (!r) return -1;
-  const Frame f = frame_of(r->finfo);
+  const PHOLE* r = nullptr;
+  Frame f{};
   tag_t placement = NULL_TAG;
   bool on_datum = false;
-  if (int s = place(block, id, body, f, {"hole", "Failure to create hole datum plane"}, &placement, &on_datum)) return s;
+  if (int s = start_placed(block, id, PSOL_HOLE, body, {"hole", "Failure to create hole datum plane"}, feature, r, f,
+                           &placement, &on_datum))
+    return s;
   if (feat_diags())
     log_debug(on_datum ? "<FEAT> : Placement datum plane tag = %d\n" : "<FEAT> : Placement face tag = %d\n",
               static_cast<int>(placement));
@@ -204,12 +216,12 @@ int create_groove_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature
 }
 
 int create_slot_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
-  *feature = NULL_TAG;
-  const PSLOT* r = record_of<PSLOT>(block, id, PSOL_SLOT);
-  if (!r) return -1;
-  const Frame f = frame_of(r->finfo);
+  const PSLOT* r = nullptr;
+  Frame f{};
   tag_t placement = NULL_TAG;
-  if (int s = place(block, id, body, f, {"slot", "Failure to create slot datum plane"}, &placement)) return s;
+  if (int s = start_placed(block, id, PSOL_SLOT, body, {"slot", "Failure to create slot datum plane"}, feature, r, f,
+                           &placement))
+    return s;
   tag_t through1 = NULL_TAG, through2 = NULL_TAG;
   if (r->through_flag == 1)
     if (int s = find_slot_faces(block, id, body, &through1, &through2)) return s;
@@ -230,12 +242,12 @@ int create_slot_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) 
 }
 
 int create_pocket_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
-  *feature = NULL_TAG;
-  const PPOCK* r = record_of<PPOCK>(block, id, PSOL_POCKET);
-  if (!r) return -1;
-  const Frame f = frame_of(r->finfo);
+  const PPOCK* r = nullptr;
+  Frame f{};
   tag_t placement = NULL_TAG;
-  if (int s = place(block, id, body, f, {"pocket", "Failure to create pocket datum plane"}, &placement)) return s;
+  if (int s = start_placed(block, id, PSOL_POCKET, body, {"pocket", "Failure to create pocket datum plane"}, feature, r, f,
+                           &placement))
+    return s;
   const Text floor(r->floor_radius_expr, r->floor_radius), taper(r->taper_angle_expr, r->taper_angle),
       depth(r->depth_expr, r->depth);
   int status = 0;
@@ -252,12 +264,12 @@ int create_pocket_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature
 }
 
 int create_pad_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
-  *feature = NULL_TAG;
-  const PPAD* r = record_of<PPAD>(block, id, PSOL_PAD);
-  if (!r) return -1;
-  const Frame f = frame_of(r->finfo);
+  const PPAD* r = nullptr;
+  Frame f{};
   tag_t placement = NULL_TAG;
-  if (int s = place(block, id, body, f, {"pad", "Failure to create pad datum plane"}, &placement)) return s;
+  if (int s = start_placed(block, id, PSOL_PAD, body, {"pad", "Failure to create pad datum plane"}, feature, r, f,
+                           &placement))
+    return s;
   const Text length(r->length_expr, r->length), width(r->width_expr, r->width), height(r->height_expr, r->height),
       corner(r->corner_radius_expr, r->corner_radius), taper(r->taper_angle_expr, r->taper_angle);
   char* lengths[3] = {length.get(), width.get(), height.get()};

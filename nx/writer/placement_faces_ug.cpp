@@ -115,6 +115,17 @@ int intersection_distance(tag_t face, tag_t object, double tolerance, const doub
   return s;
 }
 
+// Face i of the list and its NX face type; with `show` and feat_diags
+// its type and status logged.
+int face_and_type(uf_list_p_t faces, int i, bool show, tag_t* face, int* type) {
+  int status = report_uf_error("Failure to ask body face list item", UF_MODL_ask_list_item(faces, i, face));
+  if (status == 0) status = report_uf_error("Failure asking face type", UF_MODL_ask_face_type(*face, type));
+  if (status == 0 && show && feat_diags())
+    log_debug("<FEAT> : face (%d) is of type %d and has status %d\n", static_cast<int>(*face), *type,
+              UF_OBJ_ask_status(*face));
+  return status;
+}
+
 // Candidates in ascending distance; of equal distances the earlier first.
 struct Candidate {
   tag_t face;
@@ -157,8 +168,7 @@ int find_placement_face(GCO_block_struct* block, int feature_id, tag_t object, t
   for (int i = 0; status == 0 && i < count; ++i) {
     tag_t f = NULL_TAG;
     int type = 0;
-    status = report_uf_error("Failure to ask body face list item", UF_MODL_ask_list_item(faces, i, &f));
-    if (status == 0) status = report_uf_error("Failure asking face type", UF_MODL_ask_face_type(f, &type));
+    status = face_and_type(faces, i, false, &f, &type);
     if (status != 0 || type != UF_MODL_PLANAR_FACE) continue;
     double d = 0;
     status = intersection_distance(f, point, mm(1), where.location, mm(1000), &d);
@@ -385,11 +395,8 @@ int find_groove_face(GCO_block_struct* block, int feature_id, tag_t object, tag_
   for (int i = 0; status == 0 && i < count; ++i) {
     tag_t t = NULL_TAG;
     int type = 0;
-    status = report_uf_error("Failure to ask body face list item", UF_MODL_ask_list_item(faces, i, &t));
-    if (status == 0) status = report_uf_error("Failure asking face type", UF_MODL_ask_face_type(t, &type));
+    status = face_and_type(faces, i, true, &t, &type);
     if (status != 0) break;
-    if (feat_diags())
-      log_debug("<FEAT> : face (%d) is of type %d and has status %d\n", static_cast<int>(t), type, UF_OBJ_ask_status(t));
     if (type != UF_MODL_CYLINDRICAL_FACE && type != UF_MODL_CONICAL_FACE) continue;
     double d = 0;
     status = intersection_distance(t, point, mm(1), at, mm(1000), &d);
@@ -443,11 +450,8 @@ int find_slot_faces(GCO_block_struct* block, int feature_id, tag_t object, tag_t
   for (int i = 0; status == 0 && i < count; ++i) {
     tag_t t = NULL_TAG;
     int type = 0;
-    status = report_uf_error("Failure to ask body face list item", UF_MODL_ask_list_item(faces, i, &t));
-    if (status == 0) status = report_uf_error("Failure asking face type", UF_MODL_ask_face_type(t, &type));
+    status = face_and_type(faces, i, true, &t, &type);
     if (status != 0) break;
-    if (feat_diags())
-      log_debug("<FEAT> : face (%d) is of type %d and has status %d\n", static_cast<int>(t), type, UF_OBJ_ask_status(t));
     double d = 0;
     int hits = 0;
     std::vector<std::array<double, 3>> points;
