@@ -273,6 +273,29 @@ TEST_F(Placement_faces_test, FaceFeatureFacesByReferenceCentres) {
   }
 }
 
+// A body of fewer faces than distinct reference centres: all its faces,
+// the two warnings and a mismatch.
+TEST_F(Placement_faces_test, FewerBodyFacesThanCentresIsAMismatch) {
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  const double centre[3] = {5, 5, 5};
+  tag_t sphere = NULL_TAG, body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, centre, "10", &sphere), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(sphere, &body), 0);
+  const int id = shell({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {cube.faces[0], cube.faces[1]}});
+  int mismatch = 0;
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(find_feature_faces(b.block(), id, body, &mismatch, &list), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(mismatch, 1);
+  EXPECT_NE(progress_text().find("WARNING : Mismatch in the number of faces selected for feature \n"
+                                 "WARNING : This may cause a modelling error - check output part \n"),
+            std::string::npos)
+      << progress_text();
+}
+
 // With feat_diags the reference centres stay in the part as points named
 // after the feature and the list entry.
 TEST_F(Placement_faces_test, FeatDiagsKeepTheReferenceCentres) {
