@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "nx/writer/form_features_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
@@ -348,6 +349,15 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
     }
   } else if (code == 6) {
     log_error("ERROR : solid processing - unsupported assemble operation\n");
+  } else if (code >= 100 && code <= 105 && row.slots) {
+    GCO_block_struct view{row.slots, row.count, row.count, 0};
+    status = create_form_feature_ug(code, &view, row.operand[1], first, nullptr, feature_name, &row.features[1], out);
+    if (status != 0) {
+      log_error("ERROR : %s Operation has failed\n", name);
+      log_error("ERROR : Continuing to process CSG without feature\n");
+      run_error_flag = 1;
+      status = CSG_SKIP_FEATURE;
+    }
   } else if (form_feature(code) || code == 30 || code == 107) {
     // The form-feature, transform and instance writers are not there yet.
     log_error("ERROR : %s Operation has failed\n", name);

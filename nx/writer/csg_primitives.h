@@ -22,6 +22,9 @@ struct Csg_operation_row {
   uf_list_p_t bodies[2] = {nullptr, nullptr};
   uf_list_p_t features[2] = {nullptr, nullptr};
   std::string feature_name[2];
+  // The block the operands are in (the form features read their records).
+  HEntity_definition* slots = nullptr;
+  int count = 0;
 };
 void free_operation_row(Csg_operation_row& row);
 

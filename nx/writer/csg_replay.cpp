@@ -15,6 +15,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -205,6 +206,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   CSGSOL* csg = static_cast<CSGSOL*>(slots[gco_id].entity);
   const int noper = csg ? csg->noper : 0;
   int status = 0, counted = 0, skipped = 0, reached = 0;
+  bool measured = false;
+  Valprops_deviation deviation;
   bool replayed = false;
   if (noper <= 0) {
     status = -1;
@@ -231,6 +234,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       row.code = csg->oper[k][0];
       row.operand[0] = csg->oper[k][1];
       row.operand[1] = csg->oper[k][2];
+      row.slots = slots;
+      row.count = count;
       bool operand_failed = false;
       for (int side = 0; side < 2 && !operand_failed; ++side) {
         const int id = row.operand[side];
@@ -309,6 +314,10 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (status == 0 && !ended) {
       solid_results.csgs[node_index].success = 1;
       dress_bodies(slots, gco_id, *bodies);
+      if (mprops && !bodies->empty()) {
+        run_settings.mprops = mprops;
+        measured = compare_mass_props(slots, count, gco_id, *bodies, &deviation) == 0;
+      }
     } else if (run_settings.parasolid.filefail) {
       run_error_flag = 1;
       status = 0;
@@ -345,7 +354,8 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (failed)
       update_body_record(slots[gco_id].he_id, seconds, 0, reached, -1, -1, -1);
     else
-      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, -1, -1, -1);
+      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, measured ? deviation.volume : -1,
+                         measured ? deviation.area : -1, measured ? deviation.centroid : -1);
   }
   return status;
 }

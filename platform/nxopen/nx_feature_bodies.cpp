@@ -345,14 +345,21 @@ int relation(int a, int b) {
 int kernel_combine(int op, int target, const std::vector<int>& tools, std::vector<int>& pieces) {
   pieces.clear();
   const int target_type = body_type(target);
+  // A subtraction leaves out the pieces of a tool that lie apart from the
+  // target (in the void an earlier feature cut, say): they take nothing
+  // away, and are used up with the others.
+  std::vector<int> used, apart;
   for (int tool : tools) {
     const int tool_type = body_type(tool);
     if (op == 1 && target_type == KERNEL_BODY_SHEET && tool_type == KERNEL_BODY_SOLID) return UF_MODL_ERR_SHEET_TARGET;
     if (target_type != KERNEL_BODY_SOLID || tool_type != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
     const int r = relation(target, tool);
-    if (r == 0 || (r == 1 && op != 1)) return UF_MODL_ERR_TOOL_OUTSIDE;
+    const bool outside = r == 0 || (r == 1 && op != 1);
+    if (outside && op != 2) return UF_MODL_ERR_TOOL_OUTSIDE;
+    (outside ? apart : used).push_back(tool);
   }
-  const int list = tag_list(tools);
+  if (used.empty()) return UF_MODL_ERR_TOOL_OUTSIDE;
+  const int list = tag_list(used);
   int n = 0, results = 0, ifail = 0;
   if (op == 1) UNIBYS(&target, &list, &n, &results, &ifail);
   else if (op == 2) SUBBYS(&target, &list, &n, &results, &ifail);
@@ -363,6 +370,7 @@ int kernel_combine(int op, int target, const std::vector<int>& tools, std::vecto
     pieces.clear();
     return UF_ERR_KERNEL;
   }
+  for (int t : apart) kill(t);
   // The target first.
   const auto it = std::find(pieces.begin(), pieces.end(), target);
   if (it != pieces.end()) std::rotate(pieces.begin(), it, it + 1);

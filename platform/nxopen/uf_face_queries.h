@@ -31,3 +31,12 @@ int UF_MODL_ask_face_uv_minmax(tag_t face, double uv_min_max[4]);
 // vanishes.
 int UF_MODL_ask_face_props(tag_t face, const double param[2], double point[3], double u1[3], double v1[3],
                            double u2[3], double v2[3], double unit_norm[3], double radii[2]);
+
+// The point of the face nearest to ref_point (part units) and the face's
+// surface parameters there (the kernel's, as UF_MODL_ask_face_props takes
+// them).
+int UF_MODL_ask_face_parm(tag_t face, const double ref_point[3], double param[2], double face_point[3]);
+// The box of a body or face about its geometry (x, y, z low, then high;
+// part units); a face's box is that of the trimmed face.  Other objects:
+// UF_ERR_WRONG_CLASS.
+int UF_MODL_ask_bounding_box(tag_t object, double bounding_box[6]);

@@ -7,3 +7,8 @@
 // (KERNEL_NOT_OFFERED for other bodies, KERNEL_BODY_INCOMPLETE when geometry
 // is missing); KERNEL_EVALUATION_FAILED when the box cannot be had.
 void ENPBEN(const int* face, double box[4], int* ifail);
+
+// The box of a face about its geometry in model space (x, y, z low, then
+// x, y, z high, metres): the trimmed face, not its whole surface.  Bodies
+// and errors as for ENPBEN.
+void ENBXFA(const int* face, double box[6], int* ifail);

@@ -1,6 +1,8 @@
-// ENPBEN through Open CASCADE's box of the face's parameters on the
-// converted shape.
+// ENPBEN and ENBXFA through Open CASCADE's boxes of the face's parameters
+// and of the face on the converted shape.
+#include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -11,15 +13,15 @@
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 
-void ENPBEN(const int* face, double box[4], int* ifail) {
-  if (kernel_enter("ENPBEN", ifail)) return;
-  if (!face || !box) return kernel_report("ENPBEN", ifail, KERNEL_NULL_ARGUMENT);
-  const Store_object* f = nullptr;
-  int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, &f);
-  if (code != 0) return kernel_report("ENPBEN", ifail, code);
+namespace {
+
+// The face's record and its body (its shell's owner), a solid or sheet
+// body: 0 or the failure code.
+int face_and_body(const int* face, const Store_object** f, int& body) {
+  int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, f);
+  if (code != 0) return code;
   const Store& store = kernel_session().store;
-  // The body: the face's shell's owner.
-  int body = 0;
+  body = 0;
   for (int user : store_users(store, *face)) {
     const Store_object* shell = store_find(store, user);
     if (!shell || shell->type != KT_SHELL) continue;
@@ -28,9 +30,21 @@ void ENPBEN(const int* face, double box[4], int* ifail) {
       if (b && b->type == KT_BODY) body = owner;
     }
   }
-  if (body == 0) return kernel_report("ENPBEN", ifail, KERNEL_BODY_INCOMPLETE);
+  if (body == 0) return KERNEL_BODY_INCOMPLETE;
   const int kind = store_find(store, body)->properties[KB_KIND].ints[0];
-  if (kind != KERNEL_BODY_SOLID && kind != KERNEL_BODY_SHEET) return kernel_report("ENPBEN", ifail, KERNEL_NOT_OFFERED);
+  return kind == KERNEL_BODY_SOLID || kind == KERNEL_BODY_SHEET ? 0 : KERNEL_NOT_OFFERED;
+}
+
+}  // namespace
+
+void ENPBEN(const int* face, double box[4], int* ifail) {
+  if (kernel_enter("ENPBEN", ifail)) return;
+  if (!face || !box) return kernel_report("ENPBEN", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  int body = 0;
+  int code = face_and_body(face, &f, body);
+  if (code != 0) return kernel_report("ENPBEN", ifail, code);
+  const Store& store = kernel_session().store;
   double found[4] = {0, 0, 0, 0};
   try {
     Kernel_shape shape;
@@ -58,4 +72,27 @@ void ENPBEN(const int* face, double box[4], int* ifail) {
   if (code != 0) return kernel_report("ENPBEN", ifail, code);
   std::copy(found, found + 4, box);
   kernel_report("ENPBEN", ifail, 0);
+}
+
+void ENBXFA(const int* face, double box[6], int* ifail) {
+  if (kernel_enter("ENBXFA", ifail)) return;
+  if (!face || !box) return kernel_report("ENBXFA", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  int body = 0;
+  int code = face_and_body(face, &f, body);
+  if (code != 0) return kernel_report("ENBXFA", ifail, code);
+  Bnd_Box bounds;
+  try {
+    Kernel_shape shape;
+    code = kernel_convert_body(body, shape);
+    const auto it = shape.faces.find(*face);
+    if (code == 0 && it == shape.faces.end()) code = KERNEL_EVALUATION_FAILED;
+    if (code == 0) BRepBndLib::AddOptimal(it->second, bounds, Standard_False, Standard_False);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code == 0 && bounds.IsVoid()) code = KERNEL_EVALUATION_FAILED;
+  if (code != 0) return kernel_report("ENBXFA", ifail, code);
+  bounds.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+  kernel_report("ENBXFA", ifail, 0);
 }

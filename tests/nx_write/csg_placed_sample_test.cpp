@@ -1,0 +1,96 @@
+// The shipped placed-features sample of feature mode: the builder's output
+// byte for byte (GCV_WRITE_SAMPLES=1 writes it anew), each solid replayed
+// beside its MPROPS volume, and gcv_re100 with "smart" and "mprops" on the
+// sample.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "nx/writer/csg_replay.h"
+#include "platform/nxopen/uf_session.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/nx_write/placed_feature_fixture.h"
+#include "tests/support/nx_csg_placed_sample.h"
+#include "tests/support/program_runs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/nx/csg_placed.gco"; }
+
+class Csg_placed_sample_test : public Nx_geometry_test {
+ protected:
+  void SetUp() override {
+    Nx_geometry_test::SetUp();
+    clear_solid_results();
+  }
+  void TearDown() override {
+    clear_solid_results();
+    Nx_geometry_test::TearDown();
+  }
+};
+
+TEST_F(Csg_placed_sample_test, ShippedSampleIsTheBuildersOutput) {
+  Test_block b;
+  nx_samples::csg_placed_sample(b);
+  const std::string built = temp_path("csg.gco");
+  ASSERT_EQ(put_gco(built.c_str(), 1, b.slots(), b.count()), 0);
+  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, sample_path(), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(sample_path())) << sample_path() << " differs";
+}
+
+// Every solid replayed with all its features: done, its volume within 1e-6
+// of its MPROPS volume.
+TEST_F(Csg_placed_sample_test, EverySolidReplaysToItsVolume) {
+  Test_block b;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_placed_sample(b);
+  for (const nx_samples::Csg_case& c : cases) {
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << c.name << progress_text();
+    EXPECT_NEAR(placed::volume_of(bodies), c.mprops[0], 1e-6 * c.mprops[0]) << c.name;
+    ASSERT_FALSE(solid_results.csgs.empty());
+    EXPECT_EQ(solid_results.csgs.back().success, 1) << c.name;
+  }
+  EXPECT_EQ(progress_text().find("ERROR"), std::string::npos) << progress_text();
+}
+
+// The program with "smart" and "mprops": exit 0 without errors, every CSG
+// solid done, no volume deviation above 0.0001 %.
+TEST_F(Csg_placed_sample_test, ProgramWritesEverySolidWithItsVolume) {
+  Test_block b;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_placed_sample(b);
+  UF_PART_close_all();
+  UF_terminate();
+  const std::string dir = temp_path("run");
+  fs::create_directories(dir);
+  fs::copy_file(sample_path(), dir + "/csg.gco");
+  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
+                                 {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  ASSERT_EQ(run.status, 0) << progress;
+  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
+  char row[80];
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
+                static_cast<int>(cases.size()), 0);
+  EXPECT_NE(progress.find(row), std::string::npos) << progress;
+  int compared = 0;
+  const std::string volume = "INFO : Total volume (input) : ";
+  for (std::size_t at = progress.find(volume); at != std::string::npos; at = progress.find(volume, at + 1)) {
+    const std::size_t d = progress.find("Deviation ", at);
+    ASSERT_NE(d, std::string::npos);
+    const double deviation = std::strtod(progress.c_str() + d + 10, nullptr);
+    EXPECT_LE(deviation, 0.0001) << progress.substr(at, progress.find('\n', at) - at);
+    ++compared;
+  }
+  EXPECT_EQ(compared, static_cast<int>(cases.size())) << progress;
+}
+
+}  // namespace
