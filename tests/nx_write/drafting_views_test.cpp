@@ -799,10 +799,11 @@ TEST_F(Master_model, AllDrawingsInOnePart) {
 
 struct Keep_case {
   const char* what;
-  const char* no_export_views;  // null: the views are exported too (refused, 641075)
+  const char* no_export_views;  // null: the views are exported too
   const char* no_delete;
   const char* always_delete;
   bool master_keeps;
+  bool refused = false;  // the first export answers 641075
 };
 
 void PrintTo(const Keep_case& c, std::ostream* os) { *os << c.what; }
@@ -821,19 +822,22 @@ TEST_P(Master_keep_table, WhenTheMasterKeepsItsDrawings) {
   build(b);
   const std::string dir = temp_path("keep");
   std::filesystem::create_directory(dir);
+  if (c.refused) nx_fault_set("UF_PART_export_with_options", 1, UF_PART_ERR_NOT_TRANSFERABLE);
   nxw::round_trip(b, dir + "/top.prt", r, false);
   EXPECT_EQ(drawing_names().size(), c.master_keeps ? 3u : 0u);
+  // The refusal lists the views, whose type NX does not transfer alone.
   const bool refused = progress_text().find("(subtype 0) is not transferable") != std::string::npos;
-  EXPECT_EQ(refused, c.no_export_views == nullptr);
+  EXPECT_EQ(refused, c.refused);
   nxrt::close(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Master_model, Master_keep_table,
     ::testing::Values(Keep_case{"exported", "1", nullptr, nullptr, false},
+                      Keep_case{"exported with the views", nullptr, nullptr, nullptr, false},
                       Keep_case{"no delete switch", "1", "1", nullptr, true},
-                      Keep_case{"export refused 641075", nullptr, nullptr, nullptr, true},
-                      Keep_case{"export refused, always delete", nullptr, nullptr, "1", false}));
+                      Keep_case{"export refused 641075", nullptr, nullptr, nullptr, true, true},
+                      Keep_case{"export refused, always delete", nullptr, nullptr, "1", false, true}));
 
 TEST(Master_export, CountPerSwitch) {
   struct Case {
