@@ -641,17 +641,23 @@ TEST_F(Drafting_test, DrawingTargetEditsGoToTheSheetView) {
 
 // --- The drafting sample through the program ------------------------------
 
-class Drafting_sample : public Drafting_test {};
+class Drafting_sample : public Drafting_test {
+ protected:
+  // cvfil_re100 on the sample with the draft mask, in a fresh folder: the
+  // program's exit status (-1 when it did not start).
+  int run_sample(const std::string& dir) {
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
+    const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+    const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
+                                    {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
+    return pid > 0 ? wait_for_program(pid) : -1;
+  }
+};
 
 TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
   const std::string dir = temp_path("sample");
-  std::filesystem::create_directory(dir);
-  std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
-  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
-  const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
-                                  {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(wait_for_program(pid), 0);
+  ASSERT_EQ(run_sample(dir), 0);
   int out = -1;
   ASSERT_EQ(UF_initialize(), 0);
   (void)out;
@@ -683,13 +689,7 @@ TEST_F(Drafting_sample, MasterModelOfTheSample) {
     env.set("VX_MASTER_MODEL", "1");
     env.assign("VXL_NO_EXPORT_VIEWS", views ? nullptr : "1");
     const std::string dir = temp_path(views ? "sample_master" : "sample_master_no_views");
-    std::filesystem::create_directory(dir);
-    std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
-    const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
-    const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
-                                    {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(wait_for_program(pid), 0) << views;
+    ASSERT_EQ(run_sample(dir), 0) << views;
     ASSERT_EQ(UF_initialize(), 0);
     tag_t part = NULL_TAG;
     UF_PART_load_status_t load{};
