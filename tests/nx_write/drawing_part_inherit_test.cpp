@@ -215,4 +215,35 @@ TEST_F(Inherit_test, MarkedObjectsAreBlankedByKind) {
   EXPECT_NE(text.find("Line tag "), std::string::npos) << text;
 }
 
+TEST_F(Inherit_test, PatternsRegroupByNameAndManuTextIsBlankedOnlyInQzdMode) {
+  tag_t symbol = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("MANU_TEXT.prt").c_str(), UF_PART_METRIC, &symbol), 0);
+  point(nullptr);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(symbol, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  auto place = [](double x) {
+    const std::array<double, 13> at = {1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0, 1};
+    tag_t p = NULL_TAG;
+    EXPECT_EQ(uc5823("MANU_TEXT.prt", nullptr, 1, at.data(), &p), 0);
+    return p;
+  };
+  group({place(0), place(10)}, "TEXTS");
+  std::vector<Nx_group_record> records;
+  ASSERT_EQ(list_groups(part, records), 0);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].pattern_names, std::vector<std::string>{"MANU_TEXT"}) << "each name once";
+  EXPECT_EQ(records[0].members.size(), 2u);
+  for (const bool qzd : {false, true}) {
+    const tag_t drawing_part = new_part(qzd ? "qzd" : "plain");
+    const tag_t first = place(0), second = place(5), third = place(9);
+    nx_write.qzd = qzd;
+    ASSERT_EQ(regroup_objects(drawing_part, records), 0);
+    EXPECT_EQ(members_of_group(drawing_part, "TEXTS"), (std::vector<tag_t>{first, second})) << "at the master's size";
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(third, &props), 0);
+    EXPECT_EQ(props.blank_status, qzd ? 1 : 0) << qzd;
+  }
+}
+
 }  // namespace
