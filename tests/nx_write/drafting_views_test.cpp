@@ -797,23 +797,30 @@ TEST_F(Master_model, EachDrawingInItsOwnPartHoldingTheMaster) {
 }
 
 TEST_F(Master_model, AllDrawingsInOnePart) {
-  Scoped_env env;
-  env.set("VX_MASTER_MODEL", "1");
-  env.set("VX_ALL_DWGS_IN_1PART", "1");
-  env.set("VXL_NO_EXPORT_VIEWS", "1");
-  Test_block b;
-  build(b);
-  const std::string dir = temp_path("mm1");
-  std::filesystem::create_directory(dir);
-  nxw::round_trip(b, dir + "/top.prt", r, false);
-  EXPECT_TRUE(drawing_names().empty());
-  nxrt::close(r);
-  std::vector<std::string> names, components;
-  ASSERT_TRUE(open_drawing_part(dir + "/top_dr.prt", names, components));
-  EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "SHEET"}));
-  EXPECT_EQ(components, std::vector<std::string>{"top.prt"});
-  EXPECT_FALSE(std::filesystem::exists(dir + "/top_dr01.prt"));
-  UF_PART_close_all();
+  for (const bool views : {false, true}) {
+    Scoped_env env;
+    env.set("VX_MASTER_MODEL", "1");
+    env.set("VX_ALL_DWGS_IN_1PART", "1");
+    env.assign("VXL_NO_EXPORT_VIEWS", views ? nullptr : "1");
+    Test_block b;
+    build(b);
+    const std::string dir = temp_path(views ? "mm1_views" : "mm1");
+    std::filesystem::create_directory(dir);
+    nxw::round_trip(b, dir + "/top.prt", r, false);
+    EXPECT_TRUE(drawing_names().empty()) << views;
+    nxrt::close(r);
+    std::vector<std::string> names, components;
+    ASSERT_TRUE(open_drawing_part(dir + "/top_dr.prt", names, components));
+    EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "SHEET"})) << views;
+    EXPECT_EQ(components, std::vector<std::string>{"top.prt"});
+    for (const std::string& n : names) {
+      tag_t sheet = NULL_TAG;
+      EXPECT_EQ(UF_VIEW_ask_tag_of_view_name((n + "@0").c_str(), &sheet), 0) << n << " " << views;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/top_dr01.prt"));
+    UF_PART_close_all();
+    UF_terminate();
+  }
 }
 
 struct Keep_case {
