@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "nx/writer/drawing_part_attrs.h"
+#include "nx/writer/drawing_part_inherit.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/uf_services.h"
@@ -43,15 +45,32 @@ std::string name_of(tag_t object) {
   return name;
 }
 
-// The drawing part's drawings after the export: views given their display,
-// the main sheet chosen (one part per drawing) and renamed "SHT1", the
-// others deleted.
+// What the drawing parts of the pass take over from the master.
+struct Inherited {
+  int layers[256] = {};
+  bool layer_vis = false;  // VX_LAY_VIS_FILE set
+  int vis_map[256] = {};
+  bool colours = false;
+  std::vector<Nx_colour_entry> colour_table;
+  bool regroup = false;
+  std::vector<Nx_group_record> groups;
+  Nx_part_attr_list attrs;  // one part per drawing: the drawing part's title-block attributes
+};
+
+// The drawing part's drawings after the export: the master's layers and
+// colours restored, views given their display, the main sheet chosen (one
+// part per drawing) and renamed "SHT1", the others deleted; layers hidden,
+// attributes written and the master's groups rebuilt.
 int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const std::string& master_drawing,
-                        bool seed_sheet, const int layers[256]) {
+                        tag_t master_tag, bool seed_sheet, Inherited& in) {
   int status = report_uf_error("Setting dwg file to display part", UF_PART_set_display_part(drawing_part));
   if (status != 0) return status;
-  for (int l = 1; l <= 256; ++l) UF_LAYER_set_status(l, layers[l - 1]);
-  if (nx_write.debug) log_debug("<INFO> - Tag of display part is %d\n", static_cast<int>(drawing_part));
+  restore_layer_status(in.layers);
+  if (in.colours) set_colour_table(in.colour_table);
+  if (nx_write.debug) {
+    log_debug("<INFO> - Tag of display part is %d\n", static_cast<int>(drawing_part));
+    log_debug("<INFO> - draw_name_orig = '%s' (Tag %d)\n", master_drawing.c_str(), static_cast<int>(master_tag));
+  }
   tag_t main_sheet = NULL_TAG;
   for (tag_t d : objects_of_type(drawing_part, UF_drawing_type)) {
     const std::string name = name_of(d);
@@ -66,7 +85,10 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
       }
     }
     if (views) UF_free(views);
-    if (all_in_one) continue;
+    if (all_in_one) {
+      if (in.layer_vis) apply_layer_vis_to_drawings(in.vis_map);
+      continue;
+    }
     if (name == master_drawing && !(name == "SHT1" && seed_sheet)) {
       main_sheet = d;
     } else if (name.compare(0, 5, "SHT1_") == 0) {
@@ -76,8 +98,17 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
       report_uf_error("deleting dwg", UF_OBJ_delete_object(d));
     }
   }
-  if (!all_in_one && main_sheet != NULL_TAG) rename_drawing_sht1(main_sheet);
+  if (!all_in_one) {
+    if (main_sheet != NULL_TAG) rename_drawing_sht1(main_sheet);
+    if (in.layer_vis) apply_layer_vis_to_drawings(in.vis_map);
+    if (!in.attrs.empty()) set_part_attrs(drawing_part, in.attrs, false);
+    in.attrs.clear();
+  }
   update_out_of_date_drawings(drawing_part);
+  if (in.regroup && !in.groups.empty()) {
+    log_debug("<INFO> - Re-grouping objects\n");
+    regroup_objects(drawing_part, in.groups);
+  }
   int state = 1;
   UF_DRAW_ask_display_state(&state);
   char label[80];
@@ -120,6 +151,7 @@ int make_drawing_part(const std::string& name, tag_t master, const std::string& 
   UF_PART_free_load_status(&load);
   if (status != 0) return status;
   if (nx_write.debug) log_debug("<INFO> - Master part '%s' successfully added as component\n", master_name.c_str());
+  blank_marked_objects(drawing_part);
   char label[300];
   std::snprintf(label, sizeof label, "saving part '%s'", name.c_str());
   status = report_uf_error(label, UF_PART_save());
@@ -262,9 +294,12 @@ int process_master_model(bool all_in_one, int& handled) {
     option = std::atoi(o);
     log_info("<INFO> - Export option %d selected\n", option);
   }
-  int layers[256];
-  for (int l = 1; l <= 256; ++l)
-    if (UF_LAYER_ask_status(l, &layers[l - 1]) != 0) layers[l - 1] = UF_LAYER_ACTIVE_LAYER;
+  Inherited in;
+  if (const char* file = os_getenv("VX_LAY_VIS_FILE")) {
+    in.layer_vis = true;
+    read_layer_vis_map_file(file, in.vis_map);
+  }
+  save_layer_status(in.layers);
 
   const tag_t master = UF_PART_ask_display_part();
   char file[257] = {};
@@ -285,16 +320,48 @@ int process_master_model(bool all_in_one, int& handled) {
   }
   const std::vector<tag_t> drafting = list_model_drafting_objects(master);
   log_debug("<INFO> - nmodl_draft_objs = %d\n", static_cast<int>(drafting.size()));
+  list_groups(master, in.groups);
+  log_debug("<INFO> - ngroup_objs = %d\n", static_cast<int>(in.groups.size()));
+  for (std::size_t g = 0; g < in.groups.size(); ++g) {
+    const Nx_group_record& r = in.groups[g];
+    if (nx_write.debug) {
+      log_debug("<INFO> - Group %d (Name '%s'), members :-\n", static_cast<int>(g), r.name.c_str());
+      for (tag_t m : r.members) log_debug("<INFO> -     member %d\n", static_cast<int>(m));
+      for (const std::string& n : r.object_names) log_debug("<INFO> - Group object name = '%s'\n", n.c_str());
+    }
+    for (const std::string& n : r.pattern_names) {
+      if (all_in_one)
+        log_debug("<INFO> - Pattern name = '%s'\n", n.c_str());
+      else
+        log_info("<INFO> - Pattern name = '%s'\n", n.c_str());
+    }
+  }
   std::vector<tag_t> groups;
-  if (!env_set("VX_UNGROUP_OBJS") && !env_set("VX_NO_EXPORT_GROUPS")) groups = objects_of_type(master, UF_group_type);
-  log_debug("<INFO> - ngroup_objs = %d\n", static_cast<int>(groups.size()));
+  if (env_set("VX_UNGROUP_OBJS")) {
+    for (const Nx_group_record& r : in.groups) report_uf_error("UF_GROUP_ungroup_all", UF_GROUP_ungroup_all(r.group));
+    in.regroup = !all_in_one;
+  } else {
+    in.regroup = true;
+    if (!env_set("VX_NO_EXPORT_GROUPS"))
+      for (const Nx_group_record& r : in.groups) groups.push_back(r.group);
+  }
 
   std::vector<Nx_drawing_id> table;
   int status = assign_drawing_ids(master, table, prefix);
   if (status != 0) return -1;
   if (all_in_one)
     for (Nx_drawing_id& e : table) e.id_text = prefix;
+  if (!table.empty() && !env_set("VX_NO_MASTER_COL")) {
+    read_master_colour_table(in.colour_table);
+    in.colours = !in.colour_table.empty();
+  }
   log_info("<INFO> - No of dwgs in part = %d\n", static_cast<int>(table.size()));
+  // The title-block attributes of each drawing part (QZD mode with the
+  // valid-attribute list): the notes' AUTOANN properties are not collected
+  // yet, so only the equipment id's go.
+  const bool title_block = !all_in_one && nx_write.qzd && nx_write.maps.valid_attrs_read;
+  if (title_block && !env_set("VX_NOAUTOANN_PROPS"))
+    log_warning("<WARNING> - AUTOANN properties of drawing notes are not collected for the drawing parts\n");
 
   std::vector<tag_t> to_delete;
   bool export_failed = false, failed = false;
@@ -352,6 +419,12 @@ int process_master_model(bool all_in_one, int& handled) {
       part_name += '_';
       part_name += e.id_text;
       log_info("<INFO> - Dwg ('%s') => part name = %s\n", e.name.c_str(), part_name.c_str());
+      if (title_block && !run_settings.equip_id.empty()) {
+        std::string number = master_name;
+        number += '_';
+        number += e.id_text;
+        set_equip_id_attrs(master, number.c_str(), run_settings.equip_id.c_str(), in.attrs);
+      }
       tag_t drawing_part = NULL_TAG;
       bool seed_sheet = false;
       if (!all_in_one || shared_part == NULL_TAG) {
@@ -409,7 +482,7 @@ int process_master_model(bool all_in_one, int& handled) {
       }
       exported = true;
       if (!all_in_one) {
-        status = finish_drawing_part(drawing_part, master, false, e.name, seed_sheet, layers);
+        status = finish_drawing_part(drawing_part, master, false, e.name, e.tag, seed_sheet, in);
         if (status != 0) {
           failed = true;
           break;
@@ -418,7 +491,7 @@ int process_master_model(bool all_in_one, int& handled) {
     }
     (void)exported;
     if (all_in_one && last && shared_part != NULL_TAG) {
-      status = finish_drawing_part(shared_part, master, true, e.name, shared_seed_sheet, layers);
+      status = finish_drawing_part(shared_part, master, true, e.name, e.tag, shared_seed_sheet, in);
       if (status != 0) {
         failed = true;
         break;

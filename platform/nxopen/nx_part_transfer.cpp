@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -17,18 +18,69 @@ int nx_save_part(Nx_part& part, const std::string& file_name);
 
 namespace {
 
+// The sheet view of a drawing (store tag), or 0.
+int sheet_view_of(const Nx_part& part, int drawing) {
+  for (int user : store_users(part.store, drawing)) {
+    const Store_object& d = *store_find(part.store, user);
+    if (d.type == nx_view_data && d.properties[vd_links].ints[1] == drawing &&
+        d.properties[vd_ints].ints[vi_member] == 0)
+      return d.properties[vd_links].ints[0];
+  }
+  return 0;
+}
+
+bool member_number_used(const Nx_part& part, int member) {
+  for (const auto& [tag, o] : part.store.objects)
+    if (o.type == nx_view_data && o.properties[vd_ints].ints[vi_member] == member) return true;
+  return false;
+}
+
+int next_member_number(const Nx_part& part) {
+  int high = 0;
+  for (const auto& [tag, o] : part.store.objects)
+    if (o.type == nx_view_data) high = std::max(high, o.properties[vd_ints].ints[vi_member]);
+  return high + 1;
+}
+
+// A drawing name the part does not hold yet: the name, else the name with
+// "_1", "_2", ... (empty when none fits).
+std::string free_drawing_name(const Nx_part& part, const std::string& name) {
+  auto taken = [&](const std::string& n) {
+    std::string sheet = n;
+    sheet += "@0";
+    return nx_drawing_by_name(part, n) != 0 || nx_view_by_name(part, sheet) != 0;
+  };
+  if (!taken(name)) return name;
+  for (int k = 1; k < 1000; ++k) {
+    std::string n = name;
+    n += '_';
+    n += std::to_string(k);
+    if (nx_check_name(n, UF_OBJ_NAME_LEN - 2) != 0) return "";
+    if (!taken(n)) return n;
+  }
+  return "";
+}
+
 struct Copier {
   Nx_part& from;
   Nx_part& to;
   std::map<int, int> copied;  // store tag in from -> store tag in to
+  std::vector<int> views;     // the drawing views copied (store tags in from)
 
-  // Copies an object and what it links to first: 0, or a status.
+  // Copies an object and what it links to first: 0, or a status.  A
+  // drawing comes with its sheet view, under a name of its own in the
+  // target part.
   int copy(int local) {
     if (copied.count(local)) return 0;
     Store_object o = *store_find(from.store, local);
     if (o.type == nx_face || o.type == nx_edge) return UF_ERR_WRONG_CLASS;
     if (o.type == nx_body) return copy_body(local, o);
+    if (o.type == nx_view) return copy_view(local, std::move(o));
     if (o.type == nx_expression && to.expressions.count(o.properties[nx_p_name].text)) return UF_ERR_EXPRESSION;
+    if (o.type == nx_drawing) {
+      o.properties[nx_p_name].text = free_drawing_name(to, o.properties[nx_p_name].text);
+      if (o.properties[nx_p_name].text.empty()) return UF_ERR_NAME;
+    }
     for (Store_property& p : o.properties)
       if (p.kind == Store_kind::links)
         for (int& link : p.ints) {
@@ -36,10 +88,77 @@ struct Copier {
           if (int s = copy(link)) return s;
           link = copied.at(link);
         }
+    const bool drawing = o.type == nx_drawing;
     const tag_t tag = nx_add(to, std::move(o));
     if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
     copied[local] = to.locals.at(tag);
+    if (int s = copy_attributes(local)) return s;
+    if (drawing)
+      if (const int sheet = sheet_view_of(from, local)) return copy(sheet);
+    return 0;
+  }
+
+  // A drawing's sheet or member view with its data record, after its
+  // drawing (and a section view's parent view).  The sheet view is named
+  // after the drawing's name in the target; a member view whose number or
+  // name the target holds takes the target's next number.  A modelling
+  // view is not transferable.
+  int copy_view(int local, Store_object o) {
+    const int data = nx_view_data_of(from, local);
+    const int drawing = data ? nx_drawing_of_view(from, local) : 0;
+    if (!drawing) return UF_PART_ERR_NOT_TRANSFERABLE;
+    if (int s = copy(drawing)) return s;
+    if (copied.count(local)) return 0;  // its drawing brought it
+    Store_object d = *store_find(from.store, data);
+    int& member = d.properties[vd_ints].ints[vi_member];
+    std::string& name = o.properties[nx_p_name].text;
+    if (member == 0) {
+      name = store_find(to.store, copied.at(drawing))->properties[nx_p_name].text;
+      name += "@0";
+    } else if (member_number_used(to, member) || nx_view_by_name(to, name)) {
+      member = next_member_number(to);
+      std::string renamed = name.substr(0, name.rfind('@'));
+      renamed += '@';
+      renamed += std::to_string(member);
+      if (nx_check_name(renamed, UF_OBJ_NAME_LEN) != 0 || nx_view_by_name(to, renamed)) return UF_ERR_NAME;
+      name = renamed;
+    }
+    int& parent = d.properties[vd_parent].ints[0];
+    if (parent) {
+      if (int s = copy(parent)) return s;
+      parent = copied.at(parent);
+    }
+    const tag_t tag = nx_add(to, std::move(o));
+    if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    const int mine = to.locals.at(tag);
+    copied[local] = mine;
+    d.properties[vd_links].ints = {mine, copied.at(drawing)};
+    if (nx_add(to, std::move(d)) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    views.push_back(local);
     return copy_attributes(local);
+  }
+
+  // The per-view edits, erasures and view dependencies of the copied views
+  // whose objects were copied too (an edit of an object left behind has
+  // nothing to stand on in the target).
+  int copy_view_edits() {
+    for (int view : views) {
+      std::vector<int> edits;
+      for (int user : store_users(from.store, view)) {
+        const Store_object* u = store_find(from.store, user);
+        if (u && u->type == nx_view_edit && u->properties[ve_links].ints[0] == view &&
+            copied.count(u->properties[ve_links].ints[1]))
+          edits.push_back(user);
+      }
+      std::sort(edits.begin(), edits.end());
+      edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
+      for (int e : edits) {
+        Store_object o = *store_find(from.store, e);
+        for (int& link : o.properties[ve_links].ints) link = copied.at(link);
+        if (nx_add(to, std::move(o)) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+      }
+    }
+    return 0;
   }
 
   int copy_attributes(int local) {
@@ -105,6 +224,11 @@ bool transferable(const Nx_part& part, int local) {
   return UF_OBJ_is_type_transferable(type, &yes) == 0 && yes;
 }
 
+// A sheet or member view of a drawing: exported with its drawing.
+bool drawing_view(const Nx_part& part, int local) {
+  return store_find(part.store, local)->type == nx_view && nx_drawing_of_view(part, local) != 0;
+}
+
 }  // namespace
 
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
@@ -120,7 +244,7 @@ int UF_PART_export_with_options(const char* new_part_name, int n_objects, const 
     int local;
     if (int s = nx_find(objects[k], part, local)) return s;
     if (part != work) return UF_ERR_WRONG_CLASS;
-    if (!transferable(*work, local)) return UF_PART_ERR_NOT_TRANSFERABLE;
+    if (!transferable(*work, local) && !drawing_view(*work, local)) return UF_PART_ERR_NOT_TRANSFERABLE;
     locals.push_back(local);
   }
   const std::string file = nx_part_file_name(new_part_name);
@@ -135,10 +259,12 @@ int UF_PART_export_with_options(const char* new_part_name, int n_objects, const 
     if (int s = nx_load_part(file, target)) return s;
   }
   Nx_session& session = nx_session();
-  Copier copier{*work, *target, {}};
+  session.work = work;  // what is copied is no new object of the work part's drawing
+  Copier copier{*work, *target, {}, {}};
   int status = 0;
   for (int local : locals)
     if ((status = copier.copy(local))) break;
+  if (status == 0) status = copier.copy_view_edits();
   if (status == 0) status = nx_save_part(*target, target->file_name);
   session.work = work;
   if (!was_loaded) UF_PART_close(target->tag, 0, 1);
@@ -171,7 +297,7 @@ int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, c
     if (!topology && o.type != nx_wcs && transferable(*source, local)) locals.push_back(local);
   }
   std::sort(locals.begin(), locals.end());
-  Copier copier{*source, *work, {}};
+  Copier copier{*source, *work, {}, {}};
   int status = 0;
   for (int local : locals)
     if ((status = copier.copy(local))) break;
@@ -194,7 +320,7 @@ int uf6511(const tag_t* body, tag_t* duplicate) {
   Nx_part* part;
   int local, kernel;
   if (int s = nx_body_kernel(*body, part, local, kernel)) return s;
-  Copier copier{*part, *part, {}};
+  Copier copier{*part, *part, {}, {}};
   if (int s = copier.copy(local)) return s;
   *duplicate = nx_session_tag(*part, copier.copied.at(local));
   return 0;

@@ -85,6 +85,12 @@ typedef UF_PART_export_options_s UF_PART_export_options_t;
 // UF_PART_ERR_NOT_TRANSFERABLE when UF_OBJ_is_type_transferable refuses the
 // type of one of them (nothing is copied), UF_ERR_WRONG_CLASS for faces and
 // edges, UF_ERR_EXPRESSION for an expression whose name the part has.
+// The views of drawings go with their data records (a modelling view is
+// not transferable): a drawing brings its sheet view and takes a name the
+// part does not hold ("<name>_1", "_2", ...), a member view whose number
+// the part uses takes the part's next one; the erasures, edits and view
+// dependencies of the copied views follow for the objects copied with
+// them.
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
                                 const UF_PART_export_options_t* options);
 struct UF_import_part_modes_s {

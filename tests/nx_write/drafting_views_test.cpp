@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -640,17 +641,23 @@ TEST_F(Drafting_test, DrawingTargetEditsGoToTheSheetView) {
 
 // --- The drafting sample through the program ------------------------------
 
-class Drafting_sample : public Drafting_test {};
+class Drafting_sample : public Drafting_test {
+ protected:
+  // cvfil_re100 on the sample with the draft mask, in a fresh folder: the
+  // program's exit status (-1 when it did not start).
+  int run_sample(const std::string& dir) {
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
+    const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+    const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
+                                    {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
+    return pid > 0 ? wait_for_program(pid) : -1;
+  }
+};
 
 TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
   const std::string dir = temp_path("sample");
-  std::filesystem::create_directory(dir);
-  std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
-  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
-  const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
-                                  {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(wait_for_program(pid), 0);
+  ASSERT_EQ(run_sample(dir), 0);
   int out = -1;
   ASSERT_EQ(UF_initialize(), 0);
   (void)out;
@@ -674,37 +681,49 @@ TEST_F(Drafting_sample, DrawingsSheetViewsAndMemberViewsOfTheSample) {
 }
 
 TEST_F(Drafting_sample, MasterModelOfTheSample) {
-  // The views stay in the master: our layer exports no view objects
-  // (UF_PART_ERR_NOT_TRANSFERABLE), so only the drawings move.
-  Scoped_env env;
-  env.set("VX_MASTER_MODEL", "1");
-  env.set("VXL_NO_EXPORT_VIEWS", "1");
-  const std::string dir = temp_path("sample_master");
-  std::filesystem::create_directory(dir);
-  std::ofstream(dir + "/in.mask") << "ON DRAFTS\n";
-  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
-  const pid_t pid = start_program(CVFIL_RE100_PATH, dir, dir + "/screen.txt",
-                                  {model, "out.prt", "progress_file", "p.log", "mask", "in.mask"}, dir);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(wait_for_program(pid), 0);
-  ASSERT_EQ(UF_initialize(), 0);
-  tag_t part = NULL_TAG;
-  UF_PART_load_status_t load{};
-  ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &part, &load), 0);
-  UF_PART_free_load_status(&load);
-  EXPECT_TRUE(drawings().empty());
-  UF_PART_close_all();
-  // SHEET1 and SHEET2 (the empty first draft is not exported).
-  for (const char* file : {"out_dr02.prt", "out_dr03.prt"}) {
-    ASSERT_EQ(UF_PART_open(in_dir(dir, file).c_str(), &part, &load), 0) << file;
+  // By default each drawing moves with its sheet view, its member views and
+  // the sheet's own geometry; with VXL_NO_EXPORT_VIEWS the drawing comes
+  // with its sheet view only.
+  for (const bool views : {true, false}) {
+    Scoped_env env;
+    env.set("VX_MASTER_MODEL", "1");
+    env.assign("VXL_NO_EXPORT_VIEWS", views ? nullptr : "1");
+    const std::string dir = temp_path(views ? "sample_master" : "sample_master_no_views");
+    ASSERT_EQ(run_sample(dir), 0) << views;
+    ASSERT_EQ(UF_initialize(), 0);
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t load{};
+    ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &part, &load), 0);
     UF_PART_free_load_status(&load);
-    std::vector<std::string> names;
-    for (tag_t d : drawings()) names.push_back(name_of(d));
-    EXPECT_EQ(names, std::vector<std::string>{"SHT1"}) << file;
-    EXPECT_NE(UF_ASSEM_cycle_inst_of_part(part, NULL_TAG), NULL_TAG) << file;
+    EXPECT_TRUE(drawings().empty()) << views;
+    tag_t left = NULL_TAG;
+    EXPECT_NE(UF_VIEW_ask_tag_of_view_name("_FRONT_D@1", &left), 0) << "no member view stays in the master";
     UF_PART_close_all();
+    // SHEET1 and SHEET2 (the empty first draft is not exported).
+    struct Drawing_part {
+      const char* file;
+      std::vector<std::string> members;
+    };
+    for (const Drawing_part& d : {Drawing_part{"out_dr02.prt", {"_FRONT_D@1"}}, Drawing_part{"out_dr03.prt", {}}}) {
+      ASSERT_EQ(UF_PART_open(in_dir(dir, d.file).c_str(), &part, &load), 0) << d.file;
+      UF_PART_free_load_status(&load);
+      std::vector<std::string> names;
+      for (tag_t t : drawings()) names.push_back(name_of(t));
+      EXPECT_EQ(names, std::vector<std::string>{"SHT1"}) << d.file;
+      EXPECT_NE(UF_ASSEM_cycle_inst_of_part(part, NULL_TAG), NULL_TAG) << d.file;
+      tag_t sheet = NULL_TAG;
+      EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("SHT1@0", &sheet), 0) << d.file;
+      if (views) {
+        EXPECT_EQ(member_views(drawing_named("SHT1")), d.members) << d.file;
+        EXPECT_FALSE(shown_in("SHT1@0").empty()) << d.file << ": the sheet's geometry came along";
+      } else {
+        EXPECT_TRUE(member_views(drawing_named("SHT1")).empty()) << d.file;
+      }
+      UF_PART_close_all();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out_dr01.prt"));
+    UF_terminate();
   }
-  EXPECT_FALSE(std::filesystem::exists(dir + "/out_dr01.prt"));
 }
 
 }  // namespace
@@ -778,31 +797,39 @@ TEST_F(Master_model, EachDrawingInItsOwnPartHoldingTheMaster) {
 }
 
 TEST_F(Master_model, AllDrawingsInOnePart) {
-  Scoped_env env;
-  env.set("VX_MASTER_MODEL", "1");
-  env.set("VX_ALL_DWGS_IN_1PART", "1");
-  env.set("VXL_NO_EXPORT_VIEWS", "1");
-  Test_block b;
-  build(b);
-  const std::string dir = temp_path("mm1");
-  std::filesystem::create_directory(dir);
-  nxw::round_trip(b, dir + "/top.prt", r, false);
-  EXPECT_TRUE(drawing_names().empty());
-  nxrt::close(r);
-  std::vector<std::string> names, components;
-  ASSERT_TRUE(open_drawing_part(dir + "/top_dr.prt", names, components));
-  EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "SHEET"}));
-  EXPECT_EQ(components, std::vector<std::string>{"top.prt"});
-  EXPECT_FALSE(std::filesystem::exists(dir + "/top_dr01.prt"));
-  UF_PART_close_all();
+  for (const bool views : {false, true}) {
+    Scoped_env env;
+    env.set("VX_MASTER_MODEL", "1");
+    env.set("VX_ALL_DWGS_IN_1PART", "1");
+    env.assign("VXL_NO_EXPORT_VIEWS", views ? nullptr : "1");
+    Test_block b;
+    build(b);
+    const std::string dir = temp_path(views ? "mm1_views" : "mm1");
+    std::filesystem::create_directory(dir);
+    nxw::round_trip(b, dir + "/top.prt", r, false);
+    EXPECT_TRUE(drawing_names().empty()) << views;
+    nxrt::close(r);
+    std::vector<std::string> names, components;
+    ASSERT_TRUE(open_drawing_part(dir + "/top_dr.prt", names, components));
+    EXPECT_EQ(names, (std::vector<std::string>{"D1", "D3", "SHEET"})) << views;
+    EXPECT_EQ(components, std::vector<std::string>{"top.prt"});
+    for (const std::string& n : names) {
+      tag_t sheet = NULL_TAG;
+      EXPECT_EQ(UF_VIEW_ask_tag_of_view_name((n + "@0").c_str(), &sheet), 0) << n << " " << views;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/top_dr01.prt"));
+    UF_PART_close_all();
+    UF_terminate();
+  }
 }
 
 struct Keep_case {
   const char* what;
-  const char* no_export_views;  // null: the views are exported too (refused, 641075)
+  const char* no_export_views;  // null: the views are exported too
   const char* no_delete;
   const char* always_delete;
   bool master_keeps;
+  bool refused = false;  // the first export answers 641075
 };
 
 void PrintTo(const Keep_case& c, std::ostream* os) { *os << c.what; }
@@ -821,19 +848,22 @@ TEST_P(Master_keep_table, WhenTheMasterKeepsItsDrawings) {
   build(b);
   const std::string dir = temp_path("keep");
   std::filesystem::create_directory(dir);
+  if (c.refused) nx_fault_set("UF_PART_export_with_options", 1, UF_PART_ERR_NOT_TRANSFERABLE);
   nxw::round_trip(b, dir + "/top.prt", r, false);
   EXPECT_EQ(drawing_names().size(), c.master_keeps ? 3u : 0u);
+  // The refusal lists the views, whose type NX does not transfer alone.
   const bool refused = progress_text().find("(subtype 0) is not transferable") != std::string::npos;
-  EXPECT_EQ(refused, c.no_export_views == nullptr);
+  EXPECT_EQ(refused, c.refused);
   nxrt::close(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Master_model, Master_keep_table,
     ::testing::Values(Keep_case{"exported", "1", nullptr, nullptr, false},
+                      Keep_case{"exported with the views", nullptr, nullptr, nullptr, false},
                       Keep_case{"no delete switch", "1", "1", nullptr, true},
-                      Keep_case{"export refused 641075", nullptr, nullptr, nullptr, true},
-                      Keep_case{"export refused, always delete", nullptr, nullptr, "1", false}));
+                      Keep_case{"export refused 641075", nullptr, nullptr, nullptr, true, true},
+                      Keep_case{"export refused, always delete", nullptr, nullptr, "1", false, true}));
 
 TEST(Master_export, CountPerSwitch) {
   struct Case {
@@ -1214,6 +1244,77 @@ TEST_F(Drafting_test, PatternTransformResetFile) {
   double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, o[3] = {4, 5, 6};
   EXPECT_EQ(read_pattern_transform_file(temp_path("missing.txt").c_str(), "frame", m, o), 1);
   EXPECT_EQ(o[0], 4);
+}
+
+}  // namespace
+
+// --- What the drawing parts inherit ---------------------------------------
+
+namespace {
+
+// The RGB values of a palette entry of the display part.
+std::array<double, 3> palette_entry(int index) {
+  char* name = nullptr;
+  std::array<double, 3> rgb = {-1, -1, -1};
+  if (UF_DISP_ask_color(index, UF_DISP_rgb_model, &name, rgb.data()) == 0) UF_free(name);
+  return rgb;
+}
+
+std::string part_attr(tag_t part, const char* title) {
+  UF_ATTR_value_t v{};
+  if (UF_ATTR_read_value(part, title, UF_ATTR_string, &v) != 0) return "(none)";
+  std::string text = v.value.string ? v.value.string : "";
+  UF_free(v.value.string);
+  return text;
+}
+
+TEST_F(Master_model, DrawingPartsTakeTheMastersColoursHiddenLayersAndTitleBlock) {
+  struct Case {
+    const char* what;
+    const char* no_master_col;
+    bool same_colour;
+  };
+  for (const Case& c : {Case{"the master's colours", nullptr, true}, Case{"VX_NO_MASTER_COL", "1", false}}) {
+    Scoped_env env;
+    env.set("VX_MASTER_MODEL", "1");
+    env.assign("VX_NO_MASTER_COL", c.no_master_col);
+    const std::string dir = temp_path(c.no_master_col ? "inherit_no_col" : "inherit");
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/vis.txt") << "# hidden in every drawing\n12 0\n300 0\n";
+    env.set("VX_LAY_VIS_FILE", (dir + "/vis.txt").c_str());
+    std::ofstream(dir + "/valid.txt") << "DB_PART_NAME string\n";
+    env.set("VXCDATAPROP", (dir + "/valid.txt").c_str());
+    run_settings.qzd = 1;
+    run_settings.equip_id = "/data/pump/p1";
+    run_settings.search_path = "/data";
+    Test_block b;
+    build(b);
+    nxw::colour(b, 1, 100, 0x123456);  // the point: a palette entry of its own in the master
+    nxw::round_trip(b, dir + "/top.prt", r, false);
+    nxrt::close(r);
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t load{};
+    ASSERT_EQ(UF_PART_open((dir + "/top.prt").c_str(), &part, &load), 0) << c.what;
+    UF_PART_free_load_status(&load);
+    tag_t point = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_point_type, &point), 0);
+    ASSERT_NE(point, NULL_TAG);
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(point, &props), 0);
+    const std::array<double, 3> master = palette_entry(props.color);
+    UF_PART_close_all();
+    std::vector<std::string> names, components;
+    ASSERT_TRUE(open_drawing_part(in_dir(dir, "top_dr01.prt"), names, components)) << c.what;
+    EXPECT_EQ(palette_entry(props.color) == master, c.same_colour) << c.what;
+    int mode = -1, flags[256];
+    ASSERT_EQ(uc6446("SHT1@0", &mode, flags), 0) << c.what;
+    EXPECT_EQ(flags[11], 0) << c.what << ": layer 12 hidden";
+    EXPECT_EQ(flags[0], 1) << c.what;
+    const tag_t drawing_part = UF_PART_ask_display_part();
+    EXPECT_EQ(part_attr(drawing_part, "QF_EXT_EQUIP_ID"), "PUMP.P1") << c.what;
+    EXPECT_EQ(part_attr(drawing_part, "DB_PART_NUMBER"), "top_dr01") << c.what;
+    UF_PART_close_all();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
+#include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_body_samples.h"
@@ -169,6 +170,103 @@ TEST_F(Nx_transfer_test, AnImportBringsNoSecondWcs) {
   UF_PART_load_status_t status{};
   EXPECT_EQ(UF_PART_open(file("fresh").c_str(), &fresh, &status), 0) << nx_last_open_failure();
   UF_PART_free_load_status(&status);
+}
+
+// --- Drawings exported with their views ------------------------------------
+
+struct Drawing_export_case {
+  const char* what;
+  bool seed_sheet;   // the target holds a drawing "SHT1" already
+  bool seed_member;  // ... with a member view numbered 1
+  const char* drawing;
+  const char* member;
+};
+
+void PrintTo(const Drawing_export_case& c, std::ostream* os) { *os << c.what; }
+
+class Nx_drawing_export : public Nx_drafting_test, public ::testing::WithParamInterface<Drawing_export_case> {};
+
+TEST_P(Nx_drawing_export, ADrawingMovesWithItsViewsTheirDataAndEdits) {
+  const Drawing_export_case& c = GetParam();
+  tag_t target = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("target").c_str(), UF_PART_METRIC, &target), 0);
+  if (c.seed_sheet) {
+    const tag_t seed = drawing("SHT1");
+    if (c.seed_member) {
+      ASSERT_EQ(import(seed, "FRONT"), 0);
+    }
+  }
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(target, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  // The master: drawing SHT1 with member view TOP@1, a line view dependent
+  // on the sheet, a model line erased from the member view and another
+  // model line erased there that stays behind.
+  const tag_t sheet = line(0, 0, 10, 0), kept = line(0, 5, 10, 5), left = line(0, 9, 10, 9);
+  const tag_t d = drawing("SHT1");
+  ASSERT_EQ(import(d, "TOP"), 0);
+  ASSERT_EQ(uc6402("SHT1@0", sheet), 0);
+  ASSERT_EQ(uc6400("TOP@1", kept), 0);
+  ASSERT_EQ(uc6400("TOP@1", left), 0);
+  const tag_t objects[5] = {d, view("SHT1@0"), view("TOP@1"), sheet, kept};
+  const UF_PART_export_options_t into = {false, 0, 0};
+  ASSERT_EQ(UF_PART_export_with_options(file("target").c_str(), 5, objects, &into), 0) << c.what;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(file("target").c_str(), &target, &load), 0) << c.what << nx_last_open_failure();
+  UF_PART_free_load_status(&load);
+  ASSERT_EQ(UF_PART_set_display_part(target), 0);
+  tag_t copy = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name(c.drawing, &copy), 0);
+  ASSERT_NE(copy, NULL_TAG) << c.what;
+  tag_t sheet_view = NULL_TAG;
+  ASSERT_EQ(UF_DRAW_ask_view_of_drawing(copy, &sheet_view), 0) << c.what;
+  EXPECT_EQ(sheet_view, view(std::string(c.drawing) + "@0")) << c.what;
+  int count = 0;
+  tag_t* views = nullptr;
+  ASSERT_EQ(UF_DRAW_ask_views(copy, &count, &views), 0);
+  ASSERT_EQ(count, 1) << c.what;
+  EXPECT_EQ(views[0], view(c.member)) << c.what;
+  UF_free(views);
+  // The copied line is view dependent on the copied sheet; the copied
+  // model line is erased from the copied member view.
+  const std::vector<tag_t> dependent = shown(sheet_view, UF_VIEW_DEPENDENT_OBJECTS);
+  ASSERT_EQ(dependent.size(), 1u) << c.what;
+  double scale = 0;
+  EXPECT_EQ(uc6442(c.member, &scale), 0) << "the member view keeps its drawing data";
+  tag_t model_line = NULL_TAG;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(target, UF_line_type, &o) == 0 && o != NULL_TAG;)
+    if (o != dependent[0]) model_line = o;
+  ASSERT_NE(model_line, NULL_TAG);
+  const std::vector<tag_t> visible = shown(view(c.member));
+  EXPECT_EQ(std::find(visible.begin(), visible.end(), model_line), visible.end()) << c.what << ": erased";
+  const std::vector<tag_t> in_top = shown(view("TOP"));
+  EXPECT_NE(std::find(in_top.begin(), in_top.end(), model_line), in_top.end()) << c.what << ": only there";
+  int lines = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(target, UF_line_type, &o) == 0 && o != NULL_TAG;) ++lines;
+  EXPECT_EQ(lines, 2) << "the line left behind is not copied for its erasure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Nx_transfer, Nx_drawing_export,
+                         ::testing::Values(Drawing_export_case{"an empty target", false, false, "SHT1", "TOP@1"},
+                                           Drawing_export_case{"a drawing of the name", true, false, "SHT1_1", "TOP@1"},
+                                           Drawing_export_case{"a member number in use", true, true, "SHT1_1",
+                                                               "TOP@2"}));
+
+TEST_F(Nx_drafting_test, AModellingViewIsNotExportedWithTheDrawings) {
+  tag_t target = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("target").c_str(), UF_PART_METRIC, &target), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(target, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const tag_t d = drawing("D1");
+  const tag_t objects[2] = {d, view("TOP")};
+  const UF_PART_export_options_t into = {false, 0, 0};
+  EXPECT_EQ(UF_PART_export_with_options(file("target").c_str(), 2, objects, &into), UF_PART_ERR_NOT_TRANSFERABLE);
+  // The drawing alone brings its sheet view.
+  ASSERT_EQ(UF_PART_export_with_options(file("target").c_str(), 1, objects, &into), 0);
+  const std::string report = nx_part_report(file("target"));
+  EXPECT_NE(report.find("count drawing 1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("view D1@0 D1\n"), std::string::npos) << report;
 }
 
 }  // namespace
