@@ -11,6 +11,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/pcurve.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_replay.h"
@@ -25,6 +26,7 @@
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
 
 namespace {
 
@@ -442,4 +444,34 @@ TEST_F(Csg_replay_test, SphereSplitToolSwapsTheSide) {
   const std::string log = progress_text();
   EXPECT_NE(log.find("INFO : Operation 1 : SPLIT-VE : Operand 1 UG Tag"), std::string::npos) << log;
   EXPECT_EQ(log.find("SPLIT+VE"), std::string::npos) << log;
+}
+
+// A pyramid's contour curves get their end tangents mended before the
+// B-rep is built: the doubled first pole of a base curve is moved.
+TEST_F(Csg_replay_test, PyramidContourEndsMended) {
+  Test_block b;
+  b.add_empty();
+  std::vector<int> curves;
+  const std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const std::array<double, 3>& a = corners[k];
+    const std::array<double, 3>& c = corners[(k + 1) % corners.size()];
+    // A quadratic whose first two poles coincide.
+    curves.push_back(b.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(2, {{0, 0, 0, 1}, {0, 0, 0, 1},
+                                                                          {c[0] - a[0], c[1] - a[1], c[2] - a[2], 1}},
+                                                                     {0, 0, 1, 1}, {a[0], a[1], a[2]})));
+  }
+  const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {10, 10, 30};
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+  solid->primitive = create_prmd(GCO_PSOL_MODE, Empty_finfo().block, 4, curves.data(), apex, axes);
+  const int pyramid = b.add(GCO_PRIMSOL, solid);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(create_pyramid_ug(b.slots(), b.block()->num_ents, pyramid, &body), 0) << progress_text();
+  EXPECT_NEAR(volume_of({body}), 4000, 4e-3) << progress_text();
+  for (int id : curves) {
+    const PCURVE* curve = static_cast<const PCURVE*>(b.slots()[id].entity);
+    EXPECT_GT(std::fabs(curve->poles[1][0] - curve->poles[0][0]) + std::fabs(curve->poles[1][1] - curve->poles[0][1]),
+              1e-5)
+        << id;
+  }
 }
