@@ -11,11 +11,13 @@
 // surface (its vertices, the middles of its edges, its centre when it lies
 // inside it), measured along the surface's normal at the nearest point; so
 // a sphere's face puts what lies outside it in front.  A body the face does
-// not cut goes whole to its side; of a body cut, the first piece keeps its
-// tag and attributes, the faces keep those of the faces they came from.
+// not cut goes whole to its side; of a body cut, the first piece on the
+// side own_side names (1 front, 0 back), else the first piece, keeps its
+// tag and attributes (and comes first in its list); the faces keep those
+// of the faces they came from.
 // The sheet is unchanged.  Refusals and failures as for the booleans
 // (kernel_booleans.h); nothing is changed by a failed call.
-void SECTFA(const int* bodies, const int* face, int* front, int* back, int* ifail);
+void SECTFA(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail);
 
 // PATCBY patches the solid body with the sheet body (both as for the
 // booleans; KERNEL_WRONG_CLASS when the first is no solid or the second no

@@ -110,7 +110,7 @@ int write_pieces(int body, const std::vector<TopoDS_Shape>& pieces, const std::v
 }
 
 // Cuts one body by the face: its pieces on either side, in the records.
-int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, std::vector<int>* front,
+int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, bool own_in_front, std::vector<int>* front,
             std::vector<int>* back) {
   Kernel_shape shape;
   int code = kernel_convert_body(body, shape);
@@ -130,11 +130,22 @@ int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, std::v
     (side_of(shape.shape, face) >= 0 ? front : back)->push_back(body);
     return 0;
   }
+  // The body's own tag goes to the first piece on its side.
+  std::vector<bool> in_front;
+  for (const TopoDS_Shape& piece : pieces) in_front.push_back(side_of(piece, face) >= 0);
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (in_front[i] == own_in_front) {
+      std::swap(pieces[0], pieces[i]);
+      const bool first = in_front[0];
+      in_front[0] = in_front[i];
+      in_front[i] = first;
+      break;
+    }
   const std::vector<const Kernel_shape*> sources = {&shape, &sheet};
   std::vector<int> made;
   code = write_pieces(body, pieces, sources, kernel_face_origins(splitter, sources), &made);
   if (code != 0) return code;
-  for (std::size_t i = 0; i < pieces.size(); ++i) (side_of(pieces[i], face) >= 0 ? front : back)->push_back(made[i]);
+  for (std::size_t i = 0; i < pieces.size(); ++i) (in_front[i] ? front : back)->push_back(made[i]);
   return 0;
 }
 
@@ -282,12 +293,13 @@ int patch(int body, int sheet, bool reverse) {
 
 }  // namespace
 
-void SECTFA(const int* bodies, const int* face, int* front, int* back, int* ifail) {
+void SECTFA(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail) {
   if (kernel_enter("SECTFA", ifail)) return;
-  if (!front || !back) return kernel_report("SECTFA", ifail, KERNEL_NULL_ARGUMENT);
+  if (!front || !back || !own_side) return kernel_report("SECTFA", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* list = nullptr;
   const Store_object* f = nullptr;
-  int code = kernel_lookup_class(bodies, KERNEL_CLASS_LIST, &list);
+  int code = *own_side == 0 || *own_side == 1 ? 0 : KERNEL_BAD_VALUE;
+  if (code == 0) code = kernel_lookup_class(bodies, KERNEL_CLASS_LIST, &list);
   if (code == 0 && list->type != KT_TAG_LIST) code = KERNEL_LIST_TYPE;
   if (code == 0) code = kernel_lookup_class(face, KERNEL_CLASS_FACE, &f);
   const int sheet = code == 0 ? kernel_body_of(store(), *face) : 0;
@@ -309,7 +321,7 @@ void SECTFA(const int* bodies, const int* face, int* front, int* back, int* ifai
     if (code == 0 && cutter == tool.faces.end()) code = KERNEL_NOT_OFFERED;
     for (int body : tags) {
       if (code != 0) break;
-      code = section(body, tool, cutter->second, &front_tags, &back_tags);
+      code = section(body, tool, cutter->second, *own_side == 1, &front_tags, &back_tags);
     }
   } catch (const Standard_Failure&) {
     code = KERNEL_BOOLEAN_INVALID;

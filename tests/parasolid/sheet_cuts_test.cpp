@@ -55,15 +55,17 @@ TEST_F(SheetCutsTest, SphereFaceSortsPiecesBySide) {
       {"apart", {30 * mm, 0, 0}, r, 1, 0, cube, 0},
       {"around", {5 * mm, 5 * mm, 5 * mm}, 20 * mm, 0, 1, 0, cube},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+    for (int own : {0, 1}) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(own);
     const kb::Made block = kb::cube(10 * mm);
     ASSERT_TRUE(block.ok()) << block.error;
     const int sheet = sphere_sheet(c.centre, c.radius);
     const int face = first_face(sheet);
     const int bodies = kt::tag_list({block.body});
     int front = 0, back = 0, ifail = -1;
-    SECTFA(&bodies, &face, &front, &back, &ifail);
+    SECTFA(&bodies, &face, &own, &front, &back, &ifail);
     ASSERT_EQ(ifail, 0);
     const std::vector<int> f = kt::tags_of(front), b = kt::tags_of(back);
     ASSERT_EQ(f.size(), c.n_front);
@@ -72,8 +74,14 @@ TEST_F(SheetCutsTest, SphereFaceSortsPiecesBySide) {
     EXPECT_NEAR(total_volume(b), c.back, 1e-9 * cube);
     for (int piece : f) EXPECT_TRUE(kb::check(piece).tokens.empty());
     for (int piece : b) EXPECT_TRUE(kb::check(piece).tokens.empty());
-    // The body keeps its tag in one of the lists; the sheet stays.
-    EXPECT_TRUE((!f.empty() && f[0] == block.body) || (!b.empty() && b[0] == block.body));
+    // The body keeps its tag on the side asked for when it has a piece
+    // there; the sheet stays.
+    const std::vector<int>& mine = own == 1 ? f : b;
+    const std::vector<int>& other = own == 1 ? b : f;
+    if (!mine.empty())
+      EXPECT_EQ(mine[0], block.body);
+    else
+      EXPECT_EQ(other[0], block.body);
     EXPECT_EQ(first_face(sheet), face);
   }
 }
@@ -88,11 +96,14 @@ TEST_F(SheetCutsTest, SectionRefusesOtherBodies) {
   const int sheets = kt::tag_list({sheet});
   const int bodies = kt::tag_list({block.body});
   int front = 0, back = 0, ifail = -1;
-  SECTFA(&bodies, &solid_face, &front, &back, &ifail);
+  const int own = 1, bad = 2;
+  SECTFA(&bodies, &solid_face, &own, &front, &back, &ifail);
   EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
   const int face = first_face(sheet);
-  SECTFA(&sheets, &face, &front, &back, &ifail);
+  SECTFA(&sheets, &face, &own, &front, &back, &ifail);
   EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+  SECTFA(&bodies, &face, &bad, &front, &back, &ifail);
+  EXPECT_EQ(ifail, KERNEL_BAD_VALUE);
   EXPECT_NEAR(kt::volume_of(block.body), 1e-6, 1e-15);
 }
 
