@@ -14,6 +14,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -204,6 +205,10 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   const int noper = csg ? csg->noper : 0;
   int status = 0, counted = 0, skipped = 0, reached = 0;
   bool replayed = false;
+  // The mass-property comparison of the replayed bodies, for the audit.
+  Valprops_deviation deviation;
+  deviation.volume = -1;
+  bool measured = false;
   if (noper <= 0) {
     status = -1;
   } else {
@@ -307,6 +312,9 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (status == 0 && !ended) {
       solid_results.csgs[node_index].success = 1;
       dress_bodies(slots, gco_id, *bodies);
+      run_settings.mprops = mprops;
+      if (mprops && !bodies->empty() && compare_mass_props(slots, count, gco_id, *bodies, &deviation) == 0)
+        measured = deviation.volume >= 0;
     } else if (run_settings.parasolid.filefail) {
       run_error_flag = 1;
       status = 0;
@@ -342,6 +350,9 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
     if (failed)
       update_body_record(slots[gco_id].he_id, seconds, 0, reached, -1, -1, -1);
+    else if (measured)
+      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, deviation.volume, deviation.area,
+                         deviation.centroid);
     else
       update_body_record(slots[gco_id].he_id, seconds, counted, skipped, -1, -1, -1);
   }
