@@ -9,6 +9,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "geometry/convert/csg_harmonise.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/dispatch.h"
@@ -197,6 +198,15 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   set_feature_tolerances(&old_distance, &old_angle);
   const int mprops = run_settings.mprops;
   run_settings.mprops = 0;
+  if (run_settings.parasolid.csgfix) {
+    // The operands' planes, axes and directions made consistent first.
+    if (feat_diags()) {
+      log_debug("<FEAT> : Begin CSG solid healing : ");
+      log_time_stamp();
+    }
+    GCO_block_struct view{slots, count, count, 0};
+    prepare_csg_operands(gco_id, &view);
+  }
   if (feat_diags()) {
     log_debug("<FEAT> : Begin CSG solid processing : \n");
     log_time_stamp();

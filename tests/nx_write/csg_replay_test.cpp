@@ -551,3 +551,23 @@ TEST_F(Csg_replay_test, PyramidContourEndsMended) {
         << id;
   }
 }
+
+// With csgfix the operands are made consistent before the replay: a hole's
+// axis a hair off the block's z direction is made exactly parallel to it
+// (and left as it is without csgfix).
+TEST_F(Csg_replay_test, CsgfixHarmonisesTheOperandsFirst) {
+  const double tip = 10 + 40e-8;
+  for (int csgfix : {0, 2496}) {
+    Test_block b;
+    const int cube = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+    const int hole = add_prot(b, PSOL_CYLINDER, {10, 10, -10}, {tip, 10, 30}, 0, 2);
+    const int csg = add_csg(b, {{3, cube, hole}});
+    run_settings.parasolid.csgfix = csgfix;
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0) << progress_text();
+    run_settings.parasolid.csgfix = 0;
+    EXPECT_EQ(prot_of(b, hole).axis[0], csgfix ? 10.0 : tip) << csgfix;
+    EXPECT_EQ(progress_text().find("Cylinder axis pts change from") != std::string::npos, csgfix != 0);
+    EXPECT_NEAR(volume_of(bodies), 8000 - kPi * 4 * 20, 1e-3) << csgfix;
+  }
+}
