@@ -40,6 +40,13 @@ bool kernel_split(BRepAlgoAPI_Splitter& splitter, const TopTools_ListOfShape& ar
 int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vector<const Kernel_shape*>& sources,
                         const Kernel_face_origins& origins, std::vector<int>* bodies);
 
+// The end of a section (SECTBY, SECTFA) under its change: the fault check
+// of its records, then the two new tag lists handed out, or on any failure
+// the change rolled back; the routine's report either way.
+struct Kernel_change;
+void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
+                           const std::vector<int>& back_tags, int* front, int* back, int* ifail);
+
 // The body made takes the place of the one kept: the kept body's tag and
 // attributes get the made body's topology; the kept body's old topology,
 // and the geometry nothing uses any more, go with the made body's tag.

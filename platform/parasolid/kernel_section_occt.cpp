@@ -15,6 +15,7 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -135,16 +136,23 @@ void SECTBY(const int* bodies, const int* plane, int* front, int* back, int* ifa
     }
     if (code != 0) break;
   }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "SECTBY records").code;
+  kernel_finish_section("SECTBY", change, code, front_tags, back_tags, front, back, ifail);
+}
+
+void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
+                           const std::vector<int>& back_tags, int* front, int* back, int* ifail) {
+  std::string records = routine;
+  records += " records";
+  if (code == 0) code = store_fault_check(kernel_session().faults, records.c_str()).code;
   int front_list = 0, back_list = 0;
   if (code == 0) code = kernel_new_tag_list(front_tags, &front_list);
   if (code == 0) code = kernel_new_tag_list(back_tags, &back_list);
   if (code != 0) {
     change.roll_back();
-    return kernel_report("SECTBY", ifail, code);
+    return kernel_report(routine, ifail, code);
   }
   change.finish();
   *front = front_list;
   *back = back_list;
-  kernel_report("SECTBY", ifail, 0);
+  kernel_report(routine, ifail, 0);
 }

@@ -326,18 +326,7 @@ void SECTFA(const int* bodies, const int* face, const int* own_side, int* front,
   } catch (const Standard_Failure&) {
     code = KERNEL_BOOLEAN_INVALID;
   }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "SECTFA records").code;
-  int front_list = 0, back_list = 0;
-  if (code == 0) code = kernel_new_tag_list(front_tags, &front_list);
-  if (code == 0) code = kernel_new_tag_list(back_tags, &back_list);
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("SECTFA", ifail, code);
-  }
-  change.finish();
-  *front = front_list;
-  *back = back_list;
-  kernel_report("SECTFA", ifail, 0);
+  kernel_finish_section("SECTFA", change, code, front_tags, back_tags, front, back, ifail);
 }
 
 void PATCBY(const int* body, const int* sheet, const int* reverse, int* ifail) {
