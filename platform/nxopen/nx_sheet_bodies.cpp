@@ -75,10 +75,10 @@ int nx_trim_by_sheet(Nx_part& part, tag_t target, tag_t tool, int direction, tag
     std::vector<int> kept = nx_kernel_list_items(direction == 1 ? front : back);
     const std::vector<int> other = nx_kernel_list_items(direction == 1 ? back : front);
     // Not cut: wholly on the kept side, or wholly on the other.
-    if (other.empty()) return UF_MODL_ERR_TOOL_OUTSIDE;
-    if (kept.empty()) return UF_MODL_ERR_NO_RESULT;
+    if (other.empty() && kept.size() == 1) return UF_MODL_ERR_TOOL_OUTSIDE;
     for (int piece : other)
       if (piece != kernel) kill(piece);
+    if (kept.empty()) return UF_MODL_ERR_NO_RESULT;
     const auto own = std::find(kept.begin(), kept.end(), kernel);
     if (own != kept.end()) std::rotate(kept.begin(), own, own + 1);
     pieces = kept;
