@@ -2,8 +2,10 @@
 // sheet (PATCBY): the pieces on each side and the patched solid of their
 // closed-form volumes, clean under the check; refusals change nothing.
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_sheet_cuts.h"
 #include "platform/parasolid/kernel_state.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -84,6 +86,37 @@ TEST_F(SheetCutsTest, SphereFaceSortsPiecesBySide) {
       EXPECT_EQ(other[0], block.body);
     EXPECT_EQ(first_face(sheet), face);
   }
+}
+
+// A face of a curved B-surface cuts along the surface: the parabolic
+// cylinder z = 4 + 0.01 (x - 5)^2 (mm) across the 10 mm cube leaves
+// 10 (10 4 + 0.01 250 / 3) mm^3 behind it (below: its normal is x by y).
+TEST_F(SheetCutsTest, BSurfaceFaceCutsAlongTheSurface) {
+  std::vector<double> poles;
+  for (double y : {-5.0, 15.0})
+    for (const auto& [x, z] : std::vector<std::pair<double, double>>{{-5, 5}, {5, 3}, {15, 5}})
+      poles.insert(poles.end(), {x * mm, y * mm, z * mm});
+  const std::vector<double> u_knots = {0, 0, 0, 1, 1, 1}, v_knots = {0, 0, 1, 1};
+  const int dimension = 3, three = 3, two = 2, zero = 0;
+  int form = -1, surface = 0, sheet = 0, state = 0, ifail = -1;
+  CRBSPS(&dimension, &three, &two, &three, &two, poles.data(), u_knots.data(), v_knots.data(), &zero, &form, &surface,
+         &ifail);
+  ASSERT_EQ(ifail, 0);
+  CRBYGE(&surface, &zero, nullptr, &state, &sheet, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const kb::Made block = kb::cube(10 * mm);
+  ASSERT_TRUE(block.ok()) << block.error;
+  const int face = first_face(sheet), bodies = kt::tag_list({block.body}), own = 0;
+  int front = 0, back = 0;
+  SECTFA(&bodies, &face, &own, &front, &back, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<int> f = kt::tags_of(front), b = kt::tags_of(back);
+  ASSERT_EQ(f.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  const double below = 10 * (10 * 4 + 0.01 * 250 / 3) * 1e-9;
+  EXPECT_NEAR(kt::volume_of(b[0]), below, 1e-9 * 1e-6);
+  EXPECT_NEAR(kt::volume_of(f[0]), 1e-6 - below, 1e-9 * 1e-6);
+  EXPECT_EQ(b[0], block.body);
 }
 
 TEST_F(SheetCutsTest, SectionRefusesOtherBodies) {
