@@ -71,15 +71,9 @@ int section(int body, const gp_Pln& plane, std::vector<int>* front, std::vector<
   const double reach = std::sqrt(box.SquareExtent());
   const TopoDS_Face cutter = BRepBuilderAPI_MakeFace(plane, u - reach, u + reach, v - reach, v + reach).Face();
   BRepAlgoAPI_Splitter splitter;
-  TopTools_ListOfShape arguments, tools;
-  arguments.Append(shape.shape);
-  tools.Append(cutter);
-  if (!kernel_split(splitter, arguments, tools)) return KERNEL_BOOLEAN_INVALID;
-  const TopoDS_Shape result = splitter.Shape();
-  code = kernel_check_result(result, false);
-  if (code != 0) return code;
   std::vector<TopoDS_Shape> pieces;
-  for (TopExp_Explorer it(result, TopAbs_SOLID); it.More(); it.Next()) pieces.push_back(it.Current());
+  code = kernel_split_by_face(shape.shape, cutter, splitter, &pieces);
+  if (code != 0) return code;
   if (pieces.size() == 1) {
     // The plane only touches it.
     (side_of(pieces[0], plane) >= 0 ? front : back)->push_back(body);
@@ -137,6 +131,20 @@ void SECTBY(const int* bodies, const int* plane, int* front, int* back, int* ifa
     if (code != 0) break;
   }
   kernel_finish_section("SECTBY", change, code, front_tags, back_tags, front, back, ifail);
+}
+
+int kernel_split_by_face(const TopoDS_Shape& shape, const TopoDS_Face& cutter, BRepAlgoAPI_Splitter& splitter,
+                         std::vector<TopoDS_Shape>* pieces) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(shape);
+  tools.Append(cutter);
+  if (!kernel_split(splitter, arguments, tools)) return KERNEL_BOOLEAN_INVALID;
+  const TopoDS_Shape result = splitter.Shape();
+  const int code = kernel_check_result(result, false);
+  if (code != 0) return code;
+  pieces->clear();
+  for (TopExp_Explorer it(result, TopAbs_SOLID); it.More(); it.Next()) pieces->push_back(it.Current());
+  return 0;
 }
 
 void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,

@@ -116,15 +116,9 @@ int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, bool o
   int code = kernel_convert_body(body, shape);
   if (code != 0) return code;
   BRepAlgoAPI_Splitter splitter;
-  TopTools_ListOfShape arguments, tools;
-  arguments.Append(shape.shape);
-  tools.Append(face);
-  if (!kernel_split(splitter, arguments, tools)) return KERNEL_BOOLEAN_INVALID;
-  const TopoDS_Shape result = splitter.Shape();
-  code = kernel_check_result(result, false);
-  if (code != 0) return code;
   std::vector<TopoDS_Shape> pieces;
-  for (TopExp_Explorer it(result, TopAbs_SOLID); it.More(); it.Next()) pieces.push_back(it.Current());
+  code = kernel_split_by_face(shape.shape, face, splitter, &pieces);
+  if (code != 0) return code;
   if (pieces.size() <= 1) {
     // The face does not cut it.
     (side_of(shape.shape, face) >= 0 ? front : back)->push_back(body);
