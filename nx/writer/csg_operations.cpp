@@ -83,6 +83,18 @@ bool form_feature(int code) {
   return (code >= 11 && code <= 14) || code == 20 || code == 28 || (code >= 100 && code <= 105);
 }
 
+// A split's body tool becomes the last face of its face list: 0, or the
+// failing status.
+int last_face_of(tag_t& tool) {
+  uf_list_p_t faces = nullptr;
+  if (int s = report_uf_error("Getting faces for UG body", UF_MODL_ask_body_faces(tool, &faces))) return s;
+  int n = 0;
+  int s = report_uf_error("Getting no of faces for UG body", UF_MODL_ask_list_count(faces, &n));
+  if (s == 0 && n > 0) s = report_uf_error("Getting faces for UG body", UF_MODL_ask_list_item(faces, n - 1, &tool));
+  UF_MODL_delete_list(&faces);
+  return s;
+}
+
 // The tool object of a split or sew (`what` "split" or "sew"): 0, or -1.
 int split_tool(tag_t object, const char* what, bool split, tag_t& tool) {
   int type = 0, subtype = 0;
@@ -96,10 +108,12 @@ int split_tool(tag_t object, const char* what, bool split, tag_t& tool) {
     if (int s = report_uf_error(find, UF_MODL_ask_feat_body(object, &tool))) return s;
   } else if (type == UF_plane_type || type == kDatumPlaneType) {
     if (split) tool = object;
+    return 0;
   } else {
     log_error("ERROR : object tag %d type %d is invalid for %s\n", static_cast<int>(object), type, what);
     return -1;
   }
+  if (split) return last_face_of(tool);
   return 0;
 }
 
@@ -272,8 +286,6 @@ int split_bodies(int operation, tag_t object, const std::vector<tag_t>& targets,
   feature_name.clear();
   tag_t tool = NULL_TAG;
   if (int s = split_tool(object, "split", true, tool)) return s;
-  // A sheet tool is given to the trim as the body: the layer trims by its
-  // face's plane.
   int status = 0;
   for (tag_t target : targets) {
     tag_t feature = NULL_TAG;
@@ -293,14 +305,23 @@ int split_bodies(int operation, tag_t object, const std::vector<tag_t>& targets,
 
 int sew_bodies(int operation, tag_t object, const std::vector<tag_t>& targets, std::vector<tag_t>& result,
                std::string& feature_name) {
-  (void)operation;
   result = targets;
   feature_name.clear();
   tag_t tool = NULL_TAG;
   if (int s = split_tool(object, "sew", false, tool)) return s;
-  // The layer has no patch of a body by a sheet yet: every sew fails.
   int status = 0;
-  for (std::size_t k = 0; k < targets.size(); ++k) status = report_uf_error("Failure to patch body", UF_ERR_NOT_SUPPORTED);
+  for (tag_t target : targets) {
+    tag_t feature = NULL_TAG;
+    int s = UF_MODL_patch_body(target, tool, operation == 19 ? 1 : 0, &feature);
+    if (s == UF_MODL_ERR_TOOL_OUTSIDE) {
+      log_warning("WARNING : Tool body completely outside target body for sew\n");
+      log_write("INFO : Continuing with target body\n");
+      s = 0;
+    } else if (s != 0) {
+      status = report_uf_error("Failure to patch body", s);
+    }
+    name_feature(feature, feature_name);
+  }
   UF_OBJ_set_blank_status(object, 1);
   return status;
 }

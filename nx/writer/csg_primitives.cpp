@@ -7,7 +7,9 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/features.h"
 #include "geometry/convert/primitive_brep.h"
+#include "geometry/primitives/contour_end_poles.h"
 #include "nx/writer/feature_expressions.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
@@ -251,9 +253,15 @@ int brep_solid_to_ug_body(GCO_block_struct* block, int id, tag_t* tag) {
 int create_pyramid_ug(HEntity_definition* slots, int count, int id, tag_t* tag) {
   *tag = NULL_TAG;
   GCO_block_struct view{slots, count, count, 0};
+  const auto* solid = static_cast<const PRIMSOL*>(slots[id].entity);
+  if (!solid || solid->prim_type != PSOL_PYRAMID || !solid->primitive) return -1;
+  const auto* pyramid = static_cast<const PRMD*>(solid->primitive);
+  if (close_contour(pyramid->ncurves, pyramid->curve_ids, &view) != 0) {
+    log_error("ERROR : in contour curves for pyramid primitive\n");
+    return -1;
+  }
   GCO_block_struct temp{};
   if (pyramid_to_bsolid(&slots[id], &view, &temp) != 0) {
-    log_error("ERROR : in contour curves for pyramid primitive\n");
     free_temporary(temp);
     return -1;
   }

@@ -36,7 +36,8 @@ int create_cylinder_ug(const PROT& cylinder, tag_t* tag);
 int create_block_ug(const PPIPD& block, const HEntity_definition& slot, tag_t* tag, bool* kernel_body);
 int create_sphere_ug(const PROT& sphere, tag_t* tag);
 int create_torus_ug(const PROT& torus, tag_t* tag);
-// The pyramid of slot `id` as an NX body (through the kernel).
+// The pyramid of slot `id` as an NX body (through the kernel), its contour
+// curves' end tangents made usable first (which changes them in the block).
 int create_pyramid_ug(HEntity_definition* slots, int count, int id, tag_t* tag);
 
 // A B-rep solid of the block (slot `id`) made one kernel body in a new

@@ -9,6 +9,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "geometry/convert/csg_harmonise.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_transforms_ug.h"
@@ -199,6 +200,15 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   set_feature_tolerances(&old_distance, &old_angle);
   const int mprops = run_settings.mprops;
   run_settings.mprops = 0;
+  if (run_settings.parasolid.csgfix) {
+    // The operands' planes, axes and directions made consistent first.
+    if (feat_diags()) {
+      log_debug("<FEAT> : Begin CSG solid healing : ");
+      log_time_stamp();
+    }
+    GCO_block_struct view{slots, count, count, 0};
+    prepare_csg_operands(gco_id, &view);
+  }
   if (feat_diags()) {
     log_debug("<FEAT> : Begin CSG solid processing : \n");
     log_time_stamp();
@@ -206,9 +216,11 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   CSGSOL* csg = static_cast<CSGSOL*>(slots[gco_id].entity);
   const int noper = csg ? csg->noper : 0;
   int status = 0, counted = 0, skipped = 0, reached = 0;
-  bool measured = false;
-  Valprops_deviation deviation;
   bool replayed = false;
+  // The mass-property comparison of the replayed bodies, for the audit.
+  Valprops_deviation deviation;
+  deviation.volume = -1;
+  bool measured = false;
   if (noper <= 0) {
     status = -1;
   } else {
@@ -314,10 +326,9 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
     if (status == 0 && !ended) {
       solid_results.csgs[node_index].success = 1;
       dress_bodies(slots, gco_id, *bodies);
-      if (mprops && !bodies->empty()) {
-        run_settings.mprops = mprops;
-        measured = compare_mass_props(slots, count, gco_id, *bodies, &deviation) == 0;
-      }
+      run_settings.mprops = mprops;
+      if (mprops && !bodies->empty() && compare_mass_props(slots, count, gco_id, *bodies, &deviation) == 0)
+        measured = deviation.volume >= 0;
     } else if (run_settings.parasolid.filefail) {
       run_error_flag = 1;
       status = 0;
@@ -353,9 +364,11 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
     if (failed)
       update_body_record(slots[gco_id].he_id, seconds, 0, reached, -1, -1, -1);
+    else if (measured)
+      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, deviation.volume, deviation.area,
+                         deviation.centroid);
     else
-      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, measured ? deviation.volume : -1,
-                         measured ? deviation.area : -1, measured ? deviation.centroid : -1);
+      update_body_record(slots[gco_id].he_id, seconds, counted, skipped, -1, -1, -1);
   }
   return status;
 }

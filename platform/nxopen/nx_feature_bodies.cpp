@@ -1019,8 +1019,9 @@ int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
     point = vec(&o->properties[nx_p_first].reals[0]);
     return unit_of(&o->properties[nx_p_first].reals[3], normal) ? 0 : UF_ERR_BAD_VALUE;
   }
-  if (o->type == nx_body) {
-    const std::vector<int> faces = kernel_faces(owner->kernel_of.at(local));
+  if (o->type == nx_body || o->type == nx_face) {
+    const std::vector<int> faces =
+        o->type == nx_face ? std::vector<int>{owner->kernel_of.at(local)} : kernel_faces(owner->kernel_of.at(local));
     if (faces.empty()) return UF_ERR_WRONG_CLASS;
     int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
     double values[11];
@@ -1440,7 +1441,10 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   int body = 0;
   if (int s = body_or_feature(part, target, body)) return s;
   Vec point, normal;
-  if (int s = plane_of(part, tool, point, normal)) return s;
+  if (int s = plane_of(part, tool, point, normal)) {
+    // A sheet of another surface.
+    return s == UF_ERR_WRONG_CLASS ? nx_trim_by_sheet(*part, target, tool, direction, feature) : s;
+  }
   const int kernel = part->kernel_of.at(body);
   if (body_type(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
   // The side kept by the direction: the cut away half space as a box tool.
@@ -1980,4 +1984,25 @@ int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* featu
         return ifail;
       },
       feature);
+}
+
+int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, const std::vector<double>& data,
+                   const std::function<int(int kernel, std::vector<int>& pieces)>& change, tag_t* feature) {
+  *feature = NULL_TAG;
+  int body = 0;
+  if (int s = body_or_feature(&part, target, body)) return s;
+  const int kernel = part.kernel_of.at(body);
+  if (body_type(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
+  const Face_set before = face_set(kernel);
+  std::vector<int> pieces, piece_locals, faces;
+  if (int s = change(kernel, pieces)) return s;
+  if (int s = sync_pieces(part, body, before, pieces, {}, piece_locals, faces)) return s;
+  const int made = piece_locals.empty() ? 0 : piece_locals[0];
+  std::vector<int> parents, inputs;
+  if (const int f = feature_of_body(part, made)) parents.push_back(f);
+  Nx_part* owner;
+  int local;
+  if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
+  *feature = nx_add_feature(part, kind, {}, parents, made, faces, data, inputs);
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
 }

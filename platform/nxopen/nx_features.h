@@ -9,6 +9,7 @@
 // link it.  The body and faces are kept as store tags, not links: a body
 // may be deleted or united away, and the queries skip what is gone.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ tag_t nx_add_feature(Nx_part& part, const std::string& kind, const std::vector<i
                      const std::vector<double>& data, const std::vector<int>& inputs);
 // The feature's body (store tag, 0 when gone) and the feature record.
 int nx_feature_body(const Nx_part& part, int local);
+// A change of a solid body (or a feature's) of the part by the kernel: the
+// change gives the pieces left (kernel tags, the body's own first when it
+// is kept; the others deleted by it) or its status with nothing changed;
+// the part's bodies, faces and features then follow, and a feature of the
+// kind with the tool as its input records it.  0 or the status
+// (UF_ERR_WRONG_CLASS for a sheet body).
+int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, const std::vector<double>& data,
+                   const std::function<int(int kernel, std::vector<int>& pieces)>& change, tag_t* feature);
+// UF_MODL_trim_body by a sheet of a surface other than a plane
+// (nx_sheet_bodies.cpp).
+int nx_trim_by_sheet(Nx_part& part, tag_t target, tag_t tool, int direction, tag_t* feature);
 // Points every feature on the body `from` at the body `to` (0: none).
 void nx_features_move_body(Nx_part& part, int from, int to);
 // The part file's checks of a feature, sketch, sketch constraint or

@@ -11,7 +11,7 @@
 // Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "EXTRUDED", "REVOLVED",
 // "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
-// "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
+// "TRIM_BODY", "PATCH", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
 // "HOLLOW", "SKETCH".
@@ -96,13 +96,27 @@ int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], 
 int UF_MODL_unite_bodies(tag_t target, tag_t tool);
 int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
 int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
-// Trims a solid body by a plane, a datum plane feature or a planar sheet
-// body (its first face's plane): direction 1 keeps the side the normal
-// points to, 0 the other.  A plane that misses the body:
-// UF_MODL_ERR_TOOL_OUTSIDE (nothing changed) when the body is on the kept
-// side, UF_MODL_ERR_NO_RESULT when it is on the other.  The feature is
+// Trims a solid body by a plane, a datum plane feature, or a face of a
+// sheet body (a sheet body: its first face): direction 1 keeps the side
+// the normal points to, 0 the other.  A planar face cuts along its whole
+// plane; a face of another surface (a sphere, a B-surface...) cuts along
+// the face as it is (the kernel's SECTFA; a sphere's normal points out of
+// it), each piece taking the side of its point farthest from the face's
+// surface.  A tool that misses the body: UF_MODL_ERR_TOOL_OUTSIDE (nothing
+// changed) when the body is on the kept side, UF_MODL_ERR_NO_RESULT when it
+// is on the other.  A cut the kernel refuses: UF_ERR_KERNEL.  The feature is
 // "TRIM_BODY".
 int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature);
+// Patches a solid body (or a feature's) with a sheet body whose boundary
+// lies on the solid's faces: the solid's material lies on the back of the
+// sheet (against its faces' normals), with reverse 1 in front of it; the
+// sheet replaces the faces it encloses, cutting material away or adding it
+// (the kernel's PATCBY).  The sheet is left as it was.  A sheet that
+// encloses nothing with the solid (apart, or only touching):
+// UF_MODL_ERR_TOOL_OUTSIDE, nothing changed; a tool that is no sheet body:
+// UF_ERR_WRONG_CLASS; reverse other than 0 or 1: UF_ERR_BAD_VALUE; a patch
+// the kernel refuses: UF_ERR_KERNEL.  The feature is "PATCH".
+int UF_MODL_patch_body(tag_t target, tag_t tool, int reverse, tag_t* feature);
 
 // Fixed datum planes (point, normal) and axes (two points); the axis's
 // point and unit direction.

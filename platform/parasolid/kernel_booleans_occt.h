@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <unordered_map>
@@ -39,6 +40,19 @@ bool kernel_split(BRepAlgoAPI_Splitter& splitter, const TopTools_ListOfShape& ar
 // The sources' records must all be there until the last solid is written.
 int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vector<const Kernel_shape*>& sources,
                         const Kernel_face_origins& origins, std::vector<int>* bodies);
+
+// A shape split by one face (in this thread): the solids of the result,
+// checked as a section's (kernel_check_result, pieces may touch); 0 or the
+// failure code.
+int kernel_split_by_face(const TopoDS_Shape& shape, const TopoDS_Face& cutter, BRepAlgoAPI_Splitter& splitter,
+                         std::vector<TopoDS_Shape>* pieces);
+
+// The end of a section (SECTBY, SECTFA) under its change: the fault check
+// of its records, then the two new tag lists handed out, or on any failure
+// the change rolled back; the routine's report either way.
+struct Kernel_change;
+void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
+                           const std::vector<int>& back_tags, int* front, int* back, int* ifail);
 
 // The body made takes the place of the one kept: the kept body's tag and
 // attributes get the made body's topology; the kept body's old topology,

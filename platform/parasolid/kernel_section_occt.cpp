@@ -15,6 +15,7 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -70,15 +71,9 @@ int section(int body, const gp_Pln& plane, std::vector<int>* front, std::vector<
   const double reach = std::sqrt(box.SquareExtent());
   const TopoDS_Face cutter = BRepBuilderAPI_MakeFace(plane, u - reach, u + reach, v - reach, v + reach).Face();
   BRepAlgoAPI_Splitter splitter;
-  TopTools_ListOfShape arguments, tools;
-  arguments.Append(shape.shape);
-  tools.Append(cutter);
-  if (!kernel_split(splitter, arguments, tools)) return KERNEL_BOOLEAN_INVALID;
-  const TopoDS_Shape result = splitter.Shape();
-  code = kernel_check_result(result, false);
-  if (code != 0) return code;
   std::vector<TopoDS_Shape> pieces;
-  for (TopExp_Explorer it(result, TopAbs_SOLID); it.More(); it.Next()) pieces.push_back(it.Current());
+  code = kernel_split_by_face(shape.shape, cutter, splitter, &pieces);
+  if (code != 0) return code;
   if (pieces.size() == 1) {
     // The plane only touches it.
     (side_of(pieces[0], plane) >= 0 ? front : back)->push_back(body);
@@ -135,16 +130,37 @@ void SECTBY(const int* bodies, const int* plane, int* front, int* back, int* ifa
     }
     if (code != 0) break;
   }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "SECTBY records").code;
+  kernel_finish_section("SECTBY", change, code, front_tags, back_tags, front, back, ifail);
+}
+
+int kernel_split_by_face(const TopoDS_Shape& shape, const TopoDS_Face& cutter, BRepAlgoAPI_Splitter& splitter,
+                         std::vector<TopoDS_Shape>* pieces) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(shape);
+  tools.Append(cutter);
+  if (!kernel_split(splitter, arguments, tools)) return KERNEL_BOOLEAN_INVALID;
+  const TopoDS_Shape result = splitter.Shape();
+  const int code = kernel_check_result(result, false);
+  if (code != 0) return code;
+  pieces->clear();
+  for (TopExp_Explorer it(result, TopAbs_SOLID); it.More(); it.Next()) pieces->push_back(it.Current());
+  return 0;
+}
+
+void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
+                           const std::vector<int>& back_tags, int* front, int* back, int* ifail) {
+  std::string records = routine;
+  records += " records";
+  if (code == 0) code = store_fault_check(kernel_session().faults, records.c_str()).code;
   int front_list = 0, back_list = 0;
   if (code == 0) code = kernel_new_tag_list(front_tags, &front_list);
   if (code == 0) code = kernel_new_tag_list(back_tags, &back_list);
   if (code != 0) {
     change.roll_back();
-    return kernel_report("SECTBY", ifail, code);
+    return kernel_report(routine, ifail, code);
   }
   change.finish();
   *front = front_list;
   *back = back_list;
-  kernel_report("SECTBY", ifail, 0);
+  kernel_report(routine, ifail, 0);
 }

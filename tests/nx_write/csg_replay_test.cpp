@@ -11,6 +11,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/pcurve.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_replay.h"
@@ -25,6 +26,9 @@
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "platform/parasolid/kernel_codes.h"
 
 namespace {
 
@@ -430,7 +434,7 @@ TEST_F(Csg_replay_test, SplitByPlaneSides) {
 }
 
 // A sphere as split tool turns the side: SPLIT+VE is carried out as
-// SPLIT-VE (the layer trims by planes only, so the trim itself fails).
+// SPLIT-VE, which keeps the eighth of the ball inside the cube.
 TEST_F(Csg_replay_test, SphereSplitToolSwapsTheSide) {
   Test_block b;
   const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10});
@@ -438,8 +442,132 @@ TEST_F(Csg_replay_test, SphereSplitToolSwapsTheSide) {
   const int sphere = b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, 5.0, centre, ref, axis));
   const int csg = add_csg(b, {{4, sphere, block}});
   std::vector<tag_t> bodies;
-  write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies);
+  EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0) << progress_text();
   const std::string log = progress_text();
   EXPECT_NE(log.find("INFO : Operation 1 : SPLIT-VE : Operand 1 UG Tag"), std::string::npos) << log;
   EXPECT_EQ(log.find("SPLIT+VE"), std::string::npos) << log;
+  EXPECT_NE(log.find("INFO : SPLIT-VE Operation successful - 1 bodies  - Feature Name TRIM_BODY("), std::string::npos)
+      << log;
+  EXPECT_NEAR(volume_of(bodies), kPi * 125 / 6, 1e-6 * 65);
+}
+
+// An open box sheet over [2, 8]^2 on the top of the 10 mm cube reaching
+// to z = top, its top face first and its side on x = 2 (normal -x) last;
+// normals into the box for a top below 10.
+tag_t open_box(double top) {
+  std::vector<kernel_bodies::Point> points = {{2, 2, 10}, {8, 2, 10}, {8, 8, 10}, {2, 8, 10},
+                                              {2, 2, top}, {8, 2, top}, {8, 8, top}, {2, 8, top}};
+  for (auto& p : points)
+    for (double& v : p) v /= 1000;
+  const kernel_bodies::Made sheet = kernel_bodies::polyhedron(
+      points, {{4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {3, 2, 1, 0}},
+      KERNEL_CREATE_SHEET, {5}, true);
+  tag_t body = NULL_TAG;
+  if (sheet.ok()) UF_PS_create_obj_from_ps_tag(sheet.body, &body);
+  return body;
+}
+
+// A split by a sheet body cuts along the last face of its face list: the
+// open box's side on x = 2 keeps x < 2 for SPLIT+VE.
+TEST_F(Csg_replay_test, SplitBySheetUsesItsLastFace) {
+  Test_block b;
+  const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10});
+  Csg_operation_row row;
+  row.operand[0] = block;
+  std::string kind, name;
+  std::vector<tag_t> targets, result;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, targets), 0);
+  const tag_t sheet = open_box(12);
+  ASSERT_NE(sheet, NULL_TAG);
+  ASSERT_EQ(split_bodies(4, sheet, targets, result, name), 0) << progress_text();
+  EXPECT_NEAR(volume_of(result), 200, 1e-6 * 1000);
+  free_operation_row(row);
+}
+
+// A sew patches each target with the sheet: a box sunk into the cube
+// cuts a pocket (SEW+VE) or leaves the pocket's block (SEW-VE); the sheet
+// is blanked; a plane gives no sheet and the sew fails.
+TEST_F(Csg_replay_test, SewPatchesTheTargets) {
+  struct Case {
+    int op;
+    bool plane;
+    int status;
+    double volume;
+  } cases[] = {{18, false, 0, 928}, {19, false, 0, 72}, {18, true, UF_ERR_BAD_TAG, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    Test_block b;
+    const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10});
+    Csg_operation_row row;
+    row.operand[0] = block;
+    std::string kind, name;
+    std::vector<tag_t> targets, result;
+    ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, targets), 0);
+    tag_t tool = NULL_TAG;
+    if (c.plane) {
+      const double origin[3] = {0, 0, 5}, normal[3] = {0, 0, 1};
+      ASSERT_EQ(UF_MODL_create_plane(origin, normal, &tool), 0);
+    } else {
+      tool = open_box(8);
+      ASSERT_NE(tool, NULL_TAG);
+    }
+    EXPECT_EQ(sew_bodies(c.op, tool, targets, result, name), c.status) << progress_text();
+    EXPECT_EQ(result, targets);
+    EXPECT_NEAR(volume_of(result), c.volume, 1e-6 * 1000);
+    EXPECT_EQ(name.rfind("PATCH(", 0) == 0, c.status == 0) << name;
+    UF_OBJ_disp_props_t shown{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(tool, &shown), 0);
+    EXPECT_EQ(shown.blank_status, 1);
+    free_operation_row(row);
+  }
+}
+
+// A pyramid's contour curves get their end tangents mended before the
+// B-rep is built: the doubled first pole of a base curve is moved.
+TEST_F(Csg_replay_test, PyramidContourEndsMended) {
+  Test_block b;
+  b.add_empty();
+  std::vector<int> curves;
+  const std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const std::array<double, 3>& a = corners[k];
+    const std::array<double, 3>& c = corners[(k + 1) % corners.size()];
+    // A quadratic whose first two poles coincide.
+    curves.push_back(b.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(2, {{0, 0, 0, 1}, {0, 0, 0, 1},
+                                                                          {c[0] - a[0], c[1] - a[1], c[2] - a[2], 1}},
+                                                                     {0, 0, 1, 1}, {a[0], a[1], a[2]})));
+  }
+  const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {10, 10, 30};
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+  solid->primitive = create_prmd(GCO_PSOL_MODE, Empty_finfo().block, 4, curves.data(), apex, axes);
+  const int pyramid = b.add(GCO_PRIMSOL, solid);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(create_pyramid_ug(b.slots(), b.block()->num_ents, pyramid, &body), 0) << progress_text();
+  EXPECT_NEAR(volume_of({body}), 4000, 4e-3) << progress_text();
+  for (int id : curves) {
+    const PCURVE* curve = static_cast<const PCURVE*>(b.slots()[id].entity);
+    EXPECT_GT(std::fabs(curve->poles[1][0] - curve->poles[0][0]) + std::fabs(curve->poles[1][1] - curve->poles[0][1]),
+              1e-5)
+        << id;
+  }
+}
+
+// With csgfix the operands are made consistent before the replay: a hole's
+// axis a hair off the block's z direction is made exactly parallel to it
+// (and left as it is without csgfix).
+TEST_F(Csg_replay_test, CsgfixHarmonisesTheOperandsFirst) {
+  const double tip = 10 + 40e-8;
+  for (int csgfix : {0, 2496}) {
+    Test_block b;
+    const int cube = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+    const int hole = add_prot(b, PSOL_CYLINDER, {10, 10, -10}, {tip, 10, 30}, 0, 2);
+    const int csg = add_csg(b, {{3, cube, hole}});
+    run_settings.parasolid.csgfix = csgfix;
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), 0) << progress_text();
+    run_settings.parasolid.csgfix = 0;
+    EXPECT_EQ(prot_of(b, hole).axis[0], csgfix ? 10.0 : tip) << csgfix;
+    EXPECT_EQ(progress_text().find("Cylinder axis pts change from") != std::string::npos, csgfix != 0);
+    EXPECT_NEAR(volume_of(bodies), 8000 - kPi * 4 * 20, 1e-3) << csgfix;
+  }
 }

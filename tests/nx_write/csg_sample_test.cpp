@@ -37,17 +37,33 @@ double volume_of(const std::vector<tag_t>& bodies) {
   return props[1] * 1000.0;
 }
 
+// The volume deviations (per cent) of the log's mass-property
+// comparisons, in order.
+std::vector<double> volume_deviations(const std::string& log) {
+  std::vector<double> found;
+  const std::string key = "INFO : Total volume (input) : ";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t d = log.find("Deviation ", at);
+    if (d == std::string::npos) break;
+    found.push_back(std::atof(log.c_str() + d + 10));
+  }
+  return found;
+}
+
 class Csg_sample_test : public Nx_geometry_test {
  protected:
   void SetUp() override {
     Nx_geometry_test::SetUp();
     clear_solid_results();
+    mprops_ = run_settings.mprops;
   }
   void TearDown() override {
+    run_settings.mprops = mprops_;
     close_feature_audit_file();
     clear_solid_results();
     Nx_geometry_test::TearDown();
   }
+  int mprops_ = 0;
 };
 
 TEST_F(Csg_sample_test, ShippedSampleIsTheBuildersOutput) {
@@ -71,6 +87,45 @@ TEST_F(Csg_sample_test, EverySolidReplaysToItsVolume) {
     ASSERT_FALSE(solid_results.csgs.empty());
     EXPECT_EQ(solid_results.csgs.back().success, 1) << c.name;
   }
+}
+
+// With "mprops" each replayed solid is compared with its MPROPS: one
+// comparison per solid, no volume deviation above 0.0001 % (at the
+// accuracy 0.9999: the default 0.99 leaves 0.0002 % on the piece of the
+// sphere), and the audit record completed with the deviations.
+TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
+  Scoped_env env;
+  const std::string audit = temp_path("audit.txt");
+  env.set("VX_FEATURE_AUDIT_FILE", audit);
+  ASSERT_EQ(open_feature_audit_file(), 0);
+  Test_block b;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_primitives_sample(b);
+  for (const nx_samples::Csg_case& c : cases)
+    ASSERT_GE(write_body_record(0, "csg.gco", b.slots()[c.id].he_id, 0, 1, 0, 0, 0, 0), 0);
+  // The read leg's records, then the write leg's own opening.
+  close_feature_audit_file();
+  ASSERT_EQ(open_feature_audit_file(), 0);
+  env.set("VX_UG_MASS_PROP_ACC", "0.9999");
+  run_settings.mprops = 1;
+  for (const nx_samples::Csg_case& c : cases) {
+    const std::size_t before = progress_text().size();
+    std::vector<tag_t> bodies;
+    ASSERT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << c.name;
+    EXPECT_EQ(run_settings.mprops, 1) << "restored";
+    const std::string log = progress_text().substr(before);
+    EXPECT_NE(log.find("INFO : MASS PROPERTIES COMPARISON (Solid: " + c.name + ")"), std::string::npos) << log;
+    const std::vector<double> deviations = volume_deviations(log);
+    ASSERT_EQ(deviations.size(), 1u) << log;
+    EXPECT_LE(deviations[0], 0.0001) << c.name;
+  }
+  close_feature_audit_file();
+  // Every record completed with three deviations, none NA.
+  const std::string records = read_whole_file(audit);
+  EXPECT_EQ(records.find("NA"), std::string::npos) << records;
+  std::string first = "csg.gco,";
+  first += std::to_string(b.slots()[cases.front().id].he_id);
+  first += ",0,1,0,0,0,0,1,0,0.0000 ,";
+  EXPECT_EQ(records.substr(0, first.size()), first) << records;
 }
 
 // The summary rows and the completed audit record of one replayed solid.
@@ -106,6 +161,10 @@ TEST_F(Csg_sample_test, SummaryAndAuditRecord) {
 TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_primitives_sample(b);
+  // The layer's measure at its default accuracy misses the 0.0001 % by a
+  // hair on the torus and the sphere split.
+  Scoped_env env;
+  env.set("VX_UG_MASS_PROP_ACC", "0.9999");
   std::string progress, written;
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
@@ -136,6 +195,10 @@ TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
                 static_cast<int>(cases.size()), 0);
   EXPECT_NE(progress.find(row), std::string::npos) << progress;
   EXPECT_EQ(progress.find("| No "), std::string::npos) << progress;
+  // mprops compares every solid: no volume deviation above 0.0001 %.
+  const std::vector<double> deviations = volume_deviations(progress);
+  EXPECT_EQ(deviations.size(), cases.size()) << progress;
+  for (double d : deviations) EXPECT_LE(d, 0.0001) << progress;
 }
 
 }  // namespace

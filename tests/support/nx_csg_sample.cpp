@@ -8,6 +8,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 
@@ -48,6 +49,26 @@ struct Builder {
   int plane_z(double z) {
     const double org[3] = {0, 0, z}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
     return b.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -z, org, u, v), operand());
+  }
+  int line(V3 from, V3 to) {
+    return b.add(GCO_STRING, create_string(STRING_ITEM_LINE, from[0], from[1], from[2], to[0], to[1], to[2],
+                                           STRING_ITEM_END),
+                 operand());
+  }
+  // A pyramid over the closed polygon of the corners (counter-clockwise
+  // about z) with the apex.
+  int pyramid(const std::vector<V3>& corners, V3 apex) {
+    std::vector<int> curves;
+    for (std::size_t k = 0; k < corners.size(); ++k) curves.push_back(line(corners[k], corners[(k + 1) % corners.size()]));
+    const double axes[9] = {corners[0][0], corners[0][1], corners[0][2], 1, 0, 0, 0, 1, 0};
+    FEATURE_INFO* info = create_feature_info(0);
+    PRMD* p = create_prmd(GCO_PSOL_MODE, info, static_cast<int>(curves.size()), curves.data(), apex.data(), axes);
+    free_feature_info(&info);
+    return primsol(PSOL_PYRAMID, p);
+  }
+  int sphere(V3 centre, double radius) {
+    const double ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    return b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, centre.data(), ref, axis), operand());
   }
   void csg(const char* name, const std::vector<std::array<int, 3>>& ops, std::array<double, 5> mprops) {
     std::vector<int> status(ops.size() + 1, 0);
@@ -125,6 +146,21 @@ std::vector<Csg_case> csg_primitives_sample(Test_block& b) {
     // A torus of radii 10 and 2 about z at (0, 0, -40).
     const int torus = s.prot(PSOL_TORUS, {0, 0, -40}, {0, 0, -30}, 10, 2);
     s.csg("TORUS", {{{0, torus, 0}}}, {2 * kPi * kPi * 10 * 4, 4 * kPi * kPi * 10 * 2, 0, 0, -40});
+  }
+  {
+    // A pyramid of height 30 over a 20 mm square.
+    const int pyramid = s.pyramid({{60, 0, 0}, {80, 0, 0}, {80, 20, 0}, {60, 20, 0}}, {70, 10, 30});
+    const double a = 400 + 40 * std::sqrt(1000.0);
+    s.csg("PYRAMID", {{{0, pyramid, 0}}}, {4000, a, 70, 10, 7.5});
+  }
+  {
+    // A 10 mm cube split by a sphere of radius 5 about its corner: SPLIT+VE
+    // by a sphere keeps the eighth of the ball inside the cube.
+    const int sphere = s.sphere({60, 40, 0}, 5);
+    const int cube = s.box({60, 40, 0}, {10, 10, 10});
+    const double r = 5, c = 3 * r / 8;
+    s.csg("SPHERE_SPLIT", {{{4, sphere, cube}}}, {kPi * r * r * r / 6, 0.5 * kPi * r * r + 0.75 * kPi * r * r,
+                                                  60 + c, 40 + c, c});
   }
   return s.cases;
 }
