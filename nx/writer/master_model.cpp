@@ -9,6 +9,7 @@
 
 #include "nx/writer/finish_part.h"
 #include "nx/writer/part_files.h"
+#include "nx/writer/patterns_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
@@ -77,6 +78,8 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
     }
   }
   if (!all_in_one && main_sheet != NULL_TAG) rename_drawing_sht1(main_sheet);
+  if (!all_in_one && main_sheet != NULL_TAG && nx_write.qzd)
+    if (const char* migrated = os_getenv("VX_MIGRATE_PATT_MAP_FILE")) retrieve_migrated_patterns(migrated, main_sheet);
   update_out_of_date_drawings(drawing_part);
   int state = 1;
   UF_DRAW_ask_display_state(&state);
