@@ -344,13 +344,4 @@ int create_dummy_view(GCO_block_struct& block, int gco_id, int& created) {
   return slot.tg_id;
 }
 
-int build_pmi_view_list(GCO_block_struct& block) {
-  for (int id = 0; id < block.num_ents; ++id) {
-    HEntity_definition& s = block.gco_data[id];
-    if (s.he_id < 0 || !s.header || s.header->usage != 'n' || type_of(s) != GCO_VIEW_3D || s.tg_id > 0) continue;
-    int created = 0;
-    if (create_dummy_view(block, id, created) > 0 && created)
-      log_info("INFO : 3D View '%s' created\n", static_cast<const VIEW_3D*>(s.entity)->name);
-  }
-  return 0;
-}
+std::vector<int> view_3d_layer_list(GCO_block_struct& block, int gco_id) { return layer_list(block, gco_id); }
