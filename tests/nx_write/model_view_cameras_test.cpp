@@ -16,7 +16,7 @@
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_views.h"
-#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_model_view_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/scoped_env.h"
 
@@ -82,19 +82,7 @@ struct Camera_case {
 
 void PrintTo(const Camera_case& c, std::ostream* os) { *os << c.what; }
 
-class Camera_table : public Nx_geometry_test, public ::testing::WithParamInterface<Camera_case> {
- protected:
-  void SetUp() override {
-    Nx_geometry_test::SetUp();
-    reset_nx_write_state();
-    nx_drafting = Nx_drafting_state{};
-  }
-  void TearDown() override {
-    nx_drafting = Nx_drafting_state{};
-    reset_nx_write_state();
-    Nx_geometry_test::TearDown();
-  }
-};
+class Camera_table : public Nx_model_view_test, public ::testing::WithParamInterface<Camera_case> {};
 
 NXOpen::Part* display() { return NXOpen::Session::GetSession()->Parts()->Display(); }
 

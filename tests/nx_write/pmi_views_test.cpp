@@ -23,22 +23,15 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
-#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_model_view_fixture.h"
 #include "tests/support/block_builder.h"
 
 namespace {
 
-class Pmi_views : public Nx_geometry_test {
+class Pmi_views : public Nx_model_view_test {
  protected:
-  void SetUp() override {
-    Nx_geometry_test::SetUp();
-    reset_nx_write_state();
-    nx_drafting = Nx_drafting_state{};
-  }
-  void TearDown() override {
-    nx_drafting = Nx_drafting_state{};
-    reset_nx_write_state();
-    Nx_geometry_test::TearDown();
+  int add_detail(const std::vector<int>& members) {
+    return b.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()), Slot_spec{0, 'm', 'g'});
   }
   int add_model_view(const char* name, char usage = 'n') {
     VIEW_3D* v = create_view_3d(0);
@@ -108,20 +101,13 @@ TEST_F(Pmi_views, EachDimensionStaysInTheModelViewsItNames) {
 
 TEST_F(Pmi_views, ADetailsDimensionsInItsModelViews) {
   b.add(GCO_DESIGN, nullptr);
-  Slot_spec member;
-  member.usage = 'g';
   const int a = add_model_view("SUB_A", 'g');
   const int bv = add_model_view("SUB_B", 'g');
   const int d1 = add_object(GCO_DIMENSION2, {a}, 'g');
   const int d2 = add_object(GCO_DIMENSION2, {a, bv}, 'g');
   const int top = add_object(GCO_DIMENSION2, {}, 'n');  // the whole part's, no member
   const int top_view = add_model_view("TOP_PMI");
-  DETAIL* detail = create_detail(0);
-  const int members[4] = {a, bv, d1, d2};
-  detail->num_ents = 4;
-  detail->member_ids = static_cast<int*>(gco_malloc(sizeof members));
-  std::memcpy(detail->member_ids, members, sizeof members);
-  const int id = b.add(GCO_DETAIL, detail);
+  const int id = add_detail({a, bv, d1, d2});
   ASSERT_EQ(build_pmi_view_list(*b.block(), id), 0);
   EXPECT_LE(b[top_view].tg_id, 0) << "a model view of the whole part is no member";
   expect_shown({{a, {}}, {bv, {}}}, {d1, d2, top}, {{a, {true, true, true}}, {bv, {false, true, true}}});
@@ -187,12 +173,7 @@ TEST_F(Pmi_views, ForADetailOnlyItsDimensionsAreErased) {
   const int bv = add_model_view("SUB_B", 'g');
   const int d1 = add_object(GCO_DIMENSION2, {a}, 'g');
   const int d2 = add_object(GCO_DIMENSION2, {bv}, 'g');
-  DETAIL* detail = create_detail(0);
-  const int members[4] = {a, bv, d1, d2};
-  detail->num_ents = 4;
-  detail->member_ids = static_cast<int*>(gco_malloc(sizeof members));
-  std::memcpy(detail->member_ids, members, sizeof members);
-  const int id = b.add(GCO_DETAIL, detail);
+  const int id = add_detail({a, bv, d1, d2});
   ASSERT_EQ(set_pmi_view_layers_ug(*b.block(), id), 0);
   ASSERT_GT(b[a].tg_id, 0) << "made for the dimension naming it";
   const int some[UF_LAYER_MAX_LAYER] = {1};
