@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/pmi_views_ug.h"
 #include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_model_view_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/nxopen/nx_assembly_sample.h"
 
 namespace {
 
@@ -165,6 +169,37 @@ TEST_F(Pmi_views, ModelViewLayersAndErasures) {
   ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
   EXPECT_EQ(work, static_cast<tag_t>(b[all].tg_id));
   EXPECT_EQ(run_error_flag, 0);
+}
+
+TEST_F(Pmi_views, ADittoTheViewHidesIsHiddenAsAComponent) {
+  const std::string folder = temp_path("assembly");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(nx_make_assembly_sample(folder), 0);
+  UF_PART_load_status_t load{};
+  tag_t top = NULL_TAG;
+  ASSERT_EQ(UF_PART_open((folder + "/top.prt").c_str(), &top, &load), 0);
+  UF_PART_free_load_status(&load);
+  const tag_t c1 = UF_ASSEM_cycle_inst_of_part(top, NULL_TAG);
+  const tag_t component = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c1);
+  const tag_t cube = UF_ASSEM_cycle_ents_in_part_occ(component, NULL_TAG);
+  ASSERT_NE(cube, NULL_TAG);
+  b.add(GCO_DESIGN, nullptr);
+  const int view = add_model_view("ASM_VIEW");
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int ditto = b.add(GCO_DITTO, create_ditto(2710, -1, 1.0, identity));
+  b[ditto].tg_id = static_cast<int>(component);
+  add_erase_mask(b, view, ditto + 1, {ditto});
+  ASSERT_EQ(build_pmi_view_list(*b.block(), 0), 0);
+  ASSERT_EQ(set_pmi_view_layers_ug(*b.block(), 0), 0);
+  auto shown_in = [&](const char* name) {
+    tag_t v = NULL_TAG, o = NULL_TAG;
+    EXPECT_EQ(UF_VIEW_ask_tag_of_view_name(name, &v), 0) << name;
+    while (UF_VIEW_cycle_objects(v, UF_VIEW_VISIBLE_OBJECTS, &o) == 0 && o != NULL_TAG)
+      if (o == cube) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown_in("ASM_VIEW"));
+  EXPECT_TRUE(shown_in("TOP")) << "hidden in the model view only";
 }
 
 TEST_F(Pmi_views, ForADetailOnlyItsDimensionsAreErased) {
