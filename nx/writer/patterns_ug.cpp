@@ -143,7 +143,7 @@ int pattern_layer() {
 
 // The display state, and in drawing state the current drawing (labels of
 // the calls as given).
-void log_display_state(const char* state_label) {
+void log_display_state(const char* state_label, const char* name_label) {
   int state = 1;
   report_uf_error(state_label, UF_DRAW_ask_display_state(&state));
   if (state != 2) {
@@ -153,7 +153,7 @@ void log_display_state(const char* state_label) {
   tag_t drawing = NULL_TAG;
   char name[UF_OBJ_NAME_LEN + 1] = {};
   if (report_uf_error("calling UF_DRAW_ask_current_drawing", UF_DRAW_ask_current_drawing(&drawing)) == 0)
-    report_uf_error("calling UF_OBJ_ask_name for current dwg", UF_OBJ_ask_name(drawing, name));
+    report_uf_error(name_label, UF_OBJ_ask_name(drawing, name));
   log_debug("<PATTERN_INFO> - current dwg = '%s'\n", name);
   log_debug("<PATTERN_INFO> - current state = 'Draw'\n");
 }
@@ -273,7 +273,7 @@ int create_pattern_ditto(HEntity_definition* slots, int count, int gco_id, tag_t
   const int auto_scale = pattern_auto_scale();
   if (nx_write.debug) {
     log_debug("<PATTERN_INFO> - realm '%c', id %d\n", slots[gco_id].header->realm, slots[gco_id].header->realm_id);
-    log_display_state("UF_DRAW_ask_display_state");
+    log_display_state("UF_DRAW_ask_display_state", "calling UF_OBJ_ask_name for current dwg");
   }
   double orientation[9];
   if (!orthonormal_rows(ditto.transform, orientation)) return -1;
@@ -440,12 +440,7 @@ int retrieve_migrated_patterns(const char* map_file, tag_t drawing) {
   tag_t current = NULL_TAG;
   report_uf_error("calling UF_DRAW_ask_current_drawing", UF_DRAW_ask_current_drawing(&current));
   if (current != drawing) report_uf_error("calling UF_DRAW_open_drawing", UF_DRAW_open_drawing(drawing));
-  if (nx_write.debug) {
-    char name[UF_OBJ_NAME_LEN + 1] = {};
-    report_uf_error("UF_OBJ_ask_name", UF_OBJ_ask_name(drawing, name));
-    log_debug("<PATTERN_INFO> - drawing = '%s'\n", name);
-    log_display_state("UF_DRAW_ask_display_state");
-  }
+  if (nx_write.debug) log_display_state("UF_DRAW_ask_display_state", "UF_OBJ_ask_name");
   const int auto_scale = pattern_auto_scale();
   const char* key = surface_solid_count > 0 ? "migrated_3d" : "migrated";
   std::vector<Pattern_map_entry> map;
