@@ -11,6 +11,7 @@
 #include "nx/writer/drawing_part_inherit.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/part_files.h"
+#include "nx/writer/patterns_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
@@ -100,6 +101,8 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
   }
   if (!all_in_one) {
     if (main_sheet != NULL_TAG) rename_drawing_sht1(main_sheet);
+    if (main_sheet != NULL_TAG && nx_write.qzd)
+      if (const char* migrated = os_getenv("VX_MIGRATE_PATT_MAP_FILE")) retrieve_migrated_patterns(migrated, main_sheet);
     if (in.layer_vis) apply_layer_vis_to_drawings(in.vis_map);
     if (!in.attrs.empty()) set_part_attrs(drawing_part, in.attrs, false);
     in.attrs.clear();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gco/records/drawing_view.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/drawings_ug.h"
+#include "nx/writer/object_details_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -70,7 +72,72 @@ std::vector<int> layer_list(GCO_block_struct& block, int gco_id) {
   return layers;
 }
 
+// What the attributes of a VIEW_3D say of its camera, zoom and section.
+struct View_camera_attributes {
+  bool camera = false, zoom_set = false;
+  NXOpen::Point3d camera_point{0, 0, 0};  // the "CAMERA_TARGET" point
+  NXOpen::Point3d target_point{0, 0, 0};  // the "CAMERA_POSITION" point, or the view's origin
+  double zoom = 1;
+  int clip_planes = 0;  // 1 origin, 2 normal
+  NXOpen::Point3d section_origin{0, 0, 0}, section_normal{0, 0, 1};
+};
+
+View_camera_attributes view_camera_attributes(const HEntity_definition& slot, const VIEW_3D& v) {
+  View_camera_attributes a;
+  if (!slot.attributes) return a;
+  for (int i = 0; i < slot.attributes->count; ++i) {
+    const ATTRIBUTE_ITEM& item = slot.attributes->items[i];
+    if (!item.values) continue;
+    if (item.code == 30306 && std::strcmp(item.name, "CAPTURES_ZOOM") == 0 && item.nvalues >= 1) {
+      a.zoom = item.values[0].d;
+      a.zoom_set = true;
+    }
+    if (item.code != 444445 || item.nvalues < 3) continue;
+    const NXOpen::Point3d p{item.values[0].d, item.values[1].d, item.values[2].d};
+    if (std::strcmp(item.name, "CAMERA_TARGET") == 0) {
+      a.camera_point = p;
+      a.camera = true;
+      a.target_point = NXOpen::Point3d{v.origin[0], v.origin[1], v.origin[2]};
+    } else if (std::strcmp(item.name, "CAMERA_POSITION") == 0) {
+      a.target_point = p;
+    } else if (std::strcmp(item.name, "CLIP_PLANE_ORG") == 0) {
+      a.section_origin = p;
+      a.clip_planes |= 1;
+    } else if (std::strcmp(item.name, "CLIP_PLANE_NORM") == 0) {
+      a.section_normal = p;
+      a.clip_planes |= 2;
+    }
+  }
+  return a;
+}
+
+// The camera the view's listing names, given the zoom and positions of
+// the attributes and applied to the work view.  Nothing without a camera.
+void set_view_camera(const View_camera_attributes& a, tag_t view, NXOpen::Part* part) {
+  std::string name;
+  if (!part || !ask_object_detail_ug(view, "Camera", name) || name.empty()) return;
+  const tag_t camera_tag = find_ug_object_by_name(part->Tag(), name.c_str(), UF_camera_type, NULL_TAG);
+  log_debug("The current Camera is %s (tag_t = %d)\n\n", name.c_str(), static_cast<int>(camera_tag));
+  if (camera_tag == NULL_TAG) return;
+  auto* camera = dynamic_cast<NXOpen::Camera*>(NXOpen::NXObjectManager::Get(camera_tag));
+  if (!camera) return;
+  std::unique_ptr<NXOpen::CameraBuilder, void (*)(NXOpen::CameraBuilder*)> builder(
+      part->Cameras()->CreateCameraBuilder(camera), [](NXOpen::CameraBuilder* b) { b->Destroy(); });
+  if (builder->Validate()) builder->Commit();
+  if (a.zoom_set) builder->SetMagnification(a.zoom);
+  if (a.camera) {
+    builder->SetCameraPosition(a.camera_point);
+    builder->SetTargetPosition(a.target_point);
+  }
+  builder->Commit();
+  camera->ApplyToView(part->ModelingViews()->WorkView());
+}
+
 }  // namespace
+
+int call_model_view_camera_ug(tag_t& view, GCO_block_struct& block, int gco_id) {
+  return apply_view_camera(view, block, gco_id);
+}
 
 int apply_view_camera(tag_t& view, GCO_block_struct& block, int gco_id) {
   HEntity_definition& slot = block.gco_data[gco_id];
@@ -81,36 +148,12 @@ int apply_view_camera(tag_t& view, GCO_block_struct& block, int gco_id) {
       gco_free(text);
       if (!is_view) return -1;
     }
-    bool zoom_set = false;
-    double zoom = 1;
-    if (slot.attributes)
-      for (int i = 0; i < slot.attributes->count; ++i) {
-        const ATTRIBUTE_ITEM& item = slot.attributes->items[i];
-        if (item.code == 30306 && std::strcmp(item.name, "CAPTURES_ZOOM") == 0 && item.nvalues >= 1 && item.values) {
-          zoom = item.values[0].d;
-          zoom_set = true;
-        }
-      }
-    (void)zoom_set;
-    (void)zoom;
+    const View_camera_attributes a = view_camera_attributes(slot, v);
     const double d = v.autofit ? 1 : v.scale;
     auto* object = dynamic_cast<NXOpen::ModelingView*>(NXOpen::NXObjectManager::Get(view));
     if (!object) return 0;
-    int clip_planes = 0;
-    NXOpen::Point3d section_origin{0, 0, 0}, section_normal{0, 0, 1};
-    if (slot.attributes)
-      for (int i = 0; i < slot.attributes->count; ++i) {
-        const ATTRIBUTE_ITEM& item = slot.attributes->items[i];
-        if (item.code != 444445 || item.nvalues < 3 || !item.values) continue;
-        const NXOpen::Point3d p{item.values[0].d, item.values[1].d, item.values[2].d};
-        if (std::strcmp(item.name, "CLIP_PLANE_ORG") == 0) {
-          section_origin = p;
-          clip_planes |= 1;
-        } else if (std::strcmp(item.name, "CLIP_PLANE_NORM") == 0) {
-          section_normal = p;
-          clip_planes |= 2;
-        }
-      }
+    const int clip_planes = a.clip_planes;
+    const NXOpen::Point3d section_origin = a.section_origin, section_normal = a.section_normal;
     NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
     if (clip_planes == 3 && part) {
       // A section view: the view is made again as a lightweight section.
@@ -159,6 +202,7 @@ int apply_view_camera(tag_t& view, GCO_block_struct& block, int gco_id) {
     UF_VIEW_ask_zoom_scale(view, &z);
     if (z > 0) UF_VIEW_zoom_view(view, d / z);
     UF_VIEW_update_view(view);
+    set_view_camera(a, view, part);
     if (!object->SyncViews()) {
       object->SetSyncViews(true);
       log_debug("\n");
@@ -194,7 +238,7 @@ int create_dummy_view(GCO_block_struct& block, int gco_id, int& created) {
     if (slot.tg_id > 0) return slot.tg_id;
     slot.tg_id = static_cast<int>(existing);
     created = 1;
-    apply_view_camera(existing, block, gco_id);
+    call_model_view_camera_ug(existing, block, gco_id);
     slot.tg_id = static_cast<int>(existing);
     return slot.tg_id;
   }
@@ -293,20 +337,11 @@ int create_dummy_view(GCO_block_struct& block, int gco_id, int& created) {
   slot.tg_id = static_cast<int>(made);
   created = 1;
   tag_t shown = made;
-  if (apply_view_camera(shown, block, gco_id) == 0 && shown != made) {
+  if (call_model_view_camera_ug(shown, block, gco_id) == 0 && shown != made) {
     log_debug("INFO : view tag recreated as lightweight section view\n");
     slot.tg_id = static_cast<int>(shown);
   }
   return slot.tg_id;
 }
 
-int build_pmi_view_list(GCO_block_struct& block) {
-  for (int id = 0; id < block.num_ents; ++id) {
-    HEntity_definition& s = block.gco_data[id];
-    if (s.he_id < 0 || !s.header || s.header->usage != 'n' || type_of(s) != GCO_VIEW_3D || s.tg_id > 0) continue;
-    int created = 0;
-    if (create_dummy_view(block, id, created) > 0 && created)
-      log_info("INFO : 3D View '%s' created\n", static_cast<const VIEW_3D*>(s.entity)->name);
-  }
-  return 0;
-}
+std::vector<int> view_3d_layer_list(GCO_block_struct& block, int gco_id) { return layer_list(block, gco_id); }

@@ -5,16 +5,22 @@
 // its name ("imp-" before a standard name, at most 29 characters) with its
 // layer mask, then given its origin, scale and zoom.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 #include "platform/nxopen/uf_types.h"
 
 // The NX tag of the model view, or -1.  created becomes 1 when the view
 // was made or claimed now, 0 when the entity had one.
 int create_dummy_view(GCO_block_struct& block, int gco_id, int& created);
-// 0, or -1 when attribute 30312 is present and is not "View".  An NX
+// 0, or -1 when attribute 30312 is present and is not "View".  The view's
+// camera (named by its listing) takes the zoom and the two camera points
+// of the attributes and is applied to the work view.  An NX
 // exception is printed on standard error and on the error channel with
 // result -1.
 int apply_view_camera(tag_t& view, GCO_block_struct& block, int gco_id);
-// The model views of the whole part (VIEW_3D of usage 'n'): each without
-// an NX view made.  0.
-int build_pmi_view_list(GCO_block_struct& block);
+// The model-view creation's camera step: apply_view_camera's result.
+int call_model_view_camera_ug(tag_t& view, GCO_block_struct& block, int gco_id);
+// The layer list of the VIEW_3D's first code-20141222 attribute (empty
+// when it has none or no values).
+std::vector<int> view_3d_layer_list(GCO_block_struct& block, int gco_id);

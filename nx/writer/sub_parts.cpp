@@ -18,6 +18,7 @@
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
+#include "nx/writer/pmi_views_ug.h"
 #include "nx/writer/ref_sets.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/uf_services.h"
@@ -459,6 +460,11 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       if (type == GCO_DITTO || type == GCO_SKETCH || type < 0) continue;
       if (process_entity(path.c_str(), source.gco_data, source.num_ents, id, scale, &tags) != 0) ++nx_write.error_count;
     }
+    // The detail's model views; a scaled copy holds the members as its own.
+    if (have_copy)
+      build_pmi_view_list(copy, 0);
+    else
+      build_pmi_view_list(block, detail);
     if (!macro)
       for (int id : ids) {
         if (id <= 0 || id >= block.num_ents || kind(block.gco_data[id]) != GCO_DITTO) continue;

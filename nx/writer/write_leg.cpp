@@ -32,6 +32,7 @@
 #include "nx/writer/geometry_nodes.h"
 #include "nx/writer/master_model.h"
 #include "nx/writer/model_views_ug.h"
+#include "nx/writer/pmi_views_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -303,7 +304,8 @@ void write_drawings_and_views(const char* out, GCO_block_struct& block, int extr
 // view of the model views deleted.
 void finish_drawing_views(GCO_block_struct& block, int extra) {
   set_annotation_view_visibility_ug(nx_write.start, nx_write.end + extra, block);
-  build_pmi_view_list(block);
+  build_pmi_view_list(block, 0);
+  set_pmi_view_layers_ug(block, 0);
   if (nx_drafting.dummy_view) {
     // The work view cannot be deleted: the default model view takes its
     // place first when the scratch view is the work view.

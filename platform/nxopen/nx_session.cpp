@@ -529,7 +529,11 @@ int UF_PART_open(const char* part_name, tag_t* part, UF_PART_load_status_t* load
 }
 
 int UF_PART_open_quiet(const char* part_name, tag_t* part, UF_PART_load_status_t* load_status) {
-  return open_part("UF_PART_open_quiet", part_name, part, load_status);
+  // Loaded only: the displayed part stays (the first part loaded becomes it).
+  Nx_part* displayed = session.work;
+  const int status = open_part("UF_PART_open_quiet", part_name, part, load_status);
+  if (displayed) session.work = displayed;
+  return status;
 }
 
 int UF_PART_free_load_status(UF_PART_load_status_t* load_status) {

@@ -33,6 +33,8 @@ int UF_free(void* data);
 
 int UF_PART_new(const char* part_name, int units, tag_t* part);
 int UF_PART_open(const char* part_name, tag_t* part, UF_PART_load_status_t* load_status);
+// Loads the part as UF_PART_open does, but the displayed (work) part stays
+// the one it was; with none, the part loaded becomes it.
 int UF_PART_open_quiet(const char* part_name, tag_t* part, UF_PART_load_status_t* load_status);
 int UF_PART_free_load_status(UF_PART_load_status_t* load_status);
 // Saves the work part to its file (through a temporary and a rename: a

@@ -35,7 +35,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
-#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_model_view_fixture.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
@@ -556,19 +556,7 @@ struct Edit_case {
 
 void PrintTo(const Edit_case& c, std::ostream* os) { *os << c.what; }
 
-class Edit_table : public Nx_geometry_test, public ::testing::WithParamInterface<Edit_case> {
- protected:
-  void SetUp() override {
-    Nx_geometry_test::SetUp();
-    reset_nx_write_state();
-    nx_drafting = Nx_drafting_state{};
-  }
-  void TearDown() override {
-    nx_drafting = Nx_drafting_state{};
-    reset_nx_write_state();
-    Nx_geometry_test::TearDown();
-  }
-};
+class Edit_table : public Nx_model_view_test, public ::testing::WithParamInterface<Edit_case> {};
 
 TEST_P(Edit_table, EditsOfALineInTheView) {
   const Edit_case& c = GetParam();
