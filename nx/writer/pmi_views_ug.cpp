@@ -11,6 +11,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/model_views_ug.h"
 #include "nx/writer/uf_services.h"
+#include "nx/writer/work_view_ug.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -125,36 +126,6 @@ void dimension_pass(GCO_block_struct& block, bool whole, const Pmi_scope& scope)
   }
 }
 
-// The model view made the work view through the object interface.
-void work_view_by_layout(tag_t view) {
-  try {
-    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
-    auto* v = dynamic_cast<NXOpen::View*>(NXOpen::NXObjectManager::Get(view));
-    if (part && v) part->Layouts()->Current()->ReplaceView(part->ModelingViews()->WorkView(), v, false);
-  } catch (const NXOpen::NXException& e) {
-    log_error("Error - NX exception %d - %s\n", e.ErrorCode(), e.askErrorText().c_str());
-  }
-}
-
-// The component hidden in the work view through the object interface.
-void hide_component_in_work_view(tag_t component) {
-  try {
-    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
-    if (!part) return;
-    NXOpen::Assemblies::HideComponentBuilder* builder = part->AssemblyManager()->CreateHideComponentBuilder();
-    builder->Components()->Add(NXOpen::NXObjectManager::Get(component));
-    try {
-      builder->Commit();
-    } catch (...) {
-      builder->Destroy();
-      throw;
-    }
-    builder->Destroy();
-  } catch (const NXOpen::NXException& e) {
-    log_error("Error - NX exception %d - %s\n", e.ErrorCode(), e.askErrorText().c_str());
-  }
-}
-
 // The layer mask, the erasures and (debug) the visible objects of one
 // model view of the whole part.
 int model_view_layers(GCO_block_struct& block, int id) {
@@ -165,7 +136,7 @@ int model_view_layers(GCO_block_struct& block, int id) {
   if (!name.empty() && (asked != 0 || work != view)) {
     const int status = asked == 0 ? uc6449(name.c_str()) : -1;
     if (status > 0) log_debug("Error %d from uc6449 (changing work view)\n", status);
-    if (status != 0) work_view_by_layout(view);
+    if (status != 0) set_work_view(view, name.c_str());
   }
   std::vector<int> layers;
   try {
@@ -203,7 +174,7 @@ int model_view_layers(GCO_block_struct& block, int id) {
       if (status == 0) continue;
       int type = -1, subtype = -1;
       if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0) type = subtype = -1;
-      if (type_of(s) == GCO_DITTO && type == UF_component_type) hide_component_in_work_view(object);
+      if (type_of(s) == GCO_DITTO && type == UF_component_type) hide_component(object);
       log_error("ERROR %d erasing gco ent %d (tag %d, he_id = %d), type %d (%d %d) from view '%s'\n", status, e,
                 s.tg_id, s.he_id, s.header->entity_type, type, subtype, name.c_str());
     }
