@@ -345,7 +345,11 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
     }
   } else if (code == 6) {
     log_error("ERROR : solid processing - unsupported assemble operation\n");
-  } else if (form_feature(code) || code == 30 || code == 107) {
+  } else if (code == 107) {
+    // The instance set was made as the second operand: its body is the
+    // result.
+    for (tag_t t : second) add_unique(out, t);
+  } else if (form_feature(code) || code == 30) {
     // The form-feature, transform and instance writers are not there yet.
     log_error("ERROR : %s Operation has failed\n", name);
     log_error("ERROR : Continuing to process CSG without feature\n");
