@@ -10,13 +10,16 @@
 #include "geometry/convert/primitive_brep.h"
 #include "nx/writer/feature_expressions.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/swept_features_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "psbody/pipe_solids.h"
 #include "psbody/primitive_body.h"
+#include "psbody/primitive_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -302,6 +305,23 @@ const char* primitive_kind(int type) {
   return type >= 0 && type <= PSOL_MAX_TYPE ? kinds[type] : nullptr;
 }
 
+// A primitive built in the kernel in a partition of its own.
+int kernel_primitive(HEntity_definition* slots, int count, int id, int (*builder)(GCO_block_struct*, int, int*),
+                     tag_t* result, bool* kernel_body) {
+  tag_t partition = NULL_TAG;
+  UF_PS_create_partition(&partition);
+  UF_PS_set_current_partition(partition);
+  GCO_block_struct view{slots, count, count, 0};
+  int body = 0;
+  const int status = builder(&view, id, &body);
+  *result = static_cast<tag_t>(body);
+  *kernel_body = true;
+  return status;
+}
+
+int add_result_body(tag_t result, Csg_operation_row& row, int operand, int colour, std::string& feature_name,
+                    std::vector<tag_t>& bodies);
+
 bool feature_primitive(int type) {
   return (type >= PSOL_HOLE && type <= PSOL_SHELL) || type == PSOL_VARIABLE_FILLET || type == PSOL_THICKNESS;
 }
@@ -323,6 +343,7 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
   }
   bool kernel_body = false;
   tag_t result = NULL_TAG;
+  std::vector<tag_t> results;  // of the routes with several results
   int status = 0;
   PRIMSOL* solid = static_cast<PRIMSOL*>(slots[id].entity);
   const int type = solid ? solid->prim_type : 0;
@@ -352,13 +373,24 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
       slots[referenced].header->usage = usage;
       break;
     }
-    case PSOL_VASE:
+    case PSOL_VASE: status = create_vase_ug(slots, &count, id, row, operand, &results); break;
+    case PSOL_SWEEP_GUIDE: status = create_guided_sweep_ug(slots, &count, id, row, operand, &results); break;
     case PSOL_PIPE:
+      if (create_tube_ug(slots, &count, id, &result) != 0) {
+        result = NULL_TAG;
+        status = kernel_primitive(slots, count, id, create_pipe_solid, &result, &kernel_body);
+      }
+      break;
+    case PSOL_OFFSET:
+      if (create_thickened_sheet_ug(slots, &count, id, &result) != 0) {
+        log_info("INFO : Retrying using Parasolid\n");
+        result = NULL_TAG;
+        status = kernel_primitive(slots, count, id, create_offset_face_solid, &result, &kernel_body);
+      }
+      break;
     case PSOL_PRISM:
     case PSOL_CLOSE:
-    case PSOL_OFFSET:
     case PSOL_PROJECT:
-    case PSOL_SWEEP_GUIDE:
       // Their creators come with the sweeps and kernel bodies of later
       // work: the replay takes its fall-back.
       log_error("ERROR : unsupported primitive %d\n", type);
@@ -382,9 +414,20 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
       return -1;
     result = object;
   }
-  if (result == NULL_TAG) return 0;
+  if (result != NULL_TAG) results.push_back(result);
+  for (tag_t made : results) {
+    status = add_result_body(made, row, operand, colour, feature_name, bodies);
+    if (status == -1) return -1;
+  }
+  return status;
+}
+
+namespace {
+
+int add_result_body(tag_t result, Csg_operation_row& row, int operand, int colour, std::string& feature_name,
+                    std::vector<tag_t>& bodies) {
   int type_code = 0, subtype = 0;
-  status = UF_OBJ_ask_type_and_subtype(result, &type_code, &subtype);
+  int status = UF_OBJ_ask_type_and_subtype(result, &type_code, &subtype);
   tag_t body = result;
   if (type_code == UF_feature_type) {
     char* name = nullptr;
@@ -408,3 +451,5 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
   bodies.push_back(body);
   return status;
 }
+
+}  // namespace

@@ -269,3 +269,50 @@ int UF_MODL_update();
 // expression, in tag order.
 #include <vector>
 int nx_ask_expression_users(tag_t expression, std::vector<tag_t>* users);
+
+// Strings of curves for sweeps: num strings, string[i] objects in the
+// i-th with the direction dir[i] (1 or -1), the objects one after another
+// in id.  init empties the record; create_string_list makes room for the
+// strings and objects (the caller fills them); free releases it.
+struct UF_STRING_t {
+  int num;
+  int* string;
+  int* dir;
+  tag_t* id;
+};
+typedef UF_STRING_t* UF_STRING_p_t;
+void UF_MODL_init_string_list(UF_STRING_p_t string_list);
+void UF_MODL_create_string_list(int num_string, int num_object, UF_STRING_p_t string_list);
+void UF_MODL_free_string_list(UF_STRING_p_t string_list);
+
+// A method of a sweep: its kind and value (orientation 2 a fixed vector
+// in value; scaling 1 a constant factor in value[0]).
+struct UF_METHOD_t {
+  int method;
+  int inter;
+  double value[3];
+  tag_t id;
+};
+
+// Sweeps along guides made by this layer where the guide is one straight
+// line of the work part; any other guide: UF_MODL_ERR_NOT_EVALUATED,
+// nothing made.
+// A tube of the outer diameter (limits[0]) along the path (limits[1] the
+// inner diameter, which must evaluate to 0: a hollow tube is
+// UF_MODL_ERR_NOT_EVALUATED); sign 0.  *features a new list of the one
+// "TUBE" feature.
+int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
+// The section (a closed planar polygon of lines, as for an extrusion)
+// moved along the path: the "SWEEP_GUIDE" feature in a new list.  trim
+// null, solid_body true, offsets 0, alignment 0 or 1, sign 0.
+int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offsets[2], const double region_point[3],
+                                   logical region_specified, logical solid_body, uf_list_p_t path, int alignment,
+                                   UF_FEATURE_SIGN sign, uf_list_p_t* features);
+// A free-form sweep of one section string along one guide string (no
+// spine; orientation 1 fixed or 2 a fixed vector, scaling 1 by 1.0; body
+// type 1 solid; sign 0): the "SWEEP" feature in *feature.  The alignment,
+// interpolation and tolerances are not read.
+int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
+                         const UF_METHOD_t* orientation, const UF_METHOD_t* scaling, const int* alignment,
+                         const int* inter, const int* body_type, UF_FEATURE_SIGN sign, const double tol[3],
+                         tag_t* feature);

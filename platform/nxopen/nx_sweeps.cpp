@@ -1,0 +1,203 @@
+// Tubes and sweeps along a straight guide line (see uf_features.h).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_primitives.h"
+
+namespace {
+
+double metres(const Nx_part& part) {
+  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+}
+
+// The guide: one straight line of the work part; its start, unit
+// direction and length, else UF_MODL_ERR_NOT_EVALUATED (or the lookup's
+// status for what is not a curve of the part).
+int guide_line(Nx_part& part, tag_t guide, double start[3], double direction[3], double* length, int* local) {
+  Nx_part* owner = nullptr;
+  if (int s = nx_find_kind(guide, nx_line, owner, *local)) {
+    Nx_part* any = nullptr;
+    int other = 0;
+    if (nx_find(guide, any, other) == 0 && any == &part) return UF_MODL_ERR_NOT_EVALUATED;
+    return s;
+  }
+  if (owner != &part) return UF_ERR_WRONG_CLASS;
+  UF_CURVE_line_t line{};
+  if (int s = UF_CURVE_ask_line_data(guide, &line)) return s;
+  double l = 0;
+  for (int i = 0; i < 3; ++i) {
+    start[i] = line.start_point[i];
+    direction[i] = line.end_point[i] - line.start_point[i];
+    l += direction[i] * direction[i];
+  }
+  *length = std::sqrt(l);
+  if (!(*length > 0)) return UF_ERR_BAD_VALUE;
+  for (int i = 0; i < 3; ++i) direction[i] /= *length;
+  return 0;
+}
+
+// The feature of a list's one item renamed to the kind of the sweep.
+void rename_kind(Nx_part& part, tag_t feature, const char* kind) {
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (nx_find_kind(feature, nx_feature, owner, local) != 0 || owner != &part) return;
+  Store_object o = *store_find(part.store, local);
+  o.properties[nx_f_kind].text = kind;
+  nx_replace(part, local, std::move(o));
+}
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The section swept along the straight guide: the extrusion of the
+// section along the guide's direction over its length, made the kind.
+int sweep_along_line(const char* routine, const char* kind, uf_list_p_t section, char* offsets[2], tag_t guide,
+                     uf_list_p_t* features) {
+  if (int s = nx_enter(routine)) return s;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  double start[3], direction[3], length = 0;
+  int local = 0;
+  if (int s = guide_line(*part, guide, start, direction, &length, &local)) return s;
+  std::string end = number(length);
+  char zero[] = "0";
+  char* limits[2] = {zero, end.data()};
+  char* no_offsets[2] = {zero, zero};
+  const double origin[3] = {0, 0, 0};
+  if (int s = UF_MODL_create_extrusion(section, nullptr, "0", limits, offsets ? offsets : no_offsets, origin, false,
+                                       true, direction, UF_NULLSIGN, features))
+    return s;
+  tag_t feature = NULL_TAG;
+  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) rename_kind(*part, feature, kind);
+  return 0;
+}
+
+}  // namespace
+
+void UF_MODL_init_string_list(UF_STRING_p_t string_list) {
+  if (!string_list) return;
+  string_list->num = 0;
+  string_list->string = nullptr;
+  string_list->dir = nullptr;
+  string_list->id = nullptr;
+}
+
+void UF_MODL_create_string_list(int num_string, int num_object, UF_STRING_p_t string_list) {
+  if (!string_list || num_string < 0 || num_object < 0) return;
+  UF_MODL_init_string_list(string_list);
+  string_list->num = num_string;
+  string_list->string = static_cast<int*>(std::calloc(static_cast<std::size_t>(num_string) + 1, sizeof(int)));
+  string_list->dir = static_cast<int*>(std::calloc(static_cast<std::size_t>(num_string) + 1, sizeof(int)));
+  string_list->id = static_cast<tag_t*>(std::calloc(static_cast<std::size_t>(num_object) + 1, sizeof(tag_t)));
+  if (!string_list->string || !string_list->dir || !string_list->id) UF_MODL_free_string_list(string_list);
+}
+
+void UF_MODL_free_string_list(UF_STRING_p_t string_list) {
+  if (!string_list) return;
+  std::free(string_list->string);
+  std::free(string_list->dir);
+  std::free(string_list->id);
+  UF_MODL_init_string_list(string_list);
+}
+
+int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features) {
+  if (int s = nx_enter("UF_MODL_create_tube")) return s;
+  if (features) *features = nullptr;
+  if (!path || !limits || !limits[0] || !limits[1] || !features) return UF_ERR_NULL_ARGUMENT;
+  if (sign != UF_NULLSIGN) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(path, &n)) return s;
+  if (n < 1) return UF_ERR_BAD_VALUE;
+  if (n > 1) return UF_MODL_ERR_NOT_EVALUATED;
+  tag_t guide = NULL_TAG;
+  UF_MODL_ask_list_item(path, 0, &guide);
+  double start[3], direction[3], length = 0;
+  int line_local = 0;
+  if (int s = guide_line(*part, guide, start, direction, &length, &line_local)) return s;
+  const std::vector<std::string> texts = {limits[0], limits[1]};
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  if (!(values[0] > 0) || values[1] < 0 || values[1] >= values[0]) return UF_ERR_BAD_VALUE;
+  if (values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double m = metres(*part);
+  double base[3];
+  for (int i = 0; i < 3; ++i) base[i] = start[i] * m;
+  const double radius = values[0] / 2 * m, height = length * m;
+  int body = 0, ifail = 0;
+  CRCOSO(base, direction, &radius, &radius, &height, &body, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL;
+  std::vector<int> expressions;
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
+  tag_t tag = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(*part, body, &tag)) return s;
+  const int local = part->locals.at(tag);
+  const std::vector<double> data = {start[0], start[1], start[2], direction[0], direction[1], direction[2], length};
+  const tag_t feature = nx_add_feature(*part, "TUBE", expressions, {}, local,
+                                       store_find(part->store, local)->properties[nx_p_first + 1].ints, data,
+                                       {line_local});
+  if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  UF_MODL_create_list(features);
+  UF_MODL_put_list_item(*features, feature);
+  return 0;
+}
+
+int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offsets[2], const double region_point[3],
+                                   logical region_specified, logical solid_body, uf_list_p_t path, int alignment,
+                                   UF_FEATURE_SIGN sign, uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  if (int s = nx_enter("UF_MODL_create_extrusion_path1")) return s;
+  if (features) *features = nullptr;
+  if (!section || !path || !features) return UF_ERR_NULL_ARGUMENT;
+  if (trim || sign != UF_NULLSIGN || (alignment != 0 && alignment != 1)) return UF_ERR_BAD_VALUE;
+  if (!solid_body) return UF_ERR_NOT_SUPPORTED;
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(path, &n)) return s;
+  if (n < 1) return UF_ERR_BAD_VALUE;
+  if (n > 1) return UF_MODL_ERR_NOT_EVALUATED;
+  tag_t guide = NULL_TAG;
+  UF_MODL_ask_list_item(path, 0, &guide);
+  return sweep_along_line("UF_MODL_create_extrusion_path1", "SWEEP_GUIDE", section, offsets, guide, features);
+}
+
+int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
+                         const UF_METHOD_t* orientation, const UF_METHOD_t* scaling, const int* alignment,
+                         const int* inter, const int* body_type, UF_FEATURE_SIGN sign, const double tol[3],
+                         tag_t* feature) {
+  (void)alignment;
+  (void)inter;
+  (void)tol;
+  if (int s = nx_enter("UF_MODL_create_sweep")) return s;
+  if (feature) *feature = NULL_TAG;
+  if (!guide || !section || !orientation || !scaling || !body_type || !feature) return UF_ERR_NULL_ARGUMENT;
+  if (spine && spine->num != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  if (sign != UF_NULLSIGN || *body_type != 1 || (orientation->method != 1 && orientation->method != 2) ||
+      scaling->method != 1 || scaling->value[0] != 1.0)
+    return UF_ERR_BAD_VALUE;
+  if (guide->num != 1 || section->num != 1 || !guide->string || !section->string || !guide->id || !section->id)
+    return UF_ERR_BAD_VALUE;
+  if (guide->string[0] != 1) return UF_MODL_ERR_NOT_EVALUATED;
+  uf_list_p_t curves = nullptr;
+  UF_MODL_create_list(&curves);
+  for (int k = 0; k < section->string[0]; ++k) UF_MODL_put_list_item(curves, section->id[k]);
+  uf_list_p_t made = nullptr;
+  const int status = sweep_along_line("UF_MODL_create_sweep", "SWEEP", curves, nullptr, guide->id[0], &made);
+  UF_MODL_delete_list(&curves);
+  if (status != 0) return status;
+  UF_MODL_ask_list_item(made, 0, feature);
+  UF_MODL_delete_list(&made);
+  return 0;
+}
