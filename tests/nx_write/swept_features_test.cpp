@@ -4,7 +4,11 @@
 // sweeps and sweeps along a guide.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +18,8 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "nx/writer/csg_primitives.h"
+#include "nx/writer/solids_ps.h"
+#include "nx/writer/write_state.h"
 #include "nx/writer/swept_features_ug.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
@@ -23,7 +29,9 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/primitive_fixtures.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -192,10 +200,27 @@ TEST_F(Swept_feature_test, VaseAngleLimits) {
 }
 
 // A revolution NX refuses (a profile with an arc) falls back to the GCO
-// to Parasolid program, the vase's usage set back afterwards.
+// to Parasolid program (here a stand-in handing back a cylinder of radius
+// 5 and height 20), the vase's usage set back afterwards.
 TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
+  Scoped_env env;
+  const std::string bin = temp_path("bin"), temp = temp_path("tmp");
+  ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(FAKE_GCOXT_PATH, (bin + "/gcoxt27").c_str()), 0);
+  env.set("VXC_LOAD_LIB", bin);
+  env.set("VXC_TEMP_DIR", temp);
+  env.set("VXC_PROG_FILE", temp_path("child.log"));
+  env.set("FAKE_GCOXT_PLAN", temp_path("plan"));
+  const std::string transmit = temp_path("cylinder.xmt_txt");
+  ASSERT_EQ(nx_write_transmit_file(nx_make_sample_body("cylinder"), transmit), 0);
+  std::ofstream(temp_path("progress.src")) << "INFO : gco id 1 read\nParaSolids file created\n";
+  std::ofstream(temp_path("plan")) << "progress " << temp_path("progress.src") << "\ntransmit " << transmit
+                                   << "\nexit 0\n";
+  reset_nx_write_state();
+  start_solid_part();
   Test_block b;
-  b.add_empty();
+  b.add(GCO_DESIGN, nullptr);
   const int bottom = pf::add_line(b, {10, 0, 0}, {20, 0, 0});
   const int side = pf::add_arc(b, {20, 0, 5}, 5, -kPi / 2, kPi / 2, {1, 0, 0, 0, 0, 1, 0, -1, 0});
   const int top = pf::add_line(b, {20, 0, 10}, {10, 0, 10});
@@ -203,9 +228,14 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   const int vase = add_vase(b, {{{bottom, side, top, back}}}, 0, 2 * kPi);
   b.slots()[vase].header->usage = 'g';
   std::vector<tag_t> bodies;
-  write(b, vase, bodies);
+  const int status = write(b, vase, bodies);
+  finish_solid_part();
   const std::string log = progress_text();
+  ASSERT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Creating Revolved Solid"), std::string::npos) << log;
+  EXPECT_NE(log.find("INFO : Rotational sweep solid successfully created via Parasolid"), std::string::npos) << log;
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_of(bodies), kPi * 25 * 20, 1e-6 * kPi * 25 * 20);
   EXPECT_EQ(b.slots()[vase].header->usage, 'g');
   EXPECT_EQ(run_error_flag, 1);
 }
