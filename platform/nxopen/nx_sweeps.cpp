@@ -1,4 +1,5 @@
 // Tubes and sweeps along a straight guide line (see uf_features.h).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_pipes.h"
 
 namespace {
 
@@ -52,6 +53,72 @@ void rename_kind(Nx_part& part, tag_t feature, const char* kind) {
   Store_object o = *store_find(part.store, local);
   o.properties[nx_f_kind].text = kind;
   nx_replace(part, local, std::move(o));
+}
+
+// A line or arc of the work part as a pipe piece in metres; another
+// curve: UF_MODL_ERR_NOT_EVALUATED.
+int curve_piece(Nx_part& part, tag_t curve, double m, Kernel_pipe_piece* piece, int* local) {
+  Nx_part* owner = nullptr;
+  if (nx_find_kind(curve, nx_line, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    UF_CURVE_line_t line{};
+    if (int s = UF_CURVE_ask_line_data(curve, &line)) return s;
+    piece->kind = 0;
+    for (int i = 0; i < 3; ++i) {
+      piece->start[i] = line.start_point[i] * m;
+      piece->end[i] = line.end_point[i] * m;
+    }
+    return 0;
+  }
+  if (nx_find_kind(curve, nx_arc, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    UF_CURVE_arc_t arc{};
+    if (int s = UF_CURVE_ask_arc_data(curve, &arc)) return s;
+    double axes[9];
+    if (int s = UF_CSYS_ask_matrix_values(arc.matrix_tag, axes)) return s;
+    piece->kind = 1;
+    for (int i = 0; i < 3; ++i) {
+      piece->centre[i] = arc.arc_center[i] * m;
+      piece->normal[i] = axes[6 + i];
+      piece->start[i] = (arc.arc_center[i] + arc.radius * (std::cos(arc.start_angle) * axes[i] +
+                                                           std::sin(arc.start_angle) * axes[3 + i])) * m;
+      piece->end[i] = (arc.arc_center[i] + arc.radius * (std::cos(arc.end_angle) * axes[i] +
+                                                         std::sin(arc.end_angle) * axes[3 + i])) * m;
+    }
+    return 0;
+  }
+  Nx_part* any = nullptr;
+  int other = 0;
+  if (int s = nx_find(curve, any, other)) return s;
+  return any == &part ? static_cast<int>(UF_MODL_ERR_NOT_EVALUATED) : static_cast<int>(UF_ERR_WRONG_CLASS);
+}
+
+void reverse(Kernel_pipe_piece& p) {
+  for (int i = 0; i < 3; ++i) {
+    std::swap(p.start[i], p.end[i]);
+    p.normal[i] = -p.normal[i];
+  }
+}
+
+double gap(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The pieces turned to run one after another (in list order): false when
+// two of them do not meet.
+bool chain(std::vector<Kernel_pipe_piece>& pieces) {
+  constexpr double touch = 1e-7;  // metres
+  if (pieces.size() > 1) {
+    Kernel_pipe_piece& a = pieces[0];
+    const Kernel_pipe_piece& b = pieces[1];
+    if (std::min(gap(a.end, b.start), gap(a.end, b.end)) > touch) reverse(a);
+  }
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    if (gap(pieces[k - 1].end, pieces[k].start) <= touch) continue;
+    reverse(pieces[k]);
+    if (gap(pieces[k - 1].end, pieces[k].start) > touch) return false;
+  }
+  return true;
 }
 
 std::string number(double v) {
@@ -121,33 +188,39 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   int n = 0;
   if (int s = UF_MODL_ask_list_count(path, &n)) return s;
   if (n < 1) return UF_ERR_BAD_VALUE;
-  if (n > 1) return UF_MODL_ERR_NOT_EVALUATED;
-  tag_t guide = NULL_TAG;
-  UF_MODL_ask_list_item(path, 0, &guide);
-  double start[3], direction[3], length = 0;
-  int line_local = 0;
-  if (int s = guide_line(*part, guide, start, direction, &length, &line_local)) return s;
+  const double m = metres(*part);
+  std::vector<Kernel_pipe_piece> pieces;
+  std::vector<int> inputs;
+  for (int k = 0; k < n; ++k) {
+    tag_t guide = NULL_TAG;
+    UF_MODL_ask_list_item(path, k, &guide);
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(*part, guide, m, &piece, &local)) return s;
+    pieces.push_back(piece);
+    inputs.push_back(local);
+  }
+  if (!chain(pieces)) return UF_ERR_BAD_VALUE;
   const std::vector<std::string> texts = {limits[0], limits[1]};
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
   if (!(values[0] > 0) || values[1] < 0 || values[1] >= values[0]) return UF_ERR_BAD_VALUE;
-  if (values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
-  const double m = metres(*part);
-  double base[3];
-  for (int i = 0; i < 3; ++i) base[i] = start[i] * m;
-  const double radius = values[0] / 2 * m, height = length * m;
+  const double outer = values[0] / 2 * m, inner = values[1] / 2 * m;
   int body = 0, ifail = 0;
-  CRCOSO(base, direction, &radius, &radius, &height, &body, &ifail);
-  if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL;
+  const int count = static_cast<int>(pieces.size());
+  PIPESW(&count, pieces.data(), &outer, &inner, &body, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
   std::vector<int> expressions;
   if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
   tag_t tag = NULL_TAG;
   if (int s = nx_wrap_kernel_body(*part, body, &tag)) return s;
   const int local = part->locals.at(tag);
-  const std::vector<double> data = {start[0], start[1], start[2], direction[0], direction[1], direction[2], length};
+  std::vector<double> data;
+  for (const Kernel_pipe_piece& p : pieces)
+    for (const double* v : {p.start, p.end})
+      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
   const tag_t feature = nx_add_feature(*part, "TUBE", expressions, {}, local,
-                                       store_find(part->store, local)->properties[nx_p_first + 1].ints, data,
-                                       {line_local});
+                                       store_find(part->store, local)->properties[nx_p_first + 1].ints, data, inputs);
   if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   UF_MODL_create_list(features);
   UF_MODL_put_list_item(*features, feature);

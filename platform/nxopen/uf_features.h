@@ -294,14 +294,16 @@ struct UF_METHOD_t {
   tag_t id;
 };
 
-// Sweeps along guides made by this layer where the guide is one straight
-// line of the work part; any other guide: UF_MODL_ERR_NOT_EVALUATED,
-// nothing made.
-// A tube of the outer diameter (limits[0]) along the path (limits[1] the
-// inner diameter, which must evaluate to 0: a hollow tube is
-// UF_MODL_ERR_NOT_EVALUATED); sign 0.  *features a new list of the one
-// "TUBE" feature.
+// A tube of the outer diameter (limits[0]) along the path, a chain of
+// lines and arcs of the work part (each continuing the one before, a curve
+// given backwards turned), hollowed to the inner diameter (limits[1], 0
+// for a solid tube), through the kernel's pipe (PIPESW); sign 0.  Other
+// curves, or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED;
+// curves that do not meet, or diameters out of order: UF_ERR_BAD_VALUE.
+// *features a new list of the one "TUBE" feature.
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
+// The two sweeps are made where the guide is one straight line of the
+// work part; any other guide: UF_MODL_ERR_NOT_EVALUATED, nothing made.
 // The section (a closed planar polygon of lines, as for an extrusion)
 // moved along the path: the "SWEEP_GUIDE" feature in a new list.  trim
 // null, solid_body true, offsets 0, alignment 0 or 1, sign 0.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -240,31 +241,42 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   EXPECT_EQ(run_error_flag, 1);
 }
 
-// A tube along one line is the TUBE feature; a hollow one, or one along
-// two lines, is refused by NX and made the kernel's pipe.
+// A pipe is one TUBE feature along its guide curves (one line, hollow,
+// two lines, a line and an arc); when NX fails the tube the pipe is made
+// the kernel's pipe solid.
 TEST_F(Swept_feature_test, TubeAndItsKernelPipe) {
   struct Case {
-    bool two;
+    const char* name;
+    int guides;  // 1 a line, 2 two lines, 3 a line and a quarter arc
     double inner;
+    bool fault;
     const char* kind;  // of the body's feature, empty for a kernel body
     double volume;
   };
   const double r = 2;
   const std::vector<Case> cases = {
-      {false, 0, "TUBE", kPi * r * r * 30},
-      {false, 1, "", kPi * (r * r - 1) * 30},
-      {true, 0, "", kPi * r * r * 50},
+      {"line", 1, 0, false, "TUBE", kPi * r * r * 30},
+      {"hollow", 1, 1, false, "TUBE", kPi * (r * r - 1) * 30},
+      {"two lines", 2, 0, false, "TUBE", kPi * r * r * 50},
+      {"line and arc", 3, 0, false, "TUBE", kPi * r * r * (30 + kPi / 2 * 10)},
+      {"tube failed", 1, 0, true, "", kPi * r * r * 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.volume);
+    SCOPED_TRACE(c.name);
+    nx_faults_off();
     Test_block b;
     b.add_empty();
     std::vector<int> curves = {pf::add_line(b, {0, 0, 0}, {30, 0, 0})};
-    if (c.two) curves.push_back(pf::add_line(b, {30, 0, 0}, {50, 0, 0}));
+    if (c.guides == 2) curves.push_back(pf::add_line(b, {30, 0, 0}, {50, 0, 0}));
+    if (c.guides == 3) curves.push_back(pf::add_arc(b, {30, 10, 0}, 10, -kPi / 2, 0));
     const int pipe = pf::add_pipe(b, curves, r, c.inner);
+    auto* record = static_cast<PPIPE*>(static_cast<PRIMSOL*>(b.slots()[pipe].entity)->primitive);
+    for (char** text : {&record->outer_radius_expr, &record->inner_radius_expr}) gco_free_and_null(*text);
+    if (c.fault) nx_fault_set("UF_MODL_create_tube", 1, UF_MODL_ERR_NOT_EVALUATED);
     std::vector<tag_t> bodies;
     std::string kind;
     ASSERT_EQ(write(b, pipe, bodies, &kind), 0) << progress_text();
+    nx_faults_off();
     EXPECT_EQ(kind, "Primitive Pipe");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_NEAR(volume_of(bodies), c.volume, 1e-6 * c.volume);

@@ -75,16 +75,46 @@ TEST_F(Nx_test, TubeAlongALine) {
   EXPECT_NE(dia, NULL_TAG);
 }
 
-// What the layer does not make or refuses, nothing made.
-TEST_F(Nx_test, TubesTheLayerRefuses) {
-  const tag_t a = line({0, 0, 0}, {10, 0, 0}), b = line({10, 0, 0}, {20, 0, 0});
-  UF_CURVE_arc_t arc{};
+// Tubes along chains of lines and arcs, hollow or not, through Open
+// CASCADE's pipe: the disc swept along the chain (a curve given backwards
+// is turned to continue it).
+TEST_F(Nx_test, TubesAlongChains) {
+  UF_CURVE_arc_t data{};
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  ASSERT_EQ(UF_CSYS_create_matrix(identity, &arc.matrix_tag), 0);
-  arc.end_angle = M_PI;
-  arc.radius = 10;
-  tag_t circle = NULL_TAG;
-  ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &data.matrix_tag), 0);
+  data.end_angle = M_PI;
+  data.radius = 10;
+  tag_t arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&data, &arc), 0);  // (10, 0, 0) to (-10, 0, 0) about z
+  struct Case {
+    const char* name;
+    std::vector<tag_t> path;
+    const char* inner;
+    double volume;
+  };
+  const std::vector<Case> cases = {
+      {"hollow line", {line({0, 0, 0}, {10, 0, 0})}, "2", M_PI * 3 * 10},
+      {"two lines, the second backwards", {line({0, 5, 0}, {10, 5, 0}), line({20, 5, 0}, {10, 5, 0})}, "0", M_PI * 4 * 20},
+      {"half circle", {arc}, "0", M_PI * 4 * 10 * M_PI},
+      {"line then arc", {line({10, -20, 0}, {10, 0, 0}), arc}, "0", M_PI * 4 * (20 + 10 * M_PI)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t path = list_of(c.path);
+    std::string o = "4", i = c.inner;
+    char* limits[2] = {o.data(), i.data()};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_tube(path, limits, UF_NULLSIGN, &features), 0);
+    UF_MODL_delete_list(&path);
+    const tag_t tube = only(&features);
+    EXPECT_NEAR(volume(body_of(tube)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(tube)), 0);
+  }
+}
+
+// What the layer refuses, nothing made.
+TEST_F(Nx_test, TubesTheLayerRefuses) {
+  const tag_t a = line({0, 0, 0}, {10, 0, 0}), apart = line({20, 0, 0}, {30, 0, 0});
   struct Case {
     std::vector<tag_t> path;
     const char* outer;
@@ -93,9 +123,7 @@ TEST_F(Nx_test, TubesTheLayerRefuses) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{a}, "4", "2", UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED},  // hollow
-      {{a, b}, "4", "0", UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED},
-      {{circle}, "4", "0", UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED},
+      {{a, apart}, "4", "0", UF_NULLSIGN, UF_ERR_BAD_VALUE},
       {{a}, "4", "0", UF_POSITIVE, UF_ERR_BAD_VALUE},
       {{a}, "4", "5", UF_NULLSIGN, UF_ERR_BAD_VALUE},
       {{}, "4", "0", UF_NULLSIGN, UF_ERR_BAD_VALUE},
