@@ -122,6 +122,22 @@ void blank_all(const std::vector<std::vector<tag_t>>& tags) {
       if (t != NULL_TAG) UF_OBJ_set_blank_status(t, 1);
 }
 
+// The features of a new list appended up to the number of domains (the
+// warning beyond it); the list deleted.
+void append_features(uf_list_p_t* made, std::size_t domains, const char* warning, std::vector<tag_t>& features) {
+  int n = 0;
+  UF_MODL_ask_list_count(*made, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t feature = NULL_TAG;
+    UF_MODL_ask_list_item(*made, k, &feature);
+    if (features.size() < domains)
+      features.push_back(feature);
+    else
+      log_warning("%s", warning);
+  }
+  UF_MODL_delete_list(made);
+}
+
 // A feature and its body deleted: 0 or the first failing status.
 int delete_feature(tag_t feature, const char* text) {
   tag_t body = NULL_TAG;
@@ -326,17 +342,7 @@ int create_vase_ug(HEntity_definition* caller_slots, int* count, int id, const C
       run_error_flag = 1;
       continue;
     }
-    int n = 0;
-    UF_MODL_ask_list_count(made, &n);
-    for (int k = 0; k < n; ++k) {
-      tag_t feature = NULL_TAG;
-      UF_MODL_ask_list_item(made, k, &feature);
-      if (features.size() < domains.size())
-        features.push_back(feature);
-      else
-        log_warning("WARNING : more solids than expected from extrude feature\n");
-    }
-    UF_MODL_delete_list(&made);
+    append_features(&made, domains.size(), "WARNING : more solids than expected from extrude feature\n", features);
   }
   if (!failed && features.size() > 1) log_info("INFO : more than 1 Revolved solid created\n");
   if (!failed)
@@ -686,17 +692,7 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
         ++failures;
         continue;
       }
-      int n = 0;
-      UF_MODL_ask_list_count(made, &n);
-      for (int k = 0; k < n; ++k) {
-        tag_t feature = NULL_TAG;
-        UF_MODL_ask_list_item(made, k, &feature);
-        if (results.size() < domains.size())
-          results.push_back(feature);
-        else
-          log_warning("WARNING : more solids than expected from sweep feature\n");
-      }
-      UF_MODL_delete_list(&made);
+      append_features(&made, domains.size(), "WARNING : more solids than expected from sweep feature\n", results);
     }
     if (failures > 0) run_error_flag = 1;
     if (results.size() > 1) log_info("INFO : more than 1 Sweep along a Guide solid created\n");
