@@ -127,16 +127,13 @@ std::string number(double v) {
   return text;
 }
 
-// The section swept along the straight guide: the extrusion of the
-// section along the guide's direction over its length, made the kind.
-int sweep_along_line(const char* routine, const char* kind, uf_list_p_t section, char* offsets[2], tag_t guide,
+// The section swept along a straight guide: the extrusion of the section
+// along the guide's direction over its length, made the kind.
+int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2], tag_t guide,
                      uf_list_p_t* features) {
-  if (int s = nx_enter(routine)) return s;
-  Nx_part* part = nx_work();
-  if (!part) return UF_ERR_NO_PART;
   double start[3], direction[3], length = 0;
   int local = 0;
-  if (int s = guide_line(*part, guide, start, direction, &length, &local)) return s;
+  if (int s = guide_line(part, guide, start, direction, &length, &local)) return s;
   std::string end = number(length);
   char zero[] = "0";
   char* limits[2] = {zero, end.data()};
@@ -146,8 +143,78 @@ int sweep_along_line(const char* routine, const char* kind, uf_list_p_t section,
                                        true, direction, UF_NULLSIGN, features))
     return s;
   tag_t feature = NULL_TAG;
-  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) rename_kind(*part, feature, kind);
+  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) rename_kind(part, feature, kind);
   return 0;
+}
+
+// The section (a closed polygon of lines) swept along a chain of lines
+// and arcs by the kernel (SWEEPW), with the binormal kept when one is
+// given; the feature of the kind in a new list.
+int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
+                      const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
+  const double m = metres(part);
+  std::vector<Kernel_pipe_piece> path, loop;
+  std::vector<int> inputs;
+  for (tag_t g : guides) {
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(part, g, m, &piece, &local)) return s;
+    path.push_back(piece);
+    inputs.push_back(local);
+  }
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(section, &n)) return s;
+  for (int k = 0; k < n; ++k) {
+    tag_t curve = NULL_TAG;
+    UF_MODL_ask_list_item(section, k, &curve);
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(part, curve, m, &piece, &local)) return s;
+    if (piece.kind != 0) return UF_MODL_ERR_NOT_EVALUATED;  // a section of lines only
+    loop.push_back(piece);
+    inputs.push_back(local);
+  }
+  if (!chain(path) || loop.size() < 3 || !chain(loop) || gap(loop.back().end, loop.front().start) > 1e-7)
+    return UF_ERR_BAD_VALUE;
+  if (offsets) {
+    std::vector<double> values;
+    if (int s = nx_feature_expressions_check(part, {offsets[0], offsets[1]}, values)) return s;
+    if (values[0] != 0 || values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  std::vector<double> points;
+  for (const Kernel_pipe_piece& p : loop) points.insert(points.end(), p.start, p.start + 3);
+  int body = 0, ifail = 0;
+  const int count = static_cast<int>(path.size()), corners = static_cast<int>(loop.size());
+  SWEEPW(&count, path.data(), &corners, points.data(), binormal, &body, &ifail);
+  if (ifail != 0)
+    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  tag_t tag = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(part, body, &tag)) return s;
+  const int local = part.locals.at(tag);
+  std::vector<double> data;
+  for (const Kernel_pipe_piece& p : path)
+    for (const double* v : {p.start, p.end})
+      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
+  const tag_t feature = nx_add_feature(part, kind, {}, {}, local,
+                                       store_find(part.store, local)->properties[nx_p_first + 1].ints, data, inputs);
+  if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  UF_MODL_create_list(features);
+  UF_MODL_put_list_item(*features, feature);
+  return 0;
+}
+
+// A straight guide by extrusion, any other chain by the kernel's sweep.
+int sweep_along(const char* routine, const char* kind, uf_list_p_t section, char* offsets[2],
+                const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
+  if (int s = nx_enter(routine)) return s;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (guides.empty()) return UF_ERR_BAD_VALUE;
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (guides.size() == 1 && nx_find_kind(guides[0], nx_line, owner, local) == 0)
+    return sweep_along_line(*part, kind, section, offsets, guides[0], features);
+  return sweep_along_chain(*part, kind, section, offsets, guides, binormal, features);
 }
 
 }  // namespace
@@ -239,11 +306,9 @@ int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offset
   if (!solid_body) return UF_ERR_NOT_SUPPORTED;
   int n = 0;
   if (int s = UF_MODL_ask_list_count(path, &n)) return s;
-  if (n < 1) return UF_ERR_BAD_VALUE;
-  if (n > 1) return UF_MODL_ERR_NOT_EVALUATED;
-  tag_t guide = NULL_TAG;
-  UF_MODL_ask_list_item(path, 0, &guide);
-  return sweep_along_line("UF_MODL_create_extrusion_path1", "SWEEP_GUIDE", section, offsets, guide, features);
+  std::vector<tag_t> guides(static_cast<std::size_t>(n > 0 ? n : 0));
+  for (int k = 0; k < n; ++k) UF_MODL_ask_list_item(path, k, &guides[static_cast<std::size_t>(k)]);
+  return sweep_along("UF_MODL_create_extrusion_path1", "SWEEP_GUIDE", section, offsets, guides, nullptr, features);
 }
 
 int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
@@ -262,12 +327,19 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
     return UF_ERR_BAD_VALUE;
   if (guide->num != 1 || section->num != 1 || !guide->string || !section->string || !guide->id || !section->id)
     return UF_ERR_BAD_VALUE;
-  if (guide->string[0] != 1) return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<tag_t> guides(guide->id, guide->id + (guide->string[0] > 0 ? guide->string[0] : 0));
+  double binormal[3] = {orientation->value[0], orientation->value[1], orientation->value[2]};
+  const double l = std::sqrt(binormal[0] * binormal[0] + binormal[1] * binormal[1] + binormal[2] * binormal[2]);
+  if (orientation->method == 2) {
+    if (!(l > 0)) return UF_ERR_BAD_VALUE;
+    for (double& c : binormal) c /= l;
+  }
   uf_list_p_t curves = nullptr;
   UF_MODL_create_list(&curves);
   for (int k = 0; k < section->string[0]; ++k) UF_MODL_put_list_item(curves, section->id[k]);
   uf_list_p_t made = nullptr;
-  const int status = sweep_along_line("UF_MODL_create_sweep", "SWEEP", curves, nullptr, guide->id[0], &made);
+  const int status = sweep_along("UF_MODL_create_sweep", "SWEEP", curves, nullptr, guides,
+                                 orientation->method == 2 ? binormal : nullptr, &made);
   UF_MODL_delete_list(&curves);
   if (status != 0) return status;
   UF_MODL_ask_list_item(made, 0, feature);

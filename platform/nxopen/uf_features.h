@@ -302,8 +302,12 @@ struct UF_METHOD_t {
 // curves that do not meet, or diameters out of order: UF_ERR_BAD_VALUE.
 // *features a new list of the one "TUBE" feature.
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
-// The two sweeps are made where the guide is one straight line of the
-// work part; any other guide: UF_MODL_ERR_NOT_EVALUATED, nothing made.
+// The two sweeps: along one straight line of the work part the extrusion
+// of the section over the line's length; along any other chain of lines
+// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW) of a
+// section of lines that closes (else UF_ERR_BAD_VALUE; a section of other
+// curves, offsets other than 0, or a sweep the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED).
 // The section (a closed planar polygon of lines, as for an extrusion)
 // moved along the path: the "SWEEP_GUIDE" feature in a new list.  trim
 // null, solid_body true, offsets 0, alignment 0 or 1, sign 0.
@@ -311,9 +315,10 @@ int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offset
                                    logical region_specified, logical solid_body, uf_list_p_t path, int alignment,
                                    UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // A free-form sweep of one section string along one guide string (no
-// spine; orientation 1 fixed or 2 a fixed vector, scaling 1 by 1.0; body
-// type 1 solid; sign 0): the "SWEEP" feature in *feature.  The alignment,
-// interpolation and tolerances are not read.
+// spine; orientation 2 keeps the fixed vector as the section's binormal,
+// 1 follows the guide's frame; scaling 1 by 1.0; body type 1 solid; sign
+// 0): the "SWEEP" feature in *feature.  The alignment, interpolation and
+// tolerances are not read.
 int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
                          const UF_METHOD_t* orientation, const UF_METHOD_t* scaling, const int* alignment,
                          const int* inter, const int* body_type, UF_FEATURE_SIGN sign, const double tol[3],

@@ -23,3 +23,11 @@ struct Kernel_pipe_piece {
 constexpr int KERNEL_PIPE_FAILED = 655;  // chosen
 void PIPESW(const int* n, const Kernel_pipe_piece* pieces, const double* outer, const double* inner, int* body,
             int* ifail);
+
+// A solid sweep of the closed polygon of the m points (a planar section)
+// along the n pieces: with a binormal (a unit vector) the section keeps
+// that binormal as it goes (the free-form sweep), without one (null) it
+// follows the centre line's corrected Frenet frame.  Refusals as for
+// PIPESW; a section of fewer than three points: KERNEL_BAD_VALUE.
+void SWEEPW(const int* n, const Kernel_pipe_piece* pieces, const int* m, const double* points,
+            const double* binormal, int* body, int* ifail);

@@ -5,7 +5,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -14,6 +16,7 @@
 #include <gp_Circ.hxx>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/parasolid/kernel_booleans_occt.h"
@@ -64,30 +67,24 @@ TopoDS_Face disc(const gp_Pnt& centre, const gp_Dir& tangent, double radius) {
   return BRepBuilderAPI_MakeFace(wire);
 }
 
-int pipe(const std::vector<Kernel_pipe_piece>& pieces, double outer, double inner, int* made) {
+// The centre line of the pieces as a wire, and its tangent at its start.
+bool spine_of(const std::vector<Kernel_pipe_piece>& pieces, TopoDS_Wire* wire, gp_Dir* tangent) {
   BRepBuilderAPI_MakeWire spine;
-  gp_Dir tangent(0, 0, 1);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     TopoDS_Edge edge;
     gp_Dir t;
-    if (!piece_edge(pieces[k], &edge, &t)) return KERNEL_BAD_VALUE;
-    if (k == 0) tangent = t;
+    if (!piece_edge(pieces[k], &edge, &t)) return false;
+    if (k == 0) *tangent = t;
     spine.Add(edge);
-    if (!spine.IsDone()) return KERNEL_BAD_VALUE;
+    if (!spine.IsDone()) return false;
   }
-  const gp_Pnt start = point(pieces[0].start);
-  BRepOffsetAPI_MakePipe solid(spine.Wire(), disc(start, tangent, outer));
-  solid.Build();
-  if (!solid.IsDone()) return KERNEL_PIPE_FAILED;
-  TopoDS_Shape result = solid.Shape();
-  if (inner > 0) {
-    BRepOffsetAPI_MakePipe hole(spine.Wire(), disc(start, tangent, inner));
-    hole.Build();
-    if (!hole.IsDone()) return KERNEL_PIPE_FAILED;
-    BRepAlgoAPI_Cut cut(result, hole.Shape());
-    if (!cut.IsDone()) return KERNEL_PIPE_FAILED;
-    result = cut.Shape();
-  }
+  *wire = spine.Wire();
+  return true;
+}
+
+// The one solid of a builder's result in the records: 0 with the made
+// body, or the failure code.
+int write_solid(const TopoDS_Shape& result, int* made) {
   std::vector<TopoDS_Shape> solids;
   for (TopExp_Explorer s(result, TopAbs_SOLID); s.More(); s.Next()) solids.push_back(s.Current());
   if (solids.size() != 1) return KERNEL_PIPE_FAILED;
@@ -102,6 +99,82 @@ int pipe(const std::vector<Kernel_pipe_piece>& pieces, double outer, double inne
   return 0;
 }
 
+int pipe(const std::vector<Kernel_pipe_piece>& pieces, double outer, double inner, int* made) {
+  TopoDS_Wire spine;
+  gp_Dir tangent(0, 0, 1);
+  if (!spine_of(pieces, &spine, &tangent)) return KERNEL_BAD_VALUE;
+  const gp_Pnt start = point(pieces[0].start);
+  BRepOffsetAPI_MakePipe solid(spine, disc(start, tangent, outer));
+  solid.Build();
+  if (!solid.IsDone()) return KERNEL_PIPE_FAILED;
+  TopoDS_Shape result = solid.Shape();
+  if (inner > 0) {
+    BRepOffsetAPI_MakePipe hole(spine, disc(start, tangent, inner));
+    hole.Build();
+    if (!hole.IsDone()) return KERNEL_PIPE_FAILED;
+    BRepAlgoAPI_Cut cut(result, hole.Shape());
+    if (!cut.IsDone()) return KERNEL_PIPE_FAILED;
+    result = cut.Shape();
+  }
+  return write_solid(result, made);
+}
+
+int sweep(const std::vector<Kernel_pipe_piece>& pieces, const std::vector<gp_Pnt>& section, const double* binormal,
+          int* made) {
+  TopoDS_Wire spine;
+  gp_Dir tangent(0, 0, 1);
+  if (!spine_of(pieces, &spine, &tangent)) return KERNEL_BAD_VALUE;
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : section) polygon.Add(p);
+  polygon.Close();
+  if (!polygon.IsDone()) return KERNEL_BAD_VALUE;
+  if (!binormal) {
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), true);
+    if (!face.IsDone()) return KERNEL_BAD_VALUE;
+    BRepOffsetAPI_MakePipe solid(spine, face.Face());
+    solid.Build();
+    if (!solid.IsDone()) return KERNEL_PIPE_FAILED;
+    return write_solid(solid.Shape(), made);
+  }
+  BRepOffsetAPI_MakePipeShell shell(spine);
+  shell.SetMode(gp_Dir(binormal[0], binormal[1], binormal[2]));
+  shell.Add(polygon.Wire());
+  shell.Build();
+  if (!shell.IsDone() || !shell.MakeSolid()) return KERNEL_PIPE_FAILED;
+  return write_solid(shell.Shape(), made);
+}
+
+// The checks and the change of both routines.
+int checked_pieces(const int* n, const Kernel_pipe_piece* pieces, std::vector<Kernel_pipe_piece>* list) {
+  if (*n < 1) return KERNEL_BAD_VALUE;
+  list->assign(pieces, pieces + *n);
+  for (std::size_t k = 1; k < list->size(); ++k)
+    if (distance((*list)[k - 1].end, (*list)[k].start) > 1e3 * KERNEL_RESOLUTION) return KERNEL_BAD_VALUE;
+  return 0;
+}
+
+template <typename Make>
+void in_change(const char* routine, int* body, int* ifail, Make make) {
+  Kernel_change change;
+  if (!change.start()) return kernel_report(routine, ifail, KERNEL_NO_TAGS_LEFT);
+  int made = 0, code = 0;
+  try {
+    code = make(&made);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_PIPE_FAILED;
+  }
+  std::string label = routine;
+  label += " records";
+  if (code == 0) code = store_fault_check(kernel_session().faults, label.c_str()).code;
+  if (code != 0) {
+    change.roll_back();
+    return kernel_report(routine, ifail, code);
+  }
+  change.finish();
+  *body = made;
+  kernel_report(routine, ifail, 0);
+}
+
 }  // namespace
 
 void PIPESW(const int* n, const Kernel_pipe_piece* pieces, const double* outer, const double* inner, int* body,
@@ -109,26 +182,28 @@ void PIPESW(const int* n, const Kernel_pipe_piece* pieces, const double* outer, 
   if (kernel_enter("PIPESW", ifail)) return;
   if (!n || !pieces || !outer || !inner || !body) return kernel_report("PIPESW", ifail, KERNEL_NULL_ARGUMENT);
   *body = 0;
-  int code = 0;
-  if (*n < 1 || !(*outer > KERNEL_RESOLUTION) || *inner < 0 || (*inner > 0 && !(*inner < *outer))) code = KERNEL_BAD_VALUE;
-  const std::vector<Kernel_pipe_piece> list(pieces, pieces + (code == 0 ? *n : 0));
-  for (std::size_t k = 1; code == 0 && k < list.size(); ++k)
-    if (distance(list[k - 1].end, list[k].start) > 1e3 * KERNEL_RESOLUTION) code = KERNEL_BAD_VALUE;
+  std::vector<Kernel_pipe_piece> list;
+  int code = checked_pieces(n, pieces, &list);
+  if (code == 0 && (!(*outer > KERNEL_RESOLUTION) || *inner < 0 || (*inner > 0 && !(*inner < *outer))))
+    code = KERNEL_BAD_VALUE;
   if (code != 0) return kernel_report("PIPESW", ifail, code);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("PIPESW", ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0;
-  try {
-    code = pipe(list, *outer, *inner > KERNEL_RESOLUTION ? *inner : 0, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_PIPE_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "PIPESW records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("PIPESW", ifail, code);
-  }
-  change.finish();
-  *body = made;
-  kernel_report("PIPESW", ifail, 0);
+  const double hole = *inner > KERNEL_RESOLUTION ? *inner : 0;
+  in_change("PIPESW", body, ifail, [&](int* made) { return pipe(list, *outer, hole, made); });
+}
+
+void SWEEPW(const int* n, const Kernel_pipe_piece* pieces, const int* m, const double* points,
+            const double* binormal, int* body, int* ifail) {
+  if (kernel_enter("SWEEPW", ifail)) return;
+  if (!n || !pieces || !m || !points || !body) return kernel_report("SWEEPW", ifail, KERNEL_NULL_ARGUMENT);
+  *body = 0;
+  std::vector<Kernel_pipe_piece> list;
+  int code = checked_pieces(n, pieces, &list);
+  if (code == 0 && *m < 3) code = KERNEL_BAD_VALUE;
+  if (code == 0 && binormal &&
+      std::fabs(binormal[0] * binormal[0] + binormal[1] * binormal[1] + binormal[2] * binormal[2] - 1) > 1e-9)
+    code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("SWEEPW", ifail, code);
+  std::vector<gp_Pnt> section;
+  for (int k = 0; k < *m; ++k) section.push_back(point(points + 3 * k));
+  in_change("SWEEPW", body, ifail, [&](int* made) { return sweep(list, section, binormal, made); });
 }

@@ -363,3 +363,35 @@ TEST_F(Swept_feature_test, GuidedSweeps) {
     EXPECT_EQ(name.substr(0, name.find('(')), c.kind);
   }
 }
+
+// A square standing on the x axis swept a quarter turn along an arc of
+// radius 25 about z, free-form (a reference plane) and along the guide:
+// the quarter ring of Pappus.
+TEST_F(Swept_feature_test, GuidedSweepAlongAnArc) {
+  for (const bool referenced : {true, false}) {
+    SCOPED_TRACE(referenced);
+    Test_block b;
+    b.add_empty();
+    const std::vector<int> square = pf::add_polygon(b, {{20, 0, 0}, {30, 0, 0}, {30, 0, 10}, {20, 0, 10}});
+    const int guide = pf::add_arc(b, {0, 0, 0}, 25, 0, kPi / 2);
+    int plane = -1;
+    if (referenced) {
+      const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+      plane = b.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
+    }
+    CONT_DEF* def = contour({{square}}, {0, 0, 0, 1, 0, 0, 0, 0, 1});
+    FEATURE_INFO* info = create_feature_info(0);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+    p->primitive = create_pswgd(GCO_PSOL_MODE, info, def, 0.0, nullptr, 0.0, nullptr, 0.0, nullptr, 1, &guide, plane, -1);
+    free_feature_info(&info);
+    free_cont_def(&def);
+    const int sweep = b.add(GCO_PRIMSOL, p);
+    std::vector<tag_t> bodies;
+    std::string name;
+    ASSERT_EQ(write(b, sweep, bodies, nullptr, &name), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    const double ring = 100 * 25 * kPi / 2;
+    EXPECT_NEAR(volume_of(bodies), ring, 1e-6 * ring);
+    EXPECT_EQ(name.substr(0, name.find('(')), referenced ? "SWEEP" : "SWEEP_GUIDE");
+  }
+}

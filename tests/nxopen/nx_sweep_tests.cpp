@@ -184,12 +184,66 @@ TEST_F(Nx_test, SweepsAlongALine) {
   EXPECT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &sheet,
                                  UF_NULLSIGN, tol, &sweep),
             UF_ERR_BAD_VALUE);
-  guides.string[0] = 2;
-  EXPECT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
-                                 UF_NULLSIGN, tol, &sweep),
-            UF_MODL_ERR_NOT_EVALUATED);
   EXPECT_EQ(sweep, NULL_TAG);
   UF_MODL_free_string_list(&guides);
   UF_MODL_free_string_list(&sections);
   EXPECT_EQ(guides.id, nullptr);
+}
+
+// A 10 x 10 square standing on the x axis swept a quarter turn along an
+// arc of radius 25 about z: the quarter ring of Pappus, along the guide and
+// free-form with the binormal z kept; an open section is refused.
+TEST_F(Nx_test, SweepsAlongAnArc) {
+  UF_CURVE_arc_t data{};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &data.matrix_tag), 0);
+  data.end_angle = M_PI / 2;
+  data.radius = 25;
+  tag_t arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&data, &arc), 0);
+  const std::vector<tag_t> section = {line({20, 0, 0}, {30, 0, 0}), line({30, 0, 0}, {30, 0, 10}),
+                                      line({30, 0, 10}, {20, 0, 10}), line({20, 0, 10}, {20, 0, 0})};
+  const double ring = 100 * 25 * M_PI / 2;
+  uf_list_p_t curves = list_of(section), path = list_of({arc});
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  const double region[3] = {0, 0, 0};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion_path1(curves, nullptr, offsets, region, false, true, path, 0, UF_NULLSIGN,
+                                           &features),
+            0);
+  const tag_t along = only(&features);
+  EXPECT_EQ(name_of(along).substr(0, 12), "SWEEP_GUIDE(");
+  EXPECT_NEAR(volume(body_of(along)), ring, 1e-6 * ring);
+  EXPECT_EQ(faults(body_of(along)), 0);
+  UF_MODL_delete_list(&curves);
+
+  UF_STRING_t guides, sections;
+  UF_MODL_create_string_list(1, 1, &guides);
+  guides.string[0] = 1;
+  guides.dir[0] = 1;
+  guides.id[0] = arc;
+  UF_MODL_create_string_list(1, 4, &sections);
+  sections.string[0] = 4;
+  sections.dir[0] = 1;
+  for (int k = 0; k < 4; ++k) sections.id[k] = section[static_cast<std::size_t>(k)];
+  const UF_METHOD_t orientation{2, 0, {0, 0, 2}, NULL_TAG}, scaling{1, 0, {1, 0, 0}, NULL_TAG};
+  const int alignment = 1, inter = 2, body_type = 1;
+  const double tol[3] = {0.01, 0.01, 0.01};
+  tag_t sweep = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
+                                 UF_NULLSIGN, tol, &sweep),
+            0);
+  EXPECT_EQ(name_of(sweep).substr(0, 6), "SWEEP(");
+  EXPECT_NEAR(volume(body_of(sweep)), ring, 1e-6 * ring);
+  EXPECT_EQ(faults(body_of(sweep)), 0);
+  // Three sides of the square do not close.
+  sections.string[0] = 3;
+  EXPECT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
+                                 UF_NULLSIGN, tol, &sweep),
+            UF_ERR_BAD_VALUE);
+  EXPECT_EQ(sweep, NULL_TAG);
+  UF_MODL_free_string_list(&guides);
+  UF_MODL_free_string_list(&sections);
+  UF_MODL_delete_list(&path);
 }
