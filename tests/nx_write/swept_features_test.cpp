@@ -46,6 +46,7 @@ class Swept_feature_test : public Nx_geometry_test {
     run_settings.nx_writer.feat_diags = 0;
   }
   void TearDown() override {
+    nx_faults_off();
     run_settings.nx_writer.feat_diags = 0;
     Nx_geometry_test::TearDown();
   }
