@@ -95,6 +95,31 @@ std::vector<Csg_case> csg_sweeps_sample(Test_block& b) {
     s.csg("PIPE", {{{0, pipe, 0}}}, {120 * kPi, 128 * kPi, 15, 0, 0});
   }
   {
+    // A solid pipe of radius 2 along 30 on x, then a quarter arc of radius
+    // 10 turning to +y: a cylinder and a quarter of a torus (its centre
+    // (R + a^2 / 4R) 2 sqrt 2 / pi from the arc's centre on the bisector).
+    const int line = pf::add_line(b, {0, 0, 0}, {30, 0, 0});
+    const int arc = pf::add_arc(b, {30, 10, 0}, 10, -kPi / 2, 0);
+    const int pipe = pf::add_pipe(b, {line, arc}, 2);
+    b.slots()[pipe].header->usage = 'g';
+    const double straight = 120 * kPi, bent = 20 * kPi * kPi, shift = 10.1 * 2 / kPi;
+    const double x = (straight * 15 + bent * (30 + shift)) / (straight + bent), y = bent * (10 - shift) / (straight + bent);
+    s.csg("BENT_PIPE", {{{0, pipe, 0}}}, {straight + bent, 4 * kPi * (30 + 5 * kPi) + 8 * kPi, x, y, 0});
+  }
+  {
+    // A 10 x 10 square standing on the x axis from 20 to 30 swept a
+    // quarter turn along an arc of radius 25 about z (the centre at
+    // (76 / 3) 2 / pi on both axes).
+    const std::vector<int> ids = pf::add_polygon(b, {{20, 0, 0}, {30, 0, 0}, {30, 0, 10}, {20, 0, 10}});
+    const int guide = pf::add_arc(b, {0, 0, 0}, 25, 0, kPi / 2);
+    CONT_DEF* def = s.contour(ids, {0, 0, 0, 1, 0, 0, 0, 0, 1});
+    const int sweep = s.primsol(PSOL_SWEEP_GUIDE, create_pswgd(GCO_PSOL_MODE, info, def, 0.0, nullptr, 0.0, nullptr,
+                                                              0.0, nullptr, 1, &guide, -1, -1));
+    free_cont_def(&def);
+    const double c = 76.0 / 3 * 2 / kPi;
+    s.csg("BENT_SWEEP", {{{0, sweep, 0}}}, {1250 * kPi, 200 + 500 * kPi, c, c, 5});
+  }
+  {
     // A 10 x 10 square swept 30 along z.
     const std::vector<int> ids = pf::add_polygon(b, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     const int guide = pf::add_line(b, {0, 0, 0}, {0, 0, 30});

@@ -1,7 +1,8 @@
 #pragma once
 // The swept CSG sample of the NX writer's feature mode (the shipped
-// tests/data/nx/csg_sweeps.gco): a vase, a pipe, a guided sweep and
-// circular and linear instance sets of a hole, each CSG solid carrying its
+// tests/data/nx/csg_sweeps.gco): a vase, a straight and a bent pipe,
+// guided sweeps along a line and an arc, and circular and linear instance
+// sets of a hole, each CSG solid carrying its
 // closed-form MPROPS (volume, surface area, centre of gravity).  The
 // operands are subordinate (usage 'g'); only the CSG solids are written.
 
