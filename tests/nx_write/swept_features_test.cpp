@@ -396,3 +396,25 @@ TEST_F(Swept_feature_test, GuidedSweepAlongAnArc) {
     EXPECT_EQ(name.substr(0, name.find('(')), referenced ? "SWEEP" : "SWEEP_GUIDE");
   }
 }
+
+// An open vase profile is closed against the axis for the revolution; the
+// closing line lives only for the call (the caller's slots do not grow)
+// and the contour is left as read.
+TEST_F(Swept_feature_test, OpenVaseProfileClosedAgainstTheAxis) {
+  Test_block b;
+  b.add_empty();
+  const std::vector<int> ids = {pf::add_line(b, {0, 0, 0}, {10, 0, 0}), pf::add_line(b, {10, 0, 0}, {10, 0, 10}),
+                                pf::add_line(b, {10, 0, 10}, {0, 0, 10})};
+  const int vase = add_vase(b, {{ids}}, 0, 2 * kPi);
+  PRSWP* record = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+  record->contour->csols[0]->closed = 0;
+  const HEntity_definition* before = b.slots();
+  const int count = b.count();
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(write(b, vase, bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_of(bodies), kPi * 100 * 10, 1e-6 * kPi * 1000);
+  EXPECT_EQ(b.slots(), before);
+  EXPECT_EQ(b.count(), count);
+  EXPECT_EQ(record->contour->csols[0]->doms[0]->ncurves, 3);
+}
