@@ -69,8 +69,8 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
 // axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
 // the profile); the revolution also takes a profile of one whole circle (an
-// arc over a whole turn) in a plane through the axis, turned a whole turn
-// (the torus; other turns: UF_MODL_ERR_NOT_EVALUATED).  trim must be null and solid_body true (sheets:
+// arc over a whole turn, or a sketch of it) in a plane through the axis, turned a whole turn
+// (the torus; other turns: UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim to faces, below) and solid_body true (sheets:
 // UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
@@ -269,3 +269,24 @@ int UF_MODL_update();
 // expression, in tag order.
 #include <vector>
 int nx_ask_expression_users(tag_t expression, std::vector<tag_t>* users);
+
+// An extrusion trimmed to faces (the trim argument of
+// UF_MODL_create_extrusion): planar faces of one solid body of the work
+// part that the direction is not parallel to.  Option 1, one face: the
+// extrusion runs from its start limit to the face (the face on the far
+// side of the start, or the near side: either way the profile's corners
+// all reach it on the same side); option 2, two faces: it runs from the
+// first face's plane to the second's.  A signed trimmed extrusion is
+// combined with the faces' body.  Option 0 (trimmed to several faces) and
+// faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a count that does
+// not match the option, faces of several bodies or a face the direction
+// runs along: UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
+enum { UF_MODL_TRIM_TO_FACES = 0, UF_MODL_TRIM_TO_FACE = 1, UF_MODL_TRIM_BETWEEN_FACES = 2 };
+struct UF_MODL_SWEEP_TRIM_object_s {
+  tag_t* trim_objects;
+  int trim_count;
+  int sign;  // the trim option
+  int num_thru_bodies;
+  tag_t* thru_bodies;
+};
+typedef UF_MODL_SWEEP_TRIM_object_s UF_MODL_SWEEP_TRIM_object_t;
