@@ -1,10 +1,12 @@
 // Extrusions trimmed to planar faces of a solid body.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
 
 int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::vector<double>& planes,
                              tag_t* body) {
@@ -67,4 +69,34 @@ bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners
   if (after) std::swap(t0, t1);
   (void)s1;
   return before || after;
+}
+
+int nx_flat_sheet_plane(tag_t sheet, double point[3], double normal[3]) {
+  uf_list_p_t faces = nullptr;
+  if (UF_MODL_ask_body_faces(sheet, &faces) != 0) return UF_ERR_WRONG_CLASS;
+  tag_t face = NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  if (n > 0) UF_MODL_ask_list_item(faces, 0, &face);
+  UF_MODL_delete_list(&faces);
+  double box[4];
+  if (face == NULL_TAG || UF_MODL_ask_face_uv_minmax(face, box) != 0) return UF_ERR_WRONG_CLASS;
+  auto at = [&](double su, double sv, double p[3], double nn[3]) {
+    const double uv[2] = {box[0] + su * (box[1] - box[0]), box[2] + sv * (box[3] - box[2])};
+    double du[3], dv[3], d2u[3], d2v[3], radii[2];
+    return UF_MODL_ask_face_props(face, uv, p, du, dv, d2u, d2v, nn, radii) == 0;
+  };
+  if (!at(0.5, 0.5, point, normal)) return UF_ERR_WRONG_CLASS;
+  double size = 0;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      double p[3], nn[3];
+      if (!at((i + 0.5) / 5, (j + 0.5) / 5, p, nn)) return UF_ERR_WRONG_CLASS;
+      const double d[3] = {p[0] - point[0], p[1] - point[1], p[2] - point[2]};
+      size = std::max(size, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+      const double off = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+      const double along = nn[0] * normal[0] + nn[1] * normal[1] + nn[2] * normal[2];
+      if (std::fabs(off) > 1e-9 * std::max(size, 1.0) || along < 1 - 1e-9) return UF_ERR_WRONG_CLASS;
+    }
+  return 0;
 }

@@ -1022,7 +1022,15 @@ int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
     double values[11];
     IDSOFF(&faces[0], &surface, &sense, &ifail);
     if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
-    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) return UF_ERR_WRONG_CLASS;
+    if (ifail == 0 && kind != KERNEL_SURFACE_PLANE) {
+      // A sheet on a flat surface of another kind stands for its plane.
+      double p[3], n[3];
+      if (int s = nx_flat_sheet_plane(tool, p, n)) return s;
+      point = vec(p);
+      normal = vec(n);
+      return 0;
+    }
+    if (ifail != 0) return UF_ERR_WRONG_CLASS;
     const double m = metres(*owner);
     point = mul(vec(values), 1 / m);
     normal = mul(vec(values + 3), sense ? 1.0 : -1.0);

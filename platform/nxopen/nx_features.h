@@ -112,3 +112,7 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
 bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners, const double direction[3],
                                double s0, double s1, const double* planes, std::vector<double>& t0,
                                std::vector<double>& t1);
+// A sheet body whose first face is flat (checked at 5 x 5 points inside
+// its (u, v) box): a point and the unit normal of its plane; else
+// UF_ERR_WRONG_CLASS.
+int nx_flat_sheet_plane(tag_t sheet, double point[3], double normal[3]);

@@ -97,7 +97,7 @@ int UF_MODL_unite_bodies(tag_t target, tag_t tool);
 int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
 int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
 // Trims a solid body by a plane, a datum plane feature or a planar sheet
-// body (its first face's plane): direction 1 keeps the side the normal
+// body (its first face's plane; a sheet on a flat B-surface counts): direction 1 keeps the side the normal
 // points to, 0 the other.  A plane that misses the body:
 // UF_MODL_ERR_TOOL_OUTSIDE (nothing changed) when the body is on the kept
 // side, UF_MODL_ERR_NO_RESULT when it is on the other.  The feature is

@@ -13,10 +13,13 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "nx/writer/contours_ug.h"
+#include "geometry/primitives/prism_sweep.h"
 #include "nx/writer/csg_primitives.h"
+#include "nx/writer/feature_faces_ug.h"
 #include "nx/writer/prisms_ug.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -297,29 +300,46 @@ TEST_F(Prisms_test, PrismOfPlainLengths) {
   }
 }
 
-// One limit plane: the extrusion runs 50 mm past the plane and is split by
-// it; the other end is the record's length.
-TEST_F(Prisms_test, PrismWithOneLimitPlane) {
-  const int id = add_box_prism(b, 10, 20, 0, {0, 0, 1}, 0, 30);
-  const int plane = add_plane(b, {0, 0, 5}, {0, 0, 1}, {1, 0, 0});
-  set_finfo(prism_record(b, id), {plane}, {3});
-  Prism_limits limits;
-  ASSERT_EQ(analyse_prism_trim_limits(b.block(), id, limits), 0);
-  EXPECT_NEAR(limits.limits[0], 5 - 50, 1e-9);
-  EXPECT_NEAR(limits.limits[1], 30, 1e-9);
-  EXPECT_EQ(limits.directions[0], 1);
-  EXPECT_NE(limits.objects[0], NULL_TAG);
-  EXPECT_EQ(limits.objects[1], NULL_TAG);
+// One limit plane or B-surface: the extrusion runs 50 mm past it and is
+// split by it; the other end is the record's length.
+TEST_F(Prisms_test, PrismWithOneLimitSurface) {
+  for (const bool psurface : {false, true}) {
+    SCOPED_TRACE(psurface ? "B-surface" : "plane");
+    UF_PART_close_all();
+    ASSERT_EQ(UF_PART_new(temp_path(psurface ? "bsurf.prt" : "plane.prt").c_str(), UF_PART_METRIC, &part), 0);
+    Test_block t;
+    const int id = add_box_prism(t, 10, 20, 0, {0, 0, 1}, 0, 30);
+    int limit = 0;
+    if (psurface) {
+      pf::Pole_grid g = pf::flat_patch(40, 40);
+      for (auto& pole : g.poles) {
+        pole[0] -= 10;
+        pole[1] -= 10;
+        pole[2] = 5;
+      }
+      limit = t.add(GCO_PSURFACE, pf::psurface_of(g), Slot_spec{0, 'm', 'g'});
+    } else {
+      limit = add_plane(t, {0, 0, 5}, {0, 0, 1}, {1, 0, 0});
+    }
+    set_finfo(prism_record(t, id), {limit}, {3});
+    Prism_limits limits;
+    ASSERT_EQ(analyse_prism_trim_limits(t.block(), id, limits), 0);
+    EXPECT_NEAR(limits.limits[0], 5 - 50, 1e-6);
+    EXPECT_NEAR(limits.limits[1], 30, 1e-9);
+    EXPECT_EQ(limits.directions[0], 1);
+    EXPECT_NE(limits.objects[0], NULL_TAG);
+    EXPECT_EQ(limits.objects[1], NULL_TAG);
 
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0);
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 10 * 20 * 25);
-  EXPECT_NE(progress_text().find("INFO : SPLIT+VE Operation successful"), std::string::npos);
-  free_operation_row(row);
+    Csg_operation_row row;
+    row.operand[0] = id;
+    int count = t.block()->num_ents;
+    std::vector<tag_t> features;
+    ASSERT_EQ(create_prism_ug(t.block(), &count, id, row, 0, features), 0) << progress_text();
+    ASSERT_EQ(features.size(), 1u);
+    expect_volume(bodies_of(features), 10 * 20 * 25);
+    EXPECT_NE(progress_text().find("INFO : SPLIT+VE Operation successful"), std::string::npos);
+    free_operation_row(row);
+  }
 }
 
 // Two non-parallel limit planes: 5000 mm past both, split by both.
@@ -474,4 +494,85 @@ TEST_F(Prisms_test, SheetResultRetriedThenBrepRoute) {
   for (int c : curves) EXPECT_EQ(p.slots()[c].header->entity_type, GCO_PCURVE) << c;
   EXPECT_EQ(p.slots()[prism].header->usage, 'u') << "the usage is set back";
   free_operation_row(second);
+}
+
+// The NX faces nearest to the reference faces' box centres: centres
+// 0.005 mm apart count once, a face 15 mm away is still taken (status 1),
+// faces of two bodies give status 3.
+TEST_F(Prisms_test, SelectFeatureFaces) {
+  const double corner[3] = {0, 0, 0}, corner2[3] = {200, 0, 0};
+  char l[] = "100", w[] = "100", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t f1 = NULL_TAG, f2 = NULL_TAG, slab = NULL_TAG, other = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &f1), 0);
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner2, lengths, &f2), 0);
+  UF_MODL_ask_feat_body(f1, &slab);
+  UF_MODL_ask_feat_body(f2, &other);
+  const tag_t bodies[2] = {slab, other};
+  b.add_empty();
+  auto square = [&](double x, double z) {
+    return pf::add_plane_face(b, {x, 0, z}, {1, 0, 0}, {0, 1, 0},
+                              {{{x, 0, z}, {x + 100, 0, z}, {x + 100, 100, z}, {x, 100, z}}});
+  };
+  const int top = square(0, 10), near_top = square(0.005, 10), above = square(0, 25), other_top = square(200, 10);
+  struct Case {
+    const char* name;
+    std::vector<int> references;
+    int status;
+    std::vector<int> selected;  // per body
+  } cases[] = {
+      {"duplicate centres", {top, near_top}, 0, {1, 0}},
+      {"a face far away", {above}, 1, {1, 0}},
+      {"faces of two bodies", {top, other_top}, 3, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = add_box_prism(b, 10, 10, 20, {0, 0, -1}, 0, 50);
+    set_finfo(prism_record(b, id), {}, {}, c.references);
+    int status = -1;
+    std::vector<uf_list_p_t> lists;
+    ASSERT_EQ(select_feature_faces(b.block(), b.block()->num_ents, id, 2, bodies, &status, lists), 0);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(lists.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+      int n = -1;
+      UF_MODL_ask_list_count(lists[k], &n);
+      EXPECT_EQ(n, c.selected[k]) << k;
+      if (n == 1) {
+        tag_t face = NULL_TAG;
+        UF_MODL_ask_list_item(lists[k], 0, &face);
+        int type = 0, sense = 0;
+        double p[3], d[3], box[6], r = 0, rd = 0;
+        UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+        EXPECT_NEAR(d[2], 1, 1e-9) << "the top face";
+      }
+      UF_MODL_delete_list(&lists[k]);
+    }
+  }
+}
+
+// The direction turned onto the contour's normal: limits scaled by the
+// cosine, exchanged with the limit planes when the turn reverses them.
+TEST_F(Prisms_test, OrientPrismSweep) {
+  const double contour[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double c = 0.9995, s = std::sqrt(1 - c * c);
+  struct Case {
+    double direction[3];
+    double limits[2];
+    double expected_direction[3];
+    double expected[2];
+    bool exchanged;
+  } cases[] = {
+      {{0, 0, -1}, {0, 10}, {0, 0, 1}, {-10, 0}, true},
+      {{s, 0, c}, {2, 12}, {0, 0, 1}, {2 * c, 12 * c}, false},
+      {{0.1, 0, std::sqrt(0.99)}, {0, 10}, {0.1, 0, std::sqrt(0.99)}, {0, 10}, false},
+  };
+  for (const Case& k : cases) {
+    double d[3] = {k.direction[0], k.direction[1], k.direction[2]}, limits[2] = {k.limits[0], k.limits[1]};
+    double p1[9] = {1}, p2[9] = {2};
+    ASSERT_EQ(orient_prism_sweep(contour, p1, p2, d, limits), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], k.expected_direction[i], 1e-12) << i;
+    for (int j = 0; j < 2; ++j) EXPECT_NEAR(limits[j], k.expected[j], 1e-12) << j;
+    EXPECT_EQ(p1[0], k.exchanged ? 2 : 1);
+  }
 }
