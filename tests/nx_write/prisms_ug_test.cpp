@@ -12,11 +12,13 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/sketch_records.h"
 #include "nx/writer/contours_ug.h"
 #include "geometry/primitives/prism_sweep.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/feature_faces_ug.h"
 #include "nx/writer/prisms_ug.h"
+#include "nx/writer/sketches_ug.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
@@ -253,11 +255,17 @@ TEST_F(Prisms_test, SketchRoutesOfPrimitives) {
       {PSOL_PPIPED, "Primitive Linear Sweep", "EXTRUDED", 10 * 20 * 30},
       {PSOL_CYLINDER, "Primitive Cylinder", "CYLINDER", kPi * 4 * 10},
       {PSOL_TORUS, "Primitive Torus", "REVOLVED", 2 * kPi * kPi * 10 * 4},
+      // The layer revolves no circle about its own centre, nor an open
+      // profile: the regular features.
+      {PSOL_SPHERE, "Primitive Sphere", "SPHERE", 4.0 / 3 * kPi * 27},
+      {PSOL_CONE, "Primitive Cone", "CONE", kPi * 10 / 3 * (25 + 15 + 9)},
   };
   for (const Case& c : cases) {
-    const int id = c.type == PSOL_PPIPED  ? add_block(b, {100, 0, 0}, {10, 20, 30})
-                   : c.type == PSOL_TORUS ? add_prot(b, PSOL_TORUS, {0, 0, -200}, {0, 0, -190}, 10, 2)
-                                          : add_prot(b, PSOL_CYLINDER, {0, 100, 0}, {0, 100, 10}, 0, 2);
+    const int id = c.type == PSOL_PPIPED   ? add_block(b, {100, 0, 0}, {10, 20, 30})
+                   : c.type == PSOL_TORUS  ? add_prot(b, PSOL_TORUS, {0, 0, -200}, {0, 0, -190}, 10, 2)
+                   : c.type == PSOL_SPHERE ? add_prot(b, PSOL_SPHERE, {300, 0, 0}, {300, 0, 0}, 0, 3)
+                   : c.type == PSOL_CONE   ? add_prot(b, PSOL_CONE, {0, 300, 0}, {0, 300, 10}, 5, 3, 10)
+                                           : add_prot(b, PSOL_CYLINDER, {0, 100, 0}, {0, 100, 10}, 0, 2);
     Csg_operation_row row;
     row.operand[0] = id;
     std::string kind, feature;
@@ -268,7 +276,7 @@ TEST_F(Prisms_test, SketchRoutesOfPrimitives) {
     expect_volume(bodies, c.volume);
     free_operation_row(row);
   }
-  EXPECT_EQ(nx_write.primitive_sketch_count, 3) << "block, cylinder and torus each made a sketch";
+  EXPECT_EQ(nx_write.primitive_sketch_count, 5) << "each made a sketch";
 }
 
 // ---- prisms --------------------------------------------------------------------
@@ -575,4 +583,32 @@ TEST_F(Prisms_test, OrientPrismSweep) {
     for (int j = 0; j < 2; ++j) EXPECT_NEAR(limits[j], k.expected[j], 1e-12) << j;
     EXPECT_EQ(p1[0], k.exchanged ? 2 : 1);
   }
+}
+
+// The GCO sketch of the prism's contour is opened again by the prism
+// (update_ug_sketch) and its curves are extruded as they are.
+TEST_F(Prisms_test, PrismUsesItsGcoSketch) {
+  nxw::add_design(b);
+  const std::vector<int> curves = pf::add_polygon(b, {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}});
+  const int id = pf::add_prism(b, {pf::Contour_solid{{curves}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 30);
+  gco_free_and_null(prism_record(b, id).limit1_expr);
+  gco_free_and_null(prism_record(b, id).limit2_expr);
+  const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const int sketch = b.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 1, &id, static_cast<int>(curves.size()),
+                                                     curves.data(), 0, nullptr, nullptr, 0, nullptr));
+  ASSERT_EQ(wr_sketch_ug(b.slots(), b.block()->num_ents, sketch), 0) << progress_text();
+  b.slots()[sketch].tg_id = 0;
+  std::vector<tag_t> written;
+  for (int c : curves) written.push_back(static_cast<tag_t>(b.slots()[c].tg_id));
+  Csg_operation_row row;
+  row.operand[0] = id;
+  int count = b.block()->num_ents;
+  std::vector<tag_t> features;
+  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0) << progress_text();
+  ASSERT_EQ(features.size(), 1u);
+  expect_volume(bodies_of(features), 6000);
+  EXPECT_GT(b.slots()[sketch].tg_id, 0) << "the sketch was updated";
+  for (std::size_t k = 0; k < curves.size(); ++k)
+    EXPECT_EQ(static_cast<tag_t>(b.slots()[curves[k]].tg_id), written[k]) << "no curve written again";
+  free_operation_row(row);
 }
