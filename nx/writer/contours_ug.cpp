@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gco/records/sketch_records.h"
+#include "math/vectors.h"
 #include "nx/writer/csys_ug.h"
 #include "nx/writer/curves.h"
 #include "nx/writer/sketches_ug.h"
@@ -26,13 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool feat_diags() { return run_settings.nx_writer.feat_diags != 0; }
 
-double length_of(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double length_of(const double v[3]) { return vector_length(v); }
 
-void cross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
+// unit(a x b): false when a and b are (nearly) parallel.
+bool unit_cross(const double a[3], const double b[3], double out[3]) { return cross_product_tol(a, b, out, 1e-12) == 0; }
 
 bool unit(double v[3]) {
   const double l = length_of(v);
@@ -46,8 +44,7 @@ void plane_orientation(const double plane[9], double orient[9]) {
   const double* x = plane + 3;
   const double* y = plane + 6;
   double z[3];
-  cross(x, y, z);
-  unit(z);
+  unit_cross(x, y, z);
   for (int i = 0; i < 3; ++i) {
     orient[3 * i] = x[i];
     orient[3 * i + 1] = y[i];
@@ -96,10 +93,8 @@ bool plane_through(const double p1[3], const double p2[3], const double p3[3], d
     x[i] = p2[i] - p1[i];
     y[i] = p3[i] - p1[i];
   }
-  if (!unit(x)) return false;
-  cross(x, y, z);
-  if (!unit(z)) return false;
-  cross(z, x, y);
+  if (!unit(x) || !unit_cross(x, y, z)) return false;
+  unit_cross(z, x, y);
   for (int i = 0; i < 3; ++i) {
     plane[i] = p1[i];
     plane[3 + i] = x[i];
@@ -119,10 +114,8 @@ void log_points(const double p1[3], const double p2[3], const double p3[3]) {
 // axis with an X component below 0.1 in size, else (0, 0, 1).
 void axis_frame(const double a[3], double u[3], double v[3]) {
   const double r[3] = {std::fabs(a[0]) < 0.1 ? 1.0 : 0.0, 0.0, std::fabs(a[0]) < 0.1 ? 0.0 : 1.0};
-  cross(a, r, u);
-  unit(u);
-  cross(a, u, v);
-  unit(v);
+  unit_cross(a, r, u);
+  unit_cross(a, u, v);
 }
 
 int add_line(const double a[3], const double b[3], std::vector<tag_t>& curves) {
@@ -468,6 +461,53 @@ int create_sphere_profile(const PROT& sphere, Primitive_profile& profile) {
   return add_circle(profile.plane, c, sphere.value2, profile.curves);
 }
 
+namespace {
+
+// The profile made a sketch and extruded (along its direction, with its
+// texts) or revolved a whole turn (about its axis): 0 with the feature.
+int sweep_profile(int type, Primitive_profile& profile, bool revolve, tag_t* feature) {
+  tag_t sketch = NULL_TAG;
+  if (create_sketch_from_curves(profile.curves, profile.plane, &sketch) != 0) {
+    log_error("Error creating sketch from curves - using curves\n");
+    delete_curves(profile.curves);
+    return -1;
+  }
+  uf_list_p_t objects = nullptr;
+  UF_MODL_create_list(&objects);
+  UF_MODL_put_list_item(objects, sketch);
+  char* limits[2] = {profile.limits[0].data(), profile.limits[1].data()};
+  char* offsets[2] = {profile.offsets[0].data(), profile.offsets[1].data()};
+  const double region[3] = {0, 0, 0};
+  uf_list_p_t features = nullptr;
+  int status = revolve ? UF_MODL_create_revolution(objects, nullptr, limits, offsets, profile.axis_point, false, true,
+                                                   profile.axis_point, profile.direction, UF_NULLSIGN, &features)
+                       : UF_MODL_create_extrusion(objects, nullptr, profile.taper, limits, offsets, region, false,
+                                                  true, profile.direction, UF_NULLSIGN, &features);
+  UF_MODL_delete_list(&objects);
+  if (status != 0) {
+    report_uf_error(revolve ? "Creating Revolved Solid" : "Creating Extruded Solid", status);
+    run_error_flag = 1;
+    return status;
+  }
+  if (revolve)
+    status = solid_sweep(features, "ERROR : Sheet body created as Revolved Feature\n",
+                         "ERROR : Primitive processing will be used for this feature\n",
+                         "Failure to delete sheet body revolved feature",
+                         "ERROR : more than 1 Revolved solid created\n", feature);
+  else
+    status = solid_sweep(features, "ERROR : Sheet body created as Extruded Feature\n",
+                         "ERROR : Cylinder primitive processing will be used for this feature\n",
+                         "Failure to delete sheet body extruded feature",
+                         "ERROR : more than 1 Extruded solid created\n", feature);
+  UF_MODL_delete_list(&features);
+  if (status == 0 && feat_diags())
+    log_info(revolve ? "INFO : Revolved for primtype %d created OK\n" : "INFO : Extrusion for primtype %d created OK\n",
+             type);
+  return status;
+}
+
+}  // namespace
+
 int create_extruded_primitive_ug(int type, const HEntity_definition& slot, tag_t* feature) {
   *feature = NULL_TAG;
   const PRIMSOL* solid = static_cast<const PRIMSOL*>(slot.entity);
@@ -486,82 +526,31 @@ int create_extruded_primitive_ug(int type, const HEntity_definition& slot, tag_t
     delete_curves(profile.curves);
     return -1;
   }
-  tag_t sketch = NULL_TAG;
-  if (create_sketch_from_curves(profile.curves, profile.plane, &sketch) != 0) {
-    log_error("Error creating sketch from curves - using curves\n");
-    delete_curves(profile.curves);
-    return -1;
-  }
-  uf_list_p_t objects = nullptr;
-  UF_MODL_create_list(&objects);
-  UF_MODL_put_list_item(objects, sketch);
-  char* limits[2] = {profile.limits[0].data(), profile.limits[1].data()};
-  char* offsets[2] = {profile.offsets[0].data(), profile.offsets[1].data()};
-  const double region[3] = {0, 0, 0};
-  uf_list_p_t features = nullptr;
-  status = UF_MODL_create_extrusion(objects, nullptr, profile.taper, limits, offsets, region, false, true,
-                                    profile.direction, UF_NULLSIGN, &features);
-  UF_MODL_delete_list(&objects);
-  if (status != 0) {
-    report_uf_error("Creating Extruded Solid", status);
-    run_error_flag = 1;
-    return status;
-  }
-  status = solid_sweep(features, "ERROR : Sheet body created as Extruded Feature\n",
-                       "ERROR : Cylinder primitive processing will be used for this feature\n",
-                       "Failure to delete sheet body extruded feature", "ERROR : more than 1 Extruded solid created\n",
-                       feature);
-  UF_MODL_delete_list(&features);
-  if (status == 0 && feat_diags()) log_info("INFO : Extrusion for primtype %d created OK\n", type);
-  return status;
+  return sweep_profile(type, profile, false, feature);
 }
 
 int create_revolved_primitive_ug(int type, const HEntity_definition& slot, tag_t* feature) {
   *feature = NULL_TAG;
   const PRIMSOL* solid = static_cast<const PRIMSOL*>(slot.entity);
   Primitive_profile profile;
-  if (type == PSOL_SPHERE) {
-    if (create_sphere_profile(*static_cast<const PROT*>(solid->primitive), profile) != 0) {
-      log_error("Error processing sphere parms for revolve\n");
-      delete_curves(profile.curves);
-      return -1;
-    }
-  } else if (type == PSOL_CONE) {
-    if (create_cone_profile(*static_cast<const PROT*>(solid->primitive), profile) != 0) {
-      log_error("Error processing cone parms for revolve\n");
-      delete_curves(profile.curves);
-      return -1;
-    }
-  } else {
+  int status;
+  if (type == PSOL_SPHERE)
+    status = create_sphere_profile(*static_cast<const PROT*>(solid->primitive), profile);
+  else if (type == PSOL_CONE)
+    status = create_cone_profile(*static_cast<const PROT*>(solid->primitive), profile);
+  else {
     log_error("Unsupported primitive type '%d' for conversion to revolve\n", type);
     return -1;
   }
-  tag_t sketch = NULL_TAG;
-  if (create_sketch_from_curves(profile.curves, profile.plane, &sketch) != 0) {
-    log_error("Error creating sketch from curves - using curves\n");
+  if (status != 0) {
+    log_error(type == PSOL_SPHERE ? "Error processing sphere parms for revolve\n"
+                                  : "Error processing cone parms for revolve\n");
     delete_curves(profile.curves);
     return -1;
   }
-  uf_list_p_t objects = nullptr;
-  UF_MODL_create_list(&objects);
-  UF_MODL_put_list_item(objects, sketch);
-  char l0[] = "0.0", l1[] = "360.0", o0[] = "0.0", o1[] = "0.0";
-  char* limits[2] = {l0, l1};
-  char* offsets[2] = {o0, o1};
-  uf_list_p_t features = nullptr;
-  int status = UF_MODL_create_revolution(objects, nullptr, limits, offsets, profile.axis_point, false, true,
-                                         profile.axis_point, profile.direction, UF_NULLSIGN, &features);
-  UF_MODL_delete_list(&objects);
-  if (status != 0) {
-    report_uf_error("Creating Revolved Solid", status);
-    run_error_flag = 1;
-    return status;
-  }
-  status = solid_sweep(features, "ERROR : Sheet body created as Revolved Feature\n",
-                       "ERROR : Primitive processing will be used for this feature\n",
-                       "Failure to delete sheet body revolved feature", "ERROR : more than 1 Revolved solid created\n",
-                       feature);
-  UF_MODL_delete_list(&features);
-  if (status == 0 && feat_diags()) log_info("INFO : Revolved for primtype %d created OK\n", type);
-  return status;
+  // A whole turn from no offset.
+  profile.limits[0] = "0.0";
+  profile.limits[1] = "360.0";
+  profile.offsets[0] = profile.offsets[1] = "0.0";
+  return sweep_profile(type, profile, true, feature);
 }

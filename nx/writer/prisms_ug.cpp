@@ -41,12 +41,7 @@ bool feat_diags() { return run_settings.nx_writer.feat_diags != 0; }
 double model_mm(double mm) { return mm / (run_settings.units > 0 ? run_settings.units : 1.0); }
 
 double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm3(const double a[3]) { return std::sqrt(dot3(a, a)); }
-void cross3(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
+double norm3(const double a[3]) { return vector_length(a); }
 void unit3(double v[3]) {
   const double l = norm3(v);
   if (l > 0)
@@ -181,8 +176,7 @@ int meet_bsurface(Limit& limit, tag_t line, const double p[3]) {
 // The line P + s d met by the plane of a nine-double frame (origin, two
 // axes): false when parallel.
 bool meet_frame(const double p[3], const double d[3], const double frame[9], double point[3], double normal[3]) {
-  cross3(frame + 3, frame + 6, normal);
-  unit3(normal);
+  cross_product_tol(frame + 3, frame + 6, normal, 1e-12);
   return intersect_line_plane(p, d, frame, normal, point) == 0;
 }
 
