@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/feature_info.h"
@@ -16,6 +20,7 @@
 #include "nx/writer/contours_ug.h"
 #include "geometry/primitives/prism_sweep.h"
 #include "nx/writer/csg_primitives.h"
+#include "nx/writer/csg_replay.h"
 #include "nx/writer/feature_faces_ug.h"
 #include "nx/writer/prisms_ug.h"
 #include "nx/writer/sketches_ug.h"
@@ -28,9 +33,12 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/nx_csg_sample.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/scoped_env.h"
 
@@ -611,4 +619,73 @@ TEST_F(Prisms_test, PrismUsesItsGcoSketch) {
   for (std::size_t k = 0; k < curves.size(); ++k)
     EXPECT_EQ(static_cast<tag_t>(b.slots()[curves[k]].tg_id), written[k]) << "no curve written again";
   free_operation_row(row);
+}
+
+// ---- the shipped prism sample ---------------------------------------------------
+
+namespace {
+
+std::string prisms_sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/nx/csg_prisms.gco"; }
+
+}  // namespace
+
+TEST_F(Prisms_test, ShippedPrismSampleIsTheBuildersOutput) {
+  Test_block s;
+  nx_samples::csg_prisms_sample(s);
+  const std::string built = temp_path("prisms.gco");
+  ASSERT_EQ(put_gco(built.c_str(), 1, s.slots(), s.count()), 0);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    std::filesystem::copy_file(built, prisms_sample_path(), std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(prisms_sample_path())) << prisms_sample_path() << " differs";
+}
+
+// Every solid of the sample replayed: done, its volume within 1e-6 of its
+// MPROPS volume.
+TEST_F(Prisms_test, EveryPrismSolidReplaysToItsVolume) {
+  clear_solid_results();
+  Test_block s;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_prisms_sample(s);
+  for (const nx_samples::Csg_case& c : cases) {
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(s.slots(), s.count(), c.id, &bodies), 0) << c.name << progress_text();
+    EXPECT_NEAR(volume_of(bodies), c.mprops[0], 1e-6 * c.mprops[0]) << c.name;
+    ASSERT_FALSE(solid_results.csgs.empty());
+    EXPECT_EQ(solid_results.csgs.back().success, 1) << c.name;
+  }
+  // The trimmed extrusion carried the subtraction: the operation is skipped.
+  EXPECT_EQ(progress_text().find("SUBTRACT"), std::string::npos) << progress_text();
+  clear_solid_results();
+}
+
+// The program with "smart" and "mprops" on the prism sample: exit 0, no
+// error, every CSG solid done, the part holding each solid's body of its
+// volume.
+TEST_F(Prisms_test, ProgramWritesEveryPrismSolid) {
+  Test_block s;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_prisms_sample(s);
+  UF_PART_close_all();
+  UF_terminate();
+  const std::string dir = temp_path("run");
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(prisms_sample_path(), dir + "/prisms.gco");
+  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
+                                 {"prisms.gco", "prisms.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  ASSERT_EQ(run.status, 0) << progress;
+  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open((dir + "/prisms.prt").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  for (const nx_samples::Csg_case& c : cases) {
+    tag_t body = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_by_name(c.name.c_str(), &body), 0) << c.name;
+    ASSERT_NE(body, NULL_TAG) << c.name;
+    EXPECT_NEAR(volume_of({body}), c.mprops[0], 1e-6 * c.mprops[0]) << c.name;
+  }
+  char row[80];
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
+                static_cast<int>(cases.size()), 0);
+  EXPECT_NE(progress.find(row), std::string::npos) << progress;
 }
