@@ -796,7 +796,20 @@ Vec newell(const std::vector<Vec>& c) {
   }
   return n;
 }
+// A whole circle (its centre, plane normal and radius after the mark -1)
+// extruded square to its plane: a cylinder.
+int build_circle_extrusion(const Data& d, double m, int* tool) {
+  const Vec centre = vec(&d[1]), normal = vec(&d[4]), dir = vec(&d[8]);
+  const double radius = d[7];
+  if (d.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const double s0 = d[11], s1 = d[12];
+  if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
+  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+  return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
+  if (d[0] == -1) return build_circle_extrusion(d, m, tool);
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&d[at]);
@@ -837,6 +850,11 @@ int build_circle_revolution(const Data& d, double m, int* tool) {
   const double major = length(sub(centre, foot)) * m, minor = radius * m;
   const Vec at = mul(foot, m);
   int ifail = 0;
+  if (length(sub(centre, foot)) <= 1e-9 * size) {
+    // About its own centre: the sphere.
+    CRSPSO(at.data(), &minor, tool, &ifail);
+    return kernel_code(ifail);
+  }
   CRTOSO(at.data(), axis.data(), &major, &minor, tool, &ifail);
   if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   return 0;
@@ -1348,7 +1366,7 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   std::vector<Vec> corners;
   std::vector<int> inputs;
   Data circle;
-  if (refused == 0 && std::string(kind) == "REVOLVED") circle = whole_circle_of(part, objects, inputs);
+  if (refused == 0) circle = whole_circle_of(part, objects, inputs);
   if (refused == 0 && circle.empty()) refused = polygon_of(part, objects, corners, inputs);
   Made made;
   made.build = builder_of(kind);

@@ -69,9 +69,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
 // axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
 // the profile); the revolution also takes a profile of one whole circle (an
-// arc over a whole turn, or a sketch of it) in a plane through the axis, turned a whole turn
-// (the torus; other turns: UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim to faces, below) and solid_body true (sheets:
-// UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
+// arc over a whole turn, or a sketch of it) in a plane through the axis,
+// turned a whole turn (the torus, or the sphere when the centre is on the
+// axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
+// circle square to its plane (the cylinder; slanted or trimmed:
+// UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
+// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],

@@ -249,9 +249,10 @@ TEST_F(Prisms_test, DegenerateContourCurveSkipped) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]);
 }
 
-// With the sketch option a block becomes an extrusion of its sketched
-// profile; a cylinder, whose circle the layer does not extrude, is made
-// a cylinder feature; a torus revolves its arc in a sketch.
+// With the sketch option a block or cylinder becomes an extrusion of its
+// sketched profile, a sphere a revolution; a cone, whose open profile the
+// layer does not revolve, is made a cone feature; a torus revolves its arc
+// in a sketch.
 TEST_F(Prisms_test, SketchRoutesOfPrimitives) {
   run_settings.smart_sketch = 1;
   struct Case {
@@ -261,11 +262,10 @@ TEST_F(Prisms_test, SketchRoutesOfPrimitives) {
     double volume;
   } cases[] = {
       {PSOL_PPIPED, "Primitive Linear Sweep", "EXTRUDED", 10 * 20 * 30},
-      {PSOL_CYLINDER, "Primitive Cylinder", "CYLINDER", kPi * 4 * 10},
+      {PSOL_CYLINDER, "Primitive Linear Sweep", "EXTRUDED", kPi * 4 * 10},
       {PSOL_TORUS, "Primitive Torus", "REVOLVED", 2 * kPi * kPi * 10 * 4},
-      // The layer revolves no circle about its own centre, nor an open
-      // profile: the regular features.
-      {PSOL_SPHERE, "Primitive Sphere", "SPHERE", 4.0 / 3 * kPi * 27},
+      {PSOL_SPHERE, "Primitive Rotational Sweep", "REVOLVED", 4.0 / 3 * kPi * 27},
+      // The layer revolves no open profile: the regular feature.
       {PSOL_CONE, "Primitive Cone", "CONE", kPi * 10 / 3 * (25 + 15 + 9)},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // between two, signed into the faces' body, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -160,5 +161,56 @@ TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
     tag_t feature = NULL_TAG;
     EXPECT_EQ(UF_MODL_trim_body(body_of(block), sheet, 1, &feature), c.status) << c.lift;
     EXPECT_NEAR(volume(body_of(block)), c.volume, 1e-6 * c.volume) << c.lift;
+  }
+}
+
+// A whole circle extruded square to its plane is a cylinder, slanted it is
+// not made; revolved about an axis through its centre it is a sphere.
+TEST_F(Nx_test, SweepsOfAWholeCircle) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool revolve;
+    double direction[3];
+    int status;
+    double volume;
+  } cases[] = {
+      {"extruded", false, {0, 0, -1}, 0, pi * 4 * 6},
+      {"extruded slanted", false, {0, 1, 1}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"revolved about its centre", true, {1, 0, 0}, 0, 4.0 / 3 * pi * 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double matrix[9];
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    ASSERT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+    UF_CURVE_arc_t arc{};
+    ASSERT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+    arc.end_angle = 2 * pi;
+    arc.arc_center[0] = 5;
+    arc.radius = 2;
+    tag_t circle = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+    uf_list_p_t profile = nullptr;
+    UF_MODL_create_list(&profile);
+    UF_MODL_put_list_item(profile, circle);
+    char l0[] = "0", l1[8], o0[] = "0", o1[] = "0";
+    std::snprintf(l1, sizeof l1, "%s", c.revolve ? "360" : "6");
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double centre[3] = {5, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, centre, false, true, centre,
+                                              c.direction, UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, centre, false, true, c.direction,
+                                             UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) continue;
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
   }
 }
