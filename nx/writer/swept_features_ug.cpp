@@ -18,6 +18,7 @@
 #include "geometry/primitives/contour_end_poles.h"
 #include "geometry/primitives/contour_fixing.h"
 #include "model_ops/entity_transforms.h"
+#include "nx/writer/contours_ug.h"
 #include "nx/writer/csys_ug.h"
 #include "nx/writer/curves.h"
 #include "nx/writer/dispatch.h"
@@ -98,15 +99,36 @@ int close_loops(GCO_block_struct* block, const CONT_DEF* contour) {
 
 // The other operand's bodies (read as the contour routines with sketches
 // take them).
-void other_operand_bodies(const Csg_operation_row& row, int operand, const char* count_text, const char* item_text) {
+std::vector<tag_t> other_operand_bodies(const Csg_operation_row& row, int operand, const char* count_text,
+                                        const char* item_text) {
+  std::vector<tag_t> bodies;
   uf_list_p_t list = row.bodies[1 - operand];
-  if (!list) return;
+  if (!list) return bodies;
   int n = 0;
-  if (report_uf_error(count_text, UF_MODL_ask_list_count(list, &n)) != 0) return;
+  if (report_uf_error(count_text, UF_MODL_ask_list_count(list, &n)) != 0) return bodies;
   for (int k = 0; k < n; ++k) {
     tag_t body = NULL_TAG;
-    if (report_uf_error(item_text, UF_MODL_ask_list_item(list, k, &body)) != 0) return;
+    if (report_uf_error(item_text, UF_MODL_ask_list_item(list, k, &body)) != 0) return bodies;
+    bodies.push_back(body);
   }
+  return bodies;
+}
+
+// The primitive's GCO sketches written with the other operand's bodies.
+void primitive_sketches(GCO_block_struct* block, int id, const std::vector<tag_t>& bodies) {
+  write_primitive_sketches(block, block->num_ents, id, static_cast<int>(bodies.size()), bodies.data());
+}
+
+// The objects a domain is swept from: its NX sketch when one can be made
+// of its curves, else the curves.
+std::vector<tag_t> sketch_or_curves(const std::vector<tag_t>& curves, const double plane[9], tag_t* sketch) {
+  *sketch = NULL_TAG;
+  if (curves.empty() || create_sketch_from_curves(curves, plane, sketch) != 0 || *sketch == NULL_TAG) {
+    log_error("Error creating sketch from curves - using curves\n");
+    *sketch = NULL_TAG;
+    return curves;
+  }
+  return {*sketch};
 }
 
 uf_list_p_t list_of(const std::vector<tag_t>& tags) {
@@ -203,21 +225,22 @@ int vase_through_parasolid(HEntity_definition* slots, int count, int id, Kept_pc
 
 }  // namespace
 
-int swept_contour_curves_ug(HEntity_definition* slots, int count, const std::vector<int>& ids,
+int swept_contour_curves_ug(HEntity_definition* slots, int count, const std::vector<int>& ids, const double plane[9],
                             std::vector<tag_t>* tags) {
   tags->clear();
+  bool written = true;
   for (int id : ids) {
     if (id <= 0 || id >= count || !slots[id].entity) return -1;
-    tag_t tag = slots[id].tg_id > 0 ? static_cast<tag_t>(slots[id].tg_id) : NULL_TAG;
-    if (tag == NULL_TAG) {
-      HEntity_definition copy = slots[id];
-      if (create_ug_curve(copy, tag) != 0 || tag == NULL_TAG) return -1;
-      slots[id].entity = copy.entity;  // a trimmed spline replaces its record
-      slots[id].tg_id = static_cast<int>(tag);
-    }
-    tags->push_back(tag);
+    written = written && slots[id].tg_id > 0;
   }
-  return 0;
+  if (written) {
+    for (int id : ids) tags->push_back(static_cast<tag_t>(slots[id].tg_id));
+    return 0;
+  }
+  GCO_block_struct view{slots, count, count, 0};
+  return create_contour_curves_ug(static_cast<int>(ids.size()), ids.data(), &view, plane, *tags) != 0 || tags->empty()
+             ? -1
+             : 0;
 }
 
 namespace {
@@ -268,7 +291,8 @@ int create_vase_ug(HEntity_definition* caller_slots, int* count, int id, const C
   tags->clear();
   PRSWP* vase = primitive_of<PRSWP>(caller_slots, *count, id, PSOL_VASE);
   if (!vase || !vase->contour) return -1;
-  other_operand_bodies(row, operand, "Failure to ask body count for trim prism", "Failure to ask prism body list item");
+  const std::vector<tag_t> others =
+      other_operand_bodies(row, operand, "Failure to ask body count for trim prism", "Failure to ask prism body list item");
   Roomy_block roomy(caller_slots, *count, vase->contour);
   if (!roomy.block.gco_data) return -1;
   GCO_block_struct& view = roomy.block;
@@ -287,15 +311,18 @@ int create_vase_ug(HEntity_definition* caller_slots, int* count, int id, const C
     domains = domain_curves(vase->contour);
   }
   const int n_slots = view.num_ents;
+  primitive_sketches(&view, id, others);
   // The curves of each domain.
-  std::vector<std::vector<tag_t>> curves(domains.size());
+  std::vector<std::vector<tag_t>> curves(domains.size()), objects(domains.size());
   for (std::size_t d = 0; d < domains.size(); ++d) {
-    if (swept_contour_curves_ug(slots, n_slots, domains[d], &curves[d]) != 0) {
+    if (swept_contour_curves_ug(slots, n_slots, domains[d], vase->contour->plane_axes, &curves[d]) != 0) {
       log_error("ERROR : creating contour for Revolved Solid\n");
       run_error_flag = 1;
       blank_all(curves);
       return -1;
     }
+    tag_t sketch = NULL_TAG;
+    objects[d] = sketch_or_curves(curves[d], vase->contour->plane_axes, &sketch);
   }
   // The angle limits in degrees, turned into [0, 360).
   const double start = vase->angle1 * 180 / 3.14159265358979323846, end = vase->angle2 * 180 / 3.14159265358979323846;
@@ -329,13 +356,13 @@ int create_vase_ug(HEntity_definition* caller_slots, int* count, int id, const C
     if (d == 1) texts.derive(values);
     char* limits[2] = {const_cast<char*>(texts.at(0, d != 0)), const_cast<char*>(texts.at(1, d != 0))};
     char* offsets[2] = {const_cast<char*>(texts.at(2, d != 0)), const_cast<char*>(texts.at(3, d != 0))};
-    uf_list_p_t objects = list_of(curves[d]);
+    uf_list_p_t profile = list_of(objects[d]);
     uf_list_p_t made = nullptr;
     const double region[3] = {0, 0, 0};
     const int s = report_uf_error("Creating Revolved Solid",
-                                  UF_MODL_create_revolution(objects, nullptr, limits, offsets, region, false, true,
+                                  UF_MODL_create_revolution(profile, nullptr, limits, offsets, region, false, true,
                                                             vase->axis_point, vase->axis_dir, UF_NULLSIGN, &made));
-    UF_MODL_delete_list(&objects);
+    UF_MODL_delete_list(&profile);
     last_failed = s != 0;
     if (s != 0) {
       failed = true;
@@ -552,7 +579,8 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
   tags->clear();
   PSWGD* sweep = primitive_of<PSWGD>(slots, *count, id, PSOL_SWEEP_GUIDE);
   if (!sweep || !sweep->contour) return -1;
-  other_operand_bodies(row, operand, "Failure to ask body count for trim sweep", "Failure to ask sweep body list item");
+  const std::vector<tag_t> others =
+      other_operand_bodies(row, operand, "Failure to ask body count for trim sweep", "Failure to ask sweep body list item");
   GCO_block_struct view{slots, *count, *count, 0};
   int next = *count;
   fix_primitive_contour(&view, &next, id, feat_diags() ? 1 : 0);
@@ -594,6 +622,7 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
           if (transform_entity(slots[cid], move) != 0) log_error("ERROR : applying transform to contour curves %d\n", cid);
     }
   }
+  primitive_sketches(&view, id, others);
   const double start[3] = {p0[0], p0[1], p0[2]};
   std::vector<tag_t> guides;
   int status = sweep_guides(slots, *count, *sweep, &guides);
@@ -629,8 +658,16 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
                    get_feature_expression(sweep->offset2_expr, sweep->offset2)};
     const std::vector<double> values = {sweep->offset1, sweep->offset2};
     bool curves_failed = false;
-    for (std::size_t d = 0; d < domains.size() && !curves_failed; ++d)
-      curves_failed = swept_contour_curves_ug(slots, *count, domains[d], &curves[d]) != 0;
+    std::vector<std::vector<tag_t>> sections(domains.size());
+    std::vector<tag_t> sketches;
+    for (std::size_t d = 0; d < domains.size() && !curves_failed; ++d) {
+      curves_failed = swept_contour_curves_ug(slots, *count, domains[d], sweep->contour->plane_axes, &curves[d]) != 0;
+      sections[d] = curves[d];
+      if (curves_failed || pass == 1) continue;
+      tag_t sketch = NULL_TAG;
+      sections[d] = sketch_or_curves(curves[d], sweep->contour->plane_axes, &sketch);
+      if (sketch != NULL_TAG) sketches.push_back(sketch);
+    }
     if (curves_failed) {
       log_error("ERROR : creating contour for Sweep Solid\n");
       run_error_flag = 1;
@@ -644,7 +681,7 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
       if (referenced && loops[d] == 1) {
         log_debug("<FEAT> : Creating Sweep as Swept Free-Form Feature\n");
         UF_STRING_t section, spine;
-        one_string(curves[d], &section);
+        one_string(sections[d], &section);
         UF_MODL_init_string_list(&spine);
         const UF_METHOD_t orientation{2, 0, {r[0], r[1], r[2]}, NULL_TAG};
         const UF_METHOD_t scaling{1, 0, {1.0, 0, 0}, NULL_TAG};
@@ -679,7 +716,7 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
       log_debug("<FEAT> : Retry as Sweep Along Guide Feature\n");
       if (d == 1) texts.derive(values);
       char* offsets[2] = {const_cast<char*>(texts.at(0, d != 0)), const_cast<char*>(texts.at(1, d != 0))};
-      uf_list_p_t section = list_of(curves[d]);
+      uf_list_p_t section = list_of(sections[d]);
       uf_list_p_t path = list_of(guides);
       uf_list_p_t made = nullptr;
       const double region[3] = {0, 0, 0};
@@ -713,9 +750,8 @@ int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const 
       log_error("ERROR : Failed to create Sweep Feature\n");
       status = -1;
     } else {
-      // The contour's sketch comes with the contour routines: the retry
-      // runs on the curves alone.
       log_info("INFO : Removing sketch and retrying\n");
+      for (tag_t sketch : sketches) report_uf_error("Failure to delete sketch for sweep feature", UF_OBJ_delete_object(sketch));
     }
   }
   blank_all(curves);

@@ -28,9 +28,8 @@ int create_tube_ug(HEntity_definition* slots, int* count, int id, tag_t* feature
 int create_guided_sweep_ug(HEntity_definition* slots, int* count, int id, const Csg_operation_row& row, int operand,
                            std::vector<tag_t>* tags);
 
-// The NX curves of a contour domain's curves: a curve whose slot has a tag
-// keeps it; the others are written and their slots get the tags.  0, or
-// -1 when a curve cannot be written.  (The minimal contour step of the
-// swept primitives; the contour routines with sketches take its place.)
-int swept_contour_curves_ug(HEntity_definition* slots, int count, const std::vector<int>& ids,
+// The NX curves of a contour domain's curves on the contour plane: the
+// slots' tags when every curve has one, else create_contour_curves_ug.
+// 0, or -1.
+int swept_contour_curves_ug(HEntity_definition* slots, int count, const std::vector<int>& ids, const double plane[9],
                             std::vector<tag_t>* tags);

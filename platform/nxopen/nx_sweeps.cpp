@@ -164,9 +164,21 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   }
   int n = 0;
   if (int s = UF_MODL_ask_list_count(section, &n)) return s;
+  std::vector<tag_t> section_curves;
   for (int k = 0; k < n; ++k) {
-    tag_t curve = NULL_TAG;
-    UF_MODL_ask_list_item(section, k, &curve);
+    tag_t object = NULL_TAG;
+    UF_MODL_ask_list_item(section, k, &object);
+    // A sketch stands for its curves.
+    Nx_part* owner = nullptr;
+    int sketch = 0;
+    if (nx_find_kind(object, nx_sketch, owner, sketch) == 0 && owner == &part) {
+      for (int g : store_find(part.store, sketch)->properties[nx_s_geometry].ints)
+        if (store_find(part.store, g)->type != nx_point) section_curves.push_back(nx_session_tag(part, g));
+    } else {
+      section_curves.push_back(object);
+    }
+  }
+  for (tag_t curve : section_curves) {
     Kernel_pipe_piece piece{};
     int local = 0;
     if (int s = curve_piece(part, curve, m, &piece, &local)) return s;

@@ -162,6 +162,7 @@ TEST_F(Swept_feature_test, VaseOfTwoDomains) {
   EXPECT_EQ(name, text);
   UF_free(text);
   EXPECT_NE(progress_text().find("INFO : more than 1 Revolved solid created"), std::string::npos);
+  EXPECT_EQ(progress_text().find("Error creating sketch"), std::string::npos) << "revolved from sketches";
 }
 
 // The angle limits: turned into [0, 360) as plain numbers when they were
@@ -394,6 +395,9 @@ TEST_F(Swept_feature_test, GuidedSweepAlongAnArc) {
     const double ring = 100 * 25 * kPi / 2;
     EXPECT_NEAR(volume_of(bodies), ring, 1e-6 * ring);
     EXPECT_EQ(name.substr(0, name.find('(')), referenced ? "SWEEP" : "SWEEP_GUIDE");
+    // Swept from the contour's sketch at the first attempt.
+    EXPECT_EQ(progress_text().find("Removing sketch"), std::string::npos) << progress_text();
+    EXPECT_EQ(progress_text().find("Error creating sketch"), std::string::npos);
   }
 }
 
