@@ -379,8 +379,12 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
       run_error_flag = 1;
       status = CSG_SKIP_FEATURE;
     }
-  } else if (form_feature(code) || code == 30 || code == 107) {
-    // The form-feature, transform and instance writers are not there yet.
+  } else if (code == 107) {
+    // The instance set was made as the second operand: its body is the
+    // result.
+    for (tag_t t : second) add_unique(out, t);
+  } else if (form_feature(code) || code == 30) {
+    // Edge and face form features are not rebuilt.
     log_error("ERROR : %s Operation has failed\n", name);
     log_error("ERROR : Continuing to process CSG without feature\n");
     run_error_flag = 1;

@@ -10,15 +10,21 @@
 #include "gco/records/features.h"
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/contour_end_poles.h"
+#include "nx/writer/contours_ug.h"
 #include "nx/writer/feature_expressions.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/prisms_ug.h"
+#include "nx/writer/swept_features_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/os/os_env.h"
+#include "psbody/pipe_solids.h"
 #include "psbody/primitive_body.h"
+#include "psbody/primitive_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -212,12 +218,25 @@ int create_torus_ug(const PROT& torus, tag_t* tag) {
   tag_t curve = NULL_TAG;
   int status = report_uf_error("Failure to create torus arc", UF_CURVE_create_arc(&arc, &curve));
   if (status != 0) return status;
-  // The sketch of the arc comes with the sketch routes; until then the arc
-  // itself is revolved.
-  if (run_settings.smart_sketch) log_error("Error creating sketch - using curve\n");
+  // With the sketch option the arc is revolved in a sketch on its plane,
+  // whose origin is the arc's centre in model space.
+  tag_t profile = curve;
+  if (run_settings.smart_sketch) {
+    const double cpln[9] = {c[0], c[1], c[2], orient[0][0], orient[1][0], orient[2][0],
+                            orient[0][1], orient[1][1], orient[2][1]};
+    if (os_getenv("VXL_DEBUG")) {
+      log_debug("INFO : cpln = \n");
+      for (int k = 0; k < 9; ++k) log_debug("%f%c", cpln[k], k % 3 == 2 ? '\n' : ' ');
+    }
+    tag_t sketch = NULL_TAG;
+    if (create_sketch_from_curves({curve}, cpln, &sketch) != 0)
+      log_error("Error creating sketch - using curve\n");
+    else
+      profile = sketch;
+  }
   uf_list_p_t objects = nullptr;
   UF_MODL_create_list(&objects);
-  UF_MODL_put_list_item(objects, curve);
+  UF_MODL_put_list_item(objects, profile);
   char limit0[] = "0.0", limit1[] = "360.0", offset0[] = "0.0", offset1[] = "0.0";
   char* limits[2] = {limit0, limit1};
   char* offsets[2] = {offset0, offset1};
@@ -310,6 +329,40 @@ const char* primitive_kind(int type) {
   return type >= 0 && type <= PSOL_MAX_TYPE ? kinds[type] : nullptr;
 }
 
+// A primitive built in the kernel in a partition of its own.
+int kernel_primitive(HEntity_definition* slots, int count, int id, int (*builder)(GCO_block_struct*, int, int*),
+                     tag_t* result, bool* kernel_body) {
+  tag_t partition = NULL_TAG;
+  UF_PS_create_partition(&partition);
+  UF_PS_set_current_partition(partition);
+  GCO_block_struct view{slots, count, count, 0};
+  int body = 0;
+  const int status = builder(&view, id, &body);
+  *result = static_cast<tag_t>(body);
+  *kernel_body = true;
+  return status;
+}
+
+// The sweep of a sketched profile for types 1 to 4 with the sketch
+// option: true with its feature (the kind name of the sweep), else false
+// (the kind name left for the regular creator).
+bool sketched_primitive(int type, const HEntity_definition& slot, std::string& kind, tag_t* result) {
+  if (!run_settings.smart_sketch) return false;
+  const std::string regular = kind;
+  const bool extruded = type == PSOL_PPIPED || type == PSOL_CYLINDER;
+  kind = extruded ? "Primitive Linear Sweep" : "Primitive Rotational Sweep";
+  const int s = extruded ? create_extruded_primitive_ug(type, slot, result) : create_revolved_primitive_ug(type, slot, result);
+  if (s == 0 && *result != NULL_TAG) return true;
+  *result = NULL_TAG;
+  kind = regular;
+  return false;
+}
+
+// One result of a creator (a feature or a solid body) among the operand's
+// bodies: 0 or the last NX status; -1 for another object.
+int add_result_body(tag_t result, int colour, Csg_operation_row& row, int operand, std::string& feature_name,
+                    std::vector<tag_t>& bodies);
+
 bool feature_primitive(int type) {
   return (type >= PSOL_HOLE && type <= PSOL_SHELL) || type == PSOL_VARIABLE_FILLET || type == PSOL_THICKNESS;
 }
@@ -335,15 +388,32 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
   PRIMSOL* solid = static_cast<PRIMSOL*>(slots[id].entity);
   const int type = solid ? solid->prim_type : 0;
   if (const char* k = primitive_kind(type)) kind = k;
-  // The sketched profiles of the first four types come with the sketch
-  // routes; until then those routes fail and the features below are made.
+  // With the sketch option the first four types are first swept from a
+  // sketched profile; when that fails the features below are made.
+  std::vector<tag_t> results;  // of the routes with several results
   switch (type) {
-    case PSOL_SPHERE: status = create_sphere_ug(*static_cast<PROT*>(solid->primitive), &result); break;
+    case PSOL_SPHERE:
+      if (sketched_primitive(type, slots[id], kind, &result)) break;
+      status = create_sphere_ug(*static_cast<PROT*>(solid->primitive), &result);
+      break;
     case PSOL_PPIPED:
+      if (sketched_primitive(type, slots[id], kind, &result)) break;
       status = create_block_ug(*static_cast<PPIPD*>(solid->primitive), slots[id], &result, &kernel_body);
       break;
-    case PSOL_CYLINDER: status = create_cylinder_ug(*static_cast<PROT*>(solid->primitive), &result); break;
-    case PSOL_CONE: status = create_cone_ug(*static_cast<PROT*>(solid->primitive), &result); break;
+    case PSOL_CYLINDER:
+      if (sketched_primitive(type, slots[id], kind, &result)) break;
+      status = create_cylinder_ug(*static_cast<PROT*>(solid->primitive), &result);
+      break;
+    case PSOL_CONE:
+      if (sketched_primitive(type, slots[id], kind, &result)) break;
+      status = create_cone_ug(*static_cast<PROT*>(solid->primitive), &result);
+      break;
+    case PSOL_PRISM: {
+      GCO_block_struct view{slots, count, count, 0};
+      int next = count;
+      status = create_prism_ug(&view, &next, id, row, operand, results);
+      break;
+    }
     case PSOL_TORUS: status = create_torus_ug(*static_cast<PROT*>(solid->primitive), &result); break;
     case PSOL_PYRAMID: status = create_pyramid_ug(slots, count, id, &result); break;
     case PSOL_VOLUME:
@@ -360,13 +430,23 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
       slots[referenced].header->usage = usage;
       break;
     }
-    case PSOL_VASE:
+    case PSOL_VASE: status = create_vase_ug(slots, &count, id, row, operand, &results); break;
+    case PSOL_SWEEP_GUIDE: status = create_guided_sweep_ug(slots, &count, id, row, operand, &results); break;
     case PSOL_PIPE:
-    case PSOL_PRISM:
-    case PSOL_CLOSE:
+      if (create_tube_ug(slots, &count, id, &result) != 0) {
+        result = NULL_TAG;
+        status = kernel_primitive(slots, count, id, create_pipe_solid, &result, &kernel_body);
+      }
+      break;
     case PSOL_OFFSET:
+      if (create_thickened_sheet_ug(slots, &count, id, &result) != 0) {
+        log_info("INFO : Retrying using Parasolid\n");
+        result = NULL_TAG;
+        status = kernel_primitive(slots, count, id, create_offset_face_solid, &result, &kernel_body);
+      }
+      break;
+    case PSOL_CLOSE:
     case PSOL_PROJECT:
-    case PSOL_SWEEP_GUIDE:
       // Their creators come with the sweeps and kernel bodies of later
       // work: the replay takes its fall-back.
       log_error("ERROR : unsupported primitive %d\n", type);
@@ -390,9 +470,21 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
       return -1;
     result = object;
   }
-  if (result == NULL_TAG) return 0;
+  if (result != NULL_TAG) results = {result};
+  for (tag_t made : results) {
+    const int s = add_result_body(made, colour, row, operand, feature_name, bodies);
+    if (s == -1) return -1;
+    status = s;
+  }
+  return status;
+}
+
+namespace {
+
+int add_result_body(tag_t result, int colour, Csg_operation_row& row, int operand, std::string& feature_name,
+                    std::vector<tag_t>& bodies) {
   int type_code = 0, subtype = 0;
-  status = UF_OBJ_ask_type_and_subtype(result, &type_code, &subtype);
+  int status = UF_OBJ_ask_type_and_subtype(result, &type_code, &subtype);
   tag_t body = result;
   if (type_code == UF_feature_type) {
     char* name = nullptr;
@@ -416,3 +508,5 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
   bodies.push_back(body);
   return status;
 }
+
+}  // namespace

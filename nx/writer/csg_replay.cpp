@@ -14,6 +14,7 @@
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_transforms_ug.h"
 #include "nx/writer/dispatch.h"
+#include "nx/writer/instance_sets_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/valprops.h"
@@ -54,10 +55,36 @@ void new_partition() {
   UF_PS_set_current_partition(partition);
 }
 
+// What an INSTANCE operand needs of the replay: the CSG solid, the
+// operations done and their rows (whose feature lists are repeated).
+struct Instance_source {
+  int csg_id = 0;
+  int done = 0;
+  std::vector<Csg_operation_row>* rows = nullptr;
+};
+
+// The first operand of an INSTANCE is located among the earlier operands
+// (no bodies of its own); the second repeats that operand's features.
+int instance_operand(HEntity_definition* slots, int count, Csg_operation_row& row, int side, std::vector<tag_t>& bodies,
+                     const Instance_source& source) {
+  int operation = 0, located = 0;
+  if (locate_instanced_feature(slots, row.operand[0], source.csg_id, source.done, &operation, &located) != 0) return -1;
+  if (side == 0) return 0;
+  uf_list_p_t features = (*source.rows)[static_cast<std::size_t>(operation)].features[located];
+  if (!features) {
+    log_error("ERROR : The instanced feature (%d) cannot be located \n", row.operand[0]);
+    return -1;
+  }
+  tag_t body = NULL_TAG;
+  if (create_instance_set_ug(slots, count, row, features, row.feature_name[1], &body) != 0) return -1;
+  if (body != NULL_TAG) bodies.push_back(body);
+  return 0;
+}
+
 // The NX bodies of operand `side` (a positive gco id) of the row: 0, else
 // non-zero.  kind gets the kind word of the log lines.
 int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row, int side, std::string& kind,
-                   std::vector<tag_t>& bodies) {
+                   std::vector<tag_t>& bodies, const Instance_source& source) {
   const int id = row.operand[side];
   bodies.clear();
   kind.clear();
@@ -107,7 +134,7 @@ int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row,
       }
       if (row.code == 107) {
         kind = side == 0 ? "Instanced Feature" : "Instance";
-        return -1;  // nor the instance writer
+        return instance_operand(slots, count, row, side, bodies, source);
       }
       return create_primitive_solid_ug(slots, count, row, side, kind, row.feature_name[side], bodies);
     }
@@ -238,11 +265,13 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       prepare_csg_tools(&view, gco_id, run_settings.parasolid.csg_prep_tol);
     }
     std::vector<std::vector<tag_t>> results(noper);
+    // The rows stay until the end: instance sets repeat their features.
+    std::vector<Csg_operation_row> rows(static_cast<std::size_t>(noper));
     int last_counted = -1;
     bool ended = false;
     for (int k = 0; k < noper && !ended; ++k) {
       reached = k + 1;
-      Csg_operation_row row;
+      Csg_operation_row& row = rows[static_cast<std::size_t>(k)];
       row.code = csg->oper[k][0];
       row.operand[0] = csg->oper[k][1];
       row.operand[1] = csg->oper[k][2];
@@ -257,7 +286,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
           if (-id - 1 < k) made = results[-id - 1];
         } else {
           std::string kind;
-          if (operand_bodies(slots, count, row, side, kind, made) != 0) {
+          if (operand_bodies(slots, count, row, side, kind, made, Instance_source{gco_id, k, &rows}) != 0) {
             log_error("ERROR : in %s creation\n", kind.c_str());
             log_error("ERROR : gco id %d %d - primitive write failure\n", id, slots[id].he_id);
             run_error_flag = 1;
@@ -291,7 +320,6 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
             operand_failed = true;
       }
       if (operand_failed) {
-        free_operation_row(row);
         if (run_settings.parasolid.filefail) {
           status = 0;
           replayed = last_counted >= 0;
@@ -303,7 +331,6 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       }
       std::string feature_name;
       const int op = process_csg_operation(k, row, results, feature_name);
-      free_operation_row(row);
       if (op == 0) {
         last_counted = k;
         ++counted;
@@ -321,6 +348,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
         ended = true;
       }
     }
+    for (Csg_operation_row& r : rows) free_operation_row(r);
     if (!ended) replayed = last_counted >= 0;
     if (replayed && last_counted >= 0) *bodies = results[last_counted];
     if (status == 0 && !ended) {

@@ -20,6 +20,7 @@
 #include "nx/writer/part_files.h"
 #include "nx/writer/pmi_views_ug.h"
 #include "nx/writer/ref_sets.h"
+#include "nx/writer/sketches_ug.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -450,10 +451,11 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     nx_placing.scale = scale;
     const int created_before = nx_write.entities_created;
     std::vector<tag_t> tags;
+    // The sketches first, each on its layer.
     for (int id : writes)
       if (id > 0 && id < source.num_ents && kind(source.gco_data[id]) == GCO_SKETCH &&
           source.gco_data[id].header->usage == 'n')
-        ++nx_write.no_creator_counts[GCO_SKETCH];
+        wr_sketch_ug(source.gco_data, source.num_ents, id);
     for (int id : writes) {
       if (id <= 0 || id >= source.num_ents) continue;
       const int type = kind(source.gco_data[id]);

@@ -35,6 +35,7 @@ struct Nx_write_state {
   // count, named once each with its count at the end of the leg.
   int no_creator_counts[64] = {};
   int pattern_markers_off = -1;  // VX_PATT_ORG_DISP_OFF once a pattern ditto read it
+  int primitive_sketch_count = 0;  // sketches made from primitive contours and profiles
 };
 extern Nx_write_state nx_write;
 

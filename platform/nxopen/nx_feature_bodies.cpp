@@ -804,19 +804,36 @@ Vec newell(const std::vector<Vec>& c) {
   }
   return n;
 }
+// A whole circle (its centre, plane normal and radius after the mark -1)
+// extruded square to its plane: a cylinder.
+int build_circle_extrusion(const Data& d, double m, int* tool) {
+  const Vec centre = vec(&d[1]), normal = vec(&d[4]), dir = vec(&d[8]);
+  const double radius = d[7];
+  if (d.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const double s0 = d[11], s1 = d[12];
+  if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
+  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+  return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
+  if (d[0] == -1) return build_circle_extrusion(d, m, tool);
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&d[at]);
-  const double s0 = d[at + 3], s1 = d[at + 4];
+  // The limits come last; a trimmed extrusion has its planes before them.
+  const double s0 = d[d.size() - 2], s1 = d[d.size() - 1];
   if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
   Vec n = newell(c);
   if (std::fabs(dot(n, dir)) < 1e-9 * dot(n, n)) return UF_ERR_BAD_VALUE;
   if (dot(n, dir) < 0) std::reverse(c.begin(), c.end());
   const std::size_t k = c.size();
+  std::vector<double> t0(k, s0), t1(k, s1);
+  if (d.size() > at + 5 && !nx_trimmed_extrusion_ends(c, dir.data(), s0, s1, &d[at + 3], t0, t1))
+    return UF_MODL_ERR_NOT_EVALUATED;
   std::vector<Vec> points;
-  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s0)), m));
-  for (const Vec& p : c) points.push_back(mul(add(p, mul(dir, s1)), m));
+  for (std::size_t i = 0; i < k; ++i) points.push_back(mul(add(c[i], mul(dir, t0[i])), m));
+  for (std::size_t i = 0; i < k; ++i) points.push_back(mul(add(c[i], mul(dir, t1[i])), m));
   std::vector<std::vector<int>> faces(2);
   for (std::size_t i = 0; i < k; ++i) {
     faces[0].push_back(static_cast<int>(k - 1 - i));
@@ -841,6 +858,11 @@ int build_circle_revolution(const Data& d, double m, int* tool) {
   const double major = length(sub(centre, foot)) * m, minor = radius * m;
   const Vec at = mul(foot, m);
   int ifail = 0;
+  if (length(sub(centre, foot)) <= 1e-9 * size) {
+    // About its own centre: the sphere.
+    CRSPSO(at.data(), &minor, tool, &ifail);
+    return kernel_code(ifail);
+  }
   CRTOSO(at.data(), axis.data(), &major, &minor, tool, &ifail);
   if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   return 0;
@@ -1027,7 +1049,15 @@ int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
     double values[11];
     IDSOFF(&faces[0], &surface, &sense, &ifail);
     if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
-    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) return UF_ERR_WRONG_CLASS;
+    if (ifail == 0 && kind != KERNEL_SURFACE_PLANE) {
+      // A sheet on a flat surface of another kind stands for its plane.
+      double p[3], n[3];
+      if (int s = nx_flat_sheet_plane(tool, p, n)) return s;
+      point = vec(p);
+      normal = vec(n);
+      return 0;
+    }
+    if (ifail != 0) return UF_ERR_WRONG_CLASS;
     const double m = metres(*owner);
     point = mul(vec(values), 1 / m);
     normal = mul(vec(values + 3), sense ? 1.0 : -1.0);
@@ -1264,6 +1294,13 @@ Data whole_circle_of(Nx_part* part, uf_list_p_t objects, std::vector<int>& input
   int local;
   if (nx_find(objects->items[0], owner, local) != 0 || owner != part) return {};
   const Store_object* o = store_find(part->store, local);
+  if (o->type == nx_sketch && o->properties[nx_s_geometry].ints.size() == 1) {
+    // A sketch of the one circle.
+    inputs.push_back(local);
+    local = o->properties[nx_s_geometry].ints[0];
+    o = store_find(part->store, local);
+    if (o->type != nx_arc) inputs.pop_back();
+  }
   if (o->type != nx_arc) return {};
   const auto& v = o->properties[3].reals;
   if (v[1] - v[0] < 2 * M_PI - 1e-9) return {};
@@ -1323,7 +1360,7 @@ int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, st
 // direction (revolution); the limits are its texts.
 int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, char* const* limits,
                   char* const* offsets, logical solid, const char* taper, std::vector<double> extra, int sign,
-                  uf_list_p_t* features, int refused_before) {
+                  uf_list_p_t* features, int refused_before, int target_local = 0) {
   int refused = refused_before ? refused_before
                 : !limits || !limits[0] || !limits[1] || !offsets || !offsets[0] || !offsets[1] || !features || !taper
                     ? UF_ERR_NULL_ARGUMENT
@@ -1338,7 +1375,7 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   std::vector<Vec> corners;
   std::vector<int> inputs;
   Data circle;
-  if (refused == 0 && std::string(kind) == "REVOLVED") circle = whole_circle_of(part, objects, inputs);
+  if (refused == 0) circle = whole_circle_of(part, objects, inputs);
   if (refused == 0 && circle.empty()) refused = polygon_of(part, objects, corners, inputs);
   Made made;
   made.build = builder_of(kind);
@@ -1348,7 +1385,7 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
   tag_t feature = NULL_TAG;
-  if (int s = make_feature(routine, refused, sign, kind, made, 0, inputs, &feature)) return s;
+  if (int s = make_feature(routine, refused, sign, kind, made, target_local, inputs, &feature)) return s;
   uf_list_s* list = new uf_list_s;
   list->items.push_back(feature);
   nx_session().lists.insert(list);
@@ -1827,9 +1864,24 @@ int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_
   (void)region_point;
   (void)region_specified;
   Vec d{0, 0, 1};
-  const int refused = trim || !direction || !unit_of(direction, d) ? UF_ERR_BAD_VALUE : 0;
+  int refused = !direction || !unit_of(direction, d) ? UF_ERR_BAD_VALUE : 0;
+  std::vector<double> extra = {d[0], d[1], d[2]};
+  int target_local = 0;
+  if (trim && refused == 0) {
+    // Trimmed to faces: their planes go with the direction; a signed
+    // extrusion works on the faces' body.
+    std::vector<double> planes;
+    tag_t body = NULL_TAG;
+    refused = nx_extrusion_trim_planes(trim, d.data(), planes, &body);
+    Nx_part* owner = nullptr;
+    if (refused == 0 && nx_find(body, owner, target_local) == 0 && owner == nx_work())
+      extra.insert(extra.end(), planes.begin(), planes.end());
+    else if (refused == 0)
+      refused = UF_ERR_BAD_VALUE;
+    if (sign == 0) target_local = 0;
+  }
   return sweep_feature("UF_MODL_create_extrusion", "EXTRUDED", objects, limits, offsets, solid_body, taper_angle,
-                       {d[0], d[1], d[2]}, sign, features, refused);
+                       extra, sign, features, refused, target_local);
 }
 
 int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],

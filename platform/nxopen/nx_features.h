@@ -9,6 +9,7 @@
 // link it.  The body and faces are kept as store tags, not links: a body
 // may be deleted or united away, and the queries skip what is gone.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,3 +110,21 @@ int nx_check_feature_kinds(const Store& store, const Store_object& object);
 void nx_features_to_store(Nx_part& part);
 // The sketches of a part evaluated afresh (UF_MODL_update, nx_sketches.cpp).
 void nx_sketches_update(Nx_part& part);
+
+// Trimmed extrusions (nx_extrusion_trim.cpp).  The planes of the trim's
+// faces as data (their count, then point and unit normal each, part
+// units) and the faces' body: 0, or the status UF_MODL_create_extrusion
+// gives for the trim.
+int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::vector<double>& planes,
+                             tag_t* body);
+// Where each corner's line along the direction meets the trim: the
+// parameters of the start (t0) and end (t1) of the extrusion at every
+// corner, from the limits s0, s1 and the planes (data as above).  False
+// when the planes do not bound the extrusion on one side each.
+bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners, const double direction[3],
+                               double s0, double s1, const double* planes, std::vector<double>& t0,
+                               std::vector<double>& t1);
+// A sheet body whose first face is flat (checked at 5 x 5 points inside
+// its (u, v) box): a point and the unit normal of its plane; else
+// UF_ERR_WRONG_CLASS.
+int nx_flat_sheet_plane(tag_t sheet, double point[3], double normal[3]);

@@ -69,9 +69,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
 // axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
 // the profile); the revolution also takes a profile of one whole circle (an
-// arc over a whole turn) in a plane through the axis, turned a whole turn
-// (the torus; other turns: UF_MODL_ERR_NOT_EVALUATED).  trim must be null and solid_body true (sheets:
-// UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
+// arc over a whole turn, or a sketch of it) in a plane through the axis,
+// turned a whole turn (the torus, or the sphere when the centre is on the
+// axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
+// circle square to its plane (the cylinder; slanted or trimmed:
+// UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
+// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
@@ -97,7 +100,8 @@ int UF_MODL_unite_bodies(tag_t target, tag_t tool);
 int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
 int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t** results);
 // Trims a solid body by a plane, a datum plane feature, or a face of a
-// sheet body (a sheet body: its first face): direction 1 keeps the side
+// sheet body (a sheet body: its first face; a flat B-surface counts as its
+// plane): direction 1 keeps the side
 // the normal points to, 0 the other.  A planar face cuts along its whole
 // plane; a face of another surface (a sphere, a B-surface...) cuts along
 // the face as it is (the kernel's SECTFA; a sphere's normal points out of
@@ -283,3 +287,78 @@ int UF_MODL_update();
 // expression, in tag order.
 #include <vector>
 int nx_ask_expression_users(tag_t expression, std::vector<tag_t>* users);
+
+// Strings of curves for sweeps: num strings, string[i] objects in the
+// i-th with the direction dir[i] (1 or -1), the objects one after another
+// in id.  init empties the record; create_string_list makes room for the
+// strings and objects (the caller fills them); free releases it.
+struct UF_STRING_t {
+  int num;
+  int* string;
+  int* dir;
+  tag_t* id;
+};
+typedef UF_STRING_t* UF_STRING_p_t;
+void UF_MODL_init_string_list(UF_STRING_p_t string_list);
+void UF_MODL_create_string_list(int num_string, int num_object, UF_STRING_p_t string_list);
+void UF_MODL_free_string_list(UF_STRING_p_t string_list);
+
+// A method of a sweep: its kind and value (orientation 2 a fixed vector
+// in value; scaling 1 a constant factor in value[0]).
+struct UF_METHOD_t {
+  int method;
+  int inter;
+  double value[3];
+  tag_t id;
+};
+
+// A tube of the outer diameter (limits[0]) along the path, a chain of
+// lines and arcs of the work part (each continuing the one before, a curve
+// given backwards turned), hollowed to the inner diameter (limits[1], 0
+// for a solid tube), through the kernel's pipe (PIPESW); sign 0.  Other
+// curves, or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED;
+// curves that do not meet, or diameters out of order: UF_ERR_BAD_VALUE.
+// *features a new list of the one "TUBE" feature.
+int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
+// The two sweeps: along one straight line of the work part the extrusion
+// of the section over the line's length; along any other chain of lines
+// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW) of a
+// section of lines (or a sketch of lines) that closes (else
+// UF_ERR_BAD_VALUE; a section of other
+// curves, offsets other than 0, or a sweep the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED).
+// The section moved along the path: the "SWEEP_GUIDE" feature in a new
+// list.  trim null, solid_body true, alignment 0 or 1, sign 0.
+int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offsets[2], const double region_point[3],
+                                   logical region_specified, logical solid_body, uf_list_p_t path, int alignment,
+                                   UF_FEATURE_SIGN sign, uf_list_p_t* features);
+// A free-form sweep of one section string along one guide string (no
+// spine; orientation 2 keeps the fixed vector as the section's binormal,
+// 1 follows the guide's frame; scaling 1 by 1.0; body type 1 solid; sign
+// 0): the "SWEEP" feature in *feature.  The alignment, interpolation and
+// tolerances are not read.
+int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
+                         const UF_METHOD_t* orientation, const UF_METHOD_t* scaling, const int* alignment,
+                         const int* inter, const int* body_type, UF_FEATURE_SIGN sign, const double tol[3],
+                         tag_t* feature);
+
+// An extrusion trimmed to faces (the trim argument of
+// UF_MODL_create_extrusion): planar faces of one solid body of the work
+// part that the direction is not parallel to.  Option 1, one face: the
+// extrusion runs from its start limit to the face (the face on the far
+// side of the start, or the near side: either way the profile's corners
+// all reach it on the same side); option 2, two faces: it runs from the
+// first face's plane to the second's.  A signed trimmed extrusion is
+// combined with the faces' body.  Option 0 (trimmed to several faces) and
+// faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a count that does
+// not match the option, faces of several bodies or a face the direction
+// runs along: UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
+enum { UF_MODL_TRIM_TO_FACES = 0, UF_MODL_TRIM_TO_FACE = 1, UF_MODL_TRIM_BETWEEN_FACES = 2 };
+struct UF_MODL_SWEEP_TRIM_object_s {
+  tag_t* trim_objects;
+  int trim_count;
+  int sign;  // the trim option
+  int num_thru_bodies;
+  tag_t* thru_bodies;
+};
+typedef UF_MODL_SWEEP_TRIM_object_s UF_MODL_SWEEP_TRIM_object_t;

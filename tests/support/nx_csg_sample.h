@@ -22,3 +22,12 @@ struct Csg_case {
 std::vector<Csg_case> csg_primitives_sample(Test_block& b);
 
 }  // namespace nx_samples
+
+namespace nx_samples {
+
+// The prism sample (the shipped tests/data/nx/csg_prisms.gco): a prism of
+// plain lengths, one limited by a plane, and a plate minus a prism through
+// it whose reference faces are the plate's top and bottom.
+std::vector<Csg_case> csg_prisms_sample(Test_block& b);
+
+}  // namespace nx_samples

@@ -1,0 +1,33 @@
+#pragma once
+// Pipes along chains of lines and circular arcs.  Conventions as in
+// kernel_session.h.
+
+// One piece of a pipe's centre line: a line from start to end (kind 0),
+// or an arc (kind 1) about the centre anticlockwise about the unit normal
+// from start to end (a whole circle when they meet).
+struct Kernel_pipe_piece {
+  int kind;
+  double start[3];
+  double end[3];
+  double centre[3];
+  double normal[3];
+};
+
+// A solid pipe of the outer radius along the n pieces (each starting where
+// the one before ends, within the resolution), hollowed to the inner radius
+// when that is above 0: the disc (or ring) square to the centre line at its
+// start swept along it by Open CASCADE's pipe builder.  Pieces that do not
+// meet, radii at or below the resolution or an inner radius not below the
+// outer one: KERNEL_BAD_VALUE; a pipe the builder cannot make:
+// KERNEL_PIPE_FAILED.  Nothing is left of a failed call.
+constexpr int KERNEL_PIPE_FAILED = 655;  // chosen
+void PIPESW(const int* n, const Kernel_pipe_piece* pieces, const double* outer, const double* inner, int* body,
+            int* ifail);
+
+// A solid sweep of the closed polygon of the m points (a planar section)
+// along the n pieces: with a binormal (a unit vector) the section keeps
+// that binormal as it goes (the free-form sweep), without one (null) it
+// follows the centre line's corrected Frenet frame.  Refusals as for
+// PIPESW; a section of fewer than three points: KERNEL_BAD_VALUE.
+void SWEEPW(const int* n, const Kernel_pipe_piece* pieces, const int* m, const double* points,
+            const double* binormal, int* body, int* ifail);

@@ -1,0 +1,216 @@
+// Extrusions trimmed to planar faces of a solid body: up to one face,
+// between two, signed into the faces' body, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+using namespace nx_feature_support;
+
+namespace {
+
+// The planar face of the body whose plane holds the point, with the normal.
+tag_t planar_face(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &face);
+    int type = 0, sense = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+    const double off = (p[0] - point[0]) * normal[0] + (p[1] - point[1]) * normal[1] + (p[2] - point[2]) * normal[2];
+    const double along = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+    if (type == UF_MODL_PLANAR_FACE && std::fabs(off) < 1e-9 && along > 0.999999) found = face;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+uf_list_p_t square_at(double z) {
+  const Vec c[4] = {{40, 40, z}, {50, 40, z}, {50, 50, z}, {40, 50, z}};
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (int k = 0; k < 4; ++k) {
+    UF_CURVE_line_t line{};
+    for (int i = 0; i < 3; ++i) {
+      line.start_point[i] = c[k][static_cast<std::size_t>(i)];
+      line.end_point[i] = c[(k + 1) % 4][static_cast<std::size_t>(i)];
+    }
+    tag_t t = NULL_TAG;
+    UF_CURVE_create_line(&line, &t);
+    UF_MODL_put_list_item(list, t);
+  }
+  return list;
+}
+
+}  // namespace
+
+TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
+  const double corner[3] = {0, 0, 0};
+  char l[] = "100", w[] = "100", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  const tag_t slab = body_of(block);
+  const tag_t top = planar_face(slab, {0, 0, 10}, {0, 0, 1});
+  const tag_t bottom = planar_face(slab, {0, 0, 0}, {0, 0, -1});
+  const tag_t side = planar_face(slab, {0, 0, 0}, {-1, 0, 0});
+  ASSERT_NE(top, NULL_TAG);
+  ASSERT_NE(bottom, NULL_TAG);
+  double centre[3] = {200, 0, 0}, axis[3] = {0, 0, 1};
+  tag_t cylinder = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, centre, "10", "4", axis, &cylinder), 0);
+  uf_list_p_t cyl_faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_faces(cylinder, &cyl_faces), 0);
+  tag_t round = NULL_TAG;
+  int nf = 0;
+  UF_MODL_ask_list_count(cyl_faces, &nf);
+  for (int k = 0; k < nf; ++k) {
+    tag_t f = NULL_TAG;
+    int type = 0;
+    UF_MODL_ask_list_item(cyl_faces, k, &f);
+    UF_MODL_ask_face_type(f, &type);
+    if (type != UF_MODL_PLANAR_FACE) round = f;
+  }
+  UF_MODL_delete_list(&cyl_faces);
+  ASSERT_NE(round, NULL_TAG);
+
+  struct Case {
+    const char* name;
+    std::vector<tag_t> faces;
+    int option;
+    int sign;
+    int status;
+    double volume;  // of the feature's body
+  } cases[] = {
+      {"up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, 10 * 10 * 10},
+      {"several faces", {top, bottom, side}, UF_MODL_TRIM_TO_FACES, UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"count not the option's", {top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
+      {"a face the sweep runs along", {side}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
+      {"faces of two bodies", {top, round}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
+      {"a curved face", {round}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Last: it changes the slab.
+      {"between two faces, subtracted", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NEGATIVE, 0, 100000 - 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> faces = c.faces;
+    UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
+    uf_list_p_t profile = square_at(20);
+    char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, c.sign,
+                                                &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    if (c.sign != UF_NULLSIGN) {
+      EXPECT_EQ(body_of(feature), slab);
+    }
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+  }
+}
+
+// A sheet on a flat B-surface trims a body as its plane does; a curved one
+// is refused.
+TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
+  struct Case {
+    double lift;  // of the middle poles
+    int status;
+    double volume;
+  } cases[] = {{0, 0, 10 * 10 * 6}, {2, UF_ERR_WRONG_CLASS, 1000}};
+  for (const Case& c : cases) {
+    const double corner[3] = {0, 0, 0};
+    char l[] = "10", w[] = "10", h[] = "10";
+    char* lengths[3] = {l, w, h};
+    tag_t block = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+    // Quadratic in both directions over [-5, 15]^2 at z = 4.
+    std::vector<double> poles;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const double z = 4 + (i == 1 && j == 1 ? c.lift : 0);
+        poles.insert(poles.end(), {-5 + 10.0 * i, -5 + 10.0 * j, z, 1});
+      }
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    tag_t sheet = NULL_TAG;
+    int kf = 0, pf = 0;
+    ASSERT_EQ(UF_MODL_create_bsurf(3, 3, 3, 3, knots, knots, poles.data(), &sheet, &kf, &pf), 0);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(UF_MODL_trim_body(body_of(block), sheet, 1, &feature), c.status) << c.lift;
+    EXPECT_NEAR(volume(body_of(block)), c.volume, 1e-6 * c.volume) << c.lift;
+  }
+}
+
+// A whole circle extruded square to its plane is a cylinder, slanted it is
+// not made; revolved about an axis through its centre it is a sphere.
+TEST_F(Nx_test, SweepsOfAWholeCircle) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool revolve;
+    double direction[3];
+    int status;
+    double volume;
+  } cases[] = {
+      {"extruded", false, {0, 0, -1}, 0, pi * 4 * 6},
+      {"extruded slanted", false, {0, 1, 1}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"revolved about its centre", true, {1, 0, 0}, 0, 4.0 / 3 * pi * 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double matrix[9];
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    ASSERT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+    UF_CURVE_arc_t arc{};
+    ASSERT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+    arc.end_angle = 2 * pi;
+    arc.arc_center[0] = 5;
+    arc.radius = 2;
+    tag_t circle = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+    uf_list_p_t profile = nullptr;
+    UF_MODL_create_list(&profile);
+    UF_MODL_put_list_item(profile, circle);
+    char l0[] = "0", l1[8], o0[] = "0", o1[] = "0";
+    std::snprintf(l1, sizeof l1, "%s", c.revolve ? "360" : "6");
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double centre[3] = {5, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, centre, false, true, centre,
+                                              c.direction, UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, centre, false, true, c.direction,
+                                             UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) continue;
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+  }
+}
