@@ -17,6 +17,7 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/sketch_records.h"
+#include "geometry/eval/curve_eval.h"
 #include "nx/writer/contours_ug.h"
 #include "geometry/primitives/prism_sweep.h"
 #include "nx/writer/csg_primitives.h"
@@ -688,4 +689,25 @@ TEST_F(Prisms_test, ProgramWritesEveryPrismSolid) {
   std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
                 static_cast<int>(cases.size()), 0);
   EXPECT_NE(progress.find(row), std::string::npos) << progress;
+}
+
+// A limit face opposite the record's limit plane square to the sweep: the
+// contour is moved onto that plane and the extrusion stays where it was.
+TEST_F(Prisms_test, FaceLimitMovesTheContourOntoTheLimitPlane) {
+  const int id = add_box_prism(b, 10, 20, 0, {0, 0, 1}, 0, 30);
+  const int face = pf::add_plane_face(b, {0, 0, 5}, {1, 0, 0}, {0, 1, 0}, {{{-5, -5, 5}, {15, -5, 5}, {15, 25, 5}, {-5, 25, 5}}});
+  set_finfo(prism_record(b, id), {face}, {3});
+  Csg_operation_row row;
+  row.operand[0] = id;
+  int count = b.block()->num_ents;
+  std::vector<tag_t> features;
+  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0) << progress_text();
+  ASSERT_EQ(features.size(), 1u);
+  expect_volume(bodies_of(features), 10 * 20 * 25);
+  const int first = prism_record(b, id).contour->csols[0]->doms[0]->curve_ids[0];
+  double ends[6];
+  ASSERT_EQ(eval_gco_curve_ends(b.block(), first, ends), 0);
+  EXPECT_NEAR(ends[2], 30, 1e-9) << "the contour moved onto the end plane";
+  EXPECT_NEAR(prism_record(b, id).contour->plane_axes[2], 30, 1e-9);
+  free_operation_row(row);
 }
