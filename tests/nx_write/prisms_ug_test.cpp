@@ -160,6 +160,20 @@ std::vector<tag_t> bodies_of(const std::vector<tag_t>& features) {
   return bodies;
 }
 
+// The prism `id` of the block written alone as one extrusion of the
+// expected volume.
+void expect_prism_volume(Test_block& t, int id, double volume) {
+  Csg_operation_row row;
+  row.operand[0] = id;
+  int count = t.block()->num_ents;
+  std::vector<tag_t> features;
+  const int status = create_prism_ug(t.block(), &count, id, row, 0, features);
+  free_operation_row(row);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(features.size(), 1u);
+  expect_volume(bodies_of(features), volume);
+}
+
 }  // namespace
 
 // ---- profiles ------------------------------------------------------------------
@@ -306,14 +320,7 @@ TEST_F(Prisms_test, PrismOfPlainLengths) {
   for (const Case& k : cases) {
     const int id = add_box_prism(b, 10, 20, z, k.direction, k.start, k.end);
     z += 500;
-    Csg_operation_row row;
-    row.operand[0] = id;
-    int count = b.block()->num_ents;
-    std::vector<tag_t> features;
-    ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0);
-    ASSERT_EQ(features.size(), 1u);
-    expect_volume(bodies_of(features), k.volume);
-    free_operation_row(row);
+    expect_prism_volume(b, id, k.volume);
   }
 }
 
@@ -347,15 +354,8 @@ TEST_F(Prisms_test, PrismWithOneLimitSurface) {
     EXPECT_NE(limits.objects[0], NULL_TAG);
     EXPECT_EQ(limits.objects[1], NULL_TAG);
 
-    Csg_operation_row row;
-    row.operand[0] = id;
-    int count = t.block()->num_ents;
-    std::vector<tag_t> features;
-    ASSERT_EQ(create_prism_ug(t.block(), &count, id, row, 0, features), 0) << progress_text();
-    ASSERT_EQ(features.size(), 1u);
-    expect_volume(bodies_of(features), 10 * 20 * 25);
+    expect_prism_volume(t, id, 10 * 20 * 25);
     EXPECT_NE(progress_text().find("INFO : SPLIT+VE Operation successful"), std::string::npos);
-    free_operation_row(row);
   }
 }
 
@@ -377,14 +377,7 @@ TEST_F(Prisms_test, PrismBetweenNonParallelPlanes) {
   EXPECT_EQ(limits.directions[0], 1);
   EXPECT_EQ(limits.directions[1], -1);
 
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0);
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 4000 - 1000 * std::tan(a));
-  free_operation_row(row);
+  expect_prism_volume(b, id, 4000 - 1000 * std::tan(a));
 }
 
 namespace {
@@ -609,17 +602,10 @@ TEST_F(Prisms_test, PrismUsesItsGcoSketch) {
   b.slots()[sketch].tg_id = 0;
   std::vector<tag_t> written;
   for (int c : curves) written.push_back(static_cast<tag_t>(b.slots()[c].tg_id));
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0) << progress_text();
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 6000);
+  expect_prism_volume(b, id, 6000);
   EXPECT_GT(b.slots()[sketch].tg_id, 0) << "the sketch was updated";
   for (std::size_t k = 0; k < curves.size(); ++k)
     EXPECT_EQ(static_cast<tag_t>(b.slots()[curves[k]].tg_id), written[k]) << "no curve written again";
-  free_operation_row(row);
 }
 
 // ---- the shipped prism sample ---------------------------------------------------
@@ -697,17 +683,10 @@ TEST_F(Prisms_test, FaceLimitMovesTheContourOntoTheLimitPlane) {
   const int id = add_box_prism(b, 10, 20, 0, {0, 0, 1}, 0, 30);
   const int face = pf::add_plane_face(b, {0, 0, 5}, {1, 0, 0}, {0, 1, 0}, {{{-5, -5, 5}, {15, -5, 5}, {15, 25, 5}, {-5, 25, 5}}});
   set_finfo(prism_record(b, id), {face}, {3});
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0) << progress_text();
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 10 * 20 * 25);
+  expect_prism_volume(b, id, 10 * 20 * 25);
   const int first = prism_record(b, id).contour->csols[0]->doms[0]->curve_ids[0];
   double ends[6];
   ASSERT_EQ(eval_gco_curve_ends(b.block(), first, ends), 0);
   EXPECT_NEAR(ends[2], 30, 1e-9) << "the contour moved onto the end plane";
   EXPECT_NEAR(prism_record(b, id).contour->plane_axes[2], 30, 1e-9);
-  free_operation_row(row);
 }
