@@ -690,3 +690,35 @@ TEST_F(Prisms_test, FaceLimitMovesTheContourOntoTheLimitPlane) {
   EXPECT_NEAR(ends[2], 30, 1e-9) << "the contour moved onto the end plane";
   EXPECT_NEAR(prism_record(b, id).contour->plane_axes[2], 30, 1e-9);
 }
+
+// A contour of two domains: two extrusions, two bodies, the second
+// feature's name.
+TEST_F(Prisms_test, PrismOfTwoDomains) {
+  b.add_empty();
+  const std::vector<int> one = pf::add_polygon(b, {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}});
+  const std::vector<int> two = pf::add_polygon(b, {{50, 0, 0}, {55, 0, 0}, {55, 5, 0}, {50, 5, 0}});
+  const int id = pf::add_prism(b, {pf::Contour_solid{{one}}, pf::Contour_solid{{two}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                               {0, 0, 1}, 0, 30);
+  gco_free_and_null(prism_record(b, id).limit1_expr);
+  gco_free_and_null(prism_record(b, id).limit2_expr);
+  Csg_operation_row row;
+  row.operand[0] = id;
+  std::string kind, feature;
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, feature, bodies), 0)
+      << progress_text();
+  ASSERT_EQ(bodies.size(), 2u);
+  expect_volume({bodies[0]}, 6000);
+  expect_volume({bodies[1]}, 750);
+  int n = 0;
+  UF_MODL_ask_list_count(row.features[0], &n);
+  EXPECT_EQ(n, 2);
+  tag_t second = NULL_TAG;
+  UF_MODL_ask_list_item(row.features[0], 1, &second);
+  char* name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(second, &name), 0);
+  EXPECT_EQ(feature, name);
+  UF_free(name);
+  EXPECT_NE(progress_text().find("INFO : more than 1 Extruded solid created\n"), std::string::npos);
+  free_operation_row(row);
+}
