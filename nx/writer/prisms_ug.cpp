@@ -369,6 +369,12 @@ int analyse_prism_trim_limits(GCO_block_struct* block, int primitive_id, Prism_l
     for (const auto& domain : contour_domains(*prism))
       for (int id : domain)
         if (transform_entity(block->gco_data[id], move) != 0) log_error("ERROR : applying transform to contour curve %d\n", id);
+    // The contour's plane goes with it, and the range is measured from the
+    // moved contour so that the extrusion stays where it was.
+    for (int i = 0; i < 3; ++i) prism->contour->plane_axes[i] += v[i];
+    out.shift = dot3(v, d);
+    out.limits[0] -= out.shift;
+    out.limits[1] -= out.shift;
     break;
   }
 
@@ -588,6 +594,7 @@ int create_prism_ug(GCO_block_struct* block, int* count, int primitive_id, Csg_o
   const double record_lengths[2] = {prism->limit1, prism->limit2};
   for (int k = 0; k < 2; ++k) {
     if (limits.objects[k] != NULL_TAG) lengths[k] = limits.limits[k];
+    else lengths[k] -= limits.shift;
     limit_texts[k] = get_feature_expression(
         limits.objects[k] == NULL_TAG && lengths[k] == record_lengths[k] ? length_exprs[k] : nullptr, lengths[k]);
   }

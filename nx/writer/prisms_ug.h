@@ -20,6 +20,9 @@ struct Prism_limits {
   tag_t objects[2] = {NULL_TAG, NULL_TAG};
   int directions[2] = {1, 1};
   double limits[2] = {0, 0};
+  // How far the analysis moved the contour along the sweep direction (the
+  // record's lengths are measured from where it was).
+  double shift = 0;
 };
 
 // Limit mode 1: the limit faces or surfaces of the feature information

@@ -17,6 +17,7 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/sketch_records.h"
+#include "geometry/eval/curve_eval.h"
 #include "nx/writer/contours_ug.h"
 #include "geometry/primitives/prism_sweep.h"
 #include "nx/writer/csg_primitives.h"
@@ -157,6 +158,20 @@ std::vector<tag_t> bodies_of(const std::vector<tag_t>& features) {
     bodies.push_back(body);
   }
   return bodies;
+}
+
+// The prism `id` of the block written alone as one extrusion of the
+// expected volume.
+void expect_prism_volume(Test_block& t, int id, double volume) {
+  Csg_operation_row row;
+  row.operand[0] = id;
+  int count = t.block()->num_ents;
+  std::vector<tag_t> features;
+  const int status = create_prism_ug(t.block(), &count, id, row, 0, features);
+  free_operation_row(row);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(features.size(), 1u);
+  expect_volume(bodies_of(features), volume);
 }
 
 }  // namespace
@@ -305,14 +320,7 @@ TEST_F(Prisms_test, PrismOfPlainLengths) {
   for (const Case& k : cases) {
     const int id = add_box_prism(b, 10, 20, z, k.direction, k.start, k.end);
     z += 500;
-    Csg_operation_row row;
-    row.operand[0] = id;
-    int count = b.block()->num_ents;
-    std::vector<tag_t> features;
-    ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0);
-    ASSERT_EQ(features.size(), 1u);
-    expect_volume(bodies_of(features), k.volume);
-    free_operation_row(row);
+    expect_prism_volume(b, id, k.volume);
   }
 }
 
@@ -346,15 +354,8 @@ TEST_F(Prisms_test, PrismWithOneLimitSurface) {
     EXPECT_NE(limits.objects[0], NULL_TAG);
     EXPECT_EQ(limits.objects[1], NULL_TAG);
 
-    Csg_operation_row row;
-    row.operand[0] = id;
-    int count = t.block()->num_ents;
-    std::vector<tag_t> features;
-    ASSERT_EQ(create_prism_ug(t.block(), &count, id, row, 0, features), 0) << progress_text();
-    ASSERT_EQ(features.size(), 1u);
-    expect_volume(bodies_of(features), 10 * 20 * 25);
+    expect_prism_volume(t, id, 10 * 20 * 25);
     EXPECT_NE(progress_text().find("INFO : SPLIT+VE Operation successful"), std::string::npos);
-    free_operation_row(row);
   }
 }
 
@@ -376,14 +377,7 @@ TEST_F(Prisms_test, PrismBetweenNonParallelPlanes) {
   EXPECT_EQ(limits.directions[0], 1);
   EXPECT_EQ(limits.directions[1], -1);
 
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0);
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 4000 - 1000 * std::tan(a));
-  free_operation_row(row);
+  expect_prism_volume(b, id, 4000 - 1000 * std::tan(a));
 }
 
 namespace {
@@ -608,17 +602,10 @@ TEST_F(Prisms_test, PrismUsesItsGcoSketch) {
   b.slots()[sketch].tg_id = 0;
   std::vector<tag_t> written;
   for (int c : curves) written.push_back(static_cast<tag_t>(b.slots()[c].tg_id));
-  Csg_operation_row row;
-  row.operand[0] = id;
-  int count = b.block()->num_ents;
-  std::vector<tag_t> features;
-  ASSERT_EQ(create_prism_ug(b.block(), &count, id, row, 0, features), 0) << progress_text();
-  ASSERT_EQ(features.size(), 1u);
-  expect_volume(bodies_of(features), 6000);
+  expect_prism_volume(b, id, 6000);
   EXPECT_GT(b.slots()[sketch].tg_id, 0) << "the sketch was updated";
   for (std::size_t k = 0; k < curves.size(); ++k)
     EXPECT_EQ(static_cast<tag_t>(b.slots()[curves[k]].tg_id), written[k]) << "no curve written again";
-  free_operation_row(row);
 }
 
 // ---- the shipped prism sample ---------------------------------------------------
@@ -688,4 +675,50 @@ TEST_F(Prisms_test, ProgramWritesEveryPrismSolid) {
   std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
                 static_cast<int>(cases.size()), 0);
   EXPECT_NE(progress.find(row), std::string::npos) << progress;
+}
+
+// A limit face opposite the record's limit plane square to the sweep: the
+// contour is moved onto that plane and the extrusion stays where it was.
+TEST_F(Prisms_test, FaceLimitMovesTheContourOntoTheLimitPlane) {
+  const int id = add_box_prism(b, 10, 20, 0, {0, 0, 1}, 0, 30);
+  const int face = pf::add_plane_face(b, {0, 0, 5}, {1, 0, 0}, {0, 1, 0}, {{{-5, -5, 5}, {15, -5, 5}, {15, 25, 5}, {-5, 25, 5}}});
+  set_finfo(prism_record(b, id), {face}, {3});
+  expect_prism_volume(b, id, 10 * 20 * 25);
+  const int first = prism_record(b, id).contour->csols[0]->doms[0]->curve_ids[0];
+  double ends[6];
+  ASSERT_EQ(eval_gco_curve_ends(b.block(), first, ends), 0);
+  EXPECT_NEAR(ends[2], 30, 1e-9) << "the contour moved onto the end plane";
+  EXPECT_NEAR(prism_record(b, id).contour->plane_axes[2], 30, 1e-9);
+}
+
+// A contour of two domains: two extrusions, two bodies, the second
+// feature's name.
+TEST_F(Prisms_test, PrismOfTwoDomains) {
+  b.add_empty();
+  const std::vector<int> one = pf::add_polygon(b, {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}});
+  const std::vector<int> two = pf::add_polygon(b, {{50, 0, 0}, {55, 0, 0}, {55, 5, 0}, {50, 5, 0}});
+  const int id = pf::add_prism(b, {pf::Contour_solid{{one}}, pf::Contour_solid{{two}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                               {0, 0, 1}, 0, 30);
+  gco_free_and_null(prism_record(b, id).limit1_expr);
+  gco_free_and_null(prism_record(b, id).limit2_expr);
+  Csg_operation_row row;
+  row.operand[0] = id;
+  std::string kind, feature;
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, feature, bodies), 0)
+      << progress_text();
+  ASSERT_EQ(bodies.size(), 2u);
+  expect_volume({bodies[0]}, 6000);
+  expect_volume({bodies[1]}, 750);
+  int n = 0;
+  UF_MODL_ask_list_count(row.features[0], &n);
+  EXPECT_EQ(n, 2);
+  tag_t second = NULL_TAG;
+  UF_MODL_ask_list_item(row.features[0], 1, &second);
+  char* name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(second, &name), 0);
+  EXPECT_EQ(feature, name);
+  UF_free(name);
+  EXPECT_NE(progress_text().find("INFO : more than 1 Extruded solid created\n"), std::string::npos);
+  free_operation_row(row);
 }
