@@ -14,7 +14,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
-#include "tests/support/nx_write/nx_csg_transforms_sample.h"
+#include "tests/support/nx_csg_transforms_sample.h"
 
 namespace fs = std::filesystem;
 

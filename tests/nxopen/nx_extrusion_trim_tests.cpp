@@ -134,13 +134,14 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
 }
 
 // A sheet on a flat B-surface trims a body as its plane does; a curved one
-// is refused.
+// cuts along its surface: the lifted middle pole takes lift × (∫ 2u(1-u)
+// dx)² = lift × (55/12)² out of the part above z = 4.
 TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
   struct Case {
     double lift;  // of the middle poles
     int status;
     double volume;
-  } cases[] = {{0, 0, 10 * 10 * 6}, {2, UF_ERR_WRONG_CLASS, 1000}};
+  } cases[] = {{0, 0, 10 * 10 * 6}, {2, 0, 10 * 10 * 6 - 2 * (55.0 / 12) * (55.0 / 12)}};
   for (const Case& c : cases) {
     const double corner[3] = {0, 0, 0};
     char l[] = "10", w[] = "10", h[] = "10";

@@ -1,4 +1,4 @@
-#include "tests/support/nx_write/nx_csg_transforms_sample.h"
+#include "tests/support/nx_csg_transforms_sample.h"
 
 #include <array>
 
