@@ -511,12 +511,19 @@ int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d,
     for (int p : pieces) kill(p);
     return s;
   };
-  // A pointed end: the kernel's booleans do not cut a conical bottom into
-  // a body (the result does not read back), so it is not made.
-  if (tip > 0) return UF_MODL_ERR_NOT_EVALUATED;
   int piece = 0;
   if (int s = cylinder(mul(o, m), n, d / 2 * m, depth * m, &piece)) return s;
   pieces.push_back(piece);
+  if (tip > 0) {
+    // The pointed end beyond the depth: a cone from the bore's bottom to
+    // its apex.
+    const double length = std::sqrt(dot(n, n));
+    if (!(length > 0)) return drop(UF_ERR_BAD_VALUE);
+    const Vec bottom = add(o, mul(n, depth / length));
+    const double height = d / 2 / std::tan(tip / 2 * M_PI / 180);
+    if (int s = cone(mul(bottom, m), n, d / 2 * m, 0, height * m, &piece)) return drop(s);
+    pieces.push_back(piece);
+  }
   if (head_d > 0 || head > 0) {
     if (!(head_d > d) || !(head > 0)) return drop(UF_ERR_BAD_VALUE);
     if (sunk) {

@@ -23,9 +23,8 @@
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
 // for a corner or floor radius or a taper angle other than 0 of a pocket or
-// pad (the kernel makes no rounded or drafted tools), for a hole's tip
-// angle above 0 (the kernel's booleans refuse the conical bottom: its
-// result does not read back), for an instance set of intersected features,
+// pad (the kernel makes no rounded or drafted tools), for an instance set
+// of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
@@ -144,7 +143,7 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
 // pockets, out of it for bosses and pads; the tool starts at the location.
 // A through face gives a hole or slot the depth to the far side of the
 // body.  Tip angles of holes (0 flat, else the full angle of the conical
-// end, below 180) and the countersink angle in degrees.
+// end beyond the depth, below 180) and the countersink angle in degrees.
 int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,
                                const char* depth, const char* tip_angle, tag_t placement, tag_t thru_face,
                                tag_t* feature);
