@@ -12,7 +12,8 @@
 // "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
-// "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
+// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "RECT_POCKET", "CYL_POCKET",
+// "RECT_PAD", "RECT_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
 // "HOLLOW", "SKETCH".
 //
@@ -28,8 +29,7 @@
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
-// by this layer yet (no routine): the ball, U, T and dove-tail slots and
-// grooves.
+// by this layer yet (no routine): the ball and U slots and grooves.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -159,6 +159,20 @@ int UF_MODL_create_boss(const double location[3], const double direction[3], con
 int UF_MODL_create_rect_slot(const double location[3], const double direction[3], const double x_direction[3],
                              const char* width, const char* depth, const char* length, tag_t placement,
                              tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+// A T-slot: the top width and depth, then the wider bottom's width and
+// depth below it (the through faces are not read); a dove-tail slot: the
+// width at the top, the depth and the angle between the floor and each
+// side wall (in (0, 90] degrees; the floor is the width plus 2 depth /
+// tan(angle) wide), a through face giving the depth as for the rectangular
+// slot.  Both run along x_direction over the length, centred on the
+// location, with square ends.
+int UF_MODL_create_t_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* top_width, const char* top_depth, const char* bottom_width,
+                          const char* bottom_depth, const char* length, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],
+                                  const char* width, const char* depth, const char* angle, const char* length,
+                                  tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],

@@ -294,6 +294,16 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"slot",
        [](tag_t t, tag_t* f) { return UF_MODL_create_rect_slot(at, down, along, "6", "4", "30", t, NULL_TAG, NULL_TAG, f); },
        "RECT_SLOT", -720},
+      {"T-slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_t_slot(at, down, along, "6", "4", "12", "5", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "T_SLOT", -(6 * 4 + 12 * 5) * 30},
+      {"dove-tail slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_dove_tail_slot(at, down, along, "6", "4", "60", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "DOVE_TAIL_SLOT", -(6 + 4 / std::tan(pi / 3)) * 4 * 30},
       {"pocket",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
