@@ -206,7 +206,9 @@ void nx_assembly_rebuild() {
   s.occurrences.clear();
   for (const auto& p : s.parts) {
     if (locals_of_kind(*p, nx_instance).empty()) continue;
-    const tag_t root = b.occurrence({NULL_TAG, NULL_TAG, p.get(), NULL_TAG, p.get()}, p->tag);
+    // A root is kept under its part alone, as it was stored (no instance,
+    // no prototype).
+    const tag_t root = b.occurrence({NULL_TAG, NULL_TAG, p.get(), NULL_TAG, p.get()}, NULL_TAG);
     std::vector<const Nx_part*> path;
     if (root != NULL_TAG) b.build(*p, root, p.get(), path);
   }
@@ -392,6 +394,35 @@ tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occurrence, tag_t object) {
   return NULL_TAG;
 }
 
+namespace {
+
+// The whole transform of a part occurrence into its root part (the
+// instances from the root down; the identity for a root) and its own
+// instance (null for a root): false when an instance is gone.
+bool placement_of(const Nx_occurrence* o, double total[4][4], const Store_object** own) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) total[r][c] = r == c ? 1.0 : 0.0;
+  *own = nullptr;
+  for (const Nx_occurrence* at = o; at && at->instance != NULL_TAG; at = occurrence_of(at->parent)) {
+    Nx_part* part;
+    int local;
+    if (find_instance(at->instance, part, local) != 0) return false;
+    const Store_object* instance = store_find(part->store, local);
+    if (!*own) *own = instance;
+    double t[4][4], product[4][4];
+    instance_transform(*instance, t);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        product[r][c] = 0;
+        for (int k = 0; k < 4; ++k) product[r][c] += t[r][k] * total[k][c];
+      }
+    std::memcpy(total, product, sizeof product);
+  }
+  return true;
+}
+
+}  // namespace
+
 int UF_ASSEM_ask_component_data(tag_t part_occurrence, char part_name[257],
                                 char refset_name[UF_ASSEM_REF_SET_NAME_LEN + 1],
                                 char instance_name[UF_OBJ_NAME_LEN + 1], double origin[3], double csys_matrix[9],
@@ -401,26 +432,9 @@ int UF_ASSEM_ask_component_data(tag_t part_occurrence, char part_name[257],
     return UF_ERR_NULL_ARGUMENT;
   const Nx_occurrence* o = occurrence_of(part_occurrence);
   if (!is_part_occurrence(o) || o->instance == NULL_TAG) return UF_ERR_BAD_TAG;
-  // The whole transform: the instances from the root down.
   double total[4][4];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) total[r][c] = r == c ? 1.0 : 0.0;
   const Store_object* own = nullptr;
-  for (const Nx_occurrence* at = o; at && at->instance != NULL_TAG; at = occurrence_of(at->parent)) {
-    Nx_part* part;
-    int local;
-    if (find_instance(at->instance, part, local) != 0) return UF_ERR_BAD_TAG;
-    const Store_object* instance = store_find(part->store, local);
-    if (!own) own = instance;
-    double t[4][4], product[4][4];
-    instance_transform(*instance, t);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) {
-        product[r][c] = 0;
-        for (int k = 0; k < 4; ++k) product[r][c] += t[r][k] * total[k][c];
-      }
-    std::memcpy(total, product, sizeof total);
-  }
+  if (!placement_of(o, total, &own)) return UF_ERR_BAD_TAG;
   const std::vector<double>& v = own->properties[nx_i_place].reals;
   copy_text(part_name, 257, o->part->file_name);
   copy_text(refset_name, UF_ASSEM_REF_SET_NAME_LEN + 1, own->properties[nx_i_refset].text);
@@ -697,4 +711,13 @@ std::vector<Nx_part*> nx_loaded_children(const Nx_part& part) {
       children.push_back(child);
   }
   return children;
+}
+
+int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4][4]) {
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  if (!o || is_part_occurrence(o)) return UF_ERR_BAD_TAG;
+  const Store_object* own = nullptr;
+  if (!placement_of(occurrence_of(o->parent), transform, &own)) return UF_ERR_BAD_TAG;
+  *prototype = o->prototype;
+  return 0;
 }

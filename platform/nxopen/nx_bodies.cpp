@@ -24,6 +24,7 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/kernel_transforms.h"
 
 namespace {
 
@@ -420,6 +421,10 @@ int UF_PS_set_current_partition(tag_t partition) {
 int UF_MODL_ask_body_type(tag_t body, int* body_type) {
   if (int s = nx_enter("UF_MODL_ask_body_type")) return s;
   if (!body_type) return UF_ERR_NULL_ARGUMENT;
+  // An object occurrence is of its prototype's type.
+  tag_t prototype = NULL_TAG;
+  double placement[4][4];
+  if (nx_object_occurrence(body, &prototype, placement) == 0) body = prototype;
   Nx_part* part;
   int local, kernel;
   if (int s = find_topology(body, nx_body, part, local, kernel)) return s;
@@ -537,10 +542,36 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
   }
   std::vector<int> kernels;
   std::vector<double> densities;  // kg/m^3 of the bodies that have one, else -1
+  // Object occurrences are measured on copies of their prototypes placed
+  // as the occurrences are, deleted on the way out.
+  struct Copies {
+    std::vector<int> made;
+    ~Copies() {
+      for (int copy : made) delete_kernel(copy);
+    }
+  } copies;
   for (int k = 0; k < num_objects; ++k) {
     Nx_part* part;
     int local, kernel;
-    if (int s = find_topology(objects[k], nx_body, part, local, kernel)) return s;
+    tag_t prototype = NULL_TAG;
+    double placement[4][4];
+    const bool occurrence = nx_object_occurrence(objects[k], &prototype, placement) == 0;
+    if (int s = find_topology(occurrence ? prototype : objects[k], nx_body, part, local, kernel)) return s;
+    if (occurrence) {
+      const double metres = part->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+      double matrix[16];
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) matrix[4 * r + c] = placement[r][c] * (c == 3 && r < 3 ? metres : 1.0);
+      int copy = 0, transform = 0, ifail = 0;
+      COPYEN(&kernel, &copy, &ifail);
+      if (ifail != 0) return UF_ERR_KERNEL;
+      copies.made.push_back(copy);
+      CRETFM(matrix, &transform, &ifail);
+      if (ifail == 0) APPTRA(&copy, &transform, &ifail);
+      if (transform != 0) delete_kernel(transform);
+      if (ifail != 0) return UF_ERR_KERNEL;
+      kernel = copy;
+    }
     const int kind = body_kind(kernel);
     if (kind != (type == 1 ? KERNEL_BODY_SOLID : KERNEL_BODY_SHEET)) return UF_ERR_WRONG_CLASS;
     kernels.push_back(kernel);

@@ -519,12 +519,19 @@ int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d,
     for (int p : pieces) kill(p);
     return s;
   };
-  // A pointed end: the kernel's booleans do not cut a conical bottom into
-  // a body (the result does not read back), so it is not made.
-  if (tip > 0) return UF_MODL_ERR_NOT_EVALUATED;
   int piece = 0;
   if (int s = cylinder(mul(o, m), n, d / 2 * m, depth * m, &piece)) return s;
   pieces.push_back(piece);
+  if (tip > 0) {
+    // The pointed end beyond the depth: a cone from the bore's bottom to
+    // its apex.
+    const double length = std::sqrt(dot(n, n));
+    if (!(length > 0)) return drop(UF_ERR_BAD_VALUE);
+    const Vec bottom = add(o, mul(n, depth / length));
+    const double height = d / 2 / std::tan(tip / 2 * M_PI / 180);
+    if (int s = cone(mul(bottom, m), n, d / 2 * m, 0, height * m, &piece)) return drop(s);
+    pieces.push_back(piece);
+  }
   if (head_d > 0 || head > 0) {
     if (!(head_d > d) || !(head > 0)) return drop(UF_ERR_BAD_VALUE);
     if (sunk) {
@@ -740,6 +747,43 @@ int build_rect_slot(const Data& d, double m, int* tool) {
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[11], d[9], d[10], m, tool);
 }
+// A slot of a cross-section swept along X over the length, centred on O:
+// the section's corners as (across along Y, down along N), part units.
+int swept_section(const Data& d, const std::vector<std::array<double, 2>>& section, double length, double m,
+                  int* tool) {
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  std::vector<Vec> points;
+  for (double along : {-length / 2, length / 2})
+    for (const auto& [across, down] : section) points.push_back(mul(add(add(o, mul(x, along)), add(mul(y, across), mul(n, down))), m));
+  // The section runs anticlockwise about -X (Y then N form a frame with X
+  // turned round): the ends and a side face per edge, outward.
+  const int k = static_cast<int>(section.size());
+  std::vector<std::vector<int>> faces(2);
+  for (int i = 0; i < k; ++i) {
+    faces[0].push_back(i);
+    faces[1].push_back(2 * k - 1 - i);
+    const int a = i, b = (i + 1) % k;
+    faces.push_back({b, a, a + k, b + k});
+  }
+  return polyhedron(points, faces, tool);
+}
+int build_t_slot(const Data& d, double m, int* tool) {
+  // top width, top depth, bottom width, bottom depth, length
+  const double tw = d[9], td = d[10], bw = d[11], bd = d[12], l = d[13];
+  if (!(tw > 0) || !(td > 0) || !(bw > tw) || !(bd > 0) || !(l > 0)) return UF_ERR_BAD_VALUE;
+  return swept_section(d,
+                       {{-tw / 2, 0}, {-tw / 2, td}, {-bw / 2, td}, {-bw / 2, td + bd}, {bw / 2, td + bd},
+                        {bw / 2, td}, {tw / 2, td}, {tw / 2, 0}},
+                       l, m, tool);
+}
+int build_dove_tail_slot(const Data& d, double m, int* tool) {
+  // width, depth, angle, length
+  const double w = d[9], depth = d[10], angle = d[11], l = d[12];
+  if (!(w > 0) || !(depth > 0) || !(angle > 0 && angle <= 90) || !(l > 0)) return UF_ERR_BAD_VALUE;
+  const double floor = w / 2 + depth / std::tan(angle * M_PI / 180);
+  return swept_section(d, {{-w / 2, 0}, {-floor, depth}, {floor, depth}, {w / 2, 0}}, l, m, tool);
+}
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
@@ -925,6 +969,8 @@ const Kind_builder builders[] = {
     {"CSUNK_HOLE", build_csunk_hole},
     {"BOSS", single<build_boss>},
     {"RECT_SLOT", single<build_rect_slot>},
+    {"T_SLOT", single<build_t_slot>},
+    {"DOVE_TAIL_SLOT", single<build_dove_tail_slot>},
     {"RECT_POCKET", single<build_rect_pocket>},
     {"RECT_PAD", single<build_rect_pad>},
     {"CYL_POCKET", single<build_cyl_pocket>},
@@ -2057,4 +2103,30 @@ int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, co
   if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
   *feature = nx_add_feature(part, kind, {}, parents, made, faces, data, inputs);
   return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+int UF_MODL_create_t_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* top_width, const char* top_depth, const char* bottom_width,
+                          const char* bottom_depth, const char* length, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature) {
+  (void)thru_face1;
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({top_width, top_depth, bottom_width, bottom_depth, length});
+  return placed("UF_MODL_create_t_slot", "T_SLOT", 2,
+                given ? strings({top_width, top_depth, bottom_width, bottom_depth, length}) : strings({}), geometry,
+                given, ok, placement, NULL_TAG, 0, feature);
+}
+
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],
+                                  const char* width, const char* depth, const char* angle, const char* length,
+                                  tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({width, depth, angle, length});
+  return placed("UF_MODL_create_dove_tail_slot", "DOVE_TAIL_SLOT", 2,
+                given ? strings({width, depth, angle, length}) : strings({}), geometry, given, ok, placement,
+                thru_face1, 1, feature);
 }

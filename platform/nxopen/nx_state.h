@@ -167,6 +167,10 @@ int nx_fill_children_status(UF_PART_load_status_t* load_status,
                             const std::vector<std::pair<std::string, int>>& failures);
 void nx_assembly_rebuild();
 bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
+// An object occurrence's prototype and the whole transform of its part
+// occurrence into the root part (part units): 0, or UF_ERR_BAD_TAG for a
+// tag that is no object occurrence.
+int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4][4]);
 // The display of an object occurrence: its colour and blank as the root
 // part keeps them, the rest its prototype's (0, or -1 for a tag that is no
 // object occurrence); setting the colour or blank of one (other values:

@@ -58,6 +58,7 @@ int UF_PS_create_obj_from_ps_tag(int ps_tag, tag_t* object);
 int UF_PS_create_partition(tag_t* partition);
 int UF_PS_set_current_partition(tag_t partition);
 
+// An object occurrence of a body answers its prototype's type.
 int UF_MODL_ask_body_type(tag_t body, int* body_type);
 // New lists (UF_MODL_delete_list) of the body's faces and edges, in the
 // kernel's order.
@@ -77,7 +78,8 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type);
 // 0.99).  mass_props: [0] surface area, [1] volume (0 for sheets), [2] mass
 // (volume x density; area x density for sheets), [3..5] centre of mass;
 // the other 41 values 0.  statistics: 13 zeros.  Bodies of another part or
-// type than asked: UF_ERR_WRONG_CLASS.
+// type than asked: UF_ERR_WRONG_CLASS.  An object occurrence of a body is
+// its prototype placed by the occurrence's transform into the root part.
 int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, int units, double density,
                               int accuracy_type, const double acc_value[11], double mass_props[47],
                               double statistics[13]);

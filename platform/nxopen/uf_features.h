@@ -12,7 +12,8 @@
 // "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "PATCH", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
-// "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
+// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "RECT_POCKET", "CYL_POCKET",
+// "RECT_PAD", "RECT_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
 // "HOLLOW", "SKETCH".
 //
@@ -23,14 +24,12 @@
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
 // for a corner or floor radius or a taper angle other than 0 of a pocket or
-// pad (the kernel makes no rounded or drafted tools), for a hole's tip
-// angle above 0 (the kernel's booleans refuse the conical bottom: its
-// result does not read back), for an instance set of intersected features,
+// pad (the kernel makes no rounded or drafted tools), for an instance set
+// of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
-// by this layer yet (no routine): the ball, U, T and dove-tail slots and
-// grooves.
+// by this layer yet (no routine): the ball and U slots and grooves.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -162,7 +161,7 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
 // pockets, out of it for bosses and pads; the tool starts at the location.
 // A through face gives a hole or slot the depth to the far side of the
 // body.  Tip angles of holes (0 flat, else the full angle of the conical
-// end, below 180) and the countersink angle in degrees.
+// end beyond the depth, below 180) and the countersink angle in degrees.
 int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,
                                const char* depth, const char* tip_angle, tag_t placement, tag_t thru_face,
                                tag_t* feature);
@@ -178,6 +177,20 @@ int UF_MODL_create_boss(const double location[3], const double direction[3], con
 int UF_MODL_create_rect_slot(const double location[3], const double direction[3], const double x_direction[3],
                              const char* width, const char* depth, const char* length, tag_t placement,
                              tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+// A T-slot: the top width and depth, then the wider bottom's width and
+// depth below it (the through faces are not read); a dove-tail slot: the
+// width at the top, the depth and the angle between the floor and each
+// side wall (in (0, 90] degrees; the floor is the width plus 2 depth /
+// tan(angle) wide), a through face giving the depth as for the rectangular
+// slot.  Both run along x_direction over the length, centred on the
+// location, with square ends.
+int UF_MODL_create_t_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* top_width, const char* top_depth, const char* bottom_width,
+                          const char* bottom_depth, const char* length, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],
+                                  const char* width, const char* depth, const char* angle, const char* length,
+                                  tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],

@@ -93,6 +93,8 @@ Reuse reuse_of(const std::vector<const Kernel_shape*>& sources) {
   for (const Kernel_shape* source : sources) {
     for (const auto& [tag, surface] : source->surfaces)
       if (!surface.IsNull()) r.surfaces[surface.get()] = tag;
+    for (const auto& [face, surface] : source->turned)
+      r.surfaces[surface.get()] = store_find(store(), face)->properties[KF_SURFACE].ints[0];
     for (const auto& [tag, edge] : source->edges) {
       const int curve = store_find(store(), tag)->properties[KE_CURVE].ints[0];
       Handle(Geom_Curve) made;
@@ -471,7 +473,14 @@ bool reads_back(int body, const TopoDS_Shape& solid) {
   Kernel_shape back;
   if (kernel_convert_body(body, back) != 0 || !BRepCheck_Analyzer(back.shape).IsValid()) return false;
   const double made = volume_of(solid), read = volume_of(back.shape);
-  return std::fabs(made - read) <= 1e-7 * std::max(std::fabs(made), KERNEL_RESOLUTION);
+  auto agree = [](double a, double b) { return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), KERNEL_RESOLUTION); };
+  if (agree(made, read)) return true;
+  // Parameter lines of cut faces that Open CASCADE approximates skew its
+  // quick measure: measured again to a relative 1e-9 both ways.
+  GProp_GProps made_props, read_props;
+  BRepGProp::VolumeProperties(solid, made_props, 1e-9);
+  BRepGProp::VolumeProperties(back.shape, read_props, 1e-9);
+  return agree(made_props.Mass(), read_props.Mass());
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ struct Kernel_shape {
   std::map<int, std::array<double, 2>> gaps;  // of an edge's start and end vertex from its curve
   std::map<int, double> vertex_tolerance;
   std::map<int, Handle(Geom_Surface)> surfaces;  // one object per surface record
+  // Faces made on a surface of their own, the same as their record's in
+  // another frame (a sphere about the axis of its boundary circles).
+  std::map<int, Handle(Geom_Surface)> turned;
   std::set<int> backs;  // rubber faces left out as the backs of faces with geometry
   int body = 0;
   int failed = 0;  // the entity a failed conversion could not make

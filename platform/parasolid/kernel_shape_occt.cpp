@@ -8,10 +8,12 @@
 // work on these shapes.
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <BRep_Curve3D.hxx>
 #include <BRep_CurveOnSurface.hxx>
 #include <BRep_TEdge.hxx>
@@ -20,6 +22,9 @@
 #include <Extrema_POnSurf.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <ShapeAnalysis_Edge.hxx>
@@ -29,6 +34,7 @@
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Vec2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -43,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -119,6 +126,206 @@ int fin_with_curve(const Store& s, int edge) {
     if (u && u->type == KT_FIN && u->properties[KN_CURVE].ints[0] != 0) return user;
   }
   return 0;
+}
+
+// A sphere face bounded by circles about one axis through its centre (each
+// loop one circle edge, such as a boolean with a cylinder, cone, plane or
+// another sphere leaves): the same sphere with that axis, on which the
+// circles are lines of latitude (the caps and bands the conversion joins
+// by seams), else null.
+Handle(Geom_Surface) sphere_about_circles(const Store& s, const Handle(Geom_Surface)& surface,
+                                         const std::vector<int>& loops) {
+  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface);
+  if (sphere.IsNull() || !sphere->Position().Direct() || loops.empty()) return nullptr;
+  const gp_Pnt centre = sphere->Location();
+  std::optional<gp_Dir> axis;
+  for (int loop : loops) {
+    const std::vector<int>& fins = store_find(s, loop)->properties[KL_FINS].ints;
+    if (fins.size() != 1) return nullptr;
+    const int edge = store_find(s, fins[0])->properties[KN_EDGE].ints[0];
+    const int curve = store_find(s, edge)->properties[KE_CURVE].ints[0];
+    if (curve == 0) return nullptr;
+    const Store_object* circle = store_find(s, kernel_basis_curve(s, curve));
+    if (!circle || circle->type != KT_CIRCLE) return nullptr;
+    const std::vector<double>& r = circle->properties[0].reals;
+    const gp_Dir normal(r[3], r[4], r[5]);
+    const gp_Vec off(centre, gp_Pnt(r[0], r[1], r[2]));
+    if (off.Crossed(gp_Vec(normal)).Magnitude() > 1e-9 * std::max(1.0, sphere->Radius())) return nullptr;
+    if (!axis) axis = normal;
+    else if (!axis->IsParallel(normal, 1e-12)) return nullptr;
+  }
+  if (axis->IsParallel(sphere->Position().Direction(), 1e-12)) return nullptr;
+  return new Geom_SphericalSurface(gp_Ax3(centre, *axis), sphere->Radius());
+}
+
+// Whether every edge of the loops runs along a meridian or a latitude of
+// the sphere (the seam fix closes such faces exactly).
+bool on_lines_of_sphere(const Store& s, const Handle(Geom_Surface)& surface, const std::vector<int>& loops) {
+  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface);
+  if (sphere.IsNull()) return false;
+  const gp_Ax1 axis = sphere->Position().Axis();
+  const double near = 1e-9 * std::max(1.0, sphere->Radius());
+  for (int loop : loops)
+    for (int fin : store_find(s, loop)->properties[KL_FINS].ints) {
+      const int edge = store_find(s, fin)->properties[KN_EDGE].ints[0];
+      const int curve = store_find(s, edge)->properties[KE_CURVE].ints[0];
+      const Store_object* circle = curve != 0 ? store_find(s, kernel_basis_curve(s, curve)) : nullptr;
+      if (!circle || circle->type != KT_CIRCLE) return false;
+      const std::vector<double>& r = circle->properties[0].reals;
+      const gp_Pnt centre(r[0], r[1], r[2]);
+      const gp_Dir normal(r[3], r[4], r[5]);
+      const bool latitude = normal.IsParallel(axis.Direction(), 1e-12) && gp_Lin(axis).Distance(centre) <= near;
+      const bool meridian = normal.IsNormal(axis.Direction(), 1e-12) && centre.Distance(axis.Location()) <= near;
+      if (!latitude && !meridian) return false;
+    }
+  return true;
+}
+
+// A sphere face whose loops are not circles about one axis (arcs of cuts
+// by planes and other surfaces meeting at corners): made on the same
+// sphere in a frame whose poles and seam stay clear of every loop, so that
+// each loop closes inside the parameter box.  The loops that run round
+// their inside anticlockwise there bound the face; with none, the face
+// holds the poles and the seam, and its outer boundary is the box's.  Null
+// when no frame is clear or the face does not check.
+TopoDS_Face sphere_face_clear_of_loops(Kernel_shape& c, const Handle(Geom_Surface)& surface,
+                                       const std::vector<std::vector<TopoDS_Edge>>& rings, bool forward,
+                                       const std::vector<int>& loops, int face, Handle(Geom_Surface)* turned) {
+  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface);
+  if (sphere.IsNull() || !sphere->Position().Direct()) return TopoDS_Face();
+  const gp_Pnt centre = sphere->Location();
+  std::vector<gp_Dir> samples;
+  for (const std::vector<TopoDS_Edge>& ring : rings)
+    for (const TopoDS_Edge& e : ring) {
+      Handle(Geom_Curve) curve;
+      double f = 0, l = 0;
+      if (!ShapeAnalysis_Edge().Curve3d(e, curve, f, l, Standard_False)) return TopoDS_Face();
+      constexpr int per_edge = 256;
+      for (int k = 0; k <= per_edge; ++k) {
+        const gp_Vec d(centre, curve->Value(f + (l - f) * k / per_edge));
+        if (d.Magnitude() <= KERNEL_RESOLUTION) return TopoDS_Face();
+        samples.emplace_back(d);
+      }
+    }
+  // The axis farthest from the loops, among directions spread over the
+  // sphere, whose loops leave a gap of longitude for the seam.
+  double best = 0;
+  gp_Ax3 frame;
+  constexpr int candidates = 500;
+  for (int k = 0; k < candidates; ++k) {
+    const double z = 1 - (2 * k + 1.0) / candidates, ring = std::sqrt(std::max(0.0, 1 - z * z));
+    const double turn = k * M_PI * (3 - std::sqrt(5.0));
+    const gp_Dir axis(ring * std::cos(turn), ring * std::sin(turn), z);
+    const gp_Ax3 trial(centre, axis);
+    double clearance = M_PI;
+    std::vector<double> longitudes;
+    longitudes.reserve(samples.size());
+    for (const gp_Dir& d : samples) {
+      const double along = d.Dot(axis);
+      clearance = std::min(clearance, std::acos(std::min(1.0, std::fabs(along))));
+      longitudes.push_back(std::atan2(d.Dot(trial.YDirection()), d.Dot(trial.XDirection())));
+    }
+    if (clearance <= best) continue;
+    std::sort(longitudes.begin(), longitudes.end());
+    double gap = longitudes.front() + 2 * M_PI - longitudes.back(), middle = longitudes.back() + gap / 2;
+    for (std::size_t i = 1; i < longitudes.size(); ++i)
+      if (longitudes[i] - longitudes[i - 1] > gap) {
+        gap = longitudes[i] - longitudes[i - 1];
+        middle = longitudes[i - 1] + gap / 2;
+      }
+    const double score = std::min(clearance, gap / 2);
+    if (score <= best) continue;
+    best = score;
+    frame = gp_Ax3(centre, axis, std::cos(middle) * trial.XDirection().XYZ() + std::sin(middle) * trial.YDirection().XYZ());
+  }
+  if (best < 1e-3) return TopoDS_Face();
+  Handle(Geom_Surface) clear = new Geom_SphericalSurface(frame, sphere->Radius());
+  ShapeAnalysis_Edge edge_analysis;
+  TopoDS_Builder builder;
+  std::vector<TopoDS_Wire> outer, inner;
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (const TopoDS_Edge& e : rings[k]) builder.Add(wire, e);
+    c.tag_of[wire.TShape().get()] = loops[k];
+    const TopoDS_Wire stored = forward ? wire : TopoDS::Wire(wire.Reversed());
+    BRepLib_MakeFace alone(clear, stored, Standard_False);
+    if (!alone.IsDone()) return TopoDS_Face();
+    // Its parameter lines, and the area they enclose (anticlockwise above 0).
+    double area = 0;
+    for (TopoDS_Iterator it(alone.Face()); it.More(); it.Next())
+      for (TopoDS_Iterator ie(it.Value()); ie.More(); ie.Next()) {
+        const TopoDS_Edge e = TopoDS::Edge(ie.Value());
+        Handle(Geom2d_Curve) line;
+        double f = 0, l = 0;
+        if (!edge_analysis.HasPCurve(e, alone.Face())) {
+          // Its points in the frame's parameters, interpolated over the
+          // edge's own (Open CASCADE's projection may run the long way
+          // round, across the seam), within the edge's tolerance.
+          Handle(Geom_Curve) curve;
+          if (!edge_analysis.Curve3d(e, curve, f, l, Standard_False)) return TopoDS_Face();
+          constexpr int points = 257;
+          Handle(TColgp_HArray1OfPnt2d) uv = new TColgp_HArray1OfPnt2d(1, points);
+          Handle(TColStd_HArray1OfReal) at = new TColStd_HArray1OfReal(1, points);
+          for (int j = 1; j <= points; ++j) {
+            const double t = f + (l - f) * (j - 1) / (points - 1);
+            const gp_Vec d = gp_Vec(centre, curve->Value(t)).Normalized();
+            double u = std::atan2(d.Dot(frame.YDirection()), d.Dot(frame.XDirection()));
+            if (u < 0) u += 2 * M_PI;
+            // Followed along the edge: a run across the seam leaves the box.
+            if (j > 1) u += 2 * M_PI * std::round((uv->Value(j - 1).X() - u) / (2 * M_PI));
+            uv->SetValue(j, gp_Pnt2d(u, std::asin(std::max(-1.0, std::min(1.0, d.Dot(frame.Direction()))))));
+            at->SetValue(j, t);
+          }
+          Geom2dAPI_Interpolate through(uv, at, Standard_False, 1e-12);
+          through.Perform();
+          if (!through.IsDone()) return TopoDS_Face();
+          line = through.Curve();
+          const double tolerance = Handle(BRep_TEdge)::DownCast(e.TShape())->Tolerance();
+          for (int j = 1; j < points; ++j) {
+            const double t = f + (l - f) * (j - 0.5) / (points - 1);
+            const gp_Pnt2d q = line->Value(t);
+            if (clear->Value(q.X(), q.Y()).Distance(curve->Value(t)) > tolerance) return TopoDS_Face();
+          }
+          Handle(BRep_CurveOnSurface) on = new BRep_CurveOnSurface(line, clear, TopLoc_Location());
+          on->SetRange(f, l);
+          on->SetUVPoints(line->Value(f), line->Value(l));
+          Handle(BRep_TEdge)::DownCast(e.TShape())->ChangeCurves().Append(on);
+        }
+        if (!edge_analysis.PCurve(e, alone.Face(), line, f, l, Standard_True)) return TopoDS_Face();
+        constexpr int steps = 32;
+        gp_Pnt2d at = line->Value(f);
+        for (int j = 1; j <= steps; ++j) {
+          const gp_Pnt2d next = line->Value(f + (l - f) * j / steps);
+          if (next.X() < -1e-9 || next.X() > 2 * M_PI + 1e-9) return TopoDS_Face();
+          area += at.X() * next.Y() - next.X() * at.Y();
+          at = next;
+        }
+      }
+    (area > 0 ? outer : inner).push_back(stored);
+  }
+  if (outer.size() > 1) return TopoDS_Face();
+  TopoDS_Face made;
+  if (outer.empty()) {
+    BRepLib_MakeFace whole(clear, 0, 2 * M_PI, -M_PI / 2, M_PI / 2, KERNEL_EXACT_TOLERANCE);
+    if (!whole.IsDone()) return TopoDS_Face();
+    made = whole.Face();
+    for (TopExp_Explorer it(made, TopAbs_WIRE); it.More(); it.Next()) c.tag_of[it.Current().TShape().get()] = face;
+    for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) c.tag_of[it.Current().TShape().get()] = face;
+    for (TopExp_Explorer it(made, TopAbs_VERTEX); it.More(); it.Next()) c.tag_of[it.Current().TShape().get()] = face;
+  } else {
+    BRepLib_MakeFace bounded(clear, outer[0], Standard_False);
+    if (!bounded.IsDone()) return TopoDS_Face();
+    made = bounded.Face();
+  }
+  for (const TopoDS_Wire& wire : inner) {
+    BRepLib_MakeFace more(made, wire);
+    if (!more.IsDone()) return TopoDS_Face();
+    made = more.Face();
+  }
+  if (!BRepCheck_Analyzer(made).IsValid()) return TopoDS_Face();
+  *turned = clear;
+  return made;
 }
 
 }  // namespace
@@ -275,6 +482,11 @@ int kernel_convert_body(int body, Kernel_shape& c) {
       if (surface_tag == 0) return KERNEL_BODY_INCOMPLETE;
       Handle(Geom_Surface) surface = surface_of(surface_tag);
       if (surface.IsNull()) return KERNEL_EVALUATION_FAILED;
+      if (Handle(Geom_Surface) turned = sphere_about_circles(s, surface, f->properties[KF_LOOPS].ints);
+          !turned.IsNull()) {
+        surface = turned;
+        c.turned[face] = turned;
+      }
       const bool forward = f->properties[KF_SENSE].ints[0] == 1;
       TopoDS_Face made;
       const std::vector<int>& loops = f->properties[KF_LOOPS].ints;
@@ -312,6 +524,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         // closed in v), 0 v (across a band closed in u), -1 no band.
         int seam_along_u = -1;
         double seam_at = 0, seam_from = 0, seam_to = 0;
+        double seam_start = 0;  // the parameter the seam was asked to start at
         int seam_low = 0;
         if (u_closed && loops.size() == 2) {
           // A band around a surface closed in u: both loops joined into one
@@ -375,6 +588,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           seam_from = from;
           seam_to = to;
           seam_low = low;
+          seam_start = from;
           BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
                                  c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]], from, to);
           if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
@@ -428,6 +642,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           force_tolerance(pole, KERNEL_EXACT_TOLERANCE);
           c.tag_of[pole.TShape().get()] = face;
           const TopoDS_Vertex ring_vertex = c.vertices[loop_vertex];
+          seam_start = north ? v : pole_v;
           BRepLib_MakeEdge maker(surface->UIso(u), north ? ring_vertex : pole, north ? pole : ring_vertex,
                                  north ? v : pole_v, north ? pole_v : v);
           if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
@@ -449,7 +664,9 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           builder.MakeWire(wire);
           builder.Add(wire, rings[0][0]);
           builder.Add(wire, seam.Oriented(north ? TopAbs_FORWARD : TopAbs_REVERSED));
-          builder.Add(wire, pole_edge.Oriented(north ? TopAbs_REVERSED : TopAbs_FORWARD));
+          // Round the pole against the circle's run on the surface (the
+          // stored wire of a face of sense 0 is this one turned round).
+          builder.Add(wire, pole_edge.Oriented(north == forward ? TopAbs_REVERSED : TopAbs_FORWARD));
           builder.Add(wire, seam.Oriented(north ? TopAbs_REVERSED : TopAbs_FORWARD));
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
@@ -600,6 +817,31 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
                 !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
               return KERNEL_EVALUATION_FAILED;
+          } else if (seam_along_u == 0) {
+            // A band of a cylinder or cone: the other loop's parameter
+            // lines, edge by edge, over the period the first loop's span
+            // (projected edges of a loop of several may lie a period on).
+            double u0, u1, v0, v1;
+            surface->Bounds(u0, u1, v0, v1);
+            const double period = u1 - u0;
+            double lows[2] = {0, 0};
+            for (int k = 0; k < 2; ++k) {
+              lows[k] = HUGE_VAL;
+              for (const TopoDS_Edge& e : rings[k]) {
+                Handle(Geom2d_Curve) curve;
+                double f = 0, l = 0;
+                if (!analysis.PCurve(e, made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+                lows[k] = std::min({lows[k], curve->Value(f).X(), curve->Value(l).X()});
+              }
+            }
+            const double slide = period * std::round((lows[0] - lows[1]) / period);
+            if (slide != 0)
+              for (const TopoDS_Edge& e : rings[1]) {
+                Handle(Geom2d_Curve) curve;
+                double f = 0, l = 0;
+                if (!analysis.PCurve(e, made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
+                rebuild.ReplacePCurve(e, Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(slide, 0))), made);
+              }
           }
           if (!pole_edge.IsNull()) {
             // The circle's parameter line over the period the pole's edge
@@ -617,17 +859,38 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           const double ends[2] = {seam_along_u == 1 ? first_curve->Value(f0).Y() : first_curve->Value(f0).X(),
                                   seam_along_u == 1 ? last_curve->Value(l1).Y() : last_curve->Value(l1).X()};
           const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
+          // The seam's curve is a whole circle: its edge may run over the
+          // range a period on from the one asked for, and its parameter
+          // lines follow its parameter, not the surface's.
+          Handle(Geom_Curve) seam_curve;
+          double seam_first = seam_start, seam_last = seam_start;
+          if (!ShapeAnalysis_Edge().Curve3d(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), seam_curve, seam_first,
+                                            seam_last, Standard_False))
+            return KERNEL_EVALUATION_FAILED;
+          const double lag = seam_first - seam_start;
           // Across a band closed in u the seam's forward use climbs on the
           // right; across one closed in v it runs along u at the foot.
           const Handle(Geom2d_Curve) at_left = seam_along_u == 1
-                                                   ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, right), gp_Dir2d(1, 0)))
-                                                   : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1)));
+                                                   ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, right), gp_Dir2d(1, 0)))
+                                                   : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, -lag), gp_Dir2d(0, 1)));
           const Handle(Geom2d_Curve) at_right = seam_along_u == 1
-                                                    ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, left), gp_Dir2d(1, 0)))
-                                                    : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1)));
+                                                    ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, left), gp_Dir2d(1, 0)))
+                                                    : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, -lag), gp_Dir2d(0, 1)));
           rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
           rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
 
+        }
+        if (surface_type == KT_SPHERE && seam.IsNull() && !c.turned.count(face) &&
+            (!on_lines_of_sphere(s, surface, loops) || !BRepCheck_Analyzer(made).IsValid())) {
+          // Arcs off the sphere's meridians and latitudes, which Open
+          // CASCADE's seam fix does not close round the poles exactly:
+          // the sphere in a frame clear of them.
+          Handle(Geom_Surface) clear_surface;
+          const TopoDS_Face clear = sphere_face_clear_of_loops(c, surface, rings, forward, loops, face, &clear_surface);
+          if (!clear.IsNull()) {
+            made = clear;
+            c.turned[face] = clear_surface;
+          }
         }
       }
       if (!forward) made.Orientation(TopAbs_REVERSED);

@@ -1,10 +1,12 @@
 // Assemblies: instances, children loaded with their parents, occurrence
 // trees, reference sets, and the kept assembly sample.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -292,6 +294,111 @@ TEST_F(Nx_assembly_test, OccurrenceColoursAndBlanksAreKeptByTheTopPart) {
   ASSERT_EQ(UF_OBJ_ask_display_properties(UF_ASSEM_ask_prototype_of_occ(shown[0]), &prototype), 0);
   EXPECT_EQ(prototype.color, 36) << "the child's body keeps its own colour";
   EXPECT_EQ(prototype.blank_status, 0);
+}
+
+// Every occurrence of a part's tree, root first, depth first.
+std::vector<tag_t> tree_of(tag_t occurrence) {
+  std::vector<tag_t> found = {occurrence};
+  for (tag_t o : objects_of(occurrence)) found.push_back(o);
+  for (tag_t c : children_of(occurrence)) {
+    const std::vector<tag_t> below = tree_of(c);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+TEST_F(Nx_assembly_test, OccurrenceTagsStayThroughEditsBeneathThem) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  const std::vector<tag_t> before = tree_of(UF_ASSEM_ask_root_part_occ(top));
+  ASSERT_GE(before.size(), 6u);  // the root, C1, C2, SUB, C3 and their bodies
+  struct Case {
+    const char* name;
+    std::function<int()> edit;
+  };
+  const Case cases[] = {
+      {"a colour on a body occurrence", [&] { return UF_OBJ_set_color(before.back(), 186); }},
+      {"a blank on a body occurrence", [&] { return UF_OBJ_set_blank_status(before.back(), UF_OBJ_BLANKED); }},
+      {"a child loaded again",
+       [&] {
+         UF_PART_load_status_t loaded;
+         const int s = UF_ASSEM_ensure_child_loaded(UF_ASSEM_cycle_inst_of_part(top, NULL_TAG), &loaded);
+         UF_PART_free_load_status(&loaded);
+         return s;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.edit(), 0);
+    EXPECT_EQ(tree_of(UF_ASSEM_ask_root_part_occ(top)), before);
+  }
+  // A new component adds its occurrences and keeps the others'.
+  const double origin[3] = {0, 0, 50}, axes[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = NULL_TAG;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, "child.prt", "MODEL", "C4", origin, axes, -1, &instance, &status), 0);
+  UF_PART_free_load_status(&status);
+  const std::vector<tag_t> after = tree_of(UF_ASSEM_ask_root_part_occ(top));
+  for (tag_t o : before) EXPECT_NE(std::find(after.begin(), after.end(), o), after.end()) << o;
+  EXPECT_GT(after.size(), before.size());
+}
+
+// The volume and centre of bodies (or occurrences) together, in
+// millimetres.
+struct Mass {
+  int status = -1;
+  double volume = 0, centre[3] = {0, 0, 0};
+};
+Mass mass_of(const std::vector<tag_t>& bodies) {
+  Mass m;
+  const double accuracy[11] = {0.999999};
+  double props[47], statistics[13];
+  m.status = UF_MODL_ask_mass_props_3d(bodies.data(), static_cast<int>(bodies.size()), 1, 3, 1, 1, accuracy, props,
+                                       statistics);
+  m.volume = props[1] * 1000;
+  for (int k = 0; k < 3; ++k) m.centre[k] = props[3 + k] * 10;
+  return m;
+}
+
+TEST_F(Nx_assembly_test, BodyOccurrencesAnswerTheirPrototypesTypeAndPlacedMass) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> occurrences;
+  double weighted[3] = {0, 0, 0}, total = 0;
+  std::vector<tag_t> parts = children_of(UF_ASSEM_ask_root_part_occ(top));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::vector<tag_t> below = children_of(parts[i]);
+    parts.insert(parts.end(), below.begin(), below.end());
+    const Component placed = component(parts[i]);
+    for (tag_t o : objects_of(parts[i])) {
+      SCOPED_TRACE(placed.name);
+      int type = 0;
+      ASSERT_EQ(UF_MODL_ask_body_type(o, &type), 0);
+      EXPECT_EQ(type, UF_MODL_SOLID_BODY);
+      const Mass own = mass_of({UF_ASSEM_ask_prototype_of_occ(o)}), seen = mass_of({o});
+      ASSERT_EQ(own.status, 0);
+      ASSERT_EQ(seen.status, 0);
+      EXPECT_NEAR(seen.volume, own.volume, 1e-9 * own.volume);
+      for (int r = 0; r < 3; ++r) {
+        double expected = placed.transform[r][3];
+        for (int c = 0; c < 3; ++c) expected += placed.transform[r][c] * own.centre[c];
+        EXPECT_NEAR(seen.centre[r], expected, 1e-9) << r;
+        weighted[r] += expected * own.volume;
+      }
+      total += own.volume;
+      occurrences.push_back(o);
+    }
+  }
+  ASSERT_GE(occurrences.size(), 4u);  // C1's, C2's and C3's cubes, SUB's cylinder
+  const Mass together = mass_of(occurrences);
+  ASSERT_EQ(together.status, 0);
+  EXPECT_NEAR(together.volume, total, 1e-9 * total);
+  for (int r = 0; r < 3; ++r) EXPECT_NEAR(together.centre[r], weighted[r] / total, 1e-9) << r;
 }
 
 TEST_F(Nx_assembly_test, TheModelReferenceSetIsNamedByTheCustomerDefault) {

@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -180,6 +181,67 @@ TEST_F(Nx_test, AUnionOfASheetTargetWithASolidToolAsksForTheSwap) {
   expect_volume(body_of(solid), 1000);
 }
 
+tag_t sphere(const Vec& centre, double diameter) {
+  tag_t feature = NULL_TAG;
+  return UF_MODL_create_sphere1(UF_NULLSIGN, centre.data(), text(diameter).c_str(), &feature) == 0 ? feature
+                                                                                                  : NULL_TAG;
+}
+
+tag_t cone(const Vec& origin, const Vec& axis, double height, double base_diameter) {
+  std::string d[2] = {text(base_diameter), "0"};
+  char* diameters[2] = {d[0].data(), d[1].data()};
+  tag_t feature = NULL_TAG;
+  return UF_MODL_create_cone1(UF_NULLSIGN, origin.data(), text(height).c_str(), diameters, axis.data(), &feature) == 0
+             ? feature
+             : NULL_TAG;
+}
+
+// The volume of a cap of the height on a ball of the radius.
+double cap(double r, double h) { return pi * h * h * (3 * r - h) / 3; }
+
+TEST_F(Nx_test, UnionsWithASphereAreMadeOrRefusedAsApart) {
+  const double r = 3, ball = 4 * pi * r * r * r / 3;
+  const double z0 = std::sqrt(r * r - 1);  // where a rod of radius 1 leaves the ball
+  struct Case {
+    const char* name;
+    std::function<tag_t()> tool;  // united into a ball about the origin
+    int status;
+    double volume;  // of the ball's body afterwards
+  };
+  const Case cases[] = {
+      {"a block through the ball", [] { return block({2, -5, -5}, 10, 10, 10); }, 0, 1000 + ball - cap(r, 1)},
+      {"a rod from the ball's centre", [] { return cylinder({0, 0, 0}, {1, 1, 0}, 10, 2); }, 0,
+       ball + 10 * pi - pi * z0 - cap(r, r - z0)},
+      {"a cone a millimetre apart", [&] { return cone({0, 0, r + 1}, {0, 0, 1}, 6, 4); }, UF_MODL_ERR_TOOL_OUTSIDE, ball},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t target = body_of(sphere({0, 0, 0}, 2 * r)), tool = body_of(c.tool());
+    ASSERT_NE(tool, NULL_TAG);
+    EXPECT_EQ(UF_MODL_unite_bodies(target, tool), c.status);
+    // A sphere face cut off its axis is measured on parameter lines fitted
+    // to its edges: 1e-8.
+    EXPECT_NEAR(volume(target), c.volume, 1e-8 * c.volume);
+    EXPECT_EQ(faults(target), 0);
+    EXPECT_EQ(UF_OBJ_ask_status(tool) == UF_OBJ_ALIVE, c.status != 0);
+  }
+}
+
+// A view erase refuses a feature with 3, the answer that sends a caller to
+// the feature's body, which is the body the feature's work ended in.
+TEST_F(Nx_test, AFeatureIsErasedInAViewThroughItsBody) {
+  const tag_t target = block({0, 0, 0}, 10, 10, 10), tool = block({5, 5, 5}, 10, 10, 10);
+  ASSERT_NE(tool, NULL_TAG);
+  const tag_t target_body = body_of(target);
+  EXPECT_EQ(uc6400("TOP", tool), 3);
+  ASSERT_EQ(UF_MODL_unite_bodies(target_body, body_of(tool)), 0);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_feat_body(tool, &body), 0);
+  EXPECT_EQ(body, target_body);
+  EXPECT_EQ(uc6400("TOP", body), 0);
+}
+
 // A block 100 x 60 x 40 with a datum plane on its top face.
 class Nx_placed_test : public Nx_test {
  protected:
@@ -204,6 +266,8 @@ struct Placed_case {
 };
 
 const double at[3] = {50, 30, 40}, down[3] = {0, 0, -1}, up[3] = {0, 0, 1}, along[3] = {1, 0, 0};
+// The pointed end of a hole of diameter 10 with a tip angle of 118 degrees.
+const double tip_cone = pi * 25 * (5 / std::tan(59 * pi / 180)) / 3;
 
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
@@ -215,12 +279,31 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"countersunk hole",
        [](tag_t t, tag_t* f) { return UF_MODL_create_c_sunk_hole(at, down, "10", "20", "20", "90", "0", t, NULL_TAG, f); },
        "CSUNK_HOLE", -500 * pi - 500 * pi / 3},
+      {"pointed simple hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "tip=118", t, NULL_TAG, f); },
+       "SIMPLE_HOLE", -500 * pi - tip_cone},
+      {"pointed counterbored hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_bore_hole(at, down, "10", "20", "20", "5", "118", t, NULL_TAG, f); },
+       "CBORE_HOLE", -875 * pi - tip_cone},
+      {"pointed countersunk hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_sunk_hole(at, down, "10", "20", "20", "90", "118", t, NULL_TAG, f); },
+       "CSUNK_HOLE", -500 * pi - 500 * pi / 3 - tip_cone},
       {"boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "8", "0", t, f); }, "BOSS", 200 * pi},
       {"tapered boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "5", "45", t, f); }, "BOSS",
        5 * pi / 3 * 25},
       {"slot",
        [](tag_t t, tag_t* f) { return UF_MODL_create_rect_slot(at, down, along, "6", "4", "30", t, NULL_TAG, NULL_TAG, f); },
        "RECT_SLOT", -720},
+      {"T-slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_t_slot(at, down, along, "6", "4", "12", "5", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "T_SLOT", -(6 * 4 + 12 * 5) * 30},
+      {"dove-tail slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_dove_tail_slot(at, down, along, "6", "4", "60", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "DOVE_TAIL_SLOT", -(6 + 4 / std::tan(pi / 3)) * 4 * 30},
       {"pocket",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -309,9 +392,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          char* l[3] = {a, b, c};
          return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
        },
-       UF_MODL_ERR_NOT_EVALUATED},
-      {"pointed hole",
-       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "tip=118", t, NULL_TAG, f); },
        UF_MODL_ERR_NOT_EVALUATED},
       {"floor radius", [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "0", t, f); },
        UF_MODL_ERR_NOT_EVALUATED},

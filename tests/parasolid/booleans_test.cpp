@@ -2,8 +2,10 @@
 // the volume of its closed form, the faces' attributes kept through the
 // operator's history, and refusals that leave the session as it was.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -449,3 +451,127 @@ TEST_F(BooleansTest, SheetToolsSplitTheTarget) {
 }
 
 }  // namespace
+
+
+namespace {
+
+int cone(const kt::Vec& base, const kt::Vec& axis, double r1, double r2, double height) {
+  int body = 0, ifail = -1;
+  CRCOSO(base.data(), axis.data(), &r1, &r2, &height, &body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+// The volume of a cap of the height on a ball of the radius.
+double cap(double r, double h) { return pi * h * h * (3 * r - h) / 3; }
+
+// The area of a disc of radius^2 rho2 about the origin beyond the lines
+// x = dx and y = dy (both at or above 0).
+double disc_beyond_two_lines(double rho2, double dx, double dy) {
+  const double xm2 = rho2 - dy * dy;
+  if (xm2 <= dx * dx) return 0.0;
+  const double rho = std::sqrt(rho2), xm = std::sqrt(xm2);
+  auto g = [&](double x) { return 0.5 * (x * std::sqrt(std::max(0.0, rho2 - x * x)) + rho2 * std::asin(x / rho)); };
+  return g(xm) - g(dx) - dy * (xm - dx);
+}
+
+// Simpson's rule of f over [a, b] in n (even) steps.
+template <class F>
+double simpson(F f, double a, double b, int n) {
+  double sum = 0;
+  for (int k = 0; k <= n; ++k) sum += (k == 0 || k == n ? 1 : k % 2 ? 4 : 2) * f(a + (b - a) * k / n);
+  return sum * (b - a) / n / 3;
+}
+
+// The part of a ball of radius r about the origin beyond the planes x =
+// dx and y = dy, and also beyond z = dz when dz is given (offsets in
+// [0, r)): slices across z (z = zmax sin t where the slices close at
+// both ends, for a smooth integrand).
+double ball_beyond_planes(double r, double dx, double dy, std::optional<double> dz = std::nullopt) {
+  const double zmax = std::sqrt(r * r - dx * dx - dy * dy);
+  auto slice = [&](double z) { return disc_beyond_two_lines(r * r - z * z, dx, dy); };
+  if (dz) return simpson(slice, *dz, zmax, 4000);
+  return simpson([&](double t) { return slice(zmax * std::sin(t)) * zmax * std::cos(t); }, -pi / 2, pi / 2, 4000);
+}
+
+// The part of a ball of radius r about the origin short of the planes x =
+// d[0], y = d[1] and z = d[2], by inclusion and exclusion.
+double ball_short_of_planes(double r, const std::array<double, 3>& d) {
+  double inside = 4 * pi * r * r * r / 3;
+  for (int i = 0; i < 3; ++i) inside -= cap(r, r - d[i]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j) inside += ball_beyond_planes(r, d[i], d[j]);
+  return inside - ball_beyond_planes(r, d[0], d[1], d[2]);
+}
+
+}  // namespace
+
+// Spheres cut by the faces of the other operand, wherever their loops lie
+// on the sphere: circles about its axis or across it, arcs meeting at
+// corners; and the cap a pointed drill leaves.
+TEST_F(BooleansTest, SpheresAndCapsCutHaveTheVolumesOfTheirClosedForms) {
+  const double a = 0.1, r = 0.03, rc = 0.01, h = 0.1;
+  const double ball = 4 * pi * r * r * r / 3;
+  const double z0 = std::sqrt(r * r - rc * rc);  // where the cylinder leaves the ball
+  const double rod_in_ball = pi * rc * rc * z0 + cap(r, r - z0);
+  struct Operands {
+    int target;
+    std::vector<int> tools;
+  };
+  struct Case {
+    const char* name;
+    Routine routine;
+    std::function<Operands()> make;
+    std::vector<double> volumes;  // of the pieces, in order
+  };
+  const Case cases[] = {
+      {"a ball through a block's side", UNIBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {sphere({a + 0.01, 0.05, 0.05}, r)}}; },
+       {a * a * a + ball - cap(r, r - 0.01)}},
+      {"a ball over a block's top", UNIBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {sphere({0.05, 0.05, a + 0.01}, r)}}; },
+       {a * a * a + ball - cap(r, r - 0.01)}},
+      {"a rod from a ball's centre", UNIBYS,
+       [&] { return Operands{cylinder({0, 0, 0}, {0, 0, 1}, rc, h), {sphere({0, 0, 0}, r)}}; },
+       {ball + pi * rc * rc * h - rod_in_ball}},
+      {"a ball on a rod", UNIBYS,
+       [&] { return Operands{sphere({0, 0, 0}, r), {cylinder({0, 0, 0}, {0, 0, 1}, rc, h)}}; },
+       {ball + pi * rc * rc * h - rod_in_ball}},
+      {"a rod across a ball's axis", UNIBYS,
+       [&] { return Operands{sphere({0, 0, 0}, r), {cylinder({0, 0, 0}, {1, 0, 0}, rc, h)}}; },
+       {ball + pi * rc * rc * h - rod_in_ball}},
+      {"a ball over a block's edge", UNIBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {sphere({a - 0.005, a - 0.007, 0.05}, r)}}; },
+       {a * a * a + cap(r, r - 0.005) + cap(r, r - 0.007) - ball_beyond_planes(r, 0.005, 0.007)}},
+      {"a block minus a ball at its corner", SUBBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {sphere({a - 0.005, a - 0.007, a - 0.003}, r)}}; },
+       {a * a * a - ball_short_of_planes(r, {0.005, 0.007, 0.003})}},
+      {"a block minus a pointed drill", SUBBYS,
+       [&] {
+         const int drill = cylinder({0.05, 0.05, a}, {0, 0, -1}, rc, 0.03);
+         const int tip = cone({0.05, 0.05, a - 0.03}, {0, 0, -1}, rc, 0, 0.01);
+         const Outcome tool = run(UNIBYS, drill, {tip});
+         EXPECT_EQ(tool.code, 0);
+         return Operands{box(a, {0, 0, 0}), {drill}};
+       },
+       {a * a * a - pi * rc * rc * (0.03 + 0.01 / 3)}},
+      {"a ball and a cone a millimetre apart", UNIBYS,
+       [&] { return Operands{sphere({0, 0, 0}, r), {cone({0, 0, r + 0.001}, {0, 0, 1}, 0.02, 0, 0.05)}}; },
+       {ball, pi * 0.02 * 0.02 * 0.05 / 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const Operands o = c.make();
+    const Outcome out = run(c.routine, o.target, o.tools);
+    ASSERT_EQ(out.code, 0);
+    const std::vector<double>& expected = c.volumes;
+    ASSERT_EQ(out.bodies.size(), expected.size());
+    EXPECT_EQ(out.bodies[0], o.target);
+    for (int tool : o.tools) EXPECT_FALSE(alive(tool));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(kt::volume_of(out.bodies[i]), expected[i], 1e-6 * expected[i]) << i;
+      EXPECT_EQ(faults_of(out.bodies[i]), "") << i;
+    }
+  }
+}
