@@ -53,10 +53,6 @@ struct Counters {
   int* failed;
   int* problem;
 };
-Counters fillet_counters(Csg_solid_result* summary, Csg_solid_result& spare) {
-  Csg_solid_result* s = summary ? summary : &spare;
-  return {&s->fillets_ok, &s->fillets_failed, &s->fillets_problem};
-}
 
 // "<FEAT> : <Kind> feature %d name %s created on solid %d\n" for a
 // feature made.
@@ -162,6 +158,26 @@ void file_reference_edges(GCO_block_struct* block, int feature_id) {
   create_feature_edge_curves(block, feature_id);
 }
 
+// A blend feature on every body, with its summary and counters; on a
+// failure the debug line (`failure` of the feature id and the radius text)
+// and the reference curves.
+int blend_feature(GCO_block_struct* block, int feature_id, const std::vector<tag_t>& bodies, Csg_solid_result* summary,
+                  const Blend_maker& make, const char* failure, const std::string& radius, tag_t* feature) {
+  Csg_solid_result spare{};
+  Csg_solid_result* row = summary ? summary : &spare;
+  const Counters counters{&row->fillets_ok, &row->fillets_failed, &row->fillets_problem};
+  const int failed_before = *counters.failed;
+  int made = 0, selected = 0;
+  int status = blend_bodies(block, feature_id, bodies, make, counters, feature, made, selected);
+  const bool mismatch = edge_summary(block, feature_id, selected);
+  status = finish_edge_feature(status, made, mismatch, failed_before, counters);
+  if (status != 0) {
+    log_debug(failure, feature_id, radius.c_str());
+    file_reference_edges(block, feature_id);
+  }
+  return status;
+}
+
 // The right-hand side of an expression text: after '=', cut before "//".
 std::string right_side(const std::string& text) {
   std::string s = text.substr(text.find('=') == std::string::npos ? 0 : text.find('=') + 1);
@@ -184,21 +200,11 @@ int create_blend_ug(GCO_block_struct* block, int feature_id, const std::vector<t
   const PFILL* r = record_of<PFILL>(block, feature_id, PSOL_FILLET);
   if (!r) return -1;
   const std::string radius = expression_text(r->radius_expr, r->radius);
-  Csg_solid_result spare{};
-  const Counters counters = fillet_counters(summary, spare);
-  const int failed_before = *counters.failed;
-  int made = 0, selected = 0;
   const Blend_maker make = [&radius](const Feature_edges& edges, tag_t* f) {
     return UF_MODL_create_blend(radius.c_str(), edges.list, 0, 0, 0, 0.0, f);
   };
-  int status = blend_bodies(block, feature_id, bodies, make, counters, feature, made, selected);
-  const bool mismatch = edge_summary(block, feature_id, selected);
-  status = finish_edge_feature(status, made, mismatch, failed_before, counters);
-  if (status != 0) {
-    log_debug("<FEAT> : Failure to create blend %d radius %s\n", feature_id, radius.c_str());
-    file_reference_edges(block, feature_id);
-  }
-  return status;
+  return blend_feature(block, feature_id, bodies, summary, make, "<FEAT> : Failure to create blend %d radius %s\n",
+                       radius, feature);
 }
 
 int create_edge_blend_ug(GCO_block_struct* block, int feature_id, const std::vector<tag_t>& bodies,
@@ -239,10 +245,6 @@ int create_edge_blend_ug(GCO_block_struct* block, int feature_id, const std::vec
       if (first_radius.empty()) first_radius = radii[static_cast<std::size_t>(k)].back();
     }
   }
-  Csg_solid_result spare{};
-  const Counters counters = fillet_counters(summary, spare);
-  const int failed_before = *counters.failed;
-  int made = 0, selected = 0;
   const Blend_maker make = [&](const Feature_edges& edges, tag_t* f) {
     // The n-th NX edge with the n-th fillet edge (the last one for edges
     // beyond the record's list).
@@ -261,14 +263,8 @@ int create_edge_blend_ug(GCO_block_struct* block, int feature_id, const std::vec
     UF_MODL_edge_blend_data_t data{r->option1, r->blend_tolerance, cliff, edges.count, described.data()};
     return UF_MODL_create_edge_blend(&data, f);
   };
-  int status = blend_bodies(block, feature_id, bodies, make, counters, feature, made, selected);
-  const bool mismatch = edge_summary(block, feature_id, selected);
-  status = finish_edge_feature(status, made, mismatch, failed_before, counters);
-  if (status != 0) {
-    log_debug("<FEAT> : Failure to create variable blend %d radius[0] %s\n", feature_id, first_radius.c_str());
-    file_reference_edges(block, feature_id);
-  }
-  return status;
+  return blend_feature(block, feature_id, bodies, summary, make,
+                       "<FEAT> : Failure to create variable blend %d radius[0] %s\n", first_radius, feature);
 }
 
 int create_fillet_ug(GCO_block_struct* block, int feature_id, const std::vector<tag_t>& bodies,
