@@ -178,6 +178,17 @@ int blend_feature(GCO_block_struct* block, int feature_id, const std::vector<tag
   return status;
 }
 
+// The faces of a face feature on the body (find_feature_faces): 0 with the
+// list, else the status (-1 for no list) after the message of the feature.
+int face_feature_faces(GCO_block_struct* block, int feature_id, tag_t body, const char* message, uf_list_p_t* faces) {
+  int mismatch = 0;
+  const int found = find_feature_faces(block, feature_id, body, &mismatch, faces);
+  if (found == 0 && *faces) return 0;
+  if (*faces) UF_MODL_delete_list(faces);
+  log_error(message, feature_id);
+  return found != 0 ? found : -1;
+}
+
 // The right-hand side of an expression text: after '=', cut before "//".
 std::string right_side(const std::string& text) {
   std::string s = text.substr(text.find('=') == std::string::npos ? 0 : text.find('=') + 1);
@@ -270,7 +281,8 @@ int create_edge_blend_ug(GCO_block_struct* block, int feature_id, const std::vec
 int create_fillet_ug(GCO_block_struct* block, int feature_id, const std::vector<tag_t>& bodies,
                      Csg_solid_result* summary, tag_t* feature) {
   *feature = NULL_TAG;
-  if (record_of<PFILL>(block, feature_id, PSOL_FILLET)) return create_blend_ug(block, feature_id, bodies, summary, feature);
+  if (record_of<PFILL>(block, feature_id, PSOL_FILLET))
+    return create_blend_ug(block, feature_id, bodies, summary, feature);
   if (record_of<PVFLL>(block, feature_id, PSOL_VARIABLE_FILLET))
     return create_edge_blend_ug(block, feature_id, bodies, summary, feature);
   log_error("ERROR : Fillet operation has invalid primitive type\n");
@@ -302,8 +314,9 @@ int create_chamfer_ug(GCO_block_struct* block, int feature_id, const std::vector
       std::string angle = subtype == 3 ? expression_text(r->angle_expr, r->angle) : "0";
       const auto chamfer = [&](tag_t* f) {
         *f = NULL_TAG;
-        return report_uf_error("Failure to chamfer body", UF_MODL_create_chamfer(subtype, offset1.c_str(), offset2.c_str(),
-                                                                                 angle.c_str(), ribbon.list, f));
+        return report_uf_error(
+            "Failure to chamfer body",
+            UF_MODL_create_chamfer(subtype, offset1.c_str(), offset2.c_str(), angle.c_str(), ribbon.list, f));
       };
       tag_t f = NULL_TAG;
       int s = chamfer(&f);
@@ -401,14 +414,10 @@ int create_hollow_ug(GCO_block_struct* block, int feature_id, tag_t body, tag_t*
   *feature = NULL_TAG;
   const PSHLL* r = record_of<PSHLL>(block, feature_id, PSOL_SHELL);
   if (!r) return -1;
-  int mismatch = 0;
   uf_list_p_t faces = nullptr;
-  const int found = find_feature_faces(block, feature_id, body, &mismatch, &faces);
-  if (found != 0 || !faces) {
-    if (faces) UF_MODL_delete_list(&faces);
-    log_error("ERROR : faces for hollow feature %d not obtained\n", feature_id);
-    return found != 0 ? found : -1;
-  }
+  if (int found =
+          face_feature_faces(block, feature_id, body, "ERROR : faces for hollow feature %d not obtained\n", &faces))
+    return found;
   if (r->thickness2 != 0) {
     log_error("ERROR : Outside thickness ignored for feature %d\n", feature_id);
     run_error_flag = 1;
@@ -428,14 +437,10 @@ int create_face_offset_ug(GCO_block_struct* block, int feature_id, tag_t body, t
   *feature = NULL_TAG;
   const PTHCK* r = record_of<PTHCK>(block, feature_id, PSOL_THICKNESS);
   if (!r) return -1;
-  int mismatch = 0;
   uf_list_p_t faces = nullptr;
-  const int found = find_feature_faces(block, feature_id, body, &mismatch, &faces);
-  if (found != 0 || !faces) {
-    if (faces) UF_MODL_delete_list(&faces);
-    log_error("Error - faces for offset face feature %d not obtained\n", feature_id);
-    return found != 0 ? found : -1;
-  }
+  if (int found = face_feature_faces(block, feature_id, body, "Error - faces for offset face feature %d not obtained\n",
+                                     &faces))
+    return found;
   // The first thickness of the list (a record without one gives nothing).
   int status = -1;
   if (r->finfo->nfaces > 0 && r->offsets) {

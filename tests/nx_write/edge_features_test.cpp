@@ -41,8 +41,9 @@ class Edge_features_test : public Placed_feature_test {
     run_error_flag = 0;
     std::vector<std::array<double, 3>> v;
     for (int k = 0; k < 8; ++k) v.push_back({(k & 1) * W, (k >> 1 & 1) * D, (k >> 2 & 1) * H});
-    brep = add_polyhedron_brep(b, v, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
-                               {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+    brep = add_polyhedron_brep(
+        b, v, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+        {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
     row = Csg_solid_result{0, 0, "", 0, 0, 0, 0, 0, 0};
   }
   void TearDown() override {
@@ -131,8 +132,8 @@ TEST_F(Edge_features_test, MadeOnTheBlock) {
     if (c.kind == 0) status = create_fillet_ug(b.block(), fillet(e, c.value1), {body}, &row, &feature);
     if (c.kind == 1) status = create_fillet_ug(b.block(), variable_fillet(e, {{c.value1, 0}}), {body}, &row, &feature);
     if (c.kind == 2)
-      status = create_chamfer_ug(b.block(), chamfer(e, c.chamfer_type, c.value1, c.value2, c.angle), {body}, &row,
-                                 &feature);
+      status =
+          create_chamfer_ug(b.block(), chamfer(e, c.chamfer_type, c.value1, c.value2, c.angle), {body}, &row, &feature);
     ASSERT_EQ(status, 0) << progress_text();
     EXPECT_NE(feature, NULL_TAG);
     EXPECT_NEAR(placed::volume_of(body), kBlock - c.loss, 1e-6 * kBlock);
@@ -173,8 +174,8 @@ TEST_F(Edge_features_test, UnsupportedFilletKindsRefused) {
   for (const Case& c : cases) {
     const std::size_t before = progress_text().size();
     tag_t feature = NULL_TAG;
-    EXPECT_EQ(create_fillet_ug(b.block(), variable_fillet(edges({kTopFront}), {{2, 0}}, c.type), {body}, &row, &feature),
-              -1);
+    EXPECT_EQ(
+        create_fillet_ug(b.block(), variable_fillet(edges({kTopFront}), {{2, 0}}, c.type), {body}, &row, &feature), -1);
     EXPECT_NE(progress_text().find(c.message, before), std::string::npos) << c.message;
     EXPECT_EQ(progress_text().find("Edges for blend", before), std::string::npos);
   }
@@ -198,13 +199,34 @@ TEST_F(Edge_features_test, RefusedBlendsAndChamfers) {
     int ok, failed;
     double loss;
   } cases[] = {
-      {"two ribbons after the whole set", "UF_MODL_create_blend", 1, {kTopFront, kTopBack}, false, false, 2, 0,
+      {"two ribbons after the whole set",
+       "UF_MODL_create_blend",
+       1,
+       {kTopFront, kTopBack},
+       false,
+       false,
+       2,
+       0,
        2 * fillet_loss(2, W)},
       {"one ribbon, the whole set: not again", "UF_MODL_create_blend", 1, {kTopFront}, false, true, 0, 1, 0},
       {"every ribbon refused", "UF_MODL_create_blend", 3, {kTopFront, kTopBack}, false, true, 0, 2, 0},
-      {"one ribbon of two refused", "UF_MODL_create_blend", 2, {kTopFront, kTopBack}, false, true, 1, 1,
+      {"one ribbon of two refused",
+       "UF_MODL_create_blend",
+       2,
+       {kTopFront, kTopBack},
+       false,
+       true,
+       1,
+       1,
        fillet_loss(2, W)},
-      {"a variable blend's ribbons", "UF_MODL_create_edge_blend", 1, {kTopFront, kTopBack}, false, false, 2, 0,
+      {"a variable blend's ribbons",
+       "UF_MODL_create_edge_blend",
+       1,
+       {kTopFront, kTopBack},
+       false,
+       false,
+       2,
+       0,
        2 * fillet_loss(2, W)},
       {"a chamfer refused", "UF_MODL_create_chamfer", 1, {kTopFront}, true, true, 0, 1, 0},
   };
@@ -214,7 +236,7 @@ TEST_F(Edge_features_test, RefusedBlendsAndChamfers) {
     const tag_t body = nx_block({0, 0, 0}, {W, D, H});
     std::vector<int> e;
     for (int k : c.edges) e.push_back(brep.edges[static_cast<std::size_t>(k)]);
-    const int id = c.chamfer                                  ? chamfer(e, 1, std::sqrt(2 * fillet_loss(2, 1)), 0, 0)
+    const int id = c.chamfer ? chamfer(e, 1, std::sqrt(2 * fillet_loss(2, 1)), 0, 0)
                    : std::string(c.routine).find("edge") != std::string::npos ? variable_fillet(e, {{2, 0}})
                                                                               : fillet(e, 2);
     for (int k = 1; k <= c.faults; ++k) nx_fault_set(c.routine, k, UF_MODL_ERR_NOT_EVALUATED);
@@ -260,9 +282,9 @@ TEST_F(Edge_features_test, ChamferInvertedOnce) {
 
   const tag_t angled = nx_block({0, 0, 0}, {W, D, H});
   nx_fault_set("UF_MODL_create_chamfer", 1, UF_MODL_ERR_NOT_EVALUATED);
-  ASSERT_EQ(create_chamfer_ug(b.block(), chamfer(edges({kTopFront}), 3, 2, 0, 30, "d=2", "a=30"), {angled}, &row,
-                              &feature),
-            0)
+  ASSERT_EQ(
+      create_chamfer_ug(b.block(), chamfer(edges({kTopFront}), 3, 2, 0, 30, "d=2", "a=30"), {angled}, &row, &feature),
+      0)
       << progress_text();
   char* left = nullptr;
   char* right = nullptr;

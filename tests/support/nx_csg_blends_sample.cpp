@@ -45,8 +45,9 @@ struct Builder {
     std::vector<std::array<double, 3>> v;
     for (int k = 0; k < 8; ++k)
       v.push_back({corner[0] + (k & 1) * W, corner[1] + (k >> 1 & 1) * D, corner[2] + (k >> 2 & 1) * H});
-    brep = add_polyhedron_brep(b, v, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
-                               {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+    brep = add_polyhedron_brep(
+        b, v, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+        {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
     b.slots()[brep.solid].header->usage = 'g';
     FEATURE_INFO* info = create_feature_info(0);
     const char* exprs[3] = {nullptr, nullptr, nullptr};
@@ -137,7 +138,8 @@ Piece fillet_piece(double x_middle, double y0, double inward, double r) {
 
 // What a chamfer of the two offsets takes from a top edge along x.
 Piece chamfer_piece(double x_middle, double y0, double inward, double dy, double dz) {
-  return {-dy * dz / 2 * W, {x_middle, y0 + inward * dy / 3, H - dz / 3},
+  return {-dy * dz / 2 * W,
+          {x_middle, y0 + inward * dy / 3, H - dz / 3},
           -(dy + dz) * W + std::hypot(dy, dz) * W - dy * dz};
 }
 
