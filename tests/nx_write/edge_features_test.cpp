@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "nx/writer/edge_features_ug.h"
@@ -19,6 +20,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
+#include "tests/nx_write/nx_write_fixture.h"
 #include "tests/nx_write/placed_feature_fixture.h"
 #include "tests/support/brep_fixtures.h"
 
@@ -351,6 +353,32 @@ TEST_F(Edge_features_test, DraftShellAndOffset) {
   EXPECT_NE(progress_text().find("ERROR : Outside thickness ignored for feature " + std::to_string(outside)),
             std::string::npos);
   EXPECT_NE(progress_text().find("WARNING : NULL operation i.e. it does NOTHING to the model \n"), std::string::npos);
+}
+
+// A fillet and a chamfer with one of their two GCO edges off the body are
+// made on the other, counted as problems, with the mismatch warnings.
+TEST_F(Edge_features_test, FewerEdgesFoundIsAProblem) {
+  const int curve = nxw::add_string(b, {{{0, 50, 50}, {10, 50, 50}}});
+  const int ends[2] = {0, 0}, faces[2] = {-1, -1};
+  const int off = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, ends));
+  for (bool is_chamfer : {false, true}) {
+    SCOPED_TRACE(is_chamfer ? "chamfer" : "fillet");
+    row = Csg_solid_result{0, 0, "", 0, 0, 0, 0, 0, 0};
+    const std::size_t before = progress_text().size();
+    const tag_t body = nx_block({0, 0, 0}, {W, D, H});
+    std::vector<int> e = edges({kTopFront});
+    e.push_back(off);
+    tag_t feature = NULL_TAG;
+    const int status = is_chamfer ? create_chamfer_ug(b.block(), chamfer(e, 1, 2, 0, 0), {body}, &row, &feature)
+                                  : create_fillet_ug(b.block(), fillet(e, 2), {body}, &row, &feature);
+    EXPECT_EQ(status, 0) << progress_text();
+    EXPECT_NEAR(placed::volume_of(body), kBlock - (is_chamfer ? 2 * W : fillet_loss(2, W)), 1e-6 * kBlock);
+    EXPECT_EQ(is_chamfer ? row.chamfers_problem : row.fillets_problem, 1);
+    EXPECT_EQ(row.chamfers_ok + row.fillets_ok, 0);
+    EXPECT_NE(progress_text().find("WARNING : Mismatch in the number of edges selected for feature \n", before),
+              std::string::npos);
+    UF_OBJ_delete_object(body);
+  }
 }
 
 }  // namespace
