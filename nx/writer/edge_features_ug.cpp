@@ -266,16 +266,31 @@ int create_edge_blend_ug(GCO_block_struct* block, int feature_id, const std::vec
       if (int s = report_uf_error("Failure to ask edge list item", UF_MODL_ask_list_item(edges.list, n, &edge)))
         return s;
       const std::size_t k = static_cast<std::size_t>(n < r->nedges ? n : r->nedges - 1);
+      // The positions run along the GCO edge: on an NX edge running the
+      // other way they are taken from its end (and in the other order).
+      const bool reversed = static_cast<std::size_t>(n) < edges.orientation.size() && edges.orientation[n] < 0;
       std::vector<UF_MODL_blend_point_t>& p = points[static_cast<std::size_t>(n)];
-      for (std::size_t i = 0; i < radii[k].size(); ++i)
-        p.push_back({radii[k][i].c_str(), radii[k].size() == 1 ? 0.0 : positions[k][i]});
+      const std::size_t m = radii[k].size();
+      for (std::size_t i = 0; i < m; ++i) {
+        const std::size_t j = reversed ? m - 1 - i : i;
+        p.push_back({radii[k][j].c_str(), m == 1 ? 0.0 : reversed ? 1 - positions[k][j] : positions[k][j]});
+      }
       described[static_cast<std::size_t>(n)] = {edge, nullptr, static_cast<int>(p.size()), p.data()};
     }
     UF_MODL_edge_blend_data_t data{r->option1, r->blend_tolerance, cliff, edges.count, described.data()};
     return UF_MODL_create_edge_blend(&data, f);
   };
-  return blend_feature(block, feature_id, bodies, summary, make,
-                       "<FEAT> : Failure to create variable blend %d radius[0] %s\n", first_radius, feature);
+  const int status =
+      blend_feature(block, feature_id, bodies, summary, make,
+                    "<FEAT> : Failure to create variable blend %d radius[0] %s\n", first_radius, feature);
+  // The edge lookups turn the record's positions on reversed edges at each
+  // call: the record keeps those it was read with.
+  for (int k = 0; k < r->nedges; ++k) {
+    const FILLET_EDGE* e = r->edges[k];
+    for (int q = 0, i = 0; e && q < e->npoints && e->points; ++q)
+      if (e->points[q]) e->points[q]->parameter = positions[static_cast<std::size_t>(k)][static_cast<std::size_t>(i++)];
+  }
+  return status;
 }
 
 int create_fillet_ug(GCO_block_struct* block, int feature_id, const std::vector<tag_t>& bodies,

@@ -13,6 +13,7 @@
 #include "gco/records/features.h"
 #include "nx/writer/edge_features_ug.h"
 #include "nx/writer/form_features_ug.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -377,6 +378,41 @@ TEST_F(Edge_features_test, FewerEdgesFoundIsAProblem) {
     EXPECT_EQ(row.chamfers_ok + row.fillets_ok, 0);
     EXPECT_NE(progress_text().find("WARNING : Mismatch in the number of edges selected for feature \n", before),
               std::string::npos);
+    UF_OBJ_delete_object(body);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A running radius follows its GCO edge's sense: rising from 2 at the GCO
+// start to 4 at its end, whichever way the body's edge runs (the larger
+// loss near the GCO end moves the body's centre of mass away from it); the
+// record keeps its positions.
+TEST_F(Edge_features_test, RunningRadiusFollowsTheGcoEdge) {
+  for (const std::array<double, 2> ends : {std::array<double, 2>{0, W}, std::array<double, 2>{W, 0}}) {
+    SCOPED_TRACE(ends[0]);
+    row = Csg_solid_result{0, 0, "", 0, 0, 0, 0, 0, 0};
+    const int curve = nxw::add_string(b, {{{ends[0], 0, H}, {ends[1], 0, H}}});
+    const int no_ends[2] = {0, 0}, faces[2] = {-1, -1};
+    const int edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, no_ends));
+    const tag_t body = nx_block({0, 0, 0}, {W, D, H});
+    tag_t feature = NULL_TAG;
+    const int id = variable_fillet({edge}, {{2, 0}, {4, 1}});
+    ASSERT_EQ(create_fillet_ug(b.block(), id, {body}, &row, &feature), 0);
+    // The record keeps its positions.
+    const PVFLL* record = static_cast<const PVFLL*>(static_cast<const PRIMSOL*>(b[id].entity)->primitive);
+    EXPECT_EQ(record->edges[0]->points[0]->parameter, 0);
+    EXPECT_EQ(record->edges[0]->points[1]->parameter, 1);
+    double props[47] = {}, stats[13] = {};
+    const double acc[11] = {1.0};
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 3, 1.0, 1, acc, props, stats), 0);
+    const double x = props[3] * 10;  // centimetres to millimetres
+    if (ends[0] == 0)
+      EXPECT_LT(x, W / 2 - 1e-3);
+    else
+      EXPECT_GT(x, W / 2 + 1e-3);
     UF_OBJ_delete_object(body);
   }
 }
