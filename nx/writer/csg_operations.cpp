@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
 #include "runtime/core/utilities.h"
 
 namespace {
@@ -370,14 +371,17 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
     }
   } else if (code == 6) {
     log_error("ERROR : solid processing - unsupported assemble operation\n");
-  } else if (code >= 100 && code <= 105 && row.slots) {
+  } else if (form_feature(code) && row.slots) {
     GCO_block_struct view{row.slots, row.count, row.count, 0};
-    status = create_form_feature_ug(code, &view, row.operand[1], first, nullptr, feature_name, &row.features[1], out);
+    Csg_solid_result* summary = row.summary_node >= 0 && row.summary_node < static_cast<int>(solid_results.csgs.size())
+                                    ? &solid_results.csgs[static_cast<std::size_t>(row.summary_node)]
+                                    : nullptr;
+    status = create_form_feature_ug(code, &view, row.operand[1], first, summary, feature_name, &row.features[1], out);
     if (status != 0) {
       log_error("ERROR : %s Operation has failed\n", name);
       log_error("ERROR : Continuing to process CSG without feature\n");
       run_error_flag = 1;
-      status = CSG_SKIP_FEATURE;
+      status = code == 12 || code == 14 || code == 28 ? CSG_SKIP_FORM : CSG_SKIP_FEATURE;
     }
   } else if (code == 107) {
     // The instance set was made as the second operand: its body is the

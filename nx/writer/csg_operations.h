@@ -2,7 +2,8 @@
 // One operation of a CSG history carried out on NX bodies: unions,
 // intersections and subtractions between the bodies of the two operands
 // with a clash check, splits by a plane, datum plane or sheet, sews, and
-// the plain collection of NULL.  Form features, transforms and instances
+// the plain collection of NULL.  Form features go to the form-feature
+// writers (a failed one answers a skip code); transforms and instances
 // have no writer yet: they fail with the skip codes.
 
 #include <string>

@@ -25,6 +25,8 @@ struct Csg_operation_row {
   // The block the operands are in (the form features read their records).
   HEntity_definition* slots = nullptr;
   int count = 0;
+  // The solid's row of the CSG summary (solid_results.csgs; -1 none).
+  int summary_node = -1;
 };
 void free_operation_row(Csg_operation_row& row);
 

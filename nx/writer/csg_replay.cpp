@@ -277,6 +277,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       row.operand[1] = csg->oper[k][2];
       row.slots = slots;
       row.count = count;
+      row.summary_node = static_cast<int>(node_index);
       bool operand_failed = false;
       for (int side = 0; side < 2 && !operand_failed; ++side) {
         const int id = row.operand[side];

@@ -1,16 +1,17 @@
 // Form features of a CSG history on NX bodies (see form_features_ug.h).
 #include "nx/writer/form_features_ug.h"
 
+#include "nx/writer/edge_features_ug.h"
 #include "nx/writer/placed_features_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
+#include "runtime/core/progress.h"
 
 int create_form_feature_ug(int code, GCO_block_struct* block, int feature_id, const std::vector<tag_t>& targets,
                            Csg_solid_result* summary, std::string& feature_name, uf_list_p_t* features,
                            std::vector<tag_t>& bodies) {
-  (void)summary;
   feature_name.clear();
   bodies = targets;
   if (!targets.empty())
@@ -25,9 +26,13 @@ int create_form_feature_ug(int code, GCO_block_struct* block, int feature_id, co
     case 103: status = create_pocket_ug(block, feature_id, body, &feature); break;
     case 104: status = create_boss_ug(block, feature_id, body, &feature); break;
     case 105: status = create_pad_ug(block, feature_id, body, &feature); break;
-    // The edge and face features (11 fillets, 12 drafts, 13 chamfers, 14
-    // shells, 28 thickenings), Until (20), Transform (30) and Instance
-    // (107) come here with their writers.
+    case 11: status = create_fillet_ug(block, feature_id, targets, summary, &feature); break;
+    case 12: status = create_face_taper_ug(block, feature_id, targets, &feature); break;
+    case 13: status = create_chamfer_ug(block, feature_id, targets, summary, &feature); break;
+    case 14: status = create_hollow_ug(block, feature_id, body, &feature); break;
+    case 20: log_warning("WARNING : NULL operation i.e. it does NOTHING to the model \n"); break;
+    case 28: status = create_face_offset_ug(block, feature_id, body, &feature); break;
+    // Transform (30) and Instance (107) come here with their writers.
     default: status = -1; break;
   }
   if (status != 0 || feature == NULL_TAG) return status;

@@ -3,8 +3,10 @@
 // far: the operation's second operand is the feature primitive, its first
 // the target bodies, which the features change in place.  Holes, slots,
 // grooves, pockets, bosses and pads (codes 100 to 105) are placed on the
-// first target body; the edge and face features, Until, Transform and
-// Instance have no writer here yet and answer -1.
+// first target body; fillets (11), drafts (12), chamfers (13), shells (14)
+// and thickenings (28) made on the edges and faces of the targets (see
+// edge_features_ug.h); Until (20) changes nothing; Transform and Instance
+// have no writer here yet and answer -1.
 
 #include <string>
 #include <vector>
