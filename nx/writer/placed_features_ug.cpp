@@ -230,10 +230,20 @@ int create_slot_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) 
   switch (r->slot_type) {
     case 2:  // ball
     case 3:  // U
-    case 4:  // T
-    case 5:  // dove-tail
       status = not_evaluated(feature);  // no tool in the layer
       break;
+    case 4: {  // T
+      const Text bottom_width(r->bottom_width_expr, r->bottom_width), bottom_depth(r->bottom_depth_expr, r->bottom_depth);
+      status = UF_MODL_create_t_slot(f.origin, f.normal, f.x, width, depth, bottom_width, bottom_depth, length,
+                                     placement, through1, through2, feature);
+      break;
+    }
+    case 5: {  // dove-tail
+      const Text angle(r->angle_expr, r->angle);
+      status = UF_MODL_create_dove_tail_slot(f.origin, f.normal, f.x, width, depth, angle, length, placement, through1,
+                                             through2, feature);
+      break;
+    }
     default:
       status = UF_MODL_create_rect_slot(f.origin, f.normal, f.x, width, depth, length, placement, through1, through2,
                                         feature);

@@ -73,9 +73,11 @@ class Placed_features_test : public Placed_feature_test {
     free_feature_info(&f);
     return add_feature(PSOL_BOSS, r);
   }
-  int slot(const Finfo& at, int type, double width, double depth, double length) {
+  int slot(const Finfo& at, int type, double width, double depth, double length, double bottom_width = 0,
+           double bottom_depth = 0, double angle = 0) {
     FEATURE_INFO* f = placed::make_finfo(at);
-    PSLOT* r = create_pslot(GCO_PSOL_MODE, f, type, width, nullptr, depth, nullptr, length, nullptr, 0);
+    PSLOT* r = create_pslot(GCO_PSOL_MODE, f, type, width, nullptr, depth, nullptr, length, nullptr, 0, bottom_width,
+                            nullptr, bottom_depth, nullptr, 0, nullptr, angle, nullptr);
     free_feature_info(&f);
     return add_feature(PSOL_SLOT, r);
   }
@@ -151,9 +153,11 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
       {"slot of type 6", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 6, 4, 3, 10); }, 0, -120},
       {"ball slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 2, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"U slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 3, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED, 0},
-      {"T slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 4, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED, 0},
-      {"dove-tail slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 5, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED,
-       0},
+      // 4 wide and 3 deep over a bottom 8 wide and 2 deep; 4 wide at the
+      // top, 3 deep, its walls at 60 degrees to the floor.
+      {"T slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 4, 4, 3, 10, 8, 2); }, 0, -(120 + 160)},
+      {"dove-tail slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 5, 4, 3, 10, 0, 0, 60); }, 0,
+       -30 * (4 + 3 / std::sqrt(3.0))},
       {"rectangular groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 1, 16, 4); }, 0,
        -kPi * (100 - 64) * 4, true},
       {"ball groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 2, 16, 4); }, UF_MODL_ERR_NOT_EVALUATED,
