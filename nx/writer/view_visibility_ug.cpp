@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -241,8 +242,20 @@ int erase_entities_in_view(GCO_block_struct& block, int view_id, int gco_id) {
     if (status == 0) return 0;
     if (status != 3)
       log_error("Error %d calling uc6400 for UG ent %d (type %d, stype %d)\n", status, s.tg_id, ug_type, ug_subtype);
-    // A feature (answer 3) has its body erased instead; no feature
-    // objects are written yet, so the answer stays a failure.
+    if (status == 3 && ug_type == UF_feature_type) {
+      // A feature: its body is erased instead.
+      tag_t body = NULL_TAG;
+      if (report_uf_error("calling UF_MODL_ask_feat_body", UF_MODL_ask_feat_body(tag, &body)) == 0 &&
+          body != NULL_TAG) {
+        int body_type = -1, body_subtype = -1;
+        if (UF_OBJ_ask_type_and_subtype(body, &body_type, &body_subtype) == 0) {
+          if (nx_write.debug)
+            log_debug("<DIAGS> body tag %d for feature %d - type %d, stype %d\n", static_cast<int>(body),
+                      static_cast<int>(tag), body_type, body_subtype);
+          if (body_type == UF_solid_type && body_subtype == 0) return erase_body_in_view(body, view_name);
+        }
+      }
+    }
   }
   log_error("Error %d erasing gco entity %d, (type %d, stype %d), UG tag %d from view %d\n", status, gco_id, ug_type,
             ug_subtype, s.tg_id, view_id);

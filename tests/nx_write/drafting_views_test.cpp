@@ -30,6 +30,7 @@
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -532,6 +533,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Erase_case{"entity mask, another read leg", 1, true, false, false, false},
                       Erase_case{"visibility attribute", 1, false, true, false, true},
                       Erase_case{"blanked row", 1, false, false, true, true}));
+
+// An entity written as a feature is erased in the view through the
+// feature's body (uc6400 answers 3 for the feature itself).
+TEST_F(Drafting_test, AFeatureIsErasedThroughItsBody) {
+  Test_block b;
+  nxw::add_design(b);
+  const int point = nxw::add_point(b, {1, 2, 3});
+  add_drawing(b, "D", 1, {{0, 0}, {100, 70}});
+  const int view = add_view(b, View_spec{});
+  write(b, "feature.prt");
+  double corner[3] = {0, 0, 0};
+  char l[] = "10", w[] = "10", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t feature = NULL_TAG, body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+  ASSERT_TRUE(shows("FRONT_D@1", body));
+  b.slots()[point].tg_id = static_cast<int>(feature);
+  b.add_view_mask(view, 8, {point});
+  nx_drafting.view_name = "FRONT_D@1";
+  run_error_flag = 0;
+  EXPECT_EQ(erase_entities_in_view(*b.block(), view, point), 0);
+  EXPECT_FALSE(shows("FRONT_D@1", body));
+  EXPECT_EQ(run_error_flag, 0);
+  nxrt::close(r);
+}
 
 // --- Per-view edits of curves --------------------------------------------
 
