@@ -19,6 +19,7 @@
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/os/os_env.h"
@@ -320,6 +321,19 @@ int wr_visattr_ug(tag_t tag, GCO_block_struct& block, int count, int gco_id, int
     if (e.font == 0 && std::fabs(p[0]) <= 0.001 && std::fabs(p[1] - 1) <= 0.001) {
       if (entity_type == GCO_EDGE || entity_type == GCO_FACE) {
         if (is_parent_body_erased(block, gco_id, tag, view_name) != 0) continue;
+      } else if (ug_type == UF_feature_type) {
+        // A feature: its solid body is erased instead.
+        tag_t body = NULL_TAG;
+        int body_type = -1, body_subtype = -1;
+        if (report_uf_error("calling UF_MODL_ask_feat_body", UF_MODL_ask_feat_body(tag, &body)) == 0 &&
+            body != NULL_TAG && UF_OBJ_ask_type_and_subtype(body, &body_type, &body_subtype) == 0 &&
+            body_type == UF_solid_type && body_subtype == 0) {
+          if (nx_write.debug)
+            log_debug("INFO :   Erasing body_tag %d for feature %d in view '%s'\n", static_cast<int>(body),
+                      static_cast<int>(tag), view_name);
+          erase_body_in_view(body, view_name);
+          continue;
+        }
       }
       const int status = uc6400(view_name, tag);
       if (status == 0) {

@@ -629,6 +629,28 @@ INSTANTIATE_TEST_SUITE_P(
         Edit_case{"font edit outside the range ignored", false, 1.2, 1.5, 3, 2, false, 1, 0.3, 0.4, 0, -1},
         Edit_case{"font 9 kept, width applied", false, 0.1, 0.6, 9, 2, false, 2, 0.1, 0.6, -1, 2}));
 
+// A whole-curve hide of an entity written as a feature erases the
+// feature's body in the view.
+TEST_F(Nx_model_view_test, AWholeHideOfAFeatureErasesItsBody) {
+  Test_block b;
+  const int line = nxw::add_string(b, {{{0, 0, 0}, {10, 0, 0}}});
+  const int view = add_view(b, View_spec{});
+  add_vis_row(b, line, 1, 0, 1, 0, 0);
+  double corner[3] = {0, 0, 0};
+  char l[] = "10", w[] = "10", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t feature = NULL_TAG, body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+  ASSERT_TRUE(shows("TOP", body));
+  b[line].tg_id = static_cast<int>(feature);
+  nx_drafting.view_name = "TOP";
+  run_error_flag = 0;
+  EXPECT_EQ(wr_visattr_ug(feature, *b.block(), b.count(), line, view), 0);
+  EXPECT_EQ(run_error_flag, 0);
+  EXPECT_FALSE(shows("TOP", body));
+}
+
 TEST_F(Drafting_test, DrawingTargetEditsGoToTheSheetView) {
   Test_block b;
   nxw::add_design(b);
