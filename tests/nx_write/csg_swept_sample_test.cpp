@@ -1,0 +1,90 @@
+// The shipped joined sample of feature mode (prisms with limit planes and
+// a trimmed subtraction, a vase, pipes, guided sweeps, instance sets and a
+// prism from a sketch with dimensions and constraints): the builder's
+// output byte for byte (GCV_WRITE_SAMPLES=1 writes it anew), and gcv_re100
+// with "smart" and "mprops" on it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/records/sketch_records.h"
+#include "nx/writer/sketches_ug.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
+#include "tests/support/nx_csg_swept.h"
+#include "tests/support/scoped_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/nx/csg_swept.gco"; }
+
+using Csg_swept_sample_test = Nx_geometry_test;
+
+TEST_F(Csg_swept_sample_test, ShippedSampleIsTheBuildersOutput) {
+  Test_block b;
+  nx_samples::csg_swept_sample(b);
+  const std::string built = temp_path("csg.gco");
+  ASSERT_EQ(put_gco(built.c_str(), 1, b.slots(), b.count()), 0);
+  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, sample_path(), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(sample_path())) << sample_path() << " differs";
+}
+
+// The program with "smart" and "mprops": exit 0 without an ERROR line,
+// every CSG solid done, none deviating in volume above 0.0001 %, and the
+// sketch made well constrained with every dimension and constraint.
+TEST_F(Csg_swept_sample_test, ProgramWritesEverySolidAndTheWellConstrainedSketch) {
+  Test_block b;
+  const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_swept_sample(b);
+  // The layer's measure keeps to about 1 - accuracy of the volume: the
+  // default 0.99 leaves 0.07 % on the circular hole set, 0.9999 still
+  // 0.0035 %.
+  Scoped_env env;
+  env.set("VX_UG_MASS_PROP_ACC", "0.999999");
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
+  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
+  char row[80];
+  const int n = static_cast<int>(cases.size());
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", n, n, 0);
+  EXPECT_NE(progress.find(row), std::string::npos) << progress;
+  EXPECT_EQ(progress.find("| No "), std::string::npos) << progress;
+  const std::vector<double> deviations = volume_deviations(progress);
+  EXPECT_EQ(deviations.size(), cases.size()) << progress;
+  for (double d : deviations) EXPECT_LE(d, 0.0001) << progress;
+
+  int sketches = 0;
+  for (int id = 0; id < b.count(); ++id) {
+    if (!b[id].header || b[id].header->entity_type != GCO_SKETCH) continue;
+    ++sketches;
+    const SKETCH* s = static_cast<const SKETCH*>(b[id].entity);
+    const std::string name = sketch_name(b.slots(), id);
+    std::string status = "SKETCH ";
+    status += name;
+    status += " STATUS (2) : Well constrained - 0 constraints required\n";
+    EXPECT_NE(progress.find(status), std::string::npos) << progress;
+    std::string dimensions = "INFO : ";
+    dimensions += std::to_string(s->no_of_dim2s);
+    dimensions += " Dimensions out of ";
+    dimensions += std::to_string(s->no_of_dim2s);
+    dimensions += " successfully created\n";
+    EXPECT_NE(progress.find(dimensions), std::string::npos) << progress;
+    std::string constraints = "INFO : ";
+    constraints += std::to_string(s->no_of_cons);
+    constraints += " Sketch Constraints out of ";
+    constraints += std::to_string(s->no_of_cons);
+    constraints += " successfully created \n";
+    EXPECT_NE(progress.find(constraints), std::string::npos) << progress;
+    EXPECT_GT(s->no_of_dim2s, 0);
+    EXPECT_GT(s->no_of_cons, 0);
+  }
+  EXPECT_EQ(sketches, 1);
+  EXPECT_EQ(progress.find("dimension expression tag"), std::string::npos) << "each tied to its expression";
+}
+
+}  // namespace
