@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gco/file/gco_file.h"
 #include "gco/records/sketch_records.h"
 #include "nx/writer/sketches_ug.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketches.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_swept.h"
 #include "tests/support/scoped_env.h"
@@ -82,9 +87,33 @@ TEST_F(Csg_swept_sample_test, ProgramWritesEverySolidAndTheWellConstrainedSketch
     EXPECT_NE(progress.find(constraints), std::string::npos) << progress;
     EXPECT_GT(s->no_of_dim2s, 0);
     EXPECT_GT(s->no_of_cons, 0);
+    // In the written part each dimension's expression is its GCO
+    // expression, by name and value.
+    std::multiset<std::string> expected, found;
+    for (int k = 0; k < s->no_of_dim2s; ++k)
+      expected.insert(static_cast<const EXPRESSION*>(b[s->exp_ids[k]].entity)->expression);
+    tag_t top = NULL_TAG, sketch = NULL_TAG;
+    UF_PART_load_status_t loaded{};
+    ASSERT_EQ(UF_PART_open(written.c_str(), &top, &loaded), 0);
+    UF_PART_free_load_status(&loaded);
+    ASSERT_EQ(UF_SKET_initialize_sketch(name.c_str(), &sketch), 0);
+    ASSERT_NE(sketch, NULL_TAG);
+    for (tag_t object = NULL_TAG; UF_OBJ_cycle_all(top, &object) == 0 && object != NULL_TAG;) {
+      int type = 0, n = 0;
+      tag_t expression = NULL_TAG;
+      UF_SKET_dim_object_t* objects = nullptr;
+      double origin[3];
+      if (UF_SKET_read_dimensional_constraint(sketch, object, &type, &expression, &n, &objects, origin) != 0) continue;
+      UF_free(objects);
+      char* text = nullptr;
+      ASSERT_EQ(UF_MODL_ask_exp_tag_string(expression, &text), 0);
+      found.insert(text);
+      UF_free(text);
+    }
+    UF_SKET_terminate_sketch();
+    EXPECT_EQ(found, expected);
   }
   EXPECT_EQ(sketches, 1);
-  EXPECT_EQ(progress.find("dimension expression tag"), std::string::npos) << "each tied to its expression";
 }
 
 }  // namespace
