@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gco/file/gco_file.h"
@@ -73,18 +74,18 @@ TEST_F(Csg_swept_sample_test, ProgramWritesEverySolidAndTheWellConstrainedSketch
     status += name;
     status += " STATUS (2) : Well constrained - 0 constraints required\n";
     EXPECT_NE(progress.find(status), std::string::npos) << progress;
-    std::string dimensions = "INFO : ";
-    dimensions += std::to_string(s->no_of_dim2s);
-    dimensions += " Dimensions out of ";
-    dimensions += std::to_string(s->no_of_dim2s);
-    dimensions += " successfully created\n";
-    EXPECT_NE(progress.find(dimensions), std::string::npos) << progress;
-    std::string constraints = "INFO : ";
-    constraints += std::to_string(s->no_of_cons);
-    constraints += " Sketch Constraints out of ";
-    constraints += std::to_string(s->no_of_cons);
-    constraints += " successfully created \n";
-    EXPECT_NE(progress.find(constraints), std::string::npos) << progress;
+    // "INFO : <n> <what> out of <n> successfully created<end>": all made.
+    for (const auto& [n, what, end] : {std::tuple{s->no_of_dim2s, " Dimensions", "\n"},
+                                       std::tuple{s->no_of_cons, " Sketch Constraints", " \n"}}) {
+      std::string line = "INFO : ";
+      line += std::to_string(n);
+      line += what;
+      line += " out of ";
+      line += std::to_string(n);
+      line += " successfully created";
+      line += end;
+      EXPECT_NE(progress.find(line), std::string::npos) << progress;
+    }
     EXPECT_GT(s->no_of_dim2s, 0);
     EXPECT_GT(s->no_of_cons, 0);
     // In the written part each dimension's expression is its GCO
