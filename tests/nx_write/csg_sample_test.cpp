@@ -37,19 +37,6 @@ double volume_of(const std::vector<tag_t>& bodies) {
   return props[1] * 1000.0;
 }
 
-// The volume deviations (per cent) of the log's mass-property
-// comparisons, in order.
-std::vector<double> volume_deviations(const std::string& log) {
-  std::vector<double> found;
-  const std::string key = "INFO : Total volume (input) : ";
-  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
-    const std::size_t d = log.find("Deviation ", at);
-    if (d == std::string::npos) break;
-    found.push_back(std::atof(log.c_str() + d + 10));
-  }
-  return found;
-}
-
 class Csg_sample_test : public Nx_geometry_test {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 #include "tests/nx_write/nx_geometry_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "gco/records/curves.h"
@@ -138,4 +139,15 @@ int Nx_geometry_test::run_smart_sample(const std::string& sample, std::string& p
   part_path = dir + "/csg.prt";
   EXPECT_EQ(UF_initialize(), 0);
   return run.status;
+}
+
+std::vector<double> volume_deviations(const std::string& log) {
+  std::vector<double> found;
+  const std::string key = "INFO : Total volume (input) : ";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t d = log.find("Deviation ", at);
+    if (d == std::string::npos) break;
+    found.push_back(std::atof(log.c_str() + d + 10));
+  }
+  return found;
 }

@@ -58,3 +58,7 @@ std::vector<tag_t> body_faces(tag_t body);
 std::vector<tag_t> body_edges(tag_t body);
 // The area of a sheet body in square millimetres (-1 on a failure).
 double sheet_area(tag_t sheet);
+
+// The volume deviations (per cent) of the log's mass-property
+// comparisons, in order.
+std::vector<double> volume_deviations(const std::string& log);

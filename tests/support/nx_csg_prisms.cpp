@@ -52,7 +52,7 @@ void csg(Test_block& b, std::vector<Csg_case>& cases, const char* name, const st
 
 std::vector<Csg_case> csg_prisms_sample(Test_block& b) {
   std::vector<Csg_case> cases;
-  b.add(GCO_DESIGN, create_design(900, "CSG_PRISMS", 'a', 0, 0, 1.0));
+  if (b.count() == 0) b.add(GCO_DESIGN, create_design(900, "CSG_PRISMS", 'a', 0, 0, 1.0));
   {
     const int p = prism(b, {0, 0, 0}, 10, 20, {0, 0, 1}, 0, 30);
     csg(b, cases, "PRISM_PLAIN", {{{0, p, 0}}}, {6000, 2 * (200 + 300 + 600), 5, 10, 15});

@@ -27,7 +27,8 @@ namespace nx_samples {
 
 // The prism sample (the shipped tests/data/nx/csg_prisms.gco): a prism of
 // plain lengths, one limited by a plane, and a plate minus a prism through
-// it whose reference faces are the plate's top and bottom.
+// it whose reference faces are the plate's top and bottom; into the block
+// as csg_sweeps_sample.
 std::vector<Csg_case> csg_prisms_sample(Test_block& b);
 
 }  // namespace nx_samples

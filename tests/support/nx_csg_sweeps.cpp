@@ -75,7 +75,7 @@ struct Sweeps {
 }  // namespace
 
 std::vector<Csg_case> csg_sweeps_sample(Test_block& b) {
-  b.add(GCO_DESIGN, create_design(900, "CSG_SWEEPS", 'a', 0, 0, 1.0));
+  if (b.count() == 0) b.add(GCO_DESIGN, create_design(900, "CSG_SWEEPS", 'a', 0, 0, 1.0));
   Sweeps s{b, {}};
   FEATURE_INFO* info = create_feature_info(0);
   {

@@ -13,7 +13,8 @@
 
 namespace nx_samples {
 
-// Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
+// Builds the sample into the block (millimetres), an empty one first
+// getting its DESIGN in slot 0.
 std::vector<Csg_case> csg_sweeps_sample(Test_block& b);
 
 }  // namespace nx_samples
