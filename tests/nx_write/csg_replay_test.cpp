@@ -48,11 +48,14 @@ class Csg_replay_test : public Nx_geometry_test {
   void SetUp() override {
     Nx_geometry_test::SetUp();
     clear_solid_results();
+    mprops_ = run_settings.mprops;
   }
   void TearDown() override {
+    run_settings.mprops = mprops_;
     clear_solid_results();
     Nx_geometry_test::TearDown();
   }
+  int mprops_ = 0;
 };
 
 double volume_of(const std::vector<tag_t>& bodies) {
@@ -404,7 +407,13 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
     if (c.routine) nx_fault_set(c.routine, 1, c.code);
     std::vector<tag_t> bodies;
     std::filesystem::remove(child + "_args");
+    // The alternative is written with mass-property processing still off.
+    run_settings.mprops = c.alternative ? 1 : 0;
+    const std::size_t before = progress_text().size();
     EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), c.status) << c.what;
+    EXPECT_EQ(run_settings.mprops, c.alternative ? 1 : 0) << c.what << ": restored";
+    run_settings.mprops = 0;
+    EXPECT_EQ(progress_text().find("for Mass Props calculation", before), std::string::npos) << c.what;
     EXPECT_EQ(std::filesystem::exists(child + "_args"), c.alternative) << c.what << ": the child started";
     EXPECT_TRUE(std::filesystem::is_empty(child)) << c.what << ": no temporary file left";
     if (c.volume < 0)
