@@ -14,6 +14,7 @@
 #include "nx/writer/feature_expressions.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/prisms_ug.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/swept_features_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -258,17 +259,6 @@ int create_torus_ug(const PROT& torus, tag_t* tag) {
   return 0;
 }
 
-int brep_solid_to_ug_body(GCO_block_struct* block, int id, tag_t* tag) {
-  *tag = NULL_TAG;
-  tag_t partition = NULL_TAG;
-  UF_PS_create_partition(&partition);
-  UF_PS_set_current_partition(partition);
-  int body = 0;
-  if (primitive_brep_to_ps_body(block, id, &body) != 0) return -1;
-  if (report_uf_error("Creating UG object from PS body", UF_PS_create_obj_from_ps_tag(body, tag)) != 0) return -1;
-  return 0;
-}
-
 int create_pyramid_ug(HEntity_definition* slots, int count, int id, tag_t* tag) {
   *tag = NULL_TAG;
   GCO_block_struct view{slots, count, count, 0};
@@ -284,7 +274,8 @@ int create_pyramid_ug(HEntity_definition* slots, int count, int id, tag_t* tag) 
     free_temporary(temp);
     return -1;
   }
-  const int status = brep_solid_to_ug_body(&temp, 0, tag);
+  // The B-rep (slot 0) through the GCO to Parasolid program.
+  const int status = write_solid_ps_ug(temp.gco_data, temp.num_ents, 0, *tag);
   if (status == 0) log_info("INFO : Pyramid solid successfully created via Parasolid\n");
   free_temporary(temp);
   return status;
@@ -425,8 +416,7 @@ int create_primitive_solid_ug(HEntity_definition* slots, int count, Csg_operatio
       }
       const char usage = slots[referenced].header->usage;
       slots[referenced].header->usage = 'n';
-      GCO_block_struct view{slots, count, count, 0};
-      status = brep_solid_to_ug_body(&view, referenced, &result);
+      status = write_solid_ps_ug(slots, count, referenced, result);
       slots[referenced].header->usage = usage;
       break;
     }

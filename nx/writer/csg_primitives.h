@@ -1,9 +1,9 @@
 #pragma once
 // The primitive solids of a CSG history written to NX: spheres, blocks,
 // cylinders, cones and tori as parametric features whose dimensions are
-// expressions, skewed blocks and pyramids as kernel bodies, and the
-// dispatcher by primitive type that hands the operand's bodies back to the
-// CSG replay.
+// expressions, skewed blocks as kernel bodies, pyramids through the GCO to
+// Parasolid program, and the dispatcher by primitive type that hands the
+// operand's bodies back to the CSG replay.
 
 #include <string>
 #include <vector>
@@ -38,13 +38,10 @@ int create_cylinder_ug(const PROT& cylinder, tag_t* tag);
 int create_block_ug(const PPIPD& block, const HEntity_definition& slot, tag_t* tag, bool* kernel_body);
 int create_sphere_ug(const PROT& sphere, tag_t* tag);
 int create_torus_ug(const PROT& torus, tag_t* tag);
-// The pyramid of slot `id` as an NX body (through the kernel), its contour
-// curves' end tangents made usable first (which changes them in the block).
+// The pyramid of slot `id` as an NX body (its B-rep through the GCO to
+// Parasolid program), its contour curves' end tangents made usable first
+// (which changes them in the block).
 int create_pyramid_ug(HEntity_definition* slots, int count, int id, tag_t* tag);
-
-// A B-rep solid of the block (slot `id`) made one kernel body in a new
-// partition and an NX body of the work part: 0 with its tag, else -1.
-int brep_solid_to_ug_body(GCO_block_struct* block, int id, tag_t* tag);
 
 // The PRIMSOL operand `operand` (0 or 1) of the row written: its kind name
 // (at most 30 characters), the NX name of its last feature (empty for a

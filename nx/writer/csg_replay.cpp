@@ -16,6 +16,7 @@
 #include "nx/writer/dispatch.h"
 #include "nx/writer/instance_sets_ug.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/solids_ps.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
@@ -363,21 +364,21 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       status = 0;
     }
   }
-  run_settings.mprops = mprops;
   const bool failed = status != 0;
   if (failed && csg && csg->nbreps > 0) {
+    // The alternative B-rep solids through the GCO to Parasolid program,
+    // mass-property processing still off.
     log_debug("<FEAT> : CSG processing has failed...... \n");
     log_debug("<FEAT> : BREP processing beginning...... \n");
     bodies->clear();
-    GCO_block_struct view{slots, count, count, 0};
     int brep_status = 0;
     for (int b = 0; b < csg->nbreps; ++b) {
       const int id = csg->brep_ids[b];
       if (id <= 0 || id >= count || !slots[id].header) continue;
       slots[id].header->usage = 'n';
-      tag_t tag = NULL_TAG;
-      if (brep_solid_to_ug_body(&view, id, &tag) == 0)
-        bodies->push_back(tag);
+      tag_t first = NULL_TAG;
+      if (write_solid_ps_ug(slots, count, id, first) == 0 && first != NULL_TAG)
+        bodies->insert(bodies->end(), last_imported_bodies.begin(), last_imported_bodies.end());
       else
         brep_status = -1;
       slots[id].header->usage = 'g';
@@ -387,6 +388,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
       status = 0;
     }
   }
+  run_settings.mprops = mprops;
   reset_feature_tolerances(old_distance, old_angle);
   if (feature_audit_file_open()) {
     const int seconds = static_cast<int>(

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
+#include "tests/nx_write/gcoxt_child.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/nxopen/nx_body_samples.h"
 #include "platform/parasolid/kernel_codes.h"
 
 namespace {
@@ -45,11 +48,14 @@ class Csg_replay_test : public Nx_geometry_test {
   void SetUp() override {
     Nx_geometry_test::SetUp();
     clear_solid_results();
+    mprops_ = run_settings.mprops;
   }
   void TearDown() override {
+    run_settings.mprops = mprops_;
     clear_solid_results();
     Nx_geometry_test::TearDown();
   }
+  int mprops_ = 0;
 };
 
 double volume_of(const std::vector<tag_t>& bodies) {
@@ -98,6 +104,23 @@ int add_csg(Test_block& b, const std::vector<std::array<int, 3>>& ops, const std
                             reinterpret_cast<const int(*)[3]>(ops.data()), status.data(),
                             static_cast<int>(breps.size()), breps.empty() ? nullptr : breps.data());
   return b.add(GCO_CSGSOL, csg);
+}
+
+// The stand-in GCO to Parasolid program handing back a 10 mm cube as the
+// one B-rep solid it made; temporary files in the folder `child`.
+int use_cube_child(Scoped_env& env, const std::string& child) {
+  const std::string cube = child + "_cube.xmt_txt";
+  if (nx_write_transmit_file(nx_make_sample_body("cube"), cube) != 0) return -1;
+  use_fake_gcoxt(env, child,
+                 "ParaSolids file created\n\n"
+                 "|------------------------------------------------|\n"
+                 "|     Solid Processing Summary                   |\n"
+                 "|------------------------------------------------|\n"
+                 "| B solids    | Successful       | Failed        |\n"
+                 "|------------------------------------------------|\n"
+                 "|      1      |      1           |      0        |\n",
+                 cube, 0);
+  return 0;
 }
 
 PROT& prot_of(Test_block& b, int id) {
@@ -337,8 +360,12 @@ TEST_F(Csg_replay_test, NullOfSharedOperandsListsOnce) {
 }
 
 // Fault injection on the operations: the retries, the skips and the
-// fall-back onto the alternative B-rep.
+// fall-back onto the alternative B-rep, which goes through the GCO to
+// Parasolid program (a stand-in handing back a 10 mm cube).
 TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
+  const std::string child = temp_path("child");
+  Scoped_env env;
+  ASSERT_EQ(use_cube_child(env, child), 0);
   struct Case {
     const char* what;
     const char* routine;
@@ -379,7 +406,16 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
     const int csg = add_csg(b, ops, breps);
     if (c.routine) nx_fault_set(c.routine, 1, c.code);
     std::vector<tag_t> bodies;
+    std::filesystem::remove(child + "_args");
+    // The alternative is written with mass-property processing still off.
+    run_settings.mprops = c.alternative ? 1 : 0;
+    const std::size_t before = progress_text().size();
     EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), c.status) << c.what;
+    EXPECT_EQ(run_settings.mprops, c.alternative ? 1 : 0) << c.what << ": restored";
+    run_settings.mprops = 0;
+    EXPECT_EQ(progress_text().find("for Mass Props calculation", before), std::string::npos) << c.what;
+    EXPECT_EQ(std::filesystem::exists(child + "_args"), c.alternative) << c.what << ": the child started";
+    EXPECT_TRUE(std::filesystem::is_empty(child)) << c.what << ": no temporary file left";
     if (c.volume < 0)
       EXPECT_TRUE(bodies.empty()) << c.what;
     else
@@ -387,6 +423,39 @@ TEST_F(Csg_replay_test, FaultsRetriesAndSkips) {
     ASSERT_FALSE(solid_results.csgs.empty());
     EXPECT_EQ(solid_results.csgs.back().success, c.done) << c.what;
     run_settings.parasolid.filefail = 0;
+  }
+}
+
+// A volume or isolated-solid primitive is the solid it refers to, written
+// through the GCO to Parasolid program, the solid's usage set back.
+TEST_F(Csg_replay_test, ReferencedSolidThroughTheProgram) {
+  const std::string child = temp_path("child");
+  Scoped_env env;
+  ASSERT_EQ(use_cube_child(env, child), 0);
+  struct Case {
+    int type;
+    const char* kind;
+  } cases[] = {{PSOL_VOLUME, "Primitive Volume"}, {PSOL_ISOL, "Primitive Isolated Solid"}};
+  for (const Case& c : cases) {
+    Test_block b;
+    b.add_empty();
+    const int cube = add_cube_brep(b, 10.0).solid;
+    b.slots()[cube].header->usage = 'g';
+    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, c.type);
+    solid->solid_id = cube;
+    Csg_operation_row row;
+    row.operand[0] = b.add(GCO_PRIMSOL, solid);
+    std::string kind, name;
+    std::vector<tag_t> bodies;
+    std::filesystem::remove(child + "_args");
+    ASSERT_EQ(create_primitive_solid_ug(b.slots(), b.block()->num_ents, row, 0, kind, name, bodies), 0)
+        << c.kind << progress_text();
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_TRUE(std::filesystem::exists(child + "_args")) << c.kind << ": the child started";
+    EXPECT_EQ(b.slots()[cube].header->usage, 'g') << c.kind;
+    ASSERT_EQ(bodies.size(), 1u) << c.kind;
+    EXPECT_NEAR(volume_of(bodies), 1000, 1e-6 * 1000) << c.kind;
+    free_operation_row(row);
   }
 }
 
@@ -523,7 +592,8 @@ TEST_F(Csg_replay_test, SewPatchesTheTargets) {
 }
 
 // A pyramid's contour curves get their end tangents mended before the
-// B-rep is built: the doubled first pole of a base curve is moved.
+// B-rep is built: the doubled first pole of a base curve is moved.  The
+// B-rep goes through the GCO to Parasolid program.
 TEST_F(Csg_replay_test, PyramidContourEndsMended) {
   Test_block b;
   b.add_empty();
@@ -541,9 +611,13 @@ TEST_F(Csg_replay_test, PyramidContourEndsMended) {
   PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
   solid->primitive = create_prmd(GCO_PSOL_MODE, Empty_finfo().block, 4, curves.data(), apex, axes);
   const int pyramid = b.add(GCO_PRIMSOL, solid);
+  Scoped_env env;
+  use_real_gcoxt(env, temp_path("ps"));
   tag_t body = NULL_TAG;
   ASSERT_EQ(create_pyramid_ug(b.slots(), b.block()->num_ents, pyramid, &body), 0) << progress_text();
   EXPECT_NEAR(volume_of({body}), 4000, 4e-3) << progress_text();
+  EXPECT_NE(progress_text().find("INFO : Invoking GCO->PS converter"), std::string::npos) << progress_text();
+  EXPECT_TRUE(std::filesystem::is_empty(temp_path("ps")));
   for (int id : curves) {
     const PCURVE* curve = static_cast<const PCURVE*>(b.slots()[id].entity);
     EXPECT_GT(std::fabs(curve->poles[1][0] - curve->poles[0][0]) + std::fabs(curve->poles[1][1] - curve->poles[0][1]),

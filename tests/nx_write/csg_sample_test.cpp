@@ -18,6 +18,7 @@
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
+#include "tests/nx_write/gcoxt_child.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_sample.h"
 #include "tests/support/scoped_env.h"
@@ -65,6 +66,8 @@ TEST_F(Csg_sample_test, ShippedSampleIsTheBuildersOutput) {
 // Every solid of the sample replayed: done, its volume within 1e-6 of its
 // MPROPS volume.
 TEST_F(Csg_sample_test, EverySolidReplaysToItsVolume) {
+  Scoped_env env;
+  use_real_gcoxt(env, temp_path("ps"));  // the pyramid's route
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_primitives_sample(b);
   for (const nx_samples::Csg_case& c : cases) {
@@ -82,6 +85,7 @@ TEST_F(Csg_sample_test, EverySolidReplaysToItsVolume) {
 // sphere), and the audit record completed with the deviations.
 TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
   Scoped_env env;
+  use_real_gcoxt(env, temp_path("ps"));  // the pyramid's route
   const std::string audit = temp_path("audit.txt");
   env.set("VX_FEATURE_AUDIT_FILE", audit);
   ASSERT_EQ(open_feature_audit_file(), 0);
@@ -155,6 +159,8 @@ TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
   std::string progress, written;
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
+  // The pyramid through the GCO to Parasolid program.
+  EXPECT_NE(progress.find("INFO : Invoking GCO->PS converter"), std::string::npos) << progress;
   tag_t part = NULL_TAG;
   UF_PART_load_status_t status{};
   ASSERT_EQ(UF_PART_open(written.c_str(), &part, &status), 0);
