@@ -2,6 +2,7 @@
 // primitive creators, the operations with their retries and fall-backs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_replay.h"
@@ -598,6 +600,37 @@ TEST_F(Csg_replay_test, PyramidContourEndsMended) {
     EXPECT_GT(std::fabs(curve->poles[1][0] - curve->poles[0][0]) + std::fabs(curve->poles[1][1] - curve->poles[0][1]),
               1e-5)
         << id;
+  }
+}
+
+// A pyramid is the same solid whichever way its contour runs about the
+// contour frame and on whichever side of the base its apex stands.
+TEST_F(Csg_replay_test, PyramidOfEitherTurnIsSolid) {
+  struct Case {
+    bool clockwise;
+    double apex_z;
+  } cases[] = {{false, 30}, {true, 30}, {false, -30}, {true, -30}};
+  for (const Case& c : cases) {
+    Test_block b;
+    b.add_empty();
+    std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    if (c.clockwise) std::reverse(corners.begin(), corners.end());
+    std::vector<int> curves;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const std::array<double, 3>& a = corners[k];
+      const std::array<double, 3>& e = corners[(k + 1) % corners.size()];
+      curves.push_back(b.add(GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], e[0], e[1], e[2],
+                                                       STRING_ITEM_END)));
+    }
+    const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {10, 10, c.apex_z};
+    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+    solid->primitive = create_prmd(GCO_PSOL_MODE, Empty_finfo().block, 4, curves.data(), apex, axes);
+    const int pyramid = b.add(GCO_PRIMSOL, solid);
+    tag_t body = NULL_TAG;
+    ASSERT_EQ(create_pyramid_ug(b.slots(), b.block()->num_ents, pyramid, &body), 0)
+        << c.clockwise << ' ' << c.apex_z << progress_text();
+    EXPECT_NEAR(volume_of({body}), 4000, 4e-3) << c.clockwise << ' ' << c.apex_z;
+    UF_OBJ_delete_object(body);
   }
 }
 
