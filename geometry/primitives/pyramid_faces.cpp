@@ -6,9 +6,11 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
 #include "geometry/convert/plane_uv_curves.h"
+#include "geometry/eval/curve_sampling.h"
 #include "geometry/primitives/primitive_curves.h"
 #include "math/knots.h"
 #include "math/vectors.h"
@@ -18,6 +20,25 @@ namespace {
 
 int type_of(const HEntity_definition& slot) {
   return slot.header ? gco_dispatch_type(slot.header->entity_type) : 0;
+}
+
+// Whether the base face's (u, v) curves run clockwise in the plane's frame
+// (the signed area against the u axis sums above 0).
+bool contour_turns_clockwise(FACE* base, int n) {
+  double twice_area = 0;
+  for (int k = 0; k < n; ++k) {
+    double part = 0;
+    if (base->edgecurve[k] && pcurve_signed_area(base->edgecurve[k], &part) == 0) twice_area += part;
+  }
+  return twice_area > 0;
+}
+
+// A (u, v) curve of the plane mirrored to the frame whose v axis is reversed.
+void reverse_plane_v(PCURVE* uv) {
+  if (!uv || !uv->poles) return;
+  for (int i = 0; i < uv->npoints; ++i) uv->poles[i][1] = -uv->poles[i][1];
+  uv->origin[1] = -uv->origin[1];
+  free_pcurve_cache(&uv->cache);
 }
 
 }  // namespace
@@ -30,20 +51,9 @@ int create_pyramid_base_face(const PRMD* pyramid, GCO_block_struct* block, int s
   if (n < 1 || !pyramid->curve_ids) return -1;
   const double* origin = pyramid->contour_axes;
   const double* x = pyramid->contour_axes + 3;
-  const double* y = pyramid->contour_axes + 6;
-  double normal[3], apex_offset[3];
-  vector_cross(x, y, normal);
-  vec_sub(pyramid->apex, origin, apex_offset);
-  const int s = vector_dot(apex_offset, normal) < 0 ? -1 : 1;
-
-  PLANE* plane = create_plane(PLANE_MODE_VALUES, normal[0], normal[1], normal[2],
-                              -vector_dot(origin, normal), origin, x, y);
-  FACE* base = create_face(CREATE_FACE_FULL, solid_id, surface_slot, 1, n, -s);
-  if (!plane || !base) {
-    if (plane) free_plane(&plane);
-    if (base) free_face(&base);
-    return -1;
-  }
+  double y[3] = {pyramid->contour_axes[6], pyramid->contour_axes[7], pyramid->contour_axes[8]};
+  FACE* base = create_face(CREATE_FACE_FULL, solid_id, surface_slot, 1, n, 1);
+  if (!base) return -1;
   base->nedges[0] = n;
   for (int k = 0; k < n; ++k) {
     base->edgeptr[k] = edge_ids[k];
@@ -57,6 +67,23 @@ int create_pyramid_base_face(const PRMD* pyramid, GCO_block_struct* block, int s
     else if (type_of(slot) == GCO_PCURVE)
       pcurve_to_plane_uv(static_cast<const PCURVE*>(slot.entity), origin, x, y, &uv);
     base->edgecurve[k] = uv;
+  }
+  if (contour_turns_clockwise(base, n)) {
+    // The plane's v axis reversed: the contour runs counter-clockwise about
+    // the plane's normal, as the side faces' orientation takes it.
+    for (int c = 0; c < 3; ++c) y[c] = -y[c];
+    for (int k = 0; k < n; ++k) reverse_plane_v(base->edgecurve[k]);
+  }
+  double normal[3], apex_offset[3];
+  vector_cross(x, y, normal);
+  vec_sub(pyramid->apex, origin, apex_offset);
+  const int s = vector_dot(apex_offset, normal) < 0 ? -1 : 1;
+  base->dirn = -s;
+  PLANE* plane = create_plane(PLANE_MODE_VALUES, normal[0], normal[1], normal[2],
+                              -vector_dot(origin, normal), origin, x, y);
+  if (!plane) {
+    free_face(&base);
+    return -1;
   }
   *orientation = s;
   *surface = plane;

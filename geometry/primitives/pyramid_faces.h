@@ -9,8 +9,10 @@
 // and face of contour curve k, 2n + 3 + k the base edge of curve k, 3n + 3
 // + k the lateral edge from the start of curve k to the apex; curves and
 // vertices after them.  The ids written into the records are these slot
-// numbers.  The orientation s is +1 when the apex lies on the positive side
-// of the base plane (normal x x y), else -1.
+// numbers.  The base plane's frame is the contour frame's x and y, with y
+// reversed when the contour runs clockwise about x x y, so that the contour
+// runs counter-clockwise about the plane's normal.  The orientation s is +1
+// when the apex lies on the positive side of the base plane, else -1.
 
 struct FACE;
 struct GCO_block_struct;
@@ -27,11 +29,12 @@ struct STRING;
 int create_pyramid_brep_faces(const PRMD* pyramid, GCO_block_struct* block, int n, int solid_id,
                               HEntity_definition* slots);
 
-// The base PLANE (coefficients x x y, d, origin, u axis x, v axis y) and
-// its FACE: one domain of the n base edges in contour order, directions 1,
-// face direction -s; each use's (u, v) curve its contour curve mapped into
-// the plane's frame (none for a curve that is no STRING or PCURVE).  The
-// orientation s is returned.  0; -1 only when a record cannot be made.
+// The base PLANE (coefficients its normal, d, origin, u axis x, v axis y or
+// -y as above) and its FACE: one domain of the n base edges in contour
+// order, directions 1, face direction -s; each use's (u, v) curve its
+// contour curve mapped into the plane's frame (none for a curve that is no
+// STRING or PCURVE).  The orientation s is returned.  0; -1 only when a
+// record cannot be made.
 int create_pyramid_base_face(const PRMD* pyramid, GCO_block_struct* block, int solid_id,
                              int surface_slot, const int* edge_ids, int* orientation,
                              void** surface, FACE** face);

@@ -89,7 +89,12 @@ int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row,
   const int id = row.operand[side];
   bodies.clear();
   kind.clear();
-  if (id >= count || !slots[id].header || !slots[id].entity) {
+  if (id >= count) {
+    // Not a slot of the block: nothing to make the operand from.
+    log_error("ERROR : unsupported entity in CSG \n");
+    return -1;
+  }
+  if (!slots[id].header || !slots[id].entity) {
     log_error("ERROR : unsupported entity in CSG \n");
     return 0;
   }
@@ -290,7 +295,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
           std::string kind;
           if (operand_bodies(slots, count, row, side, kind, made, Instance_source{gco_id, k, &rows}) != 0) {
             log_error("ERROR : in %s creation\n", kind.c_str());
-            log_error("ERROR : gco id %d %d - primitive write failure\n", id, slots[id].he_id);
+            log_error("ERROR : gco id %d %d - primitive write failure\n", id, id < count ? slots[id].he_id : 0);
             run_error_flag = 1;
             operand_failed = true;
             break;

@@ -2,6 +2,7 @@
 // B-rep: each solid passes the validity report and the closed consistency
 // check and has the exact volume by the divergence theorem; the slot
 // layouts of the constructions; the failures that hand nothing on.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -256,11 +257,20 @@ TEST_F(SweptPrimitivesTest, PrismsHaveTheVolumeOfTheirContourAlongTheSweep) {
   }
 }
 
+// Whichever way the base runs about the frame and on whichever side the
+// apex stands.
 TEST_F(SweptPrimitivesTest, PyramidsHaveAThirdOfBaseTimesHeight) {
   open_progress();
-  for (double height : {3.0, -2.0}) {
+  const struct {
+    bool clockwise;
+    double height;
+  } cases[] = {{false, 3.0}, {false, -2.0}, {true, 3.0}, {true, -2.0}};
+  for (const auto& [clockwise, height] : cases) {
+    SCOPED_TRACE(clockwise ? "clockwise base" : "counter-clockwise base");
     Test_block b;
-    const std::vector<int> base = add_polygon(b, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+    std::vector<P3> corners = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    if (clockwise) std::reverse(corners.begin(), corners.end());
+    const std::vector<int> base = add_polygon(b, corners);
     PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
     const double apex[3] = {1, 1, height};
     FEATURE_INFO* info = no_info();

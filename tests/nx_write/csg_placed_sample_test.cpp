@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
+#include "gco/records/analytic_solids.h"
 #include "nx/writer/csg_replay.h"
-#include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/nx_write/placed_feature_fixture.h"
 #include "tests/support/nx_csg_placed_sample.h"
-#include "tests/support/program_runs.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +47,13 @@ TEST_F(Csg_placed_sample_test, ShippedSampleIsTheBuildersOutput) {
 }
 
 // Every solid replayed with all its features: done, its volume within 1e-6
-// of its MPROPS volume.
+// of its MPROPS volume.  The transformed solids need the sub-parts the
+// program writes first: the program's run below replays them.
 TEST_F(Csg_placed_sample_test, EverySolidReplaysToItsVolume) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_placed_sample(b);
   for (const nx_samples::Csg_case& c : cases) {
+    if (static_cast<const CSGSOL*>(b.slots()[c.id].entity)->oper[0][0] == 30) continue;
     std::vector<tag_t> bodies;
     EXPECT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << c.name << progress_text();
     EXPECT_NEAR(placed::volume_of(bodies), c.mprops[0], 1e-6 * c.mprops[0]) << c.name;
@@ -63,23 +64,23 @@ TEST_F(Csg_placed_sample_test, EverySolidReplaysToItsVolume) {
 }
 
 // The program with "smart" and "mprops": exit 0 without errors, every CSG
-// solid done, no volume deviation above 0.0001 %.
+// solid done (a transformed operand is a CSG solid of its own sub-part as
+// well), no volume deviation above 0.0001 %.
 TEST_F(Csg_placed_sample_test, ProgramWritesEverySolidWithItsVolume) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_placed_sample(b);
-  UF_PART_close_all();
-  UF_terminate();
-  const std::string dir = temp_path("run");
-  fs::create_directories(dir);
-  fs::copy_file(sample_path(), dir + "/csg.gco");
-  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
-                                 {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
-  const std::string progress = read_whole_file(dir + "/p.log");
-  ASSERT_EQ(run.status, 0) << progress;
+  int solids = 0;
+  for (const nx_samples::Csg_case& c : cases) {
+    const CSGSOL* csg = static_cast<const CSGSOL*>(b.slots()[c.id].entity);
+    ASSERT_NE(csg, nullptr);
+    solids += csg->oper[0][0] == 30 ? 2 : 1;
+  }
+  ASSERT_GT(solids, static_cast<int>(cases.size())) << "the sample holds transformed operands";
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
   char row[80];
-  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
-                static_cast<int>(cases.size()), 0);
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", solids, solids, 0);
   EXPECT_NE(progress.find(row), std::string::npos) << progress;
   int compared = 0;
   const std::string volume = "INFO : Total volume (input) : ";
@@ -90,6 +91,8 @@ TEST_F(Csg_placed_sample_test, ProgramWritesEverySolidWithItsVolume) {
     EXPECT_LE(deviation, 0.0001) << progress.substr(at, progress.find('\n', at) - at);
     ++compared;
   }
+  // Each of the sample's solids carries its MPROPS (the sub-parts' solids
+  // none).
   EXPECT_EQ(compared, static_cast<int>(cases.size())) << progress;
 }
 

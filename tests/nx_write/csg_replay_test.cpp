@@ -2,6 +2,7 @@
 // primitive creators, the operations with their retries and fall-backs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_replay.h"
@@ -459,6 +461,55 @@ TEST_F(Csg_replay_test, ReferencedSolidThroughTheProgram) {
   }
 }
 
+// An operand id beyond the block's slots fails the operand: nothing is read
+// past the slots, the replay ends (with filefail on what was made stays).
+TEST_F(Csg_replay_test, OperandBeyondTheSlotsFails) {
+  struct Case {
+    const char* what;
+    int beyond;  // how far past the last slot
+    bool second_operation;
+    int filefail;
+    int status;
+    double volume;  // -1: no bodies
+  } cases[] = {
+      {"first operation's tool", 0, false, 0, -1, -1},
+      {"far past the slots", 100000, false, 0, -1, -1},
+      {"second operation with filefail", 3, true, 1, 0, 8000 + kPi * 4 * 10},
+  };
+  for (const Case& c : cases) {
+    Test_block b;
+    const int block = add_block(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {20, 20, 20});
+    const int cyl = add_prot(b, PSOL_CYLINDER, {10, 10, 20}, {10, 10, 30}, 0, 2);
+    // The CSG solid is the last slot: its count is the first id beyond.
+    const int bad = b.block()->num_ents + 1 + c.beyond;
+    std::vector<std::array<int, 3>> ops;
+    if (c.second_operation)
+      ops = {{1, block, cyl}, {3, -1, bad}};
+    else
+      ops = {{3, block, bad}};
+    const int csg = add_csg(b, ops);
+    ASSERT_EQ(csg + 1 + c.beyond, bad) << c.what;
+    run_settings.parasolid.filefail = c.filefail;
+    const std::size_t before = progress_text().size();
+    std::vector<tag_t> bodies;
+    EXPECT_EQ(write_csg_solid_ug(b.slots(), b.block()->num_ents, csg, &bodies), c.status) << c.what;
+    run_settings.parasolid.filefail = 0;
+    if (c.volume < 0)
+      EXPECT_TRUE(bodies.empty()) << c.what;
+    else
+      EXPECT_NEAR(volume_of(bodies), c.volume, 1e-6 * c.volume) << c.what;
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find("ERROR : unsupported entity in CSG"), std::string::npos) << c.what << text;
+    std::string failure = "ERROR : gco id ";
+    failure += std::to_string(bad);
+    failure += " 0 - primitive write failure";
+    EXPECT_NE(text.find(failure), std::string::npos) << c.what << text;
+    ASSERT_FALSE(solid_results.csgs.empty());
+    EXPECT_EQ(solid_results.csgs.back().success, 0) << c.what;
+    for (tag_t t : bodies) UF_OBJ_delete_object(t);
+  }
+}
+
 // A target that clashes with two tools is intersected with each: the
 // first time as a duplicate, so that both pieces are left.
 TEST_F(Csg_replay_test, TargetClashingTwiceIsDuplicated) {
@@ -623,6 +674,37 @@ TEST_F(Csg_replay_test, PyramidContourEndsMended) {
     EXPECT_GT(std::fabs(curve->poles[1][0] - curve->poles[0][0]) + std::fabs(curve->poles[1][1] - curve->poles[0][1]),
               1e-5)
         << id;
+  }
+}
+
+// A pyramid is the same solid whichever way its contour runs about the
+// contour frame and on whichever side of the base its apex stands.
+TEST_F(Csg_replay_test, PyramidOfEitherTurnIsSolid) {
+  struct Case {
+    bool clockwise;
+    double apex_z;
+  } cases[] = {{false, 30}, {true, 30}, {false, -30}, {true, -30}};
+  for (const Case& c : cases) {
+    Test_block b;
+    b.add_empty();
+    std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    if (c.clockwise) std::reverse(corners.begin(), corners.end());
+    std::vector<int> curves;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const std::array<double, 3>& a = corners[k];
+      const std::array<double, 3>& e = corners[(k + 1) % corners.size()];
+      curves.push_back(b.add(GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], e[0], e[1], e[2],
+                                                       STRING_ITEM_END)));
+    }
+    const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {10, 10, c.apex_z};
+    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+    solid->primitive = create_prmd(GCO_PSOL_MODE, Empty_finfo().block, 4, curves.data(), apex, axes);
+    const int pyramid = b.add(GCO_PRIMSOL, solid);
+    tag_t body = NULL_TAG;
+    ASSERT_EQ(create_pyramid_ug(b.slots(), b.block()->num_ents, pyramid, &body), 0)
+        << c.clockwise << ' ' << c.apex_z << progress_text();
+    EXPECT_NEAR(volume_of({body}), 4000, 4e-3) << c.clockwise << ' ' << c.apex_z;
+    UF_OBJ_delete_object(body);
   }
 }
 

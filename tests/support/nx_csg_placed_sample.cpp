@@ -9,6 +9,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "tests/support/nx_csg_transforms_sample.h"
 
 namespace nx_samples {
 namespace {
@@ -117,7 +118,9 @@ Piece block_piece(V3 corner, double w, double d, double h) {
 
 std::vector<Csg_case> csg_placed_sample(Test_block& b) {
   b.add(GCO_DESIGN, create_design(900, "CSG_PLACED", 'a', 0, 0, 1.0));
-  Builder s{b, {}};
+  // A translated and a mirrored operand, clear of the blocks; first, so
+  // that the mirrored part comes in before the blocks' expressions.
+  Builder s{b, add_transformed_solids(b, 200)};
   {
     // A 60 x 40 x 20 block with a blind hole, a counterbored hole and a
     // deeper blind hole in its top.
@@ -152,8 +155,6 @@ std::vector<Csg_case> csg_placed_sample(Test_block& b) {
           {block_piece({0, 100, 0}, 40, 30, 20), {-kPi * 16 * 5, {10, 115, 17.5}, 2 * kPi * 4 * 5},
            {-240, {25, 118, 18}, 2 * (10 * 4 + 6 * 4)}, {180, {25, 106, 21.5}, 2 * (10 * 3 + 6 * 3)}});
   }
-  // The translated and mirrored operands of the transform writer join the
-  // sample here.
   return s.cases;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The placed-features sample of the NX writer's feature mode (the shipped
 // tests/data/nx/csg_placed.gco): blocks with holes, a boss, a slot,
-// pockets and a pad as CSG solids, each carrying its closed-form MPROPS.
+// pockets and a pad, and a translated and a mirrored block, as CSG solids,
+// each carrying its closed-form MPROPS.
 // The operands are subordinate (usage 'g'); only the CSG solids are
 // written.
 

@@ -59,18 +59,23 @@ Csg_case add_csg(Test_block& b, const char* name, int block, int transform, cons
 
 std::vector<Csg_case> csg_transforms_sample(Test_block& b) {
   b.add(GCO_DESIGN, create_design(900, "CSG_TRANSFORMS", 'a', 0, 0, 1.0));
+  return add_transformed_solids(b, 0);
+}
+
+std::vector<Csg_case> add_transformed_solids(Test_block& b, double y) {
   std::vector<Csg_case> cases;
   {
     // A 10 mm cube and one copy 10 mm along x: 20 x 10 x 10.
-    const int cube = add_box(b, {0, 0, 0}, {10, 10, 10});
+    const int cube = add_box(b, {0, y, 0}, {10, 10, 10});
     const int shift = add_transform(b, 2, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0});
-    cases.push_back(add_csg(b, "TRANSLATED", cube, shift, {2000, 1000, 10, 5, 5}));
+    cases.push_back(add_csg(b, "TRANSLATED", cube, shift, {2000, 1000, 10, y + 5, 5}));
   }
   {
-    // A 10 mm cube at y = 30 and its mirror image in the plane x = 10.
-    const int cube = add_box(b, {0, 30, 0}, {10, 10, 10});
+    // A 10 mm cube 30 mm further along y and its mirror image in the plane
+    // x = 10.
+    const int cube = add_box(b, {0, y + 30, 0}, {10, 10, 10});
     const int mirror = add_transform(b, 4, 1, {10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    cases.push_back(add_csg(b, "MIRRORED", cube, mirror, {2000, 1000, 10, 35, 5}));
+    cases.push_back(add_csg(b, "MIRRORED", cube, mirror, {2000, 1000, 10, y + 35, 5}));
   }
   return cases;
 }

@@ -17,4 +17,8 @@ namespace nx_samples {
 // (mirror plane x = 10 touching the block), each united into one body.
 std::vector<Csg_case> csg_transforms_sample(Test_block& b);
 
+// The same two solids added to a block that has its DESIGN, their cubes
+// moved by y along the y axis (the mirror plane x = 10 stays).
+std::vector<Csg_case> add_transformed_solids(Test_block& b, double y);
+
 }  // namespace nx_samples
