@@ -684,6 +684,8 @@ TEST_F(Csg_replay_test, PyramidOfEitherTurnIsSolid) {
     bool clockwise;
     double apex_z;
   } cases[] = {{false, 30}, {true, 30}, {false, -30}, {true, -30}};
+  Scoped_env env;
+  use_real_gcoxt(env, temp_path("ps"));
   for (const Case& c : cases) {
     Test_block b;
     b.add_empty();
