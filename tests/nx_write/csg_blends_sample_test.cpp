@@ -113,30 +113,10 @@ TEST_F(Csg_blends_sample_test, RefusedBlendCountedFailed) {
 TEST_F(Csg_blends_sample_test, ProgramWritesEverySolidWithItsVolume) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_blends_sample(b);
-  UF_PART_close_all();
-  UF_terminate();
-  const std::string dir = temp_path("run");
-  fs::create_directories(dir);
-  fs::copy_file(sample_path(), dir + "/csg.gco");
-  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, temp_path("screen.txt"),
-                                 {"csg.gco", "csg.prt", "smart", "mprops", "progress_file", "p.log"}, dir);
-  const std::string progress = read_whole_file(dir + "/p.log");
-  ASSERT_EQ(run.status, 0) << progress;
-  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
-  char row[80];
-  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", static_cast<int>(cases.size()),
-                static_cast<int>(cases.size()), 0);
-  EXPECT_NE(progress.find(row), std::string::npos) << progress;
-  int compared = 0;
-  const std::string volume = "INFO : Total volume (input) : ";
-  for (std::size_t at = progress.find(volume); at != std::string::npos; at = progress.find(volume, at + 1)) {
-    const std::size_t d = progress.find("Deviation ", at);
-    ASSERT_NE(d, std::string::npos);
-    const double deviation = std::strtod(progress.c_str() + d + 10, nullptr);
-    EXPECT_LE(deviation, 0.0001) << progress.substr(at, progress.find('\n', at) - at);
-    ++compared;
-  }
-  EXPECT_EQ(compared, static_cast<int>(cases.size())) << progress;
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
+  const int n = static_cast<int>(cases.size());
+  expect_every_csg_solid_done(progress, n, n);
 }
 
 }  // namespace

@@ -78,22 +78,9 @@ TEST_F(Csg_placed_sample_test, ProgramWritesEverySolidWithItsVolume) {
   ASSERT_GT(solids, static_cast<int>(cases.size())) << "the sample holds transformed operands";
   std::string progress, written;
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
-  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
-  char row[80];
-  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", solids, solids, 0);
-  EXPECT_NE(progress.find(row), std::string::npos) << progress;
-  int compared = 0;
-  const std::string volume = "INFO : Total volume (input) : ";
-  for (std::size_t at = progress.find(volume); at != std::string::npos; at = progress.find(volume, at + 1)) {
-    const std::size_t d = progress.find("Deviation ", at);
-    ASSERT_NE(d, std::string::npos);
-    const double deviation = std::strtod(progress.c_str() + d + 10, nullptr);
-    EXPECT_LE(deviation, 0.0001) << progress.substr(at, progress.find('\n', at) - at);
-    ++compared;
-  }
   // Each of the sample's solids carries its MPROPS (the sub-parts' solids
   // none).
-  EXPECT_EQ(compared, static_cast<int>(cases.size())) << progress;
+  expect_every_csg_solid_done(progress, solids, static_cast<int>(cases.size()));
 }
 
 }  // namespace

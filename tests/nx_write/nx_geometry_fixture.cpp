@@ -1,7 +1,10 @@
 // The fixture of the NX writer's geometry tests (see nx_geometry_fixture.h).
 #include "tests/nx_write/nx_geometry_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -150,4 +153,14 @@ std::vector<double> volume_deviations(const std::string& log) {
     found.push_back(std::atof(log.c_str() + d + 10));
   }
   return found;
+}
+
+void expect_every_csg_solid_done(const std::string& log, int done, int compared) {
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  char row[80];
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", done, done, 0);
+  EXPECT_NE(log.find(row), std::string::npos) << log;
+  const std::vector<double> deviations = volume_deviations(log);
+  EXPECT_EQ(deviations.size(), static_cast<std::size_t>(compared)) << log;
+  for (double d : deviations) EXPECT_LE(d, 0.0001) << log;
 }

@@ -62,3 +62,8 @@ double sheet_area(tag_t sheet);
 // The volume deviations (per cent) of the log's mass-property
 // comparisons, in order.
 std::vector<double> volume_deviations(const std::string& log);
+
+// A feature-mode run's log: no ERROR line, the CSG summary row of `done`
+// solids all successful, and `compared` mass-property comparisons, none
+// deviating by more than 0.0001 % in volume.
+void expect_every_csg_solid_done(const std::string& log, int done, int compared);

@@ -30,16 +30,7 @@ struct Builder {
   Test_block& b;
   std::vector<Csg_case> cases;
 
-  Slot_spec operand() const {
-    Slot_spec s;
-    s.usage = 'g';
-    return s;
-  }
-  int primsol(int type, void* primitive) {
-    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
-    solid->primitive = primitive;
-    return b.add(GCO_PRIMSOL, solid, operand());
-  }
+  int primsol(int type, void* primitive) { return add_operand_primsol(b, type, primitive); }
   static FEATURE_INFO* at(V3 location, V3 n, V3 x) {
     return create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, location.data(), n.data(), x.data());
   }
@@ -90,22 +81,14 @@ struct Builder {
     std::vector<std::array<int, 3>> ops = {{0, block, 0}};
     for (const std::array<int, 2>& f : features)
       ops.push_back({f[0], -static_cast<int>(ops.size()), f[1]});
-    std::vector<int> status(ops.size() + 1, 0);
-    CSGSOL* c = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
-                            reinterpret_cast<const int(*)[3]>(ops.data()), status.data(), 0, nullptr);
-    const int id = b.add(GCO_CSGSOL, c);
-    b.add_text(id, 1001, "TAG", name, 'k');
-    double mprops[5] = {0, 0, 0, 0, 0};
+    std::array<double, 5> mprops = {0, 0, 0, 0, 0};
     for (const Piece& p : pieces) {
       mprops[0] += p.volume;
       mprops[1] += p.area;
-      for (int k = 0; k < 3; ++k) mprops[2 + k] += p.volume * p.centre[static_cast<std::size_t>(k)];
+      for (std::size_t k = 0; k < 3; ++k) mprops[2 + k] += p.volume * p.centre[k];
     }
-    for (int k = 2; k < 5; ++k) mprops[k] /= mprops[0];
-    set_mprops_attribute(b.slots(), id, mprops, 5);
-    Csg_case k{name, id, {}};
-    for (int i = 0; i < 5; ++i) k.mprops[i] = mprops[i];
-    cases.push_back(k);
+    for (std::size_t k = 2; k < 5; ++k) mprops[k] /= mprops[0];
+    cases.push_back(add_csg_solid(b, name, ops, mprops));
   }
 };
 

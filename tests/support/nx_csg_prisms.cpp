@@ -37,15 +37,7 @@ int prism(Test_block& b, std::array<double, 3> corner, double a, double c, pf::P
 
 void csg(Test_block& b, std::vector<Csg_case>& cases, const char* name, const std::vector<std::array<int, 3>>& ops,
          std::array<double, 5> mprops) {
-  std::vector<int> status(ops.size() + 1, 0);
-  CSGSOL* c = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
-                          reinterpret_cast<const int(*)[3]>(ops.data()), status.data(), 0, nullptr);
-  const int id = b.add(GCO_CSGSOL, c);
-  b.add_text(id, 1001, "TAG", name, 'k');
-  set_mprops_attribute(b.slots(), id, mprops.data(), 5);
-  Csg_case k{name, id, {}};
-  for (int i = 0; i < 5; ++i) k.mprops[i] = mprops[i];
-  cases.push_back(k);
+  cases.push_back(add_csg_solid(b, name, ops, mprops));
 }
 
 }  // namespace

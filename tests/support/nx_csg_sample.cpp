@@ -27,11 +27,7 @@ struct Builder {
     s.usage = 'g';
     return s;
   }
-  int primsol(int type, void* primitive) {
-    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
-    solid->primitive = primitive;
-    return b.add(GCO_PRIMSOL, solid, operand());
-  }
+  int primsol(int type, void* primitive) { return add_operand_primsol(b, type, primitive); }
   int prot(int type, V3 p1, V3 p2, double v1, double v2, const char* e2 = nullptr) {
     FEATURE_INFO* info = create_feature_info(0);
     PROT* p = create_prot(GCO_PSOL_MODE, info, p1.data(), p2.data(), v1, nullptr, v2, e2, 0.0, nullptr);
@@ -71,19 +67,32 @@ struct Builder {
     return b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, centre.data(), ref, axis), operand());
   }
   void csg(const char* name, const std::vector<std::array<int, 3>>& ops, std::array<double, 5> mprops) {
-    std::vector<int> status(ops.size() + 1, 0);
-    CSGSOL* c = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
-                            reinterpret_cast<const int(*)[3]>(ops.data()), status.data(), 0, nullptr);
-    const int id = b.add(GCO_CSGSOL, c);
-    b.add_text(id, 1001, "TAG", name, 'k');
-    set_mprops_attribute(b.slots(), id, mprops.data(), 5);
-    Csg_case k{name, id, {}};
-    for (int i = 0; i < 5; ++i) k.mprops[i] = mprops[i];
-    cases.push_back(k);
+    cases.push_back(add_csg_solid(b, name, ops, mprops));
   }
 };
 
 }  // namespace
+
+int add_operand_primsol(Test_block& b, int type, void* primitive) {
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
+  solid->primitive = primitive;
+  Slot_spec s;
+  s.usage = 'g';
+  return b.add(GCO_PRIMSOL, solid, s);
+}
+
+Csg_case add_csg_solid(Test_block& b, const char* name, const std::vector<std::array<int, 3>>& ops,
+                       const std::array<double, 5>& mprops) {
+  std::vector<int> status(ops.size() + 1, 0);
+  CSGSOL* c = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
+                          reinterpret_cast<const int(*)[3]>(ops.data()), status.data(), 0, nullptr);
+  const int id = b.add(GCO_CSGSOL, c);
+  b.add_text(id, 1001, "TAG", name, 'k');
+  set_mprops_attribute(b.slots(), id, mprops.data(), 5);
+  Csg_case k{name, id, {}};
+  for (std::size_t i = 0; i < 5; ++i) k.mprops[i] = mprops[i];
+  return k;
+}
 
 std::vector<Csg_case> csg_primitives_sample(Test_block& b) {
   b.add(GCO_DESIGN, create_design(900, "CSG_PRIMITIVES", 'a', 0, 0, 1.0));

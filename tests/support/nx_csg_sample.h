@@ -5,6 +5,7 @@
 // gravity).  The operands are subordinate (usage 'g'); only the CSG
 // solids are written.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct Csg_case {
 
 // Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
 std::vector<Csg_case> csg_primitives_sample(Test_block& b);
+
+// What every CSG sample is made of: a subordinate (usage 'g') PRIMSOL of
+// `type` holding `primitive`, its id; a CSG solid of the operations (code,
+// first, second) with its TAG `name` and `mprops` (volume, area, centre) as
+// its MPROPS, its case.
+int add_operand_primsol(Test_block& b, int type, void* primitive);
+Csg_case add_csg_solid(Test_block& b, const char* name, const std::vector<std::array<int, 3>>& ops,
+                       const std::array<double, 5>& mprops);
 
 }  // namespace nx_samples
 

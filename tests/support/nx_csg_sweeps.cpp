@@ -20,13 +20,7 @@ struct Sweeps {
   Test_block& b;
   std::vector<Csg_case> cases;
 
-  int primsol(int type, void* primitive) {
-    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
-    solid->primitive = primitive;
-    Slot_spec s;
-    s.usage = 'g';
-    return b.add(GCO_PRIMSOL, solid, s);
-  }
+  int primsol(int type, void* primitive) { return add_operand_primsol(b, type, primitive); }
   CONT_DEF* contour(const std::vector<int>& ids, const std::array<double, 9>& frame) {
     const std::vector<double> values(ids.size(), 0.0);
     const std::vector<const char*> texts(ids.size(), "0.0");
@@ -60,15 +54,7 @@ struct Sweeps {
     return primsol(PSOL_INSTANCE, p);
   }
   void csg(const char* name, const std::vector<std::array<int, 3>>& ops, std::array<double, 5> mprops) {
-    std::vector<int> status(ops.size() + 1, 0);
-    CSGSOL* c = create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
-                            reinterpret_cast<const int(*)[3]>(ops.data()), status.data(), 0, nullptr);
-    const int id = b.add(GCO_CSGSOL, c);
-    b.add_text(id, 1001, "TAG", name, 'k');
-    set_mprops_attribute(b.slots(), id, mprops.data(), 5);
-    Csg_case k{name, id, {}};
-    for (int i = 0; i < 5; ++i) k.mprops[i] = mprops[i];
-    cases.push_back(k);
+    cases.push_back(add_csg_solid(b, name, ops, mprops));
   }
 };
 

@@ -13,17 +13,7 @@ namespace {
 
 using V3 = std::array<double, 3>;
 
-Slot_spec operand() {
-  Slot_spec s;
-  s.usage = 'g';
-  return s;
-}
-
-int add_primsol(Test_block& b, int type, void* primitive) {
-  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
-  solid->primitive = primitive;
-  return b.add(GCO_PRIMSOL, solid, operand());
-}
+int add_primsol(Test_block& b, int type, void* primitive) { return add_operand_primsol(b, type, primitive); }
 
 int add_box(Test_block& b, V3 origin, V3 lengths) {
   FEATURE_INFO* info = create_feature_info(0);
@@ -45,14 +35,7 @@ int add_transform(Test_block& b, int type, int count, const std::array<double, 1
 }
 
 Csg_case add_csg(Test_block& b, const char* name, int block, int transform, const std::array<double, 5>& mprops) {
-  const int ops[1][3] = {{30, block, transform}};
-  const int status[2] = {0, 0};
-  const int id = b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 1, ops, status, 0, nullptr));
-  b.add_text(id, 1001, "TAG", name, 'k');
-  set_mprops_attribute(b.slots(), id, mprops.data(), 5);
-  Csg_case k{name, id, {}};
-  for (int i = 0; i < 5; ++i) k.mprops[i] = mprops[static_cast<std::size_t>(i)];
-  return k;
+  return add_csg_solid(b, name, {{30, block, transform}}, mprops);
 }
 
 }  // namespace
