@@ -366,7 +366,6 @@ int process_face_vertex_loops(GCO_block_struct* block, int face, int* lowest, in
       } else if (closed_u == 1 || closed_v == 1) {
         // A surface with degenerate sides whose side loops are in place (a
         // sphere's poles) is cut along its seam like any closed surface.
-        f = brep_record<FACE>(block, face, GCO_FACE);
         const double lines[6] = {box[0], box[1], (box[0] + box[2]) / 2, (box[1] + box[3]) / 2, box[2], box[3]};
         if (closed_u == 1 && split_face_edges_at_iso_lines(block, face, next_free, 1, lines) != 0) result = -1;
         if (closed_v == 1 && split_face_edges_at_iso_lines(block, face, next_free, 2, lines) != 0) result = -1;

@@ -387,7 +387,7 @@ int process_csg_operation(int index, Csg_operation_row& row, std::vector<std::ve
     // The instance set was made as the second operand: its body is the
     // result.
     for (tag_t t : second) add_unique(out, t);
-  } else if (form_feature(code) || code == 30) {
+  } else if (form_feature(code)) {
     // Edge and face form features are not rebuilt.
     log_error("ERROR : %s Operation has failed\n", name);
     log_error("ERROR : Continuing to process CSG without feature\n");

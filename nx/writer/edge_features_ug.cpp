@@ -315,7 +315,7 @@ int create_chamfer_ug(GCO_block_struct* block, int feature_id, const std::vector
   const Counters counters{&row->chamfers_ok, &row->chamfers_failed, &row->chamfers_problem};
   const int references = static_cast<int>(feature_edge_ids(block, feature_id).size());
   const bool check = subtype == 2 || (subtype == 3 && (r->angle < 44.9 || r->angle > 45.1));
-  int made = 0, selected = 0, status = 0;
+  int made = 0, selected = 0;
   for (std::size_t b = 0; b < bodies.size(); ++b) {
     for (int start = 0; start < references;) {
       const int before = start;
@@ -371,7 +371,6 @@ int create_chamfer_ug(GCO_block_struct* block, int feature_id, const std::vector
         *feature = f;
         ++made;
       }
-      status = s;
     }
   }
   const bool mismatch = edge_summary(block, feature_id, selected);
@@ -384,7 +383,6 @@ int create_chamfer_ug(GCO_block_struct* block, int feature_id, const std::vector
     return -1;
   }
   *(mismatch ? counters.problem : counters.ok) += made;
-  (void)status;
   return 0;
 }
 
