@@ -243,6 +243,12 @@ int nx_bodies_to_store(Nx_part& part) {
 
 std::vector<int> nx_kernel_list_items(int list) { return take_list(list); }
 
+int nx_body_kind(int kernel_body) { return body_kind(kernel_body); }
+
+double nx_metres(const Nx_part& part) {
+  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+}
+
 int nx_body_refresh(Nx_part& part, int local) {
   const int kernel = part.kernel_of.at(local);
   std::vector<int> faces, edges, face_locals, edge_locals;

@@ -8,14 +8,6 @@
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_face_box.h"
 
-namespace {
-
-double unit_of(const Nx_part& part) {
-  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
-}
-
-}  // namespace
-
 int UF_MODL_ask_face_parm(tag_t face, const double ref_point[3], double param[2], double face_point[3]) {
   if (int s = nx_enter("UF_MODL_ask_face_parm")) return s;
   if (!ref_point || !param || !face_point) return UF_ERR_NULL_ARGUMENT;
@@ -24,7 +16,7 @@ int UF_MODL_ask_face_parm(tag_t face, const double ref_point[3], double param[2]
   if (int s = nx_find_kind(face, nx_face, part, local)) return s;
   if (!std::isfinite(ref_point[0]) || !std::isfinite(ref_point[1]) || !std::isfinite(ref_point[2]))
     return UF_ERR_BAD_VALUE;
-  const double unit = unit_of(*part);
+  const double unit = nx_metres(*part);
   const int kernel_face = part->kernel_of.at(local);
   const double p[3] = {ref_point[0] * unit, ref_point[1] * unit, ref_point[2] * unit};
   double distance = 0, closest[3] = {0, 0, 0}, uv[2] = {0, 0};
@@ -53,7 +45,7 @@ int UF_MODL_ask_bounding_box(tag_t object, double bounding_box[6]) {
   else
     ENBXEN(&kernel, box, &ifail);
   if (ifail != 0) return UF_ERR_KERNEL;
-  const double unit = unit_of(*part);
+  const double unit = nx_metres(*part);
   for (int q = 0; q < 6; ++q) bounding_box[q] = box[q] / unit;
   return 0;
 }

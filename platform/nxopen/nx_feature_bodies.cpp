@@ -60,10 +60,6 @@ Vec square_to(const Vec& axis) {
 }
 
 // Metres per unit of the part.
-double metres(const Nx_part& part) {
-  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
-}
-
 // The work coordinate system: origin, X, Y, Z.
 void wcs_of(const Nx_part& part, Vec frame[4]) {
   for (const auto& [local, o] : part.store.objects)
@@ -114,12 +110,6 @@ double kernel_volume(int body) {
   kill(area);
   kill(volume);
   return v;
-}
-
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : 0;
 }
 
 int kernel_code(int ifail) { return ifail == 0 ? 0 : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL; }
@@ -344,13 +334,13 @@ int relation(int a, int b) {
 // status with nothing changed.  The tools are used up on success only.
 int kernel_combine(int op, int target, const std::vector<int>& tools, std::vector<int>& pieces) {
   pieces.clear();
-  const int target_type = body_type(target);
+  const int target_type = nx_body_kind(target);
   // A subtraction leaves out the pieces of a tool that lie apart from the
   // target (in the void an earlier feature cut, say): they take nothing
   // away, and are used up with the others.
   std::vector<int> used, apart;
   for (int tool : tools) {
-    const int tool_type = body_type(tool);
+    const int tool_type = nx_body_kind(tool);
     if (op == 1 && target_type == KERNEL_BODY_SHEET && tool_type == KERNEL_BODY_SOLID) return UF_MODL_ERR_SHEET_TARGET;
     if (target_type != KERNEL_BODY_SOLID || tool_type != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
     const int r = relation(target, tool);
@@ -574,7 +564,7 @@ double through_depth(const Nx_part& part, int body, const Vec& o, const Vec& n) 
   double box_values[6] = {0, 0, 0, 0, 0, 0};
   int kernel = part.kernel_of.at(body), ifail = 0;
   ENBXEN(&kernel, box_values, &ifail);
-  const double m = metres(part);
+  const double m = nx_metres(part);
   double far = 0;
   for (int c = 0; c < 8; ++c) {
     const Vec corner{box_values[c & 1 ? 3 : 0] / m, box_values[c & 2 ? 4 : 1] / m, box_values[c & 4 ? 5 : 2] / m};
@@ -652,7 +642,7 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   if (sign != 0 && target_local == 0) return UF_ERR_NO_TARGET;
   const Data data = data_of(made, values);
   std::vector<int> tools;
-  if (int s = made.build(data, metres(*part), &tools)) return s;
+  if (int s = made.build(data, nx_metres(*part), &tools)) return s;
   int body = 0;
   std::vector<int> faces, parents;
   if (sign == 0) {
@@ -990,7 +980,7 @@ int rebuild(const Nx_part& part, int feature, std::vector<int>* tool) {
   const Store_object* o = store_find(part.store, feature);
   const Builder build = builder_of(o->properties[nx_f_kind].text);
   if (!build) return UF_MODL_ERR_NOT_EVALUATED;
-  return build(o->properties[nx_f_data].reals, metres(part), tool);
+  return build(o->properties[nx_f_data].reals, nx_metres(part), tool);
 }
 
 // A primitive: its geometry checked (`geometry_ok`), then made.
@@ -1104,7 +1094,7 @@ int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
       return 0;
     }
     if (ifail != 0) return UF_ERR_WRONG_CLASS;
-    const double m = metres(*owner);
+    const double m = nx_metres(*owner);
     point = mul(vec(values), 1 / m);
     normal = mul(vec(values + 3), sense ? 1.0 : -1.0);
     return 0;
@@ -1301,7 +1291,7 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
     kernel_edges.push_back(part->kernel_of.at(local));
     inputs.push_back(local);
   }
-  const double m = metres(*part);
+  const double m = nx_metres(*part);
   if (entity == nx_edge)
     for (double& v : kernel_values) v *= m;
   const int kernel = part->kernel_of.at(body);
@@ -1529,9 +1519,9 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
     return s == UF_ERR_WRONG_CLASS ? nx_trim_by_sheet(*part, target, tool, direction, feature) : s;
   }
   const int kernel = part->kernel_of.at(body);
-  if (body_type(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
+  if (nx_body_kind(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
   // The side kept by the direction: the cut away half space as a box tool.
-  const double m = metres(*part);
+  const double m = nx_metres(*part);
   const Vec keep = direction == 1 ? normal : mul(normal, -1);
   double box_values[6];
   int ifail = 0;
@@ -1624,7 +1614,7 @@ int UF_MODL_create_uniform_scale(tag_t body, int point_option, const char* facto
   Vec w[4];
   wcs_of(*part, w);
   const Vec fixed = point_option == 2 ? w[0] : Vec{0, 0, 0};
-  const double m = metres(*part);
+  const double m = nx_metres(*part);
   const Vec p = mul(fixed, m);
   int transform = 0, ifail = 0, kernel = part->kernel_of.at(local);
   CREQSC(p.data(), &values[0], &transform, &ifail);
@@ -1652,7 +1642,7 @@ int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature) {
   int copy = 0;
   if (int s = copy_body(part->kernel_of.at(local), &copy)) return s;
   double t[16];
-  reflection(point, normal, metres(*part), t);
+  reflection(point, normal, nx_metres(*part), t);
   if (int s = transform_body(copy, t)) {
     kill(copy);
     return s;
@@ -1674,7 +1664,7 @@ int UF_MODL_create_linear_iset(int method, const char* number_x, const char* spa
   Nx_part* part = nx_work();
   Vec w[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   if (part) wcs_of(*part, w);
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   const Data geometry = {w[1][0], w[1][1], w[1][2], w[2][0], w[2][1], w[2][2]};
   auto transforms = [&](const std::vector<double>& v, std::vector<std::array<double, 16>>& out) {
     if (!whole(v[0]) || !whole(v[2]) || v[0] * v[2] < 2 || v[0] * v[2] > 10000) return false;
@@ -1700,7 +1690,7 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
                       : method != 0 || !finite(origin, 3) || !unit_of(direction, axis) ? UF_ERR_BAD_VALUE
                                                                                         : 0;
   Nx_part* part = nx_work();
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
   const Data geometry = {o[0], o[1], o[2], axis[0], axis[1], axis[2]};
   auto transforms = [&](const std::vector<double>& v, std::vector<std::array<double, 16>>& out) {
@@ -1760,7 +1750,7 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
   }
   int copy = 0;
   if (int s = copy_body(source->kernel_of.at(source_local), &copy)) return s;
-  const double m = metres(*part);
+  const double m = nx_metres(*part);
   double t[16];
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) t[4 * r + c] = place[static_cast<std::size_t>(3 + 3 * c + r)];
@@ -1868,7 +1858,7 @@ int UF_MODL_create_rect_groove(const double location[3], const double direction[
       IDSOFF(&kernel, &surface, &sense, &ifail);
       if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
       if (ifail != 0 || kind != KERNEL_SURFACE_CYLINDER) status = UF_ERR_WRONG_CLASS;
-      else geometry.push_back(values[9] / metres(*owner));
+      else geometry.push_back(values[9] / nx_metres(*owner));
     }
   }
   return placed("UF_MODL_create_rect_groove", "RECT_GROOVE", 2, strings({groove_diameter, width}), geometry,
@@ -1952,7 +1942,7 @@ int UF_MODL_create_face_taper(const double origin[3], const double direction[3],
                                                                               : 0;
   const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
   Nx_part* part = nx_work();
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   return edge_feature(
       "UF_MODL_create_face_taper", refused, "TAPER", strings({angle}), faces,
       [](const std::vector<double>& v, double out[2]) {
@@ -1987,7 +1977,7 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
   if (values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   if (values[0] == 0) return UF_ERR_BAD_VALUE;
   const int kernel = part->kernel_of.at(local);
-  const double offset = values[0] * metres(*part);
+  const double offset = values[0] * nx_metres(*part);
   int solid = 0, ifail = 0;
   THICKN(&kernel, &offset, &solid, &ifail);
   if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
@@ -2002,7 +1992,7 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
 
 int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature) {
   Nx_part* part = nx_work();
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   return edge_feature(
       "UF_MODL_create_face_offset", distance ? 0 : UF_ERR_NULL_ARGUMENT, "OFFSET", strings({distance}), faces,
       [](const std::vector<double>& v, double out[2]) {
@@ -2044,7 +2034,7 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
   nx_session().lists.insert(&edges);
   std::vector<double> radii;
   Nx_part* part = nx_work();
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   const int status = edge_feature(
       "UF_MODL_create_edge_blend", refused, "EDGE_BLEND", texts, &edges,
       [&radii](const std::vector<double>& v, double out[2]) {
@@ -2067,7 +2057,7 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
 
 int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature) {
   Nx_part* part = nx_work();
-  const double m = part ? metres(*part) : 1;
+  const double m = part ? nx_metres(*part) : 1;
   return edge_feature(
       "UF_MODL_create_hollow", thickness ? 0 : UF_ERR_NULL_ARGUMENT, "HOLLOW", strings({thickness}), faces,
       [](const std::vector<double>& v, double out[2]) {
@@ -2090,7 +2080,7 @@ int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, co
   int body = 0;
   if (int s = body_or_feature(&part, target, body)) return s;
   const int kernel = part.kernel_of.at(body);
-  if (body_type(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
+  if (nx_body_kind(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
   const Face_set before = face_set(kernel);
   std::vector<int> pieces, piece_locals, faces;
   if (int s = change(kernel, pieces)) return s;

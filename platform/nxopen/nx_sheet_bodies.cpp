@@ -19,12 +19,6 @@ void kill(int entity) {
   if (entity != 0) DELENT(&entity, &ifail);
 }
 
-int body_kind(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : 0;
-}
-
 // The kernel sheet body of a tool of the part (a sheet body, or a face of
 // one) and the face that cuts: the face, or the sheet body's first face.
 int sheet_of(Nx_part& part, tag_t tool, int& sheet, int& face) {
@@ -49,7 +43,7 @@ int sheet_of(Nx_part& part, tag_t tool, int& sheet, int& face) {
     const std::vector<int> faces = ifail == 0 ? nx_kernel_list_items(list) : std::vector<int>{};
     face = faces.empty() ? 0 : faces[0];
   }
-  if (sheet == 0 || face == 0 || body_kind(sheet) != KERNEL_BODY_SHEET) return UF_ERR_WRONG_CLASS;
+  if (sheet == 0 || face == 0 || nx_body_kind(sheet) != KERNEL_BODY_SHEET) return UF_ERR_WRONG_CLASS;
   return 0;
 }
 

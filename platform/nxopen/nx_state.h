@@ -156,6 +156,10 @@ int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
 int nx_body_refresh(Nx_part& part, int local);
 // The tags of a kernel tag list, which is deleted (none for 0).
 std::vector<int> nx_kernel_list_items(int list);
+// The kernel's kind of a kernel body (KERNEL_BODY_SOLID, ...), 0 when it
+// cannot say; the length of the part's unit in metres.
+int nx_body_kind(int kernel_body);
+double nx_metres(const Nx_part& part);
 int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
 // Assemblies (nx_assem.cpp): the children of an opened part loaded (the
 // files and statuses of those that failed), the load status filled with

@@ -15,10 +15,6 @@
 
 namespace {
 
-double metres(const Nx_part& part) {
-  return part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
-}
-
 // The guide: one straight line of the work part; its start, unit
 // direction and length, else UF_MODL_ERR_NOT_EVALUATED (or the lookup's
 // status for what is not a curve of the part).
@@ -152,7 +148,7 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
 // given; the feature of the kind in a new list.
 int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
                       const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
-  const double m = metres(part);
+  const double m = nx_metres(part);
   std::vector<Kernel_pipe_piece> path, loop;
   std::vector<int> inputs;
   for (tag_t g : guides) {
@@ -267,7 +263,7 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   int n = 0;
   if (int s = UF_MODL_ask_list_count(path, &n)) return s;
   if (n < 1) return UF_ERR_BAD_VALUE;
-  const double m = metres(*part);
+  const double m = nx_metres(*part);
   std::vector<Kernel_pipe_piece> pieces;
   std::vector<int> inputs;
   for (int k = 0; k < n; ++k) {

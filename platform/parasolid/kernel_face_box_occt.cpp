@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_face_box.h"
 #include "platform/parasolid/kernel_occt_objects.h"
@@ -21,15 +22,7 @@ int face_and_body(const int* face, const Store_object** f, int& body) {
   int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, f);
   if (code != 0) return code;
   const Store& store = kernel_session().store;
-  body = 0;
-  for (int user : store_users(store, *face)) {
-    const Store_object* shell = store_find(store, user);
-    if (!shell || shell->type != KT_SHELL) continue;
-    for (int owner : store_users(store, user)) {
-      const Store_object* b = store_find(store, owner);
-      if (b && b->type == KT_BODY) body = owner;
-    }
-  }
+  body = kernel_body_of(store, *face);
   if (body == 0) return KERNEL_BODY_INCOMPLETE;
   const int kind = store_find(store, body)->properties[KB_KIND].ints[0];
   return kind == KERNEL_BODY_SOLID || kind == KERNEL_BODY_SHEET ? 0 : KERNEL_NOT_OFFERED;
