@@ -223,6 +223,16 @@ int write_fsol_ug(HEntity_definition* slots, int count, int gco_id, tag_t& model
   return 0;
 }
 
+std::string fsol2_face_colour_name(int colour) {
+  int rgb[3];
+  split_rgb(colour, rgb);
+  double scaled[3] = {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+  int id = 0;
+  std::string name;
+  if (find_closest_colour(scaled, id, name) != 0) name.clear();
+  return name;
+}
+
 int write_fsol2_ug(HEntity_definition* slots, int count, int gco_id, tag_t& model) {
   (void)count;
   model = NULL_TAG;
@@ -245,6 +255,12 @@ int write_fsol2_ug(HEntity_definition* slots, int count, int gco_id, tag_t& mode
       if (i < 0 || i >= solid->nfac) continue;
       const Facet2& f = solid->facets[i];
       if (f.ndom != 1) return domain_failure(i, model);
+      if (j == 0 && nx_write.debug) {
+        int rgb[3];
+        split_rgb(f.colour, rgb);
+        log_debug("     : Face colour = RGB (%d %d %d) UG colour ='%s'\n", rgb[0], rgb[1], rgb[2],
+                  fsol2_face_colour_name(f.colour).c_str());
+      }
       if (f.type != 3) {
         add_fsol2_tristrip_facets(solid, i, model);
         continue;

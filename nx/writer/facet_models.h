@@ -4,6 +4,7 @@
 // strips grouped by face.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -24,3 +25,7 @@ int write_fsol2_ug(HEntity_definition* slots, int count, int gco_id, tag_t& mode
 int add_cgr_tristrip_facets(const FCETSOL* solid, int index, tag_t model);
 int add_cgr_fan_facets(const FCETSOL* solid, int index, tag_t model);
 int add_fsol2_tristrip_facets(const FCETSOL2* solid, int index, tag_t model);
+
+// The name of the NX colour closest to a packed RGB colour (empty when NX
+// gives none).
+std::string fsol2_face_colour_name(int colour);

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "nx/writer/dispatch.h"
 #include "nx/writer/drawing_part_attrs.h"
 #include "nx/writer/drawing_part_inherit.h"
 #include "nx/writer/finish_part.h"
@@ -15,6 +17,7 @@
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_visibility_ug.h"
 #include "nx/writer/write_state.h"
+#include "platform/os/os_clock.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
@@ -38,12 +41,6 @@ std::vector<tag_t> objects_of_type(tag_t part, int type) {
   tag_t object = NULL_TAG;
   while (UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != NULL_TAG) out.push_back(object);
   return out;
-}
-
-std::string name_of(tag_t object) {
-  char name[UF_OBJ_NAME_LEN + 1] = {};
-  UF_OBJ_ask_name(object, name);
-  return name;
 }
 
 // What the drawing parts of the pass take over from the master.
@@ -74,13 +71,13 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
   }
   tag_t main_sheet = NULL_TAG;
   for (tag_t d : objects_of_type(drawing_part, UF_drawing_type)) {
-    const std::string name = name_of(d);
+    const std::string name = ask_ug_name(d);
     int n = 0;
     tag_t* views = nullptr;
     if (report_uf_error("UF_DRAW_ask_views", UF_DRAW_ask_views(d, &n, &views)) == 0) {
       if (nx_write.debug) log_info("<INFO> - Alternate - exp dwg '%s' has %d views\n", name.c_str(), n);
       for (int i = 0; i < n; ++i) {
-        const std::string view = name_of(views[i]);
+        const std::string view = ask_ug_name(views[i]);
         log_debug("INFO : exp_view_name = '%s'\n", view.c_str());
         set_view_display_parms(views[i], view.c_str(), 0);
       }
@@ -136,7 +133,7 @@ int make_drawing_part(const std::string& name, tag_t master, const std::string& 
     return -1;
   }
   for (tag_t d : objects_of_type(drawing_part, UF_drawing_type))
-    if (name_of(d) == "SHT1") seed_sheet = true;
+    if (ask_ug_name(d) == "SHT1") seed_sheet = true;
   if (nx_write.debug)
     log_debug("<INFO> - New part (tag %d) '%s' created successfully\n", static_cast<int>(drawing_part), name.c_str());
   int status = report_uf_error("Setting dwg file to display part", UF_PART_set_display_part(drawing_part));
@@ -192,7 +189,7 @@ std::vector<tag_t> list_model_drafting_objects(tag_t part) {
         int t = 0, st = 0;
         UF_OBJ_ask_type_and_subtype(object, &t, &st);
         log_info("<INFO> - Object %d '%s', (type %d, stype %d), view status = %d", static_cast<int>(object),
-                 name_of(object).c_str(), t, st, status);
+                 ask_ug_name(object).c_str(), t, st, status);
         if (status != 0) log_continue(", viewname = '%s'", view);
         log_continue("\n");
       }
@@ -237,7 +234,7 @@ int list_view_dependent_objects(const char* drawing_name, tag_t drawing, const c
 }
 
 int rename_drawing_sht1(tag_t drawing) {
-  const std::string name = name_of(drawing);
+  const std::string name = ask_ug_name(drawing);
   if (name == "SHT1") return 0;
   const int status = report_uf_error("UF_DRAW_rename_drawing", UF_DRAW_rename_drawing(drawing, "SHT1"));
   if (status == 0 && nx_write.debug) log_info("<INFO> - Drawing '%s'renamed to 'SHT1'\n", name.c_str());
@@ -282,8 +279,20 @@ int read_dwg_prefix_map_file(const char* path, std::vector<Dwg_prefix_entry>& en
   return 0;
 }
 
+int get_date_string(char buffer[9]) {
+  std::tm now{};
+  os_local_now(&now);
+  if (std::strftime(buffer, 9, "%Y%m%d", &now) == 0) buffer[0] = '\0';
+  return 0;
+}
+
 int process_master_model(bool all_in_one, int& handled) {
   handled = 0;
+  if (!all_in_one) {
+    char date[9];
+    get_date_string(date);
+    log_debug("<INFO> - Date = '%s'\n", date);
+  }
   std::string prefix = "dr";
   if (const char* p = os_getenv("VX_DWG_PREFIX")) prefix = p;
   if ((nx_write.qzd || !run_settings.equip_id.empty()) && os_getenv("VX_DWG_PREFIX_MAP_FILE")) {
@@ -396,7 +405,7 @@ int process_master_model(bool all_in_one, int& handled) {
       failed = true;
       break;
     }
-    const std::string sheet_name = name_of(sheet);
+    const std::string sheet_name = ask_ug_name(sheet);
     std::vector<tag_t> view_objects;
     if ((status = list_view_dependent_objects(e.name.c_str(), e.tag, sheet_name.c_str(), view_objects)) != 0) {
       failed = true;
@@ -416,7 +425,7 @@ int process_master_model(bool all_in_one, int& handled) {
       int state = 1;
       UF_DRAW_ask_display_state(&state);
       if (state == 1 && (status = UF_DRAW_set_display_state(2)) != 0) log_error("INFO> - Error %d setting draw state\n", status);
-      for (tag_t v : views) set_view_display_parms(v, name_of(v).c_str(), 0);
+      for (tag_t v : views) set_view_display_parms(v, ask_ug_name(v).c_str(), 0);
       log_debug("<INFO> - No of tags for export = %d\n", static_cast<int>(tags.size()));
       std::string part_name = top;
       part_name += '_';

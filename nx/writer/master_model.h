@@ -13,6 +13,9 @@
 
 #include "platform/nxopen/uf_types.h"
 
+// Today's local date as "%Y%m%d" in buffer (9 characters): 0.
+int get_date_string(char buffer[9]);
+
 // The number of drawings handled goes to `handled`.  The status of the
 // last step; -1 when the master's drawings cannot be counted.
 int process_master_model(bool all_in_one, int& handled);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +36,8 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/os/os_clock.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_model_view_fixture.h"
 #include "tests/nx_write/nx_write_fixture.h"
@@ -831,6 +834,37 @@ TEST_F(Master_model, EachDrawingInItsOwnPartHoldingTheMaster) {
     EXPECT_EQ(components, std::vector<std::string>{"top.prt"}) << file;
     UF_PART_close_all();
   }
+}
+
+// With one part per drawing the run's date goes to the debug channel; with
+// all drawings in one part it does not.
+TEST_F(Master_model, TheDateIsLoggedForOnePartPerDrawing) {
+  open_progress();
+  std::tm fixed{};
+  fixed.tm_year = 126;
+  fixed.tm_mon = 11;
+  fixed.tm_mday = 28;
+  fixed.tm_hour = 9;
+  os_set_fixed_clock(&fixed);
+  progress_switches.debug = 1;
+  // All drawings in one part first: the date is not logged; then one part
+  // per drawing: it is.
+  for (const bool all_in_one : {true, false}) {
+    Scoped_env env;
+    env.set("VX_MASTER_MODEL", "1");
+    env.set("VXL_NO_EXPORT_VIEWS", "1");
+    env.assign("VX_ALL_DWGS_IN_1PART", all_in_one ? "1" : nullptr);
+    Test_block b;
+    build(b);
+    const std::string dir = temp_path(all_in_one ? "date1" : "date");
+    std::filesystem::create_directory(dir);
+    nxw::round_trip(b, dir + "/top.prt", r, false);
+    nxrt::close(r);
+    const std::string text = progress_text();
+    EXPECT_EQ(text.find("<INFO> - Date = '20261228'\n") != std::string::npos, !all_in_one) << text;
+  }
+  progress_switches.debug = 0;
+  os_set_fixed_clock(nullptr);
 }
 
 TEST_F(Master_model, AllDrawingsInOnePart) {

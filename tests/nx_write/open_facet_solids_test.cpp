@@ -38,6 +38,8 @@ class Open_facet_test : public Nx_geometry_test {
   }
   void TearDown() override {
     clear_solid_results();
+    nx_write.debug = false;
+    progress_switches.debug = 0;
     Nx_geometry_test::TearDown();
   }
 };
@@ -224,6 +226,28 @@ TEST_F(Open_facet_test, APolygonOfAnySizeIsAddedWhole) {
     ASSERT_EQ(write_fsol2_ug(b.slots(), b.count(), id, model), 0) << progress_text();
     EXPECT_EQ(facets_in(model), c.facets) << c.vertices;
     EXPECT_EQ(run_error_flag, 0) << c.vertices;
+  }
+}
+
+// With debug messages each face group names the NX colour closest to its
+// first facet's colour.
+TEST_F(Open_facet_test, AFaceGroupsColourIsNamedWithDebug) {
+  struct Case {
+    int colour;
+    const char* line;
+  } cases[] = {{0xff0000, "     : Face colour = RGB (255 0 0) UG colour ='Red'\n"},
+               {0x00ff00, "     : Face colour = RGB (0 255 0) UG colour ='Green'\n"}};
+  nx_write.debug = true;
+  progress_switches.debug = 1;
+  for (const Case& c : cases) {
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const int id = polygon_solid(b, 5);
+    static_cast<FCETSOL2*>(b[id].entity)->facets[0].colour = c.colour;
+    const std::size_t before = progress_text().size();
+    tag_t model = NULL_TAG;
+    ASSERT_EQ(write_fsol2_ug(b.slots(), b.count(), id, model), 0);
+    EXPECT_NE(progress_text().find(c.line, before), std::string::npos) << progress_text().substr(before);
   }
 }
 
