@@ -37,14 +37,14 @@ class ProgressFileTest : public Gcv_test {
 
   // Compares a text with a golden file of tests/data/runtime, in which
   // "@PROGRESS@" stands for the progress-file path of the run.  A mismatch
-  // leaves the text beside the test binary as <name>.actual.
+  // leaves the text in the test program's build folder as <name>.actual.
   void expect_golden(const std::string& name, const std::string& text) {
     std::string golden = read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/runtime/" + name);
     ASSERT_FALSE(golden.empty()) << name;
     for (std::size_t at; (at = golden.find("@PROGRESS@")) != std::string::npos;)
       golden.replace(at, 10, progress_file_path);
     EXPECT_EQ(golden_system_line(text), golden) << name;
-    if (golden_system_line(text) != golden) std::ofstream(name + ".actual", std::ios::binary) << text;
+    if (golden_system_line(text) != golden) std::ofstream(std::string(GCV_TEST_OUTPUT_DIR) + "/" + name + ".actual", std::ios::binary) << text;
   }
 };
 
