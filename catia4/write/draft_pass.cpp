@@ -5,7 +5,7 @@
 
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_map.h"
-#include "catia4/write/write_dispatch.h"
+#include "catia4/write/entity_selection.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"

@@ -21,7 +21,7 @@
 #include "catia4/write/surface_elements.h"
 #include "catia4/write/swept_surface_elements.h"
 #include "catia4/write/visual_standards.h"
-#include "catia4/write/write_dispatch.h"
+#include "catia4/write/entity_selection.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"

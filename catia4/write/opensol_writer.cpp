@@ -8,7 +8,7 @@
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/skin_writer.h"
-#include "catia4/write/write_dispatch.h"
+#include "catia4/write/entity_selection.h"
 #include "catia4/write/writer_state.h"
 #include "gco/access/solid_attributes.h"
 #include "gco/records/brep_topology.h"

@@ -12,7 +12,7 @@
 #include "catia4/write/face_writer.h"
 #include "catia4/write/skin_writer.h"
 #include "catia4/write/visual_standards.h"
-#include "catia4/write/write_dispatch.h"
+#include "catia4/write/entity_selection.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"

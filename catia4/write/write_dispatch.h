@@ -34,18 +34,6 @@ struct Detail_pass {
 int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, int details, int& written,
                       int& errors, const Detail_table* table = nullptr, const Detail_pass* pass = nullptr);
 
-// The tag identifier of an entity ("use_tag"): its TAG text in upper case,
-// shortened to 80 characters (trailing blanks, then blanks, then
-// underscores taken out, then cut) and blank-padded to a multiple of 8.
-// Empty when it has none.
-std::string tag_identifier(HEntity_definition* slots, int id);
-// Sets the writer's tag identifier of the entity.
-void set_tag_identifier(HEntity_definition* slots, int id);
-
-// The entity mask: every entity passes without a mask file; else the class
-// switch of its kind times the switch of its layer.
-int entity_in_mask(const HEntity_definition& slot);
-
 // The result of the last pass that reached the end of the block or stopped.
 struct Pass_summary {
   int last_result = 0;

@@ -20,10 +20,6 @@
 // file could not be made.
 int write_catia_model(const char* path, const char* title, GCO_block_struct& block);
 
-// The error summary of a write: its lines on the screen and the error
-// channel, and the file status of the model.
-void print_write_summary(const char* title, int element_count, int result, int signal, int errors, int failed);
-
 // The index of the last separator of a path ('/'), -1 when none.
 int last_separator_index(const char* path);
 // The four working fields of every EDGE record set to 0.

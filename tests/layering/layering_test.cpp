@@ -172,14 +172,20 @@ std::vector<Offence> link_offences(const std::vector<Library>& libraries, const 
   return found;
 }
 
-// The top-level folders with floors of their own inside: a layers.txt in
-// the folder names the floors of its sub-folders as the top one names the
-// top-level folders.
-std::vector<std::string> folders_with_inner_floors(const fs::path& top, const Floors& floors) {
+// The folders with floors of their own inside: a layers.txt in the folder
+// names the floors of its sub-folders as the top one names the top-level
+// folders.  A sub-folder on such a floor may have floors inside it in
+// turn (named by its path, as "catia4/write").
+std::vector<std::string> folders_with_inner_floors(const fs::path& top, const Floors& floors,
+                                                   const std::string& prefix = "") {
   std::vector<std::string> folders;
   for (const auto& [folder, rank] : floors.rank) {
     (void)rank;
-    if (fs::exists(top / folder / "layers.txt")) folders.push_back(folder);
+    const std::string path = prefix.empty() ? folder : prefix + "/" + folder;
+    if (!fs::exists(top / path / "layers.txt")) continue;
+    folders.push_back(path);
+    for (const std::string& inner : folders_with_inner_floors(top, read_floors(top / path / "layers.txt"), path))
+      folders.push_back(inner);
   }
   return folders;
 }
@@ -445,6 +451,20 @@ TEST(LayeringTest, CheckFindsPlantedInnerOffences) {
   std::sort(links.begin(), links.end());
   const std::vector<std::string> expected_links = {"decode_lib read_lib (read)", "read_lib write_lib (write)"};
   EXPECT_EQ(links, expected_links);
+
+  // Floors inside a sub-folder that has floors itself: found through the
+  // outer ones and held in the same way.
+  fs::create_directories(top / "outer/write/low");
+  fs::create_directories(top / "outer/write/high");
+  std::ofstream(top / "outer/write/layers.txt") << "low\nhigh\n";
+  std::ofstream(top / "outer/write/low/l.cpp") << "#include \"outer/write/high/h.h\"\n#include \"outer/file/a.h\"\n";
+  std::ofstream(top / "outer/write/high/h.cpp") << "#include \"outer/write/low/l.h\"\n";
+  const std::vector<std::string> nested = folders_with_inner_floors(top, read_floors(top / "layers.txt"));
+  EXPECT_EQ(nested, (std::vector<std::string>{"outer", "outer/write"}));
+  std::vector<std::string> nested_seen;
+  for (const Offence& o : include_offences(top, read_floors(top / "outer/write/layers.txt"), "outer/write"))
+    nested_seen.push_back(o.where + " " + o.what);
+  EXPECT_EQ(nested_seen, std::vector<std::string>{"outer/write/low/l.cpp:1 outer/write/high/h.h"});
   fs::remove_all(top);
 }
 
