@@ -2,7 +2,6 @@
 #include "nx/writer/csg_replay.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/os/os_clock.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "psbody/csg_tool_prep.h"
 #include "psbody/ps_sheets.h"
@@ -228,7 +228,7 @@ int locate_instanced_feature(HEntity_definition* slots, int id, int csg_id, int 
 
 int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::vector<tag_t>* bodies) {
   bodies->clear();
-  const auto started = std::chrono::steady_clock::now();
+  const std::time_t started = os_time_now();
   double old_distance = 0, old_angle = 0;
   set_feature_tolerances(&old_distance, &old_angle);
   const int mprops = run_settings.mprops;
@@ -396,8 +396,7 @@ int write_csg_solid_ug(HEntity_definition* slots, int count, int gco_id, std::ve
   run_settings.mprops = mprops;
   reset_feature_tolerances(old_distance, old_angle);
   if (feature_audit_file_open()) {
-    const int seconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
+    const int seconds = static_cast<int>(os_time_now() - started);
     if (failed)
       update_body_record(slots[gco_id].he_id, seconds, 0, reached, -1, -1, -1);
     else if (measured)

@@ -21,6 +21,7 @@
 #include "tests/nx_write/gcoxt_child.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_sample.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +85,7 @@ TEST_F(Csg_sample_test, EverySolidReplaysToItsVolume) {
 // accuracy 0.9999: the default 0.99 leaves 0.0002 % on the piece of the
 // sphere), and the audit record completed with the deviations.
 TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
+  Fixed_clock clock{test_local_time(2024, 3, 5, 9, 7, 3, 2)};  // the record's seconds
   Scoped_env env;
   use_real_gcoxt(env, temp_path("ps"));  // the pyramid's route
   const std::string audit = temp_path("audit.txt");
@@ -121,6 +123,7 @@ TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
 
 // The summary rows and the completed audit record of one replayed solid.
 TEST_F(Csg_sample_test, SummaryAndAuditRecord) {
+  Fixed_clock clock{test_local_time(2024, 3, 5, 9, 7, 3, 2)};  // the record's seconds
   Scoped_env env;
   const std::string audit = temp_path("audit.txt");
   env.set("VX_FEATURE_AUDIT_FILE", audit);

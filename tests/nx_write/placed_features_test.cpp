@@ -24,6 +24,7 @@
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/nx_write/placed_feature_fixture.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 
@@ -280,7 +281,9 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {101, -2, ball}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};
   const int csg = b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 4, ops, status, 0, nullptr));
-  // The audit record counts the operations done and skipped.
+  // The audit record counts the operations done and skipped (in no time
+  // on a fixed clock, however loaded the machine).
+  Fixed_clock clock{test_local_time(2024, 3, 5, 9, 7, 3, 2)};
   Scoped_env env;
   const std::string audit = temp_path("audit.txt");
   env.set("VX_FEATURE_AUDIT_FILE", audit);
