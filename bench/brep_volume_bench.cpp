@@ -18,7 +18,7 @@
 #include <string>
 
 #include "bench/ratio_counters.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "tests/support/catia4/catia4_model_reads.h"
 #include "tests/support/platform/test_files.h"

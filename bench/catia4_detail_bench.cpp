@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/ratio_counters.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/point_conic_string.h"

@@ -21,7 +21,7 @@
 #include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -13,8 +13,8 @@
 #include <chrono>
 
 #include "bench/ratio_counters.h"
-#include "catia4/write/face_preprocessing.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/face_preprocessing.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

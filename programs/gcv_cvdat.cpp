@@ -1,6 +1,6 @@
 // gcv_cvdat: a .gco file to a CATIA V4 model.
 //   gcv_cvdat <gco file> <model file> <title> [keywords ...]
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "frame/sequence/run_sequence.h"
 #include "platform/os/os_process.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/arrows_2d.h"
-#include "catia4/write/colours.h"
-#include "catia4/write/elements_2d.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/arrows_2d.h"
+#include "catia4/write/records/colours.h"
+#include "catia4/write/drafting/elements_2d.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 

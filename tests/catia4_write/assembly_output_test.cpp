@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/ps_structure.h"
-#include "catia4/write/session_files.h"
-#include "catia4/write/subpart_models.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/session/ps_structure.h"
+#include "catia4/write/session/session_files.h"
+#include "catia4/write/session/subpart_models.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"

@@ -1,7 +1,7 @@
 // Curve elements of the writer: the display data of a segment chain, the
 // chains too long for the model's fields, and the trim range of a curve
 // kept within the curve.
-#include "catia4/write/curve_elements.h"
+#include "catia4/write/elements/curve_elements.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/model_session.h"
-#include "catia4/write/start_elements.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "tests/catia4_write/write_fixture.h"
 

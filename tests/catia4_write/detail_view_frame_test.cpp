@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "catia4/write/detail_workspaces.h"
+#include "catia4/write/dispatch/detail_workspaces.h"
 #include "tests/catia4_write/write_fixture.h"
 
 namespace {

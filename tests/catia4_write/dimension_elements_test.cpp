@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/colours.h"
-#include "catia4/write/dimension_elements.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/colours.h"
+#include "catia4/write/drafting/dimension_elements.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "runtime/core/run_state.h"

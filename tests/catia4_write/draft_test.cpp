@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/draft_pass.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/drafting/draft_pass.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
 #include "runtime/core/run_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/draft_text_runs.h"
+#include "catia4/write/drafting/draft_text_runs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catia4/decode/drafting/fonts.h"
-#include "catia4/write/draft_texts.h"
+#include "catia4/write/drafting/draft_texts.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/test_env.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/conics_2d.h"
-#include "catia4/write/draft_pass.h"
-#include "catia4/write/visibility_2d.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/conics_2d.h"
+#include "catia4/write/drafting/draft_pass.h"
+#include "catia4/write/drafting/visibility_2d.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"

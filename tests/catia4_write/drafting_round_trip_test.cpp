@@ -14,8 +14,8 @@
 
 #include "catia4/decode/drafting/drafts_views.h"
 #include "catia4/decode/masks.h"
-#include "catia4/write/draft_pass.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/drafting/draft_pass.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"

@@ -15,7 +15,7 @@
 
 #include "catia4/decode/drafting/drafts_views.h"
 #include "catia4/decode/masks.h"
-#include "catia4/write/start_model.h"
+#include "catia4/write/records/start_model.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/patch_edge_curves.h"
+#include "catia4/write/preparation/patch_edge_curves.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"

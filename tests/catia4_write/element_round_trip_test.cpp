@@ -15,7 +15,7 @@
 #include "catia4/decode/faces/face_steps.h"
 #include "catia4/decode/masks.h"
 #include "catia4/file/numbers.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/face_checks.h"
+#include "catia4/write/preparation/face_checks.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"

@@ -1,7 +1,7 @@
 // Face elements and face edge curves of the writer: the edge curve record
 // placed on the surface patches, its trim range and display counts, the
 // loop list, the face iso data and the shading block.
-#include "catia4/write/face_elements.h"
+#include "catia4/write/elements/face_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "catia4/decode/geometry/curve_elements.h"
-#include "catia4/write/face_edge_curves.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/face_edge_curves.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/progress.h"

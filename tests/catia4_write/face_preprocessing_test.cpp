@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/face_preprocessing.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/face_preprocessing.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/swept_surface_elements.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/elements/swept_surface_elements.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "catia4/write/curve_elements.h"
-#include "catia4/write/face_edge_curves.h"
-#include "catia4/write/face_elements.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/surface_elements.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/curve_elements.h"
+#include "catia4/write/elements/face_edge_curves.h"
+#include "catia4/write/elements/face_elements.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/elements/surface_elements.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"

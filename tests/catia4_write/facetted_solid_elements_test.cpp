@@ -2,7 +2,7 @@
 // its shell marks and colour bytes, the edges derived from the loops, the
 // polyhedral value's layout, its box, the header block and the byte-order
 // reversal.
-#include "catia4/write/facetted_solid_elements.h"
+#include "catia4/write/elements/facetted_solid_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/write_numbers.h"
 #include "gco/records/facet_solids.h"
 
 namespace {

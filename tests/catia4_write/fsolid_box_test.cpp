@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "catia4/write/facetted_solid_elements.h"
-#include "catia4/write/fsolid_writer.h"
+#include "catia4/write/elements/facetted_solid_elements.h"
+#include "catia4/write/solids/fsolid_writer.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/facet_solids.h"
 #include "tests/catia4_write/model_file.h"

@@ -2,7 +2,7 @@
 // back by the model reader: a cube, a facet with a hole, coloured facets and
 // a body of 25,000 vertices, in both model forms; bodies too small for a
 // reader are refused.
-#include "catia4/write/fsolid_writer.h"
+#include "catia4/write/solids/fsolid_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/facetted_solid_elements.h"
+#include "catia4/write/elements/facetted_solid_elements.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/structure.h"
 #include "runtime/core/run_state.h"

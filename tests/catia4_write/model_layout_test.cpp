@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/closing_records.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/closing_records.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"

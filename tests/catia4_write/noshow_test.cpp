@@ -1,6 +1,6 @@
 // The noshow file: its lines switch element classes off (or on again) and
 // the standalone entities of a class switched off become not visible.
-#include "catia4/write/noshow.h"
+#include "catia4/write/records/noshow.h"
 
 #include <cstdio>
 #include <set>

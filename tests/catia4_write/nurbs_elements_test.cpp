@@ -2,7 +2,7 @@
 // knots as distinct values with their multiplicities, the layout of the
 // curve and surface records (sub-records, padding, span codes, boxes), the
 // entries, and the records taken apart again by the model read's decoders.
-#include "catia4/write/nurbs_elements.h"
+#include "catia4/write/elements/nurbs_elements.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,11 +11,11 @@
 
 #include "catia4/decode/geometry/nurbs_elements.h"
 #include "catia4/file/numbers.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/start_elements.h"
-#include "catia4/write/surface_elements.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/elements/surface_elements.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/pcurve_eval.h"

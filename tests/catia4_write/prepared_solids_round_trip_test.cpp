@@ -200,7 +200,7 @@ TEST_F(PreparedSolidsRoundTrip, WithSolidmEverySolidReadsBackAsAFacettedSolidOfI
 #include "geometry/primitives/linear_sweep.h"
 #include "geometry/primitives/revolved_sweep.h"
 #include "tests/support/primitive_fixtures.h"
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and entry, the open solid writer's shells, skins and out element, the
 // dispatch's count of a failed open solid, round trips through the model
 // read in both model forms, and the validation properties lines.
-#include "catia4/write/skin_writer.h"
+#include "catia4/write/elements/skin_writer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,12 +13,12 @@
 
 #include "catia4/decode/colours_axes.h"
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/opensol_writer.h"
-#include "catia4/write/validation_props.h"
-#include "catia4/write/write_dispatch.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/solids/opensol_writer.h"
+#include "catia4/write/elements/validation_props.h"
+#include "catia4/write/dispatch/write_dispatch.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/access/solid_attributes.h"
 #include "gco/model/attributes.h"

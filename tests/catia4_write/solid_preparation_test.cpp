@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/solid_preparation.h"
-#include "catia4/write/solid_sewing.h"
-#include "catia4/write/surface_conversions.h"
+#include "catia4/write/preparation/solid_preparation.h"
+#include "catia4/write/preparation/solid_sewing.h"
+#include "catia4/write/preparation/surface_conversions.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/analytic_solids.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/solide_writer.h"
-#include "catia4/write/volume_writer.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/solids/solide_writer.h"
+#include "catia4/write/solids/volume_writer.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/start_model.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"

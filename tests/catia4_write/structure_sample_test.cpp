@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/structure.h"
 #include "platform/os/os_clock.h"

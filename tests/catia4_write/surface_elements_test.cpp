@@ -1,7 +1,7 @@
 // Surface elements of the writer: the patch data (angles across the
 // boundaries, closure gaps, boundary lengths), the angle helpers and the
 // display blocks.
-#include "catia4/write/surface_elements.h"
+#include "catia4/write/elements/surface_elements.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,11 +9,11 @@
 #include <numbers>
 #include <vector>
 
-#include "catia4/write/start_elements.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 

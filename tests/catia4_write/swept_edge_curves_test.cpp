@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "catia4/decode/geometry/curve_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/face_edge_curves.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/start_elements.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/elements/face_edge_curves.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"

@@ -1,17 +1,17 @@
 // Surfaces of revolution and tabulated cylinders in the writer: the checks
 // of their generator, axis and directrix, and that nothing at all is
 // written for them (not their generator either); the pass names them.
-#include "catia4/write/swept_surface_elements.h"
+#include "catia4/write/elements/swept_surface_elements.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/start_elements.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"

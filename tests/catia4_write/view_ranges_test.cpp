@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/draft_pass.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/view_ranges.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_pass.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/drafting/view_ranges.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"

@@ -8,9 +8,9 @@
 
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/numbers.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 #include "tests/catia4_write/write_fixture.h"
 

@@ -4,7 +4,7 @@
 // loops, edges, vertices, face senses, colours and volume they were
 // written with.  The volume value's layout, the solide's links and the
 // solide set that closes a pass are checked on the written model.
-#include "catia4/write/volume_writer.h"
+#include "catia4/write/solids/volume_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "catia4/decode/masks.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/solide_writer.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/solids/solide_writer.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"

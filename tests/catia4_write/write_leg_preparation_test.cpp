@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/block_preparation.h"
-#include "catia4/write/validation_props.h"
-#include "catia4/write/write_leg.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/block_preparation.h"
+#include "catia4/write/elements/validation_props.h"
+#include "catia4/write/leg/write_leg.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

@@ -1,15 +1,15 @@
-#include "catia4/write/detail_workspaces.h"
+#include "catia4/write/dispatch/detail_workspaces.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "catia4/write/element_map.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_dispatch.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/dispatch/write_dispatch.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
 #include "model_ops/extents.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/arrows_2d.h"
+#include "catia4/write/drafting/arrows_2d.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The arrows of drafts: an arrow element (type 100) between two 2D points
 // already written, in the current view with the current layer, show and
 // pick (arrows carry no colour).
-#include "catia4/write/draft_elements.h"
+#include "catia4/write/drafting/draft_elements.h"
 
 // The two values of a written 2D point, read back from the data stream:
 // 0, or -2 when a read fails.

@@ -1,13 +1,13 @@
-#include "catia4/write/conics_2d.h"
+#include "catia4/write/drafting/conics_2d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "geometry/convert/poly_segments.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/curve_length.h"

@@ -1,14 +1,14 @@
-#include "catia4/write/dim_texts.h"
+#include "catia4/write/drafting/dim_texts.h"
 
 #include <cmath>
 #include <string>
 
-#include "catia4/write/draft_text_records.h"
-#include "catia4/write/draft_text_runs.h"
-#include "catia4/write/draft_texts.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/elements_2d.h"
+#include "catia4/write/drafting/draft_text_records.h"
+#include "catia4/write/drafting/draft_text_runs.h"
+#include "catia4/write/drafting/draft_texts.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/drafting/elements_2d.h"
 #include "gco/records/dimension2.h"
 #include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"

@@ -1,14 +1,14 @@
-#include "catia4/write/dimension_elements.h"
+#include "catia4/write/drafting/dimension_elements.h"
 
 #include <cmath>
 #include <vector>
 
-#include "catia4/write/arrows_2d.h"
-#include "catia4/write/dim_texts.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/elements_2d.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/arrows_2d.h"
+#include "catia4/write/drafting/dim_texts.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/drafting/elements_2d.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/dimension2.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/draft_elements.h"
+#include "catia4/write/drafting/draft_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 

@@ -1,4 +1,4 @@
-#include "catia4/write/draft_entities.h"
+#include "catia4/write/drafting/draft_entities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/conics_2d.h"
-#include "catia4/write/dimension_elements.h"
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/elements_2d.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/symbol_elements.h"
-#include "catia4/write/visibility_2d.h"
-#include "catia4/write/entity_selection.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/conics_2d.h"
+#include "catia4/write/drafting/dimension_elements.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/drafting/elements_2d.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/drafting/symbol_elements.h"
+#include "catia4/write/drafting/visibility_2d.h"
+#include "catia4/write/records/entity_selection.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "catia4/write/draft_pass.h"
+#include "catia4/write/drafting/draft_pass.h"
 #include "gco/model/gco_block.h"
 
 // One POINT, CONIC, STRING or PCURVE of a drawing or of one of its views: 0 or the

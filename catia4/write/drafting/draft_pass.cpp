@@ -1,12 +1,12 @@
-#include "catia4/write/draft_pass.h"
+#include "catia4/write/drafting/draft_pass.h"
 
 #include <cstdio>
 #include <string>
 
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/entity_selection.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/records/entity_selection.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
 #include "runtime/core/progress.h"

@@ -1,14 +1,14 @@
-#include "catia4/write/draft_text_records.h"
+#include "catia4/write/drafting/draft_text_records.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/draft_texts.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_texts.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 
 namespace {
 

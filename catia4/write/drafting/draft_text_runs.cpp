@@ -1,8 +1,8 @@
-#include "catia4/write/draft_text_runs.h"
+#include "catia4/write/drafting/draft_text_runs.h"
 
 #include <algorithm>
 
-#include "catia4/write/text_elements.h"
+#include "catia4/write/elements/text_elements.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

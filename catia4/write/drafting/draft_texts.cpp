@@ -1,4 +1,4 @@
-#include "catia4/write/draft_texts.h"
+#include "catia4/write/drafting/draft_texts.h"
 
 #include <cstddef>
 #include <set>

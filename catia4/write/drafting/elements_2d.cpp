@@ -1,4 +1,4 @@
-#include "catia4/write/elements_2d.h"
+#include "catia4/write/drafting/elements_2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "catia4/write/conics_2d.h"
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/conics_2d.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/curve_length.h"
 #include "gco/records/dimension2.h"

@@ -1,12 +1,12 @@
-#include "catia4/write/view_ranges.h"
+#include "catia4/write/drafting/view_ranges.h"
 
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"

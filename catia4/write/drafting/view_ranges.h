@@ -11,7 +11,7 @@
 // afresh for each entity.
 #include <vector>
 
-#include "catia4/write/draft_pass.h"
+#include "catia4/write/drafting/draft_pass.h"
 #include "gco/model/gco_block.h"
 
 // The drafting condition of the model pass: drafts are written, the draw

@@ -1,9 +1,9 @@
-#include "catia4/write/visibility_2d.h"
+#include "catia4/write/drafting/visibility_2d.h"
 
 #include <cmath>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/entity_writers.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/elements/entity_writers.h"
 #include "gco/model/attributes.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"

@@ -1,14 +1,14 @@
-#include "catia4/write/conic_elements.h"
+#include "catia4/write/elements/conic_elements.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 

@@ -1,12 +1,12 @@
-#include "catia4/write/constraint_elements.h"
+#include "catia4/write/elements/constraint_elements.h"
 
 #include <cstddef>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/comp_crv_cst.h"
 #include "runtime/core/progress.h"
 

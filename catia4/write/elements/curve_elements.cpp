@@ -1,15 +1,15 @@
-#include "catia4/write/curve_elements.h"
+#include "catia4/write/elements/curve_elements.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/conic_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/nurbs_elements.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/conic_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/nurbs_elements.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "geometry/convert/poly_segments.h"
 #include "geometry/eval/bezier.h"
 #include "gco/records/pcurve.h"

@@ -1,12 +1,12 @@
-#include "catia4/write/ditto_elements.h"
+#include "catia4/write/elements/ditto_elements.h"
 
 #include <cstring>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"

@@ -1,12 +1,12 @@
-#include "catia4/write/element_layer.h"
+#include "catia4/write/elements/element_layer.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/curve_elements.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/curve_elements.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/convert/curve_to_pcurve.h"

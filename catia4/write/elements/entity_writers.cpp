@@ -1,19 +1,19 @@
-#include "catia4/write/entity_writers.h"
+#include "catia4/write/elements/entity_writers.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/conic_elements.h"
-#include "catia4/write/curve_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/plane_axis_elements.h"
-#include "catia4/write/surface_elements.h"
-#include "catia4/write/text_elements.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/conic_elements.h"
+#include "catia4/write/elements/curve_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/elements/plane_axis_elements.h"
+#include "catia4/write/elements/surface_elements.h"
+#include "catia4/write/elements/text_elements.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"

@@ -1,11 +1,11 @@
-#include "catia4/write/face_edge_curves.h"
+#include "catia4/write/elements/face_edge_curves.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/writer_state.h"
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/writer_state.h"
+#include "catia4/write/records/write_numbers.h"
 #include "geometry/convert/poly_segments.h"
 #include "geometry/eval/bezier.h"
 #include "gco/records/pcurve.h"

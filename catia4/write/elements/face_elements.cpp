@@ -1,11 +1,11 @@
-#include "catia4/write/face_elements.h"
+#include "catia4/write/elements/face_elements.h"
 
 #include <cmath>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 

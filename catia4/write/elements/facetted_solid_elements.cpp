@@ -1,11 +1,11 @@
-#include "catia4/write/facetted_solid_elements.h"
+#include "catia4/write/elements/facetted_solid_elements.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/write_numbers.h"
 #include "gco/records/facet_solids.h"
 
 namespace {

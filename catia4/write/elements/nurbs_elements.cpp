@@ -1,11 +1,11 @@
-#include "catia4/write/nurbs_elements.h"
+#include "catia4/write/elements/nurbs_elements.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/pcurve_eval.h"

@@ -1,11 +1,11 @@
-#include "catia4/write/plane_axis_elements.h"
+#include "catia4/write/elements/plane_axis_elements.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/drawing_view.h"
 
 void plane_values(const double o[3], const double u[3], const double v[3], double values[9]) {

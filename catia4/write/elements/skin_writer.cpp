@@ -1,10 +1,10 @@
-#include "catia4/write/skin_writer.h"
+#include "catia4/write/elements/skin_writer.h"
 
 #include <cstdint>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/run_state.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "catia4/write/surface_elements.h"
+#include "catia4/write/elements/surface_elements.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "catia4/write/curve_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/nurbs_elements.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/curve_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/nurbs_elements.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "geometry/convert/poly_patches.h"
 #include "geometry/convert/rational_patches.h"
 #include "gco/records/psurface_plane.h"

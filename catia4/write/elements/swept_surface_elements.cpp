@@ -1,13 +1,13 @@
-#include "catia4/write/swept_surface_elements.h"
+#include "catia4/write/elements/swept_surface_elements.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/surface_elements.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/elements/surface_elements.h"
+#include "catia4/write/records/writer_state.h"
 #include "geometry/eval/surface_extents.h"
 #include "geometry/surface/surface_eval.h"
 #include "gco/records/point_conic_string.h"

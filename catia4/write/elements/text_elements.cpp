@@ -1,4 +1,4 @@
-#include "catia4/write/text_elements.h"
+#include "catia4/write/elements/text_elements.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/text_hatch.h"

@@ -5,7 +5,7 @@
 // set "DSUS".
 #include <vector>
 
-#include "catia4/write/element_records.h"
+#include "catia4/write/records/element_records.h"
 #include "gco/model/gco_block.h"
 
 // The byte of the "DSUS" character set that shows a GCO character code;

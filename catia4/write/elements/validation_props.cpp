@@ -1,11 +1,11 @@
-#include "catia4/write/validation_props.h"
+#include "catia4/write/elements/validation_props.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"

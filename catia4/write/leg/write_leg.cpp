@@ -1,4 +1,4 @@
-#include "catia4/write/write_leg.h"
+#include "catia4/write/leg/write_leg.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/block_preparation.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/model_session.h"
-#include "catia4/write/solid_preparation.h"
-#include "catia4/write/noshow.h"
-#include "catia4/write/ps_structure.h"
-#include "catia4/write/session_files.h"
-#include "catia4/write/start_elements.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/subpart_models.h"
-#include "catia4/write/validation_props.h"
-#include "catia4/write/write_dispatch.h"
-#include "catia4/write/write_summary.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/block_preparation.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/preparation/solid_preparation.h"
+#include "catia4/write/records/noshow.h"
+#include "catia4/write/session/ps_structure.h"
+#include "catia4/write/session/session_files.h"
+#include "catia4/write/session/start_elements.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/session/subpart_models.h"
+#include "catia4/write/elements/validation_props.h"
+#include "catia4/write/dispatch/write_dispatch.h"
+#include "catia4/write/session/write_summary.h"
+#include "catia4/write/records/writer_state.h"
 #include "frame/reports/entity_listing.h"
 #include "gco/access/design_units.h"
 #include "geometry/brep/edge_simplification.h"

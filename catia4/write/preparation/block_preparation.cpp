@@ -1,12 +1,12 @@
-#include "catia4/write/block_preparation.h"
+#include "catia4/write/preparation/block_preparation.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "catia4/write/face_checks.h"
-#include "catia4/write/face_preprocessing.h"
-#include "catia4/write/solid_preparation.h"
-#include "catia4/write/surface_conversions.h"
+#include "catia4/write/preparation/face_checks.h"
+#include "catia4/write/preparation/face_preprocessing.h"
+#include "catia4/write/preparation/solid_preparation.h"
+#include "catia4/write/preparation/surface_conversions.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

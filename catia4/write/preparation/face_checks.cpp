@@ -1,12 +1,12 @@
-#include "catia4/write/face_checks.h"
+#include "catia4/write/preparation/face_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "catia4/write/patch_edge_curves.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/patch_edge_curves.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"

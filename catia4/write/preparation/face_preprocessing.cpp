@@ -1,4 +1,4 @@
-#include "catia4/write/face_preprocessing.h"
+#include "catia4/write/preparation/face_preprocessing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catia4/write/surface_conversions.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/preparation/surface_conversions.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"

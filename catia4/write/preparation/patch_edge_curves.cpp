@@ -1,4 +1,4 @@
-#include "catia4/write/patch_edge_curves.h"
+#include "catia4/write/preparation/patch_edge_curves.h"
 
 #include <algorithm>
 #include <cmath>

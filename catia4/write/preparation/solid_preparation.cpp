@@ -1,12 +1,12 @@
 // The solid passes of the CATIA V4 writer's preparation.
-#include "catia4/write/solid_preparation.h"
+#include "catia4/write/preparation/solid_preparation.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "catia4/write/solid_sewing.h"
-#include "catia4/write/surface_conversions.h"
+#include "catia4/write/preparation/solid_sewing.h"
+#include "catia4/write/preparation/surface_conversions.h"
 #include "gco/records/brep_topology.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"

@@ -1,5 +1,5 @@
 // The sewing check and repair of B-rep solids for the CATIA V4 writer.
-#include "catia4/write/solid_sewing.h"
+#include "catia4/write/preparation/solid_sewing.h"
 
 #include <algorithm>
 #include <cmath>

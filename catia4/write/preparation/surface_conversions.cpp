@@ -1,6 +1,6 @@
 // Surfaces as psurfaces, analytic face surfaces as surfaces of revolution
 // and B-rep solids as facetted solids, for the CATIA V4 writer.
-#include "catia4/write/surface_conversions.h"
+#include "catia4/write/preparation/surface_conversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "catia4/write/closing_records.h"
+#include "catia4/write/records/closing_records.h"
 
 #include <cstring>
 
-#include "catia4/write/colours.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/colours.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/colours.h"
+#include "catia4/write/records/colours.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "catia4/decode/colours_axes.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"

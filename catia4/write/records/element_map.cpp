@@ -1,4 +1,4 @@
-#include "catia4/write/element_map.h"
+#include "catia4/write/records/element_map.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "catia4/write/entity_selection.h"
+#include "catia4/write/records/entity_selection.h"
 
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/options/entity_masks.h"

@@ -1,13 +1,13 @@
-#include "catia4/write/header_cards.h"
+#include "catia4/write/records/header_cards.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

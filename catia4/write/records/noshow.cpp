@@ -1,4 +1,4 @@
-#include "catia4/write/noshow.h"
+#include "catia4/write/records/noshow.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "catia4/write/start_model.h"
+#include "catia4/write/records/start_model.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "catia4/file/numbers.h"
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/write_numbers.h"
 
 namespace {
 

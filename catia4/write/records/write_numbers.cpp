@@ -1,4 +1,4 @@
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/write_numbers.h"
 
 #include <cfloat>
 #include <cmath>

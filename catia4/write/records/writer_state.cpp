@@ -1,12 +1,12 @@
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/writer_state.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
 
 namespace {
 

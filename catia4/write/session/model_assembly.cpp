@@ -1,4 +1,4 @@
-#include "catia4/write/model_assembly.h"
+#include "catia4/write/session/model_assembly.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/start_model.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/writer_state.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

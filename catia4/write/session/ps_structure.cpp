@@ -1,4 +1,4 @@
-#include "catia4/write/ps_structure.h"
+#include "catia4/write/session/ps_structure.h"
 
 #include <sys/stat.h>
 

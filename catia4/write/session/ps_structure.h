@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/subpart_models.h"
+#include "catia4/write/session/subpart_models.h"
 #include "gco/model/gco_block.h"
 
 // One component class: a detail, mirrored placements apart.

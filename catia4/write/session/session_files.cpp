@@ -1,4 +1,4 @@
-#include "catia4/write/session_files.h"
+#include "catia4/write/session/session_files.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "catia4/write/subpart_models.h"
+#include "catia4/write/session/subpart_models.h"
 #include "gco/model/gco_block.h"
 
 // Where the files of one session go: the session construction file's stem

@@ -1,15 +1,15 @@
-#include "catia4/write/start_chains.h"
+#include "catia4/write/session/start_chains.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/draft_elements.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/drafting/draft_elements.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 
 namespace {

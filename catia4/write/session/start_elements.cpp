@@ -1,13 +1,13 @@
-#include "catia4/write/start_elements.h"
+#include "catia4/write/session/start_elements.h"
 
 #include <cstring>
 
-#include "catia4/write/element_records.h"
-#include "catia4/write/start_chains.h"
-#include "catia4/write/start_model.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/session/start_chains.h"
+#include "catia4/write/records/start_model.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/run_state.h"
 
 namespace {

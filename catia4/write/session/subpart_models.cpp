@@ -1,4 +1,4 @@
-#include "catia4/write/subpart_models.h"
+#include "catia4/write/session/subpart_models.h"
 
 #include <csetjmp>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "catia4/write/model_session.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/session/model_session.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/block_copy.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/write_summary.h"
+#include "catia4/write/session/write_summary.h"
 
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/face_writer.h"
+#include "catia4/write/solids/face_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +10,19 @@
 #include <string>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/conic_elements.h"
-#include "catia4/write/curve_elements.h"
-#include "catia4/write/element_map.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/face_edge_curves.h"
-#include "catia4/write/face_elements.h"
-#include "catia4/write/plane_axis_elements.h"
-#include "catia4/write/surface_elements.h"
-#include "catia4/write/swept_surface_elements.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/entity_selection.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/conic_elements.h"
+#include "catia4/write/elements/curve_elements.h"
+#include "catia4/write/records/element_map.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/elements/face_edge_curves.h"
+#include "catia4/write/elements/face_elements.h"
+#include "catia4/write/elements/plane_axis_elements.h"
+#include "catia4/write/elements/surface_elements.h"
+#include "catia4/write/elements/swept_surface_elements.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/entity_selection.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/pcurve.h"

@@ -1,16 +1,16 @@
-#include "catia4/write/fsolid_writer.h"
+#include "catia4/write/solids/fsolid_writer.h"
 
 #include <cstring>
 #include <ctime>
 #include <new>
 
-#include "catia4/write/conic_elements.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/facetted_solid_elements.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/conic_elements.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/elements/facetted_solid_elements.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/records/facet_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

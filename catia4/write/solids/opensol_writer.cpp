@@ -1,15 +1,15 @@
-#include "catia4/write/opensol_writer.h"
+#include "catia4/write/solids/opensol_writer.h"
 
 #include <new>
 #include <string>
 #include <vector>
 
-#include "catia4/write/element_layer.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/skin_writer.h"
-#include "catia4/write/entity_selection.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/elements/skin_writer.h"
+#include "catia4/write/records/entity_selection.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/solid_attributes.h"
 #include "gco/records/brep_topology.h"
 #include "runtime/core/progress.h"

@@ -1,8 +1,8 @@
-#include "catia4/write/primsol_writer.h"
+#include "catia4/write/solids/primsol_writer.h"
 
-#include "catia4/write/block_preparation.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/solide_writer.h"
+#include "catia4/write/preparation/block_preparation.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/solids/solide_writer.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/features.h"

@@ -1,4 +1,4 @@
-#include "catia4/write/solide_writer.h"
+#include "catia4/write/solids/solide_writer.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,13 +6,13 @@
 #include <string>
 
 #include "catia4/file/ebcdic.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/volume_writer.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/solids/volume_writer.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,4 +1,4 @@
-#include "catia4/write/volume_writer.h"
+#include "catia4/write/solids/volume_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,15 +6,15 @@
 #include <string>
 
 #include "catia4/decode/brep/topology_sort.h"
-#include "catia4/write/element_layer.h"
-#include "catia4/write/element_records.h"
-#include "catia4/write/entity_writers.h"
-#include "catia4/write/face_writer.h"
-#include "catia4/write/skin_writer.h"
-#include "catia4/write/visual_standards.h"
-#include "catia4/write/entity_selection.h"
-#include "catia4/write/write_numbers.h"
-#include "catia4/write/writer_state.h"
+#include "catia4/write/elements/element_layer.h"
+#include "catia4/write/records/element_records.h"
+#include "catia4/write/elements/entity_writers.h"
+#include "catia4/write/solids/face_writer.h"
+#include "catia4/write/elements/skin_writer.h"
+#include "catia4/write/records/visual_standards.h"
+#include "catia4/write/records/entity_selection.h"
+#include "catia4/write/records/write_numbers.h"
+#include "catia4/write/records/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
 #include "model_ops/compound_extents.h"
