@@ -40,24 +40,15 @@ int definition_named(const std::string& name) {
   return 0;
 }
 
-Store_property int_values(std::vector<int> values) {
-  Store_property p;
-  p.kind = Store_kind::ints;
-  p.ints = std::move(values);
-  return p;
-}
+// The property and record builders of the kernel records, by a short name.
+constexpr auto& int_values = kernel_ints;
 
 template <typename T>
 std::vector<T> copy_of(const T* values, std::size_t count) {
   return count == 0 ? std::vector<T>() : std::vector<T>(values, values + count);
 }
 
-Store_property real_values(std::vector<double> values) {
-  Store_property p;
-  p.kind = Store_kind::reals;
-  p.reals = std::move(values);
-  return p;
-}
+constexpr auto& real_values = kernel_reals;
 
 }  // namespace
 

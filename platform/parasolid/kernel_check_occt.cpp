@@ -401,12 +401,8 @@ int new_list(int type, Store_property items) {
   return kernel_add(std::move(o), &tag) == 0 ? tag : 0;
 }
 
-Store_property int_items(std::vector<int> values) {
-  Store_property p;
-  p.kind = Store_kind::ints;
-  p.ints = std::move(values);
-  return p;
-}
+// The property and record builders of the kernel records, by a short name.
+constexpr auto& int_items = kernel_ints;
 
 // A vertex off its edges' curves also pulls its loops apart and off their
 // surfaces: the crossing and inconsistent loops the analyzer then finds in

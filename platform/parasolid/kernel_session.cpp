@@ -24,12 +24,8 @@ namespace {
 
 Kernel_session session;
 
-Store_property ints(std::vector<int> values) {
-  Store_property p;
-  p.kind = Store_kind::ints;
-  p.ints = std::move(values);
-  return p;
-}
+// The property and record builders of the kernel records, by a short name.
+constexpr auto& ints = kernel_ints;
 
 // A system attribute definition of the kernel.
 void add_system_definition(const char* name, std::vector<int> fields, std::vector<int> owners) {

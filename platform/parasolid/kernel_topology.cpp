@@ -22,33 +22,11 @@
 
 namespace {
 
-Store_property ints(std::vector<int> values) {
-  Store_property p;
-  p.kind = Store_kind::ints;
-  p.ints = std::move(values);
-  return p;
-}
-
-Store_property links(std::vector<int> tags) {
-  Store_property p;
-  p.kind = Store_kind::links;
-  p.ints = std::move(tags);
-  return p;
-}
-
-Store_property reals(std::vector<double> values) {
-  Store_property p;
-  p.kind = Store_kind::reals;
-  p.reals = std::move(values);
-  return p;
-}
-
-Store_object record(int type, std::vector<Store_property> properties) {
-  Store_object o;
-  o.type = type;
-  o.properties = std::move(properties);
-  return o;
-}
+// The property and record builders of the kernel records, by a short name.
+constexpr auto& ints = kernel_ints;
+constexpr auto& links = kernel_links;
+constexpr auto& reals = kernel_reals;
+constexpr auto& record = kernel_record;
 
 Store& store() { return kernel_session().store; }
 
