@@ -121,29 +121,40 @@ TEST_F(Nx_part_file_safety_test, ARunThatFailsWhileThePartIsFilledLeavesTheEarli
                                   40000);
   ASSERT_GT(pid, 0);
   EXPECT_NE(wait_for_program(pid), 0) << read_whole_file(dir + "/s3.txt");
-  EXPECT_EQ(read_whole_file(dir + "/top.prt"), earlier);
+  EXPECT_TRUE(read_whole_file(dir + "/top.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s3.txt"});
 }
 
-// The same for a sub-part: the structure sample's sub-parts written again
-// under a limit that only their empty first save passes.
+int add_detail(Test_block& b, const std::vector<int>& members, const char* name) {
+  const int d = b.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()),
+                      Slot_spec{0, 'm', 'g'});
+  nxw::tag(b, d, name);
+  return d;
+}
+
+// The same for a sub-part: a detail of many points placed once, written
+// again under a limit that only the sub-part's empty first save passes.
 TEST_F(Nx_part_file_safety_test, ASubPartThatCannotBeSavedWholeLeavesTheEarlierSubPart) {
   const std::string dir = folder("sub");
-  ASSERT_NO_FATAL_FAILURE(structure_gco(dir));
-  Folder_run good = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"s.gco", "top", "progress_file", "a.log"}, dir);
+  Test_block b;
+  nxw::add_design(b);
+  std::vector<int> members;
+  for (int k = 0; k < 3000; ++k) members.push_back(nxw::add_point(b, {1.0 * k, 2.0, 3.0}, Slot_spec{0, 'm', 'g'}));
+  const int d = add_detail(b, members, "PLATE");
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, d, 1.0, at));
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  Folder_run good = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"in.gco", "top", "progress_file", "a.log"}, dir);
   ASSERT_EQ(good.status, 0) << good.screen;
-  std::map<std::string, std::string> earlier;
-  for (const char* f : {"BRACKET_2.prt", "BRACKET_-2.prt", "top.prt"}) earlier[f] = read_whole_file(dir + "/" + f);
-  const std::size_t empty_part = 4000;
-  ASSERT_GT(earlier["BRACKET_2.prt"].size(), empty_part + 1000);
+  const std::string earlier = read_whole_file(dir + "/PLATE.prt");
+  ASSERT_GT(earlier.size(), 60000u);
   const std::map<std::string, std::string> names = folder_snapshot(dir);
   const pid_t pid = start_program(GCV_RE100_PATH, dir, dir + "/s2.txt",
-                                  {"s.gco", "top", "progress_file", "b.log", "overwrite"}, dir,
-                                  static_cast<long>(empty_part));
+                                  {"in.gco", "top", "progress_file", "b.log", "overwrite"}, dir, 40000);
   ASSERT_GT(pid, 0);
   EXPECT_NE(wait_for_program(pid), 0);
-  for (const auto& [file, text] : earlier) EXPECT_EQ(read_whole_file(dir + "/" + file), text) << file;
+  EXPECT_TRUE(read_whole_file(dir + "/PLATE.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s2.txt"});
 }
@@ -221,11 +232,26 @@ TEST_F(Nx_part_file_safety_test, ATopPartNamedLikeASubPartLeavesTheSubPartItsOwn
   EXPECT_EQ(files.size(), 2u);
 }
 
-int add_detail(Test_block& b, const std::vector<int>& members, const char* name) {
-  const int d = b.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()),
-                      Slot_spec{0, 'm', 'g'});
-  nxw::tag(b, d, name);
-  return d;
+// A sub-part named like a mapping file of the run is refused when it is to
+// be written: the run ends with errors and the mapping file stays.
+TEST_F(Nx_part_file_safety_test, ASubPartNamedLikeAFileTheRunReadsIsRefused) {
+  const std::string dir = folder("subref");
+  Test_block b;
+  nxw::add_design(b);
+  const int p = nxw::add_point(b, {1, 2, 3}, Slot_spec{0, 'm', 'g'});
+  const int d = add_detail(b, {p}, "lay");
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, d, 1.0, at));
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  const std::string map = "1 2\n";
+  std::ofstream(dir + "/lay.prt") << map;
+  ::setenv("VX_LAY_MAP_FILE", "lay.prt", 1);
+  Folder_run r = run_in_folder(GCV_RE100_PATH, dir, dir + "/s.txt", {"in.gco", "top", "progress_file", "a.log"}, dir);
+  ::unsetenv("VX_LAY_MAP_FILE");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("output file lay.prt is the same file as the mapping file lay.prt"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(read_whole_file(dir + "/lay.prt"), map);
 }
 
 // Two details whose names clean alike ("*PLATE", "_PLATE"): each gets its
