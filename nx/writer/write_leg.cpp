@@ -650,12 +650,17 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   finish_solid_part();
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
+  // The status the closing report gives the top part: a top part whose
+  // saves failed, or that never got them, leaves the earlier file as it
+  // was, and one whose file could not be replaced is not written either.
+  int part_status = close_status;
   if (top_open) {
-    // A top part whose saves failed, or that never got them, leaves the
-    // earlier file as it was.
     const int settled = settle_part_file(out.c_str(), top_saved == 0);
-    if (top_saved > 0 && close_status == 0) close_status = top_saved;
-    if (settled != 0 && close_status == 0) close_status = -1;
+    if (top_saved > 0 && part_status == 0) part_status = top_saved;
+    if (settled != 0) {
+      run_error_flag = 1;
+      if (part_status == 0) part_status = -1;
+    }
   }
   discard_unsettled_parts();
   map_listed_solids_to_slots(&block);
@@ -665,7 +670,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   nx_write.error_count += run_error_flag + nx_write.subpart_error_count;
   // Any counted failure makes the run end with errors.
   if (nx_write.error_count > 0) run_error_flag = 1;
-  end_of_write_messages(out.c_str(), nx_write.entities_created, last_failing, close_status, nx_write.error_count);
+  end_of_write_messages(out.c_str(), nx_write.entities_created, last_failing, part_status, nx_write.error_count);
   log_time_stamp();
   close_feature_audit_file();
   return close_status;

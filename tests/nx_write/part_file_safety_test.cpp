@@ -120,7 +120,8 @@ TEST_F(Nx_part_file_safety_test, ARunThatFailsWhileThePartIsFilledLeavesTheEarli
   const pid_t pid = start_program(GCV_RE100_PATH, dir, dir + "/s3.txt", {"in.gco", "top", "progress_file", "b.log"}, dir,
                                   40000);
   ASSERT_GT(pid, 0);
-  EXPECT_NE(wait_for_program(pid), 0) << read_whole_file(dir + "/s3.txt");
+  EXPECT_EQ(wait_for_program(pid), 1) << read_whole_file(dir + "/s3.txt");
+  EXPECT_NE(read_whole_file(dir + "/s3.txt").find("Failure to write file data to Unigraphics"), std::string::npos);
   EXPECT_TRUE(read_whole_file(dir + "/top.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s3.txt"});
@@ -153,7 +154,7 @@ TEST_F(Nx_part_file_safety_test, ASubPartThatCannotBeSavedWholeLeavesTheEarlierS
   const pid_t pid = start_program(GCV_RE100_PATH, dir, dir + "/s2.txt",
                                   {"in.gco", "top", "progress_file", "b.log", "overwrite"}, dir, 40000);
   ASSERT_GT(pid, 0);
-  EXPECT_NE(wait_for_program(pid), 0);
+  EXPECT_EQ(wait_for_program(pid), 1) << read_whole_file(dir + "/s2.txt");
   EXPECT_TRUE(read_whole_file(dir + "/PLATE.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s2.txt"});
