@@ -486,9 +486,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   const std::string out = output ? output : "";
   int logon_out = -1;
   bool top_open = false;
-  // The status of the top part's last save once it is filled; the part
-  // replaces its file only when that save succeeded (-1: not saved).
-  int top_saved = -1;
+  // Whether the top part got its saves once filled, and the status of the
+  // last: the part replaces its file only when that save succeeded.
+  bool top_filled = false;
+  int top_save_status = 0;
   if (ug_logon(logon_out) != 0) {
     log_screen(own_text, "  Error in logon to the Unigraphics system\n");
     log_error(own_text, "ERROR : Error in logon to the Unigraphics system\n");
@@ -622,7 +623,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       save_top_part();
       if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
       add_solids_to_model_ref_set(nx_write.part);
-      top_saved = save_top_part();
+      top_filled = true;
+      top_save_status = save_top_part();
       if (run_settings.nx_writer.write_attrs) {
         const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
         if (copied != 0) last_failing = copied;
@@ -637,8 +639,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
         set_default_model_view(view ? view : "TFR-ISO");
-        if (UF_PART_is_modified(nx_write.part) && top_saved == 0)
-          top_saved = report_uf_error("UF_PART_save", UF_PART_save());
+        if (UF_PART_is_modified(nx_write.part) && top_save_status == 0)
+          top_save_status = report_uf_error("UF_PART_save", UF_PART_save());
       }
     }
   }
@@ -655,8 +657,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   // was, and one whose file could not be replaced is not written either.
   int part_status = close_status;
   if (top_open) {
-    const int settled = settle_part_file(out.c_str(), top_saved == 0);
-    if (top_saved > 0 && part_status == 0) part_status = top_saved;
+    const int settled = settle_part_file(out.c_str(), top_filled && top_save_status == 0);
+    if (top_save_status != 0 && part_status == 0) part_status = top_save_status;
     if (settled != 0) {
       run_error_flag = 1;
       if (part_status == 0) part_status = -1;
