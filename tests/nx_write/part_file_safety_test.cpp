@@ -7,6 +7,9 @@
 // their parts from the part that holds them, and the assembly opens again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,33 @@ TEST_F(Nx_part_file_safety_test, ARunThatFailsWhileThePartIsFilledLeavesTheEarli
   EXPECT_TRUE(read_whole_file(dir + "/top.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s3.txt"});
+}
+
+// A run interrupted while its part is filled: the earlier part stays and
+// the part's temporary goes with the run.
+TEST_F(Nx_part_file_safety_test, ARunInterruptedWhileThePartIsFilledLeavesTheEarlierPart) {
+  const std::string dir = folder("interrupted");
+  points_gco(dir + "/small.gco", 2);
+  points_gco(dir + "/big.gco", 40000);
+  Folder_run good = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"small.gco", "top", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(good.status, 0) << good.screen;
+  const std::string earlier = read_whole_file(dir + "/top.prt");
+  const std::map<std::string, std::string> names = folder_snapshot(dir);
+  const pid_t pid = start_program(GCV_RE100_PATH, dir, dir + "/s2.txt", {"big.gco", "top", "progress_file", "b.log"}, dir);
+  ASSERT_GT(pid, 0);
+  // Once the part is made and opened again to be filled, the run is
+  // stopped as a user stops it.
+  bool made = false;
+  for (int k = 0; k < 60000 && !made; ++k) {
+    made = read_whole_file(dir + "/b.log").find("INFO : Part top.prt successfully opened") != std::string::npos;
+    if (!made) ::usleep(1000);
+  }
+  ASSERT_TRUE(made);
+  ::kill(pid, SIGTERM);
+  EXPECT_NE(wait_for_program(pid), 0);
+  EXPECT_TRUE(read_whole_file(dir + "/top.prt") == earlier);
+  Folder_run stopped{names, folder_snapshot(dir), 0, ""};
+  expect_folder_kept(stopped, {"b.log", "s2.txt"});
 }
 
 int add_detail(Test_block& b, const std::vector<int>& members, const char* name) {
