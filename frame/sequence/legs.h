@@ -50,6 +50,13 @@ class Write_leg {
   // an error also sets the run's write status (run_error_flag).
   virtual int write(const std::string& output, const std::string& title,
                     GCO_block_struct& block) = 0;
+  // The file the leg writes for the output named on the command line (the
+  // name as given by default): the run's same-file checks compare it.
+  virtual std::string output_file(const std::string& output) const { return output; }
+  // Keeps (os_output_keep) the files besides the input that the write will
+  // read (seed parts, mapping files), found as the write finds them, before
+  // anything is written.  Silent; nothing by default.
+  virtual void keep_files_read() {}
 };
 
 // The .gco file as input: kind 1 for a readable regular file that begins

@@ -144,7 +144,10 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
   if (run.arg(1)) files.push_back({"input file", run.arg(1), false, false, false});
   const std::string& start_model = run_settings.catia4_writer.startpart;
   if (!start_model.empty()) files.push_back({"start model", start_model, false, false, false});
-  if (!run.output.empty()) files.push_back({"output file", run.output, true, false, true});
+  if (!run.output.empty()) {
+    const bool leg = run.row.write_kind != Write_kind::gco_file && run.legs.write;
+    files.push_back({"output file", leg ? run.legs.write->output_file(run.output) : run.output, true, false, true});
+  }
   if (!run.script.empty()) files.push_back({"output file", run.script, true, false, true});
   const std::string& check_file = run_settings.catia4_reader.surf_check_file;
   if (!check_file.empty()) files.push_back({"surface check file", check_file, true, false, false});
@@ -293,6 +296,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   // no output of the write step replaces one.
   os_output_keep_clear();
   if (run.arg(1) && legs.input) legs.input->keep_files_read(run.arg(1));
+  if (legs.write && row.write_kind != Write_kind::gco_file) legs.write->keep_files_read();
   bool confirm_involved = false;
   if (same_files_refused(run, accepted, confirm_involved)) {
     run.exit_code = EXIT_REFUSED;

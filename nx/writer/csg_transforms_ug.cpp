@@ -167,8 +167,8 @@ int add_component(tag_t part, const char* part_path, const Nx_subpart_entry& ent
   instance = xform = NULL_TAG;
   UF_PART_load_status_t load{};
   const int status = report_uf_error(
-      "Failure to add part", UF_ASSEM_add_part_to_assembly(part, entry.part_file.c_str(), nullptr, node.c_str(),
-                                                           at.origin, at.m, 0, &instance, &load));
+      "Failure to add part", UF_ASSEM_add_part_to_assembly(part, component_file_of(part, entry.part_file).c_str(),
+                                                           nullptr, node.c_str(), at.origin, at.m, 0, &instance, &load));
   UF_PART_free_load_status(&load);
   if (status != 0) {
     log_error("ERROR : Error adding part (%s), nodename (%s) to assembly %s\n", entry.part_file.c_str(), node.c_str(),

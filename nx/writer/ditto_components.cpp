@@ -150,7 +150,8 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
   const char* display = file.c_str();
   tag_t instance = NULL_TAG;
   UF_PART_load_status_t load{};
-  int status = UF_ASSEM_add_part_to_assembly(part, component.c_str(), ref_set, node.c_str(), origin, m, 0, &instance,
+  const std::string placed = component_file_of(part, component);
+  int status = UF_ASSEM_add_part_to_assembly(part, placed.c_str(), ref_set, node.c_str(), origin, m, 0, &instance,
                                              &load);
   if (status != 0 && ref_set) {
     log_info("<ASSY_INFO> - Failed to add '%s' to assembly using ref set '%s' \n", component.c_str(), ref_set);
@@ -158,7 +159,7 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
     UF_PART_free_load_status(&load);
     load = UF_PART_load_status_t{};
     ref_set = nullptr;
-    status = UF_ASSEM_add_part_to_assembly(part, component.c_str(), nullptr, node.c_str(), origin, m, 0, &instance,
+    status = UF_ASSEM_add_part_to_assembly(part, placed.c_str(), nullptr, node.c_str(), origin, m, 0, &instance,
                                            &load);
   }
   if (status != 0) {

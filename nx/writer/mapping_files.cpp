@@ -13,6 +13,7 @@
 #include "gco/records/text_hatch.h"
 #include "nx/writer/write_state.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -412,4 +413,17 @@ int apply_font_char_maps(GCO_block_struct& block, const Nx_mapping_tables& t) {
     }
   }
   return 0;
+}
+
+void keep_mapping_files() {
+  static const char* const variables[] = {
+      "VX_LAY_MAP_FILE",       "VX_LAY_THICK_MAP_FILE", "VX_LAY_LFONT_MAP_FILE",  "VX_FONTID_ASPECT_MAPFILE",
+      "VXCDATAPROP",           "VXC_AUTOANN_ATTR_MAP",  "VXC_ATTR_MAP",           "VX_DWG_PREFIX_MAP_FILE",
+      "VX_LAY_VIS_FILE",       "VX_PATTERN_MAP_FILE",   "VX_MIGRATE_PATT_MAP_FILE", "VX_FONT_CHAR_MAP_FILE"};
+  for (const char* variable : variables)
+    if (const char* file = os_getenv(variable)) os_output_keep(file, "mapping file");
+  for (int k = 2; k <= NX_FONT_CHAR_MAPS; ++k) {
+    const std::string variable = "VX_FONT_CHAR_MAP_FILE_" + std::to_string(k);
+    if (const char* file = os_getenv(variable.c_str())) os_output_keep(file, "mapping file");
+  }
 }

@@ -84,3 +84,9 @@ int check_attr_name(const Nx_mapping_tables& tables, const char* name);
 // 0 with the target name, -2 when it is "NO_TRANSLATE" (target still
 // given), -1 when the map is empty or holds no such name.
 int find_attr_mapping(const Nx_attr_map& map, const char* name, std::string& target);
+
+// Keeps (os_output_keep, "mapping file") every mapping file the write leg's
+// environment names (layer, width, font, aspect, font character, attribute,
+// drawing prefix, layer visibility and pattern maps), so that no output of
+// the run replaces one.
+void keep_mapping_files();

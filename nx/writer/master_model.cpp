@@ -115,7 +115,11 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
   std::snprintf(label, sizeof label, "saving part after export (state = %d)", state);
   status = report_uf_error(label, UF_PART_save());
   if (status == 0 && nx_write.debug) log_debug("<INFO> - Dwg part saved successfully after import of '%s'\n", master_drawing.c_str());
+  char part_file[257] = {};
+  UF_PART_ask_part_name(drawing_part, part_file);
   report_uf_error("UF_PART_close of dwg part", UF_PART_close(drawing_part, 0, 1));
+  // The drawing part replaces its file once saved whole.
+  if (settle_part_file(part_file, status == 0) != 0 && status == 0) status = -1;
   report_uf_error("Setting master part to display part", UF_PART_set_display_part(master));
   return status;
 }
@@ -146,7 +150,8 @@ int make_drawing_part(const std::string& name, tag_t master, const std::string& 
   tag_t instance = NULL_TAG;
   UF_PART_load_status_t load{};
   status = report_uf_error("adding master part to assembly",
-                           UF_ASSEM_add_part_to_assembly(drawing_part, master_file.c_str(), nullptr, master_name.c_str(),
+                           UF_ASSEM_add_part_to_assembly(drawing_part, component_file_of(drawing_part, master_file).c_str(),
+                                                         nullptr, master_name.c_str(),
                                                          origin, axes, layer, &instance, &load));
   UF_PART_free_load_status(&load);
   if (status != 0) return status;

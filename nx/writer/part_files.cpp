@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -14,10 +17,16 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 
 namespace {
+
+// The part files staged by open_top_part and not yet settled.
+std::vector<std::string> staged_parts;
 
 bool ends_in_prt(const std::string& name) {
   return name.size() >= 4 && name.compare(name.size() - 4, 4, ".prt") == 0;
@@ -121,6 +130,51 @@ int start_from_seed(const std::string& seed, const char* given_name, int units_c
 
 }  // namespace
 
+int settle_part_file(const char* part_name, bool keep) {
+  const std::string file = nx_part_file_name(part_name ? part_name : "");
+  const auto listed = std::find(staged_parts.begin(), staged_parts.end(), file);
+  if (listed == staged_parts.end()) return 0;
+  staged_parts.erase(listed);
+  if (!keep) {
+    os_output_unstage(file.c_str());
+    return 0;
+  }
+  if (os_output_settle(file.c_str()) == OS_OK) return 0;
+  log_screen("Error in saving part file %s - the part is not written\n", file.c_str());
+  log_error("ERROR : Error in saving part file %s - the part is not written\n", file.c_str());
+  return -1;
+}
+
+void keep_seed_parts() {
+  const Nx_writer_settings& w = run_settings.nx_writer;
+  std::vector<std::string> seeds = {w.seed_part, w.seed_assy};
+  for (const char* variable : {"VX_MASTER_SEED_PART", "VX_DRAWING_SEED_PART"})
+    if (const char* seed = os_getenv(variable)) seeds.emplace_back(seed);
+  for (const std::string& seed : seeds) {
+    if (seed.empty()) continue;
+    const std::string found = seed_file(seed);
+    os_output_keep(found.empty() ? nx_part_file_name(seed).c_str() : found.c_str(), "seed part");
+  }
+}
+
+std::string component_file_of(tag_t holder, const std::string& component) {
+  if (component.empty() || component[0] == '/') return component;
+  char name[257] = {};
+  if (UF_PART_ask_part_name(holder, name) != 0) return component;
+  const std::string holder_file = name;
+  const std::size_t slash = holder_file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : holder_file.substr(0, slash + 1);
+  if (folder.empty()) return component;
+  if (folder[0] != '/' && component.compare(0, folder.size(), folder) == 0) return component.substr(folder.size());
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(component, error);
+  return error ? component : whole.lexically_normal().string();
+}
+
+void discard_unsettled_parts() {
+  while (!staged_parts.empty()) settle_part_file(staged_parts.back().c_str(), false);
+}
+
 std::string nx_part_file_name(const std::string& part_name) {
   return ends_in_prt(part_name) ? part_name : part_name + ".prt";
 }
@@ -140,19 +194,34 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     log_error("ERROR : Error in part units - only Metric or English supported by UG\n");
     return -1;
   }
+  // A file the run reads, or its progress file, is never replaced.
+  if (run_output_refused(file.c_str())) return -1;
   const bool replaces = accessible(file) || ::access(file.c_str(), F_OK) == 0;
   if (replaces) log_warning("WARNING : Deleting Existing UG part file %s \n", file.c_str());
+  // Every save of the part goes to a temporary beside its file, which
+  // replaces the file only when the part is settled (settle_part_file).
+  if (os_output_stage(file.c_str()) != OS_OK) {
+    log_screen("Error in creation of new part (%s) for UG - its file cannot be written\n", file.c_str());
+    log_error("ERROR : Error in creation of new part (%s) for UG - its file cannot be written\n", file.c_str());
+    return -1;
+  }
+  staged_parts.push_back(file);
+  auto fail = [&]() {
+    settle_part_file(file.c_str(), false);
+    return -1;
+  };
 
   const std::string seed = seed_name(part_kind, has_assembly);
   const std::string seed_path = seed.empty() ? "" : seed_file(seed);
   int from_seed = 0;
   if (!seed_path.empty()) {
     from_seed = start_from_seed(seed_path, part_name, units, part);
-    if (from_seed < 0) return -1;
+    if (from_seed < 0) return fail();
   }
   const char* save_message = "Error in save of part for UG - return code %d\n";
   if (from_seed == 0) {
-    // A new part beside the old file, saved over it only when whole.
+    // A new part beside the old file: the old file stays until the part
+    // is settled.
     std::string made = file;
     if (replaces) {
       made = file.substr(0, file.size() - 4);
@@ -164,7 +233,7 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     if (status != 0) {
       log_screen("Error in creation of new part (%s) for UG - return code %d\n", file.c_str(), status);
       nx_message_line(status, true);
-      return -1;
+      return fail();
     }
     save_message = "Error in save of new part for UG - return code %d\n";
   }
@@ -174,13 +243,13 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     nx_message_line(status, true);
     UF_PART_close(part, 1, 1);
     part = NULL_TAG;
-    return -1;
+    return fail();
   }
   status = UF_PART_close(part, 1, 1);
   if (status != 0) {
     log_error("ERROR : Error %d in closing a new part in Unigraphics system\n", status);
     log_error("ERROR : %s\n", uf_fail_text(status).c_str());
-    return -1;
+    return fail();
   }
   UF_PART_load_status_t load{};
   status = UF_PART_open(file.c_str(), &part, &load);
@@ -188,7 +257,7 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
   if (status != 0) {
     log_error("ERROR : Error %d in re-opening a new part in Unigraphics system\n", status);
     log_error("ERROR : %s\n", uf_fail_text(status).c_str());
-    return -1;
+    return fail();
   }
   log_write("INFO : Part %s successfully opened - Part tag %d \n", file.c_str(), static_cast<int>(part));
   UF_DISP_system_params_t params{};
@@ -196,7 +265,7 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
   if (status != 0) {
     log_error("ERROR : Error %d in asking system parameters in Unigraphics system\n", status);
     log_error("ERROR : %s\n", uf_fail_text(status).c_str());
-    return -1;
+    return fail();
   }
   if (params.member[18] == 1) {
     params.member[18] = 2;
@@ -204,7 +273,7 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     if (status != 0) {
       log_error("ERROR : Error %d in setting system parameters in Unigraphics system\n", status);
       log_error("ERROR : %s\n", uf_fail_text(status).c_str());
-      return -1;
+      return fail();
     }
   }
   const double wanted = units == NX_UNITS_MM ? 1.001e-05 : 3.94e-07;
@@ -217,7 +286,7 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
   if (status != 0) {
     log_error("ERROR : Error %d in setting distance tolerance in Unigraphics system\n", status);
     log_error("ERROR : %s\n", uf_fail_text(status).c_str());
-    return -1;
+    return fail();
   }
   return 0;
 }

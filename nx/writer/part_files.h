@@ -2,9 +2,12 @@
 // The NX part file the write leg writes into: started from a seed part
 // when one is named (option or environment) or as an empty part, its
 // units, a display parameter and its modelling distance tolerance fixed,
-// and left open as the work part.  An old file of the part's name is
-// replaced only by the saved new part: when the new part cannot be made or
-// saved the old file stays.
+// and left open as the work part.  The part's saves go to a temporary
+// beside its file (os_output_stage); the file is replaced only when the
+// writer settles the part once it is whole (settle_part_file), so a part
+// that fails or a run that is interrupted leaves the old file as it was.
+// A part file that is a file the run reads or its progress file is
+// refused before anything is written.
 
 #include <string>
 #include <vector>
@@ -14,8 +17,28 @@
 enum { NX_PART_PLAIN = 0, NX_PART_MASTER = 1, NX_PART_DRAWING = 2 };
 enum { NX_UNITS_MM = 1, NX_UNITS_INCH = 2 };
 
-// 0 with the part open as the work part, or -1 after the failure lines.
+// 0 with the part open as the work part, or -1 after the failure lines
+// (nothing is left staged then).
 int open_top_part(const char* part_name, int part_kind, int units_code, bool has_assembly, tag_t& part);
+
+// The part's staged file renamed onto its name (keep) or removed (the old
+// file stays): 0, or -1 after the failure lines when the rename failed.
+// 0 for a part that is not staged.
+int settle_part_file(const char* part_name, bool keep);
+// Every part still staged removed, each old file left as it was (the
+// finish of the leg: parts that failed before they were settled).
+void discard_unsettled_parts();
+
+// Keeps (os_output_keep, "seed part") every seed part file the options
+// and the environment name, as open_top_part finds it, so that no output
+// of the run replaces one.
+void keep_seed_parts();
+
+// The name by which the part `holder` places the part file `component`
+// (named as the run names files): an instance names its part file
+// relative to the folder of the part that holds it, so a component in that
+// folder is named from there; any other is named by its whole path.
+std::string component_file_of(tag_t holder, const std::string& component);
 
 // The file name of a part name: ".prt" appended unless it ends in ".prt".
 std::string nx_part_file_name(const std::string& part_name);

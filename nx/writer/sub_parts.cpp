@@ -96,6 +96,38 @@ bool reusable_part(const std::string& file, int units_code) {
 
 int units_code_of_run() { return std::fabs(run_settings.units - 25.4) <= 0.01 ? NX_UNITS_INCH : NX_UNITS_MM; }
 
+bool names_one_file(const std::string& a, const std::string& b) {
+  return a == b || os_same_file(a.c_str(), b.c_str()) != 0;
+}
+
+bool same_part(const Nx_subpart_entry& e, int detail, double scale, int mirror) {
+  return e.detail == detail && e.mirror == mirror && e.scale != 0 && std::fabs(scale / e.scale - 1) < 1e-6;
+}
+
+// Whether another part of the run has the file: the top part, or the
+// sub-part of another detail, scale or mirror sense.
+bool held_by_another(const std::string& path, int detail, double scale, int mirror) {
+  if (names_one_file(path, nx_part_file_name(nx_write.top_part_name))) return true;
+  for (const Nx_subpart_entry& e : nx_subpart_list)
+    if (!same_part(e, detail, scale, mirror) && names_one_file(e.part_file, path)) return true;
+  return false;
+}
+
+// The path, or, when another part of the run has it (names that clean
+// alike, a top part named like a sub-part), the first of "<name>__2.prt",
+// "<name>__3.prt", ... that none has.
+std::string unique_part_path(const std::string& path, int detail, double scale, int mirror) {
+  if (!held_by_another(path, detail, scale, mirror)) return path;
+  const std::string stem = path.substr(0, path.size() - 4);
+  for (int n = 2;; ++n) {
+    const std::string candidate = stem + "__" + std::to_string(n) + ".prt";
+    if (!held_by_another(candidate, detail, scale, mirror)) {
+      log_info("INFO : Sub-part %s is another part of this run: written as %s\n", path.c_str(), candidate.c_str());
+      return candidate;
+    }
+  }
+}
+
 }  // namespace
 
 void reset_sub_parts() {
@@ -322,9 +354,9 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   const int mirror = determinant < 0 ? -1 : 1;
   std::string path, node;
   make_sub_part_names(block.gco_data, ditto, mirror, scale, path, node);
+  path = unique_part_path(path, detail, scale, mirror);
   for (Nx_subpart_entry& e : nx_subpart_list) {
-    if (e.part_file != path && !(e.state == 1 && e.detail == detail && e.scale == scale && e.mirror == mirror))
-      continue;
+    if (e.part_file != path && !(e.state == 1 && same_part(e, detail, scale, mirror))) continue;
     if (std::find(e.dittos.begin(), e.dittos.end(), ditto) == e.dittos.end()) {
       e.dittos.push_back(ditto);
       e.components.push_back(node);
@@ -343,7 +375,8 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
 
   const int units_code = units_code_of_run();
   std::string found;
-  if (!run_settings.delete_parts && find_ug_part(path, found)) {
+  if (!run_settings.delete_parts && find_ug_part(path, found) &&
+      !names_one_file(found, nx_part_file_name(nx_write.top_part_name))) {
     if (reusable_part(found, units_code)) {
       log_warning("WARNING : Sub-part %s already exists\n", path.c_str());
       log_warning("        : as %s\n", found.c_str());
@@ -374,6 +407,8 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   int last_status = 0;
   nx_write.error_count = 0;
   run_error_flag = 0;
+  bool opened = false;
+  const std::string part_name = path.substr(0, path.size() - 4);
   auto restore_usage = [&]() {
     if (have_copy) return;
     for (int id : ids)
@@ -423,7 +458,6 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     if (!have_copy)
       for (int id : ids)
         if (id > 0 && id < block.num_ents && block.gco_data[id].header) block.gco_data[id].header->usage = 'n';
-    const std::string part_name = path.substr(0, path.size() - 4);
     tag_t part = NULL_TAG;
     if (open_top_part(part_name.c_str(), NX_PART_PLAIN, units_code, assembly, part) != 0) {
       log_screen("Error in opening a sub-part (%s) in Unigraphics system\n", path.c_str());
@@ -431,6 +465,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       result = -1;
       break;
     }
+    opened = true;
     GCO_block_struct& source = have_copy ? copy : block;
     set_colour_palette(source.gco_data, source.num_ents);
     // The sub-part's solids go through a file of their own.
@@ -523,8 +558,17 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       result = last_status;
       break;
     }
+    // The whole part replaces its file; the parts that place it read it.
+    if (settle_part_file(part_name.c_str(), true) != 0) {
+      opened = false;
+      result = -1;
+      break;
+    }
+    opened = false;
     nx_write.error_count += run_error_flag;
   } while (false);
+  // A part that failed leaves the old file as it was.
+  if (opened) settle_part_file(part_name.c_str(), false);
   finish_solid_part();
   if (have_copy) free_gco_block(&copy);
   restore_usage();

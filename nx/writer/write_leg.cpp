@@ -30,6 +30,7 @@
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/geometry_nodes.h"
+#include "nx/writer/mapping_files.h"
 #include "nx/writer/master_model.h"
 #include "nx/writer/model_views_ug.h"
 #include "nx/writer/pmi_views_ug.h"
@@ -243,7 +244,7 @@ void choose_dimension_colours() {
   }
 }
 
-void save_top_part() {
+int save_top_part() {
   const int status = UF_PART_save();
   if (status != 0) {
     log_error("ERROR : Error %d in saving top level part in Unigraphics system\n", status);
@@ -254,6 +255,7 @@ void save_top_part() {
       log_error("ERROR : Unable to obtain UF error message");
     run_error_flag = 1;
   }
+  return status;
 }
 
 // The kinds the drafting passes write, counted until their writers exist.
@@ -484,6 +486,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   const std::string out = output ? output : "";
   int logon_out = -1;
   bool top_open = false;
+  // Whether the top part got its saves once filled, and the status of the
+  // last: the part replaces its file only when that save succeeded.
+  bool top_filled = false;
+  int top_save_status = 0;
   if (ug_logon(logon_out) != 0) {
     log_screen(own_text, "  Error in logon to the Unigraphics system\n");
     log_error(own_text, "ERROR : Error in logon to the Unigraphics system\n");
@@ -617,7 +623,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       save_top_part();
       if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
       add_solids_to_model_ref_set(nx_write.part);
-      save_top_part();
+      top_filled = true;
+      top_save_status = save_top_part();
       if (run_settings.nx_writer.write_attrs) {
         const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
         if (copied != 0) last_failing = copied;
@@ -632,7 +639,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         update_out_of_date_drawings(nx_write.part);
         const char* view = os_getenv("VX_DEF_MODEL_VIEW");
         set_default_model_view(view ? view : "TFR-ISO");
-        if (UF_PART_is_modified(nx_write.part)) report_uf_error("UF_PART_save", UF_PART_save());
+        if (UF_PART_is_modified(nx_write.part) && top_save_status == 0)
+          top_save_status = report_uf_error("UF_PART_save", UF_PART_save());
       }
     }
   }
@@ -644,6 +652,19 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   finish_solid_part();
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
+  // The status the closing report gives the top part: a top part whose
+  // saves failed, or that never got them, leaves the earlier file as it
+  // was, and one whose file could not be replaced is not written either.
+  int part_status = close_status;
+  if (top_open) {
+    const int settled = settle_part_file(out.c_str(), top_filled && top_save_status == 0);
+    if (top_save_status != 0 && part_status == 0) part_status = top_save_status;
+    if (settled != 0) {
+      run_error_flag = 1;
+      if (part_status == 0) part_status = -1;
+    }
+  }
+  discard_unsettled_parts();
   map_listed_solids_to_slots(&block);
   report_kinds_without_creator();
   // A leg that went to the finish from a failure ends with errors.
@@ -651,7 +672,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   nx_write.error_count += run_error_flag + nx_write.subpart_error_count;
   // Any counted failure makes the run end with errors.
   if (nx_write.error_count > 0) run_error_flag = 1;
-  end_of_write_messages(out.c_str(), nx_write.entities_created, last_failing, close_status, nx_write.error_count);
+  end_of_write_messages(out.c_str(), nx_write.entities_created, last_failing, part_status, nx_write.error_count);
   log_time_stamp();
   close_feature_audit_file();
   return close_status;
@@ -661,6 +682,18 @@ int Nx_write::write(const std::string& output, const std::string& title, GCO_blo
   (void)title;
   if (const double units = block_design_units(block); units > 0) run_settings.units = units;
   return wr_gco_block_ug(output.c_str(), block);
+}
+
+std::string Nx_write::output_file(const std::string& output) const {
+  if (!run_settings.tess_output) return nx_part_file_name(output);
+  std::string base = output;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".prt") == 0) base.resize(base.size() - 4);
+  return base + ".jt";
+}
+
+void Nx_write::keep_files_read() {
+  keep_seed_parts();
+  keep_mapping_files();
 }
 
 Gco_to_nx_legs::Gco_to_nx_legs() {

@@ -25,6 +25,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block);
 class Nx_write : public Write_leg {
  public:
   int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;
+  // The part file (".prt" added unless the name ends in it); with
+  // "tess_output" the JT file.
+  std::string output_file(const std::string& output) const override;
+  // The seed parts and the mapping files.
+  void keep_files_read() override;
 };
 
 // The legs of the GCO to NX program: the .gco file read and this write leg,

@@ -347,13 +347,16 @@ int nx_save_part(Nx_part& part, const std::string& file_name) {
 }
 
 // Loads a part file into a new part under fresh tags: 0, or a status with
-// the reason in the session's last open failure.
+// the reason in the session's last open failure.  A staged file name
+// (os_output_stage) is read from its staged temporary.
 int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   Nx_session& s = nx_session();
   auto part = std::make_unique<Nx_part>();
   store_reset(part->store, &nx_schema);
   std::string reason;
-  const int code = store_load_file(part->store, file_name.c_str(), &reason);
+  // A part file the run has staged is read from what the run wrote so far.
+  const char* staged = os_output_staged_as(file_name.c_str());
+  const int code = store_load_file(part->store, staged ? staged : file_name.c_str(), &reason);
   if (code != 0) {
     s.last_open_failure = reason;
     return code == -2 ? UF_ERR_FILE : UF_ERR_BAD_FILE;

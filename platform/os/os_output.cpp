@@ -33,6 +33,7 @@ struct Pending_output {
   char temporary[PATH_MAX];
   char final_name[PATH_MAX];
   int fd;  // the temporary's descriptor while its stream is open
+  bool staged;  // a staged output's temporary (no stream of its own)
 };
 Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
 
@@ -131,21 +132,30 @@ bool os_output_kept_as(const char* path, const char** kept_name, const char** ke
   return false;
 }
 
-int os_output_open(const char* path, Os_output_file* output) {
-  if (!output) return OS_ERR_NULL_ARGUMENT;
-  output->file = nullptr;
-  output->pending = 0;
-  if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
-  if (int code = os_fault_check("os_output_open")) return code;
-  if (os_output_kept_as(path, nullptr, nullptr)) return OS_ERR_SAME_FILE;
+namespace {
 
-  // The file the name stands for: a link is written through.
-  std::string target = path;
+// The staged entry whose final name the path is (0-based), or -1.
+int staged_entry(const char* path) {
+  for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i) {
+    const Pending_output& p = pending_outputs[i];
+    if (p.used && p.staged && (std::strcmp(p.final_name, path) == 0 || os_same_file(path, p.final_name))) return i;
+  }
+  return -1;
+}
+
+// The file an output of the name replaces (a link is written through) and
+// the mode its temporary gets: OS_OK; `in_place` for a device or a pipe.
+int output_target(const char* path, std::string& target, mode_t& mode, bool& in_place) {
+  in_place = false;
+  target = path;
   struct stat st;
-  mode_t mode = new_file_mode();
+  mode = new_file_mode();
   if (::stat(path, &st) == 0) {
     if (S_ISDIR(st.st_mode)) return OS_ERR_FAILED;
-    if (!S_ISREG(st.st_mode)) return open_in_place(path, output);
+    if (!S_ISREG(st.st_mode)) {
+      in_place = true;
+      return OS_OK;
+    }
     mode = st.st_mode & 0777;
     struct stat link;
     if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -154,8 +164,13 @@ int os_output_open(const char* path, Os_output_file* output) {
       target = real;
     }
   }
-  if (target.size() >= PATH_MAX) return OS_ERR_TOO_LONG;
+  return target.size() >= PATH_MAX ? OS_ERR_TOO_LONG : OS_OK;
+}
 
+// Makes the temporary of the target in a free entry of the table: the
+// entry (0-based) with its descriptor open, or -1 with the code.
+int make_temporary(const std::string& target, mode_t mode, int& code) {
+  code = OS_ERR_FAILED;
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -163,27 +178,60 @@ int os_output_open(const char* path, Os_output_file* output) {
   temporary += '.';
   temporary.append(name, 0, NAME_KEPT);
   temporary += ".XXXXXX";
-  if (temporary.size() >= PATH_MAX) return OS_ERR_TOO_LONG;
-
+  if (temporary.size() >= PATH_MAX) {
+    code = OS_ERR_TOO_LONG;
+    return -1;
+  }
   const int entry = free_entry();
-  if (entry < 0) return OS_ERR_FAILED;
+  if (entry < 0) return -1;
   Pending_output& p = pending_outputs[entry];
   std::memcpy(p.final_name, target.c_str(), target.size() + 1);
   std::memcpy(p.temporary, temporary.c_str(), temporary.size() + 1);
+  p.staged = false;
   // mkstemp fills the name in place before it creates the file, so a
   // signal that ends the run in between finds the name it must remove.
   p.used = 1;
   const int fd = ::mkstemp(p.temporary);
   if (fd < 0) {
     p.used = 0;
-    return OS_ERR_FAILED;
+    return -1;
+  }
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(p.temporary);
+    p.used = 0;
+    return -1;
   }
   p.fd = fd;
-  std::FILE* file = nullptr;
-  if (::fchmod(fd, mode) == 0)
-    file = ::fopencookie(&p, "wb", cookie_io_functions_t{nullptr, write_data, seek_data, close_data});
+  code = OS_OK;
+  return entry;
+}
+
+}  // namespace
+
+int os_output_open(const char* path, Os_output_file* output) {
+  if (!output) return OS_ERR_NULL_ARGUMENT;
+  output->file = nullptr;
+  output->pending = 0;
+  if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
+  if (int code = os_fault_check("os_output_open")) return code;
+  if (os_output_kept_as(path, nullptr, nullptr)) return OS_ERR_SAME_FILE;
+
+  // A staged name's output replaces its staged temporary.
+  const int staged = staged_entry(path);
+  std::string target;
+  mode_t mode = 0;
+  bool in_place = false;
+  const int rc = output_target(staged >= 0 ? pending_outputs[staged].temporary : path, target, mode, in_place);
+  if (rc != OS_OK) return rc;
+  if (in_place) return open_in_place(path, output);
+  int code = OS_OK;
+  const int entry = make_temporary(target, mode, code);
+  if (entry < 0) return code;
+  Pending_output& p = pending_outputs[entry];
+  std::FILE* file = ::fopencookie(&p, "wb", cookie_io_functions_t{nullptr, write_data, seek_data, close_data});
   if (!file) {
-    ::close(fd);
+    ::close(p.fd);
     ::unlink(p.temporary);
     p.used = 0;
     return OS_ERR_FAILED;
@@ -191,6 +239,58 @@ int os_output_open(const char* path, Os_output_file* output) {
   output->file = file;
   output->pending = entry + 1;
   return OS_OK;
+}
+
+int os_output_stage(const char* path) {
+  if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
+  if (staged_entry(path) >= 0) return OS_OK;
+  if (int code = os_fault_check("os_output_open")) return code;
+  if (os_output_kept_as(path, nullptr, nullptr)) return OS_ERR_SAME_FILE;
+  std::string target;
+  mode_t mode = 0;
+  bool in_place = false;
+  const int rc = output_target(path, target, mode, in_place);
+  if (rc != OS_OK) return rc;
+  // A device or a pipe has nothing to keep: it cannot be staged.
+  if (in_place) return OS_ERR_FAILED;
+  int code = OS_OK;
+  const int entry = make_temporary(target, mode, code);
+  if (entry < 0) return code;
+  Pending_output& p = pending_outputs[entry];
+  ::close(p.fd);
+  p.fd = -1;
+  p.staged = true;
+  return OS_OK;
+}
+
+const char* os_output_staged_as(const char* path) {
+  if (!path || !*path) return nullptr;
+  const int entry = staged_entry(path);
+  return entry < 0 ? nullptr : pending_outputs[entry].temporary;
+}
+
+int os_output_settle(const char* path) {
+  if (!path || !*path) return OS_ERR_FAILED;
+  const int entry = staged_entry(path);
+  if (entry < 0) return OS_ERR_FAILED;
+  Pending_output& p = pending_outputs[entry];
+  // Every write onto the temporary was synced before its rename; the
+  // rename itself is the last step.
+  bool ok = os_fault_check("os_output_commit") == 0;
+  if (ok) ok = std::rename(p.temporary, p.final_name) == 0;
+  if (!ok) ::unlink(p.temporary);
+  p.staged = false;
+  release(entry + 1);
+  return ok ? OS_OK : OS_ERR_FAILED;
+}
+
+void os_output_unstage(const char* path) {
+  if (!path || !*path) return;
+  const int entry = staged_entry(path);
+  if (entry < 0) return;
+  ::unlink(pending_outputs[entry].temporary);
+  pending_outputs[entry].staged = false;
+  release(entry + 1);
 }
 
 int os_output_commit(Os_output_file* output) {

@@ -54,6 +54,29 @@ void os_output_discard(Os_output_file* output);
 // (OS_ERR_FAILED for a short write).
 int os_output_write_whole(const char* path, const void* data, std::size_t size);
 
+// Outputs written more than once in a run and made final at its end (a
+// part file saved as it is filled, read back between saves).  Staging a
+// final name makes its temporary beside it at once (as os_output_open
+// does, with the permissions the final name would get); from then on every
+// output opened for that name (os_output_open, os_output_write_whole)
+// replaces the staged temporary instead of the final name, and the final
+// name keeps what it held.  Settling renames the temporary onto the final
+// name; unstaging removes it.  A staged temporary is pending: a signal
+// handler's os_output_remove_pending removes it too.
+// OS_OK (also for a name staged already), or os_output_open's codes.
+int os_output_stage(const char* path);
+// The staged temporary that holds what was written for the name so far,
+// or null when the name is not staged.  Valid until the name is settled or
+// unstaged.
+const char* os_output_staged_as(const char* path);
+// Syncs and renames the staged temporary onto the final name: OS_OK, or
+// OS_ERR_FAILED (the temporary is removed, the final name keeps what it
+// held; also for a name that is not staged).
+int os_output_settle(const char* path);
+// Removes the staged temporary; the final name keeps what it held.
+// Nothing happens for a name that is not staged.
+void os_output_unstage(const char* path);
+
 // Removes every pending temporary.  Async-signal-safe (it only unlinks
 // names held in fixed buffers), for a signal handler that ends the process.
 void os_output_remove_pending();

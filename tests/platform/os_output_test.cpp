@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -188,6 +189,44 @@ TEST_F(OsOutputTest, PendingTemporariesAreRemovedAndTheTableIsBounded) {
   // The entries are free again.
   ASSERT_EQ(put(out, "new", true), OS_OK);
   EXPECT_EQ(read_whole_file(out), "new");
+}
+
+// A staged output takes every write of its name and reaches the name only
+// when settled; unstaged, or removed by a handler, the name keeps the old
+// file and no temporary stays.
+TEST_F(OsOutputTest, AStagedOutputReachesItsNameOnlyWhenSettled) {
+  const std::string out = write("part.prt", "old");
+  ASSERT_EQ(os_output_stage(out.c_str()), OS_OK);
+  const char* staged = os_output_staged_as(out.c_str());
+  ASSERT_NE(staged, nullptr);
+  const std::string temporary = staged;
+  for (const char* text : {"empty", "filled"}) {
+    ASSERT_EQ(os_output_write_whole(out.c_str(), text, std::strlen(text)), OS_OK);
+    EXPECT_EQ(read_whole_file(out), "old");
+    EXPECT_EQ(read_whole_file(temporary), text);
+  }
+  EXPECT_EQ(names().size(), 2u);
+  ASSERT_EQ(os_output_settle(out.c_str()), OS_OK);
+  EXPECT_EQ(read_whole_file(out), "filled");
+  EXPECT_EQ(names(), std::set<std::string>{"part.prt"});
+  EXPECT_EQ(os_output_staged_as(out.c_str()), nullptr);
+  EXPECT_EQ(os_output_settle(out.c_str()), OS_ERR_FAILED);
+
+  for (bool handler : {false, true}) {
+    ASSERT_EQ(os_output_stage(out.c_str()), OS_OK);
+    ASSERT_EQ(os_output_write_whole(out.c_str(), "dropped", 7), OS_OK);
+    if (handler)
+      os_output_remove_pending();
+    else
+      os_output_unstage(out.c_str());
+    EXPECT_EQ(read_whole_file(out), "filled");
+    EXPECT_EQ(names(), std::set<std::string>{"part.prt"});
+    os_output_unstage(out.c_str());
+  }
+  // A kept file is never staged.
+  os_output_keep(out.c_str(), "input file");
+  EXPECT_EQ(os_output_stage(out.c_str()), OS_ERR_SAME_FILE);
+  os_output_keep_clear();
 }
 
 }  // namespace
