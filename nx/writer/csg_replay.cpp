@@ -12,10 +12,11 @@
 #include "nx/writer/csg_operations.h"
 #include "nx/writer/csg_primitives.h"
 #include "nx/writer/csg_transforms_ug.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/instance_sets_ug.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/solids_ps.h"
+#include "nx/writer/surfaces_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/valprops.h"
 #include "nx/writer/write_state.h"
@@ -115,8 +116,7 @@ int operand_bodies(HEntity_definition* slots, int count, Csg_operation_row& row,
     }
     case GCO_PLANE: {
       kind = "Plane";
-      const Nx_creator_row* plane = creator_row(GCO_PLANE);
-      if (!plane || !plane->creator || plane->creator(slots[id], tag) != 0 || tag == NULL_TAG) return -1;
+      if (create_ug_plane(static_cast<const PLANE*>(slots[id].entity), &tag) != 0 || tag == NULL_TAG) return -1;
       bodies.push_back(tag);
       return 0;
     }

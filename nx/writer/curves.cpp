@@ -10,7 +10,7 @@
 #include "geometry/convert/curve_to_pcurve.h"
 #include "math/knots.h"
 #include "nx/writer/attributes.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_geometry.h"

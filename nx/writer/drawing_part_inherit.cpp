@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_drafting.h"

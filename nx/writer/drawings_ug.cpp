@@ -8,7 +8,7 @@
 
 #include "gco/records/dimension2.h"
 #include "model_ops/drawing_space.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_visibility_ug.h"

@@ -7,7 +7,7 @@
 #include "gco/records/text_hatch.h"
 #include "gco/records/sketch_records.h"
 #include "model_ops/drawing_space.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -158,7 +158,7 @@ int move_annotations_to_drawings(const char* output, int start, int end, double 
       last = 0;
     }
     const int moved = move(id);
-    last = moved == -2 ? process_entity(output, slots, total, id, scale, tags) : moved;
+    last = moved == -2 ? write_member_entity(output, slots, total, id, scale, tags) : moved;
   }
   if (last != 0) {
     ++nx_write.error_count;

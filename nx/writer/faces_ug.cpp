@@ -12,7 +12,7 @@
 #include "geometry/convert/swept_to_psurface.h"
 #include "model_ops/face_reversal.h"
 #include "nx/writer/curves.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/surfaces_ug.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"

@@ -6,7 +6,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/drawing_part_attrs.h"
 #include "nx/writer/drawing_part_inherit.h"
 #include "nx/writer/finish_part.h"

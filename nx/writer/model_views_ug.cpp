@@ -13,7 +13,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/object_details_ug.h"
 #include "nx/writer/uf_services.h"

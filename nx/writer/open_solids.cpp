@@ -8,7 +8,7 @@
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
 #include "nx/writer/body_identities.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/solids_ps.h"
 #include "nx/writer/surface_check.h"

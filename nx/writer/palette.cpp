@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/access/attribute_access.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

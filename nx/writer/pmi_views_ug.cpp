@@ -8,7 +8,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/model_views_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/work_view_ug.h"

@@ -9,7 +9,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/sketch_records.h"
 #include "geometry/eval/curve_eval.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/reference_edges_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -72,7 +72,7 @@ tag_t resolve_entity(GCO_block_struct* block, int count, int id, int owner, bool
   if (slot.tg_id <= 0) {
     const char usage = slot.header->usage;
     slot.header->usage = 'n';
-    process_entity(nx_write.top_part_name.c_str(), block->gco_data, count, id, 1.0, nullptr);
+    write_member_entity(nx_write.top_part_name.c_str(), block->gco_data, count, id, 1.0, nullptr);
     slot.header->usage = usage;
   }
   if (slot.tg_id <= 0) {

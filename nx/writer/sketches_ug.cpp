@@ -7,7 +7,7 @@
 #include "gco/records/sketch_records.h"
 #include "math/vectors.h"
 #include "model_ops/compound_extents.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/sketch_constraints_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
@@ -130,7 +130,7 @@ int get_sketch_geometry(GCO_block_struct* block, int count, int gco_id, std::vec
     }
     const char usage = slot.header->usage;
     slot.header->usage = 'n';
-    status = process_entity(nx_write.top_part_name.c_str(), block->gco_data, count, id, 1.0, nullptr);
+    status = write_member_entity(nx_write.top_part_name.c_str(), block->gco_data, count, id, 1.0, nullptr);
     slot.header->usage = usage;
     // A write that made no object gives nothing to add either.
     if (status != 0 || slot.tg_id <= 0) {

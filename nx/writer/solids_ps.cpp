@@ -15,7 +15,7 @@
 #include "gco/records/brep_topology.h"
 #include "geometry/brep/solid_copies.h"
 #include "nx/writer/body_identities.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/palette.h"
 #include "nx/writer/surface_check.h"
 #include "nx/writer/uf_services.h"

@@ -13,7 +13,7 @@
 #include "math/vectors.h"
 #include "model_ops/entity_transforms.h"
 #include "nx/writer/attributes.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/finish_part.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/palette.h"
@@ -495,7 +495,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       if (id <= 0 || id >= source.num_ents) continue;
       const int type = kind(source.gco_data[id]);
       if (type == GCO_DITTO || type == GCO_SKETCH || type < 0) continue;
-      if (process_entity(path.c_str(), source.gco_data, source.num_ents, id, scale, &tags) != 0) ++nx_write.error_count;
+      if (write_member_entity(path.c_str(), source.gco_data, source.num_ents, id, scale, &tags) != 0) ++nx_write.error_count;
     }
     // The detail's model views; a scaled copy holds the members as its own.
     if (have_copy)
@@ -511,7 +511,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
           log_debug("   <DIAGS> - ug2file = '%s'\n", path.c_str());
         }
         h->usage = 'n';
-        if (process_entity(path.c_str(), block.gco_data, block.num_ents, id, scale, &tags) != 0) ++nx_write.error_count;
+        if (write_member_entity(path.c_str(), block.gco_data, block.num_ents, id, scale, &tags) != 0) ++nx_write.error_count;
         h->usage = 'g';
       }
     written = nx_write.entities_created - created_before;

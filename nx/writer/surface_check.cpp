@@ -9,7 +9,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_bodies.h"

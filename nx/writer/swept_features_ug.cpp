@@ -21,7 +21,7 @@
 #include "nx/writer/contours_ug.h"
 #include "nx/writer/csys_ug.h"
 #include "nx/writer/curves.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/feature_expressions.h"
 #include "nx/writer/open_solids.h"
 #include "nx/writer/solids_ps.h"

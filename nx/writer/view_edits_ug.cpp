@@ -13,7 +13,7 @@
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
 #include "nx/writer/csys_ug.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_visibility_ug.h"

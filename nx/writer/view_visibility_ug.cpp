@@ -9,7 +9,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
-#include "nx/writer/dispatch.h"
+#include "nx/writer/entity_services.h"
 #include "nx/writer/drawings_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/view_edits_ug.h"
@@ -450,7 +450,7 @@ int create_drawing_views_ug(const char* output, int first, int end, int extra, d
     }
     if (model_invisible) log_debug("model_invisible reset to 0, view not deleted\n");
     log_debug("creating view '%s'\n", nx_drafting.view_name.c_str());
-    int last = process_entity(output, slots, total, id, scale, tags);
+    int last = write_member_entity(output, slots, total, id, scale, tags);
     slots = block.gco_data;
     if (last != 0) return last;
     if (v->view_type == 1)
