@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "nx/writer/mapping_files.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/services/mapping_files.h"
+#include "nx/writer/services/write_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,8 +7,8 @@
 #include "catia4/decode/masks.h"
 #include "catia4/read/read_leg.h"
 #include "frame/sequence/run_sequence.h"
-#include "nx/writer/write_leg.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/os/os_process.h"
 
 #ifndef NX_RELEASE

@@ -6,8 +6,8 @@
 
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
-#include "nx/writer/write_leg.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/os/os_process.h"
 
 #ifndef NX_RELEASE

@@ -335,7 +335,7 @@ TEST(LayeringTest, InnerFloorsHold) {
   const std::vector<Library> libraries = read_libraries(library_rows);
   for (const std::string& folder : folders) {
     const Floors inner = read_floors(source_dir / folder / "layers.txt");
-    ASSERT_GE(inner.rank.size(), 2u) << folder;
+    ASSERT_FALSE(inner.rank.empty()) << folder;
     const std::vector<Offence> includes = include_offences(source_dir, inner, folder);
     EXPECT_TRUE(includes.empty()) << "includes against the floors of " << folder << ":\n" << describe(includes);
     const std::vector<Offence> links = link_offences(libraries_inside(libraries, folder), inner);

@@ -13,8 +13,8 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/analytic_solids.h"
-#include "nx/writer/csg_replay.h"
-#include "nx/writer/reference_edges_ug.h"
+#include "nx/writer/replay/csg_replay.h"
+#include "nx/writer/features/reference_edges_ug.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

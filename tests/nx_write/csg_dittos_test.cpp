@@ -8,7 +8,7 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/structure.h"
-#include "nx/writer/csg_dittos.h"
+#include "nx/writer/features/csg_dittos.h"
 #include "tests/nx_write/nx_write_fixture.h"
 
 namespace {

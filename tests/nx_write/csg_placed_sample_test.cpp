@@ -12,7 +12,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/analytic_solids.h"
-#include "nx/writer/csg_replay.h"
+#include "nx/writer/replay/csg_replay.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
-#include "nx/writer/csg_replay.h"
+#include "nx/writer/replay/csg_replay.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

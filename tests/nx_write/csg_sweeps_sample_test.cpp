@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
-#include "nx/writer/csg_replay.h"
+#include "nx/writer/replay/csg_replay.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"

@@ -15,7 +15,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/sketch_records.h"
-#include "nx/writer/sketches_ug.h"
+#include "nx/writer/features/sketches_ug.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

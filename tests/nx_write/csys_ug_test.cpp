@@ -12,7 +12,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/topology.h"
 #include "geometry/convert/swept_to_psurface.h"
-#include "nx/writer/csys_ug.h"
+#include "nx/writer/services/csys_ug.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "gco/records/curves.h"
-#include "nx/writer/curves.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/geometry/curves.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drawing_part_attrs.h"
+#include "nx/writer/structure/drawing_part_attrs.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/attributes.h"
-#include "nx/writer/drawing_part_inherit.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/services/attributes.h"
+#include "nx/writer/structure/drawing_part_inherit.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -8,7 +8,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "nx/writer/faces_ug.h"
+#include "nx/writer/geometry/faces_ug.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

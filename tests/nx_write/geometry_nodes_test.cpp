@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/records/structure.h"
-#include "nx/writer/geometry_nodes.h"
+#include "nx/writer/structure/geometry_nodes.h"
 #include "tests/nx_write/nx_write_fixture.h"
 
 namespace {

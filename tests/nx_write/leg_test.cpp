@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "nx/writer/dispatch.h"
-#include "nx/writer/uf_services.h"
-#include "nx/writer/write_leg.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/leg/dispatch.h"
+#include "nx/writer/services/uf_services.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -3,8 +3,8 @@
 // geometry fixture), the write leg's state and its drafting state reset
 // before and after each test.
 
-#include "nx/writer/drawings_ug.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/drafting/drawings_ug.h"
+#include "nx/writer/services/write_state.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 
 class Nx_model_view_test : public Nx_geometry_test {

@@ -2,7 +2,7 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/support/curve_records.h"
 

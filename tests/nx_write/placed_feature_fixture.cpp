@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "nx/writer/write_state.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"

@@ -12,9 +12,9 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
-#include "nx/writer/csg_replay.h"
-#include "nx/writer/form_features_ug.h"
-#include "nx/writer/placed_features_ug.h"
+#include "nx/writer/replay/csg_replay.h"
+#include "nx/writer/features/form_features_ug.h"
+#include "nx/writer/features/placed_features_ug.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

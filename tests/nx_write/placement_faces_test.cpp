@@ -11,7 +11,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "nx/writer/placement_faces_ug.h"
+#include "nx/writer/features/placement_faces_ug.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"

@@ -7,8 +7,8 @@
 
 #include "gco/records/sketch_records.h"
 #include "gco/records/structure.h"
-#include "nx/writer/sub_parts.h"
-#include "nx/writer/write_leg.h"
+#include "nx/writer/structure/sub_parts.h"
+#include "nx/writer/leg/write_leg.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -7,8 +7,8 @@
 
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
-#include "nx/writer/surface_check.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/geometry/surface_check.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

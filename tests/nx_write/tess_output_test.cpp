@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "nx/writer/tess_output.h"
-#include "nx/writer/write_leg.h"
+#include "nx/writer/solids/tess_output.h"
+#include "nx/writer/leg/write_leg.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

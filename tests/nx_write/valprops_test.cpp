@@ -7,8 +7,8 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/records/structure.h"
-#include "nx/writer/valprops.h"
-#include "nx/writer/write_state.h"
+#include "nx/writer/services/valprops.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/work_view_ug.h"
+#include "nx/writer/services/work_view_ug.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"

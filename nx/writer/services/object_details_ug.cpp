@@ -1,0 +1,71 @@
+#include "nx/writer/services/object_details_ug.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/os/os_env.h"
+
+int make_ug_temp_file_path(char path[257], int file_type) {
+  path[0] = '\0';
+  char* folder = nullptr;
+  int status = UF_translate_variable("UGII_TMP_DIR", &folder);
+  if (status != 0) return status;
+  char name[UF_OBJ_NAME_LEN + 1] = {};
+  if ((status = uc4577(name)) != 0) return status;
+  if ((status = uc4575(folder && *folder ? folder : os_default_temp_dir(), file_type, name, path)) != 0) path[0] = '\0';
+  return status;
+}
+
+int find_listing_value(const char* path, const char* key, std::string& value) {
+  value.clear();
+  std::ifstream in(path);
+  if (!in || !key) return 0;
+  const std::size_t key_length = std::strlen(key);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) continue;
+    std::size_t from = at + key_length + 1;
+    while (from < line.size() && line[from] == ' ') ++from;
+    if (from < line.size()) value = line.substr(from);
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// Puts the listing back on the window and deletes the file, however the
+// listing ends.
+struct Listing_file {
+  char path[257] = {};
+  bool selected = false;
+  ~Listing_file() {
+    if (selected) {
+      try {
+        NXOpen::Session::GetSession()->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
+      } catch (const NXOpen::NXException&) {
+        // the device stays as NX left it
+      }
+    }
+    if (path[0]) uc4561(path, 4);
+  }
+};
+
+}  // namespace
+
+int ask_object_detail_ug(tag_t object, const char* key, std::string& value) {
+  value.clear();
+  Listing_file file;
+  if (make_ug_temp_file_path(file.path, 4) != 0) return 0;
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, file.path);
+  file.selected = true;
+  auto* listed = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(object));
+  session->Information()->DisplayObjectsDetails({listed});
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
+  file.selected = false;
+  return find_listing_value(file.path, key, value);
+}
