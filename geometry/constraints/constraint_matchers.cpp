@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/facets/facet_settings.h"
 #include "runtime/core/progress.h"

@@ -6,7 +6,7 @@
 
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/constraint_fixer.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/constraints/face_order_rules.h"

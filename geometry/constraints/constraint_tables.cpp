@@ -4,7 +4,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/constraint_matchers.h"
 #include "geometry/constraints/pair_comparisons.h"
 #include "geometry/constraints/tcyl_comparisons.h"

@@ -8,7 +8,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/annulus_order.h"
 #include "geometry/constraints/constraint_order.h"
 #include "geometry/constraints/constraint_tables.h"

@@ -6,8 +6,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/curve_massage.h"
-#include "geometry/brep/uv_sample_runs.h"
+#include "geometry/brep/curves/curve_massage.h"
+#include "geometry/brep/curves/uv_sample_runs.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pole_relaxation.h"

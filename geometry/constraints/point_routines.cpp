@@ -5,7 +5,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/pair_comparisons.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"

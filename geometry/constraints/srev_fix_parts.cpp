@@ -6,7 +6,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/swept_generators.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/primitives/geometric_utilities.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/constraint_records.h"
 #include "geometry/constraints/point_routines.h"
 #include "geometry/constraints/srev_fixes.h"

@@ -4,7 +4,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/pair_comparisons.h"
 #include "geometry/constraints/shared_edges.h"
 #include "geometry/constraints/swept_generators.h"

@@ -9,7 +9,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/constraints/pair_comparisons.h"
 #include "geometry/constraints/plane_curve_refits.h"

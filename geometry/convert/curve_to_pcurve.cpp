@@ -10,7 +10,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/uv_curve_fit.h"
+#include "geometry/brep/curves/uv_curve_fit.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/bezier.h"

@@ -8,7 +8,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/convert/write_path_utilities.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/conic_to_pcurve.h"

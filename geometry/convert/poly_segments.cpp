@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "gco/records/pcurve.h"
-#include "geometry/brep/bezier_segments.h"
+#include "geometry/brep/curves/bezier_segments.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/pcurve_trim.h"
 

@@ -1,7 +1,7 @@
 // Bezier pieces of B-spline curves.
 #include "geometry/facets/bezier_pieces.h"
 
-#include "geometry/brep/bezier_segments.h"
+#include "geometry/brep/curves/bezier_segments.h"
 
 namespace {
 constexpr int RATIONAL_PIECE_DEGREE = 7;

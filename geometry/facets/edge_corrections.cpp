@@ -8,7 +8,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/facets/boundary_polyline.h"

@@ -8,7 +8,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/facets/curve_segments.h"

@@ -7,7 +7,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/facets/boundary_polyline.h"
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"

@@ -15,7 +15,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"

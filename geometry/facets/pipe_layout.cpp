@@ -11,7 +11,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/facets/pipe_construction.h"
 #include "geometry/surface/surface_boxes.h"

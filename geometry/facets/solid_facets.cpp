@@ -6,7 +6,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/facet_solids.h"
-#include "geometry/brep/polygon_triangulation.h"
+#include "geometry/brep/facets/polygon_triangulation.h"
 #include "geometry/facets/face_facets.h"
 #include "geometry/facets/facet_records.h"
 #include "math/vectors.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "geometry/brep/facet_topology.h"
+#include "geometry/brep/facets/facet_topology.h"
 #include "geometry/facets/boundary_polyline.h"
 #include "geometry/facets/edge_corrections.h"
 #include "geometry/facets/facet_records.h"

@@ -5,8 +5,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"

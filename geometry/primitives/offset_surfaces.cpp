@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/degenerate_sides.h"
+#include "geometry/brep/curves/degenerate_sides.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/psurface_eval.h"

@@ -9,7 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/curve_massage.h"
+#include "geometry/brep/curves/curve_massage.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/solidfix/fix_records.h"

@@ -14,7 +14,7 @@
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "geometry/brep/face_crossings.h"
+#include "geometry/brep/analysis/face_crossings.h"
 #include "geometry/solidfix/fix_records.h"
 #include "geometry/solidfix/psurface_knots.h"
 #include "geometry/surface/surface_inversion.h"

@@ -10,7 +10,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/srev_range.h"
+#include "geometry/brep/curves/srev_range.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/primitives/geometric_utilities.h"
 #include "geometry/solidfix/fix_records.h"
