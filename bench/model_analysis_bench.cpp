@@ -16,7 +16,7 @@
 
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/model_analysis.h"
+#include "geometry/brep/analysis/model_analysis.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"

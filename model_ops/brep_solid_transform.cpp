@@ -4,8 +4,8 @@
 
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -3,9 +3,9 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/double_edges.h"
-#include "geometry/brep/face_widths.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/analysis/face_widths.h"
 #include "geometry/convert/face_domain_checks.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/surface_extents.h"

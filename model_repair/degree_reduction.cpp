@@ -9,7 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/uv_curve_fit.h"
+#include "geometry/brep/curves/uv_curve_fit.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/nurbs_eval.h"
@@ -20,7 +20,7 @@
 #include "model_repair/derivative_report.h"
 #include "model_repair/knot_removal.h"
 #include "platform/os/os_env.h"
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/psurface_checks.h"
 #include "runtime/core/progress.h"
 
 namespace {

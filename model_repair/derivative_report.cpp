@@ -10,7 +10,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/knot_vectors.h"
 #include "math/vectors.h"
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/psurface_checks.h"
 #include "runtime/core/progress.h"
 
 namespace {

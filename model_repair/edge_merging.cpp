@@ -5,9 +5,9 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/topology_deletion.h"
-#include "geometry/brep/vertex_on_curves.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/topology_deletion.h"
+#include "geometry/brep/curves/vertex_on_curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/surface/surface_inversion.h"

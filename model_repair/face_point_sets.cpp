@@ -7,8 +7,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/analytic_face_conversion.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/curves/analytic_face_conversion.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/facets/boundary_polyline.h"
 #include "geometry/facets/face_facets.h"

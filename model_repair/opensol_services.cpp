@@ -1,7 +1,7 @@
 // Temporary one-face open solids.
 #include "model_repair/opensol_services.h"
 
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 
 int make_single_face_opensol(GCO_block_struct* block, int face, int* opensol) {
   if (block == nullptr) return -1;

@@ -20,7 +20,7 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transforms.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/utilities.h"

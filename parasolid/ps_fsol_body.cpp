@@ -5,8 +5,8 @@
 #include "gco/records/facet_solids.h"
 #include "model_repair/facet_solid_brep.h"
 #include "parasolid/fsol_massage.h"
-#include "psbody/open_solid_sewing.h"
-#include "psbody/primitive_body.h"
+#include "psbody/bodies/open_solid_sewing.h"
+#include "psbody/bodies/primitive_body.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -21,8 +21,8 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/fitting_fixtures.h"
 #include "tests/support/geometry/occt_curve_checks.h"

@@ -28,7 +28,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/degenerate_vertices.h"
+#include "geometry/brep/topology/degenerate_vertices.h"
 #include "geometry/primitives/face_feature_report.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

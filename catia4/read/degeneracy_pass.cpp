@@ -1,7 +1,7 @@
 // The partial-degeneracy repair of a CATIA V4 model read.
 #include "catia4/read/degeneracy_pass.h"
 
-#include "geometry/brep/partial_degeneracy.h"
+#include "geometry/brep/curves/partial_degeneracy.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -10,7 +10,7 @@
 #include "gco/records/point_conic_string.h"
 #include "model_ops/detail_explosion.h"
 #include "model_ops/face_simplification.h"
-#include "geometry/brep/model_analysis.h"
+#include "geometry/brep/analysis/model_analysis.h"
 #include "gco/access/attribute_access.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"

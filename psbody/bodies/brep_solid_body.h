@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "psbody/open_solid_sewing.h"
+#include "psbody/bodies/open_solid_sewing.h"
 
 // The BREPSOL or OPENSOL `id` made face by face: its coplanar faces merged
 // (in the caller's block), then every face separated, prepared and made a

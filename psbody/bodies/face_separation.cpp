@@ -1,5 +1,5 @@
 // Face separation and the per-face services of the sheet builders.
-#include "psbody/face_separation.h"
+#include "psbody/bodies/face_separation.h"
 
 #include <cstddef>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // collected into an error block, and a solid's sewing tolerance.
 
 #include "gco/model/gco_block.h"
-#include "psbody/ps_body_checks.h"
+#include "psbody/bodies/ps_body_checks.h"
 
 // 0 when the loops of the face in slot `face` are consistent: every
 // positive use an EDGE that names the face, whose two vertices are VERTEX

@@ -1,12 +1,12 @@
 // Clearing up after a kernel construction.
-#include "psbody/kernel_made.h"
+#include "psbody/bodies/kernel_made.h"
 
 #include <vector>
 
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
-#include "psbody/ps_body_checks.h"
+#include "psbody/bodies/ps_body_checks.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Message holds over a temporary file per hold.
-#include "psbody/message_holds.h"
+#include "psbody/bodies/message_holds.h"
 
 #include <cstdio>
 

@@ -2,21 +2,21 @@
 // to CRTSFA, with tolerance retries under a roll-back mark, restarts from
 // new curves, the optional check and the attributes of the new face and
 // its edges.
-#include "psbody/open_solid_face.h"
+#include "psbody/bodies/open_solid_face.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/entity_dumps.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/reverse.h"
@@ -32,12 +32,12 @@
 #include "platform/parasolid/kernel_readback.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/face_structure_dump.h"
-#include "psbody/ps_body_checks.h"
-#include "psbody/ps_curves.h"
-#include "psbody/ps_identity.h"
-#include "psbody/ps_readback.h"
-#include "psbody/ps_surfaces.h"
+#include "psbody/reports/face_structure_dump.h"
+#include "psbody/bodies/ps_body_checks.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/bodies/ps_identity.h"
+#include "psbody/reports/ps_readback.h"
+#include "psbody/geometry/ps_surfaces.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

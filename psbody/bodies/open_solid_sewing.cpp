@@ -1,14 +1,14 @@
 // Sewing of the face bodies of an open solid, in one batch or chopped.
-#include "psbody/open_solid_sewing.h"
+#include "psbody/bodies/open_solid_sewing.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/degenerate_vertices.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/degenerate_vertices.h"
+#include "geometry/brep/curves/face_curvelist.h"
 
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -18,16 +18,16 @@
 #include "platform/parasolid/kernel_preparing.h"
 #include "platform/parasolid/kernel_sewing.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/brep_preparation.h"
-#include "psbody/face_repairs.h"
-#include "psbody/face_separation.h"
-#include "psbody/open_solid_face.h"
-#include "psbody/open_solid_topology.h"
-#include "psbody/ps_body_checks.h"
-#include "psbody/ps_curves.h"
-#include "psbody/surface_wire_fallback.h"
-#include "psbody/uv_edge_curves.h"
-#include "psbody/vertex_fixing.h"
+#include "psbody/repairs/brep_preparation.h"
+#include "psbody/repairs/face_repairs.h"
+#include "psbody/bodies/face_separation.h"
+#include "psbody/bodies/open_solid_face.h"
+#include "psbody/bodies/open_solid_topology.h"
+#include "psbody/bodies/ps_body_checks.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/bodies/surface_wire_fallback.h"
+#include "psbody/repairs/uv_edge_curves.h"
+#include "psbody/repairs/vertex_fixing.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -1,10 +1,10 @@
 // An open solid made as one kernel sheet body with its topology.
-#include "psbody/open_solid_topology.h"
+#include "psbody/bodies/open_solid_topology.h"
 
 #include <cstdlib>
 
 #include "gco/model/gco_block.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "geometry/solidfix/solid_fix.h"
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_check.h"
@@ -14,12 +14,12 @@
 #include "platform/parasolid/kernel_mending.h"
 #include "platform/parasolid/kernel_preparing.h"
 #include "platform/parasolid/kernel_session.h"
-#include "psbody/ps_body_checks.h"
-#include "psbody/ps_body_geometry.h"
-#include "psbody/ps_check_report.h"
-#include "psbody/ps_identity.h"
-#include "psbody/ps_topology.h"
-#include "psbody/tolerant_modelling.h"
+#include "psbody/bodies/ps_body_checks.h"
+#include "psbody/geometry/ps_body_geometry.h"
+#include "psbody/reports/ps_check_report.h"
+#include "psbody/bodies/ps_identity.h"
+#include "psbody/bodies/ps_topology.h"
+#include "psbody/bodies/tolerant_modelling.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

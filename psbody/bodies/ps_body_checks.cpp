@@ -1,5 +1,5 @@
 // The finishing steps of a one-piece kernel body.
-#include "psbody/ps_body_checks.h"
+#include "psbody/bodies/ps_body_checks.h"
 
 #include "runtime/core/run_state.h"
 

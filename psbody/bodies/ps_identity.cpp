@@ -1,5 +1,5 @@
 // Identity and appearance attributes of kernel entities.
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "gco/model/attributes.h"
 #include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/run_state.h"

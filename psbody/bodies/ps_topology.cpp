@@ -1,5 +1,5 @@
 // The topology of a kernel body made in one call from a GCO solid.
-#include "psbody/ps_topology.h"
+#include "psbody/bodies/ps_topology.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,13 +9,13 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_check_report.h"
-#include "psbody/ps_curves.h"
+#include "psbody/reports/ps_check_report.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -2,11 +2,11 @@
 // sheet: an assembly of a surface sheet and one wire body per edge (NX),
 // or one sheet body from the face's topology with its own edge curves and
 // vertex points (GCO to Parasolid).
-#include "psbody/surface_wire_fallback.h"
+#include "psbody/bodies/surface_wire_fallback.h"
 
 #include <vector>
 
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "gco/records/brep_topology.h"
 #include "geometry/eval/curve_eval.h"
 #include "platform/parasolid/kernel_check.h"
@@ -14,10 +14,10 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_body_checks.h"
-#include "psbody/ps_curves.h"
-#include "psbody/ps_identity.h"
-#include "psbody/ps_surfaces.h"
+#include "psbody/bodies/ps_body_checks.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/bodies/ps_identity.h"
+#include "psbody/geometry/ps_surfaces.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

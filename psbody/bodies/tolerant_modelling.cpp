@@ -1,6 +1,6 @@
 // Tolerant modelling: gaps measured on the GCO side, tolerances given to
 // the kernel.
-#include "psbody/tolerant_modelling.h"
+#include "psbody/bodies/tolerant_modelling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/curve_services.h"
-#include "geometry/brep/edge_tolerances.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/curve_services.h"
+#include "geometry/brep/analysis/edge_tolerances.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
 #include "geometry/eval/curve_projection.h"
@@ -26,8 +26,8 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_topology.h"
-#include "psbody/tolerant_short_edges.h"
+#include "psbody/bodies/ps_topology.h"
+#include "psbody/bodies/tolerant_short_edges.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,5 +1,5 @@
 // Edges too short for tolerant modelling, and faces of two coincident edges.
-#include "psbody/tolerant_short_edges.h"
+#include "psbody/bodies/tolerant_short_edges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,12 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/edge_tolerances.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/topology_deletion.h"
-#include "geometry/brep/vertex_on_curves.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/edge_tolerances.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/topology/topology_deletion.h"
+#include "geometry/brep/curves/vertex_on_curves.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"

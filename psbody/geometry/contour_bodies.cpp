@@ -1,5 +1,5 @@
 // Contour bodies of sweep primitives in the kernel.
-#include "psbody/contour_bodies.h"
+#include "psbody/geometry/contour_bodies.h"
 
 #include <array>
 #include <cmath>
@@ -17,9 +17,9 @@
 #include "platform/parasolid/kernel_scribing.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/kernel_made.h"
-#include "psbody/pipe_solids.h"
-#include "psbody/ps_curves.h"
+#include "psbody/bodies/kernel_made.h"
+#include "psbody/geometry/pipe_solids.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,6 +1,6 @@
 // CSG tool preparation: operands of subtraction tools enlarged, split
 // surfaces extended.
-#include "psbody/csg_tool_prep.h"
+#include "psbody/geometry/csg_tool_prep.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Pipe primitives as kernel bodies: the kernel's cylinder or swung circle
 // for one line or arc, the GCO B-rep otherwise.
-#include "psbody/pipe_solids.h"
+#include "psbody/geometry/pipe_solids.h"
 
 #include <cmath>
 #include <vector>
@@ -18,9 +18,9 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/kernel_made.h"
-#include "psbody/primitive_body.h"
-#include "psbody/ps_curves.h"
+#include "psbody/bodies/kernel_made.h"
+#include "psbody/bodies/primitive_body.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,5 +1,5 @@
 // Close, projection and offset primitives as kernel bodies.
-#include "psbody/primitive_solids.h"
+#include "psbody/geometry/primitive_solids.h"
 
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
@@ -9,9 +9,9 @@
 #include "geometry/primitives/offset_solid_block.h"
 #include "geometry/primitives/projection_solids.h"
 #include "geometry/surface/surface_boxes.h"
-#include "psbody/kernel_made.h"
-#include "psbody/primitive_body.h"
-#include "psbody/swept_solids.h"
+#include "psbody/bodies/kernel_made.h"
+#include "psbody/bodies/primitive_body.h"
+#include "psbody/geometry/swept_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

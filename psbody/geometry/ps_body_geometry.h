@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 
 struct Ps_topology;
 

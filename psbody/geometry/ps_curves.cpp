@@ -1,5 +1,5 @@
 // GCO points and curves as kernel geometry.
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 
 #include <cmath>
 #include <vector>
@@ -17,7 +17,7 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
-#include "psbody/edge_repairs.h"
+#include "psbody/repairs/edge_repairs.h"
 #include "runtime/core/run_state.h"
 
 namespace {

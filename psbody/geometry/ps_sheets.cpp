@@ -1,5 +1,5 @@
 // Kernel surfaces and sheet bodies of psurfaces and analytic surfaces.
-#include "psbody/ps_sheets.h"
+#include "psbody/geometry/ps_sheets.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/run_state.h"
 
 namespace {

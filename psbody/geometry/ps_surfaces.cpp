@@ -1,5 +1,5 @@
 // GCO surfaces as kernel surfaces.
-#include "psbody/ps_surfaces.h"
+#include "psbody/geometry/ps_surfaces.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/srev_range.h"
+#include "geometry/brep/curves/srev_range.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/convert/swept_recognition.h"
 #include "geometry/eval/reverse.h"
@@ -17,8 +17,8 @@
 #include "math/vectors.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
-#include "psbody/ps_curves.h"
-#include "psbody/ps_sheets.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/geometry/ps_sheets.h"
 #include "runtime/core/run_state.h"
 
 namespace {

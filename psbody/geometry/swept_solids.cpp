@@ -1,5 +1,5 @@
 // Sweep primitives as kernel bodies.
-#include "psbody/swept_solids.h"
+#include "psbody/geometry/swept_solids.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,10 +27,10 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/contour_bodies.h"
-#include "psbody/kernel_made.h"
-#include "psbody/primitive_body.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/contour_bodies.h"
+#include "psbody/bodies/kernel_made.h"
+#include "psbody/bodies/primitive_body.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

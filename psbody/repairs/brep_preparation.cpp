@@ -1,5 +1,5 @@
 // B-rep preparation for the kernel body builders.
-#include "psbody/brep_preparation.h"
+#include "psbody/repairs/brep_preparation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +12,13 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/curve_services.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/pole_splits.h"
-#include "geometry/brep/solid_copies.h"
-#include "geometry/brep/split_faces.h"
-#include "geometry/brep/surface_check_splits.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/curve_services.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/splits/pole_splits.h"
+#include "geometry/brep/topology/solid_copies.h"
+#include "geometry/brep/splits/split_faces.h"
+#include "geometry/brep/splits/surface_check_splits.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
@@ -26,10 +26,10 @@
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"
-#include "psbody/closed_face_surfaces.h"
-#include "psbody/edge_knot_division.h"
-#include "psbody/edge_repairs.h"
-#include "psbody/face_splits.h"
+#include "psbody/repairs/closed_face_surfaces.h"
+#include "psbody/repairs/edge_knot_division.h"
+#include "psbody/repairs/edge_repairs.h"
+#include "psbody/repairs/face_splits.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,15 +1,15 @@
 // Closed face surfaces: (u, v) curves aligned by whole periods, the surface
 // trimmed to the face or the face's seam edge taken out.
-#include "psbody/closed_face_surfaces.h"
+#include "psbody/repairs/closed_face_surfaces.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/double_edges.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"

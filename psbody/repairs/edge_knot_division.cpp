@@ -1,5 +1,5 @@
 // Edge curve division at multiple knots.
-#include "psbody/edge_knot_division.h"
+#include "psbody/repairs/edge_knot_division.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/double_edges.h"
-#include "geometry/brep/edge_splits.h"
-#include "geometry/brep/face_edge_points.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/splits/edge_splits.h"
+#include "geometry/brep/curves/face_edge_points.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"

@@ -1,5 +1,5 @@
 // Edge repairs made before a kernel body is built.
-#include "psbody/edge_repairs.h"
+#include "psbody/repairs/edge_repairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/edge_curve_creation.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/edge_curve_creation.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "math/vectors.h"

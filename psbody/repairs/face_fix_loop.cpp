@@ -1,19 +1,19 @@
 // The small-feature repair loop of a B-rep solid.
-#include "psbody/face_fix_loop.h"
+#include "psbody/repairs/face_fix_loop.h"
 
 #include <vector>
 
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/short_edges.h"
-#include "geometry/brep/viewer_tol_rows.h"
-#include "geometry/brep/viewer_tolerances.h"
-#include "psbody/face_fix_pinches.h"
-#include "psbody/face_fix_slivers.h"
-#include "psbody/face_fix_spikes.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/topology/short_edges.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
+#include "psbody/repairs/face_fix_pinches.h"
+#include "psbody/repairs/face_fix_slivers.h"
+#include "psbody/repairs/face_fix_spikes.h"
 #include "runtime/core/progress.h"
 
 namespace {

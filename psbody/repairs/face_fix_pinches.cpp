@@ -1,6 +1,6 @@
 // Crossings and pinch points of faces: corners made at the point, loops
 // split into faces or joined.
-#include "psbody/face_fix_pinches.h"
+#include "psbody/repairs/face_fix_pinches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +12,23 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_crossings.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/face_split.h"
-#include "geometry/brep/face_widths.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/short_edges.h"
-#include "geometry/brep/topology_deletion.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/face_crossings.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/splits/face_split.h"
+#include "geometry/brep/analysis/face_widths.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/topology/short_edges.h"
+#include "geometry/brep/topology/topology_deletion.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/curve_sampling.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "math/vectors.h"
-#include "psbody/face_fix_slivers.h"
-#include "psbody/face_fix_spikes.h"
+#include "psbody/repairs/face_fix_slivers.h"
+#include "psbody/repairs/face_fix_spikes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,6 +1,6 @@
 // Sliver faces collapsed into one edge, and the topology tools of the
 // collapse.
-#include "psbody/face_fix_slivers.h"
+#include "psbody/repairs/face_fix_slivers.h"
 
 #include <utility>
 #include <vector>
@@ -8,15 +8,15 @@
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/curve_param_splits.h"
-#include "geometry/brep/double_edges.h"
-#include "geometry/brep/edge_splits.h"
-#include "geometry/brep/face_edge_points.h"
-#include "geometry/brep/face_widths.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/short_edges.h"
-#include "geometry/brep/topology_deletion.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/curve_param_splits.h"
+#include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/splits/edge_splits.h"
+#include "geometry/brep/curves/face_edge_points.h"
+#include "geometry/brep/analysis/face_widths.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/topology/short_edges.h"
+#include "geometry/brep/topology/topology_deletion.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "math/vectors.h"

@@ -1,7 +1,7 @@
 // Edge spikes of faces: found by their edge-edge widths, cut back along the
 // neighbour they run along, and the neighbour's curve trimmed to its new
 // vertices.
-#include "psbody/face_fix_spikes.h"
+#include "psbody/repairs/face_fix_spikes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +11,19 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/edge_curve_ends.h"
-#include "geometry/brep/edge_splits.h"
-#include "geometry/brep/face_edge_points.h"
-#include "geometry/brep/face_widths.h"
-#include "geometry/brep/short_edges.h"
-#include "geometry/brep/topology_deletion.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/edge_curve_ends.h"
+#include "geometry/brep/splits/edge_splits.h"
+#include "geometry/brep/curves/face_edge_points.h"
+#include "geometry/brep/analysis/face_widths.h"
+#include "geometry/brep/topology/short_edges.h"
+#include "geometry/brep/topology/topology_deletion.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "math/vectors.h"
-#include "psbody/face_fix_slivers.h"
+#include "psbody/repairs/face_fix_slivers.h"
 #include "runtime/core/progress.h"
 
 namespace {

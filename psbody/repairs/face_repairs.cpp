@@ -1,5 +1,5 @@
 // Face repairs before the kernel transfer.
-#include "psbody/face_repairs.h"
+#include "psbody/repairs/face_repairs.h"
 
 #include <cmath>
 
@@ -9,12 +9,12 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/double_edges.h"
-#include "geometry/brep/face_areas.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/topology_deletion.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/topology/face_areas.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/topology/topology_deletion.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"

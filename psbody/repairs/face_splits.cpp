@@ -1,20 +1,20 @@
 // The preparation of psurface faces at knots of full multiplicity.
-#include "psbody/face_splits.h"
+#include "psbody/repairs/face_splits.h"
 
 #include <cmath>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/face_loops.h"
-#include "geometry/brep/split_faces.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/topology/face_loops.h"
+#include "geometry/brep/splits/split_faces.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"
-#include "psbody/message_holds.h"
-#include "psbody/uv_corner_join.h"
+#include "psbody/bodies/message_holds.h"
+#include "psbody/repairs/uv_corner_join.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,8 +1,8 @@
 // The small-feature repair of every B-rep solid of a block.
-#include "psbody/solid_small_features.h"
+#include "psbody/repairs/solid_small_features.h"
 
-#include "geometry/brep/viewer_tol_rows.h"
-#include "psbody/face_fix_loop.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "psbody/repairs/face_fix_loop.h"
 
 int fix_small_features_of_solids(GCO_block_struct* block, double tolerance) {
   if (block == nullptr) return -1;

@@ -1,12 +1,12 @@
 // The corner join of a face's (u, v) edge curves.
-#include "psbody/uv_corner_join.h"
+#include "psbody/repairs/uv_corner_join.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_trim.h"

@@ -1,5 +1,5 @@
 // Edge curves from face (u, v) curves.
-#include "psbody/uv_edge_curves.h"
+#include "psbody/repairs/uv_edge_curves.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/vertex_on_curves.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/curves/vertex_on_curves.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
@@ -24,7 +24,7 @@
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
-#include "psbody/uv_corner_join.h"
+#include "psbody/repairs/uv_corner_join.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

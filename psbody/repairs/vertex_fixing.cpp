@@ -1,10 +1,10 @@
 // The vertex fixing before a kernel body is made.
-#include "psbody/vertex_fixing.h"
+#include "psbody/repairs/vertex_fixing.h"
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/vertex_on_curves.h"
-#include "psbody/edge_repairs.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/vertex_on_curves.h"
+#include "psbody/repairs/edge_repairs.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

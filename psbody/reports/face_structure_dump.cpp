@@ -1,5 +1,5 @@
 // The structure dump of one GCO face.
-#include "psbody/face_structure_dump.h"
+#include "psbody/reports/face_structure_dump.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/surface_check_splits.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/splits/surface_check_splits.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/conic_to_pcurve.h"
@@ -33,8 +33,8 @@
 #include "geometry/surface/surface_trim.h"
 #include "math/vectors.h"
 #include "geometry/primitives/primitive_curves.h"
-#include "psbody/pcurve_dumps.h"
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/pcurve_dumps.h"
+#include "psbody/reports/psurface_checks.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

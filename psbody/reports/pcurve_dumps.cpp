@@ -1,6 +1,6 @@
 // Checks of one PCURVE for the face structure dump: breakpoint tangency,
 // spikes and the structure dump.
-#include "psbody/pcurve_dumps.h"
+#include "psbody/reports/pcurve_dumps.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include "gco/records/pcurve.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/curve_length.h"
-#include "geometry/brep/edge_tolerances.h"
+#include "geometry/brep/analysis/edge_tolerances.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/nurbs_eval.h"
 #include "geometry/primitives/primitive_curves.h"
 #include "math/knots.h"
 #include "math/vectors.h"
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/psurface_checks.h"
 #include "runtime/core/progress.h"
 
 namespace {

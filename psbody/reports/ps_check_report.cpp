@@ -1,5 +1,5 @@
 // Reports of the kernel's findings on a body made from a GCO solid.
-#include "psbody/ps_check_report.h"
+#include "psbody/reports/ps_check_report.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/surface_extents.h"

@@ -3,7 +3,7 @@
 // related back to the GCO entities.
 
 #include "gco/model/gco_block.h"
-#include "psbody/ps_topology.h"
+#include "psbody/bodies/ps_topology.h"
 
 // After a failed creation in state 15116 (a non-manifold vertex): the
 // vertex at position failing - first_vertex - 1 of the vertex list (its

@@ -1,5 +1,5 @@
 // Kernel edges and curves read back into GCO entities.
-#include "psbody/ps_readback.h"
+#include "psbody/reports/ps_readback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/brep/curve_services.h"
+#include "geometry/brep/curves/curve_services.h"
 #include "math/vectors.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
@@ -22,7 +22,7 @@
 #include "platform/parasolid/kernel_readback.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/run_state.h"
 
 namespace {

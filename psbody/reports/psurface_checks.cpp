@@ -1,6 +1,6 @@
 // Checks of one PSURFACE for the face structure dump, and the knot passes
 // and curvature they share with the pcurve checks.
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/psurface_checks.h"
 
 #include <algorithm>
 #include <cmath>

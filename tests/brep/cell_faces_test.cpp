@@ -1,7 +1,7 @@
 // The builders of cell faces: the sides along which a cell's boundary
 // meets its corners, where a cell's loop goes on after a piece that ends
 // on a side, and the cell's copy of the surface.
-#include "geometry/brep/cell_faces.h"
+#include "geometry/brep/splits/cell_faces.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/split_fixtures.h"

@@ -3,7 +3,7 @@
 // the side edges between cells are shared with opposite senses, the faces
 // of cells no piece reaches are made from their neighbours' free edges,
 // and the result is a sound B-rep whose loops run counter-clockwise.
-#include "geometry/brep/cell_sorting.h"
+#include "geometry/brep/splits/cell_sorting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,9 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/cell_faces.h"
-#include "geometry/brep/face_orientation.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/splits/cell_faces.h"
+#include "geometry/brep/topology/face_orientation.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"

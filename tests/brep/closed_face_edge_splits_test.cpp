@@ -1,6 +1,6 @@
 // The edge curves of faces on closed surfaces cut at the seam, middle and
 // high lines, and the crossing of a Bezier segment that only touches a line.
-#include "geometry/brep/closed_face_edge_splits.h"
+#include "geometry/brep/splits/closed_face_edge_splits.h"
 
 #include <cmath>
 #include <functional>
@@ -10,7 +10,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/split_fixtures.h"

@@ -2,7 +2,7 @@
 // joins the loop instead, collapsed pieces in the degenerate-surface split
 // mode, period shifts of split pieces on a closed surface and the snapping
 // of split points onto parameter lines.
-#include "geometry/brep/closed_surface_splits.h"
+#include "geometry/brep/splits/closed_surface_splits.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Points and B-spline curves moved onto surfaces and their intersections,
 // and the end parameters of edges from their vertices.
-#include "geometry/brep/curve_massage.h"
+#include "geometry/brep/curves/curve_massage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/curve_services.h"
+#include "geometry/brep/curves/curve_services.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "tests/support/block_builder.h"

@@ -1,7 +1,7 @@
 // Face loops along the collapsed sides of their surfaces: ends snapped onto
 // a side, gaps along it closed by uses without edge, vertex loops given the
 // side line, a seam face completed along its v sides, domain areas.
-#include "geometry/brep/degenerate_side_domains.h"
+#include "geometry/brep/curves/degenerate_side_domains.h"
 
 #include <gmock/gmock.h>
 
@@ -14,7 +14,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -1,6 +1,6 @@
 // Edge curves in (u, v) without a fit: plane maps, iso lines from poles,
 // iso-line runs, polylines, pole ranges and break values clipped to a trim.
-#include "geometry/brep/direct_edge_curves.h"
+#include "geometry/brep/curves/direct_edge_curves.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 // Face domains across the periods of closed surfaces: alignment, the sense
 // of a wrap, and twice the signed area of a domain.
-#include "geometry/brep/domain_periods.h"
+#include "geometry/brep/curves/domain_periods.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

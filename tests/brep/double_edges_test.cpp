@@ -1,6 +1,6 @@
 // Double edges taken out of faces (slits, seams of a face run twice, loops of
 // nothing else) and loops of one closed edge cut in two at a new vertex.
-#include "geometry/brep/double_edges.h"
+#include "geometry/brep/topology/double_edges.h"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +13,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/validation_fixtures.h"

@@ -1,6 +1,6 @@
 // Edge curves on faces by curve type: a pcurve end snapped onto a cone's
 // apex, the string fits, and the polyline where a pcurve cannot be fitted.
-#include "geometry/brep/edge_curve_creation.h"
+#include "geometry/brep/curves/edge_curve_creation.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 // Edge curve intervals fitted to their vertices across the seam of closed
 // curves, closed pcurves re-started at a point, joined pcurves, and the
 // short-edge removal of an edge whose interval first runs the long way.
-#include "geometry/brep/edge_curve_ends.h"
+#include "geometry/brep/curves/edge_curve_ends.h"
 
 #include <cmath>
 #include <string>
@@ -9,9 +9,9 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/short_edges.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/topology/short_edges.h"
 #include "geometry/eval/curve_eval.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

@@ -1,7 +1,7 @@
 // The fitting drivers: the plane and iso-line shortcuts, the tolerance of
 // a small arc, a trimmed edge's range, the direction of a use, the dump of
 // a fit no attempt makes, the forced fit's warning and the work arrays.
-#include "geometry/brep/edge_curve_fitting.h"
+#include "geometry/brep/curves/edge_curve_fitting.h"
 
 #include <cmath>
 #include <functional>
@@ -13,7 +13,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/direct_edge_curves.h"
+#include "geometry/brep/curves/direct_edge_curves.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/fitting_fixtures.h"

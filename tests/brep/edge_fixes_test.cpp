@@ -14,7 +14,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_conversions.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/progress.h"
 #include "tests/brep/shared_edge_fixture.h"

@@ -2,7 +2,7 @@
 // plane and a cylinder of revolution in place of a drifted circle, edges
 // of one face refused, straight edge pcurves turned into strings, wide
 // arcs kept, and the outward vote of a shell.
-#include "geometry/brep/edge_simplification.h"
+#include "geometry/brep/analysis/edge_simplification.h"
 
 #include <cmath>
 #include <string>
@@ -12,8 +12,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/analytic_conversions.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/curves/analytic_conversions.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "runtime/core/run_state.h"

@@ -3,7 +3,7 @@
 // iso codes of a seam, the tangency forms of faces meeting tangentially
 // along all or part of their edge, and the rows of an edge whose gap was
 // not measured.
-#include "geometry/brep/edge_tolerances.h"
+#include "geometry/brep/analysis/edge_tolerances.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -23,9 +23,9 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/viewer_tol_rows.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "tests/support/block_builder.h"

@@ -1,7 +1,7 @@
 // Face curve lists of the curved fixtures: every (u, v) pole on its edge,
 // the loops closed in (u, v) across the seams, vertex loops and uses
 // without an edge, marks and their ids, and the .gco round trip.
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 
 #include <array>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "gco/records/curves.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/edge_splits.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/splits/edge_splits.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"

@@ -2,7 +2,7 @@
 // the curve's surface image give back their parameter anywhere along it,
 // points off the surface the parameter of the nearest image point, and the
 // failures name what could not be evaluated.
-#include "geometry/brep/face_edge_points.h"
+#include "geometry/brep/curves/face_edge_points.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A face's links to its edges and their vertices: sound faces of the
 // shared fixtures (seams, uses without an edge), and each broken link of a
 // cube face with its line on the error channel.
-#include "geometry/brep/face_links.h"
+#include "geometry/brep/topology/face_links.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_sheets.h"
+#include "geometry/brep/topology/face_sheets.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"

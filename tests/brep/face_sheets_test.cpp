@@ -1,7 +1,7 @@
 // A solid taken apart into one open solid per face: every face keeps its
 // geometry and gets edges and corner vertices of its own, each sheet is
 // sound, and a split that cannot be made leaves the block as it was.
-#include "geometry/brep/face_sheets.h"
+#include "geometry/brep/topology/face_sheets.h"
 
 #include <set>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/face_links.h"
+#include "geometry/brep/topology/face_links.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -2,7 +2,7 @@
 // and ruled surfaces moved onto surfaces of revolution and psurfaces with
 // their (u, v) curves still on their edges, a failed conversion reported
 // while the other faces go on, and the block of a read leg grown first.
-#include "geometry/brep/facet_preparation.h"
+#include "geometry/brep/facets/facet_preparation.h"
 
 #include <array>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/analytic_conversions.h"
-#include "geometry/brep/analytic_face_conversion.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_face_conversion.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_boxes.h"

@@ -1,7 +1,7 @@
 // The facetting preparation's B-rep tables: the id map, edge rows linked to
 // faces and vertices, face rows with their edge lists, polygon crossings,
 // and face rows read back from their attribute rows.
-#include "geometry/brep/facet_topology.h"
+#include "geometry/brep/facets/facet_topology.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_rows.h"
 #include "tests/support/block_builder.h"

@@ -2,7 +2,7 @@
 // against its edge by Open CASCADE on the converted data, the loops closed
 // in (u, v), the special box check, the report flag, uses whose curve is
 // no curve, and the force switches around the forced attempt.
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +11,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

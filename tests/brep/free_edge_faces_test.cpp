@@ -1,6 +1,6 @@
 // The corner tables of free-edge faces, the traces along free side edges
 // and their failures, and the clean-up of small edges and close vertices.
-#include "geometry/brep/free_edge_faces.h"
+#include "geometry/brep/splits/free_edge_faces.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/cell_fixtures.h"
 #include "tests/support/brep/split_fixtures.h"

@@ -7,7 +7,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/face_split.h"
+#include "geometry/brep/splits/face_split.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"

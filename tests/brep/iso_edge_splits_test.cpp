@@ -3,7 +3,7 @@
 // line, the pieces keep to their side, the solid stays sound; the split
 // parameters are trimmed at curve ends and filtered along the line; a
 // failed split puts everything back.
-#include "geometry/brep/iso_edge_splits.h"
+#include "geometry/brep/splits/iso_edge_splits.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 // of the pieces into parts and loops: pole snapping, crossing tests and
 // searches, clamping, slot counts, piece classification, loop tracing and
 // the (u, v) containment test; the same along v lines.
-#include "geometry/brep/iso_splits.h"
+#include "geometry/brep/splits/iso_splits.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/face_split.h"
+#include "geometry/brep/splits/face_split.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "math/bezier_split.h"
 #include "tests/support/block_builder.h"

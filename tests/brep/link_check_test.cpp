@@ -1,7 +1,7 @@
 // The link check of B-rep solids: the report lines of each kind of broken
 // link on the cube, its summary box and result, and silence on sound
 // solids.
-#include "geometry/brep/link_check.h"
+#include "geometry/brep/topology/link_check.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"

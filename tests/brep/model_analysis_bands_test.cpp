@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/brep/model_analysis.h"
+#include "geometry/brep/analysis/model_analysis.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/small_feature_fixtures.h"
 #include "tests/support/test_env.h"

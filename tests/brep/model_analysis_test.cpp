@@ -1,7 +1,7 @@
 // The model analysis report: the clean cube's lines and rows, repeated
 // runs, the exceptions of moved entities, the report's summaries, the hook
 // check of pcurves and the connectivity and adjacency checks.
-#include "geometry/brep/model_analysis.h"
+#include "geometry/brep/analysis/model_analysis.h"
 
 #include <array>
 #include <cmath>
@@ -16,9 +16,9 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/viewer_tol_rows.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

@@ -3,7 +3,7 @@
 // at both knots of that span into three faces of its shell; every piece is
 // sound, the hole goes to the piece round it, the mark goes, and a
 // PDEGEN other than 6 is left alone.
-#include "geometry/brep/partial_degeneracy.h"
+#include "geometry/brep/curves/partial_degeneracy.h"
 
 #include <cmath>
 #include <string>
@@ -13,7 +13,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_split.h"
+#include "geometry/brep/splits/face_split.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"

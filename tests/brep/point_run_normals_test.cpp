@@ -1,6 +1,6 @@
 // Point runs inverted onto surfaces and the iso-line, run-end, seam-step,
 // plane-frame and knot-line workers.
-#include "geometry/brep/point_run_normals.h"
+#include "geometry/brep/curves/point_run_normals.h"
 
 #include <cmath>
 #include <string>

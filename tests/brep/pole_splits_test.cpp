@@ -2,7 +2,7 @@
 // prepares its solids: a meridian circle through both poles of a sphere
 // face is cut twice, an edge that ends at a pole is not cut, and a face on
 // a surface without collapsed sides is left alone.
-#include "geometry/brep/pole_splits.h"
+#include "geometry/brep/splits/pole_splits.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,9 +10,9 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/model_analysis.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/analysis/model_analysis.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"

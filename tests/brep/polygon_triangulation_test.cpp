@@ -2,7 +2,7 @@
 // polygon (their areas sum to its area) and none is inverted; the square's
 // and the near-straight quad's diagonals, repeats, spikes, lines and the
 // polygon that cannot be cut.
-#include "geometry/brep/polygon_triangulation.h"
+#include "geometry/brep/facets/polygon_triangulation.h"
 
 #include <algorithm>
 #include <array>

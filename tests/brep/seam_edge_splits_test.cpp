@@ -1,7 +1,7 @@
 // An edge use of a face on a closed surface cut at a list of parameters of
 // its (u, v) curve: real edges with their 3D curves and partner uses, uses
 // without edge, cuts at an edge's end and seam edges used twice by a face.
-#include "geometry/brep/seam_edge_splits.h"
+#include "geometry/brep/splits/seam_edge_splits.h"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +11,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "tests/support/block_builder.h"

@@ -1,6 +1,6 @@
 // The (u, v) boundary curves of a face cut at the seam of its closed
 // surface, and the angle two edges make at a vertex.
-#include "geometry/brep/seam_pcurve_splits.h"
+#include "geometry/brep/splits/seam_pcurve_splits.h"
 
 #include <array>
 #include <cmath>
@@ -10,8 +10,8 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/edge_angles.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/edge_angles.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

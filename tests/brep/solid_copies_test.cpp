@@ -2,7 +2,7 @@
 // into another block and into its own block when that must grow, with the
 // failures that leave the target as it was; whole solids into compact
 // blocks, through the .gco file.
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 
 #include <functional>
 #include <string>
@@ -12,8 +12,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -4,7 +4,7 @@
 // the same surface as before, the pass can be switched off, a face that
 // fails leaves an open solid that is still linked, and the face loop
 // services on their own.
-#include "geometry/brep/solid_validation.h"
+#include "geometry/brep/analysis/solid_validation.h"
 
 #include <algorithm>
 #include <array>
@@ -22,14 +22,14 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_loops.h"
-#include "geometry/brep/face_orientation.h"
-#include "geometry/brep/face_split.h"
-#include "geometry/brep/link_check.h"
-#include "geometry/brep/surface_check_splits.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/face_loops.h"
+#include "geometry/brep/topology/face_orientation.h"
+#include "geometry/brep/splits/face_split.h"
+#include "geometry/brep/topology/link_check.h"
+#include "geometry/brep/splits/surface_check_splits.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/brep/domain_periods.h"
+#include "geometry/brep/curves/domain_periods.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"

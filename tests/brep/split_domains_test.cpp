@@ -1,7 +1,7 @@
 // The new entities of the parts of a face split: part surfaces cut to their
 // side of the line, and boundary edges along the line that the two parts
 // share with opposite senses.
-#include "geometry/brep/split_domains.h"
+#include "geometry/brep/splits/split_domains.h"
 
 #include <cmath>
 #include <string>

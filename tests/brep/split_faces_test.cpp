@@ -2,7 +2,7 @@
 // the face's domain once, their areas add up, the boundary edges along the
 // line are shared with opposite senses, every face is sound, and a split
 // that fails leaves the block as it was.
-#include "geometry/brep/split_faces.h"
+#include "geometry/brep/splits/split_faces.h"
 
 #include <cmath>
 #include <string>
@@ -11,7 +11,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_split.h"
+#include "geometry/brep/splits/face_split.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "tests/support/alloc_failures.h"

@@ -1,7 +1,7 @@
 // Walks along the side lines of split cells: uses from corner to corner,
 // cut where a neighbouring cell's piece starts, and side edges shared by
 // the two cells that walk them.
-#include "geometry/brep/split_side_walks.h"
+#include "geometry/brep/splits/split_side_walks.h"
 
 #include <array>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/curve_eval.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/split_fixtures.h"

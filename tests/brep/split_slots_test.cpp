@@ -1,6 +1,6 @@
 // Slots of a face split: empty and deleted slots from the lowest id on are
 // reused first, one per split; the rest are appended.
-#include "geometry/brep/split_slots.h"
+#include "geometry/brep/splits/split_slots.h"
 
 #include <vector>
 

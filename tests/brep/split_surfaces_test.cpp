@@ -1,6 +1,6 @@
 // The part surface of a face split: poles beyond the part's box dropped,
 // the copy cut to the box and still naming the same points inside it.
-#include "geometry/brep/split_surfaces.h"
+#include "geometry/brep/splits/split_surfaces.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 // to the piece it lies in, a point on the cut to both pieces, and a point
 // no piece holds stays with the parent face; with the switch off nothing
 // changes.
-#include "geometry/brep/surface_check_splits.h"
+#include "geometry/brep/splits/surface_check_splits.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/block_copy.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/split_faces.h"
+#include "geometry/brep/splits/split_faces.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/split_fixtures.h"

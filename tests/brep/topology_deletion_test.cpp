@@ -1,7 +1,7 @@
 // Edge deletion and vertex edge lists: refusals that leave the block as it
 // was, the slots an edge deletion empties, the faces an edge bounds alone,
 // and appending to a vertex's edge list.
-#include "geometry/brep/topology_deletion.h"
+#include "geometry/brep/topology/topology_deletion.h"
 
 #include <functional>
 #include <string>
@@ -9,8 +9,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/link_check.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/link_check.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

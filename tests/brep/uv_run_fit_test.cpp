@@ -8,7 +8,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/uv_curve_fit.h"
+#include "geometry/brep/curves/uv_curve_fit.h"
 #include "geometry/eval/curve_projection.h"
 #include "tests/support/test_env.h"
 

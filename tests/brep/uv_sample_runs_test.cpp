@@ -1,7 +1,7 @@
 // (u, v) sample runs: projection in two halves, continuity across seams,
 // snapping onto box sides, tangents, run ends at collapsed sides and the
 // count of run-end contacts.
-#include "geometry/brep/uv_sample_runs.h"
+#include "geometry/brep/curves/uv_sample_runs.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 // The span-wise (u, v) fit: straight runs, smooth and corner joints, the
 // forced tolerance, the surface break lines, the refinement of failed
 // intervals and the forced fit's report.
-#include "geometry/brep/uv_span_fit.h"
+#include "geometry/brep/curves/uv_span_fit.h"
 
 #include <array>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/uv_sample_runs.h"
+#include "geometry/brep/curves/uv_sample_runs.h"
 #include "geometry/convert/plane_uv_curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_boxes.h"

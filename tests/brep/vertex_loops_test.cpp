@@ -1,6 +1,6 @@
 // Vertex loops made at the collapsed sides that a face covers: from a loop
 // that wraps once round the surface, from the loops' areas, and the refusals.
-#include "geometry/brep/vertex_loops.h"
+#include "geometry/brep/topology/vertex_loops.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/topology_deletion.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/topology/topology_deletion.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

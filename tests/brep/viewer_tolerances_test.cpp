@@ -2,7 +2,7 @@
 // seams and closed edges, the linking of edge and vertex records, the edge
 // type encoding, corner codes, (u, v) unwrapping and the clearing of the
 // check's rows.
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"

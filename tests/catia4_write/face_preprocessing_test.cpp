@@ -17,7 +17,7 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_conversions.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"

@@ -16,7 +16,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_conversions.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_dispatch.h"

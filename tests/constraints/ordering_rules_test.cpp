@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/constraints/annulus_order.h"
 #include "geometry/constraints/constraint_fixer.h"
 #include "geometry/constraints/constraint_matchers.h"

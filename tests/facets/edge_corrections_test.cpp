@@ -11,7 +11,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/facets/facet_records.h"
 #include "runtime/core/run_state.h"
 #include "tests/facets/facet_test_support.h"

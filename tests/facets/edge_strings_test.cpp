@@ -13,8 +13,8 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/facets/curve_segments.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"

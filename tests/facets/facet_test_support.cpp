@@ -6,7 +6,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
-#include "geometry/brep/facet_steps.h"
+#include "geometry/brep/facets/facet_steps.h"
 #include "geometry/convert/plane_uv_curves.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/reverse.h"

@@ -2,7 +2,7 @@
 // recognised shapes and senses, the round trip analytic -> revolution ->
 // analytic, the revolution's points on the analytic surface, refusals, the
 // generator snap and the profile area.
-#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_conversions.h"
 
 #include <cmath>
 #include <functional>

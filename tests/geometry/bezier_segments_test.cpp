@@ -1,7 +1,7 @@
 // Bezier segments of B-spline curves: exact for polynomial curves, within
 // the tolerance and at one degree for rational ones; de Casteljau halves
 // against the whole segment; tangents against finite differences.
-#include "geometry/brep/bezier_segments.h"
+#include "geometry/brep/curves/bezier_segments.h"
 
 #include <cmath>
 #include <numbers>

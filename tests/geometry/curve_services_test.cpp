@@ -1,6 +1,6 @@
 // Curve services of the B-rep layer: range changes by gco id, conic lengths
 // over a range and the ordering of two parameters on closed curves.
-#include "geometry/brep/curve_services.h"
+#include "geometry/brep/curves/curve_services.h"
 
 #include <cmath>
 #include <numbers>

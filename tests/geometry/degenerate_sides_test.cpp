@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/degenerate_sides.h"
+#include "geometry/brep/curves/degenerate_sides.h"
 #include "tests/support/test_env.h"
 
 namespace {

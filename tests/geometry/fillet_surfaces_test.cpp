@@ -15,7 +15,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/eval/psurface_eval.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

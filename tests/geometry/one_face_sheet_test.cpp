@@ -1,7 +1,7 @@
 // One-face open solids on closed surfaces: the three closure cases, a
 // side that collapses to a point, the .gco round trip, and failures that
 // leave the block as it was.
-#include "geometry/brep/one_face_sheet.h"
+#include "geometry/brep/topology/one_face_sheet.h"
 
 #include <cmath>
 #include <functional>

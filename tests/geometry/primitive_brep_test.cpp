@@ -12,7 +12,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/parallelogram_face.h"
+#include "geometry/brep/topology/parallelogram_face.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "math/vectors.h"

@@ -1,6 +1,6 @@
 // Boxes of surfaces of revolution whose generator ends lie almost on the
 // axis: the ends snapped onto it, the collapsed-side codes, and refusals.
-#include "geometry/brep/srev_range.h"
+#include "geometry/brep/curves/srev_range.h"
 
 #include <cmath>
 #include <numbers>

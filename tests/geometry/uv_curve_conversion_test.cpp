@@ -10,7 +10,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
-#include "geometry/brep/uv_curve_fit.h"
+#include "geometry/brep/curves/uv_curve_fit.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/curve_eval.h"

@@ -19,7 +19,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"

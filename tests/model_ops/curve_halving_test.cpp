@@ -1,5 +1,5 @@
 // Halving a curve between two slots of a block.
-#include "geometry/brep/curve_halving.h"
+#include "geometry/brep/curves/curve_halving.h"
 
 #include <cmath>
 #include <functional>

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gco/records/curves.h"
-#include "geometry/brep/curve_param_splits.h"
+#include "geometry/brep/curves/curve_param_splits.h"
 #include "geometry/eval/curve_eval.h"
-#include "geometry/brep/curve_halving.h"
+#include "geometry/brep/curves/curve_halving.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"

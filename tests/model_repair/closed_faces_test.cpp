@@ -13,7 +13,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -12,7 +12,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_surfaces.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_split.h"
+#include "geometry/brep/splits/face_split.h"
 #include "geometry/facets/face_facets.h"
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"

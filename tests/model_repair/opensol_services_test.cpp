@@ -4,7 +4,7 @@
 #include "model_repair/opensol_services.h"
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep_fixtures.h"

@@ -4,7 +4,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "model_repair/sew_solid_faces.h"
-#include "psbody/primitive_body.h"
+#include "psbody/bodies/primitive_body.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"

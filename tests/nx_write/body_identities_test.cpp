@@ -23,7 +23,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/parasolid/kernel_attributes.h"
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"

@@ -21,7 +21,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
-#include "psbody/brep_solid_body.h"
+#include "psbody/bodies/brep_solid_body.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/nxopen/nx_body_samples.h"

@@ -9,7 +9,7 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "psbody/brep_preparation.h"
+#include "psbody/repairs/brep_preparation.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_fixtures.h"

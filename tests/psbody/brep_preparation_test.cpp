@@ -13,7 +13,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/surface/surface_boxes.h"
-#include "psbody/brep_preparation.h"
+#include "psbody/repairs/brep_preparation.h"
 #include "geometry/primitives/kernel_preparation.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -11,7 +11,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/surface/surface_boxes.h"
-#include "psbody/closed_face_surfaces.h"
+#include "psbody/repairs/closed_face_surfaces.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/prep_fixtures.h"
 #include "tests/support/brep/split_fixtures.h"

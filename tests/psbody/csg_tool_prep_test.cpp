@@ -14,7 +14,7 @@
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "psbody/csg_tool_prep.h"
+#include "psbody/geometry/csg_tool_prep.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"

@@ -13,7 +13,7 @@
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_readback.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"

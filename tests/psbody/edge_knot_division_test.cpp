@@ -14,7 +14,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "psbody/edge_knot_division.h"
+#include "psbody/repairs/edge_knot_division.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/prep_fixtures.h"
 #include "tests/support/curve_records.h"

@@ -11,7 +11,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/eval/curve_eval.h"
-#include "psbody/edge_repairs.h"
+#include "psbody/repairs/edge_repairs.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"

@@ -5,7 +5,7 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/face_areas.h"
+#include "geometry/brep/topology/face_areas.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"

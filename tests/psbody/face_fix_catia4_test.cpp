@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/viewer_tol_rows.h"
-#include "psbody/face_fix_loop.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "psbody/repairs/face_fix_loop.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4/catia4_model_file_fixture.h"
 #include "tests/support/catia4/catia4_volume_builder.h"

@@ -1,7 +1,7 @@
 // The small-feature repair of B-rep solids: the fix loop over the
 // tolerance check's measures, sliver faces, edge spikes, and faces whose
 // loops touch themselves or each other.
-#include "psbody/face_fix_loop.h"
+#include "psbody/repairs/face_fix_loop.h"
 
 #include <array>
 #include <cmath>
@@ -17,13 +17,13 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/brep_slots.h"
-#include "geometry/brep/face_curvelist.h"
-#include "geometry/brep/viewer_tol_rows.h"
-#include "geometry/brep/viewer_tolerances.h"
-#include "psbody/face_fix_pinches.h"
-#include "psbody/face_fix_slivers.h"
-#include "psbody/face_fix_spikes.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/analysis/viewer_tol_rows.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
+#include "psbody/repairs/face_fix_pinches.h"
+#include "psbody/repairs/face_fix_slivers.h"
+#include "psbody/repairs/face_fix_spikes.h"
 #include "runtime/core/progress.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"

@@ -13,7 +13,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_boxes.h"
-#include "psbody/face_repairs.h"
+#include "psbody/repairs/face_repairs.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/curve_records.h"

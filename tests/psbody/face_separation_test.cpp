@@ -11,7 +11,7 @@
 #include "gco/access/solid_attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
-#include "psbody/face_separation.h"
+#include "psbody/bodies/face_separation.h"
 #include "gco/records/psurface_plane.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"

@@ -12,7 +12,7 @@
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
-#include "psbody/face_splits.h"
+#include "psbody/repairs/face_splits.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/test_env.h"

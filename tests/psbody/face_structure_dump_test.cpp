@@ -1,7 +1,7 @@
 // The structure dump of a GCO face: heading, owner and units lines, the
 // domain checks with the cylinder's exemptions, the bounds of (u, v) edge
 // curves, the 3D edge checks and the deviation measures.
-#include "psbody/face_structure_dump.h"
+#include "psbody/reports/face_structure_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"

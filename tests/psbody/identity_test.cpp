@@ -11,7 +11,7 @@
 #include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "runtime/core/run_state.h"
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "psbody/message_holds.h"
+#include "psbody/bodies/message_holds.h"
 #include "runtime/core/progress.h"
 #include "tests/support/test_env.h"
 

@@ -24,7 +24,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/primitive_body.h"
+#include "psbody/bodies/primitive_body.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"

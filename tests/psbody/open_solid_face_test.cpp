@@ -2,7 +2,7 @@
 // faces with gaps, short edges and open loops against the tolerances of the
 // retries, the restarts without roll-back, the NX session's marks, and what
 // the block and the new sheet look like afterwards.
-#include "psbody/open_solid_face.h"
+#include "psbody/bodies/open_solid_face.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

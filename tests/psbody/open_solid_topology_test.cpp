@@ -1,7 +1,7 @@
 // An open solid as one kernel sheet with its topology: the square sheet
 // made whole (its ring face pierced), the mend of a body the check finds
 // faulty, and a solid that cannot be copied.
-#include "psbody/open_solid_topology.h"
+#include "psbody/bodies/open_solid_topology.h"
 
 #include <gtest/gtest.h>
 

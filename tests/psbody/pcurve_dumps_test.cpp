@@ -1,6 +1,6 @@
 // The pcurve checks of the face structure dump: breakpoint tangency, spikes,
 // the structure dump and the derivative evaluation on a segment.
-#include "psbody/pcurve_dumps.h"
+#include "psbody/reports/pcurve_dumps.h"
 
 #include <gtest/gtest.h>
 

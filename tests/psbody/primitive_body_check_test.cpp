@@ -2,7 +2,7 @@
 // after vertices found off their curves, the faults a body is kept with or
 // deleted for; the colour, translucency and identity attributes of the
 // entities made.
-#include "psbody/primitive_body.h"
+#include "psbody/bodies/primitive_body.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_identity.h"
+#include "psbody/bodies/ps_identity.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"

@@ -1,6 +1,6 @@
 // One kernel solid made in one piece from a GCO B-rep solid: topology,
 // geometry, tolerances and the check, and what a failure leaves behind.
-#include "psbody/primitive_body.h"
+#include "psbody/bodies/primitive_body.h"
 
 #include <gtest/gtest.h>
 

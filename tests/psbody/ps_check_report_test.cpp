@@ -1,7 +1,7 @@
 // The report of the kernel checker's faults on a body made from a GCO
 // solid: which faults keep the body, and the lines that relate each fault
 // to the GCO entities.
-#include "psbody/ps_check_report.h"
+#include "psbody/reports/ps_check_report.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
-#include "psbody/ps_topology.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/bodies/ps_topology.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"

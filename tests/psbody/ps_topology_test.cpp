@@ -1,5 +1,5 @@
 // The kernel topology of GCO solids and open solids made in one call.
-#include "psbody/ps_topology.h"
+#include "psbody/bodies/ps_topology.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "gco/records/brep_topology.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_check_report.h"
+#include "psbody/reports/ps_check_report.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"

@@ -19,7 +19,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/run_state.h"
 
 namespace psb {

@@ -1,7 +1,7 @@
 // The psurface checks of the face structure dump: C1 continuity of the
 // control net, the knot list report, the derivative dump and its patch
 // corner derivatives.
-#include "psbody/psurface_checks.h"
+#include "psbody/reports/psurface_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_sheets.h"
+#include "psbody/geometry/ps_sheets.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"

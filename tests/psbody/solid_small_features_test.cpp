@@ -2,7 +2,7 @@
 // with a source id is measured and repaired, one without is left alone,
 // and a solid whose measurement fails makes the answer -1 without holding
 // up the others.
-#include "psbody/solid_small_features.h"
+#include "psbody/repairs/solid_small_features.h"
 
 #include <set>
 

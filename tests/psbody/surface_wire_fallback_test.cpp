@@ -2,7 +2,7 @@
 // surface sheet and one wire body per edge, the GCO to Parasolid programs'
 // sheet from the face's own topology, and the surface of a reversed face
 // left as it was.
-#include "psbody/surface_wire_fallback.h"
+#include "psbody/bodies/surface_wire_fallback.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "math/vectors.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_surfaces.h"
+#include "psbody/geometry/ps_surfaces.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"

@@ -1,7 +1,7 @@
 // Tolerant modelling: the GCO solid's gaps kept as tolerance rows, the
 // corner gaps of its loops, and the tolerances given to kernel edges and
 // vertices with their retries.
-#include "psbody/tolerant_modelling.h"
+#include "psbody/bodies/tolerant_modelling.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
-#include "psbody/ps_topology.h"
+#include "psbody/geometry/ps_curves.h"
+#include "psbody/bodies/ps_topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"

@@ -1,6 +1,6 @@
 // Short edges and faces of two coincident edges taken out of a GCO B-rep
 // under tolerant modelling.
-#include "psbody/tolerant_short_edges.h"
+#include "psbody/bodies/tolerant_short_edges.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/viewer_tolerances.h"
+#include "geometry/brep/analysis/viewer_tolerances.h"
 #include "geometry/eval/curve_projection.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/brep_slots.h"
-#include "psbody/uv_corner_join.h"
+#include "geometry/brep/topology/brep_slots.h"
+#include "psbody/repairs/uv_corner_join.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/test_env.h"

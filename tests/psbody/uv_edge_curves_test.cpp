@@ -13,7 +13,7 @@
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/reverse.h"
-#include "psbody/uv_edge_curves.h"
+#include "psbody/repairs/uv_edge_curves.h"
 #include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"

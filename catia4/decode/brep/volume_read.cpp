@@ -18,7 +18,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/link_check.h"
+#include "geometry/brep/topology/link_check.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -5,7 +5,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/surface/surface_trim.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -6,7 +6,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/brep/curve_services.h"
+#include "geometry/brep/curves/curve_services.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
 #include "geometry/eval/curve_projection.h"

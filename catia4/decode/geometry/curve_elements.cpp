@@ -17,7 +17,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/degenerate_sides.h"
+#include "geometry/brep/curves/degenerate_sides.h"
 #include "geometry/convert/patch_surface.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/surface/surface_boxes.h"

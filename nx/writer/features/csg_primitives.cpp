@@ -23,9 +23,9 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
-#include "psbody/pipe_solids.h"
-#include "psbody/primitive_body.h"
-#include "psbody/primitive_solids.h"
+#include "psbody/geometry/pipe_solids.h"
+#include "psbody/bodies/primitive_body.h"
+#include "psbody/geometry/primitive_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -5,7 +5,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/convert/plane_recognition.h"
 #include "geometry/surface/surface_boxes.h"
 #include "runtime/core/progress.h"

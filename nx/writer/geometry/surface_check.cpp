@@ -20,7 +20,7 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/ps_curves.h"
+#include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

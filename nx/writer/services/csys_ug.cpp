@@ -15,7 +15,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/entity_dumps.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_conversions.h"
 #include "geometry/convert/plane_recognition.h"
 #include "geometry/convert/swept_recognition.h"
 #include "geometry/eval/curve_eval.h"

@@ -23,7 +23,7 @@
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_topology.h"
-#include "psbody/brep_solid_body.h"
+#include "psbody/bodies/brep_solid_body.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"

@@ -13,7 +13,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/brep/solid_copies.h"
+#include "geometry/brep/topology/solid_copies.h"
 #include "nx/writer/solids/body_identities.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/palette.h"

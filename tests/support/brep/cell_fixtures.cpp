@@ -11,7 +11,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/brep/curve_services.h"
+#include "geometry/brep/curves/curve_services.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/surface/surface_boxes.h"

@@ -10,7 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/pcurve.h"
-#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "tests/support/curve_records.h"

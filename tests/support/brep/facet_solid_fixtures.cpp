@@ -10,8 +10,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/brep/analytic_conversions.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/analytic_conversions.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/surface/surface_dispatch.h"
 
 namespace facet_solids {

@@ -11,7 +11,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/topology.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/surface/surface_boxes.h"

@@ -2,7 +2,7 @@
 
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/curves/face_curvelist.h"
 
 Brep_fixture_ids add_plane_polygon_sheet(Test_block& block, const std::vector<std::array<double, 3>>& vertices,
                                          const std::vector<std::array<int, 2>>& edges,
