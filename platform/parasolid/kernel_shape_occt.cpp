@@ -328,6 +328,31 @@ TopoDS_Face sphere_face_clear_of_loops(Kernel_shape& c, const Handle(Geom_Surfac
   return made;
 }
 
+// How many times a ring of edges runs round a surface closed in u: its
+// points' u followed along the edges (0 for a loop that closes inside the
+// period, 1 for a band's rim).
+int u_turns(const std::vector<TopoDS_Edge>& ring, const Handle(Geom_Surface)& surface, double period) {
+  ShapeAnalysis_Edge analysis;
+  double total = 0, last = 0;
+  bool first = true;
+  for (const TopoDS_Edge& e : ring) {
+    Handle(Geom_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.Curve3d(e, curve, f, l, Standard_True)) return -1;
+    constexpr int samples = 16;
+    for (int k = 0; k <= samples; ++k) {
+      GeomAPI_ProjectPointOnSurf on(curve->Value(f + (l - f) * k / samples), surface);
+      if (on.NbPoints() < 1) return -1;
+      double u = 0, v = 0;
+      on.LowerDistanceParameters(u, v);
+      if (!first) total += std::remainder(u - last, period);
+      last = u;
+      first = false;
+    }
+  }
+  return static_cast<int>(std::lround(std::fabs(total) / period));
+}
+
 }  // namespace
 
 int kernel_shape_tag(const Kernel_shape& c, const TopoDS_Shape& s) {
@@ -489,7 +514,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
       }
       const bool forward = f->properties[KF_SENSE].ints[0] == 1;
       TopoDS_Face made;
-      const std::vector<int>& loops = f->properties[KF_LOOPS].ints;
+      std::vector<int> loops = f->properties[KF_LOOPS].ints;
       if (loops.empty()) {
         const int type = store_find(s, surface_tag)->type;
         if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;
@@ -517,6 +542,29 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           }
           rings.push_back(std::move(ring));
         }
+        // A band with holes on a cylinder or cone: its two rims (the loops
+        // that run round the period) first, the holes after them.
+        bool holes = false;
+        if (u_closed && !v_closed && !revolved && loops.size() > 2) {
+          std::vector<std::size_t> rims, others;
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            const int turns = u_turns(rings[k], surface, surface->UPeriod());
+            if (turns < 0) return KERNEL_EVALUATION_FAILED;
+            (turns == 1 ? rims : others).push_back(k);
+          }
+          if (rims.size() == 2) {
+            rims.insert(rims.end(), others.begin(), others.end());
+            std::vector<int> ordered_loops;
+            std::vector<std::vector<TopoDS_Edge>> ordered_rings;
+            for (std::size_t k : rims) {
+              ordered_loops.push_back(loops[k]);
+              ordered_rings.push_back(rings[k]);
+            }
+            loops = std::move(ordered_loops);
+            rings = std::move(ordered_rings);
+            holes = true;
+          }
+        }
         std::vector<TopoDS_Wire> wires;
         TopoDS_Edge seam, pole_edge;
         double pole_v = 0, pole_u = 0;
@@ -526,7 +574,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         double seam_at = 0, seam_from = 0, seam_to = 0;
         double seam_start = 0;  // the parameter the seam was asked to start at
         int seam_low = 0;
-        if (u_closed && loops.size() == 2) {
+        if (u_closed && (loops.size() == 2 || holes)) {
           // A band around a surface closed in u: both loops joined into one
           // wire by a seam along the u = constant line through a vertex of
           // each (the kernel's topology has no seam).
@@ -606,6 +654,13 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
+          for (std::size_t k = 2; k < rings.size(); ++k) {
+            TopoDS_Wire hole;
+            builder.MakeWire(hole);
+            for (const TopoDS_Edge& e : rings[k]) builder.Add(hole, e);
+            c.tag_of[hole.TShape().get()] = loops[k];
+            wires.push_back(hole);
+          }
         } else if ((surface_type == KT_SPHERE || surface_type == KT_CONE) && loops.size() == 1 && rings[0].size() == 1 &&
                    ShapeAnalysis_Edge().FirstVertex(rings[0][0]).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0][0]))) {
           // A cap bounded by one circle (of a sphere or a cone): a seam from
@@ -842,6 +897,36 @@ int kernel_convert_body(int body, Kernel_shape& c) {
                 if (!analysis.PCurve(e, made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
                 rebuild.ReplacePCurve(e, Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(slide, 0))), made);
               }
+            // Each hole's parameter lines joined edge to edge, and the hole
+            // inside the band's period (one across the seam is not taken).
+            for (std::size_t k = 2; k < rings.size(); ++k) {
+              std::vector<double> shifts(rings[k].size(), 0);
+              double low = HUGE_VAL, high = -HUGE_VAL;
+              gp_Pnt2d end;
+              for (std::size_t i = 0; i < rings[k].size(); ++i) {
+                Handle(Geom2d_Curve) curve;
+                double f = 0, l = 0;
+                if (!analysis.PCurve(rings[k][i], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+                if (i > 0) shifts[i] = period * std::round((end.X() - curve->Value(f).X()) / period);
+                end = curve->Value(l).Translated(gp_Vec2d(shifts[i], 0));
+                for (int j = 0; j <= 8; ++j) {
+                  const double x = curve->Value(f + (l - f) * j / 8).X() + shifts[i];
+                  low = std::min(low, x);
+                  high = std::max(high, x);
+                }
+              }
+              const double place = period * std::floor((low - lows[0]) / period);
+              if (high - place > lows[0] + period + 1e-9 || low - place < lows[0] - 1e-9) return KERNEL_NOT_OFFERED;
+              for (std::size_t i = 0; i < rings[k].size(); ++i) {
+                const double shift = shifts[i] - place;
+                if (shift == 0) continue;
+                Handle(Geom2d_Curve) curve;
+                double f = 0, l = 0;
+                if (!analysis.PCurve(rings[k][i], made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
+                rebuild.ReplacePCurve(rings[k][i],
+                                      Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(shift, 0))), made);
+              }
+            }
           }
           if (!pole_edge.IsNull()) {
             // The circle's parameter line over the period the pole's edge

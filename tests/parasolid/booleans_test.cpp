@@ -575,3 +575,72 @@ TEST_F(BooleansTest, SpheresAndCapsCutHaveTheVolumesOfTheirClosedForms) {
     }
   }
 }
+
+namespace {
+
+// A box from one corner to the other.
+int block(const kt::Vec& low, const kt::Vec& high) {
+  std::vector<kb::Point> points = kb::cube_points(1);
+  for (kb::Point& p : points)
+    for (int k = 0; k < 3; ++k) p[k] = low[k] + p[k] * (high[k] - low[k]);
+  const kb::Made m = kb::polyhedron(points, kb::cube_faces(), KERNEL_CREATE_SOLID);
+  EXPECT_TRUE(m.ok()) << m.error;
+  return m.body;
+}
+
+}  // namespace
+
+// Cuts that meet the seams of periodic surfaces or leave a face of many
+// loops on one: windows through a cylinder's side (clear of its seam),
+// halves of a sphere and of a cylinder along their frames' seams and
+// equator, a tilted hollow cylinder.  Each result clean with its
+// closed-form volume.
+TEST_F(BooleansTest, CutsAtSeamsAndFacesOfManyLoopsHaveTheirClosedForms) {
+  const double r = 0.05, h = 0.1, a = 0.03, inner = 0.03;
+  const double segment = r * r * std::acos(a / r) - a * std::sqrt(r * r - a * a);
+  const kt::Vec tilted = {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)};
+  struct Case {
+    const char* name;
+    std::function<std::pair<int, std::vector<int>>()> make;
+    double volume;
+  };
+  const Case cases[] = {
+      {"a window through a cylinder's far side",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({-1, -1, 0.03}, {-a, 1, 0.07})}); },
+       pi * r * r * h - 0.04 * segment},
+      {"two windows through a cylinder's side",
+       [&] {
+         return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h),
+                               std::vector<int>{block({-1, -1, 0.03}, {-a, 1, 0.07}), block({-1, -1, 0.075}, {1, -a, 0.09})});
+       },
+       pi * r * r * h - 0.055 * segment},
+      {"a sphere's lower half", [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({-1, -1, 0}, {1, 1, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a sphere's half beside the y z plane",
+       [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({0, -1, -1}, {1, 1, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a cylinder's half beside the x z plane",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({-1, 0, -1}, {1, 1, 1})}); },
+       pi * r * r * h / 2},
+      {"a cylinder's half beside the y z plane",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({0, -1, -1}, {1, 1, 1})}); },
+       pi * r * r * h / 2},
+      {"a tilted hollow cylinder",
+       [&] {
+         const kt::Vec back = {-0.05 * h * tilted[0], -0.05 * h * tilted[1], -0.05 * h * tilted[2]};
+         return std::make_pair(cylinder({0, 0, 0}, tilted, r, h), std::vector<int>{cylinder(back, tilted, inner, 1.1 * h)});
+       },
+       pi * (r * r - inner * inner) * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const auto [target, tools] = c.make();
+    const Outcome out = run(SUBBYS, target, tools);
+    EXPECT_EQ(out.code, 0);
+    if (out.code != 0) continue;
+    EXPECT_EQ(out.bodies.size(), 1u);
+    EXPECT_NEAR(kt::volume_of(target), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faults_of(target), "");
+  }
+}
