@@ -353,6 +353,64 @@ int u_turns(const std::vector<TopoDS_Edge>& ring, const Handle(Geom_Surface)& su
   return static_cast<int>(std::lround(std::fabs(total) / period));
 }
 
+// A loop of meridians on a sphere (a lune between two, running pole to
+// pole): its parameter lines put so that the meridians it climbs lie a
+// turn's fraction to the right of those it descends, as the face between
+// them needs (each was projected on its own, either side of the seam).
+// False when an edge has no parameter line; a loop of other edges is left.
+bool place_meridians(const std::vector<TopoDS_Edge>& ring, const TopoDS_Face& face) {
+  ShapeAnalysis_Edge analysis;
+  struct Line {
+    double u;
+    bool up;
+  };
+  std::vector<Line> lines;
+  for (const TopoDS_Edge& e : ring) {
+    Handle(Geom2d_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.PCurve(e, face, curve, f, l, Standard_True)) return false;
+    const gp_Pnt2d a = curve->Value(f), b = curve->Value(l), m = curve->Value(0.5 * (f + l));
+    if (std::fabs(a.X() - b.X()) > 1e-9 || std::fabs(a.X() - m.X()) > 1e-9 || std::fabs(a.Y() - b.Y()) < 1e-9) return true;
+    lines.push_back({a.X(), b.Y() > a.Y()});
+  }
+  if (lines.empty()) return true;
+  const double turn = 2 * M_PI;
+  double up = 0, down = 0;
+  bool have_up = false, have_down = false;
+  for (const Line& line : lines) {
+    double& at = line.up ? up : down;
+    bool& have = line.up ? have_up : have_down;
+    if (!have) {
+      at = line.u;
+      have = true;
+    } else if (std::fabs(std::remainder(line.u - at, turn)) > 1e-9) {
+      return true;  // more than one meridian each way: not a lune
+    }
+  }
+  if (!have_up || !have_down) return true;
+  const double place_down = up - (up - down - turn * std::floor((up - down) / turn));
+  ShapeBuild_Edge rebuild;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const double want = lines[i].up ? up : place_down;
+    const double shift = want - lines[i].u;
+    if (std::fabs(shift) < 1e-9) continue;
+    Handle(Geom2d_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.PCurve(ring[i], face, curve, f, l, Standard_False)) return false;
+    rebuild.ReplacePCurve(ring[i], Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(shift, 0))), face);
+  }
+  return true;
+}
+
+// Whether an edge of the face is made from a fin's SP curve (its parameter
+// line is on the surface object of the record).
+bool on_fin_curves(const Store& s, const Kernel_shape& c, int face) {
+  for (int loop : store_find(s, face)->properties[KF_LOOPS].ints)
+    for (int fin : store_find(s, loop)->properties[KL_FINS].ints)
+      if (c.fin_of.count(store_find(s, fin)->properties[KN_EDGE].ints[0])) return true;
+  return false;
+}
+
 }  // namespace
 
 int kernel_shape_tag(const Kernel_shape& c, const TopoDS_Shape& s) {
@@ -511,6 +569,18 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           !turned.IsNull()) {
         surface = turned;
         c.turned[face] = turned;
+      }
+      bool own_copy = false;
+      if (const int type = store_find(s, surface_tag)->type;
+          (type == KT_CYLINDER || type == KT_CONE || type == KT_SPHERE) && !c.turned.count(face) &&
+          !on_fin_curves(s, c, face)) {
+        // A face on a cylinder, cone or sphere on a surface object of its
+        // own: an edge two faces of the surface share along its seam line
+        // then has a parameter line on each, a period apart where they
+        // need it.
+        surface = Handle(Geom_Surface)::DownCast(surface->Copy());
+        c.turned[face] = surface;
+        own_copy = true;
       }
       const bool forward = f->properties[KF_SENSE].ints[0] == 1;
       TopoDS_Face made;
@@ -797,6 +867,9 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             if (changed) made = fixed;
           }
         }
+        if (surface_type == KT_SPHERE && seam.IsNull())
+          for (const std::vector<TopoDS_Edge>& ring : rings)
+            if (!place_meridians(ring, made)) return KERNEL_EVALUATION_FAILED;
         if (revolved && seam.IsNull()) {
           ShapeFix_Face fix(made);
           fix.SetPrecision(KERNEL_EXACT_TOLERANCE);
@@ -897,36 +970,6 @@ int kernel_convert_body(int body, Kernel_shape& c) {
                 if (!analysis.PCurve(e, made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
                 rebuild.ReplacePCurve(e, Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(slide, 0))), made);
               }
-            // Each hole's parameter lines joined edge to edge, and the hole
-            // inside the band's period (one across the seam is not taken).
-            for (std::size_t k = 2; k < rings.size(); ++k) {
-              std::vector<double> shifts(rings[k].size(), 0);
-              double low = HUGE_VAL, high = -HUGE_VAL;
-              gp_Pnt2d end;
-              for (std::size_t i = 0; i < rings[k].size(); ++i) {
-                Handle(Geom2d_Curve) curve;
-                double f = 0, l = 0;
-                if (!analysis.PCurve(rings[k][i], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
-                if (i > 0) shifts[i] = period * std::round((end.X() - curve->Value(f).X()) / period);
-                end = curve->Value(l).Translated(gp_Vec2d(shifts[i], 0));
-                for (int j = 0; j <= 8; ++j) {
-                  const double x = curve->Value(f + (l - f) * j / 8).X() + shifts[i];
-                  low = std::min(low, x);
-                  high = std::max(high, x);
-                }
-              }
-              const double place = period * std::floor((low - lows[0]) / period);
-              if (high - place > lows[0] + period + 1e-9 || low - place < lows[0] - 1e-9) return KERNEL_NOT_OFFERED;
-              for (std::size_t i = 0; i < rings[k].size(); ++i) {
-                const double shift = shifts[i] - place;
-                if (shift == 0) continue;
-                Handle(Geom2d_Curve) curve;
-                double f = 0, l = 0;
-                if (!analysis.PCurve(rings[k][i], made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
-                rebuild.ReplacePCurve(rings[k][i],
-                                      Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(shift, 0))), made);
-              }
-            }
           }
           if (!pole_edge.IsNull()) {
             // The circle's parameter line over the period the pole's edge
@@ -965,7 +1008,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
 
         }
-        if (surface_type == KT_SPHERE && seam.IsNull() && !c.turned.count(face) &&
+        if (surface_type == KT_SPHERE && seam.IsNull() && (own_copy || !c.turned.count(face)) &&
             (!on_lines_of_sphere(s, surface, loops) || !BRepCheck_Analyzer(made).IsValid())) {
           // Arcs off the sphere's meridians and latitudes, which Open
           // CASCADE's seam fix does not close round the poles exactly:
