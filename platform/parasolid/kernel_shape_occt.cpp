@@ -637,6 +637,13 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         }
         std::vector<TopoDS_Wire> wires;
         TopoDS_Edge seam, pole_edge;
+        // A band's seam in pieces where holes cross its line (the first is
+        // `seam`), each with the parameter it was asked to start at.
+        std::vector<TopoDS_Edge> seam_pieces;
+        std::vector<double> piece_starts;
+        auto is_seam = [&](const TopoDS_Edge& e) {
+          return std::any_of(seam_pieces.begin(), seam_pieces.end(), [&](const TopoDS_Edge& p) { return e.IsSame(p); });
+        };
         double pole_v = 0, pole_u = 0;
         // Along which parameter the seam of a band runs: 1 u (across a band
         // closed in v), 0 v (across a band closed in u), -1 no band.
@@ -707,24 +714,87 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           seam_to = to;
           seam_low = low;
           seam_start = from;
-          BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
-                                 c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]], from, to);
-          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-          seam = maker.Edge();
-          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
-          c.tag_of[seam.TShape().get()] = face;
+          // Holes across the seam's line, from the foot up: each meets it
+          // at two of its vertices, the seam runs to the lower, round the
+          // hole to the upper (the way the hole's loop runs) and on.
+          struct Crossing {
+            double low_v, high_v;
+            std::size_t hole, low_at, high_at;  // the hole's edges that start at them
+          };
+          std::vector<Crossing> crossings;
+          for (std::size_t k = 2; k < rings.size(); ++k) {
+            std::vector<std::pair<double, std::size_t>> on_line;
+            for (std::size_t i = 0; i < rings[k].size(); ++i) {
+              const TopoDS_Vertex start = ShapeAnalysis_Edge().FirstVertex(rings[k][i]);
+              const gp_Pnt p = kernel_vertex_gp(kernel_shape_tag(c, start));
+              GeomAPI_ProjectPointOnSurf on(p, surface);
+              if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+              double pu = 0, pv = 0;
+              on.LowerDistanceParameters(pu, pv);
+              if (surface->Value(seam_at, pv).Distance(p) <= std::max(KERNEL_EXACT_TOLERANCE, 2 * vertex_tolerance[kernel_shape_tag(c, start)]))
+                on_line.push_back({pv, i});
+            }
+            if (on_line.empty()) continue;
+            if (on_line.size() != 2) return KERNEL_NOT_OFFERED;
+            std::sort(on_line.begin(), on_line.end());
+            crossings.push_back({on_line[0].first, on_line[1].first, k, on_line[0].second, on_line[1].second});
+          }
+          std::sort(crossings.begin(), crossings.end(),
+                    [](const Crossing& a, const Crossing& b) { return a.low_v < b.low_v; });
+          double last_v = from;
+          std::vector<std::pair<TopoDS_Vertex, double>> stops = {{c.vertices[loop_vertex[low]], from}};
+          for (const Crossing& x : crossings) {
+            if (seam_along_u != 0 || x.low_v <= last_v || x.high_v >= to) return KERNEL_NOT_OFFERED;
+            last_v = x.high_v;
+            stops.push_back({ShapeAnalysis_Edge().FirstVertex(rings[x.hole][x.low_at]), x.low_v});
+            stops.push_back({ShapeAnalysis_Edge().FirstVertex(rings[x.hole][x.high_at]), x.high_v});
+          }
+          stops.push_back({c.vertices[loop_vertex[high]], to});
+          for (std::size_t i = 0; i + 1 < stops.size(); i += 2) {
+            BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
+                                   stops[i].first, stops[i + 1].first, stops[i].second, stops[i + 1].second);
+            if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+            const TopoDS_Edge piece = maker.Edge();
+            force_tolerance(piece, KERNEL_EXACT_TOLERANCE);
+            c.tag_of[piece.TShape().get()] = face;
+            seam_pieces.push_back(piece);
+            piece_starts.push_back(stops[i].second);
+          }
+          seam = seam_pieces.front();
+          // A hole's edges from one of its vertices to the other.
+          auto chain = [&](std::size_t hole, std::size_t from_at, std::size_t to_at, TopoDS_Wire& wire) {
+            const std::size_t n = rings[hole].size();
+            for (std::size_t i = from_at; i != to_at; i = (i + 1) % n) builder.Add(wire, rings[hole][i]);
+          };
+          // Up the seam's pieces and round the holes' sides that climb, and
+          // down again round their other sides.
+          auto climb = [&](TopoDS_Wire& wire) {
+            for (std::size_t i = 0; i < seam_pieces.size(); ++i) {
+              builder.Add(wire, seam_pieces[i].Oriented(TopAbs_FORWARD));
+              if (i < crossings.size()) chain(crossings[i].hole, crossings[i].low_at, crossings[i].high_at, wire);
+            }
+          };
+          auto descend = [&](TopoDS_Wire& wire) {
+            for (std::size_t i = seam_pieces.size(); i-- > 0;) {
+              builder.Add(wire, seam_pieces[i].Oriented(TopAbs_REVERSED));
+              if (i > 0) chain(crossings[i - 1].hole, crossings[i - 1].high_at, crossings[i - 1].low_at, wire);
+            }
+          };
           // Loop 0 from its vertex, the seam to loop 1's vertex, loop 1, and
           // the seam back (the stored wire, of a face turned for sense 0,
           // runs the other way).
           TopoDS_Wire wire;
           builder.MakeWire(wire);
           for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+          if (low == 0) climb(wire);
+          else descend(wire);
           for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
+          if (low == 0) descend(wire);
+          else climb(wire);
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
           for (std::size_t k = 2; k < rings.size(); ++k) {
+            if (std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& x) { return x.hole == k; })) continue;
             TopoDS_Wire hole;
             builder.MakeWire(hole);
             for (const TopoDS_Edge& e : rings[k]) builder.Add(hole, e);
@@ -821,7 +891,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         const GeomAdaptor_Surface adaptor(surface);
         for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
           const TopoDS_Edge& e = TopoDS::Edge(it.Current());
-          if (e.IsSame(seam) || (!pole_edge.IsNull() && e.IsSame(pole_edge))) continue;
+          if (e.IsSame(seam) || is_seam(e) || (!pole_edge.IsNull() && e.IsSame(pole_edge))) continue;
           const int edge_tag = kernel_shape_tag(c, e);
           if (edge_analysis.HasPCurve(e, made)) continue;
           if (open_bsurface && c.pieces.count(edge_tag)) {
@@ -908,7 +978,11 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           // The seam's two parameter lines, at the ends of the first loop's
           // run across the period: its forward use climbs (v rising), which
           // in a wire running anticlockwise is the one at the end.
-          fix_edge.FixAddPCurve(seam, made, Standard_True, KERNEL_EXACT_TOLERANCE);
+          if (seam_pieces.empty()) {
+            seam_pieces.push_back(seam);
+            piece_starts.push_back(seam_start);
+          }
+          for (const TopoDS_Edge& piece : seam_pieces) fix_edge.FixAddPCurve(piece, made, Standard_True, KERNEL_EXACT_TOLERANCE);
           ShapeAnalysis_Edge analysis;
           Handle(Geom2d_Curve) first_curve, last_curve;
           double f0, l0, f1, l1;
@@ -990,22 +1064,25 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           // The seam's curve is a whole circle: its edge may run over the
           // range a period on from the one asked for, and its parameter
           // lines follow its parameter, not the surface's.
-          Handle(Geom_Curve) seam_curve;
-          double seam_first = seam_start, seam_last = seam_start;
-          if (!ShapeAnalysis_Edge().Curve3d(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), seam_curve, seam_first,
-                                            seam_last, Standard_False))
-            return KERNEL_EVALUATION_FAILED;
-          const double lag = seam_first - seam_start;
-          // Across a band closed in u the seam's forward use climbs on the
-          // right; across one closed in v it runs along u at the foot.
-          const Handle(Geom2d_Curve) at_left = seam_along_u == 1
-                                                   ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, right), gp_Dir2d(1, 0)))
-                                                   : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, -lag), gp_Dir2d(0, 1)));
-          const Handle(Geom2d_Curve) at_right = seam_along_u == 1
-                                                    ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, left), gp_Dir2d(1, 0)))
-                                                    : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, -lag), gp_Dir2d(0, 1)));
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
+          for (std::size_t i = 0; i < seam_pieces.size(); ++i) {
+            const TopoDS_Edge& piece = seam_pieces[i];
+            Handle(Geom_Curve) seam_curve;
+            double seam_first = piece_starts[i], seam_last = piece_starts[i];
+            if (!ShapeAnalysis_Edge().Curve3d(TopoDS::Edge(piece.Oriented(TopAbs_FORWARD)), seam_curve, seam_first,
+                                              seam_last, Standard_False))
+              return KERNEL_EVALUATION_FAILED;
+            const double lag = seam_first - piece_starts[i];
+            // Across a band closed in u the seam's forward use climbs on the
+            // right; across one closed in v it runs along u at the foot.
+            const Handle(Geom2d_Curve) at_left = seam_along_u == 1
+                                                     ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, right), gp_Dir2d(1, 0)))
+                                                     : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, -lag), gp_Dir2d(0, 1)));
+            const Handle(Geom2d_Curve) at_right = seam_along_u == 1
+                                                      ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, left), gp_Dir2d(1, 0)))
+                                                      : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, -lag), gp_Dir2d(0, 1)));
+            rebuild.ReplacePCurve(TopoDS::Edge(piece.Oriented(TopAbs_FORWARD)), at_right, made);
+            rebuild.ReplacePCurve(TopoDS::Edge(piece.Oriented(TopAbs_REVERSED)), at_left, made);
+          }
 
         }
         if (surface_type == KT_SPHERE && seam.IsNull() && (own_copy || !c.turned.count(face)) &&

@@ -606,6 +606,9 @@ TEST_F(BooleansTest, CutsAtSeamsAndFacesOfManyLoopsHaveTheirClosedForms) {
     double volume;
   };
   const Case cases[] = {
+      {"a window through a cylinder's side across its seam",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({a, -1, 0.03}, {1, 1, 0.07})}); },
+       pi * r * r * h - 0.04 * segment},
       {"a window through a cylinder's far side",
        [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({-1, -1, 0.03}, {-a, 1, 0.07})}); },
        pi * r * r * h - 0.04 * segment},
