@@ -660,7 +660,13 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
 int Nx_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
   (void)title;
   if (const double units = block_design_units(block); units > 0) run_settings.units = units;
-  return wr_gco_block_ug(output.c_str(), block);
+  const int result = wr_gco_block_ug(output.c_str(), block);
+  // The tessellated short cut's failure is a run with errors (exit 1).
+  if (run_settings.tess_output && result != 0) {
+    run_error_flag = 1;
+    return 0;
+  }
+  return result;
 }
 
 Gco_to_nx_legs::Gco_to_nx_legs() {
