@@ -347,3 +347,21 @@ TEST_F(Program_runs, APartThatCannotBeFiledMakesTheSetIncomplete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program_runs, ADamagedInputSaysWhyOnTheScreen) {
+  const std::string dir = temp_path("damaged");
+  fs::create_directories(dir);
+  Test_block b;
+  cubes(b, 1, 2.0);
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  fs::resize_file(dir + "/in.gco", fs::file_size(dir + "/in.gco") / 2);
+  const Folder_run run = run_in_folder(GCOXT27_PATH, dir, temp_path("damaged_screen.txt"),
+                                       {"in.gco", "out.x_t", "progress_file", "p.log"}, dir);
+  EXPECT_EQ(run.status, 4) << run.screen;
+  expect_folder_kept(run, {"p.log"});
+  EXPECT_NE(run.screen.find("Error - in.gco cannot be read: "), std::string::npos) << run.screen;
+}
+
+}  // namespace
