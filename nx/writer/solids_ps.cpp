@@ -659,6 +659,8 @@ template <class On_end>
 int wait_for_converter(int child, On_end on_end) {
   // Kept in a static so that a resumed recovery point sees it.
   static volatile int running = 0;
+  // Without signal trapping the run's signals keep their default actions.
+  if (run_settings.catia4_writer.no_sigtrp) return os_wait_child(child);
   running = child;
   push_recovery_context();
   const bool pushed = recovery_stack != nullptr;
