@@ -329,9 +329,9 @@ bool begin_command_line(Translator_program program) {
   return read_progress_environment(p.font_variable);
 }
 
-void print_program_usage(Translator_program program, const char* invoked) {
+std::string program_usage_text(Translator_program program, const char* invoked) {
   const Program_command_line& p = command_line_of(program);
-  if (!p.usage) return;
+  if (!p.usage) return "";
   // The lines name the program as it was started (gcoxt26, gcv_ze90 ...).
   std::string usage = p.usage;
   std::string name = invoked ? invoked : "";
@@ -343,6 +343,13 @@ void print_program_usage(Translator_program program, const char* invoked) {
       if (at != std::string::npos) usage.replace(at, from.size(), std::string(lead) + name + " ");
     }
   }
+  return usage;
+}
+
+void print_program_usage(Translator_program program, const char* invoked) {
+  const Program_command_line& p = command_line_of(program);
+  if (!p.usage) return;
+  const std::string usage = program_usage_text(program, invoked);
   if (p.prepared_list) {
     log_screen(own_text, usage.c_str());
     return;
