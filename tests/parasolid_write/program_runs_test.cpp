@@ -262,7 +262,7 @@ std::string text_of(const std::string& path) { return fs::exists(path) ? read_wh
 
 TEST_F(Program_runs, AnInterruptBetweenKernelRoutinesLeavesAWholeFile) {
   // Enough cubes that the entity loop outlasts the wait for the session.
-  const int n = 400;
+  const int n = 1000;
   Test_block b;
   cubes(b, n, 2.0);
   const std::string dir = temp_path("interrupted");
