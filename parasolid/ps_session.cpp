@@ -2,6 +2,7 @@
 // program.
 #include "parasolid/ps_session.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,15 @@ std::string ps_transmit_key(const char* name) {
   return key;
 }
 
+std::string ps_transmit_file_name(const char* name) {
+  std::string file = ps_transmit_key(name);
+  const std::size_t slash = file.find_last_of('/');
+  for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < file.size(); ++i)
+    file[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(file[i])));
+  file += ".xmt_txt";
+  return file;
+}
+
 namespace {
 
 struct Transmit_message {
@@ -147,13 +157,18 @@ void on_ps_signal(int signal_number, int code) {
   KABORT(&level, &ifail);
   // Only an interrupt can be resumed: after a fault the faulting
   // instruction would run again.  A second interrupt ends the run.
+  // The kernel routine running when the interrupt came stops and fails
+  // (its caller reports it and the run ends with errors); between routines
+  // nothing is lost, and a file then written whole is reported so.
   if (signal_number == SIGINT && interrupts_seen == 0) {
     interrupts_seen = 1;
-    log_screen("Error - KABORT failure %d\n", ifail);
-    log_error("Error - KABORT failure %d\n", ifail);
+    if (ifail != 0) {
+      log_screen("Error - KABORT failure %d\n", ifail);
+      log_error("Error - KABORT failure %d\n", ifail);
+      run_error_flag = 1;
+    }
     log_screen("Attempt to resume after system error code %d\n", signal_number);
     log_error("Attempt to resume after system error code %d\n", signal_number);
-    run_error_flag = 1;
     return;
   }
   os_output_remove_pending();
@@ -212,11 +227,17 @@ int transmit_ps_part(const char* file_name, int assembly) {
   const int psver = run_settings.parasolid.psver;
   options.transmit_version = psver >= 1 && psver <= ps_top_transmit_version ? psver : 0;
   const int result = PK_PART_transmit(1, &part, key.c_str(), &options);
+  // Why a file was not written is said on the screen too.
   if (result != 0) {
+    log_screen("Error in save of ParaSolids data %d\n", result);
     log_error("Error in save of ParaSolids data %d\n", result);
-    if (result == KERNEL_TRANSMIT_OLD_VERSION) log_error("The Parasolid File cannot be written as version %d\n", psver);
+    if (result == KERNEL_TRANSMIT_OLD_VERSION) {
+      log_screen("The Parasolid File cannot be written as version %d\n", psver);
+      log_error("The Parasolid File cannot be written as version %d\n", psver);
+    }
     for (const Transmit_message& m : transmit_messages)
-      if (m.code == result) log_error("%s", m.text);
+      if (m.code == result) both(m.text);
+    if (result == KERNEL_ABORTED) both("The save was interrupted\n");
     return result;
   }
   int ifail = 0;

@@ -28,21 +28,26 @@ int transmit_ps_part(const char* file_name, int assembly);
 // ".xmt_txt" ...).
 std::string ps_transmit_key(const char* name);
 
+// The file a text transmit of the name writes: the key, its last part in
+// lower case, with ".xmt_txt" ("Out.x_t" gives "out.xmt_txt").
+std::string ps_transmit_file_name(const char* name);
+
 // The assembly's area, volume, centre and inertia on the info channel,
 // in millimetres for a small model, else in metres.  Always 0.
 int print_assembly_mass_properties(int assembly);
 
 // The solid summary, the screen lines of a run with errors or a size stop,
 // and the file status of the output (its version the psver value, else
-// the build's kernel version).
+// the build's kernel version).  The output name is the file written (the
+// first of the parts filed).
 void report_ps_write_outcome(const char* output_name, int instances, int last_result, int transmit_result,
                              int failed, int loop_end, int parts_filed);
 
 // The handler for SIGSEGV, SIGINT, SIGILL and SIGFPE (installed again at
 // every session start).  A fault ends the process with -999 (status 255)
 // and leaves no output being written; the first interrupt aborts the
-// running kernel routine, sets the run's error flag and lets the run go
-// on; a second one ends the run as a fault does.
+// running kernel routine (which fails, and its caller reports it) and lets
+// the run go on; a second one ends the run as a fault does.
 void install_ps_signal_handlers();
 void on_ps_signal(int signal_number, int code);
 // The interrupts seen so far in the process.

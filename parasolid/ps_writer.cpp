@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_session.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_output.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_frustrum.h"
@@ -67,6 +70,7 @@ struct Writer {
   int open_faces_failed = 0;
   Detail_state details;
   long long ditto_size = 0;  // sizes of the details of the waiting dittos
+  std::vector<std::string> files;  // the transmit files written
 };
 
 int body_capacity(int count) {
@@ -403,8 +407,10 @@ bool file_part(Writer& w) {
   log_info("Filing part of model as %s\n", name.c_str());
   if (transmit_ps_part(name.c_str(), w.assembly) != 0) {
     log_error("Error while filing data\n");
+    run_error_flag = 1;
     return false;
   }
+  w.files.push_back(ps_transmit_file_name(name.c_str()));
   int word = 0;
   if (open_ps_session(&word) != 0) {
     log_error("  Error re-opening ParaSolids environment\n");
@@ -418,6 +424,49 @@ bool file_part(Writer& w) {
   w.placed = 0;
   w.details.cache.clear();
   return true;
+}
+
+// The number of a part file of the key's exact form "<name>-NN.xmt_txt"
+// (two digits below 100, no leading zero from 100 on), else 0.
+int part_number_of(const std::string& file, const std::string& name) {
+  const std::string ending = ".xmt_txt";
+  if (file.size() <= name.size() + 1 + ending.size() || file.compare(0, name.size(), name) != 0 ||
+      file[name.size()] != '-' || file.compare(file.size() - ending.size(), ending.size(), ending) != 0)
+    return 0;
+  const std::string digits = file.substr(name.size() + 1, file.size() - name.size() - 1 - ending.size());
+  if (digits.size() > 9) return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
+  const int n = std::atoi(digits.c_str());
+  if (n < 1) return 0;
+  if (n < 100 ? digits.size() != 2 : digits[0] == '0') return 0;
+  return n;
+}
+
+// After a complete set of `parts` files (0: one whole file), the part files
+// of the same name that an earlier run left beyond them go: they would be
+// read as parts of this model.  Files the run keeps are left alone.
+void remove_stale_parts(const std::string& output, int parts) {
+  const std::string key = ps_transmit_file_name(output.c_str());
+  const std::string stem = key.substr(0, key.size() - std::strlen(".xmt_txt"));
+  const std::size_t slash = stem.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  std::error_code error;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    if (part_number_of(file, name) <= parts) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+    if (os_output_kept_as(it->path().c_str(), nullptr, nullptr)) continue;
+    stale.push_back(it->path());
+  }
+  for (const std::filesystem::path& path : stale) {
+    std::error_code removed;
+    if (std::filesystem::remove(path, removed))
+      log_info("Part file %s of an earlier run removed\n", path.c_str());
+  }
 }
 
 }  // namespace
@@ -540,10 +589,23 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   if (run_settings.mprops) print_assembly_mass_properties(w.assembly);
   std::string final_name = w.output;
   if (w.parts > 0) final_name = ps_part_name(ps_transmit_key(w.output.c_str()), ++w.parts);
-  const int transmitted = transmit_ps_part(final_name.c_str(), w.assembly);
+  // Nothing placed and no part filed: no file is written, and a file an
+  // earlier run left under the name stays as it was.
+  int transmitted = 0;
+  if (w.instances == 0 && w.parts == 0) {
+    int ifail = 0;
+    STOMOD(&ifail);
+  } else {
+    transmitted = transmit_ps_part(final_name.c_str(), w.assembly);
+    if (transmitted == 0) w.files.push_back(ps_transmit_file_name(final_name.c_str()));
+    if (transmitted == 0 && loop_end == 0) remove_stale_parts(w.output, w.parts);
+  }
   map_listed_solids_to_slots(block);
   log_time_stamp();
-  report_ps_write_outcome(w.output.c_str(), w.instances, w.last_result, transmitted, w.failed, loop_end, w.parts);
+  // The screen names the files as they were written.
+  const std::string shown = w.files.empty() ? ps_transmit_file_name(w.output.c_str()) : w.files.front();
+  report_ps_write_outcome(shown.c_str(), w.instances, w.last_result, transmitted, w.failed, loop_end,
+                          static_cast<int>(w.files.size()));
   free_gco_block(&w.scratch);
   return transmitted;
 }

@@ -10,6 +10,7 @@
 #include "parasolid/ps_session.h"
 #include "parasolid/ps_writer.h"
 #include "platform/os/os_process.h"
+#include "runtime/core/confirm.h"
 
 #ifndef GCOXT_KERNEL
 #define GCOXT_KERNEL 27
@@ -31,5 +32,14 @@ int main(int argc, char** argv) {
   legs.input = &input;
   legs.read = &read;
   legs.write = &write;
-  return os_exit_status(run_translator(row, argc, argv, legs));
+  // The run's own codes stand; any other result of the writer (a kernel's
+  // code, -1) ends 255, the code itself in the completion line.
+  const int code = run_translator(row, argc, argv, legs);
+  switch (code) {
+    case EXIT_COMPLETED: case EXIT_WRITE_ERRORS: case EXIT_REFUSED: case EXIT_NOTHING_TO_WRITE:
+    case EXIT_INPUT_MISSING:
+      return code;
+    default:
+      return os_exit_status(-1);
+  }
 }

@@ -13,6 +13,7 @@
 #include "geometry/facets/facet_section.h"
 #include "geometry/facets/facet_settings.h"
 #include "pmi/prep/pmi_entry.h"
+#include "runtime/core/error_capture.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -38,7 +39,17 @@ int Gco_file_input::test(const std::string& input) {
 }
 
 int Gco_file_read::read(const std::string& input, int /*kind*/, GCO_block_struct& block) {
-  return load_gco_file(input.c_str(), &block) < 0 ? -1 : 0;
+  // Why a file cannot be read is said on the screen too, not only in the
+  // progress file.
+  begin_error_capture();
+  const int loaded = load_gco_file(input.c_str(), &block);
+  std::string reason = end_error_capture();
+  if (loaded >= 0) return 0;
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  if (reason.rfind("Error - ", 0) == 0) reason.erase(0, 8);
+  if (reason.empty()) reason = "not a readable GCO file";
+  log_screen("Error - %s cannot be read: %s\n", input.c_str(), reason.c_str());
+  return -1;
 }
 
 namespace {

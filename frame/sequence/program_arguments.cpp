@@ -24,7 +24,7 @@ int prepare_program_arguments(Translator_program program, int argc, char** argv,
                               std::string& mask_file) {
   if (!begin_command_line(program)) return 1;
   if (argc < 3 || !argv) {
-    print_program_usage(program);
+    print_program_usage(program, argv && argc > 0 ? argv[0] : nullptr);
     return 10;
   }
   std::vector<std::string> list;

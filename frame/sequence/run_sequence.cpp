@@ -165,6 +165,9 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
   return files;
 }
 
+// The files of the current run, once its command line was taken.
+std::vector<Run_file> files_of_run;
+
 // Refuses a run that would write over its input or a file its read will
 // read, or write two of its files into one: each such pair is named on the
 // screen.  The outputs among
@@ -267,7 +270,18 @@ void driver(Run& run, const std::string& input, int kind) {
 
 }  // namespace
 
+const char* run_file_role(const char* path) {
+  if (!path || !path[0]) return nullptr;
+  const char* name = nullptr;
+  const char* role = nullptr;
+  if (os_output_kept_as(path, &name, &role)) return role ? role : "input file";
+  for (const Run_file& f : files_of_run)
+    if (os_same_file(path, f.name.c_str())) return f.role;
+  return nullptr;
+}
+
 int run_translator(const Program_row& row, int argc, char** argv, Program_legs& legs) {
+  files_of_run.clear();
   Run run{row, legs, {}, {}, {}, {}, {}};
   for (int i = 0; argv && i < argc; ++i) run.args.emplace_back(argv[i] ? argv[i] : "");
   rebuild_argv(run);
@@ -304,6 +318,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
     if (!confirm_involved) run.confirm_early();
     return run.exit_code;
   }
+  files_of_run = run_files(run, accepted);
   if (run.arg(1)) os_output_keep(run.arg(1), "input file");
   if (!run_settings.catia4_writer.startpart.empty())
     os_output_keep(run_settings.catia4_writer.startpart.c_str(), "start model");

@@ -42,3 +42,11 @@ struct Program_legs {
 
 // Runs the whole sequence; the result is the exit code.
 int run_translator(const Program_row& row, int argc, char** argv, Program_legs& legs);
+
+// The role of the file of the current run that the name is the same file
+// as: the files its command line names (input, start model, output, surface
+// check file, HTML data report, progress file, confirm files) and every
+// file the run keeps (os_output_keep); null when it is none of them.  A
+// file a run's helper makes for itself (a child's progress file) is held
+// against these.
+const char* run_file_role(const char* path);

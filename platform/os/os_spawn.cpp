@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 
 #include "platform/os/os_faults.h"
 
@@ -82,4 +84,24 @@ int os_wait_child(int child) {
   if (child <= 0) return -1;
   const int result = wait_child(static_cast<pid_t>(child));
   return result < 0 ? -1 : result;
+}
+
+int os_stop_child(int child, int grace_ms) {
+  if (child <= 0) return -1;
+  const pid_t id = static_cast<pid_t>(child);
+  if (::kill(id, SIGTERM) != 0) return os_wait_child(child);
+  int status = 0;
+  for (int waited = 0; waited <= grace_ms; waited += 10) {
+    const pid_t done = ::waitpid(id, &status, WNOHANG);
+    if (done == id) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return OS_CHILD_SIGNAL_BASE + WTERMSIG(status);
+      return OS_SPAWN_NO_MEMORY;
+    }
+    if (done < 0 && errno != EINTR) return -1;
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  ::kill(id, SIGKILL);
+  return os_wait_child(child);
 }

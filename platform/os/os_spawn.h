@@ -49,3 +49,9 @@ int os_spawn_start(const std::vector<std::string>& argv, int* child);
 // status (0 to 255), OS_CHILD_SIGNAL_BASE + n when signal n ended it, or
 // -1 when it cannot be waited for (not a child of this process).
 int os_wait_child(int child);
+
+// Ends a child started by os_spawn_start that is still running: a
+// termination request, then, when it has not ended within `grace_ms`
+// milliseconds, a kill; it is waited for either way.  Its status as
+// os_wait_child gives it.
+int os_stop_child(int child, int grace_ms = 5000);

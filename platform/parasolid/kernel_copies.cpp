@@ -97,10 +97,12 @@ void DLORPH(const int* orphan_class, int* ifail) {
   if (!orphan_class) return kernel_report("DLORPH", ifail, KERNEL_NULL_ARGUMENT);
   if (*orphan_class != KERNEL_ORPHAN_GEOMETRY && *orphan_class != KERNEL_ORPHAN_LISTS)
     return kernel_report("DLORPH", ifail, KERNEL_BAD_VALUE);
+  // Every list is its caller's until the caller deletes it: lists are
+  // never orphans (a caller holding one across this call finds it whole).
+  if (*orphan_class == KERNEL_ORPHAN_LISTS) return kernel_report("DLORPH", ifail, 0);
   Store& store = kernel_session().store;
   auto wanted = [&](const Store_object& o) {
     const int entity_class = kernel_type_class(o.type);
-    if (*orphan_class == KERNEL_ORPHAN_LISTS) return entity_class == KERNEL_CLASS_LIST;
     return entity_class == KERNEL_CLASS_POINT || entity_class == KERNEL_CLASS_CURVE ||
            entity_class == KERNEL_CLASS_SURFACE;
   };
@@ -120,7 +122,7 @@ void DLORPH(const int* orphan_class, int* ifail) {
     for (int tag : orphans) {
       for (int attribute : attributes_of(store, tag)) store_erase(store, attribute);
       store_erase(store, tag);
-      found = *orphan_class == KERNEL_ORPHAN_GEOMETRY;
+      found = true;
     }
   }
   kernel_report("DLORPH", ifail, 0);

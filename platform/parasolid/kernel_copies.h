@@ -13,8 +13,11 @@ void COPYEN(const int* entity, int* copy, int* ifail);
 // Deletes the orphans of a class, with the attributes on them:
 // KERNEL_ORPHAN_GEOMETRY (1001) the points, curves and surfaces nothing
 // else uses (a basis or generator whose last user goes is an orphan then
-// too; transforms are kept), KERNEL_ORPHAN_LISTS (6002) every list.  Other
-// classes: KERNEL_BAD_VALUE.
+// too; transforms are kept), KERNEL_ORPHAN_LISTS (6002) the lists no caller
+// holds.  The layer makes a list only to hand it to its caller (a failed
+// call leaves none), and a list handed out stays until its holder deletes
+// it, so no list is an orphan: 6002 deletes none.  Other classes:
+// KERNEL_BAD_VALUE.
 void DLORPH(const int* orphan_class, int* ifail);
 
 // Merges redundant topology of a body: an edge between two faces on one

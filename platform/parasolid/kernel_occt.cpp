@@ -406,6 +406,47 @@ Store_object occt_bcurve_record(const Handle(Geom_BSplineCurve)& given) {
   return o;
 }
 
+int occt_piece_bcurve(const Store& store, int piece, Store_object* bcurve, bool* same_parameters) {
+  const Store_object* o = store_find(store, piece);
+  if (!o || o->type != KT_TRIMMED) return KERNEL_WRONG_CLASS;
+  const int basis = o->properties[0].ints[0];
+  const Store_object* b = store_find(store, basis);
+  const double t0 = o->properties[1].reals[0], t1 = o->properties[1].reals[1];
+  if (!b || b->type == KT_SPCURVE || !(t1 > t0)) return KERNEL_NOT_OFFERED;
+  try {
+    Handle(Geom_Curve) curve = occt_curve_of(store, basis);
+    if (curve.IsNull()) return KERNEL_NOT_OFFERED;
+    Handle(Geom_BSplineCurve) made;
+    if (b->type == KT_BCURVE) {
+      // A B-curve's piece is its segment: the same parameters.
+      made = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
+      if (made->IsPeriodic()) made->SetNotPeriodic();
+      if (t0 < made->FirstParameter() - 1e-12 || t1 > made->LastParameter() + 1e-12) return KERNEL_NOT_OFFERED;
+      made->Segment(std::max(t0, made->FirstParameter()), std::min(t1, made->LastParameter()));
+    } else {
+      made = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, t0, t1, Standard_True, Standard_False));
+    }
+    if (made.IsNull()) return KERNEL_NOT_OFFERED;
+    *bcurve = occt_bcurve_record(made);
+    // Whether the B-curve runs over the piece's own parameters (a line's
+    // and a B-curve's do, a conic's does not).
+    *same_parameters = std::fabs(made->FirstParameter() - t0) <= 1e-12 && std::fabs(made->LastParameter() - t1) <= 1e-12;
+    for (int s = 0; s <= 8 && *same_parameters; ++s) {
+      const double t = t0 + (t1 - t0) * s / 8.0;
+      *same_parameters = curve->Value(t).Distance(made->Value(t)) <= 1e-12 * (1 + std::fabs(t));
+    }
+    // The shape is the piece's own.
+    for (int s = 0; s <= 8; ++s) {
+      const double t = t0 + (t1 - t0) * s / 8.0;
+      GeomAPI_ProjectPointOnCurve near(curve->Value(t), made);
+      if (near.NbPoints() == 0 || near.LowerDistance() > KERNEL_EXACT_TOLERANCE) return KERNEL_EVALUATION_FAILED;
+    }
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
 namespace {
 
 constexpr double g1_tolerance = 1e-6;  // the sine of the largest kink at a knot that is still G1

@@ -328,6 +328,89 @@ TopoDS_Face sphere_face_clear_of_loops(Kernel_shape& c, const Handle(Geom_Surfac
   return made;
 }
 
+// How many times a ring of edges runs round a surface closed in u: its
+// points' u followed along the edges (0 for a loop that closes inside the
+// period, 1 for a band's rim).
+int u_turns(const std::vector<TopoDS_Edge>& ring, const Handle(Geom_Surface)& surface, double period) {
+  ShapeAnalysis_Edge analysis;
+  double total = 0, last = 0;
+  bool first = true;
+  for (const TopoDS_Edge& e : ring) {
+    Handle(Geom_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.Curve3d(e, curve, f, l, Standard_True)) return -1;
+    constexpr int samples = 16;
+    for (int k = 0; k <= samples; ++k) {
+      GeomAPI_ProjectPointOnSurf on(curve->Value(f + (l - f) * k / samples), surface);
+      if (on.NbPoints() < 1) return -1;
+      double u = 0, v = 0;
+      on.LowerDistanceParameters(u, v);
+      if (!first) total += std::remainder(u - last, period);
+      last = u;
+      first = false;
+    }
+  }
+  return static_cast<int>(std::lround(std::fabs(total) / period));
+}
+
+// A loop of meridians on a sphere (a lune between two, running pole to
+// pole): its parameter lines put so that the meridians it climbs lie a
+// turn's fraction to the right of those it descends, as the face between
+// them needs (each was projected on its own, either side of the seam).
+// False when an edge has no parameter line; a loop of other edges is left.
+bool place_meridians(const std::vector<TopoDS_Edge>& ring, const TopoDS_Face& face) {
+  ShapeAnalysis_Edge analysis;
+  struct Line {
+    double u;
+    bool up;
+  };
+  std::vector<Line> lines;
+  for (const TopoDS_Edge& e : ring) {
+    Handle(Geom2d_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.PCurve(e, face, curve, f, l, Standard_True)) return false;
+    const gp_Pnt2d a = curve->Value(f), b = curve->Value(l), m = curve->Value(0.5 * (f + l));
+    if (std::fabs(a.X() - b.X()) > 1e-9 || std::fabs(a.X() - m.X()) > 1e-9 || std::fabs(a.Y() - b.Y()) < 1e-9) return true;
+    lines.push_back({a.X(), b.Y() > a.Y()});
+  }
+  if (lines.empty()) return true;
+  const double turn = 2 * M_PI;
+  double up = 0, down = 0;
+  bool have_up = false, have_down = false;
+  for (const Line& line : lines) {
+    double& at = line.up ? up : down;
+    bool& have = line.up ? have_up : have_down;
+    if (!have) {
+      at = line.u;
+      have = true;
+    } else if (std::fabs(std::remainder(line.u - at, turn)) > 1e-9) {
+      return true;  // more than one meridian each way: not a lune
+    }
+  }
+  if (!have_up || !have_down) return true;
+  const double place_down = up - (up - down - turn * std::floor((up - down) / turn));
+  ShapeBuild_Edge rebuild;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const double want = lines[i].up ? up : place_down;
+    const double shift = want - lines[i].u;
+    if (std::fabs(shift) < 1e-9) continue;
+    Handle(Geom2d_Curve) curve;
+    double f = 0, l = 0;
+    if (!analysis.PCurve(ring[i], face, curve, f, l, Standard_False)) return false;
+    rebuild.ReplacePCurve(ring[i], Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(shift, 0))), face);
+  }
+  return true;
+}
+
+// Whether an edge of the face is made from a fin's SP curve (its parameter
+// line is on the surface object of the record).
+bool on_fin_curves(const Store& s, const Kernel_shape& c, int face) {
+  for (int loop : store_find(s, face)->properties[KF_LOOPS].ints)
+    for (int fin : store_find(s, loop)->properties[KL_FINS].ints)
+      if (c.fin_of.count(store_find(s, fin)->properties[KN_EDGE].ints[0])) return true;
+  return false;
+}
+
 }  // namespace
 
 int kernel_shape_tag(const Kernel_shape& c, const TopoDS_Shape& s) {
@@ -487,9 +570,21 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         surface = turned;
         c.turned[face] = turned;
       }
+      bool own_copy = false;
+      if (const int type = store_find(s, surface_tag)->type;
+          (type == KT_CYLINDER || type == KT_CONE || type == KT_SPHERE) && !c.turned.count(face) &&
+          !on_fin_curves(s, c, face)) {
+        // A face on a cylinder, cone or sphere on a surface object of its
+        // own: an edge two faces of the surface share along its seam line
+        // then has a parameter line on each, a period apart where they
+        // need it.
+        surface = Handle(Geom_Surface)::DownCast(surface->Copy());
+        c.turned[face] = surface;
+        own_copy = true;
+      }
       const bool forward = f->properties[KF_SENSE].ints[0] == 1;
       TopoDS_Face made;
-      const std::vector<int>& loops = f->properties[KF_LOOPS].ints;
+      std::vector<int> loops = f->properties[KF_LOOPS].ints;
       if (loops.empty()) {
         const int type = store_find(s, surface_tag)->type;
         if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;
@@ -517,8 +612,38 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           }
           rings.push_back(std::move(ring));
         }
+        // A band with holes on a cylinder or cone: its two rims (the loops
+        // that run round the period) first, the holes after them.
+        bool holes = false;
+        if (u_closed && !v_closed && !revolved && loops.size() > 2) {
+          std::vector<std::size_t> rims, others;
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            const int turns = u_turns(rings[k], surface, surface->UPeriod());
+            if (turns < 0) return KERNEL_EVALUATION_FAILED;
+            (turns == 1 ? rims : others).push_back(k);
+          }
+          if (rims.size() == 2) {
+            rims.insert(rims.end(), others.begin(), others.end());
+            std::vector<int> ordered_loops;
+            std::vector<std::vector<TopoDS_Edge>> ordered_rings;
+            for (std::size_t k : rims) {
+              ordered_loops.push_back(loops[k]);
+              ordered_rings.push_back(rings[k]);
+            }
+            loops = std::move(ordered_loops);
+            rings = std::move(ordered_rings);
+            holes = true;
+          }
+        }
         std::vector<TopoDS_Wire> wires;
         TopoDS_Edge seam, pole_edge;
+        // A band's seam in pieces where holes cross its line (the first is
+        // `seam`), each with the parameter it was asked to start at.
+        std::vector<TopoDS_Edge> seam_pieces;
+        std::vector<double> piece_starts;
+        auto is_seam = [&](const TopoDS_Edge& e) {
+          return std::any_of(seam_pieces.begin(), seam_pieces.end(), [&](const TopoDS_Edge& p) { return e.IsSame(p); });
+        };
         double pole_v = 0, pole_u = 0;
         // Along which parameter the seam of a band runs: 1 u (across a band
         // closed in v), 0 v (across a band closed in u), -1 no band.
@@ -526,7 +651,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         double seam_at = 0, seam_from = 0, seam_to = 0;
         double seam_start = 0;  // the parameter the seam was asked to start at
         int seam_low = 0;
-        if (u_closed && loops.size() == 2) {
+        if (u_closed && (loops.size() == 2 || holes)) {
           // A band around a surface closed in u: both loops joined into one
           // wire by a seam along the u = constant line through a vertex of
           // each (the kernel's topology has no seam).
@@ -589,23 +714,93 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           seam_to = to;
           seam_low = low;
           seam_start = from;
-          BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
-                                 c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]], from, to);
-          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-          seam = maker.Edge();
-          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
-          c.tag_of[seam.TShape().get()] = face;
+          // Holes across the seam's line, from the foot up: each meets it
+          // at two of its vertices, the seam runs to the lower, round the
+          // hole to the upper (the way the hole's loop runs) and on.
+          struct Crossing {
+            double low_v, high_v;
+            std::size_t hole, low_at, high_at;  // the hole's edges that start at them
+          };
+          std::vector<Crossing> crossings;
+          for (std::size_t k = 2; k < rings.size(); ++k) {
+            std::vector<std::pair<double, std::size_t>> on_line;
+            for (std::size_t i = 0; i < rings[k].size(); ++i) {
+              const TopoDS_Vertex start = ShapeAnalysis_Edge().FirstVertex(rings[k][i]);
+              const gp_Pnt p = kernel_vertex_gp(kernel_shape_tag(c, start));
+              GeomAPI_ProjectPointOnSurf on(p, surface);
+              if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+              double pu = 0, pv = 0;
+              on.LowerDistanceParameters(pu, pv);
+              if (surface->Value(seam_at, pv).Distance(p) <= std::max(KERNEL_EXACT_TOLERANCE, 2 * vertex_tolerance[kernel_shape_tag(c, start)]))
+                on_line.push_back({pv, i});
+            }
+            if (on_line.empty()) continue;
+            if (on_line.size() != 2) return KERNEL_NOT_OFFERED;
+            std::sort(on_line.begin(), on_line.end());
+            crossings.push_back({on_line[0].first, on_line[1].first, k, on_line[0].second, on_line[1].second});
+          }
+          std::sort(crossings.begin(), crossings.end(),
+                    [](const Crossing& a, const Crossing& b) { return a.low_v < b.low_v; });
+          double last_v = from;
+          std::vector<std::pair<TopoDS_Vertex, double>> stops = {{c.vertices[loop_vertex[low]], from}};
+          for (const Crossing& x : crossings) {
+            if (seam_along_u != 0 || x.low_v <= last_v || x.high_v >= to) return KERNEL_NOT_OFFERED;
+            last_v = x.high_v;
+            stops.push_back({ShapeAnalysis_Edge().FirstVertex(rings[x.hole][x.low_at]), x.low_v});
+            stops.push_back({ShapeAnalysis_Edge().FirstVertex(rings[x.hole][x.high_at]), x.high_v});
+          }
+          stops.push_back({c.vertices[loop_vertex[high]], to});
+          for (std::size_t i = 0; i + 1 < stops.size(); i += 2) {
+            BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
+                                   stops[i].first, stops[i + 1].first, stops[i].second, stops[i + 1].second);
+            if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+            const TopoDS_Edge piece = maker.Edge();
+            force_tolerance(piece, KERNEL_EXACT_TOLERANCE);
+            c.tag_of[piece.TShape().get()] = face;
+            seam_pieces.push_back(piece);
+            piece_starts.push_back(stops[i].second);
+          }
+          seam = seam_pieces.front();
+          // A hole's edges from one of its vertices to the other.
+          auto chain = [&](std::size_t hole, std::size_t from_at, std::size_t to_at, TopoDS_Wire& wire) {
+            const std::size_t n = rings[hole].size();
+            for (std::size_t i = from_at; i != to_at; i = (i + 1) % n) builder.Add(wire, rings[hole][i]);
+          };
+          // Up the seam's pieces and round the holes' sides that climb, and
+          // down again round their other sides.
+          auto climb = [&](TopoDS_Wire& wire) {
+            for (std::size_t i = 0; i < seam_pieces.size(); ++i) {
+              builder.Add(wire, seam_pieces[i].Oriented(TopAbs_FORWARD));
+              if (i < crossings.size()) chain(crossings[i].hole, crossings[i].low_at, crossings[i].high_at, wire);
+            }
+          };
+          auto descend = [&](TopoDS_Wire& wire) {
+            for (std::size_t i = seam_pieces.size(); i-- > 0;) {
+              builder.Add(wire, seam_pieces[i].Oriented(TopAbs_REVERSED));
+              if (i > 0) chain(crossings[i - 1].hole, crossings[i - 1].high_at, crossings[i - 1].low_at, wire);
+            }
+          };
           // Loop 0 from its vertex, the seam to loop 1's vertex, loop 1, and
           // the seam back (the stored wire, of a face turned for sense 0,
           // runs the other way).
           TopoDS_Wire wire;
           builder.MakeWire(wire);
           for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+          if (low == 0) climb(wire);
+          else descend(wire);
           for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
+          if (low == 0) descend(wire);
+          else climb(wire);
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
+          for (std::size_t k = 2; k < rings.size(); ++k) {
+            if (std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& x) { return x.hole == k; })) continue;
+            TopoDS_Wire hole;
+            builder.MakeWire(hole);
+            for (const TopoDS_Edge& e : rings[k]) builder.Add(hole, e);
+            c.tag_of[hole.TShape().get()] = loops[k];
+            wires.push_back(hole);
+          }
         } else if ((surface_type == KT_SPHERE || surface_type == KT_CONE) && loops.size() == 1 && rings[0].size() == 1 &&
                    ShapeAnalysis_Edge().FirstVertex(rings[0][0]).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0][0]))) {
           // A cap bounded by one circle (of a sphere or a cone): a seam from
@@ -696,7 +891,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         const GeomAdaptor_Surface adaptor(surface);
         for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
           const TopoDS_Edge& e = TopoDS::Edge(it.Current());
-          if (e.IsSame(seam) || (!pole_edge.IsNull() && e.IsSame(pole_edge))) continue;
+          if (e.IsSame(seam) || is_seam(e) || (!pole_edge.IsNull() && e.IsSame(pole_edge))) continue;
           const int edge_tag = kernel_shape_tag(c, e);
           if (edge_analysis.HasPCurve(e, made)) continue;
           if (open_bsurface && c.pieces.count(edge_tag)) {
@@ -742,6 +937,9 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             if (changed) made = fixed;
           }
         }
+        if (surface_type == KT_SPHERE && seam.IsNull())
+          for (const std::vector<TopoDS_Edge>& ring : rings)
+            if (!place_meridians(ring, made)) return KERNEL_EVALUATION_FAILED;
         if (revolved && seam.IsNull()) {
           ShapeFix_Face fix(made);
           fix.SetPrecision(KERNEL_EXACT_TOLERANCE);
@@ -780,7 +978,11 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           // The seam's two parameter lines, at the ends of the first loop's
           // run across the period: its forward use climbs (v rising), which
           // in a wire running anticlockwise is the one at the end.
-          fix_edge.FixAddPCurve(seam, made, Standard_True, KERNEL_EXACT_TOLERANCE);
+          if (seam_pieces.empty()) {
+            seam_pieces.push_back(seam);
+            piece_starts.push_back(seam_start);
+          }
+          for (const TopoDS_Edge& piece : seam_pieces) fix_edge.FixAddPCurve(piece, made, Standard_True, KERNEL_EXACT_TOLERANCE);
           ShapeAnalysis_Edge analysis;
           Handle(Geom2d_Curve) first_curve, last_curve;
           double f0, l0, f1, l1;
@@ -862,25 +1064,28 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           // The seam's curve is a whole circle: its edge may run over the
           // range a period on from the one asked for, and its parameter
           // lines follow its parameter, not the surface's.
-          Handle(Geom_Curve) seam_curve;
-          double seam_first = seam_start, seam_last = seam_start;
-          if (!ShapeAnalysis_Edge().Curve3d(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), seam_curve, seam_first,
-                                            seam_last, Standard_False))
-            return KERNEL_EVALUATION_FAILED;
-          const double lag = seam_first - seam_start;
-          // Across a band closed in u the seam's forward use climbs on the
-          // right; across one closed in v it runs along u at the foot.
-          const Handle(Geom2d_Curve) at_left = seam_along_u == 1
-                                                   ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, right), gp_Dir2d(1, 0)))
-                                                   : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, -lag), gp_Dir2d(0, 1)));
-          const Handle(Geom2d_Curve) at_right = seam_along_u == 1
-                                                    ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, left), gp_Dir2d(1, 0)))
-                                                    : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, -lag), gp_Dir2d(0, 1)));
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
+          for (std::size_t i = 0; i < seam_pieces.size(); ++i) {
+            const TopoDS_Edge& piece = seam_pieces[i];
+            Handle(Geom_Curve) seam_curve;
+            double seam_first = piece_starts[i], seam_last = piece_starts[i];
+            if (!ShapeAnalysis_Edge().Curve3d(TopoDS::Edge(piece.Oriented(TopAbs_FORWARD)), seam_curve, seam_first,
+                                              seam_last, Standard_False))
+              return KERNEL_EVALUATION_FAILED;
+            const double lag = seam_first - piece_starts[i];
+            // Across a band closed in u the seam's forward use climbs on the
+            // right; across one closed in v it runs along u at the foot.
+            const Handle(Geom2d_Curve) at_left = seam_along_u == 1
+                                                     ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, right), gp_Dir2d(1, 0)))
+                                                     : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, -lag), gp_Dir2d(0, 1)));
+            const Handle(Geom2d_Curve) at_right = seam_along_u == 1
+                                                      ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(-lag, left), gp_Dir2d(1, 0)))
+                                                      : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, -lag), gp_Dir2d(0, 1)));
+            rebuild.ReplacePCurve(TopoDS::Edge(piece.Oriented(TopAbs_FORWARD)), at_right, made);
+            rebuild.ReplacePCurve(TopoDS::Edge(piece.Oriented(TopAbs_REVERSED)), at_left, made);
+          }
 
         }
-        if (surface_type == KT_SPHERE && seam.IsNull() && !c.turned.count(face) &&
+        if (surface_type == KT_SPHERE && seam.IsNull() && (own_copy || !c.turned.count(face)) &&
             (!on_lines_of_sphere(s, surface, loops) || !BRepCheck_Analyzer(made).IsValid())) {
           // Arcs off the sphere's meridians and latitudes, which Open
           // CASCADE's seam fix does not close round the poles exactly:

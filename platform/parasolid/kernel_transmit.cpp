@@ -173,6 +173,9 @@ struct Writer {
   std::map<int, std::vector<int>> attributes_of;  // owner tag -> attribute tags
   std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
   std::vector<int> definitions;                   // in order of first use
+  // The pieces of curves that generate swept or spun surfaces, each written
+  // as the B-curve of the piece (the file's generators are whole curves).
+  std::unordered_map<int, Store_object> generator_pieces;
 
   // The tables by tag hold the tags from `first` up to the store's next;
   // a tag below is looked up without them (as one past the store would
@@ -619,6 +622,14 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
   const int at = w.index(K_ENTITY, tag);
   Fields f;
   geometry_head(w, f, tag, owner, next, previous, sense);
+  if (const auto piece = w.generator_pieces.find(tag); piece != w.generator_pieces.end()) {
+    const Store_object& b = piece->second;
+    const std::vector<int>& head = b.properties[0].ints;
+    f.p(put_nurbs_curve(w, K_SUB, tag, 3, head[0], head[1], head[2], b.properties[1].reals, b.properties[2].reals));
+    f.p(0);
+    w.put(XT_B_CURVE, at, std::move(f));
+    return;
+  }
   const std::vector<double>& r = o.properties[0].reals;
   switch (o.type) {
     case KT_LINE:
@@ -1038,6 +1049,7 @@ void put_body(Writer& w, int body) {
     else points.push_back(point);
   }
   // Dependent geometry: bases, generators, the surfaces of SP curves.
+  std::unordered_set<int> sp_surfaces;
   for (std::size_t i = 0; i < curves.size(); ++i) {
     const int tag = curves[i].first;
     if (tag < 0) {
@@ -1048,6 +1060,7 @@ void put_body(Writer& w, int body) {
     if (c.type == KT_TRIMMED) w.referrers[c.properties[0].ints[0]].push_back(tag);
     if (c.type == KT_SPCURVE) {
       const int surface = c.properties[0].ints[0];
+      sp_surfaces.insert(surface);
       add_unique(surfaces, surface);
       w.referrers[surface].push_back(tag);
     }
@@ -1056,7 +1069,17 @@ void put_body(Writer& w, int body) {
     const Store_object& s = w.object(surfaces[i]);
     if (s.type == KT_SWEPT || s.type == KT_SPUN) {
       const int generator = s.properties[0].ints[0];
-      if (w.object(generator).type == KT_TRIMMED) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      if (w.object(generator).type == KT_TRIMMED && !w.generator_pieces.count(generator)) {
+        // A piece an edge also runs along keeps its form there; a B-curve
+        // over other parameters would move the SP curves on the surface.
+        Store_object bcurve;
+        bool same_parameters = false;
+        if (curve_sense.count(generator)) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+        else if (const int code = occt_piece_bcurve(w.store, generator, &bcurve, &same_parameters); code != 0)
+          w.fail(code == KERNEL_NOT_OFFERED ? KERNEL_TRANSMIT_NOT_VALID : code);
+        else if (!same_parameters && sp_surfaces.count(surfaces[i])) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+        else w.generator_pieces.emplace(generator, std::move(bcurve));
+      }
       if (!curve_sense.count(generator)) {
         curve_sense[generator] = '+';
         curves.push_back({generator, '+'});

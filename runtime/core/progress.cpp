@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/os/os_file.h"
+#include "runtime/core/error_capture.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress_xml.h"
 
@@ -409,7 +411,72 @@ void close_progress_file() {
     return on;                                                     \
   }
 
-GCV_REPORTING_CHANNEL(log_error, error_channel, errors, (void)0)
+namespace {
+bool capturing_error = false;
+std::string captured_error;
+}  // namespace
+
+void begin_error_capture() {
+  capturing_error = true;
+  captured_error.clear();
+}
+
+std::string end_error_capture() {
+  capturing_error = false;
+  std::string text;
+  text.swap(captured_error);
+  return text;
+}
+
+namespace {
+int deferring_errors = 0;
+std::vector<std::string> deferred_errors;
+
+std::string formatted(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, copy);
+  va_end(copy);
+  return text;
+}
+}  // namespace
+
+std::size_t begin_error_deferral() {
+  ++deferring_errors;
+  return deferred_errors.size();
+}
+
+void end_error_deferral(std::size_t mark, bool as_errors) {
+  if (deferring_errors > 0) --deferring_errors;
+  if (mark > deferred_errors.size()) mark = deferred_errors.size();
+  std::vector<std::string> lines(deferred_errors.begin() + static_cast<std::ptrdiff_t>(mark), deferred_errors.end());
+  deferred_errors.resize(mark);
+  for (const std::string& line : lines) {
+    if (deferring_errors > 0 && as_errors) {
+      deferred_errors.push_back(line);
+    } else if (as_errors) {
+      log_error("%s", line.c_str());
+    } else {
+      log_debug("%s", line.c_str());
+    }
+  }
+}
+
+int log_error(const char* format, ...) {
+  const int on = progress_switches.errors;
+  va_list args;
+  va_start(args, format);
+  if (capturing_error && captured_error.empty() && format) captured_error = formatted(format, args);
+  if (deferring_errors > 0 && format) {
+    deferred_errors.push_back(formatted(format, args));
+  } else if (on && stream && format) {
+    write_report(error_channel, format, args);
+  }
+  va_end(args);
+  last_write = on;
+  return on;
+}
 GCV_REPORTING_CHANNEL(log_warning, warning_channel, warnings, (void)0)
 GCV_REPORTING_CHANNEL(log_info, info_channel, info, (void)0)
 GCV_REPORTING_CHANNEL(log_debug, debug_channel, debug, (void)0)

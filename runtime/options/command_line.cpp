@@ -27,6 +27,7 @@ struct Program_command_line {
   int positional = 0;                   // file arguments after the program name
   int first_keyword = 0;                // index of the first argument examined
   const char* usage = nullptr;          // printed when the count is too small
+  const char* usage_name = nullptr;     // the program's word in it, given as the program was started
   bool environment = false;             // progress settings read by the parser
   bool font_variable = false;           // VX_TFONT_FILE read with them
   bool prepared_list = false;           // parsed on a list that starts at the input
@@ -65,6 +66,7 @@ const Program_command_line& command_line_of(Translator_program program) {
         .usage =
             "  Usage - gco_ug gco_file_name Unigraphics-filename\n"
             "  e.g. gco_ug gco_data ug_file\n",
+        .usage_name = "gco_ug",
         .environment = true,
         .font_variable = true,
         .prepared_list = true,
@@ -73,7 +75,9 @@ const Program_command_line& command_line_of(Translator_program program) {
                    {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
     at(gco_to_parasolid) = {.positional = 2,
                             .first_keyword = 3,
-                            .usage = "  Usage - gcoxt gco_file_name ParaSolids-filename\n",
+                            .usage = "  Usage - gcoxt gco_file_name ParaSolids-filename\n"
+                                     "  e.g. gcoxt gco_data ps_file\n",
+                            .usage_name = "gcoxt",
                             .environment = true,
                             .groups = {common, {progress_keywords(), parasolid_keywords()}}};
     at(gco_to_jt) = {
@@ -325,14 +329,32 @@ bool begin_command_line(Translator_program program) {
   return read_progress_environment(p.font_variable);
 }
 
-void print_program_usage(Translator_program program) {
+std::string program_usage_text(Translator_program program, const char* invoked) {
+  const Program_command_line& p = command_line_of(program);
+  if (!p.usage) return "";
+  // The lines name the program as it was started (gcoxt26, gcv_ze90 ...).
+  std::string usage = p.usage;
+  std::string name = invoked ? invoked : "";
+  if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (p.usage_name && !name.empty()) {
+    for (const char* lead : {"Usage - ", "e.g. "}) {
+      const std::string from = std::string(lead) + p.usage_name + " ";
+      const std::size_t at = usage.find(from);
+      if (at != std::string::npos) usage.replace(at, from.size(), std::string(lead) + name + " ");
+    }
+  }
+  return usage;
+}
+
+void print_program_usage(Translator_program program, const char* invoked) {
   const Program_command_line& p = command_line_of(program);
   if (!p.usage) return;
+  const std::string usage = program_usage_text(program, invoked);
   if (p.prepared_list) {
-    log_screen(own_text, p.usage);
+    log_screen(own_text, usage.c_str());
     return;
   }
-  std::fputs(p.usage, stdout);
+  std::fputs(usage.c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -365,7 +387,7 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
     if (program == Translator_program::gco_to_jt) {
       if (option_services.print_jt_usage) option_services.print_jt_usage(argc, argv);
     } else {
-      print_program_usage(program);
+      print_program_usage(program, argc > 0 ? argv[0] : nullptr);
     }
     return 1;
   }

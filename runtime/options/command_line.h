@@ -78,8 +78,10 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
                        Catia5_handover& options, bool first_call);
 
 // The usage text of a program whose count check the parser (or its argument
-// routine) makes.
-void print_program_usage(Translator_program program);
+// routine) makes, naming the program as `invoked` (its argv[0]) names it.
+void print_program_usage(Translator_program program, const char* invoked = nullptr);
+// That usage text (empty for a program without one).
+std::string program_usage_text(Translator_program program, const char* invoked);
 
 // What the parser of a batch translator examines, for the keyword reference
 // pages (keyword_reference.h): the file arguments before the keywords, the

@@ -113,7 +113,7 @@ std::string keyword_reference_page(Translator_program program) {
   page << " [keywords ...]\n\n";
   if (keywords.usage) {
     page << "Usage text for too few arguments:\n\n";
-    std::istringstream usage(keywords.usage);
+    std::istringstream usage(program_usage_text(program, name.c_str()));
     std::string line;
     while (std::getline(usage, line)) page << "    " << line << "\n";
     page << "\n";

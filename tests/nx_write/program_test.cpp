@@ -173,6 +173,19 @@ std::map<int, int> part_counts(const std::string& file) {
   return counts;
 }
 
+TEST_F(Nx_program_test, AnErrorCapOfZeroIsNoCap) {
+  const std::string dir = temp_path("cap");
+  std::filesystem::create_directory(dir);
+  sample_gco(dir + "/in.gco");
+  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, dir + "/screen.txt",
+                                 {"in.gco", "out.prt", "max_nerr", "0", "progress_file", "p.log"}, dir);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find("No data written"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("file successfully created"), std::string::npos) << run.screen;
+  std::map<int, int> counts = part_counts(dir + "/out.prt");
+  EXPECT_EQ(counts[UF_point_type], 2);
+}
+
 TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities) {
   const std::string dir = temp_path("wire");
   std::filesystem::create_directory(dir);

@@ -119,6 +119,13 @@ TEST_F(BooleansTest, ResultsHaveTheVolumesOfTheirClosedForms) {
       {"a contained tool", SUBBYS, [&] { return Operands{box(a, {0, 0, 0}), {box(a / 2, {0.025, 0.025, 0.025})}}; },
        {a * a * a * 7 / 8},
        2},
+      // The cylinder's side keeps its two rims and a hole where the box
+      // enters it.
+      {"a box into the side of a cylinder", UNIBYS,
+       [&] { return Operands{cylinder({0, 0, 0}, {0, 0, 1}, outer, h), {box(0.05, {-0.07, -0.025, 0.025})}}; },
+       {pi * outer * outer * h + 0.05 * 0.05 * 0.05 -
+        0.05 * (0.025 * std::sqrt(outer * outer - 0.025 * 0.025) + outer * outer * std::asin(0.025 / outer) - 0.02 * 0.05)},
+       1},
       {"an intersection of a box and a cylinder", INTBYS,
        [&] { return Operands{box(a, {0, 0, 0}), {cylinder({0, 0, -0.05}, {0, 0, 1}, outer, 0.2)}}; },
        {pi * outer * outer * a / 4},
@@ -261,12 +268,6 @@ TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
          return std::make_pair(box(0.1, {0, 0, 0}), tools);
        },
        nullptr, KERNEL_NON_MANIFOLD},
-      {"a window into the side of a cylinder", UNIBYS,
-       [] {
-         return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, 0.05, 0.1),
-                               std::vector<int>{box(0.05, {-0.07, -0.025, 0.025})});
-       },
-       nullptr, KERNEL_BOOLEAN_INVALID},
       {"a piece that does not read back", INTBYS,
        [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
        "boolean read back", KERNEL_BOOLEAN_INVALID},
@@ -574,4 +575,155 @@ TEST_F(BooleansTest, SpheresAndCapsCutHaveTheVolumesOfTheirClosedForms) {
       EXPECT_EQ(faults_of(out.bodies[i]), "") << i;
     }
   }
+}
+
+namespace {
+
+// A box from one corner to the other.
+int block(const kt::Vec& low, const kt::Vec& high) {
+  std::vector<kb::Point> points = kb::cube_points(1);
+  for (kb::Point& p : points)
+    for (int k = 0; k < 3; ++k) p[k] = low[k] + p[k] * (high[k] - low[k]);
+  const kb::Made m = kb::polyhedron(points, kb::cube_faces(), KERNEL_CREATE_SOLID);
+  EXPECT_TRUE(m.ok()) << m.error;
+  return m.body;
+}
+
+}  // namespace
+
+// Cuts that meet the seams of periodic surfaces or leave a face of many
+// loops on one: windows through a cylinder's side (clear of its seam),
+// halves of a sphere and of a cylinder along their frames' seams and
+// equator, a tilted hollow cylinder.  Each result clean with its
+// closed-form volume.
+TEST_F(BooleansTest, CutsAtSeamsAndFacesOfManyLoopsHaveTheirClosedForms) {
+  const double r = 0.05, h = 0.1, a = 0.03, inner = 0.03;
+  const double segment = r * r * std::acos(a / r) - a * std::sqrt(r * r - a * a);
+  const kt::Vec tilted = {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)};
+  struct Case {
+    const char* name;
+    std::function<std::pair<int, std::vector<int>>()> make;
+    double volume;
+  };
+  const Case cases[] = {
+      {"a window through a cylinder's side across its seam",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({a, -1, 0.03}, {1, 1, 0.07})}); },
+       pi * r * r * h - 0.04 * segment},
+      {"a window through a cylinder's far side",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({-1, -1, 0.03}, {-a, 1, 0.07})}); },
+       pi * r * r * h - 0.04 * segment},
+      {"two windows through a cylinder's side",
+       [&] {
+         return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h),
+                               std::vector<int>{block({-1, -1, 0.03}, {-a, 1, 0.07}), block({-1, -1, 0.075}, {1, -a, 0.09})});
+       },
+       pi * r * r * h - 0.055 * segment},
+      {"a sphere's lower half", [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({-1, -1, 0}, {1, 1, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a sphere's half beside the x z plane",
+       [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({-1, 0, -1}, {1, 1, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a sphere's other half beside the x z plane",
+       [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({-1, -1, -1}, {1, 0, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a sphere's half beside the y z plane",
+       [&] { return std::make_pair(sphere({0, 0, 0}, r), std::vector<int>{block({0, -1, -1}, {1, 1, 1})}); },
+       2 * pi * r * r * r / 3},
+      {"a cylinder's half beside the x z plane",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({-1, 0, -1}, {1, 1, 1})}); },
+       pi * r * r * h / 2},
+      {"a cylinder's half beside the y z plane",
+       [&] { return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, r, h), std::vector<int>{block({0, -1, -1}, {1, 1, 1})}); },
+       pi * r * r * h / 2},
+      {"a hollow cylinder tilted off every axis",
+       [&] {
+         const double n = std::sqrt(0.3 * 0.3 + 0.5 * 0.5 + 0.8 * 0.8);
+         const kt::Vec axis = {0.3 / n, -0.5 / n, 0.8 / n};
+         const kt::Vec back = {-0.05 * h * axis[0] + 0.01, -0.05 * h * axis[1] - 0.02, -0.05 * h * axis[2] + 0.03};
+         return std::make_pair(cylinder({0.01, -0.02, 0.03}, axis, r, h), std::vector<int>{cylinder(back, axis, inner, 1.1 * h)});
+       },
+       pi * (r * r - inner * inner) * h},
+      {"a tilted hollow cylinder",
+       [&] {
+         const kt::Vec back = {-0.05 * h * tilted[0], -0.05 * h * tilted[1], -0.05 * h * tilted[2]};
+         return std::make_pair(cylinder({0, 0, 0}, tilted, r, h), std::vector<int>{cylinder(back, tilted, inner, 1.1 * h)});
+       },
+       pi * (r * r - inner * inner) * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const auto [target, tools] = c.make();
+    const Outcome out = run(SUBBYS, target, tools);
+    EXPECT_EQ(out.code, 0);
+    if (out.code != 0) continue;
+    EXPECT_EQ(out.bodies.size(), 1u);
+    EXPECT_NEAR(kt::volume_of(target), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faults_of(target), "");
+  }
+}
+
+// Sheets through a sphere's equator and meridians and along a cylinder's
+// axis split them into halves, each clean with half the volume.
+TEST_F(BooleansTest, SheetsSplitSpheresAndCylindersAlongTheirSeams) {
+  const double r = 0.05, h = 0.1, big = 1;
+  struct Case {
+    const char* name;
+    bool ball;
+    std::vector<kb::Point> sheet;
+    double whole;
+  };
+  const double ball = 4 * pi * r * r * r / 3, rod = pi * r * r * h;
+  const Case cases[] = {
+      {"a sphere at its equator", true, {{-big, -big, 0}, {big, -big, 0}, {big, big, 0}, {-big, big, 0}}, ball},
+      {"a sphere along the x z plane", true, {{-big, 0, -big}, {big, 0, -big}, {big, 0, big}, {-big, 0, big}}, ball},
+      {"a sphere along the y z plane", true, {{0, -big, -big}, {0, big, -big}, {0, big, big}, {0, -big, big}}, ball},
+      {"a cylinder along the x z plane", false, {{-big, 0, -big}, {big, 0, -big}, {big, 0, big}, {-big, 0, big}}, rod},
+      {"a cylinder along the y z plane", false, {{0, -big, -big}, {0, big, -big}, {0, big, big}, {0, -big, big}}, rod},
+      {"a cylinder at half its height", false, {{-big, -big, h / 2}, {big, -big, h / 2}, {big, big, h / 2}, {-big, big, h / 2}}, rod},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int target = c.ball ? sphere({0, 0, 0}, r) : cylinder({0, 0, 0}, {0, 0, 1}, r, h);
+    const kb::Made sheet = kb::polygon_sheet(c.sheet);
+    ASSERT_TRUE(sheet.ok()) << sheet.error;
+    const Outcome out = run(SUBBYS, target, {sheet.body});
+    EXPECT_EQ(out.code, 0);
+    if (out.code != 0) continue;
+    EXPECT_EQ(out.bodies.size(), 2u);
+    for (int body : out.bodies) {
+      EXPECT_NEAR(kt::volume_of(body), c.whole / 2, 1e-9 * c.whole);
+      EXPECT_EQ(faults_of(body), "");
+    }
+  }
+}
+
+// A union that closes a cavity: a cup and a lid over it make a solid whose
+// first shell is the outer one, the cavity a void shell after it.
+TEST_F(BooleansTest, AClosedCavityIsAVoidAfterTheOuterShell) {
+  const int cup = block({0, 0, 0}, {0.1, 0.1, 0.1});
+  Outcome out = run(SUBBYS, cup, {block({0.025, 0.025, 0.025}, {0.075, 0.075, 0.2})});
+  ASSERT_EQ(out.code, 0);
+  out = run(UNIBYS, cup, {block({0, 0, 0.08}, {0.1, 0.1, 0.12})});
+  ASSERT_EQ(out.code, 0);
+  ASSERT_EQ(out.bodies, std::vector<int>{cup});
+  EXPECT_NEAR(kt::volume_of(cup), 0.1 * 0.1 * 0.12 - 0.05 * 0.05 * 0.055, 1e-9 * 0.0012);
+  EXPECT_EQ(faults_of(cup), "");
+  const std::vector<int> shells = parts_of(cup, KERNEL_CLASS_SHELL);
+  ASSERT_EQ(shells.size(), 2u);
+  // The shell of the face under the outer bottom's middle, and of the face
+  // under the cavity's floor.
+  auto shell_at = [&](const kt::Vec& p) {
+    for (std::size_t k = 0; k < shells.size(); ++k)
+      for (int face : parts_of(shells[k], KERNEL_CLASS_FACE)) {
+        double distance = 1, closest[3], parameters[2];
+        int ifail = -1;
+        CLPTFA(p.data(), &face, &distance, closest, parameters, &ifail);
+        if (ifail == 0 && distance < 1e-9) return static_cast<int>(k);
+      }
+    return -1;
+  };
+  EXPECT_EQ(shell_at({0.05, 0.05, 0}), 0);
+  EXPECT_EQ(shell_at({0.05, 0.05, 0.025}), 1);
 }

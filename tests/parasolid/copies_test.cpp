@@ -145,12 +145,45 @@ TEST_F(CopiesTest, DlorphDeletesTheOrphansOfItsClass) {
   for (const auto& k : after_geometry) EXPECT_EQ(alive(k.tag), k.kept) << k.name;
   DLORPH(&lists, &ifail);
   ASSERT_EQ(ifail, 0);
-  EXPECT_FALSE(alive(list));
+  EXPECT_TRUE(alive(list));  // its caller holds it
   EXPECT_TRUE(alive(shift));
   EXPECT_NEAR(kt::volume_of(cube.body), 1e-3, 1e-12);
   const int other = 5006;
   DLORPH(&other, &ifail);
   EXPECT_EQ(ifail, KERNEL_BAD_VALUE);
+}
+
+// Lists handed to a caller, made by the caller or given by a routine, are
+// the caller's until it deletes them: after DLORPH of lists each is read
+// whole and then deleted by its holder.
+TEST_F(CopiesTest, ListsHeldByCallersOutliveDlorph) {
+  kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const int tags = kt::list(KERNEL_LIST_TAGS);
+  const int position = 1, three = 3;
+  int ifail = -1;
+  PTTGLI(&tags, &position, &three, cube.faces.data(), &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0;
+  MASSPR(&one, &cube.body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int lists = KERNEL_ORPHAN_LISTS;
+  DLORPH(&lists, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int back[3] = {};
+  GTTGLI(&tags, &position, &three, back, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(std::vector<int>(back, back + 3), std::vector<int>(cube.faces.begin(), cube.faces.begin() + 3));
+  EXPECT_NEAR(kt::reals_of(area).at(0), 0.06, 1e-12);
+  EXPECT_NEAR(kt::reals_of(volume).at(0), 1e-3, 1e-15);
+  for (int held : {tags, area, volume}) {
+    int gone = 0;
+    DELENT(&held, &gone);
+    EXPECT_EQ(gone, 0) << held;
+    EXPECT_FALSE(alive(held));
+  }
 }
 
 }  // namespace

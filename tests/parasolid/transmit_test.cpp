@@ -666,6 +666,35 @@ TEST_F(TransmitTest, BSurfaceBodiesComeBackInAFreshSession) {
   }
 }
 
+// A surface spun from a piece of a circle (the outer half of a ring's
+// tube) goes as a spun surface over the B-curve of the piece: the checker
+// finds the file in form, the body comes back clean with the ring's volume
+// (Pappus: the half disc's area times its centroid's path), and written
+// again gives the same bytes.
+TEST_F(TransmitTest, SpunPiecesGoAsSpunBCurves) {
+  const double R = 0.02, r = 0.004, pi = 3.14159265358979323846;
+  for (double angle : {1.5, 4.0}) {
+    SCOPED_TRACE(angle);
+    const kb::Made ring = kb::half_ring(R, r, angle);
+    ASSERT_TRUE(ring.ok()) << ring.error;
+    ASSERT_EQ(transmit(ring.body, "ring"), 0);
+    const std::string file = mf::files()["ring.xmt_txt"];
+    EXPECT_EQ(transmit_checker::check(file), std::vector<std::string>{});
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(receive("ring", &received, &reason), 0) << reason;
+    const kb::Check check = kb::check(received);
+    EXPECT_EQ(check.error, "");
+    EXPECT_EQ(check.tokens, std::vector<int>{});
+    const double volume = angle * (pi * r * r / 2) * (R + 4 * r / (3 * pi));
+    // The measure's own accuracy is about 1e-9 of the volume.
+    EXPECT_NEAR(kt::volume_of(received), volume, 1e-8 * volume);
+    EXPECT_EQ(tags_of(received, KERNEL_CLASS_FACE).size(), 4u);
+    ASSERT_EQ(transmit(received, "again"), 0);
+    EXPECT_EQ(data_of("ring"), data_of("again"));
+  }
+}
+
 // A B-surface sheet bounded by SP curves received in sessions whose tags
 // start further on, one more each time: the node numbering of the file
 // written again never depends on the tags (the same bytes each time).

@@ -4,8 +4,12 @@
 // kernel layer) and every other name of the folder left as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +49,8 @@ struct Run_case {
   // Whether the files written are received back with bodies (an empty
   // assembly holds none).
   bool received = true;
+  std::vector<std::pair<std::string, std::string>> before = {};  // files in the folder before the run
+  std::vector<std::string> screen = {};                          // texts on the screen
 };
 
 class Program_runs : public Gcv_test {};
@@ -111,6 +117,15 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        {"Error"}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
+      {"nothing to place leaves an earlier file as it was", [](Test_block& b) {
+         const double at[3] = {1, 2, 3};
+         b.add(GCO_POINT, create_point_at(at));
+       }, {"out.x_t"}, {}, 0, {}, {"No data written to Parasolid"}, {"successfully created"}, GCOXT27_PATH, true,
+       {{"out.xmt_txt", "an earlier run's file\n"}}, {"No data written to Parasolid"}},
+      {"the screen names the file as written", [](Test_block& b) { cubes(b, 1, 2.0); }, {"Out.x_t"}, {}, 0,
+       {"out.xmt_txt"}, {}, {}, GCOXT27_PATH, true, {}, {"* out.xmt_txt "}},
+      {"the usage names the program", nullptr, {}, {}, 3, {}, {}, {"gco_ug", "gcoxt "}, GCOXT27_PATH, true, {},
+       {"Usage - gcoxt27 gco_file_name ParaSolids-filename", "e.g. gcoxt27 gco_data ps_file"}},
   };
   for (const Run_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +136,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
       c.input(b);
       ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
     }
+    for (const auto& [name, text] : c.before) std::ofstream(dir + "/" + name) << text;
     Scoped_env env;
     for (const auto& [name, value] : c.env) env.set(name, value);
     std::vector<std::string> args = {"in.gco"};
@@ -139,6 +155,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
     const std::string progress_path = dir + "/" + progress_name;
     const std::string progress = fs::exists(progress_path) ? read_whole_file(progress_path) : "";
     for (const std::string& text : c.progress) EXPECT_NE(progress.find(text), std::string::npos) << text << "\n" << progress;
+    for (const std::string& text : c.screen) EXPECT_NE(run.screen.find(text), std::string::npos) << text << "\n" << run.screen;
     for (const std::string& text : c.absent) {
       EXPECT_EQ(progress.find(text), std::string::npos) << text << "\n" << progress;
       EXPECT_EQ(run.screen.find(text), std::string::npos) << text;
@@ -234,6 +251,117 @@ TEST_F(Program_runs, SolidSewnIntoTwoSetsTheErrorFlag) {
   EXPECT_EQ(run.status, 1) << progress;
   EXPECT_NE(progress.find("Solid write failure - retry as sheet bodies"), std::string::npos) << progress;
   EXPECT_NE(progress.find("ERROR: 2 solids created, 1 expected"), std::string::npos) << progress;
+}
+
+}  // namespace
+
+namespace {
+
+// The text of a file as it stands, empty when there is none.
+std::string text_of(const std::string& path) { return fs::exists(path) ? read_whole_file(path) : ""; }
+
+TEST_F(Program_runs, AnInterruptBetweenKernelRoutinesLeavesAWholeFile) {
+  // Enough cubes that the entity loop outlasts the wait for the session.
+  const int n = 1000;
+  Test_block b;
+  cubes(b, n, 2.0);
+  const std::string dir = temp_path("interrupted");
+  fs::create_directories(dir);
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  const std::string screen = temp_path("interrupted_screen.txt");
+  const pid_t pid = start_program(GCOXT27_PATH, dir, screen, {"in.gco", "out.x_t", "progress_file", "p.log"}, dir);
+  ASSERT_GT(pid, 0);
+  // The session's handler is in place once the kernel names its version.
+  for (int i = 0; i < 20000 && text_of(dir + "/p.log").find("Parasolid version") == std::string::npos; ++i)
+    usleep(1000);
+  ASSERT_EQ(text_of(dir + "/p.log").find("Close PS environment"), std::string::npos) << "the loop ended too soon";
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  EXPECT_EQ(wait_for_program(pid), 0) << text_of(screen);
+  const std::string progress = text_of(dir + "/p.log");
+  EXPECT_NE(progress.find("Attempt to resume after system error code 2"), std::string::npos);
+  EXPECT_NE(progress.find("file successfully created"), std::string::npos);
+  EXPECT_EQ(progress.find("Incomplete"), std::string::npos);
+  std::string reason;
+  EXPECT_EQ(received_bodies(dir + "/out.xmt_txt", &reason).size(), static_cast<std::size_t>(n)) << reason;
+  stop_kernel();
+}
+
+TEST_F(Program_runs, StalePartsOfAnEarlierRunGoOnlyAfterACompleteSet) {
+  const std::vector<std::string> stale = {"out-01.xmt_txt", "out-02.xmt_txt", "out-07.xmt_txt", "out-100.xmt_txt"};
+  // Not of the exact form, or of another name: kept.
+  const std::vector<std::string> other = {"out-1.xmt_txt", "out-001.xmt_txt", "out-02.xmt_txt.bak", "out-0100.xmt_txt",
+                                          "other-03.xmt_txt", "out-ab.xmt_txt"};
+  Test_block one;
+  cubes(one, 1, 2.0);
+  const std::string dir = temp_path("stale");
+  fs::create_directories(dir);
+  for (const std::string& name : stale) std::ofstream(dir + "/" + name) << "earlier\n";
+  for (const std::string& name : other) std::ofstream(dir + "/" + name) << "earlier\n";
+  std::string progress;
+  std::vector<std::string> written = stale;
+  written.insert(written.end(), {"out.xmt_txt", "p.log", "in.gco"});
+  // A run that fails (no session) leaves every earlier part.
+  {
+    Scoped_env env;
+    env.set("VXC_PS_JOURNAL", "no_such_dir/j");
+    const Folder_run failed = run_block(dir, one, {"out.x_t"}, &progress);
+    EXPECT_EQ(failed.status, 255);
+    for (const std::string& name : stale) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  }
+  const Folder_run run = run_block(dir, one, {"out.x_t"}, &progress);
+  EXPECT_EQ(run.status, 0) << progress;
+  expect_folder_kept(run, written);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+  for (const std::string& name : other) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(dir + "/out.xmt_txt"));
+}
+
+TEST_F(Program_runs, APartThatCannotBeFiledMakesTheSetIncomplete) {
+  // The input stands where the first part would go: that part is refused,
+  // the rest is filed as part 2 and the run says so; part 5 of an earlier
+  // run stays, the set being incomplete.
+  std::string progress;
+  Test_block one;
+  cubes(one, 1, 2.0);
+  Folder_run run = run_block(temp_path("one_part"), one, {"out"}, &progress);
+  ASSERT_EQ(run.status, 0) << progress;
+  const auto cube_bytes = static_cast<double>(fs::file_size(temp_path("one_part/out.xmt_txt")));
+  const int n = static_cast<int>(1500000 / cube_bytes) + 1;
+  Test_block many;
+  cubes(many, n, 2.0);
+  const std::string dir = temp_path("refused_part");
+  fs::create_directories(dir);
+  ASSERT_EQ(put_gco((dir + "/out-01.xmt_txt").c_str(), 1, many.slots(), many.count()), 0);
+  std::ofstream(dir + "/out-05.xmt_txt") << "earlier\n";
+  Scoped_env env;
+  env.set("VXC_PS_MAX_SIZE", "1");
+  run = run_in_folder(GCOXT27_PATH, dir, temp_path("refused_screen.txt"),
+                      {"out-01.xmt_txt", "out.x_t", "progress_file", "p.log"}, dir);
+  progress = text_of(dir + "/p.log");
+  EXPECT_EQ(run.status, 1) << run.screen;
+  expect_folder_kept(run, {"out-02.xmt_txt", "p.log"});
+  EXPECT_NE(run.screen.find("Error in save of ParaSolids data"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("Incomplete Parasolid"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("* out-02.xmt_txt "), std::string::npos) << run.screen;
+  EXPECT_EQ(run.screen.find("successfully created"), std::string::npos) << run.screen;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program_runs, ADamagedInputSaysWhyOnTheScreen) {
+  const std::string dir = temp_path("damaged");
+  fs::create_directories(dir);
+  Test_block b;
+  cubes(b, 1, 2.0);
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  fs::resize_file(dir + "/in.gco", fs::file_size(dir + "/in.gco") / 2);
+  const Folder_run run = run_in_folder(GCOXT27_PATH, dir, temp_path("damaged_screen.txt"),
+                                       {"in.gco", "out.x_t", "progress_file", "p.log"}, dir);
+  EXPECT_EQ(run.status, 4) << run.screen;
+  expect_folder_kept(run, {"p.log"});
+  EXPECT_NE(run.screen.find("Error - in.gco cannot be read: "), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -300,4 +300,26 @@ TEST_F(Samples, CurvesWithCornersComeBackAsCheckedWires) {
   }
 }
 
+// The demo's own run: the CATIA V4 solids sample through cvfil_gcv (pdegen)
+// and gcoxt27.  Its facetted solid's facets do not close and its closed
+// body is refused, yet sewing makes the body: info lines, no "Error" line
+// with a run that ends 0.
+TEST_F(Samples, SolidsSampleEndsWithoutErrorLines) {
+  const std::string dir = temp_path("solids");
+  fs::create_directories(dir);
+  Folder_run read = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/screen1.txt",
+                                  {std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", "solids.gco", "pdegen",
+                                   "progress_file", "r.log"},
+                                  dir);
+  ASSERT_EQ(read.status, 0) << read.screen;
+  Folder_run write = run_in_folder(GCOXT27_PATH, dir, dir + "/screen2.txt",
+                                   {"solids.gco", "solids.x_t", "progress_file", "w.log"}, dir);
+  EXPECT_EQ(write.status, 0) << write.screen;
+  const std::string log = read_whole_file(dir + "/w.log");
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+  EXPECT_EQ(write.screen.find("Error"), std::string::npos) << write.screen;
+  EXPECT_NE(log.find("INFO : Closed body of the facets refused - body made by sewing the facets"), std::string::npos);
+  EXPECT_NE(log.find("file successfully created"), std::string::npos);
+}
+
 }  // namespace

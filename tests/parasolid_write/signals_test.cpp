@@ -1,6 +1,6 @@
 // The kernel session's signal handler, in a child process each: a fault
 // ends the run with 255 and leaves no output being written; one interrupt
-// is resumed with the run's error flag set, a second ends the run.
+// is resumed (a kernel routine running then fails), a second ends the run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,7 +34,7 @@ TEST_F(Ps_signals, FaultsEndTheRunAndOneInterruptIsResumed) {
       {"floating-point error ends the run", SIGFPE, 0, 255},
       {"illegal instruction ends the run", SIGILL, 0, 255},
       {"segmentation violation ends the run", SIGSEGV, 0, 255},
-      // The child ends with 7 when the run went on with its error flag set.
+      // The child ends with 7 when the run went on.
       {"one interrupt is resumed", SIGINT, 0, 7},
       {"a second interrupt ends the run", SIGINT, SIGINT, 255},
   };
@@ -54,7 +54,8 @@ TEST_F(Ps_signals, FaultsEndTheRunAndOneInterruptIsResumed) {
       std::fflush(output.file);
       raise(c.first);
       if (c.second) raise(c.second);
-      if (run_error_flag != 1) _exit(21);
+      // No kernel routine ran: nothing was lost and the run has no error.
+      if (run_error_flag != 0) _exit(21);
       os_output_discard(&output);
       _exit(7);
     }

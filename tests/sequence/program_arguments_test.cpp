@@ -34,7 +34,7 @@ class ProgramArguments : public Gcv_test {
 
 TEST_F(ProgramArguments, TooFewArgumentsGiveTheUsageAnd10) {
   EXPECT_EQ(prepare({"gcv_re100", "in.gco"}), 10);
-  EXPECT_NE(printed.find("  Usage - gco_ug gco_file_name Unigraphics-filename\n"), std::string::npos)
+  EXPECT_NE(printed.find("  Usage - gcv_re100 gco_file_name Unigraphics-filename\n"), std::string::npos)
       << printed;
   EXPECT_EQ(prepare({"re100_gcv"}, Translator_program::nx_to_gco), 10);
   EXPECT_NE(printed.find("  Usage - ug_gco UG-FILE GCO-FILE\n"), std::string::npos) << printed;

@@ -33,10 +33,12 @@ std::vector<std::string> program_environment(const std::string& temp) {
 }
 
 pid_t start_program(const std::string& program, const std::string& dir, const std::string& screen,
-                    const std::vector<std::string>& args, const std::string& temp, long file_size_limit) {
+                    const std::vector<std::string>& args, const std::string& temp, long file_size_limit,
+                    const std::vector<std::string>& extra_env) {
   std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  const std::vector<std::string> env_text = program_environment(temp);
+  std::vector<std::string> env_text = program_environment(temp);
+  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> argv, envp;
   for (const std::string& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
   for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));

@@ -1,5 +1,6 @@
 #include "nx/writer/leg/write_leg.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -461,7 +462,9 @@ int write_scaled_details(GCO_block_struct& block) {
 int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   const int read_status = run_error_flag;
   reset_nx_write_state();
-  nx_write.max_nerr = run_settings.max_nerr;
+  // A cap of 0 is no cap, as in the other writers of the suite: a pass
+  // capped at no error would write nothing at all.
+  nx_write.max_nerr = run_settings.max_nerr > 0 ? run_settings.max_nerr : INT_MAX;
   nx_write.qzd = run_settings.qzd != 0;
   if (run_settings.surf_check) run_settings.non_assoc = 0;
   // The read leg's error status stands.
@@ -681,7 +684,13 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
 int Nx_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
   (void)title;
   if (const double units = block_design_units(block); units > 0) run_settings.units = units;
-  return wr_gco_block_ug(output.c_str(), block);
+  const int result = wr_gco_block_ug(output.c_str(), block);
+  // The tessellated short cut's failure is a run with errors (exit 1).
+  if (run_settings.tess_output && result != 0) {
+    run_error_flag = 1;
+    return 0;
+  }
+  return result;
 }
 
 std::string Nx_write::output_file(const std::string& output) const {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/sequence/run_sequence.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_entity_ids.h"
@@ -30,6 +31,7 @@
 #include "platform/os/os_spawn.h"
 #include "platform/parasolid/kernel_attributes.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 
@@ -640,6 +642,44 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
   return r;
 }
 
+namespace {
+
+// Whether the child's progress file stays after its lines were copied:
+// "/dev/null", and with VXC_NO_DEL_PS_FILES a file of the run's own.
+bool child_progress_kept(const std::string& name, bool own) {
+  if (name.empty() || name == "/dev/null") return true;
+  return own && os_getenv("VXC_NO_DEL_PS_FILES") != nullptr;
+}
+
+// The converter's exit status.  A signal that ends the run while it waits
+// (an interrupt, a termination) stops the child, waits for it and runs
+// `on_end` before the run ends as the handler ends it; a fault there is
+// handled the same way and the result is -1.
+template <class On_end>
+int wait_for_converter(int child, On_end on_end) {
+  // Kept in a static so that a resumed recovery point sees it.
+  static volatile int running = 0;
+  // Without signal trapping the run's signals keep their default actions.
+  if (run_settings.catia4_writer.no_sigtrp) return os_wait_child(child);
+  running = child;
+  push_recovery_context();
+  const bool pushed = recovery_stack != nullptr;
+  if (pushed && sigsetjmp(recovery_stack->context, 1) != 0) {
+    const int signal = last_trapped_signal;
+    if (running > 0) os_stop_child(running);
+    running = 0;
+    on_end();
+    end_run_on_interrupt(signal);
+    return -1;
+  }
+  const int code = os_wait_child(child);
+  running = 0;
+  if (pushed) pop_recovery_context();
+  return code;
+}
+
+}  // namespace
+
 const std::string& shared_solid_base() { return part_base; }
 
 bool solid_tag_name(HEntity_definition* slots, int gco_id, std::string& text) {
@@ -792,6 +832,20 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   }
   report_schema_folder();
   child_progress = gcoxt_progress_name();
+  // The child's progress file may be no file of the run (its input, its
+  // output, its own progress file ...): the child would write over it.
+  if (!child_progress.empty() && child_progress != "/dev/null") {
+    const std::string top_part = nx_write.top_part_name + ".prt";
+    const char* role = run_file_role(child_progress.c_str());
+    if (!role && !nx_write.top_part_name.empty() && os_same_file(child_progress.c_str(), top_part.c_str()))
+      role = "output file";
+    if (!role && os_same_file(child_progress.c_str(), gco_file.c_str())) role = "temporary GCO file";
+    if (role) {
+      log_warning("WARNING : Progress file for GCO->PS converter %s is the %s - a file of its own is used\n",
+                  child_progress.c_str(), role);
+      child_progress.clear();
+    }
+  }
   if (child_progress.empty()) {
     child_progress = base;
     child_progress += ".a6";
@@ -812,7 +866,13 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
     log_error("ERROR : - try closing some processes and resubmit job.\n");
     return clean_up(-1);
   }
-  const int code = os_wait_child(child);
+  const int code = wait_for_converter(child, [&] {
+    // A run that ends while the child works: the child stopped and waited
+    // for, its files and the part's shared ones gone.
+    clean_up(-1);
+    if (!child_progress_kept(child_progress, own_child_progress)) remove_file(child_progress);
+    finish_solid_part();
+  });
   if (code > 0) {
     run_error_flag = 1;
     report_ps_exit_code(code);
@@ -820,6 +880,8 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   const Gcoxt_progress progress =
       std::strcmp(child_progress.c_str(), "/dev/null") == 0 ? Gcoxt_progress{}
                                                             : copy_gcoxt_progress(child_progress, kind, progress_switches.xml);
+  // Its lines are in the run's progress file now.
+  if (!child_progress_kept(child_progress, own_child_progress)) remove_file(child_progress);
 
   const bool created = progress.file_created || code == 0 || code == 1;
   if (brep) {

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/sequence/run_sequence.h"
 #include "gco/file/gco_file.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_spawn.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -103,7 +105,24 @@ int run_gcv_jt_script(const std::string& gco_file, const std::string& jt_file) {
     log_error("ERROR : of the Vantrel Installation \n");
     return -1;
   }
-  const std::string child = child_progress_name(jt_file);
+  std::string child = child_progress_name(jt_file);
+  // No file of the run may be the script's progress file (it would be
+  // written over): the script then gets a new file in the temporary folder.
+  if (const char* role = run_file_role(child.c_str());
+      role || os_same_file(child.c_str(), gco_file.c_str()) || os_same_file(child.c_str(), jt_file.c_str())) {
+    log_warning("WARNING : Progress file for GCV->JT converter %s is the %s - a file of its own is used\n",
+                child.c_str(), role ? role : "temporary GCO file");
+    const char* dir = os_getenv("VXC_TEMP_DIR");
+    std::string name;
+    std::FILE* f = os_create_temp_file(dir && dir[0] ? dir : "/tmp", "vxcjt", &name);
+    if (!f) {
+      log_error("ERROR : opening GCV->JT progress file \n");
+      run_error_flag = 1;
+      return -1;
+    }
+    std::fclose(f);
+    child = name;
+  }
   log_info("INFO : Progress file for GCV->JT converter assumed to be %s\n", child.c_str());
   std::vector<std::string> argv = {script, gco_file, "-o", jt_file, "-z", config, "progress_file", child,
                                    "tess_output", "quiet"};
@@ -126,6 +145,8 @@ int run_gcv_jt_script(const std::string& gco_file, const std::string& jt_file) {
     return -1;
   }
   copy_child_progress(child);
+  // Its lines are in the run's progress file now.
+  std::remove(child.c_str());
   return status == 0 ? 0 : -1;
 }
 

@@ -5,8 +5,13 @@
 // .gco file existed, as a last line "gco_exists 0|1"); "progress <file>"
 // writes that file's text as the progress file; "transmit <file>" copies
 // the file to <base>.xmt_txt; "split <file>" copies it to the next split
-// file <base>-NN.xmt_txt; "exit <n>" is the exit code.
+// file <base>-NN.xmt_txt; "pid <file>" writes its process id there;
+// "ready <file>" makes that file (for a test that waits for this point);
+// "sleep <ms>" waits that long; "exit <n>" is the exit code.
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +59,14 @@ int main(int argc, char** argv) {
       char suffix[32];
       std::snprintf(suffix, sizeof suffix, "-%2.2d.xmt_txt", ++split);
       put(base + suffix, whole(value));
+    } else if (key == "pid") {
+      put(value, std::to_string(::getpid()) + "\n");
+    } else if (key == "ready") {
+      put(value, "ready\n");
+    } else if (key == "sleep") {
+      const long ms = std::atol(value.c_str());
+      const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+      ::nanosleep(&pause, nullptr);
     } else if (key == "exit") {
       code = std::atoi(value.c_str());
     }
