@@ -30,15 +30,20 @@
 
 namespace {
 
-// A fresh folder per block (its sub-parts beside the top part).
-std::string folder(int n) {
+// The run's folder, removed when the benchmark ends.
+std::string& root() {
   static std::string made;
   if (made.empty()) {
     char name[] = "/tmp/nx_assembly_bench.XXXXXX";
     if (!mkdtemp(name)) std::abort();
     made = name;
   }
-  const std::string dir = made + "/d" + std::to_string(n);
+  return made;
+}
+
+// A fresh folder per block (its sub-parts beside the top part).
+std::string folder(int n) {
+  const std::string dir = root() + "/d" + std::to_string(n);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -97,6 +102,8 @@ void BM_assembly_details(benchmark::State& state) {
     small += s;
     large += l;
   }
+  std::filesystem::remove_all(root());
+  root().clear();
   set_ratio_counters(state, "large_over_small", {"details_10000_ms", large}, {"details_1000_ms", small}, 1e3);
 }
 BENCHMARK(BM_assembly_details)->Unit(benchmark::kMillisecond)->Iterations(1);
