@@ -135,7 +135,7 @@ bool axis_of(const PROT& p, Axis& a) {
 int sphere_body(const PROT& p, int* body) {
   const double k = run_settings.scale;
   const double centre[3] = {p.origin[0] / k, p.origin[1] / k, p.origin[2] / k};
-  const double outer_radius = p.value3 / k, inner_radius = p.value1 / k;
+  const double outer_radius = p.value2 / k, inner_radius = p.value1 / k;
   int outer = 0, ifail = 0;
   CRSPSO(centre, &outer_radius, &outer, &ifail);
   if (ifail != 0) return log_error_fail("Error in sphere creation\n");
@@ -156,7 +156,7 @@ int cylinder_body(const PROT& p, int* body) {
   Axis a;
   if (!axis_of(p, a)) return log_error_fail("Error in cylinder definition - zero height\n");
   const double k = run_settings.scale;
-  const double outer_radius = p.value3 / k, inner_radius = p.value1 / k;
+  const double outer_radius = p.value2 / k, inner_radius = p.value1 / k;
   int outer = 0, ifail = 0;
   CRCYSO(a.base, a.unit, &outer_radius, &a.length, &outer, &ifail);
   if (ifail != 0) return log_error_fail("Error in cylinder creation\n");
@@ -181,7 +181,7 @@ int cone_body(const PROT& p, int* body) {
   Axis a;
   if (!axis_of(p, a)) return log_error_fail("Error in cone definition - zero height\n");
   const double k = run_settings.scale;
-  const double first = p.value1 / k, second = p.value3 / k;
+  const double first = p.value1 / k, second = p.value2 / k;
   int ifail = 0;
   CRCOSO(a.base, a.unit, &first, &second, &a.length, body, &ifail);
   if (ifail != 0) {
@@ -195,7 +195,7 @@ int torus_body(const PROT& p, int* body) {
   Axis a;
   if (!axis_of(p, a)) return log_error_fail("Error in torus definition - degerate axis vector\n");
   const double k = run_settings.scale;
-  const double major = p.value1 / k, minor = p.value3 / k;
+  const double major = p.value1 / k, minor = p.value2 / k;
   int ifail = 0;
   CRTOSO(a.base, a.unit, &major, &minor, body, &ifail);
   if (ifail != 0) {
