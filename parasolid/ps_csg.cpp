@@ -2,11 +2,15 @@
 // booleans with roll-back and retry.
 #include "parasolid/ps_csg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/convert/csg_harmonise.h"
 #include "parasolid/ps_primitives.h"
@@ -20,6 +24,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
 #include "psbody/csg_tool_prep.h"
 #include "psbody/open_solid_face.h"
 #include "psbody/ps_curves.h"
@@ -694,6 +699,12 @@ int resolve_operand(int which, int index, int operand, const std::vector<Csg_ope
   return -1;
 }
 
+}  // namespace
+
+bool makes_operands(int code) { return code < 7 || (code >= 11 && code <= 14) || code == 28; }
+
+namespace {
+
 const char* null_operation_name(int code) {
   switch (code) {
     case 0: case 11: return "FILLET";
@@ -724,6 +735,11 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
   Csg_operation_result& out = results[static_cast<std::size_t>(index)];
   out = Csg_operation_result{};
   const int number = index + 1;
+  if (!makes_operands(row[0])) {
+    // Its operands are still gco ids, never to be taken for kernel tags.
+    log_error("Error - solid processing - unsupported operation %d\n", row[0]);
+    return -1;
+  }
   if (row[1] == PS_FAILED_OPERAND || row[2] == PS_FAILED_OPERAND) {
     log_error("Error in history processing for operation %d\n", number);
     return -1;
@@ -795,6 +811,205 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
 
 namespace {
 
+// A placement w -> w . m + k of points as row vectors (model units).
+struct Placement {
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double k[3] = {0, 0, 0};
+};
+
+void multiply3(const double a[9], const double b[9], double out[9]) {
+  double r[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+  std::copy(r, r + 9, out);
+}
+
+void apply3(const double v[3], const double m[9], double out[3]) {
+  double r[3];
+  for (int j = 0; j < 3; ++j) r[j] = v[0] * m[j] + v[1] * m[3 + j] + v[2] * m[6 + j];
+  std::copy(r, r + 3, out);
+}
+
+double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The placement followed by `then`.
+Placement compose(const Placement& first, const Placement& then) {
+  Placement r;
+  multiply3(first.m, then.m, r.m);
+  apply3(first.k, then.m, r.k);
+  for (int i = 0; i < 3; ++i) r.k[i] += then.k[i];
+  return r;
+}
+
+// A kernel transform of the placement (translation in kernel units); 0 on
+// a failure.
+int kernel_transform(const Placement& p) {
+  double matrix[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) matrix[4 * i + j] = p.m[3 * j + i];
+    matrix[4 * i + 3] = p.k[i] / run_settings.scale;
+  }
+  int transform = 0, ifail = 0;
+  CRETFM(matrix, &transform, &ifail);
+  return ifail == 0 ? transform : 0;
+}
+
+// Copies of the bodies placed by the placement: false (copies made so far
+// deleted) on a kernel failure.
+bool placed_copies(const Ps_bodies& bodies, const Placement& p, Ps_bodies& copies) {
+  const int transform = kernel_transform(p);
+  if (transform == 0) return false;
+  bool ok = true;
+  for (int body : bodies) {
+    int copy = 0, ifail = 0;
+    COPYEN(&body, &copy, &ifail);
+    if (ifail == 0) APPTRA(&copy, &transform, &ifail);
+    if (ifail != 0) {
+      delete_tag(copy);
+      ok = false;
+      break;
+    }
+    copies.push_back(copy);
+  }
+  delete_tag(transform);
+  return ok;
+}
+
+// The placements a transform primitive asks for besides the bodies
+// themselves (rotations and translations: one per further instance, each
+// the transform once more about the primitive's coordinate system;
+// mirrors: the mirror image), and whether the bodies are replaced (a
+// scale) rather than kept.  False for an unusable record.
+bool transform_placements(const PTRANSF& t, std::vector<Placement>& placements, bool* replace) {
+  placements.clear();
+  *replace = false;
+  double a[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, o[3] = {0, 0, 0};
+  if (const FEATURE_INFO* f = t.finfo) {
+    const double lx = length3(f->x_dir), ly = length3(f->y_dir);
+    if (lx > 0 && ly > 0) {
+      for (int i = 0; i < 3; ++i) {
+        a[i] = f->x_dir[i] / lx;
+        a[3 + i] = f->y_dir[i] / ly;
+      }
+      a[6] = a[1] * a[5] - a[2] * a[4];
+      a[7] = a[2] * a[3] - a[0] * a[5];
+      a[8] = a[0] * a[4] - a[1] * a[3];
+      std::copy(f->location, f->location + 3, o);
+      if (t.count < 0)
+        for (int i = 6; i < 9; ++i) a[i] = -a[i];
+    }
+  }
+  double at[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) at[3 * i + j] = a[3 * j + i];
+  const double* point = t.matrix;
+  switch (t.transform_type) {
+    case 1: case 2: {
+      // The step about the system: w -> w . at r a + (tr - o at r) a + o.
+      Placement step;
+      const double* r = t.matrix;
+      multiply3(at, r, step.m);
+      multiply3(step.m, a, step.m);
+      double k[3];
+      apply3(o, at, k);
+      apply3(k, r, k);
+      for (int i = 0; i < 3; ++i) k[i] = t.matrix[9 + i] - k[i];
+      apply3(k, a, step.k);
+      for (int i = 0; i < 3; ++i) step.k[i] += o[i];
+      Placement p;
+      for (int i = 0; i < std::abs(t.count); ++i) {
+        p = compose(p, step);
+        placements.push_back(p);
+      }
+      return !placements.empty();
+    }
+    case 3: {
+      const double factor = t.scale, d = 1 - factor;
+      if (!(factor > 0)) return false;
+      double fixed[3];
+      apply3(t.matrix + 9, a, fixed);
+      for (int i = 0; i < 3; ++i) fixed[i] = (std::fabs(d) > 1e-12 ? fixed[i] / d : 0) + o[i];
+      Placement p;
+      for (int i = 0; i < 9; ++i) p.m[i] *= factor;
+      for (int i = 0; i < 3; ++i) p.k[i] = fixed[i] * d;
+      placements.push_back(p);
+      *replace = true;
+      return true;
+    }
+    case 4: {
+      const double* u = t.matrix + 3;
+      const double* v = t.matrix + 6;
+      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double l = length3(n);
+      if (l <= 0) return false;
+      for (double& c : n) c /= l;
+      const double along = point[0] * n[0] + point[1] * n[1] + point[2] * n[2];
+      Placement p;
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) p.m[3 * i + j] -= 2 * n[i] * n[j];
+        p.k[i] = 2 * along * n[i];
+      }
+      placements.push_back(p);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Operation code 30: the bodies of operand 1 with the copies that the
+// transform primitive of gco id `primitive` places (or, for a scale, the
+// scaled copies alone), united where they meet.  0 or -1.
+int apply_transform_operation(int index, int operand, int primitive, GCO_block_struct* block,
+                              std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  const HEntity_definition* slot =
+      primitive > 0 && primitive < block->num_ents ? &block->gco_data[primitive] : nullptr;
+  const auto* psol = slot && slot->header && slot->header->entity_type == GCO_PRIMSOL
+                         ? static_cast<const PRIMSOL*>(slot->entity)
+                         : nullptr;
+  const auto* t = psol && psol->prim_type == PSOL_TRANSFORM ? static_cast<const PTRANSF*>(psol->primitive) : nullptr;
+  std::vector<Placement> placements;
+  bool replace = false;
+  if (!t || !transform_placements(*t, placements, &replace)) {
+    log_error("Error in transform primitive for operation %d\n", number);
+    return -1;
+  }
+  Ps_bodies a;
+  std::string label;
+  if (operand == PS_FAILED_OPERAND || resolve_operand(1, index, operand, results, a, label) != 0 || a.empty()) {
+    log_error("Error in processing of operand 1 for operation %d\n", number);
+    return -1;
+  }
+  log_time_stamp();
+  log_write("Oper %d : TRANSFORM %s using gco id %d\n", number, label.c_str(), primitive);
+  Ps_bodies all = replace ? Ps_bodies{} : a;
+  for (const Placement& p : placements) {
+    if (!placed_copies(a, p, all)) {
+      log_error("Error in transformed copy for operation %d\n", number);
+      for (std::size_t k = replace ? 0 : a.size(); k < all.size(); ++k) delete_tag(all[k]);
+      out.bodies = a;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+  }
+  if (replace)
+    for (int body : a) delete_tag(body);
+  if (all.size() > 1) {
+    const Ps_bodies tools(all.begin() + 1, all.end());
+    Ps_bodies united;
+    if (union_bodies_with_retry(all[0], tools, united) == 0) all = united;
+  }
+  out.bodies = all;
+  out.done = true;
+  log_success("Transform", out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
 // The kernel entity of one operand; 0 with the tag, PS_FAILED_OPERAND for
 // a surface or face operand that failed (its operation then fails), or -1
 // when the solid fails at once.  Free geometry the operand made is kept
@@ -806,6 +1021,21 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
   if (type == GCO_PSURFACE) {
     *split_id = operand;
     if (create_ps_sheet_patches(block, operand, &body) != 0 || body <= 0) {
+      log_error("Error in surface primitive creation\n");
+      log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
+      run_error_flag = 1;
+      *tag = PS_FAILED_OPERAND;
+      return 0;
+    }
+    log_write("gco id %d origid %d PS tag  %d     split surface\n", operand, slot.he_id, body);
+    *tag = body;
+    return 0;
+  }
+  if (type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS) {
+    // An analytic surface: a sheet body of the whole surface, the sides of
+    // a split decided on the GCO surface itself.
+    *split_id = operand;
+    if (analytic_surface_to_ps_body(block, operand, &body) != 0 || body <= 0) {
       log_error("Error in surface primitive creation\n");
       log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
       run_error_flag = 1;
@@ -868,8 +1098,6 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
   return 0;
 }
 
-bool makes_operands(int code) { return code < 7 || (code >= 11 && code <= 14) || code == 28; }
-
 }  // namespace
 
 int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
@@ -909,6 +1137,19 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
         kept = i;
         break;
       }
+    }
+    if (row[0] == 30) {
+      // A transform: operand 1 made as for the booleans, operand 2 the
+      // transform primitive itself.
+      if (row[1] > 0 && row[1] < block->num_ents)
+        result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
+      if (result == 0) result = apply_transform_operation(i, row[1], row[2], block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
     }
     result = apply_csg_operation(i, row, block, split_id, results);
     if (result != 0) {

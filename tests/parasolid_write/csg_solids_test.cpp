@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "parasolid/ps_csg.h"
 #include "parasolid/ps_primitives.h"
@@ -307,12 +308,91 @@ TEST_F(Csg_solids, NullAndUnsupportedOperations) {
             std::string::npos);
   EXPECT_EQ(run_error_flag, 1);
 
+  // A feature addition's operand stays a gco id: the kernel entity that
+  // happens to carry that number as its tag (here an assembly) is left
+  // alone.
+  const int cls = KERNEL_ASSEMBLY_CLASS;
+  int assembly = 0, ifail = 0;
+  CREASS(&cls, &assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
   const int other = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
-  const int transform = gf::add_csg(b, {{0, other, 0}, {30, -1, 0}});
-  EXPECT_NE(create_csg_solid(b.block(), transform, bodies), 0);
-  EXPECT_NE(progress_text().find("Error - solid processing - unsupported operation 30\n"), std::string::npos);
+  const int hole = gf::add_csg(b, {{0, other, 0}, {100, -1, assembly}});
+  EXPECT_NE(create_csg_solid(b.block(), hole, bodies), 0);
+  EXPECT_NE(progress_text().find("Error - solid processing - unsupported operation 100\n"), std::string::npos);
   // Without filefail nothing of the failed history is handed out.
   EXPECT_TRUE(bodies.size() == 1u);
+  int types[3] = {0, 0, 0}, n_types = 0;
+  const int max_types = 3;
+  ENENTY(&assembly, &max_types, &n_types, types, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(types[1], KERNEL_CLASS_ASSEMBLY);
+}
+
+// A transform operation: the operand's body with the copies its transform
+// primitive places, united where they meet; a scale replaces the body.
+TEST_F(Csg_solids, TransformOperationsPlaceCopies) {
+  struct Case {
+    const char* name;
+    int type, count;
+    double scale;
+    std::array<double, 12> matrix;
+    std::array<double, 4> frame;  // the primitive's origin x and its x axis turned about z (degrees)
+    std::size_t bodies;
+    double volume, centre_x;
+  };
+  const Case cases[] = {
+      // Two further boxes along x, touching: one body 30 long.
+      {"translation", 2, 2, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0}, {0, 0, 0, 0}, 1, 3000, 15},
+      // The same step apart: three bodies.
+      {"translation apart", 2, 2, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, {0, 0, 0, 0}, 3, 3000, 25},
+      // The step along the primitive's own x axis, turned to y: 10 along y.
+      {"translation in its frame", 2, 1, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, {0, 0, 0, 90}, 2, 2000, 5},
+      // A half turn about the frame's z axis at x = 15: a copy at 20..30.
+      {"rotation", 1, 1, 1, {-1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0}, {15, 0, 0, 0}, 2, 2000, 15},
+      // Mirrored in the plane x = 10 (point, two vectors in the plane).
+      {"mirror", 4, 1, 1, {10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0}, 1, 2000, 10},
+      // Doubled about the origin: the box alone, 20 wide.
+      {"scale", 3, 1, 2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0}, 1, 8000, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+    FEATURE_INFO* info = create_feature_info(0);
+    const double turn = c.frame[3] * std::numbers::pi / 180;
+    info->location[0] = c.frame[0];
+    info->x_dir[0] = std::cos(turn);
+    info->x_dir[1] = std::sin(turn);
+    info->y_dir[0] = -std::sin(turn);
+    info->y_dir[1] = std::cos(turn);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_TRANSFORM);
+    p->primitive = create_ptransf(GCO_PSOL_MODE, info, c.type, c.count, "1", c.scale, "1", c.matrix.data());
+    free_feature_info(&info);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int transform = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{30, box, transform}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    EXPECT_EQ(bodies.size(), c.bodies);
+    double volume = 0, moment = 0;
+    for (int body : bodies) {
+      EXPECT_TRUE(psb::check_tokens(body).empty());
+      const double v = volume_mm3(body);
+      volume += v;
+      double box_of[6];
+      int ifail = 0;
+      ENBXEN(&body, box_of, &ifail);
+      moment += v * (box_of[0] + box_of[3]) / 2 * run_settings.scale;
+    }
+    EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(moment / volume, c.centre_x, 1e-6 * 10);
+    for (int body : bodies) {
+      int ifail = 0;
+      DELENT(&body, &ifail);
+    }
+  }
 }
 
 }  // namespace
