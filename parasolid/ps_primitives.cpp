@@ -2,13 +2,19 @@
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_fsol_body.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "gco/records/features.h"
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/contour_end_poles.h"
+#include "parasolid/ps_csg.h"
 #include "parasolid/ps_entity_bodies.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/psurface_plane.h"
+#include "psbody/ps_surfaces.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -228,6 +234,106 @@ int first_sweep_body(int result, std::vector<int>& bodies, int id, int* body) {
   return 0;
 }
 
+// A limit plane of a prism: a PLANE (or a FACE on one) among the faces of
+// its feature information, with its limit kind.
+struct Limit_plane {
+  const PLANE* plane;
+  int kind;
+};
+
+std::vector<Limit_plane> prism_limit_planes(GCO_block_struct* block, const PLSWP& prism) {
+  std::vector<Limit_plane> planes;
+  const FEATURE_INFO* f = prism.finfo;
+  for (int k = 0; f && f->face_ids && k < f->nfaces && planes.size() < 2; ++k) {
+    int id = f->face_ids[k];
+    if (id <= 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) continue;
+    if (block->gco_data[id].header->entity_type == GCO_FACE) {
+      id = static_cast<const FACE*>(block->gco_data[id].entity)->surfid;
+      if (id <= 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) continue;
+    }
+    if (block->gco_data[id].header->entity_type != GCO_PLANE) continue;
+    planes.push_back({static_cast<const PLANE*>(block->gco_data[id].entity), f->face_data ? f->face_data[k] : 0});
+  }
+  return planes;
+}
+
+// Where the sweep line from the contour's origin meets the plane, as a
+// distance along the direction; false when it runs along the plane.
+bool plane_distance(const PLSWP& prism, const PLANE& plane, double* t) {
+  double n[3] = {plane.a, plane.b, plane.c};
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(l > 0)) return false;
+  const double* o = prism.contour->plane_axes;
+  const double along = (n[0] * prism.direction[0] + n[1] * prism.direction[1] + n[2] * prism.direction[2]) / l;
+  if (std::fabs(along) < 1e-9) return false;
+  const double offset = (n[0] * o[0] + n[1] * o[1] + n[2] * o[2] + plane.d) / l;
+  *t = -offset / along;
+  return true;
+}
+
+// A prism limited by planes: swept past each plane, then cut there, the
+// side towards the limit it keeps (or towards the other plane) kept.  A
+// start kind (3 to 5) replaces the first limit, an end kind (6 to 8) the
+// second, another the nearer one.  0 with the body, or -1 after the
+// message.
+int limited_prism_body(GCO_block_struct* block, int id, PLSWP& prism, const std::vector<Limit_plane>& planes,
+                       int* body) {
+  double t[2] = {0, 0};
+  for (std::size_t k = 0; k < planes.size(); ++k)
+    if (!plane_distance(prism, *planes[k].plane, &t[k]))
+      return log_error_fail("Error in prism limit plane - parallel to the sweep\n");
+  double ends[2] = {prism.limit1, prism.limit2};  // the kept range's ends
+  int replaced[2] = {-1, -1};
+  for (std::size_t k = 0; k < planes.size(); ++k) {
+    const int kind = planes[k].kind;
+    int end = kind >= 3 && kind <= 5 ? 0 : kind >= 6 && kind <= 8 ? 1
+              : std::fabs(t[k] - prism.limit1) <= std::fabs(t[k] - prism.limit2) ? 0 : 1;
+    if (planes.size() == 2 && k == 1 && end == replaced[0]) end = 1 - end;
+    replaced[k] = end;
+    ends[end] = t[k];
+  }
+  const double span = std::fabs(prism.limit2 - prism.limit1) + std::fabs(ends[1] - ends[0]);
+  const double margin = 2 * span + 1;
+  const double kept_low = std::min(ends[0], ends[1]), kept_high = std::max(ends[0], ends[1]);
+  const double saved[2] = {prism.limit1, prism.limit2};
+  // Only an end that a plane replaces reaches past it.
+  const bool plane_end[2] = {replaced[0] == 0 || replaced[1] == 0, replaced[0] == 1 || replaced[1] == 1};
+  const double outward = ends[1] >= ends[0] ? 1 : -1;
+  prism.limit1 = plane_end[0] ? ends[0] - outward * margin : ends[0];
+  prism.limit2 = plane_end[1] ? ends[1] + outward * margin : ends[1];
+  std::vector<int> bodies;
+  int result = first_sweep_body(create_ps_linear_sweep(block, id, bodies), bodies, id, body);
+  prism.limit1 = saved[0];
+  prism.limit2 = saved[1];
+  if (result != 0) return result;
+  const double* o = prism.contour->plane_axes;
+  const double middle = (kept_low + kept_high) / 2;
+  for (const Limit_plane& limit : planes) {
+    // The kept side: the middle of the kept range.
+    const PLANE& plane = *limit.plane;
+    double at[3];
+    for (int i = 0; i < 3; ++i) at[i] = o[i] + middle * prism.direction[i];
+    const double side = plane.a * at[0] + plane.b * at[1] + plane.c * at[2] + plane.d;
+    int tool = 0;
+    if (plane_to_ps(&plane, &tool) != 0 || tool <= 0) {
+      delete_tag(*body);
+      *body = -1;
+      return log_error_fail("Error in prism limit plane creation\n");
+    }
+    std::vector<int> pieces;
+    const int r = split_body_list_by_plane(side > 0 ? 4 : 5, tool, {*body}, pieces);
+    delete_tag(tool);
+    if (r != 0 || pieces.size() != 1) {
+      for (int piece : pieces) delete_tag(piece);
+      if (r != 0) delete_tag(*body);
+      *body = -1;
+      return log_error_fail("Error in prism limit plane trim\n");
+    }
+    *body = pieces[0];
+  }
+  return 0;
+}
+
 }  // namespace
 
 int create_primitive_body(GCO_block_struct* block, int id, int* body) {
@@ -256,8 +362,13 @@ int create_primitive_body(GCO_block_struct* block, int id, int* body) {
     case PSOL_PIPE:
       result = create_pipe_solid(block, id, body);
       break;
-    case PSOL_PRISM:
+    case PSOL_PRISM: {
+      auto* prism = static_cast<PLSWP*>(psol->primitive);
+      const std::vector<Limit_plane> planes = prism->contour ? prism_limit_planes(block, *prism)
+                                                             : std::vector<Limit_plane>{};
+      if (!planes.empty()) return limited_prism_body(block, id, *prism, planes, body);
       return first_sweep_body(create_ps_linear_sweep(block, id, bodies), bodies, id, body);
+    }
     case PSOL_PYRAMID: {
       const auto* pyramid = static_cast<const PRMD*>(psol->primitive);
       if (close_contour(pyramid->ncurves, pyramid->curve_ids, block) != 0)

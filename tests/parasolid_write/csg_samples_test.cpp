@@ -78,7 +78,7 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
     const char* path;
     int status;  // 1 where a null operation warns that it does nothing
   };
-  const Sample samples[] = {{"nx/csg_primitives.gco", 1}, {"nx/csg_transforms.gco", 0}};
+  const Sample samples[] = {{"nx/csg_primitives.gco", 1}, {"nx/csg_transforms.gco", 0}, {"nx/csg_prisms.gco", 0}};
   for (const auto& [sample, status] : samples) {
     SCOPED_TRACE(sample);
     const std::string source = std::string(GCV_TEST_DATA_DIR) + "/" + sample;
