@@ -124,4 +124,18 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
   }
 }
 
+// A facetted solid of two coincident facets facing opposite ways encloses
+// nothing: it is refused by name, placed nowhere, and the run ends 1.
+TEST_F(Csg_samples, ASolidWithoutVolumeIsRefused) {
+  const std::string dir = temp_path("flat");
+  fs::create_directories(dir);
+  fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/topology_old_bodies.gco", dir + "/in.gco");
+  Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/screen.txt", {"in.gco", "out", "progress_file", "p.log"},
+                                 dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(progress.find("Error - solid of no volume not written - gco id 1 \n"), std::string::npos) << progress;
+  EXPECT_EQ(progress.find(" instance "), std::string::npos) << progress;
+}
+
 }  // namespace
