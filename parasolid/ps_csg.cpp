@@ -15,11 +15,13 @@
 #include "geometry/convert/csg_harmonise.h"
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_split_sides.h"
+#include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
@@ -1010,6 +1012,235 @@ int apply_transform_operation(int index, int operand, int primitive, GCO_block_s
   return 0;
 }
 
+// The kernel edge of the body whose ends are the GCO edge's vertices
+// (model units), or 0.
+int kernel_edge_of(GCO_block_struct* block, int body, int gco_edge) {
+  if (gco_edge <= 0 || gco_edge >= block->num_ents || !block->gco_data[gco_edge].header ||
+      block->gco_data[gco_edge].header->entity_type != GCO_EDGE || !block->gco_data[gco_edge].entity)
+    return 0;
+  const auto* e = static_cast<const EDGE*>(block->gco_data[gco_edge].entity);
+  double ends[2][3];
+  for (int k = 0; k < 2; ++k) {
+    const int v = e->vertid[k];
+    if (v <= 0 || v >= block->num_ents || !block->gco_data[v].entity ||
+        block->gco_data[v].header->entity_type != GCO_VERTEX)
+      return 0;
+    const auto* vertex = static_cast<const VERTEX*>(block->gco_data[v].entity);
+    for (int i = 0; i < 3; ++i) ends[k][i] = vertex->org[i] / run_settings.scale;
+  }
+  auto same = [](const double a[3], const double b[3]) {
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 1e-7;
+  };
+  const int edge_class = KERNEL_CLASS_EDGE, vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int edges = 0, n_edges = 0, ifail = 0;
+  IDCOEN(&body, &edge_class, &edges, &n_edges, &ifail);
+  if (ifail != 0) return 0;
+  int found = 0;
+  for (int i = 1; i <= n_edges && found == 0; ++i) {
+    int edge = 0, vertices = 0, n_vertices = 0;
+    GTTGLI(&edges, &i, &one, &edge, &ifail);
+    IDCOEN(&edge, &vertex_class, &vertices, &n_vertices, &ifail);
+    if (ifail != 0) continue;
+    double p[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    for (int k = 1; k <= n_vertices && k <= 2; ++k) {
+      int vertex = 0, point = 0;
+      GTTGLI(&vertices, &k, &one, &vertex, &ifail);
+      IDPOFV(&vertex, &point, &ifail);
+      OUTPOI(&point, p[k - 1], &ifail);
+    }
+    delete_tag(vertices);
+    if (n_vertices == 2 && ((same(p[0], ends[0]) && same(p[1], ends[1])) || (same(p[0], ends[1]) && same(p[1], ends[0]))))
+      found = edge;
+  }
+  delete_tag(edges);
+  return found;
+}
+
+// The GCO edges of a feature's information block, as kernel edges of the
+// body: false when one has none.
+bool feature_kernel_edges(GCO_block_struct* block, int body, const FEATURE_INFO* f, std::vector<int>& out) {
+  out.clear();
+  if (!f) return false;
+  for (int k = 0; k < f->nedges; ++k) out.push_back(kernel_edge_of(block, body, f->edge_ids ? f->edge_ids[k] : 0));
+  for (int k = 0; k < f->nextra1; ++k) out.push_back(kernel_edge_of(block, body, f->extra1 ? f->extra1[k] : 0));
+  for (int e : out)
+    if (e == 0) return false;
+  return !out.empty();
+}
+
+// For a chamfer of two offsets: the distance from the GCO edge's line at
+// which the chamfered body meets the first face of the edge (the face its
+// first offset is measured on: the face whose loop runs along the edge),
+// in model units; -1 when it cannot be told
+// (that face not on a plane, no such vertex).
+double first_face_offset(GCO_block_struct* block, int body, int gco_edge) {
+  auto entity = [&](int id, int type) -> const void* {
+    return id > 0 && id < block->num_ents && block->gco_data[id].header &&
+                   block->gco_data[id].header->entity_type == type
+               ? block->gco_data[id].entity
+               : nullptr;
+  };
+  const auto* e = static_cast<const EDGE*>(entity(gco_edge, GCO_EDGE));
+  if (!e || e->nface < 1) return -1;
+  // The first face: the one whose loop runs along the edge.
+  const FACE* face = nullptr;
+  for (int k = 0; k < e->nface && k < 2 && !face; ++k) {
+    const auto* f = static_cast<const FACE*>(entity(e->faceid[k], GCO_FACE));
+    int uses = 0;
+    for (int d = 0; f && f->nedges && d < f->ndom; ++d) uses += f->nedges[d];
+    for (int u = 0; f && f->edgeptr && f->direction && u < uses; ++u)
+      if (f->edgeptr[u] == gco_edge && f->direction[u] > 0) face = f;
+  }
+  if (!face) face = static_cast<const FACE*>(entity(e->faceid[0], GCO_FACE));
+  const auto* plane = face ? static_cast<const PLANE*>(entity(face->surfid, GCO_PLANE)) : nullptr;
+  const auto* v0 = static_cast<const VERTEX*>(entity(e->vertid[0], GCO_VERTEX));
+  const auto* v1 = static_cast<const VERTEX*>(entity(e->vertid[1], GCO_VERTEX));
+  if (!plane || !v0 || !v1) return -1;
+  const double n_length = std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+  double axis[3] = {v1->org[0] - v0->org[0], v1->org[1] - v0->org[1], v1->org[2] - v0->org[2]};
+  const double axis_length = length3(axis);
+  if (!(n_length > 0) || !(axis_length > 0)) return -1;
+  for (double& c : axis) c /= axis_length;
+  const int vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int vertices = 0, count = 0, ifail = 0;
+  IDCOEN(&body, &vertex_class, &vertices, &count, &ifail);
+  if (ifail != 0) return -1;
+  double best = -1;
+  for (int i = 1; i <= count; ++i) {
+    int vertex = 0, point = 0;
+    double p[3] = {0, 0, 0};
+    GTTGLI(&vertices, &i, &one, &vertex, &ifail);
+    IDPOFV(&vertex, &point, &ifail);
+    OUTPOI(&point, p, &ifail);
+    if (ifail != 0) continue;
+    for (double& c : p) c *= run_settings.scale;
+    if (std::fabs(plane->a * p[0] + plane->b * p[1] + plane->c * p[2] + plane->d) / n_length > 1e-6) continue;
+    const double r[3] = {p[0] - v0->org[0], p[1] - v0->org[1], p[2] - v0->org[2]};
+    const double along = r[0] * axis[0] + r[1] * axis[1] + r[2] * axis[2];
+    const double off[3] = {r[0] - along * axis[0], r[1] - along * axis[1], r[2] - along * axis[2]};
+    const double d = length3(off);
+    // The vertices of the chamfer's boundary lie beside the edge's ends.
+    if (along < -1e-6 * axis_length || along > axis_length * (1 + 1e-6) || d < 1e-9) continue;
+    if (best < 0 || d < best) best = d;
+  }
+  delete_tag(vertices);
+  return best;
+}
+
+// Whether the operation is a blend the kernel makes: a fillet (operation
+// 11 with a constant or variable fillet primitive) or a chamfer (13 with a
+// chamfer of one or two offsets).
+const PRIMSOL* blend_primitive(GCO_block_struct* block, int code, int operand) {
+  if ((code != 11 && code != 13) || operand <= 0 || operand >= block->num_ents) return nullptr;
+  const HEntity_definition& slot = block->gco_data[operand];
+  if (!slot.header || slot.header->entity_type != GCO_PRIMSOL || !slot.entity) return nullptr;
+  const auto* p = static_cast<const PRIMSOL*>(slot.entity);
+  if (!p->primitive) return nullptr;
+  if (code == 11 && (p->prim_type == PSOL_FILLET || p->prim_type == PSOL_VARIABLE_FILLET)) return p;
+  if (code == 13 && p->prim_type == PSOL_CHAMFER) {
+    const int type = static_cast<const PCHMF*>(p->primitive)->chamfer_type;
+    if (type == 1 || type == 2) return p;
+  }
+  return nullptr;
+}
+
+// One blend on each body of operand 1 that holds its edges; the bodies
+// pass on blended.  0, or -1 after naming the primitive (the bodies pass
+// on as they were).
+int apply_blend_operation(int index, int operand, int primitive, GCO_block_struct* block,
+                          std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  Ps_bodies a;
+  std::string label;
+  if (operand == PS_FAILED_OPERAND || resolve_operand(1, index, operand, results, a, label) != 0 || a.empty()) {
+    log_error("Error in processing of operand 1 for operation %d\n", number);
+    return -1;
+  }
+  const auto* p = static_cast<const PRIMSOL*>(block->gco_data[primitive].entity);
+  const char* name = p->prim_type == PSOL_CHAMFER ? "CHAMFER" : "FILLET";
+  log_time_stamp();
+  log_write("Oper %d : %s %s using gco id %d\n", number, name, label.c_str(), primitive);
+  const double k = run_settings.scale;
+  int kind = 1;
+  double values[2] = {0, 0};
+  const FEATURE_INFO* finfo = nullptr;
+  if (p->prim_type == PSOL_FILLET) {
+    const auto* f = static_cast<const PFILL*>(p->primitive);
+    finfo = f->finfo;
+    values[0] = f->radius / k;
+  } else if (p->prim_type == PSOL_CHAMFER) {
+    const auto* c = static_cast<const PCHMF*>(p->primitive);
+    finfo = c->finfo;
+    kind = 2;
+    values[0] = c->offset1 / k;
+    values[1] = (c->chamfer_type == 1 ? c->offset1 : c->offset2) / k;
+  } else {
+    // A variable fillet of one radius along its edges.
+    const auto* v = static_cast<const PVFLL*>(p->primitive);
+    finfo = v->finfo;
+    bool constant = v->nedges > 0 && v->edges;
+    double radius = -1;
+    for (int e = 0; constant && e < v->nedges; ++e) {
+      const FILLET_EDGE* fe = v->edges[e];
+      for (int q = 0; fe && fe->points && q < fe->npoints; ++q) {
+        const double r = fe->points[q]->radius;
+        if (radius < 0) radius = r;
+        constant = constant && std::fabs(r - radius) <= 1e-9 * std::max(1.0, radius);
+      }
+    }
+    if (!constant || radius <= 0) {
+      log_error("Error - %s of varying radius gco id %d not supported\n", name, primitive);
+      out.bodies = a;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+    values[0] = radius / k;
+  }
+  Ps_bodies blended = a;
+  bool made = false;
+  for (int body : blended) {
+    std::vector<int> edges;
+    if (!feature_kernel_edges(block, body, finfo, edges)) continue;
+    const int list = new_tag_list(edges);
+    int n_faces = 0, ifail = 0;
+    const bool two_offsets = kind == 2 && std::fabs(values[0] - values[1]) > 1e-9 * values[0];
+    int mark = 0;
+    if (two_offsets) ROLSMK(&mark);
+    BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+    if (ifail == 0 && two_offsets && mark == 0) {
+      // The first offset belongs on the edge's first face: tried the other
+      // way round when the kernel put it on the second.
+      const double d = first_face_offset(block, body, finfo->nedges > 0 ? finfo->edge_ids[0] : 0) / k;
+      if (d > 0 && std::fabs(d - values[1]) < std::fabs(d - values[0])) {
+        int rolled = 0;
+        ROLBLM(&rolled);
+        std::swap(values[0], values[1]);
+        if (rolled == 0) BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+        std::swap(values[0], values[1]);
+      }
+    }
+    delete_tag(list);
+    if (ifail != 0) {
+      log_error("Error %d in %s gco id %d\n", ifail, name, primitive);
+      break;
+    }
+    made = true;
+  }
+  out.bodies = blended;
+  out.done = true;
+  if (!made) {
+    log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
+    run_error_flag = 1;
+    return -1;
+  }
+  log_success(name, out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
 // The kernel entity of one operand; 0 with the tag, PS_FAILED_OPERAND for
 // a surface or face operand that failed (its operation then fails), or -1
 // when the solid fails at once.  Free geometry the operand made is kept
@@ -1124,19 +1355,18 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
   for (int i = 0; i < n && result == 0; ++i) {
     int row[3] = {csg->oper[i][0], csg->oper[i][1], csg->oper[i][2]};
     int split_id = -1;
-    if (makes_operands(row[0])) {
-      for (int k = 1; k <= 2 && result == 0; ++k) {
-        if (row[k] <= 0) continue;
-        if (row[k] >= block->num_ents) {
-          result = -1;
-          break;
-        }
-        result = make_operand(block, row[0], row[k], &row[k], &split_id, made);
-      }
+    if (blend_primitive(block, row[0], row[2])) {
+      // A fillet or chamfer: operand 1 made as for the booleans, operand 2
+      // the feature whose edges it blends.
+      if (row[1] > 0 && row[1] < block->num_ents)
+        result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
+      if (result == 0) result = apply_blend_operation(i, row[1], row[2], block, results);
       if (result != 0) {
-        kept = i;
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
         break;
       }
+      continue;
     }
     if (row[0] == 30) {
       // A transform: operand 1 made as for the booleans, operand 2 the
@@ -1150,6 +1380,20 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
         break;
       }
       continue;
+    }
+    if (makes_operands(row[0])) {
+      for (int k = 1; k <= 2 && result == 0; ++k) {
+        if (row[k] <= 0) continue;
+        if (row[k] >= block->num_ents) {
+          result = -1;
+          break;
+        }
+        result = make_operand(block, row[0], row[k], &row[k], &split_id, made);
+      }
+      if (result != 0) {
+        kept = i;
+        break;
+      }
     }
     result = apply_csg_operation(i, row, block, split_id, results);
     if (result != 0) {

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "parasolid/ps_csg.h"
 #include "parasolid/ps_primitives.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
@@ -326,6 +329,82 @@ TEST_F(Csg_solids, NullAndUnsupportedOperations) {
   ENENTY(&assembly, &max_types, &n_types, types, &ifail);
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(types[1], KERNEL_CLASS_ASSEMBLY);
+}
+
+// A fillet or chamfer operation blends the GCO edge of its feature,
+// found on the body by its vertices; a chamfer's first offset lies on the
+// face whose loop runs along the edge.  The box is 40 x 30 x 20, the edge
+// the one along x on its top (z = 20) and front (y = 0) faces.
+TEST_F(Csg_solids, BlendOperationsRoundAndChamferTheirEdge) {
+  struct Case {
+    const char* name;
+    int code, type;  // the primitive: 23 fillet, 25 chamfer (type 1 or 2)
+    double first, second;
+    bool forward_on_top;
+    double volume, centre_y, centre_z;
+  };
+  const double pi = std::numbers::pi;
+  const double fillet_cut = (1 - pi / 4) * 9 * 40;
+  // The piece a round of radius 3 takes: its centroid r (10 - 3 pi) / (12 - 3 pi) from each face.
+  const double c = 3 * (10 - 3 * pi) / (12 - 3 * pi);
+  const double v0 = 24000;
+  auto centre = [&](double removed, double dy, double dz, int k) {
+    return k == 0 ? (v0 * 15 - removed * dy) / (v0 - removed) : (v0 * 10 - removed * (20 - dz)) / (v0 - removed);
+  };
+  const Case cases[] = {
+      {"fillet", 23, 0, 3, 0, true, v0 - fillet_cut, centre(fillet_cut, c, c, 0), centre(fillet_cut, c, c, 1)},
+      {"chamfer", 25, 1, 2, 0, true, v0 - 80, centre(80, 2.0 / 3, 2.0 / 3, 0), centre(80, 2.0 / 3, 2.0 / 3, 1)},
+      // Offset 2 on the top (along y), 3 down the front (along z).
+      {"two offsets", 25, 2, 2, 3, true, v0 - 120, centre(120, 2.0 / 3, 1, 0), centre(120, 2.0 / 3, 1, 1)},
+      {"two offsets, edge along the front", 25, 2, 2, 3, false, v0 - 120, centre(120, 1, 2.0 / 3, 0),
+       centre(120, 1, 2.0 / 3, 1)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {40, 30, 20}, 'g');
+    const int top = gf::add_plane(b, {0, 0, 20}, {0, 0, 1}), front = gf::add_plane(b, {0, 0, 0}, {0, -1, 0});
+    const double p0[3] = {0, 0, 20}, p1[3] = {40, 0, 20};
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int v[2] = {b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0), spec),
+                      b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1), spec)};
+    const int edge = b.count() + 2;
+    int faces[2] = {0, 0};
+    for (int f = 0; f < 2; ++f) {
+      FACE* face = create_face(CREATE_FACE_FULL, 0, f == 0 ? top : front, 1, 1, 1);
+      face->nedges[0] = 1;
+      face->edgeptr[0] = edge;
+      face->direction[0] = (f == 0) == k.forward_on_top ? 1 : -1;
+      faces[f] = b.add(GCO_FACE, face, spec);
+    }
+    ASSERT_EQ(b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 0, 2, faces, v), spec), edge);
+    const double at[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 1, &edge, 0, nullptr, nullptr, at, x, y);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, k.code);
+    if (k.code == PSOL_FILLET) p->primitive = create_pfill(GCO_PSOL_MODE, info, k.first, "r");
+    else p->primitive = create_pchmf(GCO_PSOL_MODE, info, k.type, k.first, "a", k.second, "b", 0, "0");
+    free_feature_info(&info);
+    const int feature = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{0, box, 0}, {k.code == PSOL_FILLET ? 11 : 13, -1, feature}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    EXPECT_NEAR(volume_mm3(bodies[0]), k.volume, 1e-6 * k.volume);
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre_list = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &bodies[0], &option, &accuracy, &area, &volume, &centre_list, &inertia, &ifail);
+    ASSERT_EQ(ifail, 0);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre_list, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[1] * 1e3, k.centre_y, 1e-6 * 40);
+    EXPECT_NEAR(g[2] * 1e3, k.centre_z, 1e-6 * 40);
+    DELENT(&bodies[0], &ifail);
+  }
 }
 
 // A transform operation: the operand's body with the copies its transform
