@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "gco/records/analytic_solids.h"
@@ -1127,11 +1128,64 @@ double first_face_offset(GCO_block_struct* block, int body, int gco_edge) {
   return best;
 }
 
+// The kernel face of the body lying on the plane of the GCO face (every
+// vertex of it on the plane, model units), or 0 when the face is not on a
+// plane or no face of the body is.
+int kernel_face_of(GCO_block_struct* block, int body, int gco_face) {
+  auto entity = [&](int id, int type) -> const void* {
+    return id > 0 && id < block->num_ents && block->gco_data[id].header &&
+                   block->gco_data[id].header->entity_type == type
+               ? block->gco_data[id].entity
+               : nullptr;
+  };
+  const auto* face = static_cast<const FACE*>(entity(gco_face, GCO_FACE));
+  const auto* plane = face ? static_cast<const PLANE*>(entity(face->surfid, GCO_PLANE)) : nullptr;
+  if (!plane) return 0;
+  const double n_length = std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+  if (!(n_length > 0)) return 0;
+  const int face_class = KERNEL_CLASS_FACE, vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int faces = 0, n_faces = 0, ifail = 0;
+  IDCOEN(&body, &face_class, &faces, &n_faces, &ifail);
+  if (ifail != 0) return 0;
+  int found = 0;
+  for (int i = 1; i <= n_faces && found == 0; ++i) {
+    int kernel_face = 0, vertices = 0, count = 0;
+    GTTGLI(&faces, &i, &one, &kernel_face, &ifail);
+    IDCOEN(&kernel_face, &vertex_class, &vertices, &count, &ifail);
+    if (ifail != 0) continue;
+    bool on = count >= 3;
+    for (int k = 1; k <= count && on; ++k) {
+      int vertex = 0, point = 0;
+      double p[3] = {0, 0, 0};
+      GTTGLI(&vertices, &k, &one, &vertex, &ifail);
+      IDPOFV(&vertex, &point, &ifail);
+      OUTPOI(&point, p, &ifail);
+      for (double& c : p) c *= run_settings.scale;
+      on = ifail == 0 && std::fabs(plane->a * p[0] + plane->b * p[1] + plane->c * p[2] + plane->d) / n_length <= 1e-6;
+    }
+    delete_tag(vertices);
+    if (on) found = kernel_face;
+  }
+  delete_tag(faces);
+  return found;
+}
+
+// The GCO faces of a feature's information block as kernel faces of the
+// body: false when one has none.
+bool feature_kernel_faces(GCO_block_struct* block, int body, const FEATURE_INFO* f, std::vector<int>& out) {
+  out.clear();
+  if (!f) return false;
+  for (int k = 0; k < f->nfaces; ++k) out.push_back(kernel_face_of(block, body, f->face_ids ? f->face_ids[k] : 0));
+  for (int e : out)
+    if (e == 0) return false;
+  return !out.empty();
+}
+
 // Whether the operation is a blend the kernel makes: a fillet (operation
 // 11 with a constant or variable fillet primitive) or a chamfer (13 with a
 // chamfer of one or two offsets).
 const PRIMSOL* blend_primitive(GCO_block_struct* block, int code, int operand) {
-  if ((code != 11 && code != 13) || operand <= 0 || operand >= block->num_ents) return nullptr;
+  if (code < 11 || code > 14 || operand <= 0 || operand >= block->num_ents) return nullptr;
   const HEntity_definition& slot = block->gco_data[operand];
   if (!slot.header || slot.header->entity_type != GCO_PRIMSOL || !slot.entity) return nullptr;
   const auto* p = static_cast<const PRIMSOL*>(slot.entity);
@@ -1141,6 +1195,8 @@ const PRIMSOL* blend_primitive(GCO_block_struct* block, int code, int operand) {
     const int type = static_cast<const PCHMF*>(p->primitive)->chamfer_type;
     if (type == 1 || type == 2) return p;
   }
+  if (code == 12 && p->prim_type == PSOL_DRAFT) return p;
+  if (code == 14 && p->prim_type == PSOL_SHELL && static_cast<const PSHLL*>(p->primitive)->nthick == 0) return p;
   return nullptr;
 }
 
@@ -1159,10 +1215,52 @@ int apply_blend_operation(int index, int operand, int primitive, GCO_block_struc
     return -1;
   }
   const auto* p = static_cast<const PRIMSOL*>(block->gco_data[primitive].entity);
-  const char* name = p->prim_type == PSOL_CHAMFER ? "CHAMFER" : "FILLET";
+  const char* name = p->prim_type == PSOL_CHAMFER ? "CHAMFER"
+                     : p->prim_type == PSOL_DRAFT ? "DRAFT"
+                     : p->prim_type == PSOL_SHELL ? "SHELL"
+                                                  : "FILLET";
   log_time_stamp();
   log_write("Oper %d : %s %s using gco id %d\n", number, name, label.c_str(), primitive);
   const double k = run_settings.scale;
+  if (p->prim_type == PSOL_DRAFT || p->prim_type == PSOL_SHELL) {
+    // Faces tapered about the neutral plane through the feature's location
+    // square to its first direction (the pull), or taken away to hollow
+    // the solid with walls of the thickness inside it.
+    const FEATURE_INFO* f = p->prim_type == PSOL_DRAFT ? static_cast<const PDRFT*>(p->primitive)->finfo
+                                                        : static_cast<const PSHLL*>(p->primitive)->finfo;
+    bool made = false;
+    for (int body : a) {
+      std::vector<int> faces;
+      if (!f || !feature_kernel_faces(block, body, f, faces)) continue;
+      const int list = new_tag_list(faces);
+      int ifail = 0;
+      if (p->prim_type == PSOL_DRAFT) {
+        const double point[3] = {f->location[0] / k, f->location[1] / k, f->location[2] / k};
+        const double angle = static_cast<const PDRFT*>(p->primitive)->angle * std::numbers::pi / 180;
+        TAPFAS(&body, &list, point, f->x_dir, &angle, &ifail);
+      } else {
+        const double thickness = std::fabs(static_cast<const PSHLL*>(p->primitive)->thickness1) / k;
+        HOLLBY(&body, &list, &thickness, &ifail);
+      }
+      delete_tag(list);
+      if (ifail != 0) {
+        log_error("Error %d in %s gco id %d\n", ifail, name, primitive);
+        made = false;
+        break;
+      }
+      made = true;
+    }
+    out.bodies = a;
+    out.done = true;
+    if (!made) {
+      log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
+      run_error_flag = 1;
+      return -1;
+    }
+    log_success(name, out.bodies);
+    log_time_stamp();
+    return 0;
+  }
   int kind = 1;
   double values[2] = {0, 0};
   const FEATURE_INFO* finfo = nullptr;

@@ -83,7 +83,7 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
   const Sample samples[] = {{"nx/csg_primitives.gco", 1, {}},
                             {"nx/csg_transforms.gco", 0, {}},
                             {"nx/csg_prisms.gco", 0, {}},
-                            {"nx/csg_blends.gco", 1, {146, 194}}};  // a draft and a shell
+                            {"nx/csg_blends.gco", 0, {}}};
   for (const auto& [sample, status, unwritten] : samples) {
     SCOPED_TRACE(sample);
     const std::string source = std::string(GCV_TEST_DATA_DIR) + "/" + sample;

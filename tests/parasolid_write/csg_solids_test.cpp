@@ -407,6 +407,60 @@ TEST_F(Csg_solids, BlendOperationsRoundAndChamferTheirEdge) {
   }
 }
 
+// A draft tapers the GCO face of its feature (found on the body by its
+// plane) about the neutral plane through the feature's location square to
+// its pull direction; a shell takes its face away and leaves walls of the
+// thickness inside.  The box is 40 x 30 x 20.
+TEST_F(Csg_solids, DraftAndShellOperationsWorkOnTheirFace) {
+  struct Case {
+    const char* name;
+    int code;
+    gf::P3 point, normal;  // the face's plane
+    double volume, centre_x;
+  };
+  const double lean = 20 * std::tan(5 * std::numbers::pi / 180);  // at the top
+  const double wedge = 0.5 * 20 * lean * 30;
+  const Case cases[] = {
+      // The face x = 40 leans in by 5 degrees from the bottom up.
+      {"draft", PSOL_DRAFT, {40, 0, 0}, {1, 0, 0}, 24000 - wedge, (24000 * 20 - wedge * (40 - lean / 3)) / (24000 - wedge)},
+      // Open at the top: the inside 36 x 26 x 18 taken away.
+      {"shell", PSOL_SHELL, {0, 0, 20}, {0, 0, 1}, 24000 - 36 * 26 * 18, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {40, 30, 20}, 'g');
+    const int plane = gf::add_plane(b, k.point, k.normal);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int face = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, plane, 1, 1, 1), spec);
+    const int data = 0;
+    const double at[3] = {0, 0, 0}, pull[3] = {0, 0, 1}, y[3] = {1, 0, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &face, &data, at, pull, y);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, k.code);
+    if (k.code == PSOL_DRAFT) p->primitive = create_pdrft(GCO_PSOL_MODE, info, 5, "5");
+    else p->primitive = create_pshll(GCO_PSOL_MODE, info, -2, "-2", 0, "0");
+    free_feature_info(&info);
+    const int feature = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{0, box, 0}, {k.code == PSOL_DRAFT ? 12 : 14, -1, feature}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    EXPECT_NEAR(volume_mm3(bodies[0]), k.volume, 1e-6 * k.volume);
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre_list = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &bodies[0], &option, &accuracy, &area, &volume, &centre_list, &inertia, &ifail);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre_list, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[0] * 1e3, k.centre_x, 1e-6 * 40);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
 // A transform operation: the operand's body with the copies its transform
 // primitive places, united where they meet; a scale replaces the body.
 TEST_F(Csg_solids, TransformOperationsPlaceCopies) {
