@@ -3,10 +3,13 @@
 #include "parasolid/ps_fsol_body.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/contour_end_poles.h"
 #include "parasolid/ps_csg.h"
@@ -18,6 +21,7 @@
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_pipes.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
@@ -234,6 +238,153 @@ int first_sweep_body(int result, std::vector<int>& bodies, int id, int* body) {
   return 0;
 }
 
+// The pieces of a centre line or guide (lines and circular arcs) from
+// its GCO curves in order, each turned to start where the one before
+// ends, in kernel units: false for a curve of another kind.
+bool path_pieces(GCO_block_struct* block, const int* ids, int n, std::vector<Kernel_pipe_piece>& pieces) {
+  pieces.clear();
+  const double k = run_settings.scale;
+  auto scaled = [k](const double* p, double* q) {
+    for (int i = 0; i < 3; ++i) q[i] = p[i] / k;
+  };
+  for (int c = 0; c < n; ++c) {
+    const int id = ids[c];
+    if (id < 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) return false;
+    const int type = block->gco_data[id].header->entity_type;
+    std::vector<Kernel_pipe_piece> own;
+    if (type == GCO_STRING) {
+      const auto* str = static_cast<const STRING*>(block->gco_data[id].entity);
+      std::vector<std::array<double, 3>> points;
+      for (int sct = 0; sct < str->nsections; ++sct)
+        for (int q = 0; q < str->sections[sct].npoints; ++q) {
+          const GCO_XYZ& pt = str->sections[sct].points[q];
+          const std::array<double, 3> next = {pt.x, pt.y, pt.z};
+          if (points.empty() || std::fabs(next[0] - points.back()[0]) + std::fabs(next[1] - points.back()[1]) +
+                                        std::fabs(next[2] - points.back()[2]) >
+                                    1e-9)
+            points.push_back(next);
+        }
+      for (std::size_t q = 1; q < points.size(); ++q) {
+        Kernel_pipe_piece piece{};
+        scaled(points[q - 1].data(), piece.start);
+        scaled(points[q].data(), piece.end);
+        own.push_back(piece);
+      }
+    } else if (type == GCO_CONIC) {
+      const auto* conic = static_cast<const CONIC*>(block->gco_data[id].entity);
+      if (conic->type != 'a') return false;  // a circular arc of radius hmajor
+      // A circle through its points at 0, 1/4 and 1/2 of its range; the
+      // quarter point gives the turning sense.
+      const double params[3] = {0, 0.25, 0.5};
+      double p[9], ends[6];
+      if (eval_gco_curve(block, id, 3, params, 1, p) != 0 || eval_gco_curve_ends(block, id, ends) != 0) return false;
+      const double* a = p;
+      const double* b = p + 3;
+      const double* cc = p + 6;
+      double u[3], v[3], w[3];
+      for (int i = 0; i < 3; ++i) {
+        u[i] = b[i] - a[i];
+        v[i] = cc[i] - a[i];
+      }
+      w[0] = u[1] * v[2] - u[2] * v[1];
+      w[1] = u[2] * v[0] - u[0] * v[2];
+      w[2] = u[0] * v[1] - u[1] * v[0];
+      const double ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+      if (!(ww > 0)) return false;
+      const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+      // centre = a + (uu (v x w) + vv (w x u)) / (2 |w|^2)
+      const double vxw[3] = {v[1] * w[2] - v[2] * w[1], v[2] * w[0] - v[0] * w[2], v[0] * w[1] - v[1] * w[0]};
+      const double wxu[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2], w[0] * u[1] - w[1] * u[0]};
+      Kernel_pipe_piece piece{};
+      piece.kind = 1;
+      double centre[3];
+      for (int i = 0; i < 3; ++i) centre[i] = a[i] + (uu * vxw[i] + vv * wxu[i]) / (2 * ww);
+      const double l = std::sqrt(ww);
+      scaled(ends, piece.start);
+      scaled(ends + 3, piece.end);
+      scaled(centre, piece.centre);
+      for (int i = 0; i < 3; ++i) piece.normal[i] = w[i] / l;
+      own.push_back(piece);
+    } else {
+      return false;
+    }
+    if (own.empty()) return false;
+    auto meets = [](const double* x, const double* y) {
+      return std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 1e-9;
+    };
+    auto reverse = [](std::vector<Kernel_pipe_piece>& run) {
+      std::reverse(run.begin(), run.end());
+      for (Kernel_pipe_piece& piece : run) {
+        for (int i = 0; i < 3; ++i) std::swap(piece.start[i], piece.end[i]);
+        for (double& x : piece.normal) x = -x;
+      }
+    };
+    if (!pieces.empty()) {
+      if (!meets(own.front().start, pieces.back().end) && meets(own.back().end, pieces.back().end)) reverse(own);
+      if (!meets(own.front().start, pieces.back().end)) {
+        // The first curve may run the other way.
+        if (c == 1 && pieces.size() >= 1 && meets(pieces.front().start, own.front().start)) reverse(pieces);
+        else if (c == 1 && meets(pieces.front().start, own.back().end)) {
+          reverse(pieces);
+          reverse(own);
+        }
+        if (!meets(own.front().start, pieces.back().end)) return false;
+      }
+    }
+    pieces.insert(pieces.end(), own.begin(), own.end());
+  }
+  return !pieces.empty();
+}
+
+// A pipe through the kernel's pipe builder: the disc (or ring) of its
+// radii swept along its centre line.  0 with the body, or -1.
+int kernel_pipe_body(GCO_block_struct* block, const PPIPE& pipe, int* body) {
+  std::vector<Kernel_pipe_piece> pieces;
+  if (!pipe.curve_ids || !path_pieces(block, pipe.curve_ids, pipe.ncurves, pieces)) return -1;
+  const int n = static_cast<int>(pieces.size());
+  const double outer = pipe.outer_radius / run_settings.scale;
+  const double inner = pipe.inner_radius > HOLLOW_RADIUS ? pipe.inner_radius / run_settings.scale : 0;
+  int ifail = 0;
+  PIPESW(&n, pieces.data(), &outer, &inner, body, &ifail);
+  if (ifail != 0) {
+    *body = -1;
+    return -1;
+  }
+  return 0;
+}
+
+// A sweep along a guide (primitive code 27) of one closed contour of
+// lines, by the kernel's sweep of the polygon along the guide's lines
+// and arcs.  0 with the body, or -1 after the message.
+int guide_sweep_body(GCO_block_struct* block, int id, const PSWGD& sweep, int* body) {
+  *body = -1;
+  std::vector<Kernel_pipe_piece> guide, section;
+  const CONT_SOL* solid = sweep.contour && sweep.contour->ncsols == 1 ? sweep.contour->csols[0] : nullptr;
+  const CONT_DOM* loop = solid && solid->ndoms == 1 ? solid->doms[0] : nullptr;
+  if (!loop || !sweep.guide_ids || !path_pieces(block, sweep.guide_ids, sweep.nguides, guide) ||
+      !path_pieces(block, loop->curve_ids, loop->ncurves, section)) {
+    log_error("Error - unsupported sweep primitive %d\n", id);
+    return -1;
+  }
+  std::vector<double> points;
+  for (const Kernel_pipe_piece& piece : section) {
+    if (piece.kind != 0) {
+      log_error("Error - unsupported sweep primitive %d\n", id);
+      return -1;
+    }
+    points.insert(points.end(), piece.start, piece.start + 3);
+  }
+  const int n = static_cast<int>(guide.size()), m = static_cast<int>(section.size());
+  int ifail = 0;
+  SWEEPW(&n, guide.data(), &m, points.data(), nullptr, body, &ifail);
+  if (ifail != 0) {
+    *body = -1;
+    log_error("Error %d in sweep primitive %d\n", ifail, id);
+    return -1;
+  }
+  return 0;
+}
+
 // A limit plane of a prism: a PLANE (or a FACE on one) among the faces of
 // its feature information, with its limit kind.
 struct Limit_plane {
@@ -359,8 +510,25 @@ int create_primitive_body(GCO_block_struct* block, int id, int* body) {
       return torus_body(*static_cast<const PROT*>(psol->primitive), body);
     case PSOL_VASE:
       return first_sweep_body(create_ps_rotational_sweep(block, id, bodies), bodies, id, body);
-    case PSOL_PIPE:
+    case PSOL_PIPE: {
+      // A centre line of several curves with arcs among them, which the
+      // B-rep route cannot follow, goes through the kernel's pipe builder.
+      const auto* pipe = static_cast<const PPIPE*>(psol->primitive);
+      bool arcs = false;
+      for (int c = 0; pipe->curve_ids && c < pipe->ncurves; ++c) {
+        const int curve = pipe->curve_ids[c];
+        arcs = arcs || (curve >= 0 && curve < block->num_ents && block->gco_data[curve].header &&
+                        block->gco_data[curve].header->entity_type == GCO_CONIC);
+      }
+      if (pipe->ncurves > 1 && arcs && kernel_pipe_body(block, *pipe, body) == 0) {
+        log_write("Pipe solid made by the kernel's pipe builder\n");
+        return 0;
+      }
       result = create_pipe_solid(block, id, body);
+      break;
+    }
+    case PSOL_SWEEP_GUIDE:
+      result = guide_sweep_body(block, id, *static_cast<const PSWGD*>(psol->primitive), body);
       break;
     case PSOL_PRISM: {
       auto* prism = static_cast<PLSWP*>(psol->primitive);

@@ -83,7 +83,10 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
   const Sample samples[] = {{"nx/csg_primitives.gco", 1, {}},
                             {"nx/csg_transforms.gco", 0, {}},
                             {"nx/csg_prisms.gco", 0, {}},
-                            {"nx/csg_blends.gco", 0, {}}};
+                            {"nx/csg_blends.gco", 0, {}},
+                            {"nx/csg_sweeps.gco", 1, {31, 35}},  // instances (operation 107)
+                            {"nx/csg_swept.gco", 1, {79, 83}},   // instances
+                            {"nx/csg_placed.gco", 1, {11, 15, 20}}};  // holes, bosses, slots, pockets, pads
   for (const auto& [sample, status, unwritten] : samples) {
     SCOPED_TRACE(sample);
     const std::string source = std::string(GCV_TEST_DATA_DIR) + "/" + sample;

@@ -82,6 +82,21 @@ TEST_F(Primitive_solids, EveryKindHasItsClosedFormVolume) {
        pi / 2 * (400 - 100) * 5},
       {"pipe", [](Test_block& b) { return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 40, 0})}, 4); },
        pi * 16 * 50},
+      // A line then a quarter circle of radius 10: the B-rep route cannot
+      // follow it, the kernel's pipe builder does.
+      {"bent pipe",
+       [](Test_block& b) {
+         return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 0, 0}), pf::add_arc(b, {30, 10, 0}, 10, -pi / 2, 0)},
+                             2);
+       },
+       pi * 4 * (30 + 5 * pi)},
+      // A 10 x 10 square at x 20 to 30 swept a quarter turn about z.
+      {"sweep along a guide",
+       [](Test_block& b) {
+         const std::vector<int> square = pf::add_polygon(b, {{20, 0, 0}, {30, 0, 0}, {30, 0, 10}, {20, 0, 10}});
+         return pf::add_guide_sweep(b, {{{square}}}, xz_frame, {pf::add_arc(b, {0, 0, 0}, 25, 0, pi / 2)});
+       },
+       100 * 25 * pi / 2},
       {"prism",
        [](Test_block& b) {
          return pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, 0, 30);
