@@ -1339,6 +1339,116 @@ int apply_blend_operation(int index, int operand, int primitive, GCO_block_struc
   return 0;
 }
 
+// The placements of a pattern primitive's further instances (the first
+// is the feature itself): a circular pattern turns by its angle (degrees)
+// about the axis through the feature information's location along its
+// first direction, count - 1 times; a rectangular one steps by its offsets
+// along the first and second directions over its x and y counts.
+bool pattern_placements(const PINST& pattern, std::vector<Placement>& placements) {
+  placements.clear();
+  const FEATURE_INFO* f = pattern.finfo;
+  if (!f) return false;
+  double x[3] = {f->x_dir[0], f->x_dir[1], f->x_dir[2]}, y[3] = {f->y_dir[0], f->y_dir[1], f->y_dir[2]};
+  const double lx = length3(x), ly = length3(y);
+  if (!(lx > 0)) return false;
+  for (double& c : x) c /= lx;
+  if (pattern.inst_type == 2) {
+    for (int n = 1; n < pattern.count; ++n) {
+      const double t = n * pattern.angle * std::numbers::pi / 180, c = std::cos(t), sn = std::sin(t);
+      // Rodrigues' rotation about the unit axis x, as a row-vector placement
+      // (the transpose), about the location.
+      double r[9];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[3 * i + j] = (i == j ? c : 0) + (1 - c) * x[i] * x[j];
+      r[1] -= sn * x[2];
+      r[2] += sn * x[1];
+      r[3] += sn * x[2];
+      r[5] -= sn * x[0];
+      r[6] -= sn * x[1];
+      r[7] += sn * x[0];
+      Placement p;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) p.m[3 * i + j] = r[3 * j + i];
+      double moved[3];
+      apply3(f->location, p.m, moved);
+      for (int i = 0; i < 3; ++i) p.k[i] = f->location[i] - moved[i];
+      placements.push_back(p);
+    }
+    return true;
+  }
+  if (pattern.inst_type == 1) {
+    if (ly > 0)
+      for (double& c : y) c /= ly;
+    const int nx = std::max(pattern.x_count, 1), ny = std::max(pattern.y_count, 1);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (i == 0 && j == 0) continue;
+        Placement p;
+        for (int k = 0; k < 3; ++k) p.k[k] = i * pattern.x_offset * x[k] + j * pattern.y_offset * y[k];
+        placements.push_back(p);
+      }
+    return true;
+  }
+  return false;
+}
+
+// Operation 107: the feature of operand 1 (a primitive an earlier
+// operation united with or subtracted from the solid) made again at each
+// further place of the pattern primitive of operand 2, and each copy
+// united or subtracted as that operation did, from the previous
+// operation's bodies.  0 or -1.
+int apply_instance_operation(int index, const CSGSOL& csg, GCO_block_struct* block,
+                             std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  const int feature = csg.oper[index][1], pattern_id = csg.oper[index][2];
+  int code = 0;
+  for (int j = index - 1; j >= 0 && code == 0; --j)
+    if ((csg.oper[j][0] == 1 || csg.oper[j][0] == 3) && csg.oper[j][2] == feature) code = csg.oper[j][0];
+  const HEntity_definition* slot =
+      pattern_id > 0 && pattern_id < block->num_ents ? &block->gco_data[pattern_id] : nullptr;
+  const auto* psol = slot && slot->header && slot->header->entity_type == GCO_PRIMSOL
+                         ? static_cast<const PRIMSOL*>(slot->entity)
+                         : nullptr;
+  const auto* pattern = psol && psol->prim_type == PSOL_INSTANCE ? static_cast<const PINST*>(psol->primitive) : nullptr;
+  std::vector<Placement> placements;
+  if (index < 1 || !results[static_cast<std::size_t>(index - 1)].done || code == 0 || !pattern ||
+      !pattern_placements(*pattern, placements)) {
+    log_error("Error - solid processing - unsupported instance operation %d\n", number);
+    return -1;
+  }
+  const Ps_bodies before = results[static_cast<std::size_t>(index - 1)].bodies;
+  log_time_stamp();
+  log_write("Oper %d : INSTANCE gco id %d using gco id %d - %d more\n", number, feature, pattern_id,
+            static_cast<int>(placements.size()));
+  Ps_bodies copies;
+  for (const Placement& p : placements) {
+    int body = 0;
+    if (create_primitive_body(block, feature, &body) != 0 || body <= 0 || !placed_copies({body}, p, copies)) {
+      delete_tag(body);
+      for (int c : copies) delete_tag(c);
+      log_error("Error in instance of gco id %d for operation %d\n", feature, number);
+      out.bodies = before;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+    delete_tag(body);
+  }
+  const int r = code == 3 ? subtract_body_lists(before, copies, out.bodies) : union_body_lists(before, copies, out.bodies);
+  out.done = true;
+  if (r != 0) {
+    out.bodies = before;
+    log_error("Error - solid processing - instance failure\n");
+    run_error_flag = 1;
+    return -1;
+  }
+  log_success("Instance", out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
 // The kernel entity of one operand; 0 with the tag, PS_FAILED_OPERAND for
 // a surface or face operand that failed (its operation then fails), or -1
 // when the solid fails at once.  Free geometry the operand made is kept
@@ -1459,6 +1569,15 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
       if (row[1] > 0 && row[1] < block->num_ents)
         result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
       if (result == 0) result = apply_blend_operation(i, row[1], row[2], block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
+    }
+    if (row[0] == 107) {
+      result = apply_instance_operation(i, *csg, block, results);
       if (result != 0) {
         kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
         log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);

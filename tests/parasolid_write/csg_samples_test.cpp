@@ -84,8 +84,8 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
                             {"nx/csg_transforms.gco", 0, {}},
                             {"nx/csg_prisms.gco", 0, {}},
                             {"nx/csg_blends.gco", 0, {}},
-                            {"nx/csg_sweeps.gco", 1, {31, 35}},  // instances (operation 107)
-                            {"nx/csg_swept.gco", 1, {79, 83}},   // instances
+                            {"nx/csg_sweeps.gco", 0, {}},
+                            {"nx/csg_swept.gco", 0, {}},
                             {"nx/csg_placed.gco", 1, {11, 15, 20}}};  // holes, bosses, slots, pockets, pads
   for (const auto& [sample, status, unwritten] : samples) {
     SCOPED_TRACE(sample);
@@ -123,7 +123,8 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
       }
       ASSERT_TRUE(near(m[0], s.values[0], s.values[0])) << "volume " << m[0] << " for " << s.values[0];
       EXPECT_TRUE(near(m[1], s.values[1], s.values[1])) << "area " << m[1] << " for " << s.values[1];
-      const double size = std::cbrt(s.values[0]);
+      // Centres relative to the solid's size (a thin plate's by its area).
+      const double size = std::max(std::cbrt(s.values[0]), std::sqrt(s.values[1]));
       for (int k = 2; k < 5; ++k)
         EXPECT_TRUE(near(m[static_cast<std::size_t>(k)], s.values[static_cast<std::size_t>(k)], size))
             << "centre " << k - 2 << " " << m[static_cast<std::size_t>(k)] << " for "
