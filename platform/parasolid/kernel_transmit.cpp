@@ -223,9 +223,27 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
+  // Geometry the writer makes for the file alone (the SP curves of edges
+  // written tolerant), under tags past the store's.
+  std::unordered_map<int, Store_object> made;
+  std::unordered_map<int, int> made_fin_curve;  // fin -> its made SP curve
+  std::unordered_set<int> exact_edges;          // edges with a tolerance written exact
+  std::unordered_map<int, double> made_tolerant;  // edges with a curve written tolerant, their tolerance
+  std::unordered_map<int, int> edge_curve;  // edge -> the curve written for it in place of its own (along it)
+  std::unordered_map<int, int> reversed_piece;     // a trimmed curve -> its piece made to run the other way
+  std::unordered_map<int, std::array<double, 6>> made_piece_ends;  // made piece -> its start and end points
+  int make(Store_object o) {
+    const int tag = static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX / 2)) + static_cast<int>(made.size());
+    made.emplace(tag, std::move(o));
+    return tag;
+  }
   const Store_object* find(int tag) {
     const std::size_t t = slot(tag);
-    if (t == NO_SLOT) return store_find(store, tag);
+    if (t == NO_SLOT) {
+      if (!made.empty())
+        if (auto m = made.find(tag); m != made.end()) return &m->second;
+      return store_find(store, tag);
+    }
     const Store_object*& o = found[t];
     if (!o) o = store_find(store, tag);
     return o;
@@ -678,8 +696,12 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       const int basis = o.properties[0].ints[0];
       const double t0 = o.properties[1].reals[0], t1 = o.properties[1].reals[1];
       double a[3], b[3];
-      if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0)
+      if (auto m = w.made_piece_ends.find(tag); m != w.made_piece_ends.end()) {
+        std::copy(m->second.begin(), m->second.begin() + 3, a);
+        std::copy(m->second.begin() + 3, m->second.end(), b);
+      } else if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0) {
         w.fail(KERNEL_EVALUATION_FAILED);
+      }
       f.p(w.index(K_ENTITY, basis));
       f.v(a);
       f.v(b);
@@ -716,10 +738,147 @@ bool whole_sp_piece(Writer& w, int curve) {
 // cannot tell the two apart, and the reader makes the SP curve the fin's
 // curve).
 int fin_curve_written(Writer& w, int fin) {
+  if (auto m = w.made_fin_curve.find(fin); m != w.made_fin_curve.end()) return m->second;
   const Store_object& o = w.object(fin);
   const int curve = o.properties[KN_CURVE].ints[0];
   const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
   return along_edge && whole_sp_piece(w, curve) ? w.object(curve).properties[0].ints[0] : curve;
+}
+
+// The point at t of a curve the writer made, evaluated as the store would
+// evaluate it once received: in a store of its own holding a copy of it
+// and of the geometry it rests on (an SP curve's surface, a swept or spun
+// surface's generator).
+bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]) {
+  Store alone;
+  store_reset(alone, w.store.schema);
+  auto copy_of = [&](int tag) -> int {
+    const Store_object* o = w.find(tag);
+    if (!o) return 0;
+    Store_object c = *o;
+    if (c.type == KT_SWEPT || c.type == KT_SPUN) {
+      const Store_object* g = w.find(c.properties[0].ints[0]);
+      if (!g || g->type == KT_TRIMMED || g->type == KT_SPCURVE) return 0;
+      const int generator = store_insert(alone, *g);
+      if (generator == 0) return 0;
+      c.properties[0].ints[0] = generator;
+    }
+    return store_insert(alone, std::move(c));
+  };
+  Store_object c = curve;
+  if (c.type == KT_SPCURVE) {
+    const int surface = copy_of(c.properties[0].ints[0]);
+    if (surface == 0) return false;
+    c.properties[0].ints[0] = surface;
+  }
+  const int tag = store_insert(alone, std::move(c));
+  return tag != 0 && occt_curve_point(alone, tag, t, point) == 0;
+}
+
+// A piece of a curve that an edge runs against, made to run the edge's
+// way (a piece runs along its basis in the file): the basis reversed
+// (a line's direction, a conic's normal, a B-curve's poles and knots) so
+// that its parameter s is the original's -s, over [-t1, -t0] (a conic's
+// moved into its first period).  0 for a basis of another kind.
+int reversed_piece(Writer& w, int piece) {
+  if (auto known = w.reversed_piece.find(piece); known != w.reversed_piece.end()) return known->second;
+  const Store_object& p = w.object(piece);
+  const int basis_tag = p.properties[0].ints[0];
+  Store_object basis = w.object(basis_tag);
+  std::vector<double>& r = basis.properties[basis.type == KT_BCURVE ? 1 : 0].reals;
+  double t0 = -p.properties[1].reals[1], t1 = -p.properties[1].reals[0];
+  switch (basis.type) {
+    case KT_LINE:
+      for (int k = 3; k < 6; ++k) r[k] = -r[k];
+      break;
+    case KT_CIRCLE:
+    case KT_ELLIPSE: {
+      for (int k = 3; k < 6; ++k) r[k] = -r[k];
+      const double shift = KERNEL_TWO_PI * std::floor(t0 / KERNEL_TWO_PI);
+      t0 -= shift;
+      t1 -= shift;
+      break;
+    }
+    case KT_BCURVE: {
+      const int dimension = basis.properties[0].ints[0], n = basis.properties[0].ints[2];
+      std::vector<double> poles(r.size());
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < dimension; ++k)
+          poles[static_cast<std::size_t>(i * dimension + k)] = r[static_cast<std::size_t>((n - 1 - i) * dimension + k)];
+      r = std::move(poles);
+      std::vector<double>& knots = basis.properties[2].reals;
+      std::reverse(knots.begin(), knots.end());
+      for (double& k : knots) k = -k;
+      break;
+    }
+    default: return 0;
+  }
+  std::array<double, 6> ends{};
+  if (!made_curve_point(w, basis, t0, ends.data()) || !made_curve_point(w, basis, t1, ends.data() + 3)) return 0;
+  const int made_basis = w.make(std::move(basis));
+  const int made = w.make(kernel_record(KT_TRIMMED, {kernel_links({made_basis}), kernel_reals({t0, t1})}));
+  w.made_piece_ends[made] = ends;
+  w.reversed_piece[piece] = made;
+  return made;
+}
+
+// The range of an SP curve the writer made and the points at its ends.
+bool made_spcurve_ends(Writer& w, const Store_object& sp, double range[2], double a[3], double b[3]) {
+  const std::vector<int>& head = sp.properties[1].ints;
+  const std::vector<double>& poles = sp.properties[2].reals;
+  const std::vector<double>& knots = sp.properties[3].reals;
+  const int dimension = head[0], order = head[1], n = head[2];
+  range[0] = knots[static_cast<std::size_t>(order - 1)];
+  range[1] = knots[static_cast<std::size_t>(n)];
+  if (made_curve_point(w, sp, range[0], a) && made_curve_point(w, sp, range[1], b)) return true;
+  const int surface = sp.properties[0].ints[0];
+  const std::size_t last = static_cast<std::size_t>((n - 1) * dimension);
+  return occt_surface_point(w.store, surface, poles[0], poles[1], a) == 0 &&
+         occt_surface_point(w.store, surface, poles[last], poles[last + 1], b) == 0;
+}
+
+// Whether an edge with a curve and a tolerance needs the tolerance: its
+// curve between its vertices lies farther than the kernel's accuracy from
+// the surface of a face of it, or a vertex off the curve.  With a face, the
+// SP curves of its fins without curves of their own are made (in the
+// edge's direction); *worst is the largest distance found.
+bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double tolerance, double* worst) {
+  Kernel_edge_piece piece;
+  if (kernel_edge_piece(w.store, edge, &piece) != 0) return true;
+  *worst = std::max(piece.start_gap, piece.end_gap);
+  const int curve = w.edge_of(edge).curve;
+  const bool forwards = w.edge_of(edge).sense == 1;
+  constexpr int SAMPLES = 16;
+  std::vector<std::pair<int, int>> fin_surfaces;
+  for (int fin : {along, against}) {
+    if (fin == 0) continue;
+    int next = 0, previous = 0;
+    const int face = w.owner(w.loop_of(fin, &next, &previous), KT_FACE);
+    const int surface = face == 0 ? 0 : w.object(face).properties[KF_SURFACE].ints[0];
+    if (surface == 0) return true;
+    fin_surfaces.push_back({fin, surface});
+    for (int k = 0; k <= SAMPLES; ++k) {
+      double p[3], u = 0, v = 0, d = 0;
+      if (occt_curve_point(w.store, curve, piece.t0 + (piece.t1 - piece.t0) * k / SAMPLES, p) != 0 ||
+          occt_surface_parameters(w.store, surface, p, &u, &v, &d) != 0)
+        return true;
+      *worst = std::max(*worst, d);
+    }
+  }
+  if (*worst <= KERNEL_EXACT_TOLERANCE || fin_surfaces.empty()) return false;
+  for (const auto& [fin, surface] : fin_surfaces) {
+    if (w.object(fin).properties[KN_CURVE].ints[0] != 0) continue;  // the fin's own curve is its SP curve
+    Store_object sp;
+    double deviation = 0;
+    const int code = occt_spcurve_of_curve(w.store, surface, curve, piece.t0, piece.t1,
+                                           std::max(tolerance, *worst) * 1.01, forwards, &sp, &deviation);
+    if (code != 0) {
+      w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      return true;
+    }
+    w.made_fin_curve[fin] = w.make(std::move(sp));
+  }
+  return true;
 }
 
 // The trimmed SP curve of a tolerant edge's fin, in the edge's direction:
@@ -728,8 +887,9 @@ int fin_curve_written(Writer& w, int fin) {
 int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
   const Store_object& o = w.object(fin);
   const int curve = fin_curve_written(w, fin);
+  const bool made = w.made_fin_curve.count(fin) != 0;
   const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
-  const bool along_edge = along_fin == (o.properties[KN_SENSE].ints[0] == 1);
+  const bool along_edge = made || along_fin == (o.properties[KN_SENSE].ints[0] == 1);
   const Store_object& c = w.object(curve);
   if (c.type == KT_TRIMMED) {
     // A piece given by the kernel runs along its basis.
@@ -741,8 +901,9 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
   double range[2];
   bool periodic = false;
   double a[3], b[3];
-  if (kernel_curve_range(w.store, curve, range, &periodic) != 0 || occt_curve_point(w.store, curve, range[0], a) != 0 ||
-      occt_curve_point(w.store, curve, range[1], b) != 0) {
+  if (made ? !made_spcurve_ends(w, c, range, a, b)
+           : kernel_curve_range(w.store, curve, range, &periodic) != 0 ||
+                 occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
     w.fail(KERNEL_EVALUATION_FAILED);
     return 0;
   }
@@ -1014,6 +1175,40 @@ void put_body(Writer& w, int body) {
     const Writer::Edge_facts e = w.edge_of(edge);
     const int curve = e.curve;
     const char sense = e.sense == 1 ? '+' : '-';
+    // An edge with a curve and a tolerance is written exact where its
+    // geometry meets to the kernel's accuracy, else tolerant in the file's
+    // form: no curve, an SP curve on each fin.
+    if (curve != 0 && w.object(edge).properties[KE_TOLERANCE].reals[0] > 0) {
+      const Edge_fins& ef = wire ? Edge_fins{} : fins_of[edge];
+      double worst = 0;
+      if (wire || !edge_needs_tolerance(w, edge, ef.along, ef.against,
+                                        w.object(edge).properties[KE_TOLERANCE].reals[0], &worst)) {
+        w.exact_edges.insert(edge);
+      } else {
+        w.made_tolerant[edge] = std::max(w.object(edge).properties[KE_TOLERANCE].reals[0], worst);
+        for (int fin : {ef.along, ef.against})
+          if (fin != 0) fin_curve[fin] = put_fin_curve(w, fin, curves);
+        continue;
+      }
+    }
+    if (curve != 0 && sense == '-' && w.object(curve).type == KT_TRIMMED) {
+      // A piece runs along its basis: an edge against one gets a piece
+      // made to run its way.
+      const int made = reversed_piece(w, curve);
+      if (made == 0) {
+        w.fail(KERNEL_TRANSMIT_NOT_VALID);
+        continue;
+      }
+      w.edge_curve[edge] = made;
+      bool added = false;
+      curve_sense.emplace(made, '+', &added);
+      if (added) {
+        curves.push_back({made, '+'});
+        curves.push_back({w.object(made).properties[0].ints[0], '+'});
+      }
+      edges_on[made].push_back(edge);
+      continue;
+    }
     if (curve != 0) {
       bool added = false;
       if (curve_sense.emplace(curve, sense, &added) != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
@@ -1218,11 +1413,15 @@ void put_body(Writer& w, int body) {
     int start = 0, end = 0;
     edge_vertices(edge, &start, &end);
     const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
-    const int curve = w.edge_of(edge).curve;
+    const bool made_tolerant = w.made_tolerant.count(edge) != 0;
+    const auto substitute = w.edge_curve.find(edge);
+    const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
     const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
     const std::size_t pos = std::find(on.begin(), on.end(), edge) - on.begin();
     const bool tolerant = curve == 0;
-    const double tolerance = e.properties[KE_TOLERANCE].reals[0];
+    const double tolerance = w.exact_edges.count(edge) ? 0.0
+                             : made_tolerant   ? w.made_tolerant[edge]
+                                               : e.properties[KE_TOLERANCE].reals[0];
     Fields f;
     f.d(0);
     f.p(attributes_head(w, edge));
