@@ -423,11 +423,10 @@ int put_nurbs_curve(Writer& w, int kind, int owner_tag, int space, int dimension
   const int vx = w.index(kind, owner_tag, 1), km = w.index(kind, owner_tag, 2), ks = w.index(kind, owner_tag, 3);
   bool closed = false;
   if (mults.front() == order && mults.back() == order) {
+    // The end points are the first and last control points themselves
+    // (held unweighted).
     double gap = 0;
-    for (int k = 0; k < space; ++k) gap += std::pow(poles[k] / (rational ? poles[space] : 1.0) -
-                                                        poles[(n - 1) * dimension + k] /
-                                                            (rational ? poles[(n - 1) * dimension + space] : 1.0),
-                                                    2);
+    for (int k = 0; k < space; ++k) gap += std::pow(poles[k] - poles[(n - 1) * dimension + k], 2);
     closed = std::sqrt(gap) <= KERNEL_RESOLUTION;
   }
   Fields f;
@@ -1615,17 +1614,10 @@ void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>
     t.p(w.index(K_ENTITY, instances[k]));
     t.p(0);
     t.p(0);
-    bool rotation = false;
-    for (int a = 0; a < 9; ++a) {
-      t.f(r[a]);
-      rotation = rotation || r[a] != (a % 4 == 0 ? 1.0 : 0.0);
-    }
+    for (int a = 0; a < 9; ++a) t.f(r[a]);
     t.v(&r[9]);
     t.f(1);
-    const bool translation = r[9] != 0 || r[10] != 0 || r[11] != 0;
-    const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
-                       r[2] * (r[3] * r[7] - r[4] * r[6]);
-    t.d((translation ? 1 : 0) | (rotation ? 2 : 0) | (det < 0 ? 8 : 0));
+    t.d(xt_transform_flags(r.data()));
     t.null_vector();
     w.put(XT_TRANSFORM, w.index(K_TRANSFORM, instances[k]), std::move(t));
   }

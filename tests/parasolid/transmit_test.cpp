@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory_resource>
 #include <random>
 #include <string>
@@ -832,4 +833,137 @@ TEST(TransmitArenaTest, NestedAndGrowingArenasKeepTheirValues) {
     EXPECT_EQ(std::count(c.begin(), c.end(), 5), static_cast<long>(size));
   }
   EXPECT_EQ(std::pmr::get_default_resource(), before);
+}
+
+namespace {
+
+// The nodes of a part as the writer gives them, and the nodes of a type.
+std::vector<Xt_node> nodes_of(int part) {
+  std::vector<Xt_node> nodes;
+  EXPECT_EQ(kernel_transmit_nodes(part, &nodes), 0);
+  return nodes;
+}
+
+std::vector<const Xt_node*> of_type(const std::vector<Xt_node>& nodes, int type) {
+  std::vector<const Xt_node*> found;
+  for (const Xt_node& n : nodes)
+    if (n.type == type) found.push_back(&n);
+  return found;
+}
+
+// The text of nodes as the writer writes it.
+std::string text_of(const std::vector<Xt_node>& nodes) {
+  std::string text = xt_prefix();
+  for (const Xt_node& n : nodes) xt_emit(n, text);
+  return text + "1 0 ";
+}
+
+}  // namespace
+
+// A B-curve is closed when its first and last control points (held
+// unweighted) are one point, whatever their weights: the same point with
+// weights 1 and 2 is closed, two points whose coordinates over their
+// weights agree are not.
+TEST_F(TransmitTest, BCurveClosedFlagComparesTheEndPointsThemselves) {
+  struct Case {
+    const char* what;
+    std::vector<double> last;  // x y z w of the last control point
+    char closed;
+  };
+  const std::vector<Case> cases = {{"one point, weights 1 and 2", {0, 0, 0.1, 2}, 'T'},
+                                   {"points whose ratios agree", {0, 0, 0.2, 2}, 'F'},
+                                   {"points apart", {0.05, 0, 0.1, 1}, 'F'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> poles = {0, 0, 0.1, 1, 0.1, 0, 0, 1, 0.1, 0.1, 0, 1};
+    poles.insert(poles.end(), c.last.begin(), c.last.end());
+    const int curve = kt::bcurve(4, 3, poles, {0, 0, 0, 0.5, 1, 1, 1});
+    const int zero = 0;
+    int state = 0, body = 0, ifail = -1;
+    CRBYGE(&curve, &zero, nullptr, &state, &body, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const Xt_arena arena;
+    const std::vector<Xt_node> nodes = nodes_of(body);
+    const std::vector<const Xt_node*> nurbs = of_type(nodes, XT_NURBS_CURVE);
+    ASSERT_EQ(nurbs.size(), 1u);
+    EXPECT_EQ(nurbs[0]->values[6].character(), c.closed);
+  }
+}
+
+// Each instance's transform carries the format's flags of its matrix
+// (translation 1, rotation 2, reflection 8): a pure move is a translation
+// alone.  A file whose flags do not fit the matrix is refused.
+TEST_F(TransmitTest, InstanceTransformsCarryTheFlagsOfTheirMatrices) {
+  const int assembly_class = 5051, instance_type = 5071;
+  int top = 0, ifail = -1;
+  CREASS(&assembly_class, &top, &ifail);
+  const int cube = made(kb::cube(0.02));
+  const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, origin[3] = {0, 0, 0}, aside[3] = {0.1, 0, 0};
+  const double distance = 0.3, angle = 0.5;
+  const double mirror[16] = {-1, 0, 0, 0.01, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int move = 0, turn = 0, turn_aside = 0, reflect = 0;
+  CRETRA(x, &distance, &move, &ifail);
+  CREROT(origin, z, &angle, &turn, &ifail);
+  CREROT(aside, z, &angle, &turn_aside, &ifail);
+  CRETFM(mirror, &reflect, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<std::pair<int, int>> placed = {{move, 1}, {turn, 2}, {turn_aside, 3}, {reflect, 11}};
+  for (const auto& [transform, flags] : placed) {
+    int instance = 0;
+    CREINS(&top, &cube, &transform, &instance_type, &instance, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  const Xt_arena arena;
+  std::vector<Xt_node> nodes = nodes_of(top);
+  const std::vector<const Xt_node*> transforms = of_type(nodes, XT_TRANSFORM);
+  ASSERT_EQ(transforms.size(), placed.size());
+  for (std::size_t k = 0; k < placed.size(); ++k) EXPECT_EQ(transforms[k]->values[17].number, placed[k].second) << k;
+  ASSERT_EQ(transmit(top, "out/Placed"), 0);
+  EXPECT_EQ(transmit_checker::check(mf::files()["out/Placed.xmt_txt"]), std::vector<std::string>{});
+  int part = 0;
+  std::string reason;
+  ASSERT_EQ(kernel_receive_text(text_of(nodes), &part, &reason), 0) << reason;
+  for (Xt_node& n : nodes)
+    if (n.type == XT_TRANSFORM && n.values[17].number == 1) n.values[17].number = 3;
+  EXPECT_EQ(kernel_receive_text(text_of(nodes), &part, &reason), KERNEL_TRANSMIT_NOT_VALID);
+  EXPECT_NE(reason.find("flags"), std::string::npos) << reason;
+}
+
+// The actions of attribute definitions of each class 1 to 7 are those of
+// the format's table: on rotate, scale, translate, reflect, split, merge,
+// transfer and change, 0 do nothing, 1 delete, 2 transform, 3 propagate,
+// 5 keep equal, 6 combine.
+TEST_F(TransmitTest, AttributeDefinitionsCarryTheFormatsActionsOfTheirClass) {
+  const std::map<int, std::vector<int>> table = {
+      {1, {0, 0, 0, 0, 3, 5, 0, 0}}, {2, {0, 1, 0, 0, 1, 1, 1, 1}}, {3, {1, 1, 1, 1, 1, 1, 1, 1}},
+      {4, {2, 2, 2, 2, 3, 5, 0, 0}}, {5, {2, 2, 2, 2, 1, 1, 1, 1}}, {6, {0, 0, 0, 0, 3, 6, 0, 0}},
+      {7, {2, 2, 2, 2, 3, 6, 0, 0}}};
+  const int body = made(kb::cube(0.02));
+  for (const auto& [attribute_class, actions] : table) {
+    const std::string name = "CLASS_" + std::to_string(attribute_class);
+    const int lists[3] = {kt::int_list({5801}), kt::int_list({KERNEL_CLASS_BODY}), kt::int_list({KERNEL_FIELD_INTEGER})};
+    const int handlers[3] = {14203, 14201, 14202};
+    const int length = static_cast<int>(name.size());
+    int definition = 0, ifail = -1;
+    CRATDF(&length, name.data(), &attribute_class, handlers, lists, &definition, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const int one = 1, zero = 0, value = attribute_class;
+    CREATT(&body, &definition, &one, &value, &zero, nullptr, &zero, nullptr, &zero, nullptr, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  const Xt_arena arena;
+  const std::vector<Xt_node> nodes = nodes_of(body);
+  std::map<int, const Xt_node*> by_index;
+  for (const Xt_node& n : nodes) by_index[n.index] = &n;
+  int seen = 0;
+  for (const Xt_node* d : of_type(nodes, XT_ATTRIB_DEF)) {
+    const std::string& name = by_index.at(static_cast<int>(d->values[1].number))->text;
+    if (name.rfind("CLASS_", 0) != 0) continue;
+    const int attribute_class = std::stoi(name.substr(6));
+    std::vector<int> written;
+    for (int k = 3; k < 11; ++k) written.push_back(static_cast<int>(d->values[static_cast<std::size_t>(k)].number));
+    EXPECT_EQ(written, table.at(attribute_class)) << name;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 7);
 }

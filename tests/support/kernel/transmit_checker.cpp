@@ -359,7 +359,11 @@ void check_rules(const std::map<int, int>& type_of, const Node_values& values, s
     } else if (kind == 133) {
       if (field(at, 6).c != '+') faults.push_back(name("trimmed curve", index) + " of sense " + field(at, 6).c);
       const double t1 = x(at, 14), t2 = x(at, 15);
-      if (!(t2 > t1)) faults.push_back(name("trimmed curve", index) + " whose second parameter is not above its first");
+      // It runs along its basis: the parameters rise along a basis of sense
+      // +, fall along one of sense -.
+      const bool basis_along = field(x(at, 7), 6).c == '+';
+      if (!(basis_along ? t2 > t1 : t1 > t2))
+        faults.push_back(name("trimmed curve", index) + " whose parameters do not run along its basis");
       Vec p1{}, p2{};
       if (curve_point(x(at, 7), t1, &p1) && curve_point(x(at, 7), t2, &p2) &&
           (distance(p1, vec(at, 8)) > 1e-9 || distance(p2, vec(at, 11)) > 1e-9))
