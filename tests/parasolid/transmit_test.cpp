@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_face_box.h"
 #include "platform/parasolid/kernel_faces.h"
 #include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_scribing.h"
@@ -966,4 +967,82 @@ TEST_F(TransmitTest, AttributeDefinitionsCarryTheFormatsActionsOfTheirClass) {
     ++seen;
   }
   EXPECT_EQ(seen, 7);
+}
+
+namespace {
+
+// A cube of 0.02 whose top face's plane is moved up by `lift`, the edges
+// around it given the tolerance: the body and those edges.
+int lifted_cube(double lift, double tolerance, std::vector<int>* edges) {
+  const int body = made(kb::cube(0.02));
+  for (int face : tags_of(body, KERNEL_CLASS_FACE)) {
+    double box[6];
+    int ifail = -1;
+    ENBXFA(&face, box, &ifail);
+    EXPECT_EQ(ifail, 0);
+    if (std::fabs(box[2] - 0.02) > 1e-12 || std::fabs(box[5] - 0.02) > 1e-12) continue;
+    int surface = 0, sense = 0;
+    IDSOFF(&face, &surface, &sense, &ifail);
+    EXPECT_EQ(ifail, 0);
+    const kt::Vec p = kt::surface_point(surface, 0, 0), pu = kt::surface_point(surface, 1, 0),
+                  pv = kt::surface_point(surface, 0, 1);
+    const kt::Vec n = kt::cross(kt::minus(pu, p), kt::minus(pv, p));
+    const double length = std::sqrt(kt::dot(n, n));
+    const kt::Vec unit = {n[0] / length, n[1] / length, n[2] / length};
+    const int lifted = kt::plane({p[0], p[1], p[2] + lift}, unit);
+    DETGEO(&face, &ifail);
+    EXPECT_EQ(ifail, 0);
+    ATTGEO(&face, &lifted, &sense, &ifail);
+    EXPECT_EQ(ifail, 0);
+    *edges = tags_of(face, KERNEL_CLASS_EDGE);
+    for (int edge : *edges) {
+      int replacing = 0;
+      SETLEN(&edge, &tolerance, &replacing, &ifail);
+      EXPECT_EQ(ifail, 0);
+    }
+  }
+  return body;
+}
+
+}  // namespace
+
+// An edge with a tolerance is written exact when its curve lies on its
+// faces to the kernel's accuracy; where it does not, tolerant in the
+// file's form: no curve, an SP curve on each fin (made from the edge's
+// curve), which the reader takes back as the edge's geometry.
+TEST_F(TransmitTest, EdgesAreTolerantOnlyWhereTheirFacesNeedIt) {
+  struct Case {
+    const char* what;
+    double lift;
+    bool tolerant;
+  };
+  for (const Case& c : {Case{"exact faces", 0, false}, Case{"a face moved 3e-7", 3e-7, true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> edges;
+    const int body = lifted_cube(c.lift, 1e-5, &edges);
+    ASSERT_EQ(edges.size(), 4u);
+    ASSERT_EQ(transmit(body, "out/Lifted"), 0);
+    const std::string file = mf::files()["out/Lifted.xmt_txt"];
+    EXPECT_EQ(transmit_checker::check(file), std::vector<std::string>{});
+    const Xt_arena arena;
+    const std::vector<Xt_node> nodes = nodes_of(body);
+    int tolerant = 0;
+    for (const Xt_node* e : of_type(nodes, XT_EDGE)) tolerant += e->values[2].null() ? 0 : 1;
+    EXPECT_EQ(tolerant, c.tolerant ? 4 : 0);
+    EXPECT_EQ(of_type(nodes, XT_SP_CURVE).size(), c.tolerant ? 8u : 0u);
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(receive("out/Lifted", &received, &reason), 0) << reason;
+    ASSERT_EQ(transmit(received, "out/Again"), 0);
+    EXPECT_EQ(data_of("out/Lifted"), data_of("out/Again"));
+    EXPECT_EQ(kb::check(received).tokens, kb::check(body).tokens);
+    // The four tolerant edges come back without curves of their own.
+    int with_curves = 0;
+    for (int edge : tags_of(received, KERNEL_CLASS_EDGE)) {
+      int curve = 0, ifail = -1;
+      IDCOFE(&edge, &curve, &ifail);
+      with_curves += ifail == 0 && curve != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(with_curves, c.tolerant ? 8 : 12);
+  }
 }
