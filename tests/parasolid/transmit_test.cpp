@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_face_box.h"
 #include "platform/parasolid/kernel_faces.h"
 #include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_scribing.h"
 #include "platform/parasolid/kernel_state.h"
 #include "platform/parasolid/kernel_sewing.h"
@@ -1045,4 +1047,47 @@ TEST_F(TransmitTest, EdgesAreTolerantOnlyWhereTheirFacesNeedIt) {
     }
     EXPECT_EQ(with_curves, c.tolerant ? 8 : 12);
   }
+}
+
+// A tolerant fin whose SP curve runs against its edge over the whole of
+// it (each edge of a face turned to run the other way, its fins with it
+// and their curves not) is written as a piece in the edge's direction of
+// its SP curve taken backwards; the reader takes the SP curve itself
+// back, against the edge.
+TEST_F(TransmitTest, TolerantFinsAgainstTheirEdgesComeBackAlike) {
+  const int body = square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05);
+  Store& store = kernel_session().store;
+  for (int edge : tags_of(body, KERNEL_CLASS_EDGE)) {
+    Store_object e = *store_find(store, edge);
+    std::reverse(e.properties[KE_VERTICES].ints.begin(), e.properties[KE_VERTICES].ints.end());
+    store_replace(store, edge, std::move(e));
+  }
+  for (int fin : tags_of(body, KERNEL_CLASS_FIN)) {
+    Store_object f = *store_find(store, fin);
+    f.properties[KN_SENSE].ints[0] = -f.properties[KN_SENSE].ints[0];
+    store_replace(store, fin, std::move(f));
+  }
+  ASSERT_EQ(kb::check(body).error, kb::check(square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05)).error);
+  const Xt_arena arena;
+  const std::vector<Xt_node> nodes = nodes_of(body);
+  std::map<int, const Xt_node*> by_index;
+  for (const Xt_node& n : nodes) by_index[n.index] = &n;
+  int against = 0;
+  for (const Xt_node* fin : of_type(nodes, XT_FIN)) {
+    const int curve = static_cast<int>(fin->values[7].number);
+    if (curve == 0) continue;
+    const Xt_node& piece = *by_index.at(curve);
+    ASSERT_EQ(piece.type, XT_TRIMMED_CURVE);
+    const Xt_node& sp = *by_index.at(static_cast<int>(piece.values[7].number));
+    if (sp.values[6].character() == '-') ++against;
+  }
+  EXPECT_EQ(against, 4);
+  ASSERT_EQ(transmit(body, "out/Turned"), 0);
+  EXPECT_EQ(transmit_checker::check(mf::files()["out/Turned.xmt_txt"]), std::vector<std::string>{});
+  int received = 0;
+  std::string reason;
+  ASSERT_EQ(receive("out/Turned", &received, &reason), 0) << reason;
+  ASSERT_EQ(transmit(received, "out/Again"), 0);
+  EXPECT_EQ(data_of("out/Turned"), data_of("out/Again"));
+  expect_alike(body, received);
 }
