@@ -1143,6 +1143,7 @@ void put_body(Writer& w, int body) {
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
   Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, int> place_on;  // a face's place in faces_on, an edge's in edges_on
   Flat_map<int, char> curve_sense;
   std::unordered_set<int> listed;  // the surfaces listed
   listed.reserve(parts.faces.size());
@@ -1155,7 +1156,9 @@ void put_body(Writer& w, int body) {
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     else {
       add_unique(surfaces, surface);
-      faces_on[surface].push_back(face);
+      std::vector<int>& on = faces_on[surface];
+      place_on[face] = static_cast<int>(on.size());
+      on.push_back(face);
     }
   }
   Flat_map<int, Edge_fins> fins_of;
@@ -1205,7 +1208,9 @@ void put_body(Writer& w, int body) {
         curves.push_back({made, '+'});
         curves.push_back({w.object(made).properties[0].ints[0], '+'});
       }
-      edges_on[made].push_back(edge);
+      std::vector<int>& on = edges_on[made];
+      place_on[edge] = static_cast<int>(on.size());
+      on.push_back(edge);
       continue;
     }
     if (curve != 0) {
@@ -1216,7 +1221,9 @@ void put_body(Writer& w, int body) {
         const Store_object& c = w.object(curve);
         if (c.type == KT_TRIMMED) curves.push_back({c.properties[0].ints[0], '+'});
       }
-      edges_on[curve].push_back(edge);
+      std::vector<int>& on = edges_on[curve];
+      place_on[edge] = static_cast<int>(on.size());
+      on.push_back(edge);
     } else {
       const Edge_fins& ef = fins_of[edge];
       for (int fin : {ef.along, ef.against}) {
@@ -1300,6 +1307,7 @@ void put_body(Writer& w, int body) {
   for (std::size_t i = 0; i < shells.size(); ++i) {
     const std::vector<int>& faces = wire || acorn ? std::vector<int>{} : w.object(shells[i]).properties[0].ints;
     std::vector<int> wire_edges;
+    std::unordered_set<int> in_wire;
     int vertex = 0;
     if (wire || acorn) {
       for (int face : w.object(shells[i]).properties[0].ints)
@@ -1307,7 +1315,7 @@ void put_body(Writer& w, int body) {
           const Store_object& l = w.object(loop);
           for (int fin : l.properties[KL_FINS].ints) {
             const int edge = w.object(fin).properties[KN_EDGE].ints[0];
-            if (std::find(wire_edges.begin(), wire_edges.end(), edge) == wire_edges.end()) wire_edges.push_back(edge);
+            if (in_wire.insert(edge).second) wire_edges.push_back(edge);
           }
           if (acorn) vertex = l.properties[KL_VERTEX].ints[0];
         }
@@ -1333,7 +1341,8 @@ void put_body(Writer& w, int body) {
       const Store_object& face = w.object(faces[k]);
       const int surface = face.properties[KF_SURFACE].ints[0];
       const std::vector<int>& on = faces_on[surface];
-      const std::size_t pos = std::find(on.begin(), on.end(), faces[k]) - on.begin();
+      const int* place = place_on.find(faces[k]);
+      const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
       const int next = k + 1 < faces.size() ? w.index(K_ENTITY, faces[k + 1]) : 0;
       const int previous = k > 0 ? w.index(K_ENTITY, faces[k - 1]) : 0;
       const std::vector<int>& loops = face.properties[KF_LOOPS].ints;
@@ -1406,6 +1415,15 @@ void put_body(Writer& w, int body) {
   at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
   });
+  // A wire's edges by shell, in the body's order, and each one's place.
+  Flat_map<int, std::vector<int>> edges_of_shell;
+  Flat_map<int, int> place_in_shell;
+  if (wire)
+    for (int edge : parts.edges) {
+      std::vector<int>& same = edges_of_shell[shell_of_edge[edge]];
+      place_in_shell[edge] = static_cast<int>(same.size());
+      same.push_back(edge);
+    }
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
     const int edge = parts.edges[k];
     const Store_object& e = w.object(edge);
@@ -1416,7 +1434,8 @@ void put_body(Writer& w, int body) {
     const auto substitute = w.edge_curve.find(edge);
     const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
     const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
-    const std::size_t pos = std::find(on.begin(), on.end(), edge) - on.begin();
+    const int* place = curve == 0 ? nullptr : place_on.find(edge);
+    const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
     const bool tolerant = curve == 0;
     const double tolerance = w.exact_edges.count(edge) ? 0.0
                              : made_tolerant   ? w.made_tolerant[edge]
@@ -1429,11 +1448,8 @@ void put_body(Writer& w, int body) {
     else f.null();
     f.p(fin_index(edge, ef.along, true));
     if (wire) {
-      const int shell = shell_of_edge[edge];
-      std::vector<int> same;
-      for (int other : parts.edges)
-        if (shell_of_edge[other] == shell) same.push_back(other);
-      const std::size_t s = std::find(same.begin(), same.end(), edge) - same.begin();
+      const std::vector<int>& same = *edges_of_shell.find(shell_of_edge[edge]);
+      const std::size_t s = static_cast<std::size_t>(*place_in_shell.find(edge));
       f.p(s > 0 ? w.index(K_ENTITY, same[s - 1]) : 0);
       f.p(s + 1 < same.size() ? w.index(K_ENTITY, same[s + 1]) : 0);
     } else {
@@ -1504,7 +1520,11 @@ void put_body(Writer& w, int body) {
     f.p(acorn ? back[0] : at);
     w.put(XT_VERTEX, w.index(K_ENTITY, vertex), std::move(f));
   }
-  // Geometry, chained.
+  // Geometry, chained; a fin's own piece is owned by the fin (the last
+  // fin, in the body's order, of a piece two fins share).
+  Flat_map<int, int> fin_of_node;
+  for (int fin : parts.fins)
+    if (auto it = fin_curve.find(fin); it != fin_curve.end()) fin_of_node[it->second] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
     const std::vector<int>* on = faces_on.find(s);
@@ -1519,8 +1539,7 @@ void put_body(Writer& w, int body) {
     const std::vector<int>* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
     int owner = on ? w.index(K_ENTITY, on->front()) : 0;
-    for (const auto& [fin, node] : fin_curve)
-      if (node == w.index(K_ENTITY, tag)) owner = w.index(K_ENTITY, fin);
+    if (const int* fin = fin_of_node.find(w.index(K_ENTITY, tag))) owner = w.index(K_ENTITY, *fin);
     curve_chain.push_back({w.index(K_ENTITY, tag), owner});
   }
   for (std::size_t k = 0; k < points.size(); ++k) {
