@@ -19,7 +19,13 @@
 //   whose radius grows along its axis is written with the axis reversed
 //   (u reversed), one whose radius shrinks with v reversed.
 // - Tolerant edges (geometry on the fins) have no curve; each fin has a
-//   trimmed SP curve, in the edge's direction.
+//   trimmed SP curve, in the edge's direction.  An edge with both a curve
+//   and a tolerance is written exact when its curve lies on its faces and
+//   its vertices on it to the kernel's accuracy; else tolerant, its fins'
+//   SP curves their own or projected from the edge's curve.
+// - A trimmed curve runs along its basis (sense +): an edge against a
+//   piece of a line, conic or B-curve is written along a piece of the
+//   basis reversed.
 // - Attribute definitions: runs of fields of one type are one field of
 //   the definition; the system definitions get their type ids.
 #include "platform/parasolid/kernel_transmit.h"
