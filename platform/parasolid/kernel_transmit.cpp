@@ -782,15 +782,16 @@ bool made_curve_point(Writer& w, const Store_object& curve, double t, double poi
 
 // A piece of a curve that an edge runs against, made to run the edge's
 // way (a piece runs along its basis in the file): the basis reversed
-// (a line's direction, a conic's normal, a B-curve's poles and knots) so
-// that its parameter s is the original's -s, over [-t1, -t0] (a conic's
-// moved into its first period).  0 for a basis of another kind.
+// (a line's direction, a conic's normal, a B-curve's or SP curve's poles
+// and knots) so that its parameter s is the original's -s, over [-t1, -t0]
+// (a conic's moved into its first period).  0 for a basis of another kind.
 int reversed_piece(Writer& w, int piece) {
   if (auto known = w.reversed_piece.find(piece); known != w.reversed_piece.end()) return known->second;
   const Store_object& p = w.object(piece);
   const int basis_tag = p.properties[0].ints[0];
   Store_object basis = w.object(basis_tag);
-  std::vector<double>& r = basis.properties[basis.type == KT_BCURVE ? 1 : 0].reals;
+  const std::size_t head = basis.type == KT_SPCURVE ? 1 : 0;  // the spline's dimension, order, count
+  std::vector<double>& r = basis.properties[basis.type == KT_BCURVE ? 1 : basis.type == KT_SPCURVE ? 2 : 0].reals;
   double t0 = -p.properties[1].reals[1], t1 = -p.properties[1].reals[0];
   switch (basis.type) {
     case KT_LINE:
@@ -804,14 +805,15 @@ int reversed_piece(Writer& w, int piece) {
       t1 -= shift;
       break;
     }
-    case KT_BCURVE: {
-      const int dimension = basis.properties[0].ints[0], n = basis.properties[0].ints[2];
+    case KT_BCURVE:
+    case KT_SPCURVE: {
+      const int dimension = basis.properties[head].ints[0], n = basis.properties[head].ints[2];
       std::vector<double> poles(r.size());
       for (int i = 0; i < n; ++i)
         for (int k = 0; k < dimension; ++k)
           poles[static_cast<std::size_t>(i * dimension + k)] = r[static_cast<std::size_t>((n - 1 - i) * dimension + k)];
       r = std::move(poles);
-      std::vector<double>& knots = basis.properties[2].reals;
+      std::vector<double>& knots = basis.properties[head + 2].reals;
       std::reverse(knots.begin(), knots.end());
       for (double& k : knots) k = -k;
       break;

@@ -1091,3 +1091,68 @@ TEST_F(TransmitTest, TolerantFinsAgainstTheirEdgesComeBackAlike) {
   EXPECT_EQ(data_of("out/Turned"), data_of("out/Again"));
   expect_alike(body, received);
 }
+
+// The reader holds files to the format's rules on tolerant edges and
+// pieces: each change to nodes the writer gave is refused with its reason.
+TEST_F(TransmitTest, ReceiveRefusesEdgesAndPiecesAgainstTheFormatsRules) {
+  const int cube = made(kb::cube(0.01));
+  const int face = square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05);
+  const int arc = [] {
+    const int circle = kt::circle({0.1, 0, 0}, {0, 0, 1}, 0.05);
+    const double start = 0.2, end = 1.9;
+    int piece = 0, body = 0, state = 0, ifail = -1;
+    CRTRCU(&circle, &start, &end, &piece, &ifail);
+    const int zero = 0;
+    CRBYGE(&piece, &zero, nullptr, &state, &body, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return body;
+  }();
+  struct Case {
+    const char* what;
+    int part;
+    std::function<bool(std::vector<Xt_node>&)> change;  // false when nothing could be changed
+    const char* reason;
+  };
+  auto first = [](std::vector<Xt_node>& nodes, int type) -> Xt_node* {
+    for (Xt_node& n : nodes)
+      if (n.type == type) return &n;
+    return nullptr;
+  };
+  const std::vector<Case> cases = {
+      {"a trimmed curve of sense -", arc,
+       [&](std::vector<Xt_node>& nodes) {
+         Xt_node* t = first(nodes, XT_TRIMMED_CURVE);
+         if (t) t->values[6] = xt_character('-');
+         return t != nullptr;
+       },
+       "sense -"},
+      {"an edge with a tolerance and a curve", cube,
+       [&](std::vector<Xt_node>& nodes) {
+         Xt_node* e = first(nodes, XT_EDGE);
+         if (e) e->values[2] = xt_number(1e-5);
+         return e != nullptr;
+       },
+       "a tolerant edge with a curve"},
+      {"a fin of a tolerant edge without its SP curve", face,
+       [&](std::vector<Xt_node>& nodes) {
+         for (Xt_node& n : nodes)
+           if (n.type == XT_FIN && n.values[7].number != 0) {
+             n.values[7] = xt_number(0);
+             return true;
+           }
+         return false;
+       },
+       "without an SP curve"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Xt_arena arena;
+    std::vector<Xt_node> nodes = nodes_of(c.part);
+    int part = 0;
+    std::string reason;
+    ASSERT_EQ(kernel_receive_text(text_of(nodes), &part, &reason), 0) << reason;
+    ASSERT_TRUE(c.change(nodes));
+    EXPECT_EQ(kernel_receive_text(text_of(nodes), &part, &reason), KERNEL_TRANSMIT_NOT_VALID);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
