@@ -896,11 +896,11 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
   const int curve = fin_curve_written(w, fin);
   const bool made = w.made_fin_curve.count(fin) != 0;
   const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
-  const bool along_edge = made || along_fin == (o.properties[KN_SENSE].ints[0] == 1);
+  const bool along = made || along_fin == (o.properties[KN_SENSE].ints[0] == 1);
   const Store_object& c = w.object(curve);
   if (c.type == KT_TRIMMED) {
     // A piece given by the kernel runs along its basis.
-    if (!along_edge) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+    if (!along) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     curves.push_back({curve, '+'});
     curves.push_back({c.properties[0].ints[0], '+'});
     return w.index(K_ENTITY, curve);
@@ -913,6 +913,24 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
                  occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
     w.fail(KERNEL_EVALUATION_FAILED);
     return 0;
+  }
+  // The piece runs from the edge's start to its end: where the edge has
+  // two vertices, its way along the SP curve is the one that puts the
+  // curve's ends at them (the fin's sense and curve sense say the same of
+  // a body whose records agree).
+  bool along_edge = along;
+  if (!made) {
+    int edge = 0, sense = 0;
+    w.fin_of(fin, &edge, &sense);
+    const Writer::Edge_facts e = w.edge_of(edge);
+    double start[3], end[3];
+    if (e.start != 0 && e.end != 0 && e.start != e.end && kernel_vertex_point(w.store, e.start, start) &&
+        kernel_vertex_point(w.store, e.end, end)) {
+      auto apart = [](const double* p, const double* q) {
+        return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+      };
+      along_edge = apart(a, start) + apart(b, end) <= apart(a, end) + apart(b, start);
+    }
   }
   const int at = w.index(K_TRIM, fin);
   curves.push_back({-fin, '+'});

@@ -350,11 +350,14 @@ void check_rules(const std::map<int, int>& type_of, const Node_values& values, s
           continue;
         }
         // The fin's piece runs in the edge's direction, from its start to
-        // its end.
-        const double tolerance = std::max(x(at, 2), 1e-8);
-        if (trimmed && ends && (distance(vec(fin_curve, 8), start) > tolerance ||
-                                distance(vec(fin_curve, 11), end) > tolerance))
-          faults.push_back(name("fin", static_cast<int>(fin)) + "'s SP curve does not run along its edge");
+        // its end (within the tolerances of the edge and of each vertex).
+        auto allowed = [&](double vertex) {
+          return std::max({x(at, 2), field(vertex, 6).null ? 0.0 : x(vertex, 6), 1e-8});
+        };
+        const double off_start = distance(vec(fin_curve, 8), start), off_end = distance(vec(fin_curve, 11), end);
+        if (trimmed && ends && (off_start > allowed(x(against, 4)) || off_end > allowed(x(along, 4))))
+          faults.push_back(name("fin", static_cast<int>(fin)) + "'s SP curve does not run along its edge (" +
+                           std::to_string(off_start) + ", " + std::to_string(off_end) + " off its ends)");
       }
     } else if (kind == 133) {
       if (field(at, 6).c != '+') faults.push_back(name("trimmed curve", index) + " of sense " + field(at, 6).c);
