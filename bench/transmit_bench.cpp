@@ -2,24 +2,29 @@
 // (the patch-sheet builder's) written as XT text through the tests'
 // in-memory file interface and read back, beside Open CASCADE writing and
 // reading the same shapes (as the checker converts the sheets) in its text
-// form (BRepTools::Write) and read in its binary form (BinTools), in the
-// same run.  "occt_over_ours" is Open CASCADE's time over ours (targets:
-// at least 1.0 for the transmit, at least 0.5 for the receive).  Every
-// receive must give back a sheet of as many faces.  (Open CASCADE's text
-// read needs BRep_Builder.hxx, which does not compile against this
-// machine's Open CASCADE headers: NCollection_AliasedArray.hxx is
-// missing.)
+// form (BRepTools::Write, BRepTools::Read, both to and from memory), in the
+// same run.  "occt_over_ours" is Open CASCADE's time over ours (target: at
+// least 1.0 for both).  Every receive must give back a sheet of as many
+// faces, every read a shape.  And the transmit of sheets of 1,000 and
+// 10,000 squares sewn with tolerant edges (an SP curve on each fin): the
+// larger's time within its size ratio and a margin of the smaller's.
+//
+// Debian's Open CASCADE 7.6 headers cannot declare BRep_Builder (its
+// NCollection_AliasedArray.hxx is missing), which BRepTools::Read takes by
+// reference: the builder, a class without data or virtual functions whose
+// members keep no state, is handed as a reference to storage of its own.
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target transmit_bench && build/bench/bench/transmit_bench
 
 #include <BRepTools.hxx>
-#include <BinTools.hxx>
 #include <TopoDS_Shape.hxx>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -28,8 +33,10 @@
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_sewing.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/kernel_xt.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/kernel/memory_frustrum.h"
 
@@ -95,14 +102,20 @@ void BM_transmit_vs_BRepTools(benchmark::State& state) {
 }
 BENCHMARK(BM_transmit_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Our receive beside Open CASCADE's read of its binary form of the same
+// The builder BRepTools::Read takes (see above).
+const BRep_Builder& brep_builder() {
+  alignas(std::max_align_t) static const unsigned char storage[64] = {};
+  return *reinterpret_cast<const BRep_Builder*>(storage);
+}
+
+// Our receive beside Open CASCADE's read of its text form of the same
 // shape.
-void BM_receive_vs_BinTools(benchmark::State& state) {
+void BM_receive_vs_BRepTools(benchmark::State& state) {
   Sheet sheet;
   if (!make_sheet(static_cast<int>(state.range(0)), &sheet) || transmit(sheet.body) != 0)
     return state.SkipWithError("no sheet");
   std::ostringstream written;
-  BinTools::Write(sheet.shape, written);
+  BRepTools::Write(sheet.shape, written);
   const std::string occt_data = written.str();
   const int faces = face_count(sheet.body);
   double ours = 0, occt = 0;
@@ -114,7 +127,7 @@ void BM_receive_vs_BinTools(benchmark::State& state) {
     const auto t1 = Clock::now();
     std::istringstream in(occt_data);
     TopoDS_Shape read;
-    BinTools::Read(read, in);
+    BRepTools::Read(read, in, brep_builder());
     const auto t2 = Clock::now();
     if (code != 0 || n != 1 || face_count(parts[0]) != faces || read.IsNull()) state.SkipWithError("a read failed");
     if (code == 0) {
@@ -127,7 +140,62 @@ void BM_receive_vs_BinTools(benchmark::State& state) {
   }
   report(state, ours, occt);
 }
-BENCHMARK(BM_receive_vs_BinTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_receive_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A session holding one sheet of side x side squares of 1 cm, each made
+// alone 2 micrometres short of its neighbours and, square by square in a
+// chequer, 2 micrometres above them, all sewn at 10 micrometres: its edges
+// tolerant, each fin with its SP curve.
+bool make_tolerant_sheet(int side, int* body) {
+  kernel_session_start(KERNEL_STANDALONE);
+  if (memory_frustrum::install() != 0) return false;
+  memory_frustrum::record_calls(false);
+  const int zero = 0;
+  int version = 0, ifail = -1;
+  STAMOD(&zero, &zero, "", &zero, &zero, &version, &ifail);
+  if (ifail != 0) return false;
+  const double s = 0.01, gap = 2e-6;
+  std::vector<int> squares;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) {
+      const double x0 = i * s, y0 = j * s, x1 = (i + 1) * s - gap, y1 = (j + 1) * s - gap, z = (i + j) % 2 * gap;
+      const kernel_bodies::Made made = kernel_bodies::polygon_sheet({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+      if (!made.ok()) return false;
+      squares.push_back(made.body);
+    }
+  Kernel_sew_options options;
+  int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+  int *sewn = nullptr, *unsewn = nullptr;
+  Kernel_sew_problem* problems = nullptr;
+  const int code = PK_BODY_sew_bodies(static_cast<int>(squares.size()), squares.data(), 1e-5, &options, &n_sewn, &sewn,
+                                      &n_unsewn, &unsewn, &n_problems, &problems);
+  *body = code == 0 && n_sewn == 1 ? sewn[0] : 0;
+  PK_MEMORY_free(sewn);
+  PK_MEMORY_free(unsewn);
+  PK_MEMORY_free(problems);
+  return *body != 0 && face_count(*body) == side * side;
+}
+
+// The transmit of the tolerant sheets: its time at 10,000 squares over
+// its time at 1,000 (about 32 x 32) stays near the size ratio.
+void BM_transmit_tolerant_sheet(benchmark::State& state) {
+  int body = 0;
+  if (!make_tolerant_sheet(static_cast<int>(state.range(0)), &body)) return state.SkipWithError("no sheet");
+  {
+    // The sheet's edges are written tolerant: its fins carry SP curves.
+    const Xt_arena arena;
+    std::vector<Xt_node> nodes;
+    if (kernel_transmit_nodes(body, &nodes) != 0) return state.SkipWithError("no nodes");
+    std::size_t sp_curves = 0;
+    for (const Xt_node& n : nodes) sp_curves += n.type == XT_SP_CURVE ? 1 : 0;
+    if (sp_curves < static_cast<std::size_t>(state.range(0) * state.range(0)))
+      return state.SkipWithError("the sheet's fins carry no SP curves");
+  }
+  for (auto _ : state)
+    if (transmit(body) != 0) state.SkipWithError("a write failed");
+  state.counters["faces"] = static_cast<double>(state.range(0) * state.range(0));
+}
+BENCHMARK(BM_transmit_tolerant_sheet)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -2,24 +2,32 @@
 // booleans with roll-back and retry.
 #include "parasolid/ps_csg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/convert/csg_harmonise.h"
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_split_sides.h"
+#include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
 #include "psbody/geometry/csg_tool_prep.h"
 #include "psbody/bodies/open_solid_face.h"
 #include "psbody/geometry/ps_curves.h"
@@ -694,6 +702,12 @@ int resolve_operand(int which, int index, int operand, const std::vector<Csg_ope
   return -1;
 }
 
+}  // namespace
+
+bool makes_operands(int code) { return code < 7 || (code >= 11 && code <= 14) || code == 28; }
+
+namespace {
+
 const char* null_operation_name(int code) {
   switch (code) {
     case 0: case 11: return "FILLET";
@@ -724,6 +738,11 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
   Csg_operation_result& out = results[static_cast<std::size_t>(index)];
   out = Csg_operation_result{};
   const int number = index + 1;
+  if (!makes_operands(row[0])) {
+    // Its operands are still gco ids, never to be taken for kernel tags.
+    log_error("Error - solid processing - unsupported operation %d\n", row[0]);
+    return -1;
+  }
   if (row[1] == PS_FAILED_OPERAND || row[2] == PS_FAILED_OPERAND) {
     log_error("Error in history processing for operation %d\n", number);
     return -1;
@@ -795,6 +814,641 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
 
 namespace {
 
+// A placement w -> w . m + k of points as row vectors (model units).
+struct Placement {
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double k[3] = {0, 0, 0};
+};
+
+void multiply3(const double a[9], const double b[9], double out[9]) {
+  double r[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+  std::copy(r, r + 9, out);
+}
+
+void apply3(const double v[3], const double m[9], double out[3]) {
+  double r[3];
+  for (int j = 0; j < 3; ++j) r[j] = v[0] * m[j] + v[1] * m[3 + j] + v[2] * m[6 + j];
+  std::copy(r, r + 3, out);
+}
+
+double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The placement followed by `then`.
+Placement compose(const Placement& first, const Placement& then) {
+  Placement r;
+  multiply3(first.m, then.m, r.m);
+  apply3(first.k, then.m, r.k);
+  for (int i = 0; i < 3; ++i) r.k[i] += then.k[i];
+  return r;
+}
+
+// A kernel transform of the placement (translation in kernel units); 0 on
+// a failure.
+int kernel_transform(const Placement& p) {
+  double matrix[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) matrix[4 * i + j] = p.m[3 * j + i];
+    matrix[4 * i + 3] = p.k[i] / run_settings.scale;
+  }
+  int transform = 0, ifail = 0;
+  CRETFM(matrix, &transform, &ifail);
+  return ifail == 0 ? transform : 0;
+}
+
+// Copies of the bodies placed by the placement: false (copies made so far
+// deleted) on a kernel failure.
+bool placed_copies(const Ps_bodies& bodies, const Placement& p, Ps_bodies& copies) {
+  const int transform = kernel_transform(p);
+  if (transform == 0) return false;
+  bool ok = true;
+  for (int body : bodies) {
+    int copy = 0, ifail = 0;
+    COPYEN(&body, &copy, &ifail);
+    if (ifail == 0) APPTRA(&copy, &transform, &ifail);
+    if (ifail != 0) {
+      delete_tag(copy);
+      ok = false;
+      break;
+    }
+    copies.push_back(copy);
+  }
+  delete_tag(transform);
+  return ok;
+}
+
+// The placements a transform primitive asks for besides the bodies
+// themselves (rotations and translations: one per further instance, each
+// the transform once more about the primitive's coordinate system;
+// mirrors: the mirror image), and whether the bodies are replaced (a
+// scale) rather than kept.  False for an unusable record.
+bool transform_placements(const PTRANSF& t, std::vector<Placement>& placements, bool* replace) {
+  placements.clear();
+  *replace = false;
+  double a[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, o[3] = {0, 0, 0};
+  if (const FEATURE_INFO* f = t.finfo) {
+    const double lx = length3(f->x_dir), ly = length3(f->y_dir);
+    if (lx > 0 && ly > 0) {
+      for (int i = 0; i < 3; ++i) {
+        a[i] = f->x_dir[i] / lx;
+        a[3 + i] = f->y_dir[i] / ly;
+      }
+      a[6] = a[1] * a[5] - a[2] * a[4];
+      a[7] = a[2] * a[3] - a[0] * a[5];
+      a[8] = a[0] * a[4] - a[1] * a[3];
+      std::copy(f->location, f->location + 3, o);
+      if (t.count < 0)
+        for (int i = 6; i < 9; ++i) a[i] = -a[i];
+    }
+  }
+  double at[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) at[3 * i + j] = a[3 * j + i];
+  const double* point = t.matrix;
+  switch (t.transform_type) {
+    case 1: case 2: {
+      // The step about the system: w -> w . at r a + (tr - o at r) a + o.
+      Placement step;
+      const double* r = t.matrix;
+      multiply3(at, r, step.m);
+      multiply3(step.m, a, step.m);
+      double k[3];
+      apply3(o, at, k);
+      apply3(k, r, k);
+      for (int i = 0; i < 3; ++i) k[i] = t.matrix[9 + i] - k[i];
+      apply3(k, a, step.k);
+      for (int i = 0; i < 3; ++i) step.k[i] += o[i];
+      Placement p;
+      for (int i = 0; i < std::abs(t.count); ++i) {
+        p = compose(p, step);
+        placements.push_back(p);
+      }
+      return !placements.empty();
+    }
+    case 3: {
+      const double factor = t.scale, d = 1 - factor;
+      if (!(factor > 0)) return false;
+      double fixed[3];
+      apply3(t.matrix + 9, a, fixed);
+      for (int i = 0; i < 3; ++i) fixed[i] = (std::fabs(d) > 1e-12 ? fixed[i] / d : 0) + o[i];
+      Placement p;
+      for (int i = 0; i < 9; ++i) p.m[i] *= factor;
+      for (int i = 0; i < 3; ++i) p.k[i] = fixed[i] * d;
+      placements.push_back(p);
+      *replace = true;
+      return true;
+    }
+    case 4: {
+      const double* u = t.matrix + 3;
+      const double* v = t.matrix + 6;
+      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double l = length3(n);
+      if (l <= 0) return false;
+      for (double& c : n) c /= l;
+      const double along = point[0] * n[0] + point[1] * n[1] + point[2] * n[2];
+      Placement p;
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) p.m[3 * i + j] -= 2 * n[i] * n[j];
+        p.k[i] = 2 * along * n[i];
+      }
+      placements.push_back(p);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Operation code 30: the bodies of operand 1 with the copies that the
+// transform primitive of gco id `primitive` places (or, for a scale, the
+// scaled copies alone), united where they meet.  0 or -1.
+int apply_transform_operation(int index, int operand, int primitive, GCO_block_struct* block,
+                              std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  const HEntity_definition* slot =
+      primitive > 0 && primitive < block->num_ents ? &block->gco_data[primitive] : nullptr;
+  const auto* psol = slot && slot->header && slot->header->entity_type == GCO_PRIMSOL
+                         ? static_cast<const PRIMSOL*>(slot->entity)
+                         : nullptr;
+  const auto* t = psol && psol->prim_type == PSOL_TRANSFORM ? static_cast<const PTRANSF*>(psol->primitive) : nullptr;
+  std::vector<Placement> placements;
+  bool replace = false;
+  if (!t || !transform_placements(*t, placements, &replace)) {
+    log_error("Error in transform primitive for operation %d\n", number);
+    return -1;
+  }
+  Ps_bodies a;
+  std::string label;
+  if (operand == PS_FAILED_OPERAND || resolve_operand(1, index, operand, results, a, label) != 0 || a.empty()) {
+    log_error("Error in processing of operand 1 for operation %d\n", number);
+    return -1;
+  }
+  log_time_stamp();
+  log_write("Oper %d : TRANSFORM %s using gco id %d\n", number, label.c_str(), primitive);
+  Ps_bodies all = replace ? Ps_bodies{} : a;
+  for (const Placement& p : placements) {
+    if (!placed_copies(a, p, all)) {
+      log_error("Error in transformed copy for operation %d\n", number);
+      for (std::size_t k = replace ? 0 : a.size(); k < all.size(); ++k) delete_tag(all[k]);
+      out.bodies = a;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+  }
+  if (replace)
+    for (int body : a) delete_tag(body);
+  if (all.size() > 1) {
+    const Ps_bodies tools(all.begin() + 1, all.end());
+    Ps_bodies united;
+    if (union_bodies_with_retry(all[0], tools, united) == 0) all = united;
+  }
+  out.bodies = all;
+  out.done = true;
+  log_success("Transform", out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
+// The kernel edge of the body whose ends are the GCO edge's vertices
+// (model units), or 0.
+int kernel_edge_of(GCO_block_struct* block, int body, int gco_edge) {
+  if (gco_edge <= 0 || gco_edge >= block->num_ents || !block->gco_data[gco_edge].header ||
+      block->gco_data[gco_edge].header->entity_type != GCO_EDGE || !block->gco_data[gco_edge].entity)
+    return 0;
+  const auto* e = static_cast<const EDGE*>(block->gco_data[gco_edge].entity);
+  double ends[2][3];
+  for (int k = 0; k < 2; ++k) {
+    const int v = e->vertid[k];
+    if (v <= 0 || v >= block->num_ents || !block->gco_data[v].entity ||
+        block->gco_data[v].header->entity_type != GCO_VERTEX)
+      return 0;
+    const auto* vertex = static_cast<const VERTEX*>(block->gco_data[v].entity);
+    for (int i = 0; i < 3; ++i) ends[k][i] = vertex->org[i] / run_settings.scale;
+  }
+  auto same = [](const double a[3], const double b[3]) {
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 1e-7;
+  };
+  const int edge_class = KERNEL_CLASS_EDGE, vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int edges = 0, n_edges = 0, ifail = 0;
+  IDCOEN(&body, &edge_class, &edges, &n_edges, &ifail);
+  if (ifail != 0) return 0;
+  int found = 0;
+  for (int i = 1; i <= n_edges && found == 0; ++i) {
+    int edge = 0, vertices = 0, n_vertices = 0;
+    GTTGLI(&edges, &i, &one, &edge, &ifail);
+    IDCOEN(&edge, &vertex_class, &vertices, &n_vertices, &ifail);
+    if (ifail != 0) continue;
+    double p[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    for (int k = 1; k <= n_vertices && k <= 2; ++k) {
+      int vertex = 0, point = 0;
+      GTTGLI(&vertices, &k, &one, &vertex, &ifail);
+      IDPOFV(&vertex, &point, &ifail);
+      OUTPOI(&point, p[k - 1], &ifail);
+    }
+    delete_tag(vertices);
+    if (n_vertices == 2 && ((same(p[0], ends[0]) && same(p[1], ends[1])) || (same(p[0], ends[1]) && same(p[1], ends[0]))))
+      found = edge;
+  }
+  delete_tag(edges);
+  return found;
+}
+
+// The GCO edges of a feature's information block, as kernel edges of the
+// body: false when one has none.
+bool feature_kernel_edges(GCO_block_struct* block, int body, const FEATURE_INFO* f, std::vector<int>& out) {
+  out.clear();
+  if (!f) return false;
+  for (int k = 0; k < f->nedges; ++k) out.push_back(kernel_edge_of(block, body, f->edge_ids ? f->edge_ids[k] : 0));
+  for (int k = 0; k < f->nextra1; ++k) out.push_back(kernel_edge_of(block, body, f->extra1 ? f->extra1[k] : 0));
+  for (int e : out)
+    if (e == 0) return false;
+  return !out.empty();
+}
+
+// For a chamfer of two offsets: the distance from the GCO edge's line at
+// which the chamfered body meets the first face of the edge (the face its
+// first offset is measured on: the face whose loop runs along the edge),
+// in model units; -1 when it cannot be told
+// (that face not on a plane, no such vertex).
+double first_face_offset(GCO_block_struct* block, int body, int gco_edge) {
+  auto entity = [&](int id, int type) -> const void* {
+    return id > 0 && id < block->num_ents && block->gco_data[id].header &&
+                   block->gco_data[id].header->entity_type == type
+               ? block->gco_data[id].entity
+               : nullptr;
+  };
+  const auto* e = static_cast<const EDGE*>(entity(gco_edge, GCO_EDGE));
+  if (!e || e->nface < 1) return -1;
+  // The first face: the one whose loop runs along the edge.
+  const FACE* face = nullptr;
+  for (int k = 0; k < e->nface && k < 2 && !face; ++k) {
+    const auto* f = static_cast<const FACE*>(entity(e->faceid[k], GCO_FACE));
+    int uses = 0;
+    for (int d = 0; f && f->nedges && d < f->ndom; ++d) uses += f->nedges[d];
+    for (int u = 0; f && f->edgeptr && f->direction && u < uses; ++u)
+      if (f->edgeptr[u] == gco_edge && f->direction[u] > 0) face = f;
+  }
+  if (!face) face = static_cast<const FACE*>(entity(e->faceid[0], GCO_FACE));
+  const auto* plane = face ? static_cast<const PLANE*>(entity(face->surfid, GCO_PLANE)) : nullptr;
+  const auto* v0 = static_cast<const VERTEX*>(entity(e->vertid[0], GCO_VERTEX));
+  const auto* v1 = static_cast<const VERTEX*>(entity(e->vertid[1], GCO_VERTEX));
+  if (!plane || !v0 || !v1) return -1;
+  const double n_length = std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+  double axis[3] = {v1->org[0] - v0->org[0], v1->org[1] - v0->org[1], v1->org[2] - v0->org[2]};
+  const double axis_length = length3(axis);
+  if (!(n_length > 0) || !(axis_length > 0)) return -1;
+  for (double& c : axis) c /= axis_length;
+  const int vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int vertices = 0, count = 0, ifail = 0;
+  IDCOEN(&body, &vertex_class, &vertices, &count, &ifail);
+  if (ifail != 0) return -1;
+  double best = -1;
+  for (int i = 1; i <= count; ++i) {
+    int vertex = 0, point = 0;
+    double p[3] = {0, 0, 0};
+    GTTGLI(&vertices, &i, &one, &vertex, &ifail);
+    IDPOFV(&vertex, &point, &ifail);
+    OUTPOI(&point, p, &ifail);
+    if (ifail != 0) continue;
+    for (double& c : p) c *= run_settings.scale;
+    if (std::fabs(plane->a * p[0] + plane->b * p[1] + plane->c * p[2] + plane->d) / n_length > 1e-6) continue;
+    const double r[3] = {p[0] - v0->org[0], p[1] - v0->org[1], p[2] - v0->org[2]};
+    const double along = r[0] * axis[0] + r[1] * axis[1] + r[2] * axis[2];
+    const double off[3] = {r[0] - along * axis[0], r[1] - along * axis[1], r[2] - along * axis[2]};
+    const double d = length3(off);
+    // The vertices of the chamfer's boundary lie beside the edge's ends.
+    if (along < -1e-6 * axis_length || along > axis_length * (1 + 1e-6) || d < 1e-9) continue;
+    if (best < 0 || d < best) best = d;
+  }
+  delete_tag(vertices);
+  return best;
+}
+
+// The kernel face of the body lying on the plane of the GCO face (every
+// vertex of it on the plane, model units), or 0 when the face is not on a
+// plane or no face of the body is.
+int kernel_face_of(GCO_block_struct* block, int body, int gco_face) {
+  auto entity = [&](int id, int type) -> const void* {
+    return id > 0 && id < block->num_ents && block->gco_data[id].header &&
+                   block->gco_data[id].header->entity_type == type
+               ? block->gco_data[id].entity
+               : nullptr;
+  };
+  const auto* face = static_cast<const FACE*>(entity(gco_face, GCO_FACE));
+  const auto* plane = face ? static_cast<const PLANE*>(entity(face->surfid, GCO_PLANE)) : nullptr;
+  if (!plane) return 0;
+  const double n_length = std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+  if (!(n_length > 0)) return 0;
+  const int face_class = KERNEL_CLASS_FACE, vertex_class = KERNEL_CLASS_VERTEX, one = 1;
+  int faces = 0, n_faces = 0, ifail = 0;
+  IDCOEN(&body, &face_class, &faces, &n_faces, &ifail);
+  if (ifail != 0) return 0;
+  int found = 0;
+  for (int i = 1; i <= n_faces && found == 0; ++i) {
+    int kernel_face = 0, vertices = 0, count = 0;
+    GTTGLI(&faces, &i, &one, &kernel_face, &ifail);
+    IDCOEN(&kernel_face, &vertex_class, &vertices, &count, &ifail);
+    if (ifail != 0) continue;
+    bool on = count >= 3;
+    for (int k = 1; k <= count && on; ++k) {
+      int vertex = 0, point = 0;
+      double p[3] = {0, 0, 0};
+      GTTGLI(&vertices, &k, &one, &vertex, &ifail);
+      IDPOFV(&vertex, &point, &ifail);
+      OUTPOI(&point, p, &ifail);
+      for (double& c : p) c *= run_settings.scale;
+      on = ifail == 0 && std::fabs(plane->a * p[0] + plane->b * p[1] + plane->c * p[2] + plane->d) / n_length <= 1e-6;
+    }
+    delete_tag(vertices);
+    if (on) found = kernel_face;
+  }
+  delete_tag(faces);
+  return found;
+}
+
+// The GCO faces of a feature's information block as kernel faces of the
+// body: false when one has none.
+bool feature_kernel_faces(GCO_block_struct* block, int body, const FEATURE_INFO* f, std::vector<int>& out) {
+  out.clear();
+  if (!f) return false;
+  for (int k = 0; k < f->nfaces; ++k) out.push_back(kernel_face_of(block, body, f->face_ids ? f->face_ids[k] : 0));
+  for (int e : out)
+    if (e == 0) return false;
+  return !out.empty();
+}
+
+// Whether the operation is a blend the kernel makes: a fillet (operation
+// 11 with a constant or variable fillet primitive) or a chamfer (13 with a
+// chamfer of one or two offsets).
+const PRIMSOL* blend_primitive(GCO_block_struct* block, int code, int operand) {
+  if (code < 11 || code > 14 || operand <= 0 || operand >= block->num_ents) return nullptr;
+  const HEntity_definition& slot = block->gco_data[operand];
+  if (!slot.header || slot.header->entity_type != GCO_PRIMSOL || !slot.entity) return nullptr;
+  const auto* p = static_cast<const PRIMSOL*>(slot.entity);
+  if (!p->primitive) return nullptr;
+  if (code == 11 && (p->prim_type == PSOL_FILLET || p->prim_type == PSOL_VARIABLE_FILLET)) return p;
+  if (code == 13 && p->prim_type == PSOL_CHAMFER) {
+    const int type = static_cast<const PCHMF*>(p->primitive)->chamfer_type;
+    if (type == 1 || type == 2) return p;
+  }
+  if (code == 12 && p->prim_type == PSOL_DRAFT) return p;
+  if (code == 14 && p->prim_type == PSOL_SHELL && static_cast<const PSHLL*>(p->primitive)->nthick == 0) return p;
+  return nullptr;
+}
+
+// One blend on each body of operand 1 that holds its edges; the bodies
+// pass on blended.  0, or -1 after naming the primitive (the bodies pass
+// on as they were).
+int apply_blend_operation(int index, int operand, int primitive, GCO_block_struct* block,
+                          std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  Ps_bodies a;
+  std::string label;
+  if (operand == PS_FAILED_OPERAND || resolve_operand(1, index, operand, results, a, label) != 0 || a.empty()) {
+    log_error("Error in processing of operand 1 for operation %d\n", number);
+    return -1;
+  }
+  const auto* p = static_cast<const PRIMSOL*>(block->gco_data[primitive].entity);
+  const char* name = p->prim_type == PSOL_CHAMFER ? "CHAMFER"
+                     : p->prim_type == PSOL_DRAFT ? "DRAFT"
+                     : p->prim_type == PSOL_SHELL ? "SHELL"
+                                                  : "FILLET";
+  log_time_stamp();
+  log_write("Oper %d : %s %s using gco id %d\n", number, name, label.c_str(), primitive);
+  const double k = run_settings.scale;
+  if (p->prim_type == PSOL_DRAFT || p->prim_type == PSOL_SHELL) {
+    // Faces tapered about the neutral plane through the feature's location
+    // square to its first direction (the pull), or taken away to hollow
+    // the solid with walls of the thickness inside it.
+    const FEATURE_INFO* f = p->prim_type == PSOL_DRAFT ? static_cast<const PDRFT*>(p->primitive)->finfo
+                                                        : static_cast<const PSHLL*>(p->primitive)->finfo;
+    bool made = false;
+    for (int body : a) {
+      std::vector<int> faces;
+      if (!f || !feature_kernel_faces(block, body, f, faces)) continue;
+      const int list = new_tag_list(faces);
+      int ifail = 0;
+      if (p->prim_type == PSOL_DRAFT) {
+        const double point[3] = {f->location[0] / k, f->location[1] / k, f->location[2] / k};
+        const double angle = static_cast<const PDRFT*>(p->primitive)->angle * std::numbers::pi / 180;
+        TAPFAS(&body, &list, point, f->x_dir, &angle, &ifail);
+      } else {
+        const double thickness = std::fabs(static_cast<const PSHLL*>(p->primitive)->thickness1) / k;
+        HOLLBY(&body, &list, &thickness, &ifail);
+      }
+      delete_tag(list);
+      if (ifail != 0) {
+        log_error("Error %d in %s gco id %d\n", ifail, name, primitive);
+        made = false;
+        break;
+      }
+      made = true;
+    }
+    out.bodies = a;
+    out.done = true;
+    if (!made) {
+      log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
+      run_error_flag = 1;
+      return -1;
+    }
+    log_success(name, out.bodies);
+    log_time_stamp();
+    return 0;
+  }
+  int kind = 1;
+  double values[2] = {0, 0};
+  const FEATURE_INFO* finfo = nullptr;
+  if (p->prim_type == PSOL_FILLET) {
+    const auto* f = static_cast<const PFILL*>(p->primitive);
+    finfo = f->finfo;
+    values[0] = f->radius / k;
+  } else if (p->prim_type == PSOL_CHAMFER) {
+    const auto* c = static_cast<const PCHMF*>(p->primitive);
+    finfo = c->finfo;
+    kind = 2;
+    values[0] = c->offset1 / k;
+    values[1] = (c->chamfer_type == 1 ? c->offset1 : c->offset2) / k;
+  } else {
+    // A variable fillet of one radius along its edges.
+    const auto* v = static_cast<const PVFLL*>(p->primitive);
+    finfo = v->finfo;
+    bool constant = v->nedges > 0 && v->edges;
+    double radius = -1;
+    for (int e = 0; constant && e < v->nedges; ++e) {
+      const FILLET_EDGE* fe = v->edges[e];
+      for (int q = 0; fe && fe->points && q < fe->npoints; ++q) {
+        const double r = fe->points[q]->radius;
+        if (radius < 0) radius = r;
+        constant = constant && std::fabs(r - radius) <= 1e-9 * std::max(1.0, radius);
+      }
+    }
+    if (!constant || radius <= 0) {
+      log_error("Error - %s of varying radius gco id %d not supported\n", name, primitive);
+      out.bodies = a;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+    values[0] = radius / k;
+  }
+  Ps_bodies blended = a;
+  bool made = false;
+  for (int body : blended) {
+    std::vector<int> edges;
+    if (!feature_kernel_edges(block, body, finfo, edges)) continue;
+    const int list = new_tag_list(edges);
+    int n_faces = 0, ifail = 0;
+    const bool two_offsets = kind == 2 && std::fabs(values[0] - values[1]) > 1e-9 * values[0];
+    int mark = 0;
+    if (two_offsets) ROLSMK(&mark);
+    BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+    if (ifail == 0 && two_offsets && mark == 0) {
+      // The first offset belongs on the edge's first face: tried the other
+      // way round when the kernel put it on the second.
+      const double d = first_face_offset(block, body, finfo->nedges > 0 ? finfo->edge_ids[0] : 0) / k;
+      if (d > 0 && std::fabs(d - values[1]) < std::fabs(d - values[0])) {
+        int rolled = 0;
+        ROLBLM(&rolled);
+        std::swap(values[0], values[1]);
+        if (rolled == 0) BLENDS(&body, &list, &kind, values, &n_faces, &ifail);
+        std::swap(values[0], values[1]);
+      }
+    }
+    delete_tag(list);
+    if (ifail != 0) {
+      log_error("Error %d in %s gco id %d\n", ifail, name, primitive);
+      break;
+    }
+    made = true;
+  }
+  out.bodies = blended;
+  out.done = true;
+  if (!made) {
+    log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
+    run_error_flag = 1;
+    return -1;
+  }
+  log_success(name, out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
+// The placements of a pattern primitive's further instances (the first
+// is the feature itself): a circular pattern turns by its angle (degrees)
+// about the axis through the feature information's location along its
+// first direction, count - 1 times; a rectangular one steps by its offsets
+// along the first and second directions over its x and y counts.
+bool pattern_placements(const PINST& pattern, std::vector<Placement>& placements) {
+  placements.clear();
+  const FEATURE_INFO* f = pattern.finfo;
+  if (!f) return false;
+  double x[3] = {f->x_dir[0], f->x_dir[1], f->x_dir[2]}, y[3] = {f->y_dir[0], f->y_dir[1], f->y_dir[2]};
+  const double lx = length3(x), ly = length3(y);
+  if (!(lx > 0)) return false;
+  for (double& c : x) c /= lx;
+  if (pattern.inst_type == 2) {
+    for (int n = 1; n < pattern.count; ++n) {
+      const double t = n * pattern.angle * std::numbers::pi / 180, c = std::cos(t), sn = std::sin(t);
+      // Rodrigues' rotation about the unit axis x, as a row-vector placement
+      // (the transpose), about the location.
+      double r[9];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[3 * i + j] = (i == j ? c : 0) + (1 - c) * x[i] * x[j];
+      r[1] -= sn * x[2];
+      r[2] += sn * x[1];
+      r[3] += sn * x[2];
+      r[5] -= sn * x[0];
+      r[6] -= sn * x[1];
+      r[7] += sn * x[0];
+      Placement p;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) p.m[3 * i + j] = r[3 * j + i];
+      double moved[3];
+      apply3(f->location, p.m, moved);
+      for (int i = 0; i < 3; ++i) p.k[i] = f->location[i] - moved[i];
+      placements.push_back(p);
+    }
+    return true;
+  }
+  if (pattern.inst_type == 1) {
+    if (ly > 0)
+      for (double& c : y) c /= ly;
+    const int nx = std::max(pattern.x_count, 1), ny = std::max(pattern.y_count, 1);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (i == 0 && j == 0) continue;
+        Placement p;
+        for (int k = 0; k < 3; ++k) p.k[k] = i * pattern.x_offset * x[k] + j * pattern.y_offset * y[k];
+        placements.push_back(p);
+      }
+    return true;
+  }
+  return false;
+}
+
+// Operation 107: the feature of operand 1 (a primitive an earlier
+// operation united with or subtracted from the solid) made again at each
+// further place of the pattern primitive of operand 2, and each copy
+// united or subtracted as that operation did, from the previous
+// operation's bodies.  0 or -1.
+int apply_instance_operation(int index, const CSGSOL& csg, GCO_block_struct* block,
+                             std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  const int feature = csg.oper[index][1], pattern_id = csg.oper[index][2];
+  int code = 0;
+  for (int j = index - 1; j >= 0 && code == 0; --j)
+    if ((csg.oper[j][0] == 1 || csg.oper[j][0] == 3) && csg.oper[j][2] == feature) code = csg.oper[j][0];
+  const HEntity_definition* slot =
+      pattern_id > 0 && pattern_id < block->num_ents ? &block->gco_data[pattern_id] : nullptr;
+  const auto* psol = slot && slot->header && slot->header->entity_type == GCO_PRIMSOL
+                         ? static_cast<const PRIMSOL*>(slot->entity)
+                         : nullptr;
+  const auto* pattern = psol && psol->prim_type == PSOL_INSTANCE ? static_cast<const PINST*>(psol->primitive) : nullptr;
+  std::vector<Placement> placements;
+  if (index < 1 || !results[static_cast<std::size_t>(index - 1)].done || code == 0 || !pattern ||
+      !pattern_placements(*pattern, placements)) {
+    log_error("Error - solid processing - unsupported instance operation %d\n", number);
+    return -1;
+  }
+  const Ps_bodies before = results[static_cast<std::size_t>(index - 1)].bodies;
+  log_time_stamp();
+  log_write("Oper %d : INSTANCE gco id %d using gco id %d - %d more\n", number, feature, pattern_id,
+            static_cast<int>(placements.size()));
+  Ps_bodies copies;
+  for (const Placement& p : placements) {
+    int body = 0;
+    if (create_primitive_body(block, feature, &body) != 0 || body <= 0 || !placed_copies({body}, p, copies)) {
+      delete_tag(body);
+      for (int c : copies) delete_tag(c);
+      log_error("Error in instance of gco id %d for operation %d\n", feature, number);
+      out.bodies = before;
+      out.done = true;
+      run_error_flag = 1;
+      return -1;
+    }
+    delete_tag(body);
+  }
+  const int r = code == 3 ? subtract_body_lists(before, copies, out.bodies) : union_body_lists(before, copies, out.bodies);
+  out.done = true;
+  if (r != 0) {
+    out.bodies = before;
+    log_error("Error - solid processing - instance failure\n");
+    run_error_flag = 1;
+    return -1;
+  }
+  log_success("Instance", out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
 // The kernel entity of one operand; 0 with the tag, PS_FAILED_OPERAND for
 // a surface or face operand that failed (its operation then fails), or -1
 // when the solid fails at once.  Free geometry the operand made is kept
@@ -806,6 +1460,21 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
   if (type == GCO_PSURFACE) {
     *split_id = operand;
     if (create_ps_sheet_patches(block, operand, &body) != 0 || body <= 0) {
+      log_error("Error in surface primitive creation\n");
+      log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
+      run_error_flag = 1;
+      *tag = PS_FAILED_OPERAND;
+      return 0;
+    }
+    log_write("gco id %d origid %d PS tag  %d     split surface\n", operand, slot.he_id, body);
+    *tag = body;
+    return 0;
+  }
+  if (type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS) {
+    // An analytic surface: a sheet body of the whole surface, the sides of
+    // a split decided on the GCO surface itself.
+    *split_id = operand;
+    if (analytic_surface_to_ps_body(block, operand, &body) != 0 || body <= 0) {
       log_error("Error in surface primitive creation\n");
       log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
       run_error_flag = 1;
@@ -868,8 +1537,6 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
   return 0;
 }
 
-bool makes_operands(int code) { return code < 7 || (code >= 11 && code <= 14) || code == 28; }
-
 }  // namespace
 
 int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
@@ -896,6 +1563,41 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
   for (int i = 0; i < n && result == 0; ++i) {
     int row[3] = {csg->oper[i][0], csg->oper[i][1], csg->oper[i][2]};
     int split_id = -1;
+    if (blend_primitive(block, row[0], row[2])) {
+      // A fillet or chamfer: operand 1 made as for the booleans, operand 2
+      // the feature whose edges it blends.
+      if (row[1] > 0 && row[1] < block->num_ents)
+        result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
+      if (result == 0) result = apply_blend_operation(i, row[1], row[2], block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
+    }
+    if (row[0] == 107) {
+      result = apply_instance_operation(i, *csg, block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
+    }
+    if (row[0] == 30) {
+      // A transform: operand 1 made as for the booleans, operand 2 the
+      // transform primitive itself.
+      if (row[1] > 0 && row[1] < block->num_ents)
+        result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
+      if (result == 0) result = apply_transform_operation(i, row[1], row[2], block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
+    }
     if (makes_operands(row[0])) {
       for (int k = 1; k <= 2 && result == 0; ++k) {
         if (row[k] <= 0) continue;

@@ -26,6 +26,10 @@ struct Csg_operation_result {
 // a failed operand is PS_FAILED_OPERAND) into results[index]: 0 or -1.
 // `split_id` is the gco id of the splitting surface, or -1.
 constexpr int PS_FAILED_OPERAND = -1000000;
+// Whether the operands of an operation code are made kernel entities
+// (booleans, splits, assembly and the null operations); the others keep
+// their gco ids and are refused as unsupported.
+bool makes_operands(int code);
 int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, int split_id,
                         std::vector<Csg_operation_result>& results);
 

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "parasolid/ps_session.h"
+#include "platform/os/os_clock.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_output.h"
@@ -252,13 +255,36 @@ bool write_header_item(std::FILE* file, const std::string& item) {
   return true;
 }
 
+// One item of the part header's first part: the name, '=', the value (its
+// characters outside printable ASCII, blanks and ';' as '_', at most 64 of
+// them), ';'; "unknown" for an empty value.
+std::string header_item(const char* name, const std::string& value) {
+  std::string item = name;
+  item += '=';
+  std::string shown = value.substr(0, 64);
+  for (char& c : shown)
+    if (c <= ' ' || c > '~' || c == ';') c = '_';
+  item += shown.empty() ? "unknown" : shown;
+  item += ';';
+  return item;
+}
+
 // The part header with the kernel's header data: every run up to and
 // including a ';' one item, and what follows the last ';' one more.
 int write_part_header(const Open_file& f, const char* data, int data_length) {
-  std::vector<std::string> items = {state.first, state.second, "**PART1;", "MC=unknown;", "MC_MODEL=unknown;",
-                                    "MC_ID=unknown;", "OS=unknown;", "OS_RELEASE=unknown;",
-                                    "FRU=sdl_parasolid_customer_support;", "APPL=parasolid_acceptance_tests;",
-                                    "SITE=unknown;", "USER=unknown;"};
+  const std::string program = ps_program_name();
+  std::vector<std::string> items = {state.first,
+                                    state.second,
+                                    "**PART1;",
+                                    header_item("MC", os_machine_name()),
+                                    "MC_MODEL=unknown;",
+                                    header_item("MC_ID", os_host_name()),
+                                    header_item("OS", os_system_name() == std::string("Unknown") ? "" : os_system_name()),
+                                    header_item("OS_RELEASE", os_system_release()),
+                                    header_item("FRU", program),
+                                    header_item("APPL", program),
+                                    "SITE=unknown;",
+                                    header_item("USER", os_user_name())};
   std::string item = "FORMAT=";
   item += format_name(f.format);
   item += ';';
@@ -275,7 +301,12 @@ int write_part_header(const Open_file& f, const char* data, int data_length) {
   item += f.name;
   item += ';';
   items.push_back(item);
-  items.emplace_back("DATE=unknown;");
+  std::tm now{};
+  os_local_now(&now);
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  items.push_back(header_item("DATE", date));
   items.emplace_back("**PART2;");
   std::string run;
   for (int i = 0; data && i < data_length; ++i) {

@@ -28,6 +28,8 @@
 
 int ps_top_transmit_version = 269;
 
+std::string ps_program_name() { return "gcoxt" + std::to_string((ps_top_transmit_version + 1) / 10); }
+
 namespace {
 
 volatile std::sig_atomic_t interrupts_seen = 0;

@@ -10,6 +10,9 @@
 // 269 in gcoxt27, 259 in gcoxt26, 239 in gcoxt24.  Set by the program's
 // main; 269 unless set.
 extern int ps_top_transmit_version;
+// The program's name as its build gives it ("gcoxt27" for the highest
+// transmit version 269, "gcoxt26", "gcoxt24"), named in the files' headers.
+std::string ps_program_name();
 
 // Starts the kernel: the file interface registered, the journal as
 // VXC_PS_JOURNAL names it (none when unset), the composite-surface and

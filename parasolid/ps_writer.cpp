@@ -3,6 +3,7 @@
 #include "parasolid/ps_fsol_body.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "frame/reports/entity_listing.h"
+#include "gco/access/attribute_access.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/block_copy.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/psurface_plane.h"
@@ -27,9 +30,12 @@
 #include "parasolid/ps_session.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_output.h"
+#include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
 #include "psbody/bodies/brep_solid_body.h"
@@ -95,10 +101,46 @@ int body_type(int body) {
   return ifail == 0 ? type : 0;
 }
 
-// Places every body of the entity in the assembly.
+// Whether a solid body encloses no volume (faces that cancel, such as two
+// coincident facets facing opposite ways): its volume is nothing beside
+// the cube of its box's diagonal.
+bool solid_without_volume(int body) {
+  if (body_type(body) != KERNEL_BODY_SOLID) return false;
+  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 0.99;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  if (ifail != 0) return false;
+  double v = 0;
+  const int first = 1, one = 1;
+  GTRLLI(&volume, &first, &one, &v, &ifail);
+  int ignored = 0;
+  DELENT(&area, &ignored);
+  DELENT(&volume, &ignored);
+  double box[6];
+  int boxed = 0;
+  ENBXEN(&body, box, &boxed);
+  if (ifail != 0 || boxed != 0) return false;
+  const double d[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
+  const double diagonal = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  return std::fabs(v) <= 1e-9 * diagonal * diagonal * diagonal;
+}
+
+// Places every body of the entity in the assembly; a solid without volume
+// is refused with the entity's name.
 void place_bodies(Writer& w, int id) {
   for (int i = 0; i < w.body_count; ++i) {
     int body = w.bodies[static_cast<std::size_t>(i)];
+    if (solid_without_volume(body)) {
+      char* name = get_tag_attribute(w.block->gco_data, id);
+      log_error("Error - solid of no volume not written - gco id %d %s\n", id, name ? name : "");
+      if (name) gco_free(name);
+      int doomed = body, ignored = 0;
+      DELENT(&doomed, &ignored);
+      ++w.failed;
+      run_error_flag = 1;
+      continue;
+    }
     int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
     const int max_types = 3;
     ENENTY(&body, &max_types, &n_types, types, &ifail);

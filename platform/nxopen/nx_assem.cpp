@@ -67,15 +67,51 @@ std::vector<int> shown_bodies(const Nx_part& child, const std::string& refset) {
 
 using Occurrence_key = std::tuple<Nx_part*, tag_t, tag_t>;
 
+bool is_part_occurrence(const Nx_occurrence* o) { return o && o->prototype == NULL_TAG; }
+
+// An occurrence entered into the tree and its indexes (tags made later
+// than every other come last among their siblings).
+void enter(Nx_occurrence_tree& tree, tag_t tag, const Nx_occurrence& o) {
+  tree.all[tag] = o;
+  tree.under_root[o.root].push_back(tag);
+  if (o.parent == NULL_TAG) {
+    tree.roots[o.root] = tag;
+    return;
+  }
+  tree.children[o.parent].push_back(tag);
+  if (is_part_occurrence(&o)) {
+    tree.of_instance[{o.parent, o.instance}] = tag;
+    ++tree.placed[o.part];
+  }
+}
+
 struct Builder {
   std::map<Occurrence_key, tag_t> old;
-  std::map<tag_t, Nx_occurrence>& made;
+  Nx_occurrence_tree& made;
 
   tag_t occurrence(const Nx_occurrence& o, tag_t key) {
     const auto it = old.find({o.root, o.parent, key});
     const tag_t tag = it != old.end() ? it->second : nx_new_tag();
-    if (tag != NULL_TAG) made[tag] = o;
+    if (tag != NULL_TAG) enter(made, tag, o);
     return tag;
+  }
+
+  // The occurrence of one instance of `part` under the part occurrence
+  // `at`, with those of the bodies it shows and its own children; false
+  // when the tags are used up.
+  bool place(Nx_part& part, int local, tag_t at, Nx_part* root, std::vector<const Nx_part*>& path) {
+    const Store_object& instance = part.store.objects.at(local);
+    Nx_part* child = nx_loaded_part(child_file(part, instance.properties[nx_i_file].text));
+    if (!child || std::find(path.begin(), path.end(), child) != path.end()) return true;
+    const tag_t instance_tag = nx_session_tag(part, local);
+    const tag_t occ = occurrence({at, instance_tag, child, NULL_TAG, root}, instance_tag);
+    if (occ == NULL_TAG) return false;
+    for (int body : shown_bodies(*child, instance.properties[nx_i_refset].text)) {
+      const tag_t prototype = nx_session_tag(*child, body);
+      occurrence({occ, NULL_TAG, child, prototype, root}, prototype);
+    }
+    build(*child, occ, root, path);
+    return true;
   }
 
   // The parts from the root down to `part` are on the path: a child on it
@@ -83,30 +119,43 @@ struct Builder {
   void build(Nx_part& part, tag_t at, Nx_part* root, std::vector<const Nx_part*>& path) {
     if (static_cast<int>(path.size()) > deepest_assembly) return;
     path.push_back(&part);
-    for (int local : locals_of_kind(part, nx_instance)) {
-      const Store_object& instance = part.store.objects.at(local);
-      Nx_part* child = nx_loaded_part(child_file(part, instance.properties[nx_i_file].text));
-      if (!child || std::find(path.begin(), path.end(), child) != path.end()) continue;
-      const tag_t instance_tag = nx_session_tag(part, local);
-      const tag_t occ = occurrence({at, instance_tag, child, NULL_TAG, root}, instance_tag);
-      if (occ == NULL_TAG) break;
-      for (int body : shown_bodies(*child, instance.properties[nx_i_refset].text)) {
-        const tag_t prototype = nx_session_tag(*child, body);
-        occurrence({occ, NULL_TAG, child, prototype, root}, prototype);
-      }
-      build(*child, occ, root, path);
-    }
+    for (int local : locals_of_kind(part, nx_instance))
+      if (!place(part, local, at, root, path)) break;
     path.pop_back();
   }
 };
 
+// The trees built afresh from the loaded parts' instances.
+void rebuild_now() {
+  Nx_session& s = nx_session();
+  Nx_occurrence_tree& tree = s.occurrences;
+  Builder b{{}, tree};
+  for (const auto& [tag, o] : tree.all) b.old[{o.root, o.parent, o.instance ? o.instance : o.prototype}] = tag;
+  tree = Nx_occurrence_tree{};
+  for (const auto& p : s.parts) {
+    if (locals_of_kind(*p, nx_instance).empty()) continue;
+    // A root is kept under its part alone, as it was stored (no instance,
+    // no prototype).
+    const tag_t root = b.occurrence({NULL_TAG, NULL_TAG, p.get(), NULL_TAG, p.get()}, NULL_TAG);
+    std::vector<const Nx_part*> path;
+    if (root != NULL_TAG) b.build(*p, root, p.get(), path);
+  }
+  // Tags kept from before may come after newer ones.
+  for (auto& [parent, under] : tree.children) std::sort(under.begin(), under.end());
+}
+
 const Nx_occurrence* occurrence_of(tag_t tag) {
-  const auto& all = nx_session().occurrences;
+  const auto& all = nx_occurrences().all;
   const auto it = all.find(tag);
   return it == all.end() ? nullptr : &it->second;
 }
 
-bool is_part_occurrence(const Nx_occurrence* o) { return o && o->prototype == NULL_TAG; }
+// The occurrences under a part occurrence, by tag (none for NULL_TAG).
+const std::vector<tag_t>* children_of(tag_t occurrence) {
+  const auto& children = nx_occurrences().children;
+  const auto it = children.find(occurrence);
+  return it == children.end() ? nullptr : &it->second;
+}
 
 // A live instance: 0 with its part and store tag.
 int find_instance(tag_t instance, Nx_part*& part, int& local) {
@@ -199,19 +248,41 @@ int nx_fill_children_status(UF_PART_load_status_t* load_status,
   return 0;
 }
 
-void nx_assembly_rebuild() {
-  Nx_session& s = nx_session();
-  Builder b{{}, s.occurrences};
-  for (const auto& [tag, o] : s.occurrences) b.old[{o.root, o.parent, o.instance ? o.instance : o.prototype}] = tag;
-  s.occurrences.clear();
-  for (const auto& p : s.parts) {
-    if (locals_of_kind(*p, nx_instance).empty()) continue;
-    // A root is kept under its part alone, as it was stored (no instance,
-    // no prototype).
-    const tag_t root = b.occurrence({NULL_TAG, NULL_TAG, p.get(), NULL_TAG, p.get()}, NULL_TAG);
-    std::vector<const Nx_part*> path;
-    if (root != NULL_TAG) b.build(*p, root, p.get(), path);
+void nx_assembly_rebuild() { nx_session().occurrences.stale = true; }
+
+const Nx_occurrence_tree& nx_occurrences() {
+  if (nx_session().occurrences.stale) rebuild_now();
+  return nx_session().occurrences;
+}
+
+void nx_assembly_part_dropped(const Nx_part& part) {
+  Nx_occurrence_tree& tree = nx_session().occurrences;
+  if (tree.stale) return;
+  // Its own tree goes now (a part made later may take its address); trees
+  // that show it are built afresh.
+  const auto own = tree.under_root.find(&part);
+  if (own != tree.under_root.end()) {
+    for (tag_t tag : own->second) {
+      const auto it = tree.all.find(tag);
+      if (it == tree.all.end()) continue;
+      const Nx_occurrence& o = it->second;
+      if (o.parent != NULL_TAG && is_part_occurrence(&o)) {
+        tree.of_instance.erase({o.parent, o.instance});
+        if (--tree.placed[o.part] == 0) tree.placed.erase(o.part);
+      }
+      tree.children.erase(tag);
+      tree.all.erase(it);
+    }
+    tree.under_root.erase(own);
+    tree.roots.erase(&part);
   }
+  if (tree.placed.count(&part)) tree.stale = true;
+}
+
+void nx_assembly_object_changed(const Nx_part& part, int kind) {
+  Nx_occurrence_tree& tree = nx_session().occurrences;
+  if (tree.stale || (kind != nx_body && kind != nx_refset && kind != nx_instance)) return;
+  if (kind == nx_instance || tree.placed.count(&part)) tree.stale = true;
 }
 
 bool nx_occurrence_type(tag_t tag, int* type, int* subtype) {
@@ -286,10 +357,25 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent_part, const char* part_to_add, co
       if (inner) below.push_back(inner);
     }
   }
+  Nx_occurrence_tree& tree = nx_session().occurrences;
+  const bool current = !tree.stale;
   const tag_t tag = nx_add(*parent, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  parent->child_status[parent->locals.at(tag)] = 0;
+  const int local = parent->locals.at(tag);
+  parent->child_status[local] = 0;
   nx_assembly_rebuild();
+  // A child without instances of its own under a part that no other part
+  // places changes the parent's tree alone: its occurrences are added to
+  // it (as a rebuild would make them) instead of building every tree anew.
+  if (current && !tree.placed.count(parent) && locals_of_kind(*child, nx_instance).empty()) {
+    tree.stale = false;
+    Builder b{{}, tree};
+    const auto root = tree.roots.find(parent);
+    const tag_t at = root != tree.roots.end() ? root->second
+                                              : b.occurrence({NULL_TAG, NULL_TAG, parent, NULL_TAG, parent}, NULL_TAG);
+    std::vector<const Nx_part*> path = {parent};
+    if (at == NULL_TAG || !b.place(*parent, local, at, parent, path)) tree.stale = true;
+  }
   nx_fill_children_status(error_status, failures);
   *instance = tag;
   return 0;
@@ -335,9 +421,10 @@ int UF_ASSEM_ensure_child_loaded(tag_t instance, UF_PART_load_status_t* load_sta
 tag_t UF_ASSEM_ask_root_part_occ(tag_t part) {
   if (nx_enter("UF_ASSEM_ask_root_part_occ")) return NULL_TAG;
   Nx_part* p = nx_part_of_tag(part);
-  for (const auto& [tag, o] : nx_session().occurrences)
-    if (p && o.parent == NULL_TAG && o.root == p) return tag;
-  return NULL_TAG;
+  if (!p) return NULL_TAG;
+  const auto& roots = nx_occurrences().roots;
+  const auto it = roots.find(p);
+  return it == roots.end() ? NULL_TAG : it->second;
 }
 
 tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_occurrence, tag_t instance) {
@@ -347,9 +434,10 @@ tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_occurrence, tag_t instance) {
   if (find_instance(instance, part, local) != 0) return NULL_TAG;
   tag_t parent = parent_occurrence;
   if (parent == NULL_TAG) parent = UF_ASSEM_ask_root_part_occ(part->tag);
-  for (const auto& [tag, o] : nx_session().occurrences)
-    if (o.parent == parent && o.instance == instance) return tag;
-  return NULL_TAG;
+  if (parent == NULL_TAG) return NULL_TAG;
+  const auto& of_instance = nx_occurrences().of_instance;
+  const auto it = of_instance.find({parent, instance});
+  return it == of_instance.end() ? NULL_TAG : it->second;
 }
 
 tag_t UF_ASSEM_ask_inst_of_part_occ(tag_t part_occurrence) {
@@ -362,8 +450,9 @@ int UF_ASSEM_ask_part_occ_children(tag_t part_occurrence, tag_t** children) {
   if (nx_enter("UF_ASSEM_ask_part_occ_children") || !children) return 0;
   *children = nullptr;
   std::vector<tag_t> found;
-  for (const auto& [tag, o] : nx_session().occurrences)
-    if (part_occurrence != NULL_TAG && o.parent == part_occurrence && is_part_occurrence(&o)) found.push_back(tag);
+  if (const std::vector<tag_t>* under = part_occurrence != NULL_TAG ? children_of(part_occurrence) : nullptr)
+    for (tag_t tag : *under)
+      if (is_part_occurrence(occurrence_of(tag))) found.push_back(tag);
   if (found.empty()) return 0;
   *children = static_cast<tag_t*>(nx_hand_out(sizeof(tag_t) * found.size()));
   if (!*children) return 0;
@@ -385,12 +474,17 @@ logical UF_ASSEM_is_occurrence(tag_t object) {
 
 tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occurrence, tag_t object) {
   if (nx_enter("UF_ASSEM_cycle_ents_in_part_occ")) return NULL_TAG;
-  bool after = object == NULL_TAG;
-  for (const auto& [tag, o] : nx_session().occurrences) {
-    if (part_occurrence == NULL_TAG || o.parent != part_occurrence || is_part_occurrence(&o)) continue;
-    if (after) return tag;
-    after = tag == object;
+  const std::vector<tag_t>* under = part_occurrence != NULL_TAG ? children_of(part_occurrence) : nullptr;
+  if (!under) return NULL_TAG;
+  auto at = under->begin();
+  if (object != NULL_TAG) {
+    // The one after the object, which must be an object occurrence of it.
+    at = std::lower_bound(under->begin(), under->end(), object);
+    if (at == under->end() || *at != object || is_part_occurrence(occurrence_of(object))) return NULL_TAG;
+    ++at;
   }
+  for (; at != under->end(); ++at)
+    if (!is_part_occurrence(occurrence_of(*at))) return *at;
   return NULL_TAG;
 }
 

@@ -324,9 +324,11 @@ int relation(int a, int b) {
   for (int p : pieces) kill(p);
   kill(ca);
   kill(cb);
-  const double smaller = std::min(kernel_volume(a), kernel_volume(b));
   if (ifail != 0) return 2;  // the boolean itself decides
-  return common > 1e-9 * smaller ? 2 : clash_known ? 1 : 0;
+  // No common volume needs no measure of the bodies (a growing target's
+  // is the dearest).
+  const double smaller = common > 0 ? std::min(kernel_volume(a), kernel_volume(b)) : 0;
+  return common > 0 && common > 1e-9 * smaller ? 2 : clash_known ? 1 : 0;
 }
 
 // Combines the target with the tools (op 1 unite, 2 subtract, 3

@@ -377,7 +377,6 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   s.tags[part->tag] = {part.get(), 0};
   part->modified = false;
   s.last_open_failure.clear();
-  loaded = part.get();
-  s.parts.push_back(std::move(part));
+  loaded = nx_keep_part(std::move(part));
   return 0;
 }

@@ -82,9 +82,8 @@ std::string part_file_name(const char* name) {
 }
 
 Nx_part* loaded_part(const std::string& file) {
-  for (auto& p : session.parts)
-    if (p->file_name == file) return p.get();
-  return nullptr;
+  const auto it = session.files.find(file);
+  return it == session.files.end() ? nullptr : it->second;
 }
 
 void drop_part(Nx_part* part) {
@@ -92,13 +91,16 @@ void drop_part(Nx_part* part) {
   for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
   session.tags.erase(part->tag);
   if (session.work == part) session.work = nullptr;
-  for (auto it = session.parts.begin(); it != session.parts.end(); ++it)
-    if (it->get() == part) {
+  const auto named = session.files.find(part->file_name);
+  if (named != session.files.end() && named->second == part) session.files.erase(named);
+  nx_assembly_part_dropped(*part);
+  // From the back: closing every part takes no search.
+  for (auto it = session.parts.end(); it != session.parts.begin();)
+    if ((--it)->get() == part) {
       session.parts.erase(it);
       break;
     }
   if (!session.work && !session.parts.empty()) session.work = session.parts.back().get();
-  nx_assembly_rebuild();
 }
 
 int fill_load_status(UF_PART_load_status_t* load_status, const std::string& file, int status) {
@@ -218,6 +220,7 @@ tag_t nx_add(Nx_part& part, Store_object object) {
   }
   index_object(part, local, *store_find(part.store, local));
   part.modified = true;
+  nx_assembly_object_changed(part, object.type);
   nx_drafting_created(part, local);
   return tag != NULL_TAG ? tag : static_cast<tag_t>(local);
 }
@@ -244,6 +247,7 @@ void nx_remove(Nx_part& part, int local) {
     }
   }
   unindex_object(part, local, *store_find(part.store, local));
+  nx_assembly_object_changed(part, store_find(part.store, local)->type);
   const tag_t tag = nx_session_tag(part, local);
   if (tag != NULL_TAG) {
     part.locals.erase(tag);
@@ -520,7 +524,7 @@ int UF_PART_new(const char* part_name, int units, tag_t* part) {
   session.tags[p->tag] = {p.get(), 0};
   session.work = p.get();
   *part = p->tag;
-  session.parts.push_back(std::move(p));
+  nx_keep_part(std::move(p));
   return 0;
 }
 
@@ -561,7 +565,7 @@ int UF_PART_save_as(const char* new_name) {
   const Nx_part* other = loaded_part(file);
   if (other && other != session.work) return UF_ERR_PART_LOADED;
   const int status = nx_save_part(*session.work, file);
-  if (status == 0) session.work->file_name = file;
+  if (status == 0) nx_rename_part(*session.work, file);
   return status;
 }
 
@@ -680,3 +684,17 @@ int UF_PART_ask_drawings(tag_t part, int* count, tag_t** drawings) {
 std::string nx_part_file_name(const char* name) { return part_file_name(name); }
 
 Nx_part* nx_loaded_part(const std::string& file) { return loaded_part(file); }
+
+Nx_part* nx_keep_part(std::unique_ptr<Nx_part> part) {
+  Nx_part* kept = part.get();
+  session.files[kept->file_name] = kept;
+  session.parts.push_back(std::move(part));
+  return kept;
+}
+
+void nx_rename_part(Nx_part& part, const std::string& file) {
+  const auto named = session.files.find(part.file_name);
+  if (named != session.files.end() && named->second == &part) session.files.erase(named);
+  part.file_name = file;
+  session.files[file] = &part;
+}

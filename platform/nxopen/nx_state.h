@@ -68,6 +68,19 @@ struct Nx_occurrence {
   struct Nx_part* root = nullptr;
 };
 
+// The occurrence trees of the loaded parts, with the indexes their queries
+// use.  `stale` when an assembly changed since they were built: the next
+// query builds them afresh (nx_occurrences).
+struct Nx_occurrence_tree {
+  std::map<tag_t, Nx_occurrence> all;
+  std::unordered_map<const Nx_part*, tag_t> roots;                     // part -> its root part occurrence
+  std::map<std::pair<tag_t, tag_t>, tag_t> of_instance;                // (parent, instance) -> part occurrence
+  std::unordered_map<tag_t, std::vector<tag_t>> children;              // occurrence -> those under it, by tag
+  std::unordered_map<const Nx_part*, std::vector<tag_t>> under_root;   // root part -> its tree's occurrences
+  std::unordered_map<const Nx_part*, int> placed;  // part -> part occurrences that show it under a parent
+  bool stale = false;
+};
+
 struct Nx_session {
   bool initialized = false;
   long long next_tag = 1;
@@ -77,7 +90,8 @@ struct Nx_session {
   std::unordered_set<void*> handed_out;
   std::unordered_set<uf_list_s*> lists;
   std::unordered_set<UF_EVAL_s*> evaluators;
-  std::map<tag_t, Nx_occurrence> occurrences;
+  Nx_occurrence_tree occurrences;  // through nx_occurrences()
+  std::unordered_map<std::string, Nx_part*> files;  // file name -> its loaded part
   int display_state = 1;
   std::string last_open_failure;
   Store_faults faults;
@@ -170,6 +184,14 @@ void nx_open_children(Nx_part& part, std::vector<std::pair<std::string, int>>& f
 int nx_fill_children_status(UF_PART_load_status_t* load_status,
                             const std::vector<std::pair<std::string, int>>& failures);
 void nx_assembly_rebuild();
+// The occurrence trees, built afresh first when an assembly changed.
+const Nx_occurrence_tree& nx_occurrences();
+// A part leaving the session: its own tree dropped, the others built afresh
+// on the next query.
+void nx_assembly_part_dropped(const Nx_part& part);
+// An object of the kind added to or removed from the part: the trees built
+// afresh on the next query when they show it.
+void nx_assembly_object_changed(const Nx_part& part, int kind);
 bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
 // An object occurrence's prototype and the whole transform of its part
 // occurrence into the root part (part units): 0, or UF_ERR_BAD_TAG for a
@@ -198,6 +220,10 @@ int nx_check_refset(const Store& store, const std::vector<Store_property>& prope
 // file name (nx_session.cpp).
 std::string nx_part_file_name(const char* name);
 Nx_part* nx_loaded_part(const std::string& file);
+// A part joining the session's loaded parts (indexed by its file name), a
+// loaded part taking another file name.
+Nx_part* nx_keep_part(std::unique_ptr<Nx_part> part);
+void nx_rename_part(Nx_part& part, const std::string& file);
 int nx_load_part(const std::string& file_name, Nx_part*& loaded);
 // The values of a facet model (its properties): 0 or the status.
 int nx_check_facet_model(const std::vector<Store_property>& properties);

@@ -140,13 +140,13 @@ void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, s
   }
   std::sort(objects.begin(), objects.end());
   if (sheet) return;
-  const Nx_session& s = nx_session();
-  for (const auto& [tag, occ] : s.occurrences) {
+  const auto& all = nx_occurrences().all;
+  for (const auto& [tag, occ] : all) {
     if (occ.root != &part || occ.prototype == NULL_TAG) continue;
     bool hidden = false;
     for (tag_t up = occ.parent; up != NULL_TAG && !hidden;) {
-      const auto it = s.occurrences.find(up);
-      if (it == s.occurrences.end()) break;
+      const auto it = all.find(up);
+      if (it == all.end()) break;
       Nx_part* owner;
       int instance;
       if (it->second.instance != NULL_TAG && nx_find(it->second.instance, owner, instance) == 0 && owner == &part)
@@ -352,7 +352,7 @@ int UF_VIEW_ask_vde_data(tag_t object, int* count, UF_VIEW_vde_data_t** data) {
 // Hides a component (a part occurrence of an instance of the part) in the
 // view: 0, or the status (the object interface's hide-component builder).
 int nx_hide_component(Nx_part& part, int view, tag_t component) {
-  const auto& occurrences = nx_session().occurrences;
+  const auto& occurrences = nx_occurrences().all;
   const auto it = occurrences.find(component);
   if (it == occurrences.end() || it->second.instance == NULL_TAG || it->second.prototype != NULL_TAG)
     return UF_ERR_WRONG_CLASS;

@@ -29,3 +29,23 @@ const char* os_system_name() {
   }
   return name;
 }
+
+namespace {
+
+utsname system_facts() {
+  utsname u{};
+  if (::uname(&u) != 0) u = utsname{};
+  return u;
+}
+
+}  // namespace
+
+std::string os_machine_name() { return system_facts().machine; }
+std::string os_host_name() { return system_facts().nodename; }
+std::string os_system_release() { return system_facts().release; }
+
+std::string os_user_name() {
+  for (const char* name : {"USER", "LOGNAME"})
+    if (const char* value = os_getenv(name); value && value[0]) return value;
+  return "";
+}

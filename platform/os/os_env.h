@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Environment variables and the fixed places of the platform: the path
 // separator and the default temporary directory.
 
@@ -16,3 +18,12 @@ const char* os_default_temp_dir();
 // The name of the operating system the program runs on, as the system
 // gives it ("Linux", ...); "Unknown" when the system does not say.
 const char* os_system_name();
+
+// What the system says of the machine the program runs on and of the run:
+// the machine's hardware name ("x86_64", ...), its network name, the
+// operating system's release and the user's login name (from USER, else
+// LOGNAME); "" where the system does not say.
+std::string os_machine_name();
+std::string os_host_name();
+std::string os_system_release();
+std::string os_user_name();

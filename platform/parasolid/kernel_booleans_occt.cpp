@@ -480,7 +480,20 @@ bool reads_back(int body, const TopoDS_Shape& solid) {
   GProp_GProps made_props, read_props;
   BRepGProp::VolumeProperties(solid, made_props, 1e-9);
   BRepGProp::VolumeProperties(back.shape, read_props, 1e-9);
-  return agree(made_props.Mass(), read_props.Mass());
+  if (agree(made_props.Mass(), read_props.Mass())) return true;
+  // The result's own edges are only as exact as their tolerances (its edge
+  // ranges may run past their vertices within them): a difference within
+  // its area times its largest tolerance is that, not a misread loop.
+  double tolerance = 0;
+  for (TopExp_Explorer e(solid, TopAbs_EDGE); e.More(); e.Next())
+    if (const auto* t = dynamic_cast<const BRep_TEdge*>(e.Current().TShape().get()))
+      tolerance = std::max(tolerance, t->Tolerance());
+  for (TopExp_Explorer v(solid, TopAbs_VERTEX); v.More(); v.Next())
+    if (const auto* t = dynamic_cast<const BRep_TVertex*>(v.Current().TShape().get()))
+      tolerance = std::max(tolerance, t->Tolerance());
+  GProp_GProps area;
+  BRepGProp::SurfaceProperties(back.shape, area);
+  return std::fabs(made_props.Mass() - read_props.Mass()) <= area.Mass() * tolerance;
 }
 
 }  // namespace

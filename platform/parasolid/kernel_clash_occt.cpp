@@ -63,12 +63,30 @@ void CLABYS(const int* first, const int* second, int* n_clashes, int* kind, int*
     if (code == 0) code = face_body(second, false, b);
     if (code == 0 && *first == *second) code = KERNEL_BAD_VALUE;
     if (code == 0) {
-      for (TopExp_Explorer i(a.shape, TopAbs_FACE); i.More() && code == 0 && found == 0; i.Next())
-        for (TopExp_Explorer j(b.shape, TopAbs_FACE); j.More() && code == 0 && found == 0; j.Next()) {
-          BRepExtrema_DistShapeShape extrema(i.Current(), j.Current());
+      // Faces whose boxes (each holding its face) lie farther apart than
+      // the reach cannot touch: only the pairs near each other are measured.
+      std::vector<TopoDS_Shape> second_faces;
+      std::vector<Bnd_Box> second_boxes;
+      Bnd_Box second_box;
+      for (TopExp_Explorer j(b.shape, TopAbs_FACE); j.More(); j.Next()) {
+        Bnd_Box box;
+        BRepBndLib::Add(j.Current(), box, Standard_False);
+        box.Enlarge(KERNEL_CLASH_REACH);
+        second_faces.push_back(j.Current());
+        second_boxes.push_back(box);
+        second_box.Add(box);
+      }
+      for (TopExp_Explorer i(a.shape, TopAbs_FACE); i.More() && code == 0 && found == 0; i.Next()) {
+        Bnd_Box box;
+        BRepBndLib::Add(i.Current(), box, Standard_False);
+        if (box.IsOut(second_box)) continue;
+        for (std::size_t j = 0; j < second_faces.size() && code == 0 && found == 0; ++j) {
+          if (box.IsOut(second_boxes[j])) continue;
+          BRepExtrema_DistShapeShape extrema(i.Current(), second_faces[j]);
           if (!extrema.IsDone()) code = KERNEL_EVALUATION_FAILED;
           else if (extrema.Value() <= KERNEL_CLASH_REACH) found = KERNEL_CLASH_FACES;
         }
+      }
     }
     // Apart faces: one solid may still hold the other.
     const Store& store = kernel_session().store;

@@ -123,6 +123,11 @@ int keeps_to(const Store& store, int sp, int curve, double t0, double t1, bool a
 
 }  // namespace
 
+int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
+                          bool along, Store_object* made, double* deviation) {
+  return project(store, surface, curve, t0, t1, tolerance, along, made, deviation);
+}
+
 void CRSPTC(const int* surface, const int* curve, const double* tolerance, double* deviation, const int* sense,
             int* count, int* list, int* ifail) {
   if (kernel_enter("CRSPTC", ifail)) return;

@@ -37,3 +37,9 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
 // point's parameters.
 int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
                             double* distance);
+// The SP curve record of a curve over [t0, t1] projected onto a surface
+// (its way along the curve, or against it), and the largest distance of
+// the curve from the surface: 0, KERNEL_NOT_ON_GEOMETRY beyond the
+// tolerance, or a failure code.
+int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
+                          bool along, Store_object* made, double* deviation);

@@ -468,8 +468,9 @@ int Builder::curve(double index) {
     }
     default: {
       const Xt_node& basis = node(pointer(n, 7), {XT_LINE, XT_CIRCLE, XT_ELLIPSE, XT_B_CURVE, XT_SP_CURVE}, "basis");
-      // The piece's own sense is its edge's, as for any curve; its basis
-      // runs with it.
+      // A piece runs along its basis: its sense is always +.
+      if (character(n, 6) != '+') refuse("a trimmed curve of sense -");
+      // Its basis runs with it.
       if (character(basis, 6) != '+') refuse("a piece against its basis");
       const int b = curve(pointer(n, 7));
       tag = add(record(KT_TRIMMED, kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})), "trimmed curve");
@@ -649,6 +650,7 @@ int body(Builder& b, const Xt_node& n) {
     }
     const double tolerance = e.values[2].null() ? 0 : Builder::real(e, 2);
     if (curve == 0 && e.values[2].null()) Builder::refuse("an edge without curve or tolerance");
+    if (curve != 0 && !e.values[2].null()) Builder::refuse("a tolerant edge with a curve");
     const int tag = b.add(record(KT_EDGE, kernel_ints({sense}), kernel_links({curve}), kernel_links(std::move(vertices)),
                                            kernel_reals({tolerance})),
                           "edge");
@@ -725,9 +727,14 @@ int body(Builder& b, const Xt_node& n) {
               b.ring_stamp[b.at(*fin)] = ring;
               if (again || Builder::pointer(*fin, 1) != l->index)
                 Builder::refuse("a fin ring that does not close in its loop");
-              const int e = edge(b.node(Builder::pointer(*fin, 6), {XT_EDGE}, "edge"));
+              const Xt_node& edge_node = b.node(Builder::pointer(*fin, 6), {XT_EDGE}, "edge");
+              const int e = edge(edge_node);
               int curve = 0, curve_sense = 1;
               fin_curve(*fin, &curve, &curve_sense);
+              // A tolerant edge's fins hold its geometry, an exact edge's none.
+              if ((curve == 0) != edge_node.values[2].null())
+                Builder::refuse(curve == 0 ? "a fin of a tolerant edge without an SP curve"
+                                           : "a fin of an exact edge with a curve");
               fins.push_back(b.add(kernel_fin(Builder::character(*fin, 9) == '+' ? 1 : -1, e, curve, curve_sense),
                                    "fin"));
               b.made_as(*fin) = fins.back();
@@ -782,6 +789,8 @@ int assembly(Builder& b, const Xt_node& n) {
     int transform = 0;
     if (const Xt_node* t = b.optional(Builder::pointer(*i, 4), {XT_TRANSFORM}, "transform")) {
       if (Builder::real(*t, 16) != 1 || !t->values[18].null()) Builder::refuse("a scaled or perspective transform");
+      if (Builder::integer(*t, 17) != xt_transform_flags(Builder::reals(*t, 4, 12).data()))
+        Builder::refuse("a transform whose flags are not those of its matrix");
       transform = b.add(record(KT_TRANSFORM, kernel_reals(Builder::reals(*t, 4, 12))), "transform");
     }
     const int made = b.add(record(KT_INSTANCE, kernel_ints({5071}), kernel_links({tag, part_tag, transform})),

@@ -19,7 +19,13 @@
 //   whose radius grows along its axis is written with the axis reversed
 //   (u reversed), one whose radius shrinks with v reversed.
 // - Tolerant edges (geometry on the fins) have no curve; each fin has a
-//   trimmed SP curve, in the edge's direction.
+//   trimmed SP curve, in the edge's direction.  An edge with both a curve
+//   and a tolerance is written exact when its curve lies on its faces and
+//   its vertices on it to the kernel's accuracy; else tolerant, its fins'
+//   SP curves their own or projected from the edge's curve.
+// - A trimmed curve runs along its basis (sense +): an edge against a
+//   piece of a line, conic or B-curve is written along a piece of the
+//   basis reversed.
 // - Attribute definitions: runs of fields of one type are one field of
 //   the definition; the system definitions get their type ids.
 #include "platform/parasolid/kernel_transmit.h"
@@ -226,9 +232,27 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
+  // Geometry the writer makes for the file alone (the SP curves of edges
+  // written tolerant), under tags past the store's.
+  std::unordered_map<int, Store_object> made;
+  std::unordered_map<int, int> made_fin_curve;  // fin -> its made SP curve
+  std::unordered_set<int> exact_edges;          // edges with a tolerance written exact
+  std::unordered_map<int, double> made_tolerant;  // edges with a curve written tolerant, their tolerance
+  std::unordered_map<int, int> edge_curve;  // edge -> the curve written for it in place of its own (along it)
+  std::unordered_map<int, int> reversed_piece;     // a trimmed curve -> its piece made to run the other way
+  std::unordered_map<int, std::array<double, 6>> made_piece_ends;  // made piece -> its start and end points
+  int make(Store_object o) {
+    const int tag = static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX / 2)) + static_cast<int>(made.size());
+    made.emplace(tag, std::move(o));
+    return tag;
+  }
   const Store_object* find(int tag) {
     const std::size_t t = slot(tag);
-    if (t == NO_SLOT) return store_find(store, tag);
+    if (t == NO_SLOT) {
+      if (!made.empty())
+        if (auto m = made.find(tag); m != made.end()) return &m->second;
+      return store_find(store, tag);
+    }
     const Store_object*& o = found[t];
     if (!o) o = store_find(store, tag);
     return o;
@@ -408,11 +432,10 @@ int put_nurbs_curve(Writer& w, int kind, int owner_tag, int space, int dimension
   const int vx = w.index(kind, owner_tag, 1), km = w.index(kind, owner_tag, 2), ks = w.index(kind, owner_tag, 3);
   bool closed = false;
   if (mults.front() == order && mults.back() == order) {
+    // The end points are the first and last control points themselves
+    // (held unweighted).
     double gap = 0;
-    for (int k = 0; k < space; ++k) gap += std::pow(poles[k] / (rational ? poles[space] : 1.0) -
-                                                        poles[(n - 1) * dimension + k] /
-                                                            (rational ? poles[(n - 1) * dimension + space] : 1.0),
-                                                    2);
+    for (int k = 0; k < space; ++k) gap += std::pow(poles[k] - poles[(n - 1) * dimension + k], 2);
     closed = std::sqrt(gap) <= KERNEL_RESOLUTION;
   }
   Fields f;
@@ -689,8 +712,12 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       const int basis = o.properties[0].ints[0];
       const double t0 = o.properties[1].reals[0], t1 = o.properties[1].reals[1];
       double a[3], b[3];
-      if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0)
+      if (auto m = w.made_piece_ends.find(tag); m != w.made_piece_ends.end()) {
+        std::copy(m->second.begin(), m->second.begin() + 3, a);
+        std::copy(m->second.begin() + 3, m->second.end(), b);
+      } else if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0) {
         w.fail(KERNEL_EVALUATION_FAILED);
+      }
       f.p(w.index(K_ENTITY, basis));
       f.v(a);
       f.v(b);
@@ -727,10 +754,149 @@ bool whole_sp_piece(Writer& w, int curve) {
 // cannot tell the two apart, and the reader makes the SP curve the fin's
 // curve).
 int fin_curve_written(Writer& w, int fin) {
+  if (auto m = w.made_fin_curve.find(fin); m != w.made_fin_curve.end()) return m->second;
   const Store_object& o = w.object(fin);
   const int curve = o.properties[KN_CURVE].ints[0];
   const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
   return along_edge && whole_sp_piece(w, curve) ? w.object(curve).properties[0].ints[0] : curve;
+}
+
+// The point at t of a curve the writer made, evaluated as the store would
+// evaluate it once received: in a store of its own holding a copy of it
+// and of the geometry it rests on (an SP curve's surface, a swept or spun
+// surface's generator).
+bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]) {
+  Store alone;
+  store_reset(alone, w.store.schema);
+  auto copy_of = [&](int tag) -> int {
+    const Store_object* o = w.find(tag);
+    if (!o) return 0;
+    Store_object c = *o;
+    if (c.type == KT_SWEPT || c.type == KT_SPUN) {
+      const Store_object* g = w.find(c.properties[0].ints[0]);
+      if (!g || g->type == KT_TRIMMED || g->type == KT_SPCURVE) return 0;
+      const int generator = store_insert(alone, *g);
+      if (generator == 0) return 0;
+      c.properties[0].ints[0] = generator;
+    }
+    return store_insert(alone, std::move(c));
+  };
+  Store_object c = curve;
+  if (c.type == KT_SPCURVE) {
+    const int surface = copy_of(c.properties[0].ints[0]);
+    if (surface == 0) return false;
+    c.properties[0].ints[0] = surface;
+  }
+  const int tag = store_insert(alone, std::move(c));
+  return tag != 0 && occt_curve_point(alone, tag, t, point) == 0;
+}
+
+// A piece of a curve that an edge runs against, made to run the edge's
+// way (a piece runs along its basis in the file): the basis reversed
+// (a line's direction, a conic's normal, a B-curve's or SP curve's poles
+// and knots) so that its parameter s is the original's -s, over [-t1, -t0]
+// (a conic's moved into its first period).  0 for a basis of another kind.
+int reversed_piece(Writer& w, int piece) {
+  if (auto known = w.reversed_piece.find(piece); known != w.reversed_piece.end()) return known->second;
+  const Store_object& p = w.object(piece);
+  const int basis_tag = p.properties[0].ints[0];
+  Store_object basis = w.object(basis_tag);
+  const std::size_t head = basis.type == KT_SPCURVE ? 1 : 0;  // the spline's dimension, order, count
+  std::vector<double>& r = basis.properties[basis.type == KT_BCURVE ? 1 : basis.type == KT_SPCURVE ? 2 : 0].reals;
+  double t0 = -p.properties[1].reals[1], t1 = -p.properties[1].reals[0];
+  switch (basis.type) {
+    case KT_LINE:
+      for (int k = 3; k < 6; ++k) r[k] = -r[k];
+      break;
+    case KT_CIRCLE:
+    case KT_ELLIPSE: {
+      for (int k = 3; k < 6; ++k) r[k] = -r[k];
+      const double shift = KERNEL_TWO_PI * std::floor(t0 / KERNEL_TWO_PI);
+      t0 -= shift;
+      t1 -= shift;
+      break;
+    }
+    case KT_BCURVE:
+    case KT_SPCURVE: {
+      const int dimension = basis.properties[head].ints[0], n = basis.properties[head].ints[2];
+      std::vector<double> poles(r.size());
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < dimension; ++k)
+          poles[static_cast<std::size_t>(i * dimension + k)] = r[static_cast<std::size_t>((n - 1 - i) * dimension + k)];
+      r = std::move(poles);
+      std::vector<double>& knots = basis.properties[head + 2].reals;
+      std::reverse(knots.begin(), knots.end());
+      for (double& k : knots) k = -k;
+      break;
+    }
+    default: return 0;
+  }
+  std::array<double, 6> ends{};
+  if (!made_curve_point(w, basis, t0, ends.data()) || !made_curve_point(w, basis, t1, ends.data() + 3)) return 0;
+  const int made_basis = w.make(std::move(basis));
+  const int made = w.make(kernel_record(KT_TRIMMED, {kernel_links({made_basis}), kernel_reals({t0, t1})}));
+  w.made_piece_ends[made] = ends;
+  w.reversed_piece[piece] = made;
+  return made;
+}
+
+// The range of an SP curve the writer made and the points at its ends.
+bool made_spcurve_ends(Writer& w, const Store_object& sp, double range[2], double a[3], double b[3]) {
+  const std::vector<int>& head = sp.properties[1].ints;
+  const std::vector<double>& poles = sp.properties[2].reals;
+  const std::vector<double>& knots = sp.properties[3].reals;
+  const int dimension = head[0], order = head[1], n = head[2];
+  range[0] = knots[static_cast<std::size_t>(order - 1)];
+  range[1] = knots[static_cast<std::size_t>(n)];
+  if (made_curve_point(w, sp, range[0], a) && made_curve_point(w, sp, range[1], b)) return true;
+  const int surface = sp.properties[0].ints[0];
+  const std::size_t last = static_cast<std::size_t>((n - 1) * dimension);
+  return occt_surface_point(w.store, surface, poles[0], poles[1], a) == 0 &&
+         occt_surface_point(w.store, surface, poles[last], poles[last + 1], b) == 0;
+}
+
+// Whether an edge with a curve and a tolerance needs the tolerance: its
+// curve between its vertices lies farther than the kernel's accuracy from
+// the surface of a face of it, or a vertex off the curve.  With a face, the
+// SP curves of its fins without curves of their own are made (in the
+// edge's direction); *worst is the largest distance found.
+bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double tolerance, double* worst) {
+  Kernel_edge_piece piece;
+  if (kernel_edge_piece(w.store, edge, &piece) != 0) return true;
+  *worst = std::max(piece.start_gap, piece.end_gap);
+  const int curve = w.edge_of(edge).curve;
+  const bool forwards = w.edge_of(edge).sense == 1;
+  constexpr int SAMPLES = 16;
+  std::vector<std::pair<int, int>> fin_surfaces;
+  for (int fin : {along, against}) {
+    if (fin == 0) continue;
+    int next = 0, previous = 0;
+    const int face = w.owner(w.loop_of(fin, &next, &previous), KT_FACE);
+    const int surface = face == 0 ? 0 : w.object(face).properties[KF_SURFACE].ints[0];
+    if (surface == 0) return true;
+    fin_surfaces.push_back({fin, surface});
+    for (int k = 0; k <= SAMPLES; ++k) {
+      double p[3], u = 0, v = 0, d = 0;
+      if (occt_curve_point(w.store, curve, piece.t0 + (piece.t1 - piece.t0) * k / SAMPLES, p) != 0 ||
+          occt_surface_parameters(w.store, surface, p, &u, &v, &d) != 0)
+        return true;
+      *worst = std::max(*worst, d);
+    }
+  }
+  if (*worst <= KERNEL_EXACT_TOLERANCE || fin_surfaces.empty()) return false;
+  for (const auto& [fin, surface] : fin_surfaces) {
+    if (w.object(fin).properties[KN_CURVE].ints[0] != 0) continue;  // the fin's own curve is its SP curve
+    Store_object sp;
+    double deviation = 0;
+    const int code = occt_spcurve_of_curve(w.store, surface, curve, piece.t0, piece.t1,
+                                           std::max(tolerance, *worst) * 1.01, forwards, &sp, &deviation);
+    if (code != 0) {
+      w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      return true;
+    }
+    w.made_fin_curve[fin] = w.make(std::move(sp));
+  }
+  return true;
 }
 
 // The trimmed SP curve of a tolerant edge's fin, in the edge's direction:
@@ -739,12 +905,13 @@ int fin_curve_written(Writer& w, int fin) {
 int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
   const Store_object& o = w.object(fin);
   const int curve = fin_curve_written(w, fin);
+  const bool made = w.made_fin_curve.count(fin) != 0;
   const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
-  const bool along_edge = along_fin == (o.properties[KN_SENSE].ints[0] == 1);
+  const bool along = made || along_fin == (o.properties[KN_SENSE].ints[0] == 1);
   const Store_object& c = w.object(curve);
   if (c.type == KT_TRIMMED) {
     // A piece given by the kernel runs along its basis.
-    if (!along_edge) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+    if (!along) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     curves.push_back({curve, '+'});
     curves.push_back({c.properties[0].ints[0], '+'});
     return w.index(K_ENTITY, curve);
@@ -752,10 +919,29 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
   double range[2];
   bool periodic = false;
   double a[3], b[3];
-  if (kernel_curve_range(w.store, curve, range, &periodic) != 0 || occt_curve_point(w.store, curve, range[0], a) != 0 ||
-      occt_curve_point(w.store, curve, range[1], b) != 0) {
+  if (made ? !made_spcurve_ends(w, c, range, a, b)
+           : kernel_curve_range(w.store, curve, range, &periodic) != 0 ||
+                 occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
     w.fail(KERNEL_EVALUATION_FAILED);
     return 0;
+  }
+  // The piece runs from the edge's start to its end: where the edge has
+  // two vertices, its way along the SP curve is the one that puts the
+  // curve's ends at them (the fin's sense and curve sense say the same of
+  // a body whose records agree).
+  bool along_edge = along;
+  if (!made) {
+    int edge = 0, sense = 0;
+    w.fin_of(fin, &edge, &sense);
+    const Writer::Edge_facts e = w.edge_of(edge);
+    double start[3], end[3];
+    if (e.start != 0 && e.end != 0 && e.start != e.end && kernel_vertex_point(w.store, e.start, start) &&
+        kernel_vertex_point(w.store, e.end, end)) {
+      auto apart = [](const double* p, const double* q) {
+        return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+      };
+      along_edge = apart(a, start) + apart(b, end) <= apart(a, end) + apart(b, start);
+    }
   }
   const int at = w.index(K_TRIM, fin);
   curves.push_back({-fin, '+'});
@@ -994,6 +1180,7 @@ void put_body(Writer& w, int body) {
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
   Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, int> place_on;  // a face's place in faces_on, an edge's in edges_on
   Flat_map<int, char> curve_sense;
   std::unordered_set<int> listed;  // the surfaces listed
   listed.reserve(parts.faces.size());
@@ -1006,7 +1193,9 @@ void put_body(Writer& w, int body) {
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     else {
       add_unique(surfaces, surface);
-      faces_on[surface].push_back(face);
+      std::vector<int>& on = faces_on[surface];
+      place_on[face] = static_cast<int>(on.size());
+      on.push_back(face);
     }
   }
   Flat_map<int, Edge_fins> fins_of;
@@ -1025,6 +1214,42 @@ void put_body(Writer& w, int body) {
     const Writer::Edge_facts e = w.edge_of(edge);
     const int curve = e.curve;
     const char sense = e.sense == 1 ? '+' : '-';
+    // An edge with a curve and a tolerance is written exact where its
+    // geometry meets to the kernel's accuracy, else tolerant in the file's
+    // form: no curve, an SP curve on each fin.
+    if (curve != 0 && w.object(edge).properties[KE_TOLERANCE].reals[0] > 0) {
+      const Edge_fins& ef = wire ? Edge_fins{} : fins_of[edge];
+      double worst = 0;
+      if (wire || !edge_needs_tolerance(w, edge, ef.along, ef.against,
+                                        w.object(edge).properties[KE_TOLERANCE].reals[0], &worst)) {
+        w.exact_edges.insert(edge);
+      } else {
+        w.made_tolerant[edge] = std::max(w.object(edge).properties[KE_TOLERANCE].reals[0], worst);
+        for (int fin : {ef.along, ef.against})
+          if (fin != 0) fin_curve[fin] = put_fin_curve(w, fin, curves);
+        continue;
+      }
+    }
+    if (curve != 0 && sense == '-' && w.object(curve).type == KT_TRIMMED) {
+      // A piece runs along its basis: an edge against one gets a piece
+      // made to run its way.
+      const int made = reversed_piece(w, curve);
+      if (made == 0) {
+        w.fail(KERNEL_TRANSMIT_NOT_VALID);
+        continue;
+      }
+      w.edge_curve[edge] = made;
+      bool added = false;
+      curve_sense.emplace(made, '+', &added);
+      if (added) {
+        curves.push_back({made, '+'});
+        curves.push_back({w.object(made).properties[0].ints[0], '+'});
+      }
+      std::vector<int>& on = edges_on[made];
+      place_on[edge] = static_cast<int>(on.size());
+      on.push_back(edge);
+      continue;
+    }
     if (curve != 0) {
       bool added = false;
       if (curve_sense.emplace(curve, sense, &added) != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
@@ -1033,7 +1258,9 @@ void put_body(Writer& w, int body) {
         const Store_object& c = w.object(curve);
         if (c.type == KT_TRIMMED) curves.push_back({c.properties[0].ints[0], '+'});
       }
-      edges_on[curve].push_back(edge);
+      std::vector<int>& on = edges_on[curve];
+      place_on[edge] = static_cast<int>(on.size());
+      on.push_back(edge);
     } else {
       const Edge_fins& ef = fins_of[edge];
       for (int fin : {ef.along, ef.against}) {
@@ -1129,6 +1356,7 @@ void put_body(Writer& w, int body) {
   for (std::size_t i = 0; i < shells.size(); ++i) {
     const std::vector<int>& faces = wire || acorn ? std::vector<int>{} : w.object(shells[i]).properties[0].ints;
     std::vector<int> wire_edges;
+    std::unordered_set<int> in_wire;
     int vertex = 0;
     if (wire || acorn) {
       for (int face : w.object(shells[i]).properties[0].ints)
@@ -1136,7 +1364,7 @@ void put_body(Writer& w, int body) {
           const Store_object& l = w.object(loop);
           for (int fin : l.properties[KL_FINS].ints) {
             const int edge = w.object(fin).properties[KN_EDGE].ints[0];
-            if (std::find(wire_edges.begin(), wire_edges.end(), edge) == wire_edges.end()) wire_edges.push_back(edge);
+            if (in_wire.insert(edge).second) wire_edges.push_back(edge);
           }
           if (acorn) vertex = l.properties[KL_VERTEX].ints[0];
         }
@@ -1162,7 +1390,8 @@ void put_body(Writer& w, int body) {
       const Store_object& face = w.object(faces[k]);
       const int surface = face.properties[KF_SURFACE].ints[0];
       const std::vector<int>& on = faces_on[surface];
-      const std::size_t pos = std::find(on.begin(), on.end(), faces[k]) - on.begin();
+      const int* place = place_on.find(faces[k]);
+      const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
       const int next = k + 1 < faces.size() ? w.index(K_ENTITY, faces[k + 1]) : 0;
       const int previous = k > 0 ? w.index(K_ENTITY, faces[k - 1]) : 0;
       const std::vector<int>& loops = face.properties[KF_LOOPS].ints;
@@ -1235,17 +1464,31 @@ void put_body(Writer& w, int body) {
   at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
   });
+  // A wire's edges by shell, in the body's order, and each one's place.
+  Flat_map<int, std::vector<int>> edges_of_shell;
+  Flat_map<int, int> place_in_shell;
+  if (wire)
+    for (int edge : parts.edges) {
+      std::vector<int>& same = edges_of_shell[shell_of_edge[edge]];
+      place_in_shell[edge] = static_cast<int>(same.size());
+      same.push_back(edge);
+    }
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
     const int edge = parts.edges[k];
     const Store_object& e = w.object(edge);
     int start = 0, end = 0;
     edge_vertices(edge, &start, &end);
     const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
-    const int curve = w.edge_of(edge).curve;
+    const bool made_tolerant = w.made_tolerant.count(edge) != 0;
+    const auto substitute = w.edge_curve.find(edge);
+    const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
     const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
-    const std::size_t pos = std::find(on.begin(), on.end(), edge) - on.begin();
+    const int* place = curve == 0 ? nullptr : place_on.find(edge);
+    const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
     const bool tolerant = curve == 0;
-    const double tolerance = e.properties[KE_TOLERANCE].reals[0];
+    const double tolerance = w.exact_edges.count(edge) ? 0.0
+                             : made_tolerant   ? w.made_tolerant[edge]
+                                               : e.properties[KE_TOLERANCE].reals[0];
     Fields f;
     f.d(0);
     f.p(attributes_head(w, edge));
@@ -1254,11 +1497,8 @@ void put_body(Writer& w, int body) {
     else f.null();
     f.p(fin_index(edge, ef.along, true));
     if (wire) {
-      const int shell = shell_of_edge[edge];
-      std::vector<int> same;
-      for (int other : parts.edges)
-        if (shell_of_edge[other] == shell) same.push_back(other);
-      const std::size_t s = std::find(same.begin(), same.end(), edge) - same.begin();
+      const std::vector<int>& same = *edges_of_shell.find(shell_of_edge[edge]);
+      const std::size_t s = static_cast<std::size_t>(*place_in_shell.find(edge));
       f.p(s > 0 ? w.index(K_ENTITY, same[s - 1]) : 0);
       f.p(s + 1 < same.size() ? w.index(K_ENTITY, same[s + 1]) : 0);
     } else {
@@ -1329,7 +1569,11 @@ void put_body(Writer& w, int body) {
     f.p(acorn ? back[0] : at);
     w.put(XT_VERTEX, w.index(K_ENTITY, vertex), std::move(f));
   }
-  // Geometry, chained.
+  // Geometry, chained; a fin's own piece is owned by the fin (the last
+  // fin, in the body's order, of a piece two fins share).
+  Flat_map<int, int> fin_of_node;
+  for (int fin : parts.fins)
+    if (auto it = fin_curve.find(fin); it != fin_curve.end()) fin_of_node[it->second] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
     const std::vector<int>* on = faces_on.find(s);
@@ -1344,8 +1588,7 @@ void put_body(Writer& w, int body) {
     const std::vector<int>* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
     int owner = on ? w.index(K_ENTITY, on->front()) : 0;
-    for (const auto& [fin, node] : fin_curve)
-      if (node == w.index(K_ENTITY, tag)) owner = w.index(K_ENTITY, fin);
+    if (const int* fin = fin_of_node.find(w.index(K_ENTITY, tag))) owner = w.index(K_ENTITY, *fin);
     curve_chain.push_back({w.index(K_ENTITY, tag), owner});
   }
   for (std::size_t k = 0; k < points.size(); ++k) {
@@ -1439,17 +1682,10 @@ void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>
     t.p(w.index(K_ENTITY, instances[k]));
     t.p(0);
     t.p(0);
-    bool rotation = false;
-    for (int a = 0; a < 9; ++a) {
-      t.f(r[a]);
-      rotation = rotation || r[a] != (a % 4 == 0 ? 1.0 : 0.0);
-    }
+    for (int a = 0; a < 9; ++a) t.f(r[a]);
     t.v(&r[9]);
     t.f(1);
-    const bool translation = r[9] != 0 || r[10] != 0 || r[11] != 0;
-    const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
-                       r[2] * (r[3] * r[7] - r[4] * r[6]);
-    t.d((translation ? 1 : 0) | (rotation ? 2 : 0) | (det < 0 ? 8 : 0));
+    t.d(xt_transform_flags(r.data()));
     t.null_vector();
     w.put(XT_TRANSFORM, w.index(K_TRANSFORM, instances[k]), std::move(t));
   }

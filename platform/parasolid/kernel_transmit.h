@@ -6,8 +6,10 @@
 // The files declare the modeller version 12.0 and its schema key
 // "SCH_1200000_12006", which every later kernel reads; their nodes have the
 // layouts of that schema.  Written: solid, sheet, wire and minimum bodies
-// with their regions, shells, faces, loops, fins, edges and vertices (a
-// tolerant edge keeps its curves on its fins), the points, curves and
+// with their regions, shells, faces, loops, fins, edges and vertices (an
+// edge with a tolerance is written exact where its curve lies on its faces
+// to the kernel's accuracy, else tolerant: no curve, an SP curve on each
+// fin, its fin's own or one made from the edge's curve), the points, curves and
 // surfaces of this kernel, assemblies with their instances and
 // transforms, and the attributes of the entities.
 

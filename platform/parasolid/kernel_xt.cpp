@@ -130,6 +130,15 @@ const int xt_class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1,
                                     {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
                                     {2, 2, 2, 2, 3, 6, 0, 0}};
 
+int xt_transform_flags(const double r[12]) {
+  bool rotation = false;
+  for (int a = 0; a < 9; ++a) rotation = rotation || r[a] != (a % 4 == 0 ? 1.0 : 0.0);
+  const bool translation = r[9] != 0 || r[10] != 0 || r[11] != 0;
+  const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
+                     r[2] * (r[3] * r[7] - r[4] * r[6]);
+  return (translation ? 1 : 0) | (rotation ? 2 : 0) | (det < 0 ? 8 : 0);
+}
+
 const char* xt_layout(int type) {
   // The layouts by node type, built once.
   struct By_type {

@@ -119,6 +119,12 @@ bool xt_same_text(const Xt_node& a, const Xt_node& b);
 extern const int xt_owner_classes[13];
 extern const int xt_class_actions[7][8];
 
+// The flags of a transform node for a matrix of this kernel (nine values
+// by rows, then the translation; no scale, no perspective): translation 1
+// when it moves, rotation 2 when its matrix is not the identity,
+// reflection 8 when the matrix turns space inside out.
+int xt_transform_flags(const double values[12]);
+
 // Makes the memory resource the default one while it lives: the nodes of
 // a transmit or receive come from one arena, released at once.  The
 // arena's blocks are kept when it ends, for the next arena to take again

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/file/gco_file.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -27,6 +28,8 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/gcoxt_child.h"
+#include "tests/support/gcoxt_fixtures.h"
+#include "tests/support/program_runs.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -729,3 +732,55 @@ TEST_F(Csg_replay_test, CsgfixHarmonisesTheOperandsFirst) {
     EXPECT_NEAR(volume_of(bodies), 8000 - kPi * 4 * 20, 1e-3) << csgfix;
   }
 }
+
+namespace {
+
+// One rotation record of each kind, as the read legs fill it (radius in
+// the second value, inner or first radius in the first, the third value
+// not the radius), built by the NX writer's primitive and written by the
+// GCO to Parasolid program and its transmit file imported: both solids
+// have the record's volume.
+TEST_F(Csg_replay_test, OneRotationRecordMakesTheSameSolidInBothWriters) {
+  namespace gf = gcoxt_fixtures;
+  struct Case {
+    const char* name;
+    int kind;
+    gf::P3 base, top;
+    double first, second, volume;
+    int (*make)(PROT&, tag_t*);
+  };
+  const Case cases[] = {
+      {"sphere", PSOL_SPHERE, {5, 6, 7}, {5, 6, 7}, 0, 4, 4 * kPi * 64 / 3,
+       [](PROT& p, tag_t* t) { return create_sphere_ug(p, t); }},
+      {"hollow cylinder", PSOL_CYLINDER, {0, 0, 0}, {0, 12, 16}, 2, 5, kPi * (25 - 4) * 20,
+       [](PROT& p, tag_t* t) { return create_cylinder_ug(p, t); }},
+      {"cone", PSOL_CONE, {0, 0, 0}, {0, 0, 9}, 3, 6, kPi * 9 * (9 + 18 + 36) / 3,
+       [](PROT& p, tag_t* t) { return create_cone_ug(p, t); }},
+      {"torus", PSOL_TORUS, {0, 0, 0}, {0, 0, 1}, 20, 5, 2 * kPi * kPi * 20 * 25,
+       [](PROT& p, tag_t* t) { return create_torus_ug(p, t); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    b.add_empty();
+    const int id = gf::add_rotation_primitive(b, c.kind, c.base, c.top, c.first, c.second);
+    const std::string dir = temp_path(std::string("both_") + std::to_string(c.kind));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(put_gco((dir + "/one.gco").c_str(), 1, b.slots(), b.count()), 0);
+    tag_t made = NULL_TAG;
+    ASSERT_EQ(c.make(prot_of(b, id), &made), 0);
+    EXPECT_NEAR(volume_of({body_of(made)}), c.volume, 1e-6 * c.volume);
+    Folder_run run = run_in_folder(GCOXT27_REAL_PATH, dir, dir + "/screen.txt",
+                                   {"one.gco", "one", "progress_file", "p.log"}, dir);
+    ASSERT_EQ(run.status, 0) << read_whole_file(dir + "/p.log");
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_create_list(&list), 0);
+    ASSERT_EQ(UF_PS_import_data((dir + "/one.xmt_txt").c_str(), list), 0);
+    tag_t written = NULL_TAG;
+    EXPECT_EQ(UF_MODL_ask_list_item(list, 0, &written), 0);
+    UF_MODL_delete_list(&list);
+    EXPECT_NEAR(volume_of({written}), c.volume, 1e-6 * c.volume);
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,43 @@ TEST_F(Csg_transforms_sample_test, ProgramWritesEveryTransformedSolid) {
   char row[80];
   std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", solids, solids, 0);
   EXPECT_NE(progress.find(row), std::string::npos) << progress;
+}
+
+// A translation whose instance count is past the bound (the largest
+// ints among them) is refused before a component is added: the solid
+// fails with the count named and the run ends 1, at once.
+TEST_F(Csg_transforms_sample_test, AnInstanceCountPastTheBoundFailsItsSolid) {
+  const std::string text = read_whole_file(sample_path());
+  const std::string once = ",2,1,0,,1,0,,";  // translation, count 1, its text, scale 1
+  const std::size_t at = text.find(once);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(text.find(once, at + 1), std::string::npos);
+  for (const char* count : {"2147483647", "-2147483648", "1001"}) {
+    SCOPED_TRACE(count);
+    std::string changed = text;
+    changed.replace(at, once.size(), std::string(",2,") + count + ",0,,1,0,,");
+    const std::string input = temp_path(std::string("count") + count + ".gco");
+    {
+      std::ofstream out(input, std::ios::binary);
+      out << changed;
+    }
+    std::string progress, written;
+    EXPECT_EQ(run_smart_sample(input, progress, written), 1) << progress;
+    std::filesystem::remove_all(temp_path("run"));
+    const std::string line = std::string("ERROR : Transform primitive ");
+    const std::size_t refused = progress.find(line);
+    ASSERT_NE(refused, std::string::npos) << progress;
+    EXPECT_NE(progress.find(std::string(" instance count ") + count + " outside -1000 to 1000\n", refused), std::string::npos)
+        << progress;
+    EXPECT_NE(progress.find("ERROR : in Transform creation\n"), std::string::npos) << progress;
+    // No component of the refused solid: the mirrored one alone brings its
+    // part in.
+    int added = 0;
+    for (std::size_t k = progress.find("INFO : Adding part "); k != std::string::npos;
+         k = progress.find("INFO : Adding part ", k + 1))
+      ++added;
+    EXPECT_EQ(added, 1) << progress;
+  }
 }
 
 }  // namespace

@@ -345,6 +345,53 @@ TEST_F(Nx_assembly_test, OccurrenceTagsStayThroughEditsBeneathThem) {
   EXPECT_GT(after.size(), before.size());
 }
 
+// Every occurrence of the tree in walk order with its instance and
+// prototype (the occurrence queries' whole answer).
+std::vector<std::vector<tag_t>> described(tag_t root) {
+  std::vector<std::vector<tag_t>> rows;
+  for (tag_t o : tree_of(root)) rows.push_back({o, UF_ASSEM_ask_inst_of_part_occ(o), UF_ASSEM_ask_prototype_of_occ(o)});
+  return rows;
+}
+
+// Components added one by one grow the tree in place where they can (a
+// child without instances of its own); the tree must be the one the
+// layer builds afresh from the instances, tags and all.
+TEST_F(Nx_assembly_test, ComponentsAddedOneByOneGiveTheTreeOfAWholeBuild) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  const double axes[6] = {1, 0, 0, 0, 1, 0};
+  auto add = [&](const char* file, const char* name, double z) {
+    const double origin[3] = {0, 0, z};
+    tag_t instance = NULL_TAG;
+    EXPECT_EQ(UF_ASSEM_add_part_to_assembly(top, file, "MODEL", name, origin, axes, -1, &instance, &status), 0);
+    UF_PART_free_load_status(&status);
+    // Asked at once, as a writer does before the next one.
+    EXPECT_NE(UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, instance), NULL_TAG) << name;
+    return instance;
+  };
+  // Leaves, a part with a child of its own, leaves again.
+  add("child.prt", "C4", 50);
+  add("sub.prt", "SUB2", 60);
+  add("child.prt", "C5", 70);
+  add("child.prt", "C6", 80);
+  const tag_t root = UF_ASSEM_ask_root_part_occ(top);
+  const std::vector<std::vector<tag_t>> grown = described(root);
+  // Each new leaf shows the child's bodies as C1 does.
+  const std::vector<tag_t> components = children_of(root);
+  ASSERT_EQ(components.size(), 7u);
+  const std::size_t bodies = objects_of(components[0]).size();
+  ASSERT_GT(bodies, 0u);
+  for (std::size_t k : {3u, 5u, 6u}) EXPECT_EQ(objects_of(components[k]).size(), bodies) << component(components[k]).name;
+  // Removing an instance builds every tree anew from the instances.
+  const tag_t extra = add("child.prt", "X", 90);
+  ASSERT_EQ(UF_ASSEM_remove_instance(extra), 0);
+  EXPECT_EQ(UF_ASSEM_ask_root_part_occ(top), root);
+  EXPECT_EQ(described(root), grown);
+}
+
 // The volume and centre of bodies (or occurrences) together, in
 // millimetres.
 struct Mass {

@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "parasolid/ps_csg.h"
 #include "parasolid/ps_primitives.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
@@ -307,12 +311,276 @@ TEST_F(Csg_solids, NullAndUnsupportedOperations) {
             std::string::npos);
   EXPECT_EQ(run_error_flag, 1);
 
+  // A feature addition's operand stays a gco id: the kernel entity that
+  // happens to carry that number as its tag (here an assembly) is left
+  // alone.
+  const int cls = KERNEL_ASSEMBLY_CLASS;
+  int assembly = 0, ifail = 0;
+  CREASS(&cls, &assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
   const int other = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
-  const int transform = gf::add_csg(b, {{0, other, 0}, {30, -1, 0}});
-  EXPECT_NE(create_csg_solid(b.block(), transform, bodies), 0);
-  EXPECT_NE(progress_text().find("Error - solid processing - unsupported operation 30\n"), std::string::npos);
+  const int hole = gf::add_csg(b, {{0, other, 0}, {100, -1, assembly}});
+  EXPECT_NE(create_csg_solid(b.block(), hole, bodies), 0);
+  EXPECT_NE(progress_text().find("Error - solid processing - unsupported operation 100\n"), std::string::npos);
   // Without filefail nothing of the failed history is handed out.
   EXPECT_TRUE(bodies.size() == 1u);
+  int types[3] = {0, 0, 0}, n_types = 0;
+  const int max_types = 3;
+  ENENTY(&assembly, &max_types, &n_types, types, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(types[1], KERNEL_CLASS_ASSEMBLY);
+}
+
+// A fillet or chamfer operation blends the GCO edge of its feature,
+// found on the body by its vertices; a chamfer's first offset lies on the
+// face whose loop runs along the edge.  The box is 40 x 30 x 20, the edge
+// the one along x on its top (z = 20) and front (y = 0) faces.
+TEST_F(Csg_solids, BlendOperationsRoundAndChamferTheirEdge) {
+  struct Case {
+    const char* name;
+    int code, type;  // the primitive: 23 fillet, 25 chamfer (type 1 or 2)
+    double first, second;
+    bool forward_on_top;
+    double volume, centre_y, centre_z;
+  };
+  const double pi = std::numbers::pi;
+  const double fillet_cut = (1 - pi / 4) * 9 * 40;
+  // The piece a round of radius 3 takes: its centroid r (10 - 3 pi) / (12 - 3 pi) from each face.
+  const double c = 3 * (10 - 3 * pi) / (12 - 3 * pi);
+  const double v0 = 24000;
+  auto centre = [&](double removed, double dy, double dz, int k) {
+    return k == 0 ? (v0 * 15 - removed * dy) / (v0 - removed) : (v0 * 10 - removed * (20 - dz)) / (v0 - removed);
+  };
+  const Case cases[] = {
+      {"fillet", 23, 0, 3, 0, true, v0 - fillet_cut, centre(fillet_cut, c, c, 0), centre(fillet_cut, c, c, 1)},
+      {"chamfer", 25, 1, 2, 0, true, v0 - 80, centre(80, 2.0 / 3, 2.0 / 3, 0), centre(80, 2.0 / 3, 2.0 / 3, 1)},
+      // Offset 2 on the top (along y), 3 down the front (along z).
+      {"two offsets", 25, 2, 2, 3, true, v0 - 120, centre(120, 2.0 / 3, 1, 0), centre(120, 2.0 / 3, 1, 1)},
+      {"two offsets, edge along the front", 25, 2, 2, 3, false, v0 - 120, centre(120, 1, 2.0 / 3, 0),
+       centre(120, 1, 2.0 / 3, 1)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {40, 30, 20}, 'g');
+    const int top = gf::add_plane(b, {0, 0, 20}, {0, 0, 1}), front = gf::add_plane(b, {0, 0, 0}, {0, -1, 0});
+    const double p0[3] = {0, 0, 20}, p1[3] = {40, 0, 20};
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int v[2] = {b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0), spec),
+                      b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1), spec)};
+    const int edge = b.count() + 2;
+    int faces[2] = {0, 0};
+    for (int f = 0; f < 2; ++f) {
+      FACE* face = create_face(CREATE_FACE_FULL, 0, f == 0 ? top : front, 1, 1, 1);
+      face->nedges[0] = 1;
+      face->edgeptr[0] = edge;
+      face->direction[0] = (f == 0) == k.forward_on_top ? 1 : -1;
+      faces[f] = b.add(GCO_FACE, face, spec);
+    }
+    ASSERT_EQ(b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 0, 2, faces, v), spec), edge);
+    const double at[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 1, &edge, 0, nullptr, nullptr, at, x, y);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, k.code);
+    if (k.code == PSOL_FILLET) p->primitive = create_pfill(GCO_PSOL_MODE, info, k.first, "r");
+    else p->primitive = create_pchmf(GCO_PSOL_MODE, info, k.type, k.first, "a", k.second, "b", 0, "0");
+    free_feature_info(&info);
+    const int feature = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{0, box, 0}, {k.code == PSOL_FILLET ? 11 : 13, -1, feature}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    EXPECT_NEAR(volume_mm3(bodies[0]), k.volume, 1e-6 * k.volume);
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre_list = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &bodies[0], &option, &accuracy, &area, &volume, &centre_list, &inertia, &ifail);
+    ASSERT_EQ(ifail, 0);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre_list, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[1] * 1e3, k.centre_y, 1e-6 * 40);
+    EXPECT_NEAR(g[2] * 1e3, k.centre_z, 1e-6 * 40);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
+// A draft tapers the GCO face of its feature (found on the body by its
+// plane) about the neutral plane through the feature's location square to
+// its pull direction; a shell takes its face away and leaves walls of the
+// thickness inside.  The box is 40 x 30 x 20.
+TEST_F(Csg_solids, DraftAndShellOperationsWorkOnTheirFace) {
+  struct Case {
+    const char* name;
+    int code;
+    gf::P3 point, normal;  // the face's plane
+    double volume, centre_x;
+  };
+  const double lean = 20 * std::tan(5 * std::numbers::pi / 180);  // at the top
+  const double wedge = 0.5 * 20 * lean * 30;
+  const Case cases[] = {
+      // The face x = 40 leans in by 5 degrees from the bottom up.
+      {"draft", PSOL_DRAFT, {40, 0, 0}, {1, 0, 0}, 24000 - wedge, (24000 * 20 - wedge * (40 - lean / 3)) / (24000 - wedge)},
+      // Open at the top: the inside 36 x 26 x 18 taken away.
+      {"shell", PSOL_SHELL, {0, 0, 20}, {0, 0, 1}, 24000 - 36 * 26 * 18, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {40, 30, 20}, 'g');
+    const int plane = gf::add_plane(b, k.point, k.normal);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int face = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, plane, 1, 1, 1), spec);
+    const int data = 0;
+    const double at[3] = {0, 0, 0}, pull[3] = {0, 0, 1}, y[3] = {1, 0, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &face, &data, at, pull, y);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, k.code);
+    if (k.code == PSOL_DRAFT) p->primitive = create_pdrft(GCO_PSOL_MODE, info, 5, "5");
+    else p->primitive = create_pshll(GCO_PSOL_MODE, info, -2, "-2", 0, "0");
+    free_feature_info(&info);
+    const int feature = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{0, box, 0}, {k.code == PSOL_DRAFT ? 12 : 14, -1, feature}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    EXPECT_NEAR(volume_mm3(bodies[0]), k.volume, 1e-6 * k.volume);
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre_list = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &bodies[0], &option, &accuracy, &area, &volume, &centre_list, &inertia, &ifail);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre_list, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[0] * 1e3, k.centre_x, 1e-6 * 40);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
+// An instance operation makes the feature an earlier operation subtracted
+// again at each further place of its pattern and subtracts those too: a
+// hole at (30, 0) in a 100 x 100 x 10 plate about the origin, turned about
+// z by a quarter turn, or stepped by 20 along y twice.
+TEST_F(Csg_solids, InstanceOperationsRepeatTheFeature) {
+  struct Case {
+    const char* name;
+    int type, count, x_count;
+    double angle, offset;
+    int holes;
+    double centre_x, centre_y;
+  };
+  const double pi = std::numbers::pi, hole = pi * 25 * 10, plate = 100000;
+  const Case cases[] = {
+      // A quarter turn anticlockwise about z: the second hole at (0, 30).
+      {"circular", 2, 2, 0, 90, 0, 2, -hole * 30 / (plate - 2 * hole), -hole * 30 / (plate - 2 * hole)},
+      {"rectangular", 1, 0, 3, 0, 20, 3, -3 * hole * 30 / (plate - 3 * hole), -hole * (0 + 20 + 40) / (plate - 3 * hole)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    b.add_empty();
+    const int slab = gf::add_block_primitive(b, {-50, -50, 0}, {100, 100, 10}, 'g');
+    const int cylinder = gf::add_rotation_primitive(b, PSOL_CYLINDER, {30, 0, -1}, {30, 0, 11}, 0, 5, 'g');
+    const double at[3] = {0, 0, 0};
+    const double axis[3] = {0, 0, 1}, along[3] = {0, 1, 0}, across[3] = {-1, 0, 0}, x[3] = {1, 0, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, at,
+                                             c.type == 2 ? axis : along, c.type == 2 ? x : across);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_INSTANCE);
+    p->primitive = create_pinst(GCO_PSOL_MODE, info, c.type, c.count, "n", c.x_count, "x", 1, "y", 0, "0", c.angle,
+                                "a", c.offset, "o", 0, "0");
+    free_feature_info(&info);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int pattern = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{3, slab, cylinder}, {107, cylinder, pattern}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    const double expected = plate - c.holes * hole;
+    EXPECT_NEAR(volume_mm3(bodies[0]), expected, 1e-6 * expected);
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre_list = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &bodies[0], &option, &accuracy, &area, &volume, &centre_list, &inertia, &ifail);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre_list, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[0] * 1e3, c.centre_x, 1e-6 * 100);
+    EXPECT_NEAR(g[1] * 1e3, c.centre_y, 1e-6 * 100);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
+// A transform operation: the operand's body with the copies its transform
+// primitive places, united where they meet; a scale replaces the body.
+TEST_F(Csg_solids, TransformOperationsPlaceCopies) {
+  struct Case {
+    const char* name;
+    int type, count;
+    double scale;
+    std::array<double, 12> matrix;
+    std::array<double, 4> frame;  // the primitive's origin x and its x axis turned about z (degrees)
+    std::size_t bodies;
+    double volume, centre_x;
+  };
+  const Case cases[] = {
+      // Two further boxes along x, touching: one body 30 long.
+      {"translation", 2, 2, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0}, {0, 0, 0, 0}, 1, 3000, 15},
+      // The same step apart: three bodies.
+      {"translation apart", 2, 2, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, {0, 0, 0, 0}, 3, 3000, 25},
+      // The step along the primitive's own x axis, turned to y: 10 along y.
+      {"translation in its frame", 2, 1, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, {0, 0, 0, 90}, 2, 2000, 5},
+      // A half turn about the frame's z axis at x = 15: a copy at 20..30.
+      {"rotation", 1, 1, 1, {-1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0}, {15, 0, 0, 0}, 2, 2000, 15},
+      // Mirrored in the plane x = 10 (point, two vectors in the plane).
+      {"mirror", 4, 1, 1, {10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0}, 1, 2000, 10},
+      // Doubled about the origin: the box alone, 20 wide.
+      {"scale", 3, 1, 2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0}, 1, 8000, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+    FEATURE_INFO* info = create_feature_info(0);
+    const double turn = c.frame[3] * std::numbers::pi / 180;
+    info->location[0] = c.frame[0];
+    info->x_dir[0] = std::cos(turn);
+    info->x_dir[1] = std::sin(turn);
+    info->y_dir[0] = -std::sin(turn);
+    info->y_dir[1] = std::cos(turn);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_TRANSFORM);
+    p->primitive = create_ptransf(GCO_PSOL_MODE, info, c.type, c.count, "1", c.scale, "1", c.matrix.data());
+    free_feature_info(&info);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int transform = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{30, box, transform}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    EXPECT_EQ(bodies.size(), c.bodies);
+    double volume = 0, moment = 0;
+    for (int body : bodies) {
+      EXPECT_TRUE(psb::check_tokens(body).empty());
+      const double v = volume_mm3(body);
+      volume += v;
+      double box_of[6];
+      int ifail = 0;
+      ENBXEN(&body, box_of, &ifail);
+      moment += v * (box_of[0] + box_of[3]) / 2 * run_settings.scale;
+    }
+    EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(moment / volume, c.centre_x, 1e-6 * 10);
+    for (int body : bodies) {
+      int ifail = 0;
+      DELENT(&body, &ifail);
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "parasolid/ps_frustrum.h"
 #include "platform/parasolid/kernel_transmit.h"
+#include "tests/parasolid_write/golden_header.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -94,7 +96,12 @@ std::vector<std::string> between(const std::vector<std::string>& lines, const st
   return out;
 }
 
+// The header names the program and the run (a fixed clock, a user set):
+// the machine's values as the golden header holds them.
 TEST_F(Frustrum, TransmitHeaderMatchesTheGoldenHeader) {
+  const Fixed_clock clock(test_local_time(2024, 3, 5, 14, 7, 9, 2));
+  Scoped_env env;
+  env.set("USER", "tester");
   // A key relative to the folder the run stands in.
   fs::create_directories(temp_path("Sub"));
   const fs::path here = fs::current_path();
@@ -106,7 +113,7 @@ TEST_F(Frustrum, TransmitHeaderMatchesTheGoldenHeader) {
   ASSERT_EQ(opened, PS_FR_OK);
   ASSERT_EQ(closed, PS_FR_OK);
   const std::string text = read_whole_file(temp_path("Sub/part.xmt_txt"));
-  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/parasolid/transmit_header.txt", text);
+  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/parasolid/transmit_header.txt", golden_header_form(text, false));
 }
 
 TEST_F(Frustrum, FixedHeaderLinesHaveEightyColumns) {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "parasolid/ps_primitives.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
@@ -79,6 +82,21 @@ TEST_F(Primitive_solids, EveryKindHasItsClosedFormVolume) {
        pi / 2 * (400 - 100) * 5},
       {"pipe", [](Test_block& b) { return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 40, 0})}, 4); },
        pi * 16 * 50},
+      // A line then a quarter circle of radius 10: the B-rep route cannot
+      // follow it, the kernel's pipe builder does.
+      {"bent pipe",
+       [](Test_block& b) {
+         return pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 0, 0}), pf::add_arc(b, {30, 10, 0}, 10, -pi / 2, 0)},
+                             2);
+       },
+       pi * 4 * (30 + 5 * pi)},
+      // A 10 x 10 square at x 20 to 30 swept a quarter turn about z.
+      {"sweep along a guide",
+       [](Test_block& b) {
+         const std::vector<int> square = pf::add_polygon(b, {{20, 0, 0}, {30, 0, 0}, {30, 0, 10}, {20, 0, 10}});
+         return pf::add_guide_sweep(b, {{{square}}}, xz_frame, {pf::add_arc(b, {0, 0, 0}, 25, 0, pi / 2)});
+       },
+       100 * 25 * pi / 2},
       {"prism",
        [](Test_block& b) {
          return pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, 0, 30);
@@ -195,6 +213,53 @@ TEST_F(Primitive_solids, ExtraSweepBodiesAreDeleted) {
   EXPECT_NE(progress_text().find("ERROR : > 1 solid prism primitive"), std::string::npos) << progress_text();
   EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 1);
   EXPECT_NEAR(psb::volume_of(body, 1 - 1e-9), 6000 / 1e9, 6e-12);
+}
+
+// A prism limited by a plane among the faces of its feature information:
+// a start kind replaces the first limit, an end kind the second, another
+// kind the nearer one, and an oblique plane cuts the prism slanted.  The
+// prism is the 20 x 10 rectangle swept from 0 to 30 along z.
+TEST_F(Primitive_solids, PrismLimitPlanesCutTheSweep) {
+  struct Case {
+    const char* name;
+    pf::P3 point, normal;
+    int kind;
+    double volume, centre_z;  // mm3, mm
+  };
+  const Case cases[] = {
+      {"start kind", {0, 0, 5}, {0, 0, 1}, 3, 20.0 * 10 * 25, 17.5},
+      {"end kind", {0, 0, 12}, {0, 0, -1}, 6, 20.0 * 10 * 12, 6},
+      {"nearer end", {0, 0, 28}, {0, 0, 1}, 0, 20.0 * 10 * 28, 14},
+      {"start kind below the sweep", {0, 0, -4}, {0, 0, 1}, 4, 20.0 * 10 * 34, 13},
+      // z = 10 - y: the kept part above it, z from 10 - y to 30.
+      {"oblique", {0, 0, 10}, {0, 1, 1}, 0, 20.0 * (200 + 50), 10.0 * (9000 - 1000.0 / 3) / 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    b.add_empty();
+    const int plane = gf::add_plane(b, c.point, c.normal);
+    const int id = pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, 0, 30);
+    auto* prism = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[id].entity)->primitive);
+    free_feature_info(&prism->finfo);
+    const double at[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    prism->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &plane, &c.kind, at, x, y);
+    int body = 0;
+    ASSERT_EQ(create_primitive_body(b.block(), id, &body), 0) << progress_text();
+    EXPECT_TRUE(psb::check_tokens(body).empty());
+    EXPECT_NEAR(psb::volume_of(body, 1 - 1e-9) * 1e9, c.volume, 1e-6 * c.volume) << progress_text();
+    const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+    const double accuracy = 1 - 1e-9;
+    int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+    MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+    ASSERT_EQ(ifail, 0);
+    double g[3] = {0, 0, 0};
+    const int first = 1, three = 3;
+    GTRLLI(&centre, &first, &three, g, &ifail);
+    EXPECT_NEAR(g[2] * 1e3, c.centre_z, 1e-6 * 30);
+    EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 1);
+    DELENT(&body, &ifail);
+  }
 }
 
 }  // namespace

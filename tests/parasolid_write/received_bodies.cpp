@@ -10,8 +10,12 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
+#include "tests/support/kernel/transmit_checker.h"
+#include "tests/support/platform/test_files.h"
 
 int received_part(const std::string& path, std::string* reason) {
+  // Every file received keeps the format's rules.
+  EXPECT_EQ(transmit_checker::check(read_whole_file(path)), std::vector<std::string>{}) << path;
   kernel_session_start(KERNEL_STANDALONE);
   const Kernel_frustrum table = ps_frustrum_table();
   EXPECT_EQ(PK_SESSION_register_frustrum(&table), 0);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Starts the session and receives the file (path ending ".xmt_txt"): the
+// Starts the session and receives the file (path ending ".xmt_txt"), which
+// the transmit checker must find without fault: the
 // received part's tag, 0 when the receive refuses it (*reason says why).
 // The session runs until stop_kernel().
 int received_part(const std::string& path, std::string* reason);

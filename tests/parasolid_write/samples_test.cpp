@@ -30,6 +30,7 @@
 #include "tests/parasolid_write/received_bodies.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/gcoxt_fixtures.h"
+#include "tests/support/kernel/transmit_checker.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/test_env.h"
 
@@ -68,6 +69,7 @@ TEST_F(Samples, CsgSampleIsReceivedAsItsThreeSolids) {
   std::string reason;
   const std::vector<int> bodies = received_bodies(dir + "/csg.xmt_txt", &reason);
   ASSERT_EQ(bodies.size(), 3u) << reason;
+  EXPECT_EQ(transmit_checker::check(read_whole_file(dir + "/csg.xmt_txt")), std::vector<std::string>{});
   std::vector<double> volumes;
   for (int body : bodies) {
     EXPECT_TRUE(psb::check_tokens(body).empty());
@@ -77,6 +79,32 @@ TEST_F(Samples, CsgSampleIsReceivedAsItsThreeSolids) {
   std::sort(volumes.begin(), volumes.end());
   std::sort(expected.begin(), expected.end());
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]);
+}
+
+// The CSG samples written by gcoxt27: every file it writes keeps the
+// format's rules (edges exact where their faces meet exactly, tolerant
+// ones with an SP curve on each fin and no curve of their own, pieces of
+// curves along their basis) and is received again by the kernel layer with
+// checked bodies.
+TEST_F(Samples, CsgSampleFilesKeepTheFormatsRules) {
+  for (const std::string sample : {"parasolid/csg.gco", "nx/csg_primitives.gco"}) {
+    SCOPED_TRACE(sample);
+    const std::string dir = temp_path("run_" + std::to_string(sample.size()));
+    fs::create_directories(dir);
+    fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/" + sample, dir + "/in.gco");
+    Folder_run run = run_in_folder(GCOXT27_PATH, dir, temp_path("screen.txt"),
+                                   {"in.gco", "out", "progress_file", "p.log"}, dir);
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << read_whole_file(dir + "/p.log");
+    const std::string file = read_whole_file(dir + "/out.xmt_txt");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(transmit_checker::check(file), std::vector<std::string>{});
+    EXPECT_GT(transmit_checker::node_counts(file)[16], 0);
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(dir + "/out.xmt_txt", &reason);
+    ASSERT_FALSE(bodies.empty()) << reason;
+    for (int body : bodies) EXPECT_TRUE(psb::check_tokens(body).empty()) << body;
+    stop_kernel();
+  }
 }
 
 }  // namespace
@@ -200,6 +228,7 @@ TEST_F(Samples, StructureModelPlacesEveryMember) {
     for (std::size_t at = 0; (at = progress.find(" instance ", at)) != std::string::npos; ++at) ++placed;
     EXPECT_EQ(placed, assembly ? 3u + 2u * (3u + 1u) : 3u + 2u * 3u) << progress;
     std::string reason;
+    EXPECT_EQ(transmit_checker::check(read_whole_file(dir + "/" + out + ".xmt_txt")), std::vector<std::string>{});
     const int part = received_part(dir + "/" + out + ".xmt_txt", &reason);
     ASSERT_GT(part, 0) << reason;
     const std::vector<int> bodies = bodies_of_part(part);

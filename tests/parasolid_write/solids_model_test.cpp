@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,19 @@
 #include "gco/records/facet_solids.h"
 #include "tests/support/facet_solid_fixtures.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/parasolid_write/golden_header.h"
 #include "tests/support/kernel/transmit_checker.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/test_env.h"
 
 namespace {
+
+// The user the header of a child's file names: USER, else LOGNAME.
+std::string user_name() {
+  for (const char* name : {"USER", "LOGNAME"})
+    if (const char* value = std::getenv(name); value && value[0]) return value;
+  return "unknown";
+}
 
 namespace fs = std::filesystem;
 
@@ -90,7 +99,9 @@ TEST_F(Solids_model, ReachesTheTransmitFileBodyByBody) {
   std::string header = read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/parasolid/transmit_header.txt");
   header.replace(header.find("KEY=Sub/Part;"), 13, "KEY=solids;");
   header.replace(header.find("FILE=Sub/part.xmt_txt;"), 22, "FILE=solids.xmt_txt;");
-  const std::string text = read_whole_file(dir + "/solids.xmt_txt");
+  header.replace(header.find("USER=tester;"), 12, "USER=" + user_name() + ";");
+  header.replace(header.find("DATE=2024-03-05T14:07:09;"), 25, "DATE=@DATE@;");
+  const std::string text = golden_header_form(read_whole_file(dir + "/solids.xmt_txt"), true);
   EXPECT_EQ(text.substr(0, header.size()), header);
 
   std::size_t primitives = 0;

@@ -1,6 +1,8 @@
 // Entities of the GCO to Parasolid writer's tests.
 #include "tests/support/gcoxt_fixtures.h"
 
+#include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "gco/access/attribute_access.h"
@@ -36,7 +38,15 @@ int add_point(Test_block& b, const P3& p, char usage) {
 int add_rotation_primitive(Test_block& b, int kind, const P3& base, const P3& top, double first, double second,
                            char usage) {
   FEATURE_INFO* info = create_feature_info(0);
-  PROT* r = create_prot(GCO_PSOL_MODE, info, base.data(), top.data(), first, "r1", 0.0, "v", second, "r2");
+  // A cylinder's and a cone's height is the third value; the others leave
+  // it unused.
+  double height = 0;
+  if (kind == PSOL_CYLINDER || kind == PSOL_CONE)
+    height = std::hypot(top[0] - base[0], top[1] - base[1], top[2] - base[2]);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.16g", height);
+  PROT* r = create_prot(GCO_PSOL_MODE, info, base.data(), top.data(), first, "r1", second, "r2", height,
+                        height > 0 ? text : "0.0");
   free_feature_info(&info);
   return add_primitive(b, kind, r, usage);
 }

@@ -17,8 +17,9 @@ using P3 = std::array<double, 3>;
 int add_point(Test_block& b, const P3& p, char usage = 'n');
 
 // A sphere, cylinder, cone or torus primitive (kinds 1, 3, 4, 5): the base
-// or centre point, the top or axis point, the inner or first radius and
-// the outer or second radius.
+// or centre point, the top or axis point, the inner or first radius
+// (`value1`) and the outer or second radius (`value2`); a cylinder's or
+// cone's height (`value3`) is the axis length.
 int add_rotation_primitive(Test_block& b, int kind, const P3& base, const P3& top, double first, double second,
                            char usage = 'n');
 // A block primitive at the corner along the axes x, y, z with the lengths.

@@ -240,6 +240,18 @@ int add_prism(Test_block& b, const std::vector<Contour_solid>& solids, const std
   return b.add(GCO_PRIMSOL, p);
 }
 
+int add_guide_sweep(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+                    const std::vector<int>& guides) {
+  CONT_DEF* contour = contour_of(solids, frame);
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+  p->primitive = create_pswgd(GCO_PSOL_MODE, info, contour, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0",
+                              static_cast<int>(guides.size()), guides.data(), -1, -1);
+  free_feature_info(&info);
+  free_cont_def(&contour);
+  return b.add(GCO_PRIMSOL, p);
+}
+
 int add_vase(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
              const P3& axis_point, const P3& axis_direction, double a1, double a2) {
   CONT_DEF* contour = contour_of(solids, frame);

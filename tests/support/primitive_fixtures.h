@@ -91,6 +91,9 @@ int add_prism(Test_block& b, const std::vector<Contour_solid>& solids, const std
               const P3& direction, double start, double end, int mode = 1);
 // A rotational sweep of the contour solids about the axis from angle a1
 // to a2 (radians).
+// A sweep of the contour solids along the guide curves (primitive code 27).
+int add_guide_sweep(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+                    const std::vector<int>& guides);
 int add_vase(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
              const P3& axis_point, const P3& axis_direction, double a1, double a2);
 

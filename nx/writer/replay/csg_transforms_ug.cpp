@@ -18,6 +18,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -203,15 +204,60 @@ int link_occurrence(tag_t part, tag_t occurrence, tag_t xform, tag_t* linked) {
   return 0;
 }
 
+// A body's box, widened well past the kernel's tolerance: bodies whose
+// boxes keep apart cannot unite.  known false when the box is not known
+// (an occurrence, say), which never keeps bodies apart.
+struct Box {
+  double b[6] = {0, 0, 0, 0, 0, 0};
+  bool known = false;
+};
+
+Box box_of(tag_t body) {
+  Box box;
+  box.known = UF_MODL_ask_bounding_box(body, box.b) == 0;
+  if (!box.known) return box;
+  double span = 0;
+  for (int k = 0; k < 3; ++k) span = std::max(span, box.b[k + 3] - box.b[k]);
+  const double margin = 0.1 + 1e-6 * span;
+  for (int k = 0; k < 3; ++k) {
+    box.b[k] -= margin;
+    box.b[k + 3] += margin;
+  }
+  return box;
+}
+
+bool apart(const Box& a, const Box& b) {
+  if (!a.known || !b.known) return false;
+  for (int k = 0; k < 3; ++k)
+    if (a.b[k + 3] < b.b[k] || b.b[k + 3] < a.b[k]) return true;
+  return false;
+}
+
+void widen(Box& a, const Box& b) {
+  a.known = a.known && b.known;
+  for (int k = 0; k < 3; ++k) {
+    a.b[k] = std::min(a.b[k], b.b[k]);
+    a.b[k + 3] = std::max(a.b[k + 3], b.b[k + 3]);
+  }
+}
+
 // Each body not united yet united with every later one not united yet;
-// the tools that unite leave the list.
+// the tools that unite leave the list.  A pair whose boxes keep apart is
+// not tried (the union would refuse it): instances that do not meet cost
+// no kernel call each.
 void implicit_union(std::vector<tag_t>& bodies) {
   const std::size_t before = bodies.size();
   std::vector<bool> gone(bodies.size(), false);
+  std::vector<Box> boxes;
+  for (tag_t b : bodies) boxes.push_back(box_of(b));
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     if (gone[i]) continue;
+    Box united = boxes[i];
     for (std::size_t j = i + 1; j < bodies.size(); ++j)
-      if (!gone[j] && UF_MODL_unite_bodies(bodies[i], bodies[j]) == 0) gone[j] = true;
+      if (!gone[j] && !apart(united, boxes[j]) && UF_MODL_unite_bodies(bodies[i], bodies[j]) == 0) {
+        gone[j] = true;
+        widen(united, boxes[j]);
+      }
   }
   std::vector<tag_t> kept;
   for (std::size_t i = 0; i < bodies.size(); ++i)
@@ -303,6 +349,13 @@ int link_transform_primitive(const char* part_path, HEntity_definition* slots, i
   if (!t) return -1;
   const int type = t->transform_type;
   if (diags()) log_debug("<FEAT> : Transform primitive type = %s\n", transform_name(type));
+  // Each instance is a component with linked bodies: a count past the
+  // bound is no pattern to replay (and its absolute value may not fit).
+  if (type != kScale && type != kMirror && (t->count < -max_transform_instances || t->count > max_transform_instances)) {
+    log_error("ERROR : Transform primitive %d instance count %d outside -%d to %d\n", primitive, t->count,
+              max_transform_instances, max_transform_instances);
+    return -1;
+  }
   const tag_t part = current_part(part_path);
   if (part == NULL_TAG) return -1;
   if (ditto <= 0 || ditto >= num_ents || !slots[ditto].entity) return -1;
@@ -331,7 +384,7 @@ int link_transform_primitive(const char* part_path, HEntity_definition* slots, i
   log_write("INFO : Adding part %s to part %s\n", entry->part_file.c_str(), part_path);
 
   // 1. Instances.
-  const int instances = type == kScale || type == kMirror ? 1 : std::abs(t->count) + 1;
+  const int instances = type == kScale || type == kMirror ? 1 : std::abs(t->count) + 1;  // bounded above
   // 2. The mirror plane.
   tag_t plane = NULL_TAG;
   if (type == kMirror) {

@@ -27,7 +27,11 @@ int link_ditto_bodies(const char* part_path, HEntity_definition* slots, int num_
 // coordinate system) with their solids linked, scales and mirrors as the
 // imported solids scaled about the fixed point or followed by their
 // mirrors.  The bodies after the implicit union in *bodies; the status of
-// the last step, or -1 when no body results.
+// the last step, or -1 when no body results.  A rotation or translation
+// whose instance count lies outside +-max_transform_instances is refused
+// before anything is made ("ERROR : Transform primitive %d instance count
+// %d outside -%d to %d\n", -1).
+constexpr int max_transform_instances = 1000;
 int link_transform_primitive(const char* part_path, HEntity_definition* slots, int num_ents, int ditto, int primitive,
                              std::vector<tag_t>* bodies);
 

@@ -74,9 +74,26 @@ void get_ug_colour(int system, int value, int& index) {
   }
 }
 
-int set_colour_palette(HEntity_definition* slots, int count) {
+namespace {
+
+// The slots a pass walks: every one, or those listed that lie in the block.
+std::vector<int> walked(int count, const std::vector<int>* only) {
+  std::vector<int> ids;
+  if (!only) {
+    for (int i = 0; i < count; ++i) ids.push_back(i);
+    return ids;
+  }
+  for (int i : *only)
+    if (i >= 0 && i < count) ids.push_back(i);
+  return ids;
+}
+
+}  // namespace
+
+int set_colour_palette(HEntity_definition* slots, int count, const std::vector<int>* only) {
   std::vector<Distinct> colours;
-  for (int i = 0; i < count; ++i) {
+  const std::vector<int> ids = walked(count, only);
+  for (int i : ids) {
     if (slots[i].he_id < 0 || !slots[i].header || !entity_mask_passes(slots[i])) continue;
     int system = 0, value = 0;
     if (get_colour_attribute(slots, i, &system, &value) != 0) continue;
@@ -177,12 +194,12 @@ int set_colour_palette(HEntity_definition* slots, int count) {
     if (status != 0) log_error("Error %d Setting Colour %d - %s\n", status, l, message_of(status).c_str());
   }
   if (print) log_info("----------------------------------\n");
-  return map_entity_colours(slots, count);
+  return map_entity_colours(slots, count, only);
 }
 
-int map_entity_colours(HEntity_definition* slots, int count) {
+int map_entity_colours(HEntity_definition* slots, int count, const std::vector<int>* only) {
   int sum = 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i : walked(count, only)) {
     if (slots[i].he_id < 0 || !slots[i].header || !entity_mask_passes(slots[i])) continue;
     if (gco_dispatch_type(slots[i].header->entity_type) == GCO_FACE) continue;
     int system = 0, value = 0;

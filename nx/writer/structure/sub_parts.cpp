@@ -467,7 +467,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     }
     opened = true;
     GCO_block_struct& source = have_copy ? copy : block;
-    set_colour_palette(source.gco_data, source.num_ents);
+    set_colour_palette(source.gco_data, source.num_ents, have_copy ? nullptr : &ids);
     // The sub-part's solids go through a file of their own.
     finish_solid_part();
     std::vector<int> writes;

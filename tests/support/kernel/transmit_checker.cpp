@@ -2,6 +2,8 @@
 // Reference (text form, the node layouts of the schema the files declare).
 #include "tests/support/kernel/transmit_checker.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -105,6 +107,14 @@ const std::map<int, std::vector<Field>>& nodes() {
 const std::set<int> with_node_id = {11, 13, 14, 15, 16, 18, 19, 29, 30, 31, 32, 50, 51, 52, 53, 54, 67, 68, 81,
                                     124, 133, 134, 137};
 
+// One field value as read: a number, a null ('?') or a character.
+struct Value {
+  double x = 0;
+  bool null = false;
+  char c = 0;
+};
+using Node_values = std::map<int, std::vector<Value>>;  // by index, vectors as three values (or one null)
+
 struct Reader {
   const std::string& s;
   std::size_t at = 0;
@@ -145,6 +155,8 @@ struct Reader {
 };
 
 // The faults of the file, and the type of each node read by its index.
+void check_rules(const std::map<int, int>& type_of, const Node_values& values, std::vector<std::string>& faults);
+
 std::vector<std::string> checked(const std::string& file, std::map<int, int>& type_of) {
   std::vector<std::string> faults;
   // The header.
@@ -187,6 +199,7 @@ std::vector<std::string> checked(const std::string& file, std::map<int, int>& ty
   std::set<int> plane_curves;
   std::vector<std::pair<int, int>> id_of;  // (node, id)
   bool terminated = false;
+  Node_values values;
   while (!r.failed && r.at < data.size()) {
     double type = 0, index = 0, count = 0;
     if (!r.number(&type)) break;
@@ -206,6 +219,7 @@ std::vector<std::string> checked(const std::string& file, std::map<int, int>& ty
     if (!r.number(&index) || index < 1) r.fault("a bad index");
     if (type_of.empty() && index != 1) r.fault("a root other than index 1");
     if (!type_of.emplace(static_cast<int>(index), static_cast<int>(type)).second) r.fault("an index twice");
+    std::vector<Value>& kept = values[static_cast<int>(index)];
     for (std::size_t k = 0; k < fields.size() && !r.failed; ++k) {
       const Field& field = fields[k];
       const int repeat = field.many ? static_cast<int>(count) : 1;
@@ -216,18 +230,27 @@ std::vector<std::string> checked(const std::string& file, std::map<int, int>& ty
           case 'l':
             if (r.at >= data.size()) r.fault("a character expected");
             else if (field.kind == 'l' && data[r.at] != 'T' && data[r.at] != 'F') r.fault("a bad logical");
+            if (r.at < data.size()) kept.push_back(Value{0, false, data[r.at]});
             ++r.at;
             break;
           case 'v':
-            if (!r.question())
-              for (int j = 0; j < 3; ++j) r.number(&x);
+            if (r.question()) {
+              for (int j = 0; j < 3; ++j) kept.push_back(Value{0, true, 0});
+            } else {
+              for (int j = 0; j < 3; ++j) {
+                r.number(&x);
+                kept.push_back(Value{x, false, 0});
+              }
+            }
             break;
           default:
             if (r.question()) {
               if (field.kind == 'p') r.fault("a null pointer");
+              kept.push_back(Value{0, true, 0});
               break;
             }
             r.number(&x);
+            kept.push_back(Value{x, false, 0});
             if (field.kind == 'p' && x != 0) pointers.push_back({static_cast<int>(index), static_cast<int>(x), field.to});
             if (field.kind == 'p' && type == 137 && k == 8) plane_curves.insert(static_cast<int>(x));
             if (k == 0 && field.kind == 'd' && with_node_id.count(static_cast<int>(type)))
@@ -249,7 +272,127 @@ std::vector<std::string> checked(const std::string& file, std::map<int, int>& ty
     if (id == 0) faults.push_back("node " + std::to_string(node) + " without an id");
     else if (!ids.emplace(id, node).second) faults.push_back("id " + std::to_string(id) + " twice");
   }
+  if (faults.empty()) check_rules(type_of, values, faults);
   return faults;
+}
+
+using Vec = std::array<double, 3>;
+
+// The rules between nodes: tolerant edges and their fins' SP curves,
+// trimmed curves, the flags of transforms and the actions of attribute
+// definitions.
+void check_rules(const std::map<int, int>& type_of, const Node_values& values, std::vector<std::string>& faults) {
+  auto type = [&](double index) {
+    auto t = type_of.find(static_cast<int>(index));
+    return t == type_of.end() ? 0 : t->second;
+  };
+  auto field = [&](double index, std::size_t k) -> const Value& {
+    static const Value none{0, true, 0};
+    auto n = values.find(static_cast<int>(index));
+    return n == values.end() || k >= n->second.size() ? none : n->second[k];
+  };
+  auto x = [&](double index, std::size_t k) { return field(index, k).x; };
+  auto vec = [&](double index, std::size_t k) { return Vec{x(index, k), x(index, k + 1), x(index, k + 2)}; };
+  auto name = [](const char* what, int index) { return std::string(what) + " " + std::to_string(index); };
+  auto distance = [](const Vec& a, const Vec& b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  };
+  auto cross = [](const Vec& a, const Vec& b) {
+    return Vec{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  // The point of a line, circle or ellipse at a parameter (false for other
+  // curves).
+  auto curve_point = [&](double index, double t, Vec* p) {
+    const int kind = type(index);
+    if (kind == 30) {
+      const Vec a = vec(index, 7), d = vec(index, 10);
+      for (int i = 0; i < 3; ++i) (*p)[i] = a[i] + t * d[i];
+      return true;
+    }
+    if (kind != 31 && kind != 32) return false;
+    const Vec c = vec(index, 7), n = vec(index, 10), u = vec(index, 13), v = cross(n, u);
+    const double a = x(index, 16), b = kind == 31 ? a : x(index, 17);
+    for (int i = 0; i < 3; ++i) (*p)[i] = c[i] + a * std::cos(t) * u[i] + b * std::sin(t) * v[i];
+    return true;
+  };
+  auto vertex_point = [&](double vertex, Vec* p) {
+    if (type(vertex) != 18 || type(x(vertex, 5)) != 29) return false;
+    *p = vec(x(vertex, 5), 5);
+    return true;
+  };
+  // The actions of the attribute classes 1 to 7 on rotate, scale,
+  // translate, reflect, split, merge, transfer and change (0 do nothing,
+  // 1 delete, 2 transform, 3 propagate, 5 keep equal, 6 combine).
+  static const int actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+                                    {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
+                                    {2, 2, 2, 2, 3, 6, 0, 0}};
+  for (const auto& [index, kind] : type_of) {
+    const double at = index;
+    if (kind == 16) {
+      const bool tolerant = !field(at, 2).null;
+      const double curve = x(at, 6);
+      if (tolerant && curve != 0) faults.push_back(name("tolerant edge", index) + " has a curve");
+      if (!tolerant && curve == 0) faults.push_back(name("exact edge", index) + " has no curve");
+      const double along = x(at, 3), against = x(along, 5);
+      Vec start{}, end{};
+      const bool ends = vertex_point(x(against, 4), &start) && vertex_point(x(along, 4), &end) &&
+                        x(against, 4) != x(along, 4);
+      for (double fin : {along, against}) {
+        const double fin_curve = x(fin, 7);
+        if (!tolerant) {
+          if (fin_curve != 0) faults.push_back(name("fin", static_cast<int>(fin)) + " of an exact edge has a curve");
+          continue;
+        }
+        if (x(fin, 1) == 0) continue;  // a dummy fin
+        const bool trimmed = type(fin_curve) == 133;
+        if (type(fin_curve) != 137 && !(trimmed && type(x(fin_curve, 7)) == 137)) {
+          faults.push_back(name("fin", static_cast<int>(fin)) + " of a tolerant edge has no SP curve");
+          continue;
+        }
+        // The fin's piece runs in the edge's direction, from its start to
+        // its end (within the tolerances of the edge and of each vertex).
+        auto allowed = [&](double vertex) {
+          return std::max({x(at, 2), field(vertex, 6).null ? 0.0 : x(vertex, 6), 1e-8});
+        };
+        const double off_start = distance(vec(fin_curve, 8), start), off_end = distance(vec(fin_curve, 11), end);
+        if (trimmed && ends && (off_start > allowed(x(against, 4)) || off_end > allowed(x(along, 4))))
+          faults.push_back(name("fin", static_cast<int>(fin)) + "'s SP curve does not run along its edge (" +
+                           std::to_string(off_start) + ", " + std::to_string(off_end) + " off its ends)");
+      }
+    } else if (kind == 133) {
+      if (field(at, 6).c != '+') faults.push_back(name("trimmed curve", index) + " of sense " + field(at, 6).c);
+      const double t1 = x(at, 14), t2 = x(at, 15);
+      // It runs along its basis: the parameters rise along a basis of sense
+      // +, fall along one of sense -.
+      const bool basis_along = field(x(at, 7), 6).c == '+';
+      if (!(basis_along ? t2 > t1 : t1 > t2))
+        faults.push_back(name("trimmed curve", index) + " whose parameters do not run along its basis");
+      Vec p1{}, p2{};
+      if (curve_point(x(at, 7), t1, &p1) && curve_point(x(at, 7), t2, &p2) &&
+          (distance(p1, vec(at, 8)) > 1e-9 || distance(p2, vec(at, 11)) > 1e-9))
+        faults.push_back(name("trimmed curve", index) + " whose points are not its basis's at its parameters");
+    } else if (kind == 100) {
+      bool rotation = false;
+      for (int k = 0; k < 9; ++k) rotation = rotation || x(at, 4 + k) != (k % 4 == 0 ? 1.0 : 0.0);
+      const Vec t = vec(at, 13);
+      const bool translation = t[0] != 0 || t[1] != 0 || t[2] != 0;
+      const Vec r0 = vec(at, 4), r1 = vec(at, 7), r2 = vec(at, 10), c = cross(r1, r2);
+      const bool reflection = r0[0] * c[0] + r0[1] * c[1] + r0[2] * c[2] < 0;
+      const bool scaled = x(at, 16) != 1;
+      const int flags = (translation ? 1 : 0) | (rotation ? 2 : 0) | (scaled ? 4 : 0) | (reflection ? 8 : 0);
+      if (x(at, 17) != flags)
+        faults.push_back(name("transform", index) + " with flags " + std::to_string(static_cast<int>(x(at, 17))) +
+                         " for " + std::to_string(flags));
+    } else if (kind == 80) {
+      bool known = false;
+      for (const auto& row : actions) {
+        bool same = true;
+        for (int k = 0; k < 8; ++k) same = same && x(at, 3 + k) == row[k];
+        known = known || same;
+      }
+      if (!known) faults.push_back(name("attribute definition", index) + " with actions of no class");
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The shipped CSG samples through gcoxt27: every solid is written and the
+// transmit file, received again and checked, holds bodies whose volume,
+// area and centre of volume are the sample's own mass properties.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/model/gco_block.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_session.h"
+#include "tests/parasolid_write/received_bodies.h"
+#include "tests/psbody/psbody_helpers.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Csg_samples : public Gcv_test {
+ protected:
+  void TearDown() override {
+    stop_kernel();
+    Gcv_test::TearDown();
+  }
+};
+
+struct Solid_mprops {
+  int id;
+  std::array<double, 5> values;  // volume, area, centre x, y, z (model units)
+};
+
+// The solids of the file that carry mass properties, in file order.
+std::vector<Solid_mprops> sample_mprops(const std::string& path) {
+  GCO_block_struct block{nullptr, 0, 0, 0};
+  std::vector<Solid_mprops> solids;
+  EXPECT_GT(load_gco_file(path.c_str(), &block), 0) << path;
+  for (int i = 0; i < block.num_ents; ++i) {
+    Solid_mprops s{i, {}};
+    if (block.gco_data[i].header && get_solid_mprops(block.gco_data, i, s.values.data()) == 0) solids.push_back(s);
+  }
+  free_gco_block(&block);
+  return solids;
+}
+
+// The bodies' mass properties together in model units (mm): volume, area,
+// centre; all -1 when the kernel refuses.
+std::array<double, 5> measured(const std::vector<int>& bodies) {
+  const int n = static_cast<int>(bodies.size()), option = KERNEL_MASS_WITH_CENTRE;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, bodies.data(), &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  std::array<double, 5> out = {-1, -1, -1, -1, -1};
+  if (ifail != 0) return out;
+  const int first = 1, one = 1, three = 3;
+  GTRLLI(&volume, &first, &one, &out[0], &ifail);
+  GTRLLI(&area, &first, &one, &out[1], &ifail);
+  GTRLLI(&centre, &first, &three, &out[2], &ifail);
+  for (int list : {area, volume, centre}) DELENT(&list, &ifail);
+  out[0] *= 1e9;
+  out[1] *= 1e6;
+  for (int k = 2; k < 5; ++k) out[k] *= 1e3;
+  return out;
+}
+
+bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-6 * scale; }
+
+TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
+  struct Sample {
+    const char* path;
+    int status;  // 1 where a null operation warns or a solid is not written
+    std::vector<int> unwritten;  // solids the kernel cannot make yet, named in the progress file
+  };
+  const Sample samples[] = {{"nx/csg_primitives.gco", 1, {}},
+                            {"nx/csg_transforms.gco", 0, {}},
+                            {"nx/csg_prisms.gco", 0, {}},
+                            {"nx/csg_blends.gco", 0, {}},
+                            {"nx/csg_sweeps.gco", 0, {}},
+                            {"nx/csg_swept.gco", 0, {}},
+                            {"nx/csg_placed.gco", 1, {11, 15, 20}}};  // holes, bosses, slots, pockets, pads
+  for (const auto& [sample, status, unwritten] : samples) {
+    SCOPED_TRACE(sample);
+    const std::string source = std::string(GCV_TEST_DATA_DIR) + "/" + sample;
+    const std::vector<Solid_mprops> solids = sample_mprops(source);
+    ASSERT_FALSE(solids.empty());
+    const std::string dir = temp_path(fs::path(sample).stem().string());
+    fs::create_directories(dir);
+    fs::copy_file(source, dir + "/in.gco");
+    Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/screen.txt", {"in.gco", "out", "progress_file", "p.log"},
+                                   dir);
+    const std::string progress = read_whole_file(dir + "/p.log");
+    EXPECT_EQ(run.status, status) << progress;
+    for (int id : unwritten)
+      EXPECT_NE(progress.find("Error -1 gco id " + std::to_string(id) + " "), std::string::npos) << id;
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(dir + "/out.xmt_txt", &reason);
+    ASSERT_FALSE(bodies.empty()) << reason;
+    for (int body : bodies) {
+      EXPECT_EQ(psb::body_type(body), KERNEL_BODY_SOLID) << body;
+      EXPECT_TRUE(psb::check_tokens(body).empty()) << body;
+    }
+    // The bodies come in the order of their solids; a solid of several
+    // bodies (a union of parts apart) takes as many as make its volume.
+    std::size_t next = 0;
+    for (const Solid_mprops& s : solids) {
+      SCOPED_TRACE("gco id " + std::to_string(s.id));
+      if (std::find(unwritten.begin(), unwritten.end(), s.id) != unwritten.end()) continue;
+      std::vector<int> group;
+      std::array<double, 5> m = {0, 0, 0, 0, 0};
+      while (next < bodies.size() && !near(m[0], s.values[0], s.values[0])) {
+        group.push_back(bodies[next++]);
+        m = measured(group);
+        if (m[0] > s.values[0] * (1 + 1e-6)) break;
+      }
+      ASSERT_TRUE(near(m[0], s.values[0], s.values[0])) << "volume " << m[0] << " for " << s.values[0];
+      EXPECT_TRUE(near(m[1], s.values[1], s.values[1])) << "area " << m[1] << " for " << s.values[1];
+      // Centres relative to the solid's size (a thin plate's by its area).
+      const double size = std::max(std::cbrt(s.values[0]), std::sqrt(s.values[1]));
+      for (int k = 2; k < 5; ++k)
+        EXPECT_TRUE(near(m[static_cast<std::size_t>(k)], s.values[static_cast<std::size_t>(k)], size))
+            << "centre " << k - 2 << " " << m[static_cast<std::size_t>(k)] << " for "
+            << s.values[static_cast<std::size_t>(k)];
+    }
+    EXPECT_EQ(next, bodies.size()) << "bodies beyond the solids'";
+    stop_kernel();
+  }
+}
+
+// A facetted solid of two coincident facets facing opposite ways encloses
+// nothing: it is refused by name, placed nowhere, and the run ends 1.
+TEST_F(Csg_samples, ASolidWithoutVolumeIsRefused) {
+  const std::string dir = temp_path("flat");
+  fs::create_directories(dir);
+  fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/topology_old_bodies.gco", dir + "/in.gco");
+  Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/screen.txt", {"in.gco", "out", "progress_file", "p.log"},
+                                 dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(progress.find("Error - solid of no volume not written - gco id 1 \n"), std::string::npos) << progress;
+  EXPECT_EQ(progress.find(" instance "), std::string::npos) << progress;
+}
+
+}  // namespace
