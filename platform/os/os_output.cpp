@@ -33,6 +33,9 @@ struct Pending_output {
   char temporary[PATH_MAX];
   char final_name[PATH_MAX];
   int fd;  // the temporary's descriptor while its stream is open
+  // A write of the stream's data failed: the commit fails, whatever the
+  // stream's own error says by then (a writer may clear it).
+  bool failed;
 };
 Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
 
@@ -53,28 +56,32 @@ int free_entry() {
 }
 
 // The stream's writes: the whole of the data, retried after a short write
-// or a signal; -1 (or the count written before the failure, short of the
-// whole) when the system refuses it.  "os_output_write" fails as a full
-// device, or with a return code as a write of that many bytes.
+// or a signal; when the system refuses it, the count written before the
+// failure (0 when nothing was), which the C library takes as an error, and
+// the failure is kept for the commit.  The callback must never return a
+// negative count: the C library would count it as bytes taken and read
+// beyond the data it was given.  "os_output_write" fails as a full device,
+// or with a return code as a write of that many bytes.
 ssize_t write_data(void* cookie, const char* data, std::size_t size) {
-  const int fd = static_cast<Pending_output*>(cookie)->fd;
+  Pending_output* p = static_cast<Pending_output*>(cookie);
   std::size_t done = 0;
   while (done < size) {
     const Store_fault_hit hit = os_fault_hit("os_output_write");
     ssize_t n;
     if (hit.code != 0 && hit.has_return_code) {
       n = std::min<ssize_t>(hit.return_code, static_cast<ssize_t>(size - done));
-      if (n > 0) n = ::write(fd, data + done, static_cast<std::size_t>(n));
+      if (n > 0) n = ::write(p->fd, data + done, static_cast<std::size_t>(n));
     } else if (hit.code != 0) {
       errno = ENOSPC;
       n = -1;
     } else {
-      n = ::write(fd, data + done, size - done);
+      n = ::write(p->fd, data + done, size - done);
     }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      return done > 0 ? static_cast<ssize_t>(done) : -1;
+      p->failed = true;
+      return static_cast<ssize_t>(done);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -179,6 +186,7 @@ int os_output_open(const char* path, Os_output_file* output) {
     return OS_ERR_FAILED;
   }
   p.fd = fd;
+  p.failed = false;
   std::FILE* file = nullptr;
   if (::fchmod(fd, mode) == 0)
     file = ::fopencookie(&p, "wb", cookie_io_functions_t{nullptr, write_data, seek_data, close_data});
@@ -203,10 +211,10 @@ int os_output_commit(Os_output_file* output) {
   // the last flush and the close find nothing more to write.
   bool ok = std::fflush(file) == 0 && !std::ferror(file);
   if (entry == 0) return std::fclose(file) == 0 && ok ? OS_OK : OS_ERR_FAILED;
-  ok = ok && ::fsync(pending_outputs[entry - 1].fd) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok && os_fault_check("os_output_commit") != 0) ok = false;
   Pending_output& p = pending_outputs[entry - 1];
+  ok = ok && ::fsync(p.fd) == 0;
+  ok = std::fclose(file) == 0 && ok && !p.failed;
+  if (ok && os_fault_check("os_output_commit") != 0) ok = false;
   if (ok) ok = std::rename(p.temporary, p.final_name) == 0;
   if (!ok) ::unlink(p.temporary);
   release(entry);
