@@ -4,14 +4,15 @@
 // odd: binary), so both forms are reached from the same bytes.
 //
 // Whatever the bytes, load_gco_file either refuses them cleanly or accepts
-// them; a block it accepts must survive the file unchanged:
+// them; a block it accepts must survive the file unchanged, through either
+// form and through both one after the other:
 //   - put_gco writes it without failure in both forms;
-//   - both files load back with the slot count of the first load;
-//   - the binary file written from it equals the binary file written after
-//     loading that file again, and after loading the ASCII file.  The ASCII
-//     form writes a carriage return or line feed inside a text as a blank
-//     (the form is made of lines), so through it, and only through it, such
-//     a byte may come back as a blank.
+//   - every file written loads back with the slot count of the first load;
+//   - the binary file written from it (B) equals the binary file written
+//     after loading B, after loading the ASCII file written from it, and
+//     after loading B, writing that block in ASCII and loading that file.
+// Every byte a binary file holds has a form in the ASCII file, so nothing
+// is excepted.
 // A broken property aborts, so libFuzzer and the replay both report it.
 // With GCV_FUZZ_SHOW set, the reader's and writer's messages go to standard
 // error, to see why a finding breaks a property.
@@ -32,9 +33,9 @@
 namespace {
 
 const std::string& scratch(const char* what) {
-  static std::string names[5];
-  static const char* whats[5] = {"in", "bin", "asc", "bin2", "bin3"};
-  for (int k = 0; k < 5; ++k) {
+  static std::string names[7];
+  static const char* whats[7] = {"in", "bin", "asc", "bin2", "bin3", "asc2", "bin4"};
+  for (int k = 0; k < 7; ++k) {
     if (std::strcmp(what, whats[k]) != 0) continue;
     if (names[k].empty()) {
       const char* folder = std::getenv("TMPDIR");
@@ -69,13 +70,19 @@ void first_difference(const std::vector<unsigned char>& a, const std::vector<uns
   broken(property, static_cast<int>(k), static_cast<int>(a.size()) - static_cast<int>(b.size()));
 }
 
-// True when b is a but for carriage returns and line feeds of a that are
-// blanks in b.
-bool same_but_line_ends(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k] && !((a[k] == '\r' || a[k] == '\n') && b[k] == ' ')) return false;
-  return true;
+// Loads a file written from the first block: its slot count must be the
+// first load's.
+void load_written(const char* what, GCO_block_struct* block, int count) {
+  const int loaded = load_fresh_block(scratch(what), block);
+  if (loaded != count)
+    broken(what[0] == 'b' ? "binary file loads back" : "ASCII file loads back", loaded, count);
+}
+
+// Writes a loaded block in a form; the block is freed.
+void write_loaded(GCO_block_struct* block, int form, const char* what, int loaded) {
+  if (put_gco(scratch(what).c_str(), form, block->gco_data, block->num_ents) != 0)
+    broken(form == GCO_FORM_BINARY ? "binary write after load" : "ASCII write after load", loaded, 0);
+  free_gco_block(block);
 }
 
 }  // namespace
@@ -102,22 +109,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   free_gco_block(&first);
 
   const std::vector<unsigned char> binary = read_all(scratch("bin"));
-  const char* again[2][2] = {{"bin", "bin2"}, {"asc", "bin3"}};
-  for (const auto& pass : again) {
+  // Each pass loads a file, writes the block in a form, and may go on with
+  // what it wrote; a binary file written last must be the first one.
+  struct Step {
+    const char* load;
+    int form;
+    const char* write;
+    const char* property;  // null: the file written is loaded by the next step
+  } steps[] = {
+      {"bin", GCO_FORM_BINARY, "bin2", "write after binary load is a fixed point"},
+      {"asc", GCO_FORM_BINARY, "bin3", "write after ASCII load is a fixed point"},
+      {"bin", GCO_FORM_ASCII, "asc2", nullptr},
+      {"asc2", GCO_FORM_BINARY, "bin4", "binary, then ASCII, then binary is a fixed point"},
+  };
+  for (const Step& step : steps) {
     GCO_block_struct block{};
-    const int loaded = load_fresh_block(scratch(pass[0]), &block);
-    if (loaded != count)
-      broken(pass[0][0] == 'b' ? "binary file loads back" : "ASCII file loads back", loaded, count);
-    if (put_gco(scratch(pass[1]).c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents) != 0)
-      broken("binary write after load", loaded, 0);
-    free_gco_block(&block);
-    const std::vector<unsigned char> rewritten = read_all(scratch(pass[1]));
-    if (pass[0][0] == 'a' && same_but_line_ends(binary, rewritten)) continue;
-    if (rewritten != binary)
-      first_difference(binary, rewritten,
-                       pass[0][0] == 'b' ? "write after binary load is a fixed point"
-                                         : "write after ASCII load is a fixed point");
+    load_written(step.load, &block, count);
+    write_loaded(&block, step.form, step.write, count);
+    if (!step.property) continue;
+    const std::vector<unsigned char> rewritten = read_all(scratch(step.write));
+    if (rewritten != binary) first_difference(binary, rewritten, step.property);
   }
-  for (const char* name : {"bin", "asc", "bin2", "bin3"}) std::remove(scratch(name).c_str());
+  for (const char* name : {"bin", "asc", "bin2", "bin3", "asc2", "bin4"}) std::remove(scratch(name).c_str());
   return 0;
 }

@@ -32,7 +32,10 @@ extern int put_gco_debug_level;
 // what stood under the path as it was and is reported as no data written;
 // only a path written in place (a device, a pipe) can be left incomplete.
 // With a facet section, the section follows the last slot
-// (put_facet_section); its records stay the caller's.
+// (put_facet_section); its records stay the caller's.  Both forms carry
+// every byte of every text: in ASCII a text that holds a line end is
+// written escaped (put_chars, gco_stream.h), so a block loaded writes back
+// unchanged through either form.
 int put_gco(const char* path, int form, HEntity_definition* slots, int count,
             const gco_facet_section* facets = nullptr);
 

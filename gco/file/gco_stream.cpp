@@ -132,7 +132,8 @@ using gco_stream_detail::token_room;
 static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
 
 // ASCII: raw characters, which may straddle lines; carriage returns and line
-// feeds become blanks.
+// feeds, which no line can hold, become blanks (put_chars escapes them
+// before they get here).
 int add_raw_ascii(gco_stream* s, const char* bytes, int n) {
   if (n <= 0) return 0;
   if (s->length + n > s->capacity && end_line(s) != 0) return -1;
@@ -320,9 +321,18 @@ int take_plain_after_refill(gco_stream* s, T* value, Scan scan) {
   return gco_stream_detail::take_plain(s, value, scan) ? 0 : 1;
 }
 
+// The start of a token past the white space that "%d" and the decimal
+// conversion step over (a tab or a carriage return before the number; the
+// token itself ends at a blank).
+const char* past_white_space(const char* p, const char* q) {
+  while (p < q && (*p == '\t' || *p == '\r' || *p == '\v' || *p == '\f' || *p == '\n')) ++p;
+  return p;
+}
+
 // Converts the start of a token as "%d" does: partial digits convert, no
 // digits give 0; a number outside the int range is a failure.
 int convert_int(const char* p, const char* q, int* value) {
+  p = past_white_space(p, q);
   if (p < q && *p == '+') ++p;
   int v = 0;
   const auto [ptr, ec] = std::from_chars(p, q, v);
@@ -376,6 +386,7 @@ bool convert_nan(const char* p, const char* q, double* value) {
 }
 
 int convert_double(const char* p, const char* q, double* value) {
+  p = past_white_space(p, q);
   if (convert_nan(p, q, value)) return 0;
   if (p < q && *p == '+') ++p;
   double v = 0.0;
@@ -771,11 +782,34 @@ int put_double_general(gco_stream* stream, double value) {
   });
 }
 
+namespace {
+// ASCII: a text that holds a line end, escaped: its length negated, then
+// its characters with each backslash doubled and each carriage return and
+// line feed as a backslash and 'r' or 'n' (see gco_stream.h).
+int put_escaped_chars(gco_stream* stream, const char* text, std::size_t n) {
+  std::string escaped;
+  escaped.reserve(n + 8);
+  for (std::size_t k = 0; k < n; ++k) {
+    const char c = text[k];
+    if (c == '\\') escaped += "\\\\";
+    else if (c == '\r') escaped += "\\r";
+    else if (c == '\n') escaped += "\\n";
+    else escaped += c;
+  }
+  if (escaped.size() > static_cast<std::size_t>(INT_MAX)) return -1;
+  const int m = static_cast<int>(escaped.size());
+  if (put_int(stream, -m) != 0 || add_char(stream, ',') != 0) return -1;
+  return add_raw_ascii(stream, escaped.data(), m);
+}
+}  // namespace
+
 int put_chars(gco_stream* stream, const char* text) {
   if (!writable(stream)) return -1;
   const std::size_t full = text ? std::strlen(text) : 0;
   if (full > static_cast<std::size_t>(INT_MAX)) return -1;
   const int n = static_cast<int>(full);
+  if (is_ascii(stream) && std::strpbrk(text ? text : "", "\r\n"))
+    return put_escaped_chars(stream, text, full);
   if (put_int(stream, n) != 0) return -1;
   if (is_ascii(stream) && add_char(stream, ',') != 0) return -1;
   return put_bytes(stream, text ? text : "", n);
@@ -1006,12 +1040,37 @@ int get_double_general(gco_stream* stream, double* value) {
   return r != 0 ? r : convert_double(p, q, value);
 }
 
+namespace {
+// An escaped text's characters decoded in place (see put_escaped_chars):
+// its length, or -1 when a backslash is not followed by one of the
+// characters the writer puts after it.
+int unescape_text(char* text, int m) {
+  int n = 0;
+  for (int k = 0; k < m; ++k) {
+    char c = text[k];
+    if (c == '\\') {
+      const char next = ++k < m ? text[k] : '\0';
+      if (next == '\\') c = '\\';
+      else if (next == 'r') c = '\r';
+      else if (next == 'n') c = '\n';
+      else return -1;
+    }
+    text[n++] = c;
+  }
+  return n;
+}
+}  // namespace
+
 int get_char_string(gco_stream* stream, char** text) {
   if (!stream || !stream->file) return -1;
   int n = 0;
   int r = get_int(stream, &n);
   if (r != 0) return r;
-  if (check_gco_count(stream, n, INT_MAX - 1, 1, "text length") != 0) return -1;
+  // ASCII: a negative length is that of an escaped text.
+  const bool escaped = is_ascii(stream) && n < 0 && n != INT_MIN;
+  if (escaped) n = -n;
+  if (check_gco_count(stream, n, INT_MAX - 1, 1, escaped ? "escaped text length" : "text length") != 0)
+    return -1;
   char* out = static_cast<char*>(gco_malloc(static_cast<std::size_t>(n) + 1));
   if (!out) return -1;
   if (!is_ascii(stream)) {
@@ -1046,6 +1105,11 @@ int get_char_string(gco_stream* stream, char** text) {
       std::memcpy(out + done, stream->data + stream->position, static_cast<std::size_t>(take));
       stream->position += take;
       done += take;
+    }
+    if (escaped && (n = unescape_text(out, n)) < 0) {
+      log_error("Error - escaped text holds a backslash not followed by a backslash, r or n\n");
+      gco_free(out);
+      return -1;
     }
   }
   out[n] = '\0';

@@ -9,6 +9,16 @@
 //   double  exact decimal text       / 8 IEEE 754 bytes, most significant first
 //   chars   int length n, a comma, then the n characters / int n, then n bytes
 //
+// An ASCII text carries every byte as it stands but for the line ends, which
+// no line can hold: a text that holds a carriage return or a line feed is
+// written escaped, its length negated (-m, m the characters that follow),
+// and in those characters each backslash doubled, each carriage return a
+// backslash and 'r', each line feed a backslash and 'n'.  Any other text
+// (one without a line end, which is every text the form held before) is
+// written as it stands, backslashes and all.  The reader takes a negative
+// length as an escaped text and refuses one whose backslash is not followed
+// by a backslash, 'r' or 'n'; a binary text of negative length is refused.
+//
 // Record writers take the stream, the record and the shared status word: they
 // write nothing once the status holds an error and store their first failed
 // write in it.  Record readers return 0 or the first failed read.
@@ -80,7 +90,10 @@ void discard_gco_file(gco_stream* stream);
 int put_int_general(gco_stream* stream, int value);
 int put_char_general(gco_stream* stream, char value);
 int put_double_general(gco_stream* stream, double value);
-int put_chars(gco_stream* stream, const char* text);  // null writes ""
+// A text (null writes ""), escaped in ASCII when it holds a line end.
+int put_chars(gco_stream* stream, const char* text);
+// Raw bytes with no length; in ASCII a carriage return or line feed among
+// them is written as a blank (the magic is the only such value written).
 int put_bytes(gco_stream* stream, const char* bytes, int n);
 int put_entity_marker(gco_stream* stream, int id);
 int put_end_of_record(gco_stream* stream);

@@ -34,6 +34,9 @@ struct Pending_output {
   char final_name[PATH_MAX];
   int fd;  // the temporary's descriptor while its stream is open
   bool staged;  // a staged output's temporary (no stream of its own)
+  // A write of the stream's data failed: the commit fails, whatever the
+  // stream's own error says by then (a writer may clear it).
+  bool failed;
 };
 Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
 
@@ -54,28 +57,32 @@ int free_entry() {
 }
 
 // The stream's writes: the whole of the data, retried after a short write
-// or a signal; -1 (or the count written before the failure, short of the
-// whole) when the system refuses it.  "os_output_write" fails as a full
-// device, or with a return code as a write of that many bytes.
+// or a signal; when the system refuses it, the count written before the
+// failure (0 when nothing was), which the C library takes as an error, and
+// the failure is kept for the commit.  The callback must never return a
+// negative count: the C library would count it as bytes taken and read
+// beyond the data it was given.  "os_output_write" fails as a full device,
+// or with a return code as a write of that many bytes.
 ssize_t write_data(void* cookie, const char* data, std::size_t size) {
-  const int fd = static_cast<Pending_output*>(cookie)->fd;
+  Pending_output* p = static_cast<Pending_output*>(cookie);
   std::size_t done = 0;
   while (done < size) {
     const Store_fault_hit hit = os_fault_hit("os_output_write");
     ssize_t n;
     if (hit.code != 0 && hit.has_return_code) {
       n = std::min<ssize_t>(hit.return_code, static_cast<ssize_t>(size - done));
-      if (n > 0) n = ::write(fd, data + done, static_cast<std::size_t>(n));
+      if (n > 0) n = ::write(p->fd, data + done, static_cast<std::size_t>(n));
     } else if (hit.code != 0) {
       errno = ENOSPC;
       n = -1;
     } else {
-      n = ::write(fd, data + done, size - done);
+      n = ::write(p->fd, data + done, size - done);
     }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      return done > 0 ? static_cast<ssize_t>(done) : -1;
+      p->failed = true;
+      return static_cast<ssize_t>(done);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -188,6 +195,7 @@ int make_temporary(const std::string& target, mode_t mode, int& code) {
   std::memcpy(p.final_name, target.c_str(), target.size() + 1);
   std::memcpy(p.temporary, temporary.c_str(), temporary.size() + 1);
   p.staged = false;
+  p.failed = false;
   // mkstemp fills the name in place before it creates the file, so a
   // signal that ends the run in between finds the name it must remove.
   p.used = 1;
@@ -303,10 +311,10 @@ int os_output_commit(Os_output_file* output) {
   // the last flush and the close find nothing more to write.
   bool ok = std::fflush(file) == 0 && !std::ferror(file);
   if (entry == 0) return std::fclose(file) == 0 && ok ? OS_OK : OS_ERR_FAILED;
-  ok = ok && ::fsync(pending_outputs[entry - 1].fd) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok && os_fault_check("os_output_commit") != 0) ok = false;
   Pending_output& p = pending_outputs[entry - 1];
+  ok = ok && ::fsync(p.fd) == 0;
+  ok = std::fclose(file) == 0 && ok && !p.failed;
+  if (ok && os_fault_check("os_output_commit") != 0) ok = false;
   if (ok) ok = std::rename(p.temporary, p.final_name) == 0;
   if (!ok) ::unlink(p.temporary);
   release(entry);

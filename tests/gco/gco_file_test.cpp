@@ -809,33 +809,15 @@ TEST_F(GcoFileTest, RoundTripsWithTheDocumentedChangesOnLoad) {
          b.add_text(id, 1001, "TAG", "design");
        },
        [](Test_block& b) { b.add_text(0, 30317, "CAD_SOURCE", "gco"); }},
-      {"line ends in ASCII texts become blanks; a null text loads empty",
+      {"line ends and backslashes in texts stay in both forms; a null text loads empty",
        [](Test_block& b) {
          b.add(GCO_DESIGN, test_design("two\nlines\r"));
          const int id = b.add(GCO_UNKNOWN);
-         const char* texts[] = {"x\ny", nullptr};
+         const char* texts[] = {"x\r\ny\\n", nullptr};
          add_record(b, id, create_attributes(1902, 1, 20, 'u', "TEXTS", 't', 2, texts));
          gco_free_and_null(first_attribute_item(b.slots(), id, 20)->values[1].t);
        },
-       [](Test_block& b) {
-         DESIGN* d = static_cast<DESIGN*>(b[0].entity);
-         gco_free(d->name);
-         d->name = gco_strdup("two lines ");
-         ATTRIBUTE_ITEM* item = first_attribute_item(b.slots(), 1, 20);
-         item->values[0].t[1] = ' ';
-         item->values[1].t = gco_strdup("");
-       },
-       {GCO_FORM_ASCII}},
-      {"line ends in binary texts stay; a null text loads empty",
-       [](Test_block& b) {
-         b.add(GCO_DESIGN, test_design("two\nlines\r"));
-         const int id = b.add(GCO_UNKNOWN);
-         const char* texts[] = {"x\ny", nullptr};
-         add_record(b, id, create_attributes(1902, 1, 20, 'u', "TEXTS", 't', 2, texts));
-         gco_free_and_null(first_attribute_item(b.slots(), id, 20)->values[1].t);
-       },
-       [](Test_block& b) { first_attribute_item(b.slots(), 1, 20)->values[1].t = gco_strdup(""); },
-       {GCO_FORM_BINARY}},
+       [](Test_block& b) { first_attribute_item(b.slots(), 1, 20)->values[1].t = gco_strdup(""); }},
       {"empty relations and attributes records load as none",
        [](Test_block& b) {
          b.add(GCO_DESIGN, test_design());
@@ -868,6 +850,85 @@ TEST_F(GcoFileTest, RoundTripsWithTheDocumentedChangesOnLoad) {
 }
 
 // ---- reading -------------------------------------------------------------------
+
+// An ASCII file whose texts hold any bytes: what it loads writes back
+// unchanged through either form, and through both one after the other (the
+// binary file written from the block equals the one written after loading
+// the ASCII file written from it, and after loading that binary file,
+// writing it in ASCII and loading that).
+TEST_F(GcoFileTest, AsciiTextsOfAnyBytesWriteBackUnchangedThroughEitherForm) {
+  using namespace std::string_literals;
+  // One DESIGN slot with one text attribute (class 'u', code 1001).
+  const auto file = [](const std::string& attribute_name, const std::string& value,
+                       const std::string& body) {
+    return "VXC GCO ,9,1,1\n#0,0,-1,2,13,0,109,0,121,121,110,10,0,1,1,117,1001,"s +
+           attribute_name + ",116,1," + value + "\n" + body + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string ascii;
+    std::string name;       // the DESIGN's name as loaded
+    int code;               // its design code as loaded
+    std::string attribute;  // the attribute's name as loaded
+    std::string value;      // its text as loaded
+  };
+  const std::vector<Case> cases = {
+      {"a NUL inside a text", file("3,TAG", "4,v\0al"s, "1,5,ab\0cd,97,1015,2000,25.4"s), "ab", 97,
+       "TAG", "v"},
+      {"a carriage return ending a text, before a number",
+       file("3,TAG", "4,va\rl", "1,3,ab\r,97,1015,2000,25.4"), "ab\r", 97, "TAG", "va\rl"},
+      {"a carriage return before a number", file("3,TAG", "3,val", "1,2,ab,\r97,1015,\r2000,25.4"),
+       "ab", 97, "TAG", "val"},
+      {"bytes above 127 in a name", file("5,\xC3\xA9t\xE9\xFF", "2,\x80\xFE", "1,3,\xE9\xE8\xFF,97,1,2,1"),
+       "\xE9\xE8\xFF", 97, "\xC3\xA9t\xE9\xFF", "\x80\xFE"},
+      {"all three at once",
+       file("4,\xFFN\xE9\x01", "3,x\r\0"s, "1,5,\xE9\rb\0c,\r97,1015,2000,25.4"s), "\xE9\rb", 97,
+       "\xFFN\xE9\x01", "x\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string in = path("in.gco");
+    {
+      std::FILE* f = std::fopen(in.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(c.ascii.data(), 1, c.ascii.size(), f), c.ascii.size());
+      std::fclose(f);
+    }
+    open_progress();
+    run_settings.quiet = 1;
+    Loaded_block first;
+    ASSERT_EQ(load_gco_file(in.c_str(), first.block()), 1) << progress_text();
+    const DESIGN* design = static_cast<const DESIGN*>(first[0].entity);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(std::string(design->name), c.name);
+    EXPECT_EQ(design->design_code, c.code);
+    const ATTRIBUTE_ITEM* item = first_attribute_item(first.slots(), 0, 1001);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::string(item->name), c.attribute);
+    EXPECT_EQ(std::string(item->values[0].t), c.value);
+
+    const std::string binary = path("first.bgco");
+    const std::string ascii = path("first.gco");
+    ASSERT_EQ(put_gco(binary.c_str(), GCO_FORM_BINARY, first.slots(), 1), 0);
+    ASSERT_EQ(put_gco(ascii.c_str(), GCO_FORM_ASCII, first.slots(), 1), 0);
+    // The block written in ASCII, loaded and written in binary.
+    const auto through_ascii = [&](const std::string& from, const char* out) {
+      Loaded_block loaded;
+      EXPECT_EQ(load_gco_file(from.c_str(), loaded.block()), 1);
+      const std::string written = path(out);
+      EXPECT_EQ(put_gco(written.c_str(), GCO_FORM_BINARY, loaded.slots(), 1), 0);
+      return read_whole_file(written);
+    };
+    EXPECT_EQ(through_ascii(ascii, "again.bgco"), read_whole_file(binary));
+    {
+      Loaded_block from_binary;
+      ASSERT_EQ(load_gco_file(binary.c_str(), from_binary.block()), 1);
+      ASSERT_EQ(put_gco(ascii.c_str(), GCO_FORM_ASCII, from_binary.slots(), 1), 0);
+    }
+    EXPECT_EQ(through_ascii(ascii, "cycle.bgco"), read_whole_file(binary));
+  }
+}
+
 
 TEST_F(GcoFileTest, LoadSetsCountsUnitsAndReadLog) {
   open_progress();
@@ -1152,6 +1213,7 @@ TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
     Gco_value_writer body;  // everything after the magic
     std::vector<std::string> messages;
     bool binary_only = false;
+    bool ascii_only = false;
   };
   const auto framing_then = [](int type, Gco_value_writer rest) {
     return [type, rest](gco_stream* s) {
@@ -1269,7 +1331,24 @@ TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
         "Error for gco id 0 - detail entity\n"}},
       {"design name of negative length",
        framing_then(13, [&](gco_stream* s) { return empty_sections(s) | put_int(s, 1) | put_int(s, -3); }),
-       {"Error - text length -3 is negative\n", "Error for gco id 0 - design entity\n"}},
+       {"Error - text length -3 is negative\n", "Error for gco id 0 - design entity\n"},
+       true},
+      // In ASCII a negative length is that of an escaped text.
+      {"design name escaped with an escape the writer never writes",
+       framing_then(13, [&](gco_stream* s) {
+         return empty_sections(s) | put_int(s, 1) | put_int(s, -3) | put_bytes(s, ",a\\q", 4);
+       }),
+       {"Error - escaped text holds a backslash not followed by a backslash, r or n\n",
+        "Error for gco id 0 - design entity\n"},
+       false, true},
+      {"design name escaped, ending in a lone backslash",
+       framing_then(13, [&](gco_stream* s) {
+         return empty_sections(s) | put_int(s, 1) | put_int(s, -2) | put_bytes(s, ",a\\", 3) |
+                put_int(s, 5);
+       }),
+       {"Error - escaped text holds a backslash not followed by a backslash, r or n\n",
+        "Error for gco id 0 - design entity\n"},
+       false, true},
       {"ditto cut short",
        framing_then(36, [&](gco_stream* s) {
          return empty_sections(s) | put_int(s, 3) | put_int(s, 0) | put_double(s, 1) | put_double(s, 2);
@@ -1289,7 +1368,8 @@ TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
   };
   for (const Case& c : cases) {
     for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-      if (c.binary_only && form == GCO_FORM_ASCII) continue;
+      if ((c.binary_only && form == GCO_FORM_ASCII) || (c.ascii_only && form == GCO_FORM_BINARY))
+        continue;
       SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
       const std::string file = path("bad.gco");
       ASSERT_FALSE(write_gco_values(file, form, c.body).empty());

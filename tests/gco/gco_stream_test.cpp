@@ -775,6 +775,7 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
   const std::string t77 = letters(77);
   const std::string t71 = letters(71);
   const std::string t75 = letters(75);
+  const std::string t79 = letters(79);
   const std::string t80 = letters(80);
   const std::string t40 = letters(40);
   const std::string t46 = letters(46);
@@ -800,8 +801,12 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
       {"empty text after a full line", {t77, std::string(), 4}, {"77," + t77, ",0,,4"}},
       {"empty text whose length fills the line", {t75, std::string(), 4},
        {"75," + t75 + ",0", ",,4"}},
-      {"line ends inside a text become blanks", {std::string("a\nb\r\nc"), 6},
-       {"6,a b  c,6"}},
+      {"a text with line ends is escaped, its length negated",
+       {std::string("a\nb\r\nc\\d"), 6}, {"-12,a\\nb\\r\\nc\\\\d,6"}},
+      {"a backslash in a text without line ends stands as it is", {std::string("a\\nb"), 1},
+       {"4,a\\nb,1"}},
+      {"an escaped text longer than a line straddles it like any text",
+       {t79 + "\n", 3}, {"-81,", t79 + "\\", "n,3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -833,10 +838,7 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
       } else {
         char* text = nullptr;
         ASSERT_EQ(get_char_string(&s, &text), 0);
-        std::string expected = std::get<std::string>(v);
-        for (char& ch : expected)
-          if (ch == '\n' || ch == '\r') ch = ' ';
-        EXPECT_EQ(std::string(text), expected);
+        EXPECT_EQ(std::string(text), std::get<std::string>(v));
         gco_free(text);
       }
     }
@@ -977,7 +979,7 @@ TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
 
 TEST_F(GcoStreamTest, AsciiReaderTakesBlanksCommasAndPartialNumbers) {
   const std::string path = write_file(
-      "hand.gco", "VXC GCO ,9, 12 ,+3\n-7\n,2.5e3,12abc,xyz,0,,5\r\n3,a,b,1\n");
+      "hand.gco", "VXC GCO ,9, 12 ,+3\n-7\n,2.5e3,12abc,xyz,0,,5\r\n3,a,b,1\n\r4,\t-2.5,\r\tnan\n");
   gco_stream s;
   ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
   EXPECT_EQ(s.form, GCO_FORM_ASCII);
@@ -1006,6 +1008,14 @@ TEST_F(GcoStreamTest, AsciiReaderTakesBlanksCommasAndPartialNumbers) {
   gco_free_and_null(text);
   ASSERT_EQ(get_int(&s, &v), 0);
   EXPECT_EQ(v, 1);
+  // A carriage return or tab before a number is white space, as "%d" and
+  // the decimal conversion take it.
+  ASSERT_EQ(get_int(&s, &v), 0);
+  EXPECT_EQ(v, 4);
+  ASSERT_EQ(get_double(&s, &d), 0);
+  EXPECT_EQ(d, -2.5);
+  ASSERT_EQ(get_double(&s, &d), 0);
+  EXPECT_TRUE(std::isnan(d));
   close_gco_read(&s);
 }
 
@@ -1137,6 +1147,7 @@ TEST_F(GcoStreamTest, CountsAndLengthsAreCheckedBeforeAnythingIsAllocated) {
     Writer write;
     std::function<int(gco_stream*)> read;
     const char* message;
+    const char* ascii_message = nullptr;  // where the ASCII form says another
   };
   const auto read_text = [](gco_stream* s) {
     char* text = nullptr;
@@ -1156,8 +1167,12 @@ TEST_F(GcoStreamTest, CountsAndLengthsAreCheckedBeforeAnythingIsAllocated) {
     return get_checked_count(s, &n, 1000, 1, "member count");
   };
   const std::vector<Case> cases = {
+      // In ASCII a negative length is that of an escaped text.
       {"negative text length", [](gco_stream* s) { return put_int(s, -5); }, read_text,
-       "Error - text length -5 is negative\n"},
+       "Error - text length -5 is negative\n",
+       "Error - escaped text length 5 is more than the rest of the file can hold\n"},
+      {"lowest text length", [](gco_stream* s) { return put_int(s, INT_MIN); }, read_text,
+       "Error - text length -2147483648 is negative\n"},
       {"text longer than the file", [](gco_stream* s) { return put_int(s, 2000000000); },
        read_text, "Error - text length 2000000000 is more than the rest of the file can hold\n"},
       {"huge point count", [](gco_stream* s) { return put_int(s, INT_MAX); }, read_points,
@@ -1184,7 +1199,8 @@ TEST_F(GcoStreamTest, CountsAndLengthsAreCheckedBeforeAnythingIsAllocated) {
       EXPECT_EQ(c.read(&s), -1);
       gco_alloc_faults_off();
       close_gco_read(&s);
-      EXPECT_EQ(progress_text(), c.message);
+      EXPECT_EQ(progress_text(),
+                form == GCO_FORM_ASCII && c.ascii_message ? c.ascii_message : c.message);
     }
   }
 }
