@@ -4,7 +4,7 @@
 // uses lie on the lines u = 0, u = 3, v = 0 and v = 2; the line is put a
 // little to one side of each (beyond the tolerance, within the distance
 // that counts as running along it), so that the start has a side.
-#include "geometry/brep/iso_edge_splits.h"
+#include "geometry/brep/splits/iso_edge_splits.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
-#include "nx/writer/bilinear_planes.h"
+#include "nx/writer/geometry/bilinear_planes.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/brep_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/csg_replay.h"
+#include "nx/writer/replay/csg_replay.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
