@@ -303,7 +303,7 @@ int write_part_header(const Open_file& f, const char* data, int data_length) {
   items.push_back(item);
   std::tm now{};
   os_local_now(&now);
-  char date[32];
+  char date[80];  // room for any int in each field
   std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
                 now.tm_hour, now.tm_min, now.tm_sec);
   items.push_back(header_item("DATE", date));
