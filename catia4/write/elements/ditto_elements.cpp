@@ -80,6 +80,16 @@ int wr_ditto_records_catia(const double placement[12], int detail_entry, const s
   return write_record_and_entry(record.bytes, entry);
 }
 
+int wr_ditto_element_catia(const DITTO& ditto, int detail_entry, const std::string& name, int& element) {
+  double placement[12];
+  ditto_placement(ditto, placement);
+  return wr_ditto_records_catia(placement, detail_entry, name, element);
+}
+
+int wr_group_element_catia(int detail_entry, int& element) {
+  return wr_ditto_records_catia(kIdentity, detail_entry, "", element);
+}
+
 int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
   HEntity_definition& slot = block.gco_data[id];
   element = 0;
@@ -87,9 +97,7 @@ int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& eleme
   std::string name;
   if (copy_tag_attribute_text(block.gco_data, id, buffer, sizeof buffer) == 0) name = buffer;
   if (name.size() > kDittoNameLimit) name.resize(kDittoNameLimit);
-  double placement[12];
-  ditto_placement(*static_cast<const DITTO*>(slot.entity), placement);
-  const int rc = wr_ditto_records_catia(placement, detail_entry, name, element);
+  const int rc = wr_ditto_element_catia(*static_cast<const DITTO*>(slot.entity), detail_entry, name, element);
   if (rc != 0) return rc;
   return hide_ditto(element, slot);
 }
@@ -97,7 +105,7 @@ int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& eleme
 int wr_group_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
   HEntity_definition& slot = block.gco_data[id];
   element = 0;
-  const int rc = wr_ditto_records_catia(kIdentity, detail_entry, "", element);
+  const int rc = wr_group_element_catia(detail_entry, element);
   if (rc != 0) return rc;
   return hide_ditto(element, slot);
 }

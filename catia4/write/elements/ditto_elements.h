@@ -26,6 +26,10 @@ int build_ditto_value(const double placement[12], unsigned char value[128]);
 int wr_ditto_records_catia(const double placement[12], int detail_entry, const std::string& name, int& element);
 // A DITTO's placement: its matrix times its scale, its translation.
 void ditto_placement(const DITTO& ditto, double placement[12]);
+// The ditto element of a DITTO (its placement as above) and the group
+// element of a GROUP (identity placement, counted identifier).
+int wr_ditto_element_catia(const DITTO& ditto, int detail_entry, const std::string& name, int& element);
+int wr_group_element_catia(int detail_entry, int& element);
 
 // The category writers: the ditto of a DITTO (its TAG, cut to 70
 // characters, is its identifier) or the group element of a GROUP (counted
