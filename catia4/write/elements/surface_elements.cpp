@@ -143,6 +143,11 @@ void eval_patch(const Surface_record& r, int i, int j, double u, double v, doubl
   }
 }
 
+void eval_patch_point(const Surface_record& r, int i, int j, double u, double v, double point[3]) {
+  double du[3], dv[3];
+  eval_patch(r, i, j, u, v, point, du, dv);
+}
+
 double surface_vector_angle(const double a[3], const double b[3]) {
   const double la = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
   const double lb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
@@ -253,8 +258,8 @@ std::vector<double> compute_surface_patch_data(Surface_record& r) {
       float* b = &r.boxes[at(i, j) * 6];
       for (int a = 1; a <= 9; ++a)
         for (int k = 1; k <= 9; ++k) {
-          double p[3], du[3], dv[3];
-          eval_patch(r, i, j, a * 0.1, k * 0.1, p, du, dv);
+          double p[3];
+          eval_patch_point(r, i, j, a * 0.1, k * 0.1, p);
           grow(b, p);
         }
       for (int d = 0; d < 3; ++d) {

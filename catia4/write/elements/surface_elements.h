@@ -34,6 +34,8 @@ long surface_record_units(const Surface_record& record);
 // Point and derivatives by u and v of patch (i, j) at (u, v).
 void eval_patch(const Surface_record& record, int i, int j, double u, double v, double point[3], double du[3],
                 double dv[3]);
+// The point alone.
+void eval_patch_point(const Surface_record& record, int i, int j, double u, double v, double point[3]);
 // The angle between two vectors (pi / 2 when one is about zero), and an
 // angle folded into [0, pi / 2].
 double surface_vector_angle(const double a[3], const double b[3]);

@@ -736,7 +736,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     for (int d = 0; d < 6; ++d) input.box[d] = empty[d];
     face_extents(&block, face_id, input.box);
   }
-  rc = write_face_element(input, elements);
+  rc = wr_face_records_catia(input, elements);
   if (rc != 0) return rc;
   for (int d = 0; d < 3; ++d) s.face_centre_sum[d] += input.point[d];
   if (!plane && (member || run_settings.catia4_writer.mask_face_surfaces != 0) &&
