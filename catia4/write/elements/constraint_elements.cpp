@@ -95,7 +95,6 @@ int build_constraint_value(const std::vector<Constraint_point>& points, int inve
 }
 
 int wr_cst_element_catia(const CST& cst, int& element) {
-  Catia4_writer_state& s = writer_state();
   element = 0;
   std::vector<Constraint_point> points;
   if (cst.num_points < 0 || (cst.num_points > 0 && cst.cst_pt_blk == nullptr) || !constraint_points(cst, points))
@@ -103,6 +102,12 @@ int wr_cst_element_catia(const CST& cst, int& element) {
   // The item codes hold the inverse direction as 0 or 1 only: a larger
   // code would read back as an item of another kind.
   const int inverse = cst.inv_dir != 0 ? 1 : 0;
+  return wr_cst_records_catia(points, inverse, element);
+}
+
+int wr_cst_records_catia(const std::vector<Constraint_point>& points, int inverse, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
   std::vector<unsigned char> value;
   int rc = build_constraint_value(points, inverse, value);
   if (rc != 0) return rc;

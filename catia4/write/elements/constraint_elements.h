@@ -41,6 +41,9 @@ int build_constraint_value(const std::vector<Constraint_point>& points, int inve
 // current layer (chain list 1).  0 or the first failing code; the element
 // number out.
 int wr_cst_element_catia(const CST& cst, int& element);
+// Its records from the constraint points: value, identifier, data record
+// and entry, written.  0 or the first failing code; the element out.
+int wr_cst_records_catia(const std::vector<Constraint_point>& points, int inverse, int& element);
 // The category writer: the entity's layer (a refused layer is a warning),
 // the element, the hidden state.
 int wr_cst_catia(GCO_block_struct& block, int id, int& element);

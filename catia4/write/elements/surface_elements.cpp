@@ -120,6 +120,10 @@ long surface_record_units(const Surface_record& r) {
   return 4 + static_cast<long>(r.ni) * r.nj * (3L * r.cu * r.cv + 5);
 }
 
+std::vector<unsigned char> build_surface_identifier() {
+  return next_element_identifier("*SUR", writer_state().counters.surfaces);
+}
+
 void eval_patch(const Surface_record& r, int i, int j, double u, double v, double point[3], double du[3],
                 double dv[3]) {
   const std::size_t e = static_cast<std::size_t>(r.cu) * r.cv;
@@ -388,7 +392,7 @@ int write_surface_element(Surface_record& r, int& element) {
   if (rc == 0 && shaded) shading_display = build_surface_shading_display(mvs, rc);
   if (rc == 0 && shaded) shading = build_surface_shading(mvs, rc);
   if (rc != 0) return rc;
-  std::vector<unsigned char> identifier = next_element_identifier("*SUR", s.counters.surfaces);
+  std::vector<unsigned char> identifier = build_surface_identifier();
   int modes[2];
   element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
