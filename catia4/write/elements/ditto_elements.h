@@ -19,6 +19,11 @@ std::vector<unsigned char> ditto_identifier(const std::string& name);
 // The placement's twelve values in the output form (128 bytes with the
 // eight closing words): 0 or WRITE_VALUE_REFUSED.
 int build_ditto_value(const double placement[12], unsigned char value[128]);
+// The ditto's data record (identifier, value) and its entry (type 28, layer
+// 255, one link to the detail element at `detail_entry`).
+std::vector<unsigned char> build_ditto_data_record(const std::vector<unsigned char>& identifier,
+                                                   const unsigned char value[128]);
+std::vector<unsigned char> build_ditto_entry(int record_units, int detail_entry);
 // The ditto element of a placement of the detail whose detail element
 // stands at `detail_entry`; `name` its identifier (empty: counted).  0, or
 // the first failing code (952 and 953 for the detail entry's link count,
