@@ -327,6 +327,8 @@ int find_pointer_of_kind(int byte_address, int kind, int occurrence) {
   return -1;
 }
 
+int count_element_occurrences(int byte_address, int kind, int n) { return find_pointer_of_kind(byte_address, kind, n); }
+
 int find_kind_pointer(int w, int kind, int occurrence) {
   const int length = entry_length(w);
   if (length < 0) return -1;

@@ -41,6 +41,9 @@ int read_index_record_pointer(int byte_address, int n);
 // -999 failed read; otherwise the kind byte and the target byte address.
 int read_pointer_list_word(int byte_address, int n, int& kind);
 int find_pointer_of_kind(int byte_address, int kind, int occurrence);
+// The n-th reference of a kind among an entry's numbered references:
+// find_pointer_of_kind.
+int count_element_occurrences(int byte_address, int kind, int n);
 // The occurrence-th non-zero link of the (signed) kind among words 10 on, as
 // a word position (-1 none or invalid).
 int find_kind_pointer(int word_position, int kind, int occurrence);

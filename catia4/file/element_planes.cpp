@@ -88,3 +88,5 @@ int entity_bpln(int model, int element, int code, int& plane) {
   }
 }
 
+int find_element_bpln(int model, int element, int code, int& plane) { return entity_bpln(model, element, code, plane); }
+

@@ -529,6 +529,8 @@ void read_geometry_count(int element, int& count, int& error) {
   if (error == 0 && count <= 0) error = 1997;
 }
 
+void ccv_member_count(int, int element, int& count, int& error) { read_geometry_count(element, count, error); }
+
 void read_element_chain(int, int element, int& target, unsigned char buffer[96], int& error) {
   target = 0;
   int owner = -1;

@@ -29,6 +29,8 @@ void read_element_name(int model, int entry_pointer, int& length, char* text, in
 // First half of the kind-2 payload through the chain walk; 1997 when not
 // positive.
 void read_geometry_count(int element, int& count, int& error);
+// The member count of a composite curve element: read_geometry_count.
+void ccv_member_count(int model, int element, int& count, int& error);
 // 24 words of the kind-2 payload (a 3 x 3 matrix and a translation) and the
 // entry pointer of the first kind-0 link of the owner of the record that
 // held it.

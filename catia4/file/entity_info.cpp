@@ -427,3 +427,7 @@ void layer_filter_state(int, int element, int& state, int flags[256], int& error
   if (flags[v] == 1) state = others_clear ? 0 : 1;
   else state = others_clear ? 3 : 2;
 }
+
+void circfi(int model, int view, int flags[256], int& state, int& error) {
+  layer_filter_state(model, view, state, flags, error);
+}

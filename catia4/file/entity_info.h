@@ -45,3 +45,5 @@ void read_layer_bits(int model, int filter, int flags[256], int& error);
 // model's own filter.  An element without a filter shows every layer (state
 // 1, no error); a filter that cannot be read is an error.
 void layer_filter_state(int model, int element, int& state, int flags[256], int& error);
+// The layer filter of a view by its interface name: layer_filter_state.
+void circfi(int model, int view, int flags[256], int& state, int& error);

@@ -329,6 +329,10 @@ void read_model_section(int model, int what, const char* path, int& error) {
   error = load_model_section(MODEL_BLOCK, start);
 }
 
+void open_model_section(int model, int mode, const char* path, int& error) {
+  read_model_section(model, mode, path, error);
+}
+
 namespace {
 
 // The start of a set walk: nothing found yet, and the model selected; false

@@ -11,6 +11,8 @@ struct HEntity_definition;
 // `model` and loads its Model block; 2 loads the Data and Index blocks of the
 // current model (21994 when `model` is not current); other values 31994.
 void read_model_section(int model, int what, const char* path, int& error);
+// The model-open routine by its interface name: the section reader above.
+void open_model_section(int model, int mode, const char* path, int& error);
 // The card after the last Index card of the model that starts at card c;
 // 0 or an error of read_card / card_block_length.
 int skip_model_blocks(int c, int& next);

@@ -149,6 +149,10 @@ void read_ditto_plane(int model, int ditto, int& content_head, double transform[
   content_head = head / 2 + 1;
 }
 
+void read_dditto_placement(int model, int ditto, int& workspace, double placement[6], int& error) {
+  read_ditto_plane(model, ditto, workspace, placement, error);
+}
+
 int build_workspace_table() {
   g_table = Workspace_table{};
   g_table.built = true;

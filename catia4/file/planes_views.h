@@ -8,6 +8,8 @@ void cicbpl(int model, int plane, int& error);
 // Content head (entry pointer) and plane transform a, b, c, d, e, f of a draw
 // ditto: 14 another plane, 1994 unreadable, 1998 no memory.
 void read_ditto_plane(int model, int ditto, int& content_head, double transform[6], int& error);
+// The draw ditto placement reader by its interface name: read_ditto_plane.
+void read_dditto_placement(int model, int ditto, int& workspace, double placement[6], int& error);
 // Builds the workspace table (kept until release): 0, -1 no memory, -3 a
 // header or member without data pointer, -4 a member with another view.
 int build_workspace_table();

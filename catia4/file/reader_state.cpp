@@ -39,6 +39,7 @@ int get_element_word_limit() { return g_state.element_bound; }
 Element_state get_reader_state(int) {
   return Element_state{g_state.walk_head, 1, g_state.last_group_head, g_state.current_bpln, 1, g_state.current_layer, 0};
 }
+Element_state get_element_state(int element) { return get_reader_state(element); }
 int current_catia_model() { return g_state.current_model; }
 
 void open_catia_file(const char* path, int& error) {

@@ -51,6 +51,8 @@ struct Element_state {
   int status;
 };
 Element_state get_reader_state(int element);
+// The same snapshot for the feature readers.
+Element_state get_element_state(int element);
 
 // Runs the section reader in mode 0 (open the file); 71994 on failure.
 void open_catia_file(const char* path, int& error);

@@ -317,4 +317,21 @@ TEST_P(History_test, ContourSupportRecordsByNodeCode) {
   EXPECT_EQ(error, 3032);
 }
 
+TEST(History_record, TheSubtypePicksTheDecoder) {
+  // 36 bytes: a flag and an edge count at bytes 32 and 34.
+  std::vector<unsigned char> record(36, 0);
+  record[33] = 1;
+  record[35] = 7;
+  Contour_support out;
+  EXPECT_EQ(decode_history_record(1, 900, 8, record.data(), static_cast<int>(record.size()), out), 0);
+  EXPECT_EQ(out.flag, 1);
+  EXPECT_EQ(out.loops, 0);
+  EXPECT_EQ(out.edges, 7);
+  EXPECT_EQ(decode_history_record(1, 900, 8, record.data(), 35, out), 1992);
+  for (int subtype : {0, 3, 5, 12, 25}) {
+    EXPECT_EQ(decode_history_record(1, 900, subtype, record.data(), static_cast<int>(record.size()), out), 3032)
+        << subtype;
+  }
+}
+
 }  // namespace

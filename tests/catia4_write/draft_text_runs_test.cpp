@@ -105,6 +105,11 @@ TEST(Draft_text_runs, GraphismsAndTheWritersMap) {
   EXPECT_EQ(c, 'A');
   EXPECT_FALSE(catia_font_character("DSUS", 0x4E00, c));
   EXPECT_FALSE(catia_font_character("DSFT", 'A', c));
+  c = 0;
+  EXPECT_EQ(map_font_character("DSUS", 'B', c), 0);
+  EXPECT_EQ(c, 'B');
+  EXPECT_EQ(map_font_character("DSUS", 0x4E00, c), -1);
+  EXPECT_EQ(map_font_character("DSFT", 'A', c), -1);
 }
 
 }  // namespace

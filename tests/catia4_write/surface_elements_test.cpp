@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "catia4/write/session/start_elements.h"
@@ -63,6 +64,22 @@ TEST_F(Surface_elements_test, AnglesAreFoldedIntoAQuarterTurn) {
     EXPECT_NEAR(fold_angle(surface_vector_angle(c.a, c.b)), c.folded, 1e-12);
   }
   EXPECT_NEAR(fold_angle(1.5 * kPi), kPi / 2, 1e-12);
+}
+
+TEST_F(Surface_elements_test, APatchPointIsThePointOfTheFullEvaluation) {
+  const double p00[3] = {0, 0, 0}, p10[3] = {10, 0, 1}, p01[3] = {0, 20, 2}, p11[3] = {10, 20, 5};
+  const std::vector<double> c = bilinear(p00, p10, p01, p11);
+  const Surface_record r = build_surface_record(1, 1, 2, 2, c.data());
+  for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0, 0}, {0.3, 0.8}, {1, 1}}) {
+    double p[3], q[3], du[3], dv[3];
+    eval_patch_point(r, 0, 0, u, v, p);
+    eval_patch(r, 0, 0, u, v, q, du, dv);
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(p[d], q[d]) << u << " " << v;
+    // The bilinear patch itself.
+    EXPECT_NEAR(p[0], 10 * u, 1e-12);
+    EXPECT_NEAR(p[1], 20 * v, 1e-12);
+    EXPECT_NEAR(p[2], u * (1 - v) + 2 * (1 - u) * v + 5 * u * v, 1e-12);
+  }
 }
 
 TEST_F(Surface_elements_test, PatchDataMeasuresBoundariesAnglesAndClosure) {

@@ -375,6 +375,21 @@ TEST_F(Writers_test, ColourLineTypeAndThicknessGoIntoTheEntry) {
   EXPECT_EQ(set_element_show_state(0, 0), 0);
 }
 
+TEST(Tag_identifier, AKeptTagComesBackAfterASubElementTookItsOwn) {
+  reset_writer_state();
+  Test_block b;
+  const int solid = c4w::add_point(b, {0, 0, 0}, c4w::tagged("solid"));
+  const int face = c4w::add_point(b, {1, 0, 0}, c4w::tagged("face"));
+  set_tag_identifier(b.slots(), solid);
+  std::string kept;
+  save_tag_identifier(kept);
+  EXPECT_EQ(kept, "SOLID   ");
+  set_tag_identifier(b.slots(), face);
+  EXPECT_EQ(writer_state().tag_name, "FACE    ");
+  restore_tag_identifier(kept);
+  EXPECT_EQ(writer_state().tag_name, "SOLID   ");
+}
+
 TEST(Tag_identifier, TagsAreUpperCasedShortenedAndPadded) {
   struct Case {
     std::string tag;

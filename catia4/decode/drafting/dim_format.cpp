@@ -105,3 +105,7 @@ int format_dim_number(int kind, double value, int precision, int unit, int mode,
   *text = t;
   return 0;
 }
+
+int format_dim_value(int kind, double value, int precision, int unit, int mode, int& length, char** text) {
+  return format_dim_number(kind, value, precision, unit, mode, length, text);
+}

@@ -15,3 +15,5 @@ int dim_decimal_mark();
 // terminated, freed by the caller with gco_free); 0, or -1 when memory runs
 // out.
 int format_dim_number(int kind, double value, int precision, int unit, int mode, int& length, char** text);
+// The dimension value formatter by its interface name: format_dim_number.
+int format_dim_value(int kind, double value, int precision, int unit, int mode, int& length, char** text);

@@ -290,6 +290,11 @@ int insert_gap_segment(int* counts, int ncounts, PCURVE** curves, int* edgeptr, 
   return 0;
 }
 
+int insert_line_pcurve(int* counts, int ncounts, PCURVE** curves, int* edgeptr, int* direction, int k,
+                       const double a[2], const double b[2]) {
+  return insert_gap_segment(counts, ncounts, curves, edgeptr, direction, k, a, b);
+}
+
 int close_face_loop(FACE* face, int loop, int capacity, int& orientation, GCO_block_struct& block) {
   int start = 0;
   for (int k = 0; k < loop; ++k) start += face->nedges[k];

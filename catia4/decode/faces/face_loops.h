@@ -35,3 +35,6 @@ void snap_curve_ends(const double a_uv[6], const double b_uv[6], PCURVE* a, PCUR
 // cannot be made.
 int insert_gap_segment(int* counts, int ncounts, PCURVE** curves, int* edgeptr, int* direction, int k,
                        const double a[2], const double b[2]);
+// The gap line builder of the edge loops: insert_gap_segment.
+int insert_line_pcurve(int* counts, int ncounts, PCURVE** curves, int* edgeptr, int* direction, int k,
+                       const double a[2], const double b[2]);

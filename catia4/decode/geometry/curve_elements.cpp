@@ -233,7 +233,7 @@ struct Surface_net {
 };
 
 // The continuity fit of a grid of more than one patch; false when it fails.
-bool fit_surface_net(int np, int nq, int du, int dv, const std::vector<double>& x, const std::vector<double>& y,
+bool convert_patch_net_cont(int np, int nq, int du, int dv, const std::vector<double>& x, const std::vector<double>& y,
                      const std::vector<double>& z, Surface_net& net) {
   if (np * nq < 2) return false;
   int nu = 0, nv = 0;
@@ -301,7 +301,7 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   // A surface with its own B-spline block is fitted for continuity.
   Surface_net net;
   const bool cont = has_block || run_settings.catia4_reader.cont != 0;
-  if (!cont || !fit_surface_net(np, nq, du, dv, x, y, z, net)) {
+  if (!cont || !convert_patch_net_cont(np, nq, du, dv, x, y, z, net)) {
     net = Surface_net{};
     net.nu = static_cast<int>(pu);
     net.nv = static_cast<int>(pv);
@@ -373,6 +373,10 @@ PCURVE* segment_to_pcurve(const double* data, int n_words, int header, int u0, d
   Segment_bspline b;
   if (v4_process_point_sequence(1, n - 1, x.data(), y.data(), z.data(), t0, 0, t1, 0, b) != 0) return nullptr;
   return make_pcurve(n - 1, b, partial);
+}
+
+PCURVE* build_point_sequence_pcurve(const double* data, int n_words, int header, int u0, double t0, double t1) {
+  return segment_to_pcurve(data, n_words, header, u0, t0, t1);
 }
 
 namespace {

@@ -25,3 +25,5 @@ struct PCURVE;
 // t1 < 1).  The new curve, or null when the sequence cannot be read or
 // converted.
 PCURVE* segment_to_pcurve(const double* data, int n_words, int header, int u0, double t0, double t1);
+// The point sequence builder of composite curves: segment_to_pcurve.
+PCURVE* build_point_sequence_pcurve(const double* data, int n_words, int header, int u0, double t0, double t1);

@@ -74,6 +74,11 @@ int get_patch_coefficients(const double* record, int n, int mu, int mv, int np, 
   return 0;
 }
 
+int extract_patch_coefficients(const double* record, int n, int mu, int mv, int np, int nq, double* x, double* y,
+                               double* z) {
+  return get_patch_coefficients(record, n, mu, mv, np, nq, x, y, z);
+}
+
 void power_patch_to_bezier(const double* x, const double* y, const double* z, int du, int dv, const double r[3],
                            double* points) {
   const double* c[3] = {x, y, z};

@@ -19,6 +19,9 @@ int patch_net_shape(const double* record, int n, int* np, int* nq, int* mu, int*
 // at (i + j np) mu mv), padded with zeros.  0, or -1 as patch_net_shape.
 int get_patch_coefficients(const double* record, int n, int mu, int mv, int np, int nq, double* x, double* y,
                            double* z);
+// The patch extraction of the surface converter: get_patch_coefficients.
+int extract_patch_coefficients(const double* record, int n, int mu, int mv, int np, int nq, double* x, double* y,
+                               double* z);
 
 // Bezier net ((du + 1) x (dv + 1) points, the fast index first) of one patch
 // relative to r.

@@ -201,6 +201,10 @@ int curve_limits(const double* record, int n, int count, int dims, int* first, i
   return chain_limits(record, n, count, dims, 1, first, last, u0, u1);
 }
 
+int get_chain_range(const double* record, int n, int count, int* first, int* last, double* u0, double* u1) {
+  return curve_limits(record, n, count, 3, first, last, u0, u1);
+}
+
 int edge_chain_shape(const double* record, int n, int* count, int* m) {
   if (record == nullptr || n < 5) return -1;
   const int c = record_half(record, 12);
@@ -515,6 +519,11 @@ int fit_continuous_bspline(int count, int n, const double* x, const double* y, c
   out.start = map(start_seg, start);
   out.end = map(end_seg, end);
   return 0;
+}
+
+int convert_segment_chain_cont(int count, int n, const double* x, const double* y, const double* z, double start,
+                               int start_seg, double end, int end_seg, double tolerance, Segment_bspline& out) {
+  return fit_continuous_bspline(count, n, x, y, z, start, start_seg, end, end_seg, tolerance, out);
 }
 
 void read_bspline_block(int element, int& length, std::vector<unsigned char>& block, int& status) {

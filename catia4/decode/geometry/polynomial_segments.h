@@ -41,6 +41,8 @@ int get_plane_segment_coefficients(const double* record, int n, int m, int count
 // describe a stretch of at most two turns of the chain.
 int curve_limits(const double* record, int n, int count, int dims, int* first, int* last, double* u0,
                  double* u1);
+// The range query of a 3D segment chain: curve_limits with three dimensions.
+int get_chain_range(const double* record, int n, int count, int* first, int* last, double* u0, double* u1);
 
 // The same for the chain of a face edge, whose segments carry one
 // doubleword of patch indices after their header and then their u and v
@@ -99,6 +101,9 @@ void segment_continuity(int count, int n, const double* x, const double* y, cons
 int fit_continuous_bspline(int count, int n, const double* x, const double* y, const double* z,
                            double start, int start_seg, double end, int end_seg, double tolerance,
                            Segment_bspline& out);
+// The segment chain conversion under "cont": fit_continuous_bspline.
+int convert_segment_chain_cont(int count, int n, const double* x, const double* y, const double* z, double start,
+                               int start_seg, double end, int end_seg, double tolerance, Segment_bspline& out);
 
 // Continuity tolerance of the run: the value given with "cont", else 0.001
 // for inch models, 0.025 for millimetre models and 0.025 / units otherwise.

@@ -150,13 +150,18 @@ void read_element_record(int model, int, int node, Contour_support& out, int& er
     return;
   }
   const int subtype = get_element_subtype_at(read_data_pointer(address));
-  switch (subtype) {
-    case 4: error = decode_contour_plane(record, bytes, out); break;
-    case 6: error = decode_contour_plane_6(record, bytes, out); break;
-    case 8: error = clear_contour_frame(record, bytes, out); break;
-    case 10: error = decode_contour_plane_10(record, bytes, out); break;
-    case 24: error = decode_contour_face_frame(model, node, record, bytes, out); break;
-    default: error = 3032; break;
-  }
+  error = decode_history_record(model, node, subtype, record, bytes, out);
   std::free(record);
+}
+
+int decode_history_record(int model, int node, int subtype, const unsigned char* record, int bytes,
+                          Contour_support& out) {
+  switch (subtype) {
+    case 4: return decode_contour_plane(record, bytes, out);
+    case 6: return decode_contour_plane_6(record, bytes, out);
+    case 8: return clear_contour_frame(record, bytes, out);
+    case 10: return decode_contour_plane_10(record, bytes, out);
+    case 24: return decode_contour_face_frame(model, node, record, bytes, out);
+    default: return 3032;
+  }
 }

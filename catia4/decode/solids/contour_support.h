@@ -40,3 +40,7 @@ int decode_contour_face_frame(int model, int element, const unsigned char* recor
 // short record; 1994 a sweep frame that cannot be found; 3032 a code that
 // carries no contour.
 void read_element_record(int model, int solid, int node, Contour_support& out, int& error);
+// Decodes a node's kind-14 record by the subtype of its owner entry (4, 6,
+// 8, 10 or 24, as above); 3032 for a subtype that carries no contour.
+int decode_history_record(int model, int node, int subtype, const unsigned char* record, int bytes,
+                          Contour_support& out);

@@ -98,6 +98,10 @@ int value_stack_free(int number) {
   return 0;
 }
 
+int free_list(int number) { return value_stack_free(number); }
+
+void stack_free(const int& number, int& error) { error = value_stack_free(number); }
+
 int value_stack_size(int number, int* length, int* count) {
   if (registry == nullptr) return 1997;
   if (number < 1 || number > static_cast<int>(registry->stacks.size())) return 199;

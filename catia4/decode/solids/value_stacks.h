@@ -15,6 +15,10 @@
 int value_stack_push(int length, int* number, const void* item);
 // Frees one stack, or every stack and the registry for number 0.
 int value_stack_free(int number);
+// The element list table's release: value_stack_free.
+int free_list(int number);
+// Frees the stack `number` and stores the result in `error`.
+void stack_free(const int& number, int& error);
 int value_stack_size(int number, int* length, int* count);
 // Copies item `item` (from 1) of the stack to the destination.
 int value_stack_item(int number, int item, void* destination);

@@ -210,6 +210,25 @@ void fix_ditto_names(GCO_block_struct& block, int count) {
   }
 }
 
+std::vector<unsigned char> build_det_record(const std::vector<unsigned char>& identifier,
+                                            const std::vector<unsigned char>& view, std::size_t& sequence_word) {
+  Element_record r = begin_record(0x8001);
+  add_sub_record(r, 1, identifier);
+  const unsigned char anchor[8] = {0, 0, 0x13, 0x88, 0, 0, 0, 0};  // 5000, 0
+  sequence_word = add_sub_record(r, 108, anchor, sizeof anchor) + 8;
+  std::vector<unsigned char> blanks(48, ' ');
+  to_output_characters(blanks.data(), blanks.size());
+  add_sub_record(r, 56, blanks);
+  add_sub_record(r, 107, view);
+  add_sub_record(r, 122, scale_content(writer_state().view_scale));
+  const unsigned char three[8] = {0, 0, 0, 3, 0, 0, 0, 0};
+  add_sub_record(r, 39, three, sizeof three);
+  finish_record(r);
+  return std::move(r.bytes);
+}
+
+std::vector<unsigned char> build_detail_view_entry(int record_units) { return plain_entry(5, 0xC9, 0x41, record_units); }
+
 int wr_detail_records_catia(std::string& name, Detail_row& row) {
   Catia4_writer_state& s = writer_state();
   // The detail element's identifier: the name of 1 to 16 characters,
@@ -244,34 +263,21 @@ int wr_detail_records_catia(std::string& name, Detail_row& row) {
   const std::vector<unsigned char> view = view_block();
 
   // The detail element.
-  Element_record r = begin_record(0x8001);
-  add_sub_record(r, 1, identifier);
-  const unsigned char anchor[8] = {0, 0, 0x13, 0x88, 0, 0, 0, 0};  // 5000, 0
-  const std::size_t anchor_at = add_sub_record(r, 108, anchor, sizeof anchor) + 8;
-  const std::vector<unsigned char> blanks = [&] {
-    std::vector<unsigned char> b(48, ' ');
-    to_output_characters(b.data(), b.size());
-    return b;
-  }();
-  add_sub_record(r, 56, blanks);
-  add_sub_record(r, 107, view);
-  add_sub_record(r, 122, scale_content(s.view_scale));
-  const unsigned char three[8] = {0, 0, 0, 3, 0, 0, 0, 0};
-  add_sub_record(r, 39, three, sizeof three);
-  finish_record(r);
+  std::size_t anchor_at = 0;
+  const std::vector<unsigned char> detail = build_det_record(identifier, view, anchor_at);
   row.sequence_offset = static_cast<int>(s.streams[STREAM_DATA].size() + anchor_at);
-  std::vector<unsigned char> entry = plain_entry(7, 0, 37, static_cast<int>(r.bytes.size() / 8));
+  std::vector<unsigned char> entry = plain_entry(7, 0, 37, static_cast<int>(detail.size() / 8));
   put_be32(entry, 24, static_cast<uint32_t>(e + 13));
   put_be32(entry, 28, static_cast<uint32_t>(e + 13));
   put_be16(entry, 32, 3);
   put_be32(entry, 40, 0x7A000000u + static_cast<uint32_t>(e + 7));
   put_be32(entry, 44, 0x7A000000u + static_cast<uint32_t>(e + 7));
   put_be32(entry, 48, 0x54000000u + static_cast<uint32_t>(e));
-  int rc = write_record_and_entry(r.bytes, entry);
+  int rc = write_record_and_entry(detail, entry);
   if (rc != 0) return 240 + rc;
 
   // Its set.
-  r = begin_record(1);
+  Element_record r = begin_record(1);
   add_sub_record(r, 1, set_id);
   finish_record(r);
   entry = plain_entry(6, 0, 128, static_cast<int>(r.bytes.size() / 8));
@@ -300,7 +306,7 @@ int wr_detail_records_catia(std::string& name, Detail_row& row) {
   add_sub_record(r, 107, view);
   add_sub_record(r, 122, scale_content(s.view_scale * 1.28));
   finish_record(r);
-  entry = plain_entry(5, 0xC9, 0x41, static_cast<int>(r.bytes.size() / 8));
+  entry = build_detail_view_entry(static_cast<int>(r.bytes.size() / 8));
   rc = append_to_chain_list(2, s.entry_position);
   if (rc == 0) rc = write_record_and_entry(r.bytes, entry);
   if (rc != 0) return 240 + rc;

@@ -12,6 +12,7 @@
 // links, every member the detail pass writes into element list 1; the
 // detail element and the axis system ring the members of element list 0.
 // A ditto names the detail element by a plain link.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ std::string fit_ditto_name(std::string name);
 // The TAG of every DITTO fitted by fit_ditto_name (replaced when fitting
 // changed it).
 void fix_ditto_names(GCO_block_struct& block, int count);
+
+// The detail element's data record (identifier, sequence anchor, blanks,
+// view, scale) with the byte offset of its sequence word in the record, and
+// the entry of the detail's view in the model's chain of views.
+std::vector<unsigned char> build_det_record(const std::vector<unsigned char>& identifier,
+                                            const std::vector<unsigned char>& view, std::size_t& sequence_word);
+std::vector<unsigned char> build_detail_view_entry(int record_units);
 
 // The records of one detail: the detail element, its set, its axis system
 // and its view, written in that order with the view frame of the writer

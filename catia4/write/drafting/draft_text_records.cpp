@@ -125,6 +125,32 @@ std::vector<unsigned char> build_text_block_166() {
   return b;
 }
 
+int build_text_data_record(const std::vector<unsigned char> blocks[6], std::vector<unsigned char>& record) {
+  static const unsigned kinds[6] = {160, 161, 162, 164, 165, 166};
+  Element_record r = begin_record(32769);
+  for (int k = 0; k < 6; ++k) {
+    if (blocks[k].empty()) return -1;
+    add_sub_record(r, kinds[k], blocks[k]);
+  }
+  finish_record(r);
+  record = std::move(r.bytes);
+  return 0;
+}
+
+std::vector<unsigned char> build_text_entry(int record_units) {
+  const Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> e = begin_entry(6, 98, 1, record_units);
+  put_be16(e, 6, static_cast<unsigned>(s.current_view_number));
+  e[10] = static_cast<unsigned char>(s.element_layer);
+  e[12] = entry_visibility_byte();
+  e[13] = entry_colour_byte();
+  e[14] = 2;
+  put_be16(e, 32, 2);
+  put_be32(e, 40, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
+  put_be32(e, 44, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
+  return e;
+}
+
 int write_text_element(const Text_element_style& style, double angle_degrees, double x, double y, int n,
                        const unsigned char* characters, int& element) {
   Catia4_writer_state& s = writer_state();
@@ -136,24 +162,11 @@ int write_text_element(const Text_element_style& style, double angle_degrees, do
       build_text_block_164(),
       build_text_block_165(n, characters, style.font_kind, style.font_extra),
       build_text_block_166()};
-  static const unsigned kinds[6] = {160, 161, 162, 164, 165, 166};
-  Element_record r = begin_record(32769);
-  for (int k = 0; k < 6; ++k) {
-    if (blocks[k].empty()) return TEXT_ELEMENT_FAILED;
-    add_sub_record(r, kinds[k], blocks[k]);
-  }
-  finish_record(r);
-  std::vector<unsigned char> e = begin_entry(6, 98, 1, static_cast<int>(r.bytes.size() / 8));
-  put_be16(e, 6, static_cast<unsigned>(s.current_view_number));
-  e[10] = static_cast<unsigned char>(s.element_layer);
-  e[12] = entry_visibility_byte();
-  e[13] = entry_colour_byte();
-  e[14] = 2;
-  put_be16(e, 32, 2);
-  put_be32(e, 40, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
-  put_be32(e, 44, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
+  std::vector<unsigned char> record;
+  if (build_text_data_record(blocks, record) != 0) return TEXT_ELEMENT_FAILED;
+  const std::vector<unsigned char> e = build_text_entry(static_cast<int>(record.size() / 8));
   const int position = s.data_position;
-  if (append_to_chain_list(1, s.entry_position) != 0 || write_record_and_entry(r.bytes, e) != 0)
+  if (append_to_chain_list(1, s.entry_position) != 0 || write_record_and_entry(record, e) != 0)
     return TEXT_ELEMENT_FAILED;
   element = position;
   return 0;

@@ -36,6 +36,13 @@ std::vector<unsigned char> build_text_block_165(int n, const unsigned char* char
                                                 double font_extra);
 std::vector<unsigned char> build_text_block_166();
 
+// The data record of a text element (kind 32769) from its six blocks (160,
+// 161, 162, 164, 165, 166): 0, or -1 when a block is missing.
+int build_text_data_record(const std::vector<unsigned char> blocks[6], std::vector<unsigned char>& record);
+// Its 48-byte entry (type 98, subtype 1) in the current view on the current
+// layer, linked to itself.
+std::vector<unsigned char> build_text_entry(int record_units);
+
 // The text element: its six blocks in one data record (kind 32769), its
 // 48-byte entry in the current view with the current layer, show, pick and
 // colour, chained into list 1.  `characters` are ASCII (turned into the

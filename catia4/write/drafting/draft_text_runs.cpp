@@ -41,6 +41,10 @@ bool catia_font_character(const std::string& font, uint32_t code, unsigned char&
   return true;
 }
 
+int map_font_character(const std::string& font, uint32_t code, unsigned char& out) {
+  return catia_font_character(font, code, out) ? 0 : -1;
+}
+
 std::string graphism_of_font(const std::string& font) {
   std::string g = !font.empty() && (font[0] == 'D' || font[0] == 'K') ? "CHR_" : "NLS_";
   g += font;

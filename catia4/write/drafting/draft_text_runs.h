@@ -20,6 +20,9 @@ const std::vector<std::string>& catia_text_fonts();
 // The writer's character map: the characters of "DSUS" by their GCO
 // codes; the other fonts hold none yet.
 bool catia_font_character(const std::string& font, uint32_t code, unsigned char& out);
+// The same as a lookup result: 0 when the font holds the character (its
+// code out), -1 otherwise.
+int map_font_character(const std::string& font, uint32_t code, unsigned char& out);
 
 // The graphism of a font: "CHR_" and the name when it starts with 'D' or
 // 'K', else "NLS_" and the name.

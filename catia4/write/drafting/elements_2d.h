@@ -15,8 +15,8 @@ int write_2d_line_element(const double start[2], bool start_limited, const doubl
 int write_2d_arc_element(double cx, double cy, double radius, double start, double end, int& element);
 
 // An ellipse (86): rotation of its major axis, start and end in degrees.
-int write_2d_ellipse_element(double cx, double cy, double major, double minor, double rotation, double start,
-                             double end, int& element);
+int create_2d_ellipse_element(double cx, double cy, double major, double minor, double rotation, double start,
+                              double end, int& element);
 
 // The view-axis origin of the current view (x and y); 0 when the table has
 // no entry for it.

@@ -212,6 +212,20 @@ int add_curve_item(Curve_block_2d& segments, const Item_style& style, Symbol_lis
   return 0;
 }
 
+std::vector<unsigned char> build_symbol_entry(int record_units, int& definition_entry) {
+  const Catia4_writer_state& s = writer_state();
+  const Catia4_writer_settings& settings = run_settings.catia4_writer;
+  std::vector<unsigned char> e = begin_entry(5, 94, 0, record_units);
+  put_be16(e, 6, 1);
+  e[10] = static_cast<unsigned char>(s.element_layer);
+  e[12] = static_cast<unsigned char>(1 + 68 * (s.element_show ? 1 : 0) + 34 * (s.element_pick ? 1 : 0));
+  e[14] = static_cast<unsigned char>(settings.draw_thickness);
+  e[15] = static_cast<unsigned char>(std::max(0, settings.draw_line_type) << 4);
+  put_be16(e, 34, 1);
+  definition_entry = s.entry_position;
+  return e;
+}
+
 int create_symbol_catia(double cx, double cy, double radius, const Symbol_list& list, int colour, int& definition,
                         std::string& identifier) {
   Catia4_writer_state& s = writer_state();
@@ -238,14 +252,9 @@ int create_symbol_catia(double cx, double cy, double radius, const Symbol_list& 
   to_output_characters(blanks.data(), blanks.size());
   add_sub_record(r, 56, blanks);
   finish_record(r);
-  std::vector<unsigned char> e = begin_entry(5, 94, 0, static_cast<int>(r.bytes.size() / 8));
-  put_be16(e, 6, 1);
-  e[10] = static_cast<unsigned char>(s.element_layer);
-  e[12] = static_cast<unsigned char>(1 + 68 * (s.element_show ? 1 : 0) + 34 * (s.element_pick ? 1 : 0));
-  e[14] = static_cast<unsigned char>(settings.draw_thickness);
-  e[15] = static_cast<unsigned char>(std::max(0, settings.draw_line_type) << 4);
-  put_be16(e, 34, 1);
-  const int definition_entry = s.entry_position, definition_data = s.data_position;
+  int definition_entry = 0;
+  const std::vector<unsigned char> e = build_symbol_entry(static_cast<int>(r.bytes.size() / 8), definition_entry);
+  const int definition_data = s.data_position;
   if (append_to_chain_list(5, s.entry_position) != 0 || write_record_and_entry(r.bytes, e) != 0)
     return TEXT_ELEMENT_FAILED;
   // The instance, placed as defined.

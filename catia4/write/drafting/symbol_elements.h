@@ -51,6 +51,10 @@ int add_hyperbola_item(double cx, double cy, double a, double asymptote, double 
 struct Curve_block_2d;
 int add_curve_item(Curve_block_2d& segments, const Item_style& style, Symbol_list& list);
 
+// The entry of a symbol definition (type 94) on the current layer, with
+// the definition's entry position out.
+std::vector<unsigned char> build_symbol_entry(int record_units, int& definition_entry);
+
 // The symbol: its definition (identifier "SYM " and the symbol counter,
 // the list, centre and radius; chain list 5) and its instance in the
 // current view (chain list 1), in the colour.  0 with `definition` the

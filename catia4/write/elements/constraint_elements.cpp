@@ -94,8 +94,25 @@ int build_constraint_value(const std::vector<Constraint_point>& points, int inve
   return 0;
 }
 
+std::vector<unsigned char> build_constraint_data_record(const std::vector<unsigned char>& identifier,
+                                                        const std::vector<unsigned char>& value) {
+  Element_record record = begin_record(1);
+  add_sub_record(record, 1, identifier);
+  add_sub_record(record, 2, value);
+  finish_record(record);
+  return std::move(record.bytes);
+}
+
+std::vector<unsigned char> build_constraint_entry(int record_units) {
+  std::vector<unsigned char> entry = begin_entry(5, 14, 1, record_units);
+  entry[10] = static_cast<unsigned char>(writer_state().element_layer);
+  entry[12] = entry_visibility_byte();
+  entry[13] = entry_colour_byte();
+  entry[14] = 2;
+  return entry;
+}
+
 int wr_cst_element_catia(const CST& cst, int& element) {
-  Catia4_writer_state& s = writer_state();
   element = 0;
   std::vector<Constraint_point> points;
   if (cst.num_points < 0 || (cst.num_points > 0 && cst.cst_pt_blk == nullptr) || !constraint_points(cst, points))
@@ -103,24 +120,23 @@ int wr_cst_element_catia(const CST& cst, int& element) {
   // The item codes hold the inverse direction as 0 or 1 only: a larger
   // code would read back as an item of another kind.
   const int inverse = cst.inv_dir != 0 ? 1 : 0;
+  return wr_cst_records_catia(points, inverse, element);
+}
+
+int wr_cst_records_catia(const std::vector<Constraint_point>& points, int inverse, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
   std::vector<unsigned char> value;
   int rc = build_constraint_value(points, inverse, value);
   if (rc != 0) return rc;
   const std::vector<unsigned char> identifier = next_element_identifier("*CST", s.counters.constraints);
   if (identifier.empty()) return 1002;
-  Element_record record = begin_record(1);
-  add_sub_record(record, 1, identifier);
-  add_sub_record(record, 2, value);
-  finish_record(record);
-  std::vector<unsigned char> entry = begin_entry(5, 14, 1, static_cast<int>(record.bytes.size() / 8));
-  entry[10] = static_cast<unsigned char>(s.element_layer);
-  entry[12] = entry_visibility_byte();
-  entry[13] = entry_colour_byte();
-  entry[14] = 2;
+  const std::vector<unsigned char> record = build_constraint_data_record(identifier, value);
+  const std::vector<unsigned char> entry = build_constraint_entry(static_cast<int>(record.size() / 8));
   rc = append_to_chain_list(1, s.entry_position);
   if (rc != 0) return rc;
   element = s.data_position;
-  return write_record_and_entry(record.bytes, entry);
+  return write_record_and_entry(record, entry);
 }
 
 int wr_cst_catia(GCO_block_struct& block, int id, int& element) {

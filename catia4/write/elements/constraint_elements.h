@@ -36,11 +36,19 @@ bool constraint_points(const CST& cst, std::vector<Constraint_point>& points);
 // WRITE_COUNT_REFUSED for more points than the head's half can count.
 int build_constraint_value(const std::vector<Constraint_point>& points, int inverse,
                            std::vector<unsigned char>& value);
+// The constraint's data record (identifier, value) and its 40-byte entry
+// (type 14, subtype 1) on the current layer.
+std::vector<unsigned char> build_constraint_data_record(const std::vector<unsigned char>& identifier,
+                                                        const std::vector<unsigned char>& value);
+std::vector<unsigned char> build_constraint_entry(int record_units);
 // The constraint element of a CST: its identifier ("*CST" and the
 // counter, or the tag name), the value and the 40-byte entry on the
 // current layer (chain list 1).  0 or the first failing code; the element
 // number out.
 int wr_cst_element_catia(const CST& cst, int& element);
+// Its records from the constraint points: value, identifier, data record
+// and entry, written.  0 or the first failing code; the element out.
+int wr_cst_records_catia(const std::vector<Constraint_point>& points, int inverse, int& element);
 // The category writer: the entity's layer (a refused layer is a warning),
 // the element, the hidden state.
 int wr_cst_catia(GCO_block_struct& block, int id, int& element);

@@ -164,6 +164,10 @@ Spline_record build_spline_record(int first, int last, double start, double end,
 
 long spline_record_units(const Spline_record& r) { return 4 + static_cast<long>(r.count) * (3 * r.degree + 7); }
 
+std::vector<unsigned char> build_spline_identifier() {
+  return next_element_identifier("*CRV", writer_state().counters.curves);
+}
+
 double count_display_points(const double* p, int m, double chord_tolerance, double maximum_length, int& count) {
   double length = 0, total = 0;
   for (int i = 0; i + 2 < m; i += 2) {
@@ -349,7 +353,7 @@ int write_spline_element(const Spline_record& input, int& element) {
     s.curve_visibility_ranges.clear();
     return rc;
   }
-  std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
+  std::vector<unsigned char> identifier = build_spline_identifier();
   const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
   int positions[2];

@@ -34,6 +34,9 @@ Spline_record build_spline_record(int first, int last, double start, double end,
                                   const double* coefficients);
 // The record's length in 8-byte units: 4 + count x (3 degree + 7).
 long spline_record_units(const Spline_record& record);
+// The "*CRV" identifier of the spline element being written (the record's
+// length in 8-byte units is spline_record_units).
+std::vector<unsigned char> build_spline_identifier();
 // Fills the display counts and boxes of every segment and returns the 2n +
 // 1 display values (value 0 the total length, values 1 to n each segment's
 // length, then n - 1 junction slots and the closure slot, each a pair of

@@ -48,24 +48,34 @@ void ditto_placement(const DITTO& ditto, double placement[12]) {
   for (int i = 9; i < 12; ++i) placement[i] = ditto.transform[i];
 }
 
-int wr_ditto_records_catia(const double placement[12], int detail_entry, const std::string& name, int& element) {
-  Catia4_writer_state& s = writer_state();
-  element = 0;
-  unsigned char value[128];
-  int rc = build_ditto_value(placement, value);
-  if (rc != 0) return rc;
-  const std::vector<unsigned char> identifier = ditto_identifier(name);
+std::vector<unsigned char> build_ditto_data_record(const std::vector<unsigned char>& identifier,
+                                                   const unsigned char value[128]) {
   Element_record record = begin_record(1);
   add_sub_record(record, 1, identifier);
-  add_sub_record(record, 2, value, sizeof value);
+  add_sub_record(record, 2, value, 128);
   finish_record(record);
-  std::vector<unsigned char> entry = begin_entry(6, 28, 0, static_cast<int>(record.bytes.size() / 8));
+  return std::move(record.bytes);
+}
+
+std::vector<unsigned char> build_ditto_entry(int record_units, int detail_entry) {
+  std::vector<unsigned char> entry = begin_entry(6, 28, 0, record_units);
   entry[10] = 255;
   entry[12] = entry_visibility_byte();
   entry[13] = entry_colour_byte();
   entry[14] = 2;
   put_be16(entry, 32, 1);
   put_be32(entry, 40, static_cast<uint32_t>(detail_entry));
+  return entry;
+}
+
+int wr_ditto_records_catia(const double placement[12], int detail_entry, const std::string& name, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  unsigned char value[128];
+  int rc = build_ditto_value(placement, value);
+  if (rc != 0) return rc;
+  const std::vector<unsigned char> record = build_ditto_data_record(ditto_identifier(name), value);
+  const std::vector<unsigned char> entry = build_ditto_entry(static_cast<int>(record.size() / 8), detail_entry);
   // The detail element counts the dittos that link to it.
   const int word = 2 * detail_entry + 7;
   uint32_t counts = 0;
@@ -77,7 +87,17 @@ int wr_ditto_records_catia(const double placement[12], int detail_entry, const s
     return rc;
   }
   element = s.data_position;
-  return write_record_and_entry(record.bytes, entry);
+  return write_record_and_entry(record, entry);
+}
+
+int wr_ditto_element_catia(const DITTO& ditto, int detail_entry, const std::string& name, int& element) {
+  double placement[12];
+  ditto_placement(ditto, placement);
+  return wr_ditto_records_catia(placement, detail_entry, name, element);
+}
+
+int wr_group_element_catia(int detail_entry, int& element) {
+  return wr_ditto_records_catia(kIdentity, detail_entry, "", element);
 }
 
 int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
@@ -87,9 +107,7 @@ int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& eleme
   std::string name;
   if (copy_tag_attribute_text(block.gco_data, id, buffer, sizeof buffer) == 0) name = buffer;
   if (name.size() > kDittoNameLimit) name.resize(kDittoNameLimit);
-  double placement[12];
-  ditto_placement(*static_cast<const DITTO*>(slot.entity), placement);
-  const int rc = wr_ditto_records_catia(placement, detail_entry, name, element);
+  const int rc = wr_ditto_element_catia(*static_cast<const DITTO*>(slot.entity), detail_entry, name, element);
   if (rc != 0) return rc;
   return hide_ditto(element, slot);
 }
@@ -97,7 +115,7 @@ int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& eleme
 int wr_group_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
   HEntity_definition& slot = block.gco_data[id];
   element = 0;
-  const int rc = wr_ditto_records_catia(kIdentity, detail_entry, "", element);
+  const int rc = wr_group_element_catia(detail_entry, element);
   if (rc != 0) return rc;
   return hide_ditto(element, slot);
 }

@@ -304,7 +304,7 @@ int build_face_entry(int record_units, const std::vector<int>& edge_curves, int 
   return append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
 }
 
-int write_face_element(Face_element_input& face, int elements[2]) {
+int wr_face_records_catia(Face_element_input& face, int elements[2]) {
   Catia4_writer_state& s = writer_state();
   elements[0] = elements[1] = 0;
   std::vector<unsigned char> identifier, loop_list, iso, shading;

@@ -115,4 +115,4 @@ struct Face_element_input {
 // data and shading block, the data record and the entry of each copy.
 // The data positions of the copies out in `elements` (0 for a copy not
 // written).  0, or the first failing code.
-int write_face_element(Face_element_input& face, int elements[2]);
+int wr_face_records_catia(Face_element_input& face, int elements[2]);

@@ -120,6 +120,10 @@ long surface_record_units(const Surface_record& r) {
   return 4 + static_cast<long>(r.ni) * r.nj * (3L * r.cu * r.cv + 5);
 }
 
+std::vector<unsigned char> build_surface_identifier() {
+  return next_element_identifier("*SUR", writer_state().counters.surfaces);
+}
+
 void eval_patch(const Surface_record& r, int i, int j, double u, double v, double point[3], double du[3],
                 double dv[3]) {
   const std::size_t e = static_cast<std::size_t>(r.cu) * r.cv;
@@ -141,6 +145,11 @@ void eval_patch(const Surface_record& r, int i, int j, double u, double v, doubl
     du[d] = pu;
     dv[d] = pv;
   }
+}
+
+void eval_patch_point(const Surface_record& r, int i, int j, double u, double v, double point[3]) {
+  double du[3], dv[3];
+  eval_patch(r, i, j, u, v, point, du, dv);
 }
 
 double surface_vector_angle(const double a[3], const double b[3]) {
@@ -253,8 +262,8 @@ std::vector<double> compute_surface_patch_data(Surface_record& r) {
       float* b = &r.boxes[at(i, j) * 6];
       for (int a = 1; a <= 9; ++a)
         for (int k = 1; k <= 9; ++k) {
-          double p[3], du[3], dv[3];
-          eval_patch(r, i, j, a * 0.1, k * 0.1, p, du, dv);
+          double p[3];
+          eval_patch_point(r, i, j, a * 0.1, k * 0.1, p);
           grow(b, p);
         }
       for (int d = 0; d < 3; ++d) {
@@ -383,7 +392,7 @@ int write_surface_element(Surface_record& r, int& element) {
   if (rc == 0 && shaded) shading_display = build_surface_shading_display(mvs, rc);
   if (rc == 0 && shaded) shading = build_surface_shading(mvs, rc);
   if (rc != 0) return rc;
-  std::vector<unsigned char> identifier = next_element_identifier("*SUR", s.counters.surfaces);
+  std::vector<unsigned char> identifier = build_surface_identifier();
   int modes[2];
   element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {

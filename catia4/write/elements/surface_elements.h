@@ -31,9 +31,14 @@ struct Surface_record {
 Surface_record build_surface_record(int ni, int nj, int cu, int cv, const double* coefficients);
 // The record's length in 8-byte units: 4 + ni nj (3 cu cv + 5).
 long surface_record_units(const Surface_record& record);
+// The "*SUR" identifier of the surface element being written (the record's
+// length is surface_record_units).
+std::vector<unsigned char> build_surface_identifier();
 // Point and derivatives by u and v of patch (i, j) at (u, v).
 void eval_patch(const Surface_record& record, int i, int j, double u, double v, double point[3], double du[3],
                 double dv[3]);
+// The point alone.
+void eval_patch_point(const Surface_record& record, int i, int j, double u, double v, double point[3]);
 // The angle between two vectors (pi / 2 when one is about zero), and an
 // angle folded into [0, pi / 2].
 double surface_vector_angle(const double a[3], const double b[3]);

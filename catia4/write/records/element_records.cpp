@@ -115,6 +115,10 @@ std::vector<unsigned char> counted_identifier(const char* prefix, int& counter) 
   return id;
 }
 
+std::vector<unsigned char> build_solid_identifier() {
+  return next_element_identifier("*SOL", writer_state().counters.solids);
+}
+
 std::vector<unsigned char> next_element_identifier(const char* prefix, int& counter) {
   const Catia4_writer_state& s = writer_state();
   if (s.tag_name.empty()) return counted_identifier(prefix, counter);

@@ -61,6 +61,8 @@ std::vector<unsigned char> next_element_identifier(const char* prefix, int& coun
 // The prefix and the counter alone (8 wide below 10000, 16 from it) in the
 // output character set; the counter advances.
 std::vector<unsigned char> counted_identifier(const char* prefix, int& counter);
+// The "*SOL" identifier of the solid being written (its size the width).
+std::vector<unsigned char> build_solid_identifier();
 // Turns an ASCII identifier or text into the output character set (EBCDIC
 // for MVS) in place.
 void to_output_characters(unsigned char* bytes, std::size_t count);

@@ -37,6 +37,8 @@ std::string tag_identifier(HEntity_definition* slots, int id) {
 }
 
 void set_tag_identifier(HEntity_definition* slots, int id) { writer_state().tag_name = tag_identifier(slots, id); }
+void save_tag_identifier(std::string& copy) { copy = writer_state().tag_name; }
+void restore_tag_identifier(const std::string& copy) { writer_state().tag_name = copy; }
 
 int entity_in_mask(const HEntity_definition& slot) {
   if (!entity_masks.mask_file || slot.header == nullptr) return 1;

@@ -14,6 +14,10 @@
 std::string tag_identifier(HEntity_definition* slots, int id);
 // Sets the writer's tag identifier of the entity.
 void set_tag_identifier(HEntity_definition* slots, int id);
+// Keep the writer's current tag identifier aside while a sub-element takes
+// its own, and put it back.
+void save_tag_identifier(std::string& copy);
+void restore_tag_identifier(const std::string& copy);
 
 // The entity mask: every entity passes without a mask file; else the class
 // switch of its kind times the switch of its layer.

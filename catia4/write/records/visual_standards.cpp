@@ -131,3 +131,5 @@ int read_visualisation_standards(const std::vector<unsigned char>& r) {
   }
   return 0;
 }
+
+int read_visu_standards(const std::vector<unsigned char>& record) { return read_visualisation_standards(record); }

@@ -56,3 +56,5 @@ void reset_visualisation_table();
 // its table, or a table outside the record, is passed over.  Reals are IBM
 // for a mainframe model.  Returns 0.
 int read_visualisation_standards(const std::vector<unsigned char>& record);
+// The start model walk's name for the same reader.
+int read_visu_standards(const std::vector<unsigned char>& record);

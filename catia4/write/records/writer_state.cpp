@@ -95,6 +95,8 @@ int read_model_words(int stream, int word_index, int count, uint32_t* words) {
   return 0;
 }
 
+int read_stream_word(int stream, int word_index, uint32_t& word) { return read_model_word(stream, word_index, word); }
+
 int write_model_word(int stream, int word_index, uint32_t word) { return write_model_words(stream, word_index, 1, &word); }
 
 int write_model_words(int stream, int word_index, int count, const uint32_t* words) {
@@ -143,6 +145,8 @@ int append_to_chain_list(int list, int member) {
   if (list == 2) patch_element_chain_pointer(std::abs(l.members[0]));
   return 0;
 }
+
+int add_element_to_list(int list, int member) { return append_to_chain_list(list, member); }
 
 namespace {
 

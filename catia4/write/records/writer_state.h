@@ -226,6 +226,8 @@ int write_record_and_entry(const std::vector<unsigned char>& record, const std::
 // The word at a word index of a stream: 0; -1 past its end; -2 for an
 // index below 1.
 int read_model_word(int stream, int word_index, uint32_t& word);
+// One word of a written stream by the name the solid writers use: read_model_word.
+int read_stream_word(int stream, int word_index, uint32_t& word);
 int read_model_words(int stream, int word_index, int count, uint32_t* words);
 // Overwrites the word (already big-endian as a value: the high byte is the
 // first stored) at a word index: 0; -1 for an index below 1; -4 past the
@@ -245,6 +247,8 @@ void rewind_stream(int stream);
 // anchor of its first member): 0; -2 for a list outside 0 to 7; 4 when the
 // list cannot grow.
 int append_to_chain_list(int list, int member);
+// The entry builders' name for appending to an element list: append_to_chain_list.
+int add_element_to_list(int list, int member);
 // Doubles the capacity of a list; false for a bad list or when it cannot
 // grow (the list is then unchanged).
 bool grow_chain_list(int list);

@@ -597,7 +597,8 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   const bool solide = s.solid_mode == 3;
   // The surface, with the surface's own tag, shown and pickable only when
   // it is not a plane.
-  const std::string tag = s.tag_name;
+  std::string tag;
+  save_tag_identifier(tag);
   if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, surface_id);
   const int show = s.element_show, pick = s.element_pick;
   if (plane) s.element_show = s.element_pick = 0;
@@ -607,7 +608,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   int rc = wr_face_surface_catia(block, surface_id, surface, nu, nv, &map);
   s.element_show = show;
   s.element_pick = pick;
-  s.tag_name = tag;
+  restore_tag_identifier(tag);
   if (rc != 0) {
     log_error(own_text, "  Face creation - surface write error\n");
     log_error("  Face %s %d, surface %s %d\n", label(), fh, label(), he_id_of(block, surface_id));
@@ -656,10 +657,11 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
         if (find_edge_curve_element(e.curvid, curve_elements, &display_points)) {
           measured = true;
         } else {
-          const std::string kept = s.tag_name;
+          std::string kept;
+          save_tag_identifier(kept);
           if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, e.curvid);
           rc = wr_edge_curve_catia(block, e.curvid, sense, curve_elements);
-          s.tag_name = kept;
+          restore_tag_identifier(kept);
           if (rc != 0) {
             log_error(own_text, "  Face creation - curve write error\n");
             log_error("  Face %s %d, edge number %d curve %s %d\n", label(), fh, written + 1, label(),
@@ -734,7 +736,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     for (int d = 0; d < 6; ++d) input.box[d] = empty[d];
     face_extents(&block, face_id, input.box);
   }
-  rc = write_face_element(input, elements);
+  rc = wr_face_records_catia(input, elements);
   if (rc != 0) return rc;
   for (int d = 0; d < 3; ++d) s.face_centre_sum[d] += input.point[d];
   if (!plane && (member || run_settings.catia4_writer.mask_face_surfaces != 0) &&

@@ -126,7 +126,7 @@ int wr_fsolid_records_catia(std::vector<unsigned char>& mesh, const std::vector<
     const int rc = convert_polyhedral_to_ibm(header, value);
     if (rc != 0) return rc;
   }
-  const std::vector<unsigned char> identifier = next_element_identifier("*SOL", s.counters.solids);
+  const std::vector<unsigned char> identifier = build_solid_identifier();
   const std::vector<unsigned char> record = build_solid_data_record(identifier, header);
   int solid_entry = 0;
   int data_position = 0;

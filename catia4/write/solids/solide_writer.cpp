@@ -354,7 +354,7 @@ int wr_solide_records_catia(const int volumes[3], int& element) {
   }
   std::vector<unsigned char> head;
   if (head_block_now(mode, head) != 0) return kFailed;
-  const std::vector<unsigned char> identifier = next_element_identifier("*SOL", s.counters.solids);
+  const std::vector<unsigned char> identifier = build_solid_identifier();
   const std::vector<unsigned char> record = build_sol_record(identifier, head);
   std::vector<unsigned char> entry;
   int sol = 0;
