@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
@@ -731,6 +732,22 @@ void log_success(const char* name, const Ps_bodies& bodies) {
   else log_write("%s operation successful\n", name);
 }
 
+// The end of a feature operation on its operand's bodies: the result kept,
+// and the feature named as not applied when it was made on none of them.
+int end_feature_operation(Csg_operation_result& out, Ps_bodies bodies, bool made, const char* name,
+                          int primitive) {
+  out.bodies = std::move(bodies);
+  out.done = true;
+  if (!made) {
+    log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
+    run_error_flag = 1;
+    return -1;
+  }
+  log_success(name, out.bodies);
+  log_time_stamp();
+  return 0;
+}
+
 }  // namespace
 
 int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, int split_id,
@@ -1250,16 +1267,7 @@ int apply_blend_operation(int index, int operand, int primitive, GCO_block_struc
       }
       made = true;
     }
-    out.bodies = a;
-    out.done = true;
-    if (!made) {
-      log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
-      run_error_flag = 1;
-      return -1;
-    }
-    log_success(name, out.bodies);
-    log_time_stamp();
-    return 0;
+    return end_feature_operation(out, std::move(a), made, name, primitive);
   }
   int kind = 1;
   double values[2] = {0, 0};
@@ -1327,16 +1335,7 @@ int apply_blend_operation(int index, int operand, int primitive, GCO_block_struc
     }
     made = true;
   }
-  out.bodies = blended;
-  out.done = true;
-  if (!made) {
-    log_error("Error - %s gco id %d not applied to the solid\n", name, primitive);
-    run_error_flag = 1;
-    return -1;
-  }
-  log_success(name, out.bodies);
-  log_time_stamp();
-  return 0;
+  return end_feature_operation(out, std::move(blended), made, name, primitive);
 }
 
 // The placements of a pattern primitive's further instances (the first
