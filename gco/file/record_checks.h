@@ -7,7 +7,8 @@
 // as type 0 and goes on with the next slot.
 
 // Why the record of `type`, read into a block of `count` slots, cannot be
-// taken: a text for the error line, or null when it can.
+// taken: a text for the error line (the thread's own, good until its next
+// call), or null when it can.
 const char* refused_record_reason(int type, void* record, int count);
 
 // Whether the stored knot vector of a curve or surface direction (degree
