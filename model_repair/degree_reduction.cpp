@@ -498,6 +498,10 @@ int set_psurface_interior_poles(const double* net, int ncols, int nrows, int deg
     if (e < 0 || e >= nvbreaks) return -1;
   const int M = (nubreaks - 1) * du + 1;
   const int ou = std::min(degree_u, 2), ov = std::min(degree_v, 2);
+  // The stored vectors' lengths: the full ones without their two ends.
+  int ustored = -2, vstored = -2;
+  for (int k = 0; k <= nuspans; ++k) ustored += umults[k];
+  for (int k = 0; k <= nvspans; ++k) vstored += vmults[k];
   std::vector<double> ut(3 * static_cast<size_t>(degree_u + 1), 0.0), vt(3 * static_cast<size_t>(degree_v + 1), 0.0);
   int vfirst = 0;
   for (int a = 0; a < nvspans; ++a) {
@@ -512,10 +516,10 @@ int set_psurface_interior_poles(const double* net, int ncols, int nrows, int deg
       std::vector<double> tw(3 * static_cast<size_t>(wu) * static_cast<size_t>(j1 - j0 + 1));
       for (int j = j0; j <= j1; ++j) {
         std::fill(vt.begin(), vt.end(), 0.0);
-        bspline_basis_derivatives(degree_v, vknots + 1, vbreaks[j], ov, vfirst, vt.data());
+        if (bspline_basis_derivatives(vstored, degree_v, vknots + 1, vbreaks[j], ov, vfirst, vt.data()) != 0) return -1;
         for (int i = i0; i <= i1; ++i) {
           std::fill(ut.begin(), ut.end(), 0.0);
-          bspline_basis_derivatives(degree_u, uknots + 1, ubreaks[i], ou, ufirst, ut.data());
+          if (bspline_basis_derivatives(ustored, degree_u, uknots + 1, ubreaks[i], ou, ufirst, ut.data()) != 0) return -1;
           eval_psurface_twist(net, nrows, degree_u, degree_v, ufirst + degree_u, vfirst + degree_v, ut.data(),
                               vt.data(), rational, &tw[3 * (static_cast<size_t>(j - j0) * wu + (i - i0))]);
         }

@@ -3,6 +3,7 @@
 #include "parasolid/ps_csg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -653,7 +654,7 @@ int resolve_operand(int which, int index, int operand, const std::vector<Csg_ope
   if (operand == 0) return 0;
   const int number = index + 1;
   if (operand < 0) {
-    const int k = -operand;
+    const int k = operand == INT_MIN ? INT_MAX : -operand;
     if (k > index || !results[static_cast<std::size_t>(k - 1)].done) {
       log_error("Error in history processing for operation %d\n", number);
       return -1;

@@ -15,8 +15,10 @@
 
 #include "gco/file/gco_body_dispatch.h"
 #include "gco/file/gco_file.h"
+#include "gco/file/record_checks.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
@@ -496,8 +498,20 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
     return -1;
   }
   *word = type_word(type);
+  s->nonfinite = 0;
   const int r = get_record_body(s, type, &slot.entity);
   if (r != 0) return r;
+  // A record read whole that the block cannot take is refused alone; the
+  // slot stays, of type 0, and the load goes on.
+  const char* refused = s->nonfinite > 0 ? "a real that is no finite number"
+                                         : refused_record_reason(type, slot.entity, block->num_ents);
+  if (refused) {
+    log_error("Error - gco id %d - %s entity refused: %s\n", id, *word, refused);
+    free_record_by_type(type, &slot.entity);
+    slot.header->entity_type = GCO_UNKNOWN;
+    *word = nullptr;
+    return 0;
+  }
   if (type == GCO_DESIGN) set_read_leg_from_design(&slot, &block->read_leg);
   if (type == GCO_GROUP) reset_group_num_alloc(slots, id);
   // An open body is written as a BREPSOL and loads as an OPENSOL.
@@ -612,7 +626,7 @@ int load_gco_file(const char* path, GCO_block_struct* block) {
       all_read = false;
       break;
     }
-    log_read("gco id %d - %s entity read\n", id, word);
+    if (word) log_read("gco id %d - %s entity read\n", id, word);
   }
   close_gco_read(&s);
   return all_read ? count : -1;

@@ -1030,14 +1030,17 @@ int get_double_general(gco_stream* stream, double* value) {
     std::uint64_t bits = 0;
     const int r = take_big_endian(stream, &bits);
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
+    if (r == 0 && !std::isfinite(*value)) ++stream->nonfinite;
     return r;
   }
   if (const int r = take_plain_after_refill(stream, value, gco_stream_detail::scan_double); r != 1)
     return r;
   const char* p = nullptr;
   const char* q = nullptr;
-  const int r = next_token(stream, &p, &q);
-  return r != 0 ? r : convert_double(p, q, value);
+  int r = next_token(stream, &p, &q);
+  if (r == 0) r = convert_double(p, q, value);
+  if (r == 0 && !std::isfinite(*value)) ++stream->nonfinite;
+  return r;
 }
 
 namespace {

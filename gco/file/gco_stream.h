@@ -24,6 +24,7 @@
 // write in it.  Record readers return 0 or the first failed read.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,9 @@ struct gco_stream {
   int pending;              // writer: 1 + the entry of its temporary among
                             // the pending outputs (os_output.h); 0 when the
                             // file is written in place
+  int nonfinite;            // reader: above 0 once a real was read that is
+                            // no finite number (an infinity, a NaN); the
+                            // record checks clear it before each record
 };
 
 // ---- writing -------------------------------------------------------------
@@ -287,6 +291,8 @@ inline int get_double(gco_stream* stream, double* value) {
   std::uint64_t bits;
   if (gco_stream_detail::take_in_block(stream, &bits)) {
     std::memcpy(value, &bits, sizeof bits);
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ULL;
+    if ((bits & exponent) == exponent) ++stream->nonfinite;
     return 0;
   }
   if (gco_stream_detail::ascii_reading(stream) &&
@@ -350,9 +356,15 @@ inline int get_run(gco_stream* stream, T* values, int n, Scan scan, Get_general 
 // return); a run that lies whole in the binary block, or on the ASCII line
 // held, is decoded in one pass.
 inline int get_doubles(gco_stream* stream, double* values, int n) {
-  return gco_stream_detail::get_run<std::uint64_t>(stream, values, n,
-                                                   gco_stream_detail::scan_double,
-                                                   get_double_general);
+  const int r = gco_stream_detail::get_run<std::uint64_t>(stream, values, n,
+                                                          gco_stream_detail::scan_double,
+                                                          get_double_general);
+  if (r == 0 && stream) {
+    int nonfinite = 0;
+    for (int k = 0; k < n; ++k) nonfinite += !std::isfinite(values[k]);
+    stream->nonfinite += nonfinite;
+  }
+  return r;
 }
 inline int get_ints(gco_stream* stream, int* values, int n) {
   return gco_stream_detail::get_run<std::uint32_t>(stream, values, n, gco_stream_detail::scan_int,

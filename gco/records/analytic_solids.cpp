@@ -3,6 +3,7 @@
 // readers are in gco/file/.
 #include "gco/records/analytic_solids.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -391,7 +392,7 @@ std::string id_text(int id, const char* word) {
 std::string operand_text(const GCO_block_struct* block, int operand) {
   if (operand < 0) {
     char text[64];
-    std::snprintf(text, sizeof text, "result of operation %d", -operand);
+    std::snprintf(text, sizeof text, "result of operation %lld", -static_cast<long long>(operand));
     return text;
   }
   if (operand == 0) return "";

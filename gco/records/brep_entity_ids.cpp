@@ -2,6 +2,7 @@
 // passes.
 #include "gco/records/brep_entity_ids.h"
 
+#include <climits>
 #include <algorithm>
 
 #include "gco/records/topology.h"
@@ -60,7 +61,7 @@ void visit_face_members(const GCO_block_struct* block, const FACE* face, Take ta
   for (int u = 0; face->edgeptr && u < uses; ++u) {
     const int use = face->edgeptr[u];
     if (use < 0) {
-      take(-use);
+      if (use != INT_MIN) take(-use);  // minus a vertex; the one value without a negation names none
       continue;
     }
     const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));

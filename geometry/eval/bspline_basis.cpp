@@ -287,8 +287,10 @@ void basis_by_degree(int p, const double* k, double t, int s, double* table) {
 
 }  // namespace
 
-int bspline_basis_derivatives(int degree, const double* knots, double t, int deriv_count,
+int bspline_basis_derivatives(int knot_count, int degree, const double* knots, double t, int deriv_count,
                               int span, double* table) {
+  if (!table || degree < 0) return -1;
+  if (degree > 0 && (!knots || span < 0 || span > knot_count - 2 * degree)) return -1;
   if (deriv_count <= 0) {
     basis_by_degree<0>(degree, knots, t, span, table);
   } else if (deriv_count == 1) {
@@ -336,8 +338,7 @@ int bspline_basis_values_from(int m, int p, const double* k, double t, int deriv
                               double* table, int* span) {
   if (deriv_count < 0 || !table) return -1;
   if (bspline_locate_span(m, p, k, t, span, &t) != 0) return -1;
-  bspline_basis_derivatives(p, k, t, deriv_count, *span, table);
-  return 0;
+  return bspline_basis_derivatives(m, p, k, t, deriv_count, *span, table);
 }
 
 int bspline_basis_values_hinted(int m, int p, const double* k, double t, int derivatives,

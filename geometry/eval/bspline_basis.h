@@ -27,8 +27,11 @@ constexpr int BSPLINE_STACK_DEGREE = 24;
 // gives span 0 - p + lo - 1, which no evaluator below accepts.
 int find_knot_span(int knot_count, int degree, const double* knots, double t, int* span);
 
-// Fills the basis table of the given (non-empty) span at t.  Always 0.
-int bspline_basis_derivatives(int degree, const double* knots, double t, int deriv_count,
+// Fills the basis table of the given (non-empty) span at t from the knots
+// k[span] ... k[span + 2p - 1] of the vector of `knot_count` knots.  0, or
+// -1 (nothing read or written) for a span whose knots the vector does not
+// hold, a negative degree or a null vector or table.
+int bspline_basis_derivatives(int knot_count, int degree, const double* knots, double t, int deriv_count,
                               int span, double* table);
 
 // Finds the span of t, narrowing the search with the hint in *span, and

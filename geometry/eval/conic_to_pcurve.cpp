@@ -232,8 +232,15 @@ int polynomial(const CONIC* c, int n, int m, int p, PCURVE** out, double toleran
   return make(degree, poles, knots, origin, 0, out);
 }
 
+// A whole count from reals: 0 for a value of no finite size or beyond
+// +-2^20, more segments than any conic needs (an int holds it).
+int whole_count(double value) {
+  constexpr double most = 1 << 20;
+  return value >= -most && value <= most ? static_cast<int>(value) : 0;
+}
+
 int sweep_segments(const CONIC* c, double per) {
-  return static_cast<int>(std::floor((c->end_angle - c->start_angle) / (per * M_PI))) + 1;
+  return whole_count(std::floor((c->end_angle - c->start_angle) / (per * M_PI)) + 1);
 }
 
 int parabola_segments(const CONIC* c) {
@@ -292,6 +299,7 @@ int conic_to_pcurve_fit(const CONIC* c, int p, PCURVE** out) {
   } else {
     return -1;
   }
+  if (n < 1) return -1;  // a sweep of no segment, or of more than any conic has
   return polynomial(c, n, m, p, out);
 }
 
@@ -310,6 +318,7 @@ int fit_conic_pcurve(const CONIC* c, double tolerance, PCURVE** out) {
   } else {
     return -1;
   }
+  if (n < 1) return -1;
   return polynomial(c, n, 15, 3, out, tolerance);
 }
 
@@ -347,7 +356,10 @@ int arc_fit_degree_and_segments(double radius, double sweep, double tolerance, i
   const double step = M_PI / 12;
   int count = sweep > M_PI ? 2 : 1;
   const double per = sweep > M_PI ? sweep / 2 : sweep;
-  int column = std::clamp(static_cast<int>(std::floor((per - 1e-6) / step)), 0, 11);
+  // The table's column, 0 to 11, taken as a real first (a sweep of no
+  // finite size gives column 0).
+  const double cell = std::floor((per - 1e-6) / step);
+  int column = cell >= 11 ? 11 : cell >= 0 ? static_cast<int>(cell) : 0;
   int d = table[row][column];
   if (d == 0) {
     int first_empty = 11;
@@ -357,7 +369,8 @@ int arc_fit_degree_and_segments(double radius, double sweep, double tolerance, i
         break;
       }
     }
-    count = static_cast<int>(std::floor(sweep / (first_empty * step) + 1));
+    count = whole_count(std::floor(sweep / (first_empty * step) + 1));
+    if (count < 1) return -1;
     column = std::clamp(static_cast<int>(std::floor((M_PI / count - 1e-6) / step)), 0, 11);
     d = table[row][column] != 0 ? table[row][column] : 11;
   }

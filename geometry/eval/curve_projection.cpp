@@ -65,7 +65,9 @@ int project_point_arc(const CONIC* c, const double P[3], double foot[3], double*
   const double a0 = c->start_angle, a1 = c->end_angle;
   const double alpha = (std::fabs(x) < e && std::fabs(y) < e) ? a0 : std::atan2(y, x);
   const double two_pi = 2 * M_PI;
-  const int k = static_cast<int>(a0 / two_pi);
+  // The whole turns before the start angle, kept a real: an angle of any
+  // size (or none) gives no int overflow.
+  const double k = std::trunc(a0 / two_pi);
   double v = alpha - c->theta + two_pi * k;
   const double m = std::fabs(x * x + y * y - r * r);
   double w = 1e-6;

@@ -169,7 +169,7 @@ int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalise
   for (int k = 0; k < count; ++k) {
     if (spans[k] < 0 || spans[k] > c->npoints - p - 1) return -1;
     const double t = normalised == 1 ? lo + params[k] * (hi - lo) : params[k];
-    bspline_basis_derivatives(p, c->knots, t, order, spans[k], table.data());
+    if (bspline_basis_derivatives(c->npoints + p - 1, p, c->knots, t, order, spans[k], table.data()) != 0) return -1;
     // The rows go straight to the output (a failed sum writes nothing).
     if (eval_nurbs_derivatives(s.xyz.data(), s.weights.data(), p, s.rational, 3, order,
                                table.data(), spans[k], c->origin, out + 6 * k) != 0) {
@@ -230,7 +230,7 @@ int eval_pcurve_derivatives_span(PCURVE* c, double t, int span, int count, int a
     w[static_cast<std::size_t>(j)] = q[3];
   }
   std::vector<double> table(static_cast<std::size_t>(count + 1) * (p + 1));
-  bspline_basis_derivatives(p, c->knots, t, count, span, table.data());
+  if (bspline_basis_derivatives(c->npoints + p - 1, p, c->knots, t, count, span, table.data()) != 0) return -1;
   double result[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (eval_nurbs_derivatives(xyz.data(), w.data(), p, c->rational ? 1 : 0, 3, count, table.data(), 0,
                              add_origin == 1 ? c->origin : nullptr, result) != 0)

@@ -133,7 +133,7 @@ int build_pcurve_cache(PCURVE* c) {
         continue;
       }
       if (span < 0 || span > n - p - 1) return -1;
-      bspline_basis_derivatives(p, c->knots, t, 1, span, table);
+      if (bspline_basis_derivatives(n + p - 1, p, c->knots, t, 1, span, table) != 0) return -1;
       memo.t.resize(cursor);
       memo.spans.resize(cursor);
       memo.tables.resize(width * cursor);

@@ -163,7 +163,7 @@ int eval_bspline_form(PCURVE* c, const double* knots, bool weighted, double lo, 
         }
       }
     } else {
-      bspline_basis_derivatives(p, knots, at, order, span, table);
+      if (bspline_basis_derivatives(m, p, knots, at, order, span, table) != 0) return -1;
       const bool summed = order == 0 ? pole_sums<0>(c->poles, weighted, rational, p, table, span, o)
                                      : pole_sums<1>(c->poles, weighted, rational, p, table, span, o);
       if (!summed) return -1;
@@ -354,7 +354,7 @@ int eval_pcurve_derivatives(const double* poles, int n, int degree, const double
     return 0;
   }
   double table[3 * (SPAN_POLYNOMIAL_DEGREE + 1)];
-  bspline_basis_derivatives(p, knots, at, derivatives, span, table);
+  if (bspline_basis_derivatives(m, p, knots, at, derivatives, span, table) != 0) return -1;
   return eval_nurbs_derivatives(poles, weights, p, rational, dim, derivatives, table, span,
                                 nullptr, out);
 }

@@ -279,11 +279,11 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
       continue;
     }
     if (!u_basis) {
-      bspline_basis_derivatives(p, k.u, u_at, rows - 1, us, Bu);
+      if (bspline_basis_derivatives(k.mu, p, k.u, u_at, rows - 1, us, Bu) != 0) return -1;
       u_basis = true;
     }
     if (!v_basis) {
-      bspline_basis_derivatives(q, k.v, v_at, rows - 1, vs, Bv);
+      if (bspline_basis_derivatives(k.mv, q, k.v, v_at, rows - 1, vs, Bv) != 0) return -1;
       v_basis = true;
     }
     (void)surface_sums<D1>(s, Bu, us, Bv, vs, o);

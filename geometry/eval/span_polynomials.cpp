@@ -37,7 +37,9 @@ void expand(int p, const double* knots, int s, Expansion* e) {
   e->centre = 0.5 * (e->lo + e->hi);
   const double half = 0.5 * (e->hi - e->lo);
   e->inv_half = 1.0 / half;
-  bspline_basis_derivatives(p, knots, e->centre, p, s, e->scaled);
+  // The span is one of the vector (the callers' contract): its 2p knots
+  // are held.
+  bspline_basis_derivatives(s + 2 * p, p, knots, e->centre, p, s, e->scaled);
   double factor = 1.0;
   for (int k = 1; k <= p; ++k) {
     factor *= half / k;

@@ -356,8 +356,12 @@ int merge_overlapping_vertices(GCO_block_struct* block, int solid, int level) {
       const int face = s->faceid[fi];
       FACE* f = brep_record<FACE>(block, face, GCO_FACE);
       if (!f) continue;
-      for (int loop = 0, first = 0; loop < f->ndom && !removed; first += f->nedges[loop], ++loop)
-        for (int i = 0; i < f->nedges[loop] && !removed; ++i) {
+      // A removal may free the face itself (its edges merged away, or it
+      // collapsed with a neighbour): once one is done, nothing of the face
+      // is read again.
+      for (int loop = 0, first = 0; !removed && loop < f->ndom; ++loop) {
+        const int count = f->nedges[loop];
+        for (int i = 0; !removed && i < count; ++i) {
           const int use = first + i;
           const int edge = f->edgeptr[use];
           if (edge <= 0 || refused.count(edge) || (f->direction[use] < 0 ? -1 : 1) * (f->dirn < 0 ? -1 : 1) <= 0)
@@ -384,6 +388,8 @@ int merge_overlapping_vertices(GCO_block_struct* block, int solid, int level) {
             if (g && g->ndom == 1 && g->nedges[0] == 2) collapse_two_edge_face(block, solid, of, level);
           }
         }
+        first += count;
+      }
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 // surfaces extended.
 #include "psbody/geometry/csg_tool_prep.h"
 
+#include <climits>
 #include <cmath>
 
 #include "gco/records/analytic_solids.h"
@@ -58,7 +59,7 @@ void mark_tool_operands(std::vector<std::array<bool, 2>>& marks, const CSGSOL* c
     const int operand = csg->oper[operation - 1][k + 1];
     if (operand > 0) {
       marks[operation - 1][k] = true;
-    } else if (operand < 0 && -operand < operation) {
+    } else if (operand < 0 && operand != INT_MIN && -operand < operation) {
       // Only earlier operations can be referred to; that also ends every
       // chain of references.
       mark_tool_operands(marks, csg, -operand);

@@ -38,7 +38,9 @@ int fix_vertices_for_ps(GCO_block_struct* block, int solid) {
       for (int i = 0; i < f->nedges[d]; ++i, ++use) {
         const int edge = f->edgeptr[use];
         const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
-        if (!e || (f->direction[use] * f->dirn <= 0 && e->nface != 1)) continue;
+        // The signs alone: a product of the two ints may not fit in one.
+        const bool along = (f->direction[use] > 0 && f->dirn > 0) || (f->direction[use] < 0 && f->dirn < 0);
+        if (!e || (!along && e->nface != 1)) continue;
         if (run_settings.parasolid.fix_degen) {
           if (trim_edge_pcurve(block, e)) log_debug("INFO : degen pcurve %d (edge %d) fixed\n", e->curvid, edge);
           for (int end = 0; end < 2; ++end) {

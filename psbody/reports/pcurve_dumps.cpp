@@ -97,7 +97,8 @@ int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_
   const std::vector<double> knots = stored_pcurve_knots(curve);
   if (knots.empty()) return -1;
   std::vector<double> table((order + 1) * (p + 1));
-  if (bspline_basis_derivatives(p, knots.data(), t, order, span, table.data()) != 0) return -1;
+  if (bspline_basis_derivatives(static_cast<int>(knots.size()), p, knots.data(), t, order, span, table.data()) != 0)
+    return -1;
   std::vector<double> poles(3 * n), weights(n);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < 3; ++c) poles[3 * i + c] = curve->poles[i][c];

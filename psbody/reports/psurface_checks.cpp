@@ -229,6 +229,10 @@ int psurface_patch_corner_derivatives(const double* net, int ncols, int nrows, i
   std::vector<double> s(3 * w * w);
   // Breakpoint values from the full vectors and their multiplicities.
   std::vector<double> ubp(nu + 1), vbp(nv + 1);
+  // The stored vectors' lengths: the full ones without their two ends.
+  int ustored = -2, vstored = -2;
+  for (int j = 0; j <= nu; ++j) ustored += umults[j];
+  for (int i = 0; i <= nv; ++i) vstored += vmults[i];
   for (int j = 0, at = 0; j <= nu; at += umults[j], ++j) ubp[j] = uknots[at];
   for (int i = 0, at = 0; i <= nv; at += vmults[i], ++i) vbp[i] = vknots[at];
   for (int i = 0; i < nv; ++i) {
@@ -243,8 +247,9 @@ int psurface_patch_corner_derivatives(const double* net, int ncols, int nrows, i
         const double v = vbp[i + (corner >> 1)];
         // The basis routines take the stored vector: the full one without
         // its first knot; the span is the patch's first pole.
-        bspline_basis_derivatives(degu, uknots + 1, u, std::min(d, degu), ufirst, ut.data());
-        bspline_basis_derivatives(degv, vknots + 1, v, std::min(d, degv), vfirst, vt.data());
+        if (bspline_basis_derivatives(ustored, degu, uknots + 1, u, std::min(d, degu), ufirst, ut.data()) != 0 ||
+            bspline_basis_derivatives(vstored, degv, vknots + 1, v, std::min(d, degv), vfirst, vt.data()) != 0)
+          return -1;
         for (int r = std::min(d, degu) + 1; r <= d; ++r) {
           for (int q = 0; q <= degu; ++q) ut[r * (degu + 1) + q] = 0;
         }

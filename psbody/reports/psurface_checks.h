@@ -66,7 +66,8 @@ struct Patch_corners {
 // shared by two patches gives each its own side.  The knot vectors are the
 // full ones (stored knots with the first and last once more); the
 // multiplicities those of their breakpoints (ends raised by one).  Returns
-// 0.
+// 0, or -1 when a patch's span lies outside its knot vector (the corners
+// from that patch on are left as they were).
 int psurface_patch_corner_derivatives(const double* net, int ncols, int nrows, int degu, int degv,
                                       const double* uknots, int nu, const int* umults, const double* vknots,
                                       int nv, const int* vmults, int rational, int order,

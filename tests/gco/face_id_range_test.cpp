@@ -2,6 +2,7 @@
 // curves and vertices, with a negative reference failing the range.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <vector>
 
 #include "gco/records/brep_entity_ids.h"
@@ -72,6 +73,29 @@ TEST_F(FaceIdRangeTest, NegativeReferencesFailAndOtherTypesAreRefused) {
   EXPECT_EQ(face_id_range(block.block(), sheet.faces[0], &lo, &hi), -1);
   EXPECT_EQ(lo, 11);
   EXPECT_EQ(hi, 12);
+}
+
+}  // namespace
+
+namespace {
+
+// An edge use of INT_MIN has no vertex to stand for (its negation is no
+// int): every walk over the solid passes it over.
+TEST_F(FaceIdRangeTest, AnEdgeUseWithoutANegationNamesNothing) {
+  Test_block block;
+  const Brep_fixture_ids sheet = add_square_sheet(block);
+  std::vector<int> before;
+  ASSERT_EQ(collect_solid_entity_ids(block.block(), sheet.solid, before), 0);
+  auto* face = static_cast<FACE*>(block[sheet.faces[0]].entity);
+  face->edgeptr[1] = INT_MIN;
+  std::vector<int> ids;
+  ASSERT_EQ(collect_solid_entity_ids(block.block(), sheet.solid, ids), 0);
+  EXPECT_LE(ids.size(), before.size());
+  for (int id : ids) EXPECT_GT(id, 0);
+  EXPECT_GE(highest_solid_entity_id(block.block(), sheet.solid), sheet.solid);
+  int lo = 0, hi = 0;
+  face_id_range(block.block(), sheet.solid, &lo, &hi);
+  EXPECT_GE(lo, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // survives the file unchanged: written in either form it loads back, and
 // written again after loading it gives the same bytes.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -209,11 +210,12 @@ TEST_F(GcoFileFindingsTest, NanTokensOfOtherSpellingsReadAsNan) {
   close_gco_read(&s);
 }
 
-TEST_F(GcoFileFindingsTest, NanInARecordGivesTheSameBinaryFileThroughEitherForm) {
+// A record holding a real that is no finite number is refused when loaded
+// (record_refusals_test.cpp); an attribute's reals are kept as they are.
+TEST_F(GcoFileFindingsTest, NanInAnAttributeGivesTheSameBinaryFileThroughEitherForm) {
   Test_block block;
-  const int id = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, from_bits(0x7ffc6befd1f60001ULL),
-                                                   -HUGE_VAL, from_bits(0xfff0000000000123ULL)));
-  block.add_reals(id, 40002, "REALS", {from_bits(0x7ff4000000000000ULL), 1.5});
+  const int id = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, -0.0, -DBL_MAX, 5e-324));
+  block.add_reals(id, 40002, "REALS", {from_bits(0x7ff4000000000000ULL), -HUGE_VAL, 1.5});
   const Three_files files = round_trips(block);
   EXPECT_EQ(hex_bytes(files.after_binary), hex_bytes(files.first));
   EXPECT_EQ(hex_bytes(files.after_ascii), hex_bytes(files.first));

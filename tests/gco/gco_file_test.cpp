@@ -659,7 +659,7 @@ TEST_F(GcoFileTest, RoundTripsLoadEqualBlocks) {
        [](Test_block& b) {
          b.add(GCO_DESIGN, create_design(900, "D", 0, -1, 0, 1.0 / 3.0));
          const double t[12] = {0.1, 1.0 / 3.0, 2.0 / 3.0, 1e-300, DBL_MAX, -DBL_MIN,
-                               -0.0, 5e-324,   0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan("")};
+                               -0.0, 5e-324,   0.1 + 0.2, -DBL_MAX, -5e-324, 1e308};
          b.add(GCO_DITTO, test_ditto(0, 123456789.123456789, t));
        },
        nullptr},
@@ -1451,8 +1451,10 @@ TEST_F(GcoFileTest, OpenBodyWrittenAsBrepsolLoadsAsOpensol) {
       const int nfaces[] = {2};
       const int faces[] = {1, 2};
       b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, c.complet, c.nshells, nfaces, faces));
+      b.add_empty();
+      b.add_empty();
       Loaded_block loaded;
-      ASSERT_EQ(write_and_load(b, form, path(), loaded), 1);
+      ASSERT_EQ(write_and_load(b, form, path(), loaded), 3);
       EXPECT_EQ(loaded[0].header->entity_type, c.type);
       const BREPSOL* solid = static_cast<const BREPSOL*>(loaded[0].entity);
       if (c.nshells > 0) {

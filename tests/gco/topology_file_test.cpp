@@ -194,7 +194,8 @@ TEST_F(TopologyFileTest, OlderBodiesLoadFromAWholeFile) {
   const auto* csol = static_cast<CSGSOL*>(loaded[3].entity);
   ASSERT_NE(csol, nullptr);
   EXPECT_EQ(csol->noper, 2);
-  EXPECT_EQ(csol->oper[0][2], 15);
+  EXPECT_EQ(csol->oper[0][2], 2);
+  EXPECT_EQ(csol->oper[1][1], -1);
   EXPECT_EQ(csol->nbreps, 0);
   EXPECT_EQ(csol->brep_ids, nullptr);
 }
@@ -233,6 +234,7 @@ TEST_F(TopologyFileTest, RecordsThatWouldNotLoadBackAreDroppedFromTheFile) {
   free_pcurve(&face->edgecurve[2]);
   face->edgecurve[2] = create_pcurve(0);
   const int face_id = written.add(GCO_FACE, face);
+  written.fold_references();
 
   open_progress();
   Loaded_block loaded;

@@ -152,3 +152,41 @@ TEST_F(SpanRefusalTest, EvaluatorsRefuseNonFiniteParameters) {
     }
   }
 }
+
+namespace {
+
+// The basis routine reads the knots k[span] ... k[span + 2p - 1]: a span
+// whose knots the vector does not hold is refused before anything is read
+// or written; the last span the vector holds is evaluated.
+TEST_F(SpanRefusalTest, BasisOfASpanOutsideItsKnotsIsRefused) {
+  const std::vector<double> k = {0, 0, 1, 2, 3, 3};  // degree 2, 5 poles
+  const int m = static_cast<int>(k.size()), p = 2;
+  struct Case {
+    int count, degree, span;
+    const double* knots;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {m, p, 0, k.data(), 0},
+      {m, p, m - 2 * p, k.data(), 0},
+      {m, p, m - 2 * p + 1, k.data(), -1},
+      {m, p, -1, k.data(), -1},
+      {m, p, std::numeric_limits<int>::min(), k.data(), -1},
+      {m - 1, p, m - 2 * p, k.data(), -1},
+      {m, -1, 0, k.data(), -1},
+      {m, p, 0, nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span);
+    std::vector<double> table(4 * (p + 1), -7.0);
+    for (int derivatives : {0, 1, 2, 3}) {
+      EXPECT_EQ(bspline_basis_derivatives(c.count, c.degree, c.knots, 1.5, derivatives, c.span, table.data()),
+                c.result);
+      if (c.result != 0) {
+        EXPECT_EQ(table[0], -7.0);
+      }
+    }
+  }
+}
+
+}  // namespace

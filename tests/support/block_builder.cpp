@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/block_references.h"
 #include "gco/model/entity_header.h"
 #include "runtime/core/gco_error.h"
 
@@ -114,4 +116,16 @@ void set_view_mask_bit(unsigned char* mask, int g, bool on) {
 std::string gco_error_report(int code, const char* function) {
   return "\n%GCO_ERR% " + std::to_string(code) + " in Function [" + function + "]\n [" +
          gco_error_text(code) + "]\n";
+}
+
+void Test_block::fold_references() {
+  const int n = count();
+  for (int id = 0; id < n; ++id) {
+    HEntity_definition& slot = block_.gco_data[id];
+    if (!slot.header || !slot.entity) continue;
+    for_each_reference(gco_dispatch_type(slot.header->entity_type), slot.entity, [n](int& ref, const Ref_info& info) {
+      if (ref >= n) ref %= n;
+      if (ref < 0 && ref != INT_MIN && -ref >= n && info.role == Ref_role::edge_use) ref = -(-ref % n);
+    });
+  }
 }

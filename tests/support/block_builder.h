@@ -58,6 +58,12 @@ class Test_block {
   // Relation items (code, kind, id) appended as one record.
   void set_relations(int id, std::initializer_list<RELATION_ITEM> items);
 
+  // Brings every gco id the records hold inside the block (an id taken
+  // modulo the slot count; a vertex loop's vertex likewise), as the .gco
+  // loader refuses a record naming an entity the block does not hold:
+  // for samples whose ids only need to be values of their own.
+  void fold_references();
+
  private:
   int append(int type, void* record, const Slot_spec& spec);
 

@@ -34,10 +34,12 @@ void expect_round_trip(const Block_build& build, const Block_change& change, int
   }
   Test_block written;
   build(written);
+  written.fold_references();
   Loaded_block loaded;
   EXPECT_EQ(write_and_load(written, form, path, loaded), written.count());
   Test_block expected;
   build(expected);
+  expected.fold_references();
   if (change) change(expected);
   Differences d;
   compare_blocks(*expected.block(), *loaded.block(), d);

@@ -60,6 +60,7 @@ void fill_whole_model(Test_block& b) {
   b.add(GCO_DIMENSION, build_dimension());
   b.add(GCO_DIMENSION2, build_dimension2());
   for (int id = 1; id < b.count(); ++id) dress_slot(b, id, id);
+  b.fold_references();
 }
 
 void whole_model_load_changes(Test_block& b) {

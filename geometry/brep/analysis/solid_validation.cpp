@@ -132,6 +132,14 @@ bool grow(GCO_block_struct* block, int n, int solid) {
   return false;
 }
 
+// A count estimated from reals, held to +-2^30 (a NaN counts 0): a
+// surface box of no finite size must not make the count overflow.
+long estimated_count(double value) {
+  constexpr double bound = 1L << 30;
+  if (std::isnan(value)) return 0;
+  return static_cast<long>(std::clamp(value, -bound, bound));
+}
+
 }  // namespace
 
 int lowest_solid_entity_id(GCO_block_struct* block, int solid) {
@@ -199,11 +207,11 @@ int estimate_seam_split_counts(GCO_block_struct* block, int solid, int* new_face
         extent[1] = std::min(extent[1], cb[1]);
         extent[2] = std::max(extent[2], cb[2]);
         extent[3] = std::max(extent[3], cb[3]);
-        g = static_cast<long>(2 * (cb[3] - cb[1]) / sv + 2 * (cb[2] - cb[0]) / su + static_cast<double>(g));
+        g = estimated_count(2 * (cb[3] - cb[1]) / sv + 2 * (cb[2] - cb[0]) / su + static_cast<double>(g));
       }
       const double eu = extent[2] - extent[0], ev = extent[3] - extent[1];
-      h = eu > su / 2 ? static_cast<long>(2 * eu / su) : 0;
-      if (ev > sv / 2) h = static_cast<long>(2 * ev / sv) + h;
+      h = eu > su / 2 ? estimated_count(2 * eu / su) : 0;
+      if (ev > sv / 2) h = estimated_count(2 * ev / sv) + h;
     }
     faces_estimate += h;
     entities_estimate += 4 * g + 2 * h;

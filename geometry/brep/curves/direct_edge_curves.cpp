@@ -333,7 +333,10 @@ bool break_values(GCO_block_struct* block, int curve, std::vector<double>& value
   }
   double c0 = 0, c1 = 0;
   if (get_curve_extents(block, curve, &c0, &c1) != 0) return false;
-  const int d = std::max(1, static_cast<int>(c1 + 0.99999 - c0));
+  // Unit steps over the range, at least one; a range of no finite size, or
+  // of more steps than an int holds, takes at most 2^20.
+  const double steps = c1 + 0.99999 - c0;
+  const int d = steps >= 1 ? static_cast<int>(std::min(steps, 1048576.0)) : 1;
   for (int k = 0; k <= d; ++k) values.push_back(c0 + k * (c1 - c0) / d);
   return true;
 }

@@ -184,7 +184,7 @@ int remove_double_edges(GCO_block_struct* block, int edge) {
   // A part of uses without edge alone becomes a vertex loop.
   int loop_vertex[2] = {0, 0};
   auto make_vertex_loop = [&](int from, int count, int vertex, int which) {
-    int sum = 0;
+    long long sum = 0;  // of ints: no overflow however large the ids
     for (int k = from; k < from + count; ++k) sum += f->edgeptr[k];
     if (sum != 0) return;
     for (int k = from; k < from + count; ++k) f->edgeptr[k] = -vertex;
@@ -229,7 +229,7 @@ int repair_face_double_edges(GCO_block_struct* block, int face) {
       const int n = f->nedges[d];
       for (int i = c; i < c + n && !again; ++i) {
         for (int j = i + 1; j < c + n; ++j) {
-          if (f->edgeptr[i] != f->edgeptr[j] || f->direction[i] != -f->direction[j]) continue;
+          if (f->edgeptr[i] != f->edgeptr[j] || f->direction[i] != -static_cast<long long>(f->direction[j])) continue;
           if (n == 2) {
             if (f->ndom == 1) return delete_face_from_solid(block, face);
             const int edge = f->edgeptr[i];

@@ -1,5 +1,6 @@
 #include "geometry/brep/topology/solid_copies.h"
 
+#include <climits>
 #include <algorithm>
 #include <vector>
 
@@ -90,6 +91,7 @@ void* copy_renumbered(GCO_block_struct* block, int id, const Id_map& map) {
     for (int i = 0; i < total; ++i) {
       const int use = f->edgeptr[i];
       if (use > 0) f->edgeptr[i] = map.lookup(use);
+      else if (use == INT_MIN) f->edgeptr[i] = 0;  // minus no vertex: a use without edge geometry
       else if (use < 0) f->edgeptr[i] = -map.lookup(-use);
     }
     return f;

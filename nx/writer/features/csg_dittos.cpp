@@ -1,5 +1,7 @@
 #include "nx/writer/features/csg_dittos.h"
 
+#include <climits>
+
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"
@@ -12,7 +14,7 @@ void mark_csg_subtree(const CSGSOL& csg, int operation, std::vector<int>& marks)
   for (int k = 1; k <= 2; ++k) {
     const int operand = csg.oper[operation][k];
     // An operation refers only to those before it.
-    if (operand < 0 && -operand - 1 < operation) mark_csg_subtree(csg, -operand - 1, marks);
+    if (operand < 0 && operand != INT_MIN && -operand - 1 < operation) mark_csg_subtree(csg, -operand - 1, marks);
   }
 }
 
@@ -64,7 +66,7 @@ int csg_transforms_to_dittos(GCO_block_struct& block) {
       if (operand > 0) {
         made.push_back({0, operand, 0});
         made_status.push_back(1);
-      } else if (operand < 0) {
+      } else if (operand < 0 && operand != INT_MIN) {
         std::vector<int> marks(static_cast<std::size_t>(csg->noper), 0);
         mark_csg_subtree(*csg, -operand - 1, marks);
         marks[static_cast<std::size_t>(t)] = 0;
