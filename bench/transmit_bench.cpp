@@ -49,15 +49,20 @@ struct Sheet {
   TopoDS_Shape shape;
 };
 
-// A session through the in-memory interface holding the sheet.
-bool make_sheet(int faces, Sheet* sheet) {
+// A new modelling session whose files go through the in-memory interface.
+bool start_memory_session() {
   kernel_session_start(KERNEL_STANDALONE);
   if (memory_frustrum::install() != 0) return false;
   memory_frustrum::record_calls(false);
   const int zero = 0;
   int version = 0, ifail = -1;
   STAMOD(&zero, &zero, "", &zero, &zero, &version, &ifail);
-  if (ifail != 0) return false;
+  return ifail == 0;
+}
+
+// A session through the in-memory interface holding the sheet.
+bool make_sheet(int faces, Sheet* sheet) {
+  if (!start_memory_session()) return false;
   const kernel_bodies::Made made = faces == 1000 ? kernel_bodies::patch_sheet(25, 40, 1.0)
                                                  : kernel_bodies::patch_sheet(100, 100, 1.0);
   if (!made.ok() || static_cast<int>(made.faces.size()) != faces) return false;
@@ -147,13 +152,7 @@ BENCHMARK(BM_receive_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 // chequer, 2 micrometres above them, all sewn at 10 micrometres: its edges
 // tolerant, each fin with its SP curve.
 bool make_tolerant_sheet(int side, int* body) {
-  kernel_session_start(KERNEL_STANDALONE);
-  if (memory_frustrum::install() != 0) return false;
-  memory_frustrum::record_calls(false);
-  const int zero = 0;
-  int version = 0, ifail = -1;
-  STAMOD(&zero, &zero, "", &zero, &zero, &version, &ifail);
-  if (ifail != 0) return false;
+  if (!start_memory_session()) return false;
   const double s = 0.01, gap = 2e-6;
   std::vector<int> squares;
   for (int i = 0; i < side; ++i)
