@@ -30,6 +30,7 @@
 #include "parasolid/ps_session.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_output.h"
+#include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
@@ -126,14 +127,41 @@ bool solid_without_volume(int body) {
   return std::fabs(v) <= 1e-9 * diagonal * diagonal * diagonal;
 }
 
+// The first fault the kernel's check finds in a solid body; 0 for a sound
+// one, for other bodies and when the check itself cannot run.  Every solid
+// is checked before it is placed, whatever the checking option said while
+// it was made: a reader of the file must not be handed a broken body.
+int solid_check_fault(int body) {
+  if (body_type(body) != KERNEL_BODY_SOLID) return 0;
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return 0;
+  int fault = 0, ignored = 0;
+  if (count > 0) {
+    const int first = 1, one = 1;
+    GTINLI(&tokens, &first, &one, &fault, &ignored);
+    if (fault == 0) fault = KERNEL_FAULT_CHECKER_FAILED;
+  }
+  for (int list : {tokens, entities, positions})
+    if (list != 0) DELENT(&list, &ignored);
+  return fault;
+}
+
 // Places every body of the entity in the assembly; a solid without volume
-// is refused with the entity's name.
+// or one the kernel's check finds faulty is refused with the entity's
+// name.
 void place_bodies(Writer& w, int id) {
   for (int i = 0; i < w.body_count; ++i) {
     int body = w.bodies[static_cast<std::size_t>(i)];
-    if (solid_without_volume(body)) {
+    const bool empty = solid_without_volume(body);
+    const int fault = empty ? 0 : solid_check_fault(body);
+    if (empty || fault != 0) {
       char* name = get_tag_attribute(w.block->gco_data, id);
-      log_error("Error - solid of no volume not written - gco id %d %s\n", id, name ? name : "");
+      if (empty)
+        log_error("Error - solid of no volume not written - gco id %d %s\n", id, name ? name : "");
+      else
+        log_error("Error - invalid solid not written (kernel check %d) - gco id %d %s\n", fault, id, name ? name : "");
       if (name) gco_free(name);
       int doomed = body, ignored = 0;
       DELENT(&doomed, &ignored);

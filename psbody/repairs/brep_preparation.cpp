@@ -96,22 +96,6 @@ void mark(std::vector<char>& marks, int id) {
 long long face_estimate(GCO_block_struct* block, int face, std::vector<char>& marks) {
   FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (f == nullptr) return 0;
-  mark(marks, face);
-  mark(marks, f->surfid);
-  const int total = sum_counts(f->nedges, f->ndom);
-  for (int k = 0; k < total; ++k) {
-    const int use = f->edgeptr[k];
-    if (use > 0) {
-      mark(marks, use);
-      if (const EDGE* e = brep_record<EDGE>(block, use, GCO_EDGE)) {
-        mark(marks, e->curvid);
-        mark(marks, e->vertid[0]);
-        mark(marks, e->vertid[1]);
-      }
-    } else if (use < 0) {
-      mark(marks, -use);
-    }
-  }
   int nu = 0, nv = 0, r = 0;
   switch (surface_type(block, f->surfid)) {
     case GCO_PSURFACE:
@@ -129,7 +113,25 @@ long long face_estimate(GCO_block_struct* block, int face, std::vector<char>& ma
       break;
   }
   if (r != 0) run_error_flag = 1;
+  // The entities the face uses once its closed surface is fitted: a seam
+  // taken out is no longer among them.
   f = brep_record<FACE>(block, face, GCO_FACE);
+  mark(marks, face);
+  mark(marks, f->surfid);
+  const int total = sum_counts(f->nedges, f->ndom);
+  for (int k = 0; k < total; ++k) {
+    const int use = f->edgeptr[k];
+    if (use > 0) {
+      mark(marks, use);
+      if (const EDGE* e = brep_record<EDGE>(block, use, GCO_EDGE)) {
+        mark(marks, e->curvid);
+        mark(marks, e->vertid[0]);
+        mark(marks, e->vertid[1]);
+      }
+    } else if (use < 0) {
+      mark(marks, -use);
+    }
+  }
   long long estimate = splits_at_poles(block, f->surfid) ? 6 : 0;
   int seen = 0;
   for (int d = 0, k = 0; d < f->ndom; ++d) {

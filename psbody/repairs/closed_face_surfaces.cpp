@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/topology/brep_slots.h"
 #include "geometry/brep/topology/double_edges.h"
+#include "geometry/brep/topology/topology_deletion.h"
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/surface/surface_boxes.h"
@@ -147,6 +149,64 @@ int seam_edge_of_face(const FACE* f) {
   return 0;
 }
 
+// Takes the first occurrence of the edge out of the vertex's edge list.
+void drop_vertex_edge(VERTEX* v, int edge) {
+  if (v == nullptr) return;
+  for (int k = 0; k < v->ncurves; ++k) {
+    if (v->edgelist[k] != edge) continue;
+    for (int j = k; j + 1 < v->ncurves; ++j) v->edgelist[j] = v->edgelist[j + 1];
+    --v->ncurves;
+    return;
+  }
+}
+
+// Deletes the vertex when no edge meets it any more.
+void delete_bare_vertex(GCO_block_struct* block, int vertex) {
+  const VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+  if (v != nullptr && v->ncurves == 0) delete_gco_entity(block, vertex);
+}
+
+// A face whose seam was taken out may keep loops that bound nothing, which
+// the kernel cannot take: a vertex loop at the pole or apex the seam ran
+// to (its vertex `seam_ends` now without edges), and the two loops of one
+// closed edge that the face holds alone on either side, once each and
+// against each other (the seam of the other period of a torus).  They go,
+// with that edge and the vertices left without edges, so that the face
+// covers the rest of its surface whole.
+void drop_empty_loops(GCO_block_struct* block, int face, const std::vector<int>& seam_ends) {
+  FACE* f = brep_record<FACE>(block, face, GCO_FACE);
+  if (f == nullptr) return;
+  for (int d = f->ndom - 1; d >= 0; --d) {
+    const int first = loop_start(f, d);
+    if (f->nedges[d] != 1 || f->edgeptr[first] >= 0) continue;
+    const int vertex = -f->edgeptr[first];
+    const VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+    if (v == nullptr || v->ncurves != 0 || std::find(seam_ends.begin(), seam_ends.end(), vertex) == seam_ends.end())
+      continue;
+    remove_face_domain(d, f);
+    delete_gco_entity(block, vertex);
+  }
+  for (int a = 0; a < f->ndom; ++a) {
+    const int ka = loop_start(f, a), edge = f->edgeptr[ka];
+    if (f->nedges[a] != 1 || edge <= 0) continue;
+    int b = a + 1;
+    while (b < f->ndom && !(f->nedges[b] == 1 && f->edgeptr[loop_start(f, b)] == edge)) ++b;
+    if (b == f->ndom || f->direction[loop_start(f, b)] == f->direction[ka]) continue;
+    EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
+    if (e == nullptr || e->vertid[0] != e->vertid[1] || e->nface != 2 || e->faceid[0] != face || e->faceid[1] != face)
+      continue;
+    const int vertex = e->vertid[0];
+    remove_face_domain(b, f);
+    remove_face_domain(a, f);
+    VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+    drop_vertex_edge(v, edge);
+    drop_vertex_edge(v, edge);
+    delete_gco_entity(block, edge);
+    delete_bare_vertex(block, vertex);
+    a = -1;  // the loops moved up: look again from the first
+  }
+}
+
 // Trims the closed direction to the face's box, or takes the seam out of
 // a face that covers the period.
 int fit_closed_direction(GCO_block_struct* block, int face, int dir, const double range[4], const double fbox[4]) {
@@ -166,15 +226,18 @@ int fit_closed_direction(GCO_block_struct* block, int face, int dir, const doubl
                            : trim_gco_surface_v(block, surface, low, high);
     return r == 0 ? 0 : -1;
   }
+  std::vector<int> seam_ends;
   for (int pass = 0; pass < 3; ++pass) {
     f = brep_record<FACE>(block, face, GCO_FACE);
     const int edge = f ? seam_edge_of_face(f) : 0;
     if (edge == 0) break;
+    if (const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE)) seam_ends.insert(seam_ends.end(), e->vertid, e->vertid + 2);
     if (remove_double_edges(block, edge) != 0) {
       log_error(own_text, "Error in removal of seam edge\n");
       return -1;
     }
   }
+  drop_empty_loops(block, face, seam_ends);
   return 0;
 }
 

@@ -13,11 +13,14 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/parasolid_write/received_bodies.h"
+#include "tests/support/brep/prep_solids.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/test_env.h"
@@ -131,6 +134,76 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
             << s.values[static_cast<std::size_t>(k)];
     }
     EXPECT_EQ(next, bodies.size()) << "bodies beyond the solids'";
+    stop_kernel();
+  }
+}
+
+// The preparation's B-rep solids: a cube, a capped cylinder, a sphere whose
+// face runs along a seam meridian from pole to pole and a torus bounded by
+// a meridian and its outer equator.  Every one is written, sound, with its
+// exact volume, area and centre.
+TEST_F(Csg_samples, PreparedBrepSolidsAreWrittenWithTheirMassProperties) {
+  Test_block fixture;
+  const std::vector<Prep_solid> solids = add_prep_solids(fixture);
+  const double centres[4][3] = {{kPrepOffsets[0] + kPrepCubeSize / 2, kPrepCubeSize / 2, kPrepCubeSize / 2},
+                                {kPrepOffsets[1], 0, kPrepCylinderHeight / 2},
+                                {kPrepOffsets[2], 0, 0},
+                                {kPrepOffsets[3], 0, 0}};
+  const std::string dir = temp_path("prep");
+  fs::create_directories(dir);
+  fs::copy_file(prep_solids_sample_path(), dir + "/in.gco");
+  Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/screen.txt", {"in.gco", "out", "progress_file", "p.log"},
+                                 dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  EXPECT_EQ(run.status, 0) << progress;
+  std::string reason;
+  const std::vector<int> bodies = received_bodies(dir + "/out.xmt_txt", &reason);
+  ASSERT_EQ(bodies.size(), solids.size()) << reason << progress;
+  for (std::size_t k = 0; k < solids.size(); ++k) {
+    SCOPED_TRACE(solids[k].name);
+    EXPECT_EQ(psb::body_type(bodies[k]), KERNEL_BODY_SOLID);
+    EXPECT_TRUE(psb::check_tokens(bodies[k]).empty());
+    const std::array<double, 5> m = measured({bodies[k]});
+    EXPECT_TRUE(near(m[0], solids[k].volume, solids[k].volume)) << "volume " << m[0] << " for " << solids[k].volume;
+    EXPECT_TRUE(near(m[1], solids[k].area, solids[k].area)) << "area " << m[1] << " for " << solids[k].area;
+    const double size = std::cbrt(solids[k].volume);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_TRUE(near(m[static_cast<std::size_t>(c + 2)], centres[k][c], size))
+          << "centre " << c << " " << m[static_cast<std::size_t>(c + 2)] << " for " << centres[k][c];
+  }
+}
+
+// A solid the kernel's check finds faulty (a cube whose faces all face
+// inwards) is not handed to a reader: left unchecked while it was made (the
+// default), it is refused by name with the check's finding and the run
+// ends 1; with the checking option its builder mends it on the way.
+TEST_F(Csg_samples, ASolidTheCheckFindsFaultyIsRefused) {
+  Test_block b;
+  const Brep_fixture_ids cube = add_cube_brep(b, 10);
+  const Brep_fixture_ids sound = add_cube_brep(b, 10);
+  for (int face : cube.faces) static_cast<FACE*>(b[face].entity)->dirn = -1;
+  const double apart[3] = {30, 0, 0};
+  translate_brep_slots(b, sound.solid, b.count(), apart);
+  const std::string dir = temp_path("inward");
+  fs::create_directories(dir);
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "check" : "nocheck");
+    std::vector<std::string> args = {"in.gco", "out", "progress_file", "p.log"};
+    if (checked) args.push_back("check");
+    Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/screen.txt", args, dir);
+    const std::string progress = read_whole_file(dir + "/p.log");
+    EXPECT_EQ(run.status, checked ? 0 : 1) << progress;
+    const std::string refusal =
+        "Error - invalid solid not written (kernel check 13801) - gco id " + std::to_string(cube.solid) + " \n";
+    EXPECT_EQ(progress.find(refusal) != std::string::npos, !checked) << progress;
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(dir + "/out.xmt_txt", &reason);
+    ASSERT_EQ(bodies.size(), checked ? 2u : 1u) << reason;
+    for (int body : bodies) {
+      EXPECT_TRUE(psb::check_tokens(body).empty());
+      EXPECT_NEAR(measured({body})[0], 1000, 1e-6);
+    }
     stop_kernel();
   }
 }

@@ -138,6 +138,46 @@ TEST_F(Brep_preparation, full_cylinder_face_loses_its_seam_edge) {
   EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, options)), "");
 }
 
+// A sphere whose one face runs from pole to pole along a seam meridian,
+// and a torus whose one face is bounded by a meridian and the outer
+// equator, each used twice: taking the seams out leaves nothing for the
+// face to bound (vertex loops at the sphere's poles, the equator alone on
+// both sides of the torus's tube).  Those go with their edges and
+// vertices, so that each face covers its surface whole (as the kernel's own
+// sphere and torus do), whether or not a copy comes back.
+TEST_F(Brep_preparation, seamed_sphere_and_torus_faces_cover_their_surfaces) {
+  struct Row {
+    const char* name;
+    Brep_fixture_ids (*add)(Test_block&);
+    int surface;
+  };
+  const Row rows[] = {{"sphere", [](Test_block& b) { return add_seamed_sphere_brep(b, 3.0); }, GCO_SPHERE},
+                      {"torus", [](Test_block& b) { return add_torus_brep(b, 5.0, 1.5); }, GCO_TORUS}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Test_block b;
+    const Brep_fixture_ids ids = row.add(b);
+    Prepared p;
+    prepare(b, ids.solid, p);
+    ASSERT_EQ(p.result, 0);
+    GCO_block_struct* out = p.changed == 1 ? &p.block : b.block();
+    const int solid = p.changed == 1 ? 0 : ids.solid;
+    const BREPSOL* s = static_cast<const BREPSOL*>(out->gco_data[solid].entity);
+    ASSERT_EQ(s->nshells, 1);
+    ASSERT_EQ(s->nfaces[0], 1);
+    const FACE* f = static_cast<const FACE*>(out->gco_data[s->faceid[0]].entity);
+    EXPECT_EQ(f->ndom, 0);
+    for (int id = 0; id < out->num_ents; ++id) {
+      const HEntity_definition& slot = out->gco_data[id];
+      if (slot.header == nullptr) continue;
+      EXPECT_NE(slot.header->entity_type, GCO_EDGE) << id;
+      EXPECT_NE(slot.header->entity_type, GCO_VERTEX) << id;
+    }
+    EXPECT_EQ(f->solid, solid);
+    EXPECT_EQ(out->gco_data[f->surfid].header->entity_type, row.surface);
+  }
+}
+
 // The tabulated cylinder with a cornered generator becomes a psurface in
 // the caller's slot; in the copy its face is split at the corner and its
 // two cornered edges divided there, so the copy comes back, sound, with
