@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transforms.h"
@@ -1537,6 +1540,282 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
   return 0;
 }
 
+// ---- placed features: holes, slots, pockets, bosses and pads -------------
+
+// One tool of a placed feature: a cone or cylinder (radii equal) standing on
+// `base` along the unit axis, or a box from its corner along x, y and the
+// axis; removed from the solid or added to it.  Model units.
+struct Feature_tool {
+  bool box = false;
+  double base[3] = {0, 0, 0};
+  double axis[3] = {0, 0, 1};
+  double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  double first_radius = 0, second_radius = 0;
+  double lengths[3] = {0, 0, 0};  // a box's along x, y and the axis; [2] a cone's height
+};
+
+// The frame of a placed feature: its origin O, the tool axis N (into the
+// material for the features that remove it, out of it for those that add)
+// and the feature's X direction, with Y = N x X; false when N or X is no
+// direction or they are not square to each other.
+struct Feature_frame {
+  double o[3], n[3], x[3], y[3];
+};
+
+bool feature_frame(const FEATURE_INFO* f, Feature_frame& frame) {
+  if (!f) return false;
+  const double ln = length3(f->x_dir), lx = length3(f->y_dir);
+  if (!(ln > 1e-12) || !(lx > 1e-12) || !std::isfinite(ln) || !std::isfinite(lx)) return false;
+  for (int k = 0; k < 3; ++k) {
+    frame.o[k] = f->location[k];
+    frame.n[k] = f->x_dir[k] / ln;
+    frame.x[k] = f->y_dir[k] / lx;
+  }
+  if (std::fabs(frame.n[0] * frame.x[0] + frame.n[1] * frame.x[1] + frame.n[2] * frame.x[2]) > 1e-9) return false;
+  frame.y[0] = frame.n[1] * frame.x[2] - frame.n[2] * frame.x[1];
+  frame.y[1] = frame.n[2] * frame.x[0] - frame.n[0] * frame.x[2];
+  frame.y[2] = frame.n[0] * frame.x[1] - frame.n[1] * frame.x[0];
+  return std::isfinite(frame.o[0] + frame.o[1] + frame.o[2]);
+}
+
+// A round tool from `from` to `to` along N below the origin (negative
+// values above it), radius r1 at `from` and r2 at `to`.
+Feature_tool round_tool(const Feature_frame& f, double from, double to, double r1, double r2) {
+  Feature_tool t;
+  for (int k = 0; k < 3; ++k) {
+    t.base[k] = f.o[k] + from * f.n[k];
+    t.axis[k] = f.n[k];
+  }
+  t.first_radius = r1;
+  t.second_radius = r2;
+  t.lengths[2] = to - from;
+  return t;
+}
+
+// A box tool centred on the origin across X (length) and Y (width), from
+// `from` to `to` along N.
+Feature_tool box_tool(const Feature_frame& f, double length, double width, double from, double to) {
+  Feature_tool t;
+  t.box = true;
+  for (int k = 0; k < 3; ++k) {
+    t.base[k] = f.o[k] - length / 2 * f.x[k] - width / 2 * f.y[k] + from * f.n[k];
+    t.axis[k] = f.n[k];
+    t.x[k] = f.x[k];
+    t.y[k] = f.y[k];
+  }
+  t.lengths[0] = length;
+  t.lengths[1] = width;
+  t.lengths[2] = to - from;
+  return t;
+}
+
+// The kernel solid of a tool: 0 on a failure (reported).
+int tool_body(const Feature_tool& t) {
+  int body = 0;
+  if (t.box) {
+    if (box_body(t.base, t.x, t.y, t.axis, t.lengths, &body) != 0 || body <= 0) return 0;
+    return body;
+  }
+  const double k = run_settings.scale;
+  const double base[3] = {t.base[0] / k, t.base[1] / k, t.base[2] / k};
+  const double r1 = t.first_radius / k, r2 = t.second_radius / k, h = t.lengths[2] / k;
+  int ifail = 0;
+  if (t.first_radius == t.second_radius) CRCYSO(base, t.axis, &r1, &h, &body, &ifail);
+  else CRCOSO(base, t.axis, &r1, &r2, &h, &body, &ifail);
+  if (ifail != 0) {
+    log_error("Error %d in creation of feature tool solid\n", ifail);
+    return 0;
+  }
+  return body;
+}
+
+// How far the bodies reach along N beyond the origin (model units): the
+// farthest corner of their boxes; 0 when no box is known.
+double reach_along(const Ps_bodies& bodies, const Feature_frame& f) {
+  double reach = 0;
+  for (int body : bodies) {
+    double box[6];
+    int ifail = 0;
+    ENBXEN(&body, box, &ifail);
+    if (ifail != 0) continue;
+    for (int c = 0; c < 8; ++c) {
+      double d = 0;
+      for (int k = 0; k < 3; ++k) d += ((c >> k & 1 ? box[3 + k] : box[k]) * run_settings.scale - f.o[k]) * f.n[k];
+      reach = std::max(reach, d);
+    }
+  }
+  return reach;
+}
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+// The tools of a placed feature primitive and whether they add material;
+// an empty list after naming what cannot be made.  Each tool starts a
+// little outside the solid (a tenth of its smallest size above the
+// placement for a tool that removes, below it for one that adds), so that
+// the booleans never meet the placement face edge on.
+bool feature_tools(const PRIMSOL& psol, const Ps_bodies& targets, int id, std::vector<Feature_tool>& tools,
+                   bool* adds, const char** name) {
+  tools.clear();
+  *adds = false;
+  Feature_frame f{};
+  auto refuse = [&](const char* why) {
+    log_error("Error - %s feature gco id %d not made - %s\n", *name, id, why);
+    tools.clear();
+    return false;
+  };
+  auto positive = [](std::initializer_list<double> values) {
+    for (double v : values)
+      if (!(v > 0) || !std::isfinite(v)) return false;
+    return true;
+  };
+  switch (psol.prim_type) {
+    case PSOL_HOLE: *name = "HOLE"; break;
+    case PSOL_SLOT: *name = "SLOT"; break;
+    case PSOL_GROOVE: *name = "GROOVE"; break;
+    case PSOL_POCKET: *name = "POCKET"; break;
+    case PSOL_BOSS: *name = "BOSS"; break;
+    case PSOL_PAD: *name = "PAD"; break;
+    default: *name = "PLACED"; return refuse("not a placed feature primitive");
+  }
+  if (psol.prim_type == PSOL_GROOVE) return refuse("grooves are not made by this writer");
+  // Every feature primitive record opens with its feature information.
+  const FEATURE_INFO* info = psol.primitive ? *static_cast<FEATURE_INFO* const*>(psol.primitive) : nullptr;
+  if (!feature_frame(info, f)) return refuse("its placement has no usable origin and directions");
+  switch (psol.prim_type) {
+    case PSOL_HOLE: {
+      const auto& h = *static_cast<const PHOLE*>(psol.primitive);
+      const double r = h.diameter / 2;
+      // A hole through the solid reaches past its far side.
+      const double depth = h.through_flag != 0 ? 1.01 * reach_along(targets, f) : h.depth;
+      if (!positive({r, depth})) return refuse("no diameter or depth");
+      const double lead = 0.1 * r;
+      double floor = 0;  // where the hole's own cylinder starts
+      if (h.drill_type == 3 || h.drill_type == 4) {
+        const double rc = h.cbore_diameter / 2;
+        if (!positive({rc - r, h.cbore_depth, depth - h.cbore_depth}))
+          return refuse("its counterbore is not wider and shallower than the hole");
+        tools.push_back(round_tool(f, -lead, h.cbore_depth, rc, rc));
+        floor = h.cbore_depth;
+      }
+      if (h.drill_type == 2 || h.drill_type == 4) {
+        const double rs = h.csink_diameter / 2, half = radians(h.csink_angle) / 2;
+        if (!positive({rs - r, half, std::numbers::pi / 2 - half}))
+          return refuse("its countersink is not wider than the hole or has no angle below 180 degrees");
+        const double sink = (rs - r) / std::tan(half);
+        if (!(floor + sink < depth)) return refuse("its countersink reaches below the hole");
+        const double above = h.drill_type == 2 ? lead : 0;
+        tools.push_back(round_tool(f, floor - above, floor + sink, rs + above * std::tan(half), r));
+      }
+      tools.push_back(round_tool(f, floor == 0 ? -lead : floor, depth, r, r));
+      if (h.tip_angle != 0 && h.through_flag == 0) {
+        const double half = radians(h.tip_angle) / 2;
+        if (!positive({half, std::numbers::pi / 2 - half})) return refuse("its tip angle is not below 180 degrees");
+        tools.push_back(round_tool(f, depth, depth + r / std::tan(half), r, 0));
+      }
+      return true;
+    }
+    case PSOL_SLOT: {
+      const auto& s = *static_cast<const PSLOT*>(psol.primitive);
+      if (s.slot_type != 1) return refuse("only rectangular slots are made by this writer");
+      if (s.through_flag != 0) return refuse("slots through the solid are not made by this writer");
+      if (!positive({s.width, s.depth, s.distance})) return refuse("no width, depth or length");
+      tools.push_back(box_tool(f, s.distance, s.width, -0.1 * std::min(s.width, s.depth), s.depth));
+      return true;
+    }
+    case PSOL_POCKET: {
+      const auto& p = *static_cast<const PPOCK*>(psol.primitive);
+      if (p.floor_radius != 0 || p.corner_radius != 0 || p.taper_angle != 0)
+        return refuse("pockets with floor or corner radii or a taper are not made by this writer");
+      if (p.pocket_type == 2) {
+        const double r = p.diameter / 2;
+        if (!positive({r, p.depth})) return refuse("no diameter or depth");
+        tools.push_back(round_tool(f, -0.1 * r, p.depth, r, r));
+        return true;
+      }
+      if (!positive({p.length, p.width, p.depth})) return refuse("no length, width or depth");
+      tools.push_back(box_tool(f, p.length, p.width, -0.1 * std::min({p.length, p.width, p.depth}), p.depth));
+      return true;
+    }
+    case PSOL_BOSS: {
+      const auto& b = *static_cast<const PBOSS*>(psol.primitive);
+      const double r = b.diameter / 2, slope = std::tan(radians(b.taper_angle));
+      if (!positive({r, b.height}) || !(std::fabs(b.taper_angle) < 90) || !(r - b.height * slope > 0))
+        return refuse("no diameter or height, or a taper that closes the boss");
+      // Rooted a little below the placement, along the boss's own side.
+      const double root = 0.1 * std::min(r, b.height);
+      *adds = true;
+      tools.push_back(round_tool(f, -root, b.height, r + root * slope, r - b.height * slope));
+      return true;
+    }
+    case PSOL_PAD: {
+      const auto& p = *static_cast<const PPAD*>(psol.primitive);
+      if (p.corner_radius != 0 || p.taper_angle != 0)
+        return refuse("pads with corner radii or a taper are not made by this writer");
+      if (!positive({p.length, p.width, p.height})) return refuse("no length, width or height");
+      *adds = true;
+      tools.push_back(box_tool(f, p.length, p.width, -0.1 * std::min({p.length, p.width, p.height}), p.height));
+      return true;
+    }
+    default:
+      return refuse("not a placed feature primitive");
+  }
+}
+
+// Operations 100 to 105: the hole, slot, groove, pocket, boss or pad of
+// the feature primitive of gco id `primitive` placed on the bodies of
+// operand 1, its tools subtracted from them (united with them for a boss or
+// a pad) one after the other.  0, or -1 after the message, operand 1's
+// bodies passed on as they were.
+int apply_placed_feature_operation(int index, int code, int operand, int primitive, GCO_block_struct* block,
+                                   std::vector<Csg_operation_result>& results) {
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  Ps_bodies before;
+  std::string label;
+  if (resolve_operand(1, index, operand, results, before, label) != 0) return -1;
+  const HEntity_definition* slot =
+      primitive > 0 && primitive < block->num_ents ? &block->gco_data[primitive] : nullptr;
+  const auto* psol = slot && slot->header && slot->header->entity_type == GCO_PRIMSOL
+                         ? static_cast<const PRIMSOL*>(slot->entity)
+                         : nullptr;
+  const char* name = "PLACED";
+  std::vector<Feature_tool> tools;
+  bool adds = false;
+  out.bodies = before;
+  out.done = true;
+  if (!psol || before.empty() || !feature_tools(*psol, before, primitive, tools, &adds, &name)) {
+    if (!psol || before.empty()) log_error("Error - solid processing - unsupported operation %d\n", code);
+    run_error_flag = 1;
+    return -1;
+  }
+  log_time_stamp();
+  log_write("Oper %d : %s gco id %d on %s\n", number, name, primitive, label.c_str());
+  Ps_bodies bodies = before;
+  bool made = false;
+  for (const Feature_tool& t : tools) {
+    const int tool = tool_body(t);
+    if (tool == 0) {
+      log_error("Error in %s feature gco id %d tool for operation %d\n", name, primitive, number);
+      run_error_flag = 1;
+      return -1;
+    }
+    bool touches = false;
+    for (int body : bodies) touches = touches || clash(body, tool);
+    made = made || touches;
+    Ps_bodies next;
+    const int r = adds ? union_body_lists(bodies, {tool}, next) : subtract_body_lists(bodies, {tool}, next);
+    if (r != 0) {
+      log_boolean_failure(adds ? 1 : 3);
+      run_error_flag = 1;
+      return -1;
+    }
+    bodies = std::move(next);
+  }
+  return end_feature_operation(out, std::move(bodies), made, name, primitive);
+}
+
 }  // namespace
 
 int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
@@ -1569,6 +1848,19 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
       if (row[1] > 0 && row[1] < block->num_ents)
         result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
       if (result == 0) result = apply_blend_operation(i, row[1], row[2], block, results);
+      if (result != 0) {
+        kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
+        log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+        break;
+      }
+      continue;
+    }
+    if (row[0] >= 100 && row[0] <= 105) {
+      // A placed feature: operand 1 made as for the booleans, operand 2 the
+      // feature primitive itself.
+      if (row[1] > 0 && row[1] < block->num_ents)
+        result = make_operand(block, row[0], row[1], &row[1], &split_id, made);
+      if (result == 0) result = apply_placed_feature_operation(i, row[0], row[1], row[2], block, results);
       if (result != 0) {
         kept = ps.filefail && results[static_cast<std::size_t>(i)].done ? i + 1 : i;
         log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);

@@ -487,6 +487,26 @@ int limited_prism_body(GCO_block_struct* block, int id, PLSWP& prism, const std:
 
 }  // namespace
 
+int box_body(const double origin[3], const double x[3], const double y[3], const double z[3],
+             const double lengths[3], int* body) {
+  *body = -1;
+  PPIPD box{};
+  for (int k = 0; k < 3; ++k) {
+    box.origin[k] = origin[k];
+    box.x_axis[k] = x[k];
+    box.y_axis[k] = y[k];
+    box.z_axis[k] = z[k];
+    box.lengths[k] = lengths[k];
+  }
+  PRIMSOL psol{};
+  psol.record_type = 29;
+  psol.prim_type = PSOL_PPIPED;
+  psol.primitive = &box;
+  ENTITY_HEADER header{GCO_PRIMSOL, 0, 'm', 0, 'a', 'y', 'g'};
+  HEntity_definition slot{0, 0, &header, nullptr, nullptr, &psol};
+  return brep_primitive_body([&](GCO_block_struct* out) { return block_to_bsolid(&slot, out); }, body);
+}
+
 int create_primitive_body(GCO_block_struct* block, int id, int* body) {
   *body = -1;
   if (!block || id < 0 || id >= block->num_ents) return -1;

@@ -12,6 +12,12 @@
 // made): 0, or non-zero after the failure is reported.
 int create_primitive_body(GCO_block_struct* block, int id, int* body);
 
+// The box of the three lengths (model units) along the unit axes x, y and
+// z from the corner `origin` as one kernel solid in *body (-1 until one is
+// made), through its B-rep: 0, or non-zero after the failure is reported.
+int box_body(const double origin[3], const double x[3], const double y[3], const double z[3],
+             const double lengths[3], int* body);
+
 // The type label of a primitive kind ("sphere primitive" ...).
 const char* primitive_kind_label(int kind);
 

@@ -89,7 +89,7 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
                             {"nx/csg_blends.gco", 0, {}},
                             {"nx/csg_sweeps.gco", 0, {}},
                             {"nx/csg_swept.gco", 0, {}},
-                            {"nx/csg_placed.gco", 1, {11, 15, 20}}};  // holes, bosses, slots, pockets, pads
+                            {"nx/csg_placed.gco", 0, {}}};  // holes, a boss, a slot, pockets, a pad
   for (const auto& [sample, status, unwritten] : samples) {
     SCOPED_TRACE(sample);
     const std::string source = std::string(GCV_TEST_DATA_DIR) + "/" + sample;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -512,6 +513,94 @@ TEST_F(Csg_solids, InstanceOperationsRepeatTheFeature) {
     GTRLLI(&centre_list, &first, &three, g, &ifail);
     EXPECT_NEAR(g[0] * 1e3, c.centre_x, 1e-6 * 100);
     EXPECT_NEAR(g[1] * 1e3, c.centre_y, 1e-6 * 100);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
+// Placed features on the top (z = 20) of a 40 x 40 x 20 box, at its middle,
+// their axis down into the box (up out of it for the boss): each takes
+// away (adds) the volume of its closed form, and a feature this writer
+// cannot make, or one that misses the solid, fails the history by name.
+TEST_F(Csg_solids, PlacedFeaturesCutAndAddTheirShapes) {
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void*(const FEATURE_INFO*)> record;
+    double x;         // the feature's place along x (20: the middle)
+    double change;    // the volume added (negative: taken away), mm^3
+    const char* refusal;  // the error line of a feature not made, or null
+  };
+  const double r = 3, slope = std::tan(10 * pi / 180), top = 4 - 5 * slope;
+  const std::vector<Case> cases = {
+      {"through hole", PSOL_HOLE, [](const FEATURE_INFO* f) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 1, 6, "d", 0, "h", 0, "a", 1);
+       }, 20, -pi * r * r * 20, nullptr},
+      // A cone of 90 degrees from radius 5 to the hole's 3 over 2 mm.
+      {"countersunk hole", PSOL_HOLE, [](const FEATURE_INFO* f) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 2, 6, "d", 10, "h", 0, "a", 0, 10, "c", 0, "0", 0, "0", 90, "s");
+       }, 20, -(pi * 9 * 10 + pi * 2 / 3 * (25 + 15 + 9) - pi * 9 * 2), nullptr},
+      // A 90 degree drill tip 3 mm long below the 10 mm bore.
+      {"tipped hole", PSOL_HOLE, [](const FEATURE_INFO* f) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 1, 6, "d", 10, "h", 90, "a", 0);
+       }, 20, -(pi * 9 * 10 + pi * 9 * 3 / 3), nullptr},
+      // Counterbore 10 across and 4 deep, then a countersink from 8 to 6
+      // across (1 mm) and the bore to 12 mm.
+      {"counterbored and countersunk hole", PSOL_HOLE, [](const FEATURE_INFO* f) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 4, 6, "d", 12, "h", 0, "a", 0, 8, "c", 10, "b", 4, "e", 90, "s");
+       }, 20, -(pi * 25 * 4 + pi * 1 / 3 * (16 + 12 + 9) + pi * 9 * 7), nullptr},
+      {"tapered boss", PSOL_BOSS, [](const FEATURE_INFO* f) -> void* {
+         return create_pboss(GCO_PSOL_MODE, f, 8, "d", 5, "h", 10, "t");
+       }, 20, pi * 5 / 3 * (16 + 4 * top + top * top), nullptr},
+      {"U slot", PSOL_SLOT, [](const FEATURE_INFO* f) -> void* {
+         return create_pslot(GCO_PSOL_MODE, f, 3, 4, "w", 3, "d", 10, "l", 0, 0, "0", 0, "0", 1, "r");
+       }, 20, 0, "Error - SLOT feature gco id %d not made - only rectangular slots are made by this writer\n"},
+      {"groove", PSOL_GROOVE, [](const FEATURE_INFO* f) -> void* {
+         return create_pgrve(GCO_PSOL_MODE, f, 1, 10, "d", 2, "w");
+       }, 20, 0, "Error - GROOVE feature gco id %d not made - grooves are not made by this writer\n"},
+      {"rounded pocket", PSOL_POCKET, [](const FEATURE_INFO* f) -> void* {
+         return create_ppock(GCO_PSOL_MODE, f, 1, 0, "0", 10, "l", 6, "w", 4, "d", 0, "0", 1, "c");
+       }, 20, 0,
+       "Error - POCKET feature gco id %d not made - pockets with floor or corner radii or a taper are not made by "
+       "this writer\n"},
+      {"hole beside the box", PSOL_HOLE, [](const FEATURE_INFO* f) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 1, 6, "d", 10, "h", 0, "a", 0);
+       }, 100, 0, "Error - HOLE gco id %d not applied to the solid\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    run_error_flag = 0;
+    Test_block b;
+    b.add_empty();
+    const int box = gf::add_block_primitive(b, {0, 0, 0}, {40, 40, 40 / 2}, 'g');
+    const bool adds = c.type == PSOL_BOSS;
+    const double at[3] = {c.x, 20, 20}, down[3] = {0, 0, adds ? 1.0 : -1.0}, x[3] = {1, 0, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, at, down, x);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, c.type);
+    p->primitive = c.record(info);
+    free_feature_info(&info);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int feature = b.add(GCO_PRIMSOL, p, spec);
+    const int code = c.type == PSOL_HOLE ? 100 : c.type == PSOL_SLOT ? 101 : c.type == PSOL_GROOVE ? 102
+                   : c.type == PSOL_POCKET ? 103 : 104;
+    const int csg = gf::add_csg(b, {{0, box, 0}, {code, -1, feature}});
+    Ps_bodies bodies;
+    const int result = create_csg_solid(b.block(), csg, bodies);
+    if (c.refusal) {
+      EXPECT_NE(result, 0);
+      char line[200];
+      std::snprintf(line, sizeof line, c.refusal, feature);
+      EXPECT_NE(progress_text().find(line), std::string::npos) << progress_text();
+      EXPECT_EQ(run_error_flag, 1);
+      continue;
+    }
+    ASSERT_EQ(result, 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    const double expected = 32000 + c.change;
+    EXPECT_NEAR(volume_mm3(bodies[0]), expected, 1e-6 * expected);
+    int ifail = 0;
     DELENT(&bodies[0], &ifail);
   }
 }
