@@ -3,9 +3,14 @@
 // are moved by whole periods so that every loop runs on and lies in the
 // surface's range, and then the surface is trimmed to the part of the
 // period the face covers, or, for a face that covers (almost) the whole
-// period, a seam edge that a loop uses twice is taken out.  The face's
-// (u, v) curves are freed at the end (the caller makes them again for the
-// trimmed surface).
+// period, a seam edge that a loop uses twice is taken out.  What is left
+// bounding nothing goes too: a vertex loop at the pole or apex a seam ran
+// to, and the two one-edge loops of a closed edge the face holds on both
+// sides (the other seam of a torus), with that edge and its vertex; a
+// seamed sphere or torus face then has no loops and covers its surface
+// whole, as the kernel's own sphere and torus do.  The face's (u, v) curves
+// are freed at the end (the caller makes them again for the trimmed
+// surface).
 
 #include "gco/model/gco_block.h"
 
