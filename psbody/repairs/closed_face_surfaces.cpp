@@ -231,7 +231,8 @@ int fit_closed_direction(GCO_block_struct* block, int face, int dir, const doubl
     f = brep_record<FACE>(block, face, GCO_FACE);
     const int edge = f ? seam_edge_of_face(f) : 0;
     if (edge == 0) break;
-    if (const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE)) seam_ends.insert(seam_ends.end(), e->vertid, e->vertid + 2);
+    if (const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE))
+      seam_ends.insert(seam_ends.end(), e->vertid, e->vertid + 2);
     if (remove_double_edges(block, edge) != 0) {
       log_error(own_text, "Error in removal of seam edge\n");
       return -1;
