@@ -151,6 +151,40 @@ TEST_F(CatiaPreparation, SmallPsurfaceRangesAreRescaledToTheirPolygons) {
   }
 }
 
+TEST_F(CatiaPreparation, ASmallPsurfaceRangeSharedByTwoFacesIsRescaledForBoth) {
+  // Two sheets on one bilinear net of u range 0.005: the first face has no
+  // curves, the second keeps curves of its old surface.  The rescale rebuilds
+  // the curves of both in the new parameters (u up to 12).
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids first = add_square_sheet(b, 10.0);
+  const Brep_fixture_ids second = add_square_sheet(b, 10.0);
+  const Rows rows{{{0, 0, 0, 1}, {10, 0, 0, 1}}, {{0, 10, 0, 1}, {12, 10, 0, 1}}};
+  const int surface = c4w::add_psurface(b, 'n', 1, 1, rows, {0, 0.005}, {0, 1});
+  record<FACE>(b, first.faces[0])->surfid = surface;
+  record<FACE>(b, second.faces[0])->surfid = surface;
+  for (int use = 0; use < 4; ++use) free_pcurve(&record<FACE>(b, first.faces[0])->edgecurve[use]);
+  int count = 0, errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(errors, 0) << progress_text();
+  EXPECT_NEAR(record<PSURFACE>(b, surface)->uknots[1], 12, 1e-12);
+  for (const int id : {first.faces[0], second.faces[0]}) {
+    SCOPED_TRACE(id);
+    const FACE* face = record<FACE>(b, id);
+    ASSERT_EQ(face->surfid, surface);
+    double u_high = -1, v_high = -1;
+    for (int use = 0; use < 4; ++use) {
+      ASSERT_NE(face->edgecurve[use], nullptr);
+      for (int i = 0; i < face->edgecurve[use]->npoints; ++i) {
+        u_high = std::max(u_high, face->edgecurve[use]->poles[i][0]);
+        v_high = std::max(v_high, face->edgecurve[use]->poles[i][1]);
+      }
+    }
+    EXPECT_NEAR(u_high, 12, 1e-6);
+    EXPECT_NEAR(v_high, 1, 1e-6);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Rational psurface splits.
 

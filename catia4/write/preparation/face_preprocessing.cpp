@@ -199,10 +199,10 @@ void rebuild_rational_surface(GCO_block_struct* block, int face, int surface, co
     log_write("Face %d surface id %d identified as fillet surface and modified\n", face, surface);
 }
 
-// Steps a to g of one face; `shared` tells whether another listed face
-// uses its surface.  The running result follows the rule of the header.
-void preprocess_face(GCO_block_struct* block, int face, bool shared, bool rebuild_all,
-                     const Preparation_tolerances& t, int* errors, int* running) {
+// Steps a to g of one face; `on_surface` lists the faces on its surface
+// (itself among them), `shared` tells whether another listed face uses it.  The running result follows the rule of the header.
+void preprocess_face(GCO_block_struct* block, int face, const std::vector<int>& on_surface, bool shared,
+                     bool rebuild_all, const Preparation_tolerances& t, int* errors, int* running) {
   FACE* f = live_record<FACE>(block, face, GCO_FACE);
   if (!f) return;
   const int surface = f->surfid;
@@ -216,7 +216,7 @@ void preprocess_face(GCO_block_struct* block, int face, bool shared, bool rebuil
       break;
     }
     case GCO_PSURFACE: {
-      *running += rescale_small_psurface_range(block, face, surface);
+      *running += rescale_small_psurface_range(block, on_surface, surface);
       if (PSURFACE* ps = live_record<PSURFACE>(block, surface, GCO_PSURFACE))
         *running += remove_psurface_multi_knots(ps, t.base);
       break;
@@ -459,6 +459,10 @@ Preparation_tolerances preparation_tolerances() {
 }
 
 int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface) {
+  return rescale_small_psurface_range(block, std::vector<int>{face}, surface);
+}
+
+int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface) {
   PSURFACE* s = live_record<PSURFACE>(block, surface, GCO_PSURFACE);
   if (!s || s->form != 'n' || !s->rows || s->ncols < 1 || s->nrows < 1) return 0;
   const double cu = std::max({row_polygon(s, 0), row_polygon(s, s->nrows - 1), row_polygon(s, s->nrows / 2)});
@@ -468,7 +472,15 @@ int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface)
   const bool v = rescale_knots(s->vknots, s->nrows + s->degree_v - 1, cv);
   if (!u && !v) return 0;
   free_psurface_cache(&s->cache);
-  return rebuild_curve_list(block, face, writer_state().model_dimension * 1e-8);
+  // Every face on the surface has its (u, v) curves in the old parameters.
+  int result = 0;
+  for (const int face : faces) {
+    const FACE* f = live_record<FACE>(block, face, GCO_FACE);
+    if (!f || f->surfid != surface) continue;
+    const int rc = rebuild_curve_list(block, face, writer_state().model_dimension * 1e-8);
+    if (result == 0) result = rc;
+  }
+  return result;
 }
 
 int split_rational_psurface(PSURFACE** psurface) {
@@ -504,23 +516,27 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
   const bool rebuild_all = os_getenv("ZRM_MAKE_FACE_CURVELIST") != nullptr;
 
   // The listed faces per surface, for the shared-surface test.
-  std::unordered_map<int, int> faces_on_surface;
+  std::unordered_map<int, std::vector<int>> faces_on_surface;
   std::vector<char> listed(static_cast<size_t>(block->num_ents), 0);
   for (int id = 1; id < block->num_ents; ++id)
     if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) {
-      ++faces_on_surface[f->surfid];
+      faces_on_surface[f->surfid].push_back(id);
       listed[static_cast<size_t>(id)] = 1;
     }
 
   int running = 0;
+  const std::vector<int> none;
   for (int id = 1; id < block->num_ents; ++id) {
     const FACE* f = live_record<FACE>(block, id, GCO_FACE);
     if (!f) continue;
     const auto on = faces_on_surface.find(f->surfid);
-    const int users = on == faces_on_surface.end() ? 0 : on->second;
+    const std::vector<int>& users = on == faces_on_surface.end() ? none : on->second;
     const bool self = static_cast<size_t>(id) < listed.size() && listed[static_cast<size_t>(id)];
-    const bool shared = users - (self ? 1 : 0) > 0;
-    preprocess_face(block, id, shared, rebuild_all, t, errors, &running);
+    const bool shared = static_cast<int>(users.size()) - (self ? 1 : 0) > 0;
+    // A face the splits made after the listing is on its surface too.
+    std::vector<int> on_surface = users;
+    if (!self) on_surface.push_back(id);
+    preprocess_face(block, id, on_surface, shared, rebuild_all, t, errors, &running);
   }
 
   for (int id = 1; id < block->num_ents; ++id) {
