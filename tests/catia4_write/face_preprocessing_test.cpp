@@ -9,6 +9,7 @@
 
 #include "catia4/write/preparation/face_preprocessing.h"
 #include "catia4/write/records/writer_state.h"
+#include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
@@ -183,6 +184,74 @@ TEST_F(CatiaPreparation, ASmallPsurfaceRangeSharedByTwoFacesIsRescaledForBoth) {
     EXPECT_NEAR(u_high, 12, 1e-6);
     EXPECT_NEAR(v_high, 1, 1e-6);
   }
+}
+
+TEST_F(CatiaPreparation, FacesSharingAnAnalyticSurfaceEachGetItsConversion) {
+  // The capped cylinder's side face and a copy of it on the same cylinder:
+  // the conversion cuts the surface to the face and maps the face's u onto
+  // [0, 1], so each face is converted on a surface of its own.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+    std::vector<int> faces{ids.faces[0]};
+    if (shared) {
+      FACE* f = record<FACE>(b, ids.faces[0]);
+      FACE* other = copy_face(&f);
+      ASSERT_NE(other, nullptr);
+      faces.push_back(b.add(GCO_FACE, other, Slot_spec{.usage = 'g'}));
+    }
+    int count = b.count(), errors = 0;
+    preprocess_faces_catia(b.block(), &count, &errors);
+    EXPECT_EQ(errors, 0) << progress_text();
+    std::vector<int> surfaces;
+    for (const int id : faces) {
+      SCOPED_TRACE(id);
+      const FACE* face = record<FACE>(b, id);
+      ASSERT_NE(face, nullptr);
+      surfaces.push_back(face->surfid);
+      EXPECT_EQ(type_of(b, face->surfid), GCO_SREVOLUTION);
+      double low = 1e9, high = -1e9;
+      for (int use = 0; use < face->nedges[0] + (face->ndom > 1 ? face->nedges[1] : 0); ++use) {
+        const PCURVE* c = face->edgecurve[use];
+        ASSERT_NE(c, nullptr);
+        for (int k = 0; k < c->npoints; ++k) {
+          low = std::min(low, c->origin[0] + c->poles[k][0]);
+          high = std::max(high, c->origin[0] + c->poles[k][0]);
+        }
+      }
+      EXPECT_NEAR(low, 0, 1e-9);
+      EXPECT_NEAR(high, 1, 1e-9);
+    }
+    // The copy keeps the surface's ids.
+    if (shared) {
+      EXPECT_NE(surfaces[0], surfaces[1]);
+      EXPECT_EQ(b[surfaces[0]].he_id, b[surfaces[1]].he_id);
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, AFaceGivenItsOwnSurfaceKeepsTheOthersAndNamesNoBadSlot) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+  const int cylinder = ids.surfaces[0];
+  add_tag_attribute(b.slots(), cylinder, "SIDE");
+  ASSERT_EQ(give_face_own_surface(b.block(), ids.faces[0]), 0);
+  const int copy = record<FACE>(b, ids.faces[0])->surfid;
+  EXPECT_EQ(copy, b.count() - 1);
+  EXPECT_EQ(type_of(b, copy), GCO_CYLINDER);
+  EXPECT_NE(b[copy].entity, b[cylinder].entity);
+  char tag[16] = {};
+  EXPECT_EQ(copy_tag_attribute_text(b.slots(), copy, tag, sizeof tag), 0);
+  EXPECT_STREQ(tag, "SIDE");
+  // A slot that is no face, and a face whose surface is gone.
+  EXPECT_EQ(give_face_own_surface(b.block(), cylinder), -1);
+  record<FACE>(b, ids.faces[1])->surfid = b.count() + 5;
+  const int count = b.count();
+  EXPECT_EQ(give_face_own_surface(b.block(), ids.faces[1]), -1);
+  EXPECT_EQ(b.count(), count);
 }
 
 // ---------------------------------------------------------------------------

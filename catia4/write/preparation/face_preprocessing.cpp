@@ -8,6 +8,8 @@
 
 #include "catia4/write/preparation/surface_conversions.h"
 #include "catia4/write/records/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -18,6 +20,7 @@
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/brep/splits/pole_splits.h"
 #include "geometry/brep/splits/seam_pcurve_splits.h"
+#include "geometry/brep/splits/split_slots.h"
 #include "geometry/brep/curves/vertex_on_curves.h"
 #include "geometry/convert/fillet_surfaces.h"
 #include "geometry/convert/swept_recognition.h"
@@ -441,7 +444,39 @@ void fix_pcurve_slot(GCO_block_struct* block, int id, bool arcs, const Preparati
   reduce_surplus_knots(c, id, t.edge);
 }
 
+bool is_analytic_surface(GCO_block_struct* block, int surface) {
+  const int type = live_type(block, surface);
+  return type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS;
+}
+
 }  // namespace
+
+int give_face_own_surface(GCO_block_struct* block, int face) {
+  FACE* f = live_record<FACE>(block, face, GCO_FACE);
+  if (!f) return -1;
+  const int surface = f->surfid;
+  const int type = live_type(block, surface);
+  if (type <= 0) return -1;
+  void* copy = nullptr;
+  if (copy_record_by_type(type, block->gco_data[surface].entity, &copy) != 0 || !copy) return -1;
+  int lowest = block->num_ents, next_free = block->num_ents;
+  const int id = place_split_record(block, &lowest, &next_free, type, block->gco_data[surface].header->layer_number,
+                                    block->gco_data[surface].he_id, copy);
+  if (id < 0) {
+    free_record_by_type(type, &copy);
+    return -1;
+  }
+  HEntity_definition& from = block->gco_data[surface];
+  HEntity_definition& to = block->gco_data[id];
+  to.header->usage = from.header->usage;
+  if (from.attributes) {
+    ATTRIBUTES* a = from.attributes;
+    to.attributes = copy_attributes(&a);
+  }
+  // The block may have moved.
+  live_record<FACE>(block, face, GCO_FACE)->surfid = id;
+  return 0;
+}
 
 Preparation_tolerances preparation_tolerances() {
   const Catia4_writer_state& s = writer_state();
@@ -539,9 +574,24 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
     preprocess_face(block, id, on_surface, shared, rebuild_all, t, errors, &running);
   }
 
+  // The analytic surface under a face is cut to that face when it is
+  // converted: of the faces that share one, every face but the last takes
+  // a copy of its own first.
+  std::unordered_map<int, int> analytic_users;
+  for (int id = 1; id < block->num_ents; ++id)
+    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE); f && is_analytic_surface(block, f->surfid))
+      ++analytic_users[f->surfid];
   for (int id = 1; id < block->num_ents; ++id) {
     if (live_type(block, id) != GCO_FACE) continue;
     block->gco_data[id].header->usage = 'n';
+    FACE* f = live_record<FACE>(block, id, GCO_FACE);
+    const auto users = analytic_users.find(f->surfid);
+    if (users != analytic_users.end() && users->second-- > 1 && give_face_own_surface(block, id) != 0) {
+      log_error("Error: surface %d cannot be copied for face %d\n", f->surfid, id);
+      mark_deleted(block, id);
+      count_error(errors);
+      continue;
+    }
     if (convert_analytic_face_surface(block, id) != 0) {
       mark_deleted(block, id);
       count_error(errors);

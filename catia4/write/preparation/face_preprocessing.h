@@ -57,6 +57,12 @@ int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface)
 // first failing rebuild's result is returned).
 int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface);
 
+// The face's surface copied into a new slot at the end of the block (its
+// layer, usage, ids and attributes kept) and the face moved onto the copy,
+// so that a conversion cut to this face leaves the other faces' surface
+// alone.  0, or -1 (the face unchanged) when the copy cannot be made.
+int give_face_own_surface(GCO_block_struct* block, int face);
+
 // A rational NURBS psurface with a pole weight below 0.66666 is split by
 // knot insertion in the middle of each Bezier span (end knots of
 // multiplicity equal to the degree, degree above 1) whose inner poles of
