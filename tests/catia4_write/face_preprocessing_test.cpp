@@ -10,7 +10,9 @@
 #include "catia4/write/preparation/face_preprocessing.h"
 #include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -252,6 +254,51 @@ TEST_F(CatiaPreparation, AFaceGivenItsOwnSurfaceKeepsTheOthersAndNamesNoBadSlot)
   const int count = b.count();
   EXPECT_EQ(give_face_own_surface(b.block(), ids.faces[1]), -1);
   EXPECT_EQ(b.count(), count);
+}
+
+TEST_F(CatiaPreparation, AFaceSurfaceCopyThatRunsOutOfMemoryLeavesTheFaceOnItsSurface) {
+  // Each allocation of the copy fails in turn: the face keeps its surface
+  // and the surface its record, or the face is on a whole copy.
+  int failed = 0;
+  for (long skip = 0;; ++skip) {
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+    const int cylinder = ids.surfaces[0];
+    add_tag_attribute(b.slots(), cylinder, "SIDE");
+    void* before = b[cylinder].entity;
+    gco_alloc_fail_after(skip);
+    const int rc = give_face_own_surface(b.block(), ids.faces[0]);
+    const bool hit = gco_alloc_fault_pending() == 0;
+    gco_alloc_faults_off();
+    const int surface = record<FACE>(b, ids.faces[0])->surfid;
+    EXPECT_EQ(b[cylinder].entity, before) << skip;
+    if (rc != 0) {
+      ++failed;
+      EXPECT_EQ(surface, cylinder) << skip;
+    } else {
+      EXPECT_NE(surface, cylinder) << skip;
+      EXPECT_EQ(type_of(b, surface), GCO_CYLINDER) << skip;
+    }
+    if (!hit) {
+      EXPECT_EQ(rc, 0);
+      break;
+    }
+  }
+  EXPECT_GE(failed, 2);
+}
+
+TEST_F(CatiaPreparation, AFaceWhoseAnalyticSurfaceCannotBeConvertedIsLeftOutAndCounted) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_torus_brep(b, 5.0, 1.5);
+  static_cast<TORUS*>(b[ids.surfaces[0]].entity)->minor_radius = -1.0;  // no real tube
+  int count = b.count(), errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(errors, static_cast<int>(ids.faces.size()));
+  for (const int f : ids.faces) EXPECT_EQ(b[f].he_id, -1) << f;
+  const std::string expected = "Error in torus conversion - gco id " + std::to_string(ids.surfaces[0]);
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
 }
 
 // ---------------------------------------------------------------------------
