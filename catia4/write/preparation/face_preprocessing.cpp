@@ -553,10 +553,12 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
   // The listed faces per surface, for the shared-surface test.
   std::unordered_map<int, std::vector<int>> faces_on_surface;
   std::vector<char> listed(static_cast<size_t>(block->num_ents), 0);
+  std::vector<int> listed_surface(static_cast<size_t>(block->num_ents), -1);
   for (int id = 1; id < block->num_ents; ++id)
     if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) {
       faces_on_surface[f->surfid].push_back(id);
       listed[static_cast<size_t>(id)] = 1;
+      listed_surface[static_cast<size_t>(id)] = f->surfid;
     }
 
   int running = 0;
@@ -568,9 +570,14 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
     const std::vector<int>& users = on == faces_on_surface.end() ? none : on->second;
     const bool self = static_cast<size_t>(id) < listed.size() && listed[static_cast<size_t>(id)];
     const bool shared = static_cast<int>(users.size()) - (self ? 1 : 0) > 0;
-    // A face the splits made after the listing is on its surface too.
+    if (self && listed_surface[static_cast<size_t>(id)] == f->surfid) {
+      preprocess_face(block, id, users, shared, rebuild_all, t, errors, &running);
+      continue;
+    }
+    // A face the splits made after the listing, or moved onto another
+    // surface since, is on its surface too.
     std::vector<int> on_surface = users;
-    if (!self) on_surface.push_back(id);
+    on_surface.push_back(id);
     preprocess_face(block, id, on_surface, shared, rebuild_all, t, errors, &running);
   }
 
