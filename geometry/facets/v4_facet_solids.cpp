@@ -589,3 +589,40 @@ void estimate_facet_counts(GCO_block_struct* block, int nedges, int nfaces, ogl_
   *points = static_cast<int>(std::min<long>(p, 1L << 30));
   *facets = static_cast<int>(std::min<long>(estimate, 1L << 30));
 }
+
+double largest_face_facet_deviation(GCO_block_struct* block, const int* surfaces, const int* first_facets,
+                                    int nfaces, const v4_facet_set* set) {
+  double worst = 0;
+  if (!set || !surfaces || !first_facets) return worst;
+  for (int f = 0; f < nfaces; ++f) {
+    const int last = f + 1 < nfaces ? first_facets[f + 1] : set->nfacets;
+    worst = std::max(worst, facet_surface_deviation(block, surfaces[f], set, first_facets[f], last));
+  }
+  return worst;
+}
+
+int refine_facets_within_tolerance(double tol, const std::function<int(double tol, double* worst)>& attempt,
+                                   Facet_refinement* out) {
+  Facet_refinement kept;
+  kept.tolerance = tol;
+  double worst = 0;
+  int rc = attempt(tol, &worst);
+  if (rc != 0) {
+    if (out) *out = kept;
+    return rc;
+  }
+  kept.worst = worst;
+  for (int retry = 0; retry < 3 && worst > tol; ++retry) {
+    const double finer = kept.tolerance * 0.9 * tol / worst;
+    if (attempt(finer, &worst) != 0) {
+      rc = attempt(kept.tolerance, &worst);
+      if (rc == 0) kept.worst = worst;
+      break;
+    }
+    kept.tolerance = finer;
+    kept.worst = worst;
+    ++kept.refinements;
+  }
+  if (out) *out = kept;
+  return rc;
+}

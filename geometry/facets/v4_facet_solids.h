@@ -4,6 +4,8 @@
 // geometric check of every facet, the edge topology check and the record
 // made in the solid's slot.
 
+#include <functional>
+
 #include "gco/model/gco_block.h"
 #include "geometry/facets/v4_face_facets.h"
 
@@ -69,3 +71,30 @@ int build_face_facet_records(GCO_block_struct* block, const int* face_ids, int n
 // other faces but planes get their grids at `tol`.
 void estimate_facet_counts(GCO_block_struct* block, int nedges, int nfaces, ogl_edge* edges,
                            face_fsurf* faces, double tol, int* points, int* facets);
+
+// The largest distance of a solid's face facets from their surfaces: the
+// facets of face f (on surface surfaces[f]) run from first_facets[f] to
+// the next face's first, the last face's to the end of the set.  A face
+// that cannot be measured counts nothing.
+double largest_face_facet_deviation(GCO_block_struct* block, const int* surfaces, const int* first_facets,
+                                    int nfaces, const v4_facet_set* set);
+
+// How facets were made finer to keep their tolerance.
+struct Facet_refinement {
+  int refinements = 0;   // finer attempts kept
+  double tolerance = 0;  // of the attempt whose facets were kept
+  double worst = 0;      // their largest deviation from their surfaces
+};
+
+// The facet tolerance kept as a promise: `attempt(t, &worst)` makes the
+// facets at tolerance t, sets the largest distance of those facets from
+// their surfaces and returns 0, or non-zero when it could not make them.
+// It runs at `tol` and, while the facets lie farther than `tol` from their
+// surfaces, again at the last tolerance times 0.9 * tol / worst (the
+// deviation shrinks about as the tolerance does), three times at most.  A
+// finer attempt that fails gives way to the last tolerance that held, run
+// again so that its facets are the attempt's last.  0 when the last run
+// made facets; otherwise the failing result of the first attempt (or of
+// the run again).  `out` may be null.
+int refine_facets_within_tolerance(double tol, const std::function<int(double tol, double* worst)>& attempt,
+                                   Facet_refinement* out);

@@ -290,12 +290,54 @@ TEST_F(Assembly_output_test, SubpartNamesThatCannotBeMade) {
   const std::string main = "d/" + std::string(70, 'm');
   EXPECT_EQ(make_submodel_file_name(out, "", "", main + "_", main.c_str(), 9, -1, 1, 68, list), 1);
   EXPECT_EQ(out, "d/" + std::string(66, 'm') + "_9");
-  // Two forms taken: the warning, and no name.
+  // Two forms taken: the round form after the second.
   list.push_back({"other", "e/A_5", 1});
   list.push_back({"other2", "e/A", 1});
   EXPECT_EQ(make_submodel_file_name(out, "a", "A", "e/", "e/asm", 5, 0, 1, 68, list), 1);
+  EXPECT_EQ(out, "e/A_5_1");
+  EXPECT_EQ(progress_text().find("Unable to generate unique named file"), std::string::npos);
+  // Both forms taken and no room for a round form in the name part: the
+  // warning, and no name.
+  const std::string full(66, 'F');
+  list.push_back({"other3", "e/" + full + "_5", 1});
+  list.push_back({"other4", "e/" + full, 1});
+  EXPECT_EQ(make_submodel_file_name(out, full, "B", "e/", "e/asm", 5, 0, 1, 68, list), 1);
   EXPECT_EQ(out, "");
   EXPECT_NE(progress_text().find("Warning: Unable to generate unique named file\n"), std::string::npos);
+}
+
+TEST_F(Assembly_output_test, MirroredDittosOfADetailNamedLikeTheMainModelGetNamesOfTheirOwn) {
+  // The main model takes the plain name of the detail at scale 2, and a
+  // mirroring ditto at that size has the same name forms as the other.
+  const struct {
+    const char* name;
+    const char* detail;  // null: a detail without a name
+    int id;
+    const char* main;
+    std::vector<double> scales;
+    std::vector<std::string> want;
+    std::vector<int> results;
+  } cases[] = {
+      {"named, main model first", "Bracket", 8, "out/BRACKET_2.model", {2, -2, 2, -2},
+       {"out/BRACKET_2_8", "out/BRACKET_2_8_1", "out/BRACKET_2_8", "out/BRACKET_2_8_1"}, {1, 1, 0, 0}},
+      {"named, other main model", "Bracket", 8, "out/top.model", {2, -2},
+       {"out/BRACKET_2", "out/BRACKET_2_8"}, {1, 1}},
+      {"unnamed", nullptr, 8, "out/8_2.model", {2, -2, -2}, {"out/8_2_1", "out/8_2_2", "out/8_2_2"}, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Subpart_list list;
+    for (std::size_t k = 0; k < c.scales.size(); ++k) {
+      std::string out;
+      const std::string name = c.detail ? c.detail : "";
+      EXPECT_EQ(make_submodel_file_name(out, name, name, "out/", c.main, c.id, c.detail ? 0 : -1, c.scales[k],
+                                        SUBPART_NAME_PART_MAX, list),
+                c.results[k])
+          << k;
+      EXPECT_EQ(out, c.want[k]) << k;
+    }
+  }
+  EXPECT_EQ(progress_text().find("Unable to generate unique named file"), std::string::npos);
 }
 
 TEST_F(Assembly_output_test, SubpartPrefixesAndInfoLines) {

@@ -9,7 +9,10 @@
 
 #include "catia4/write/preparation/face_preprocessing.h"
 #include "catia4/write/records/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -149,6 +152,153 @@ TEST_F(CatiaPreparation, SmallPsurfaceRangesAreRescaledToTheirPolygons) {
     EXPECT_NEAR(u_high, c.u_end, 1e-6);
     EXPECT_NEAR(v_high, c.v_end, 1e-6);
   }
+}
+
+TEST_F(CatiaPreparation, ASmallPsurfaceRangeSharedByTwoFacesIsRescaledForBoth) {
+  // Two sheets on one bilinear net of u range 0.005: the first face has no
+  // curves, the second keeps curves of its old surface.  The rescale rebuilds
+  // the curves of both in the new parameters (u up to 12).
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids first = add_square_sheet(b, 10.0);
+  const Brep_fixture_ids second = add_square_sheet(b, 10.0);
+  const Rows rows{{{0, 0, 0, 1}, {10, 0, 0, 1}}, {{0, 10, 0, 1}, {12, 10, 0, 1}}};
+  const int surface = c4w::add_psurface(b, 'n', 1, 1, rows, {0, 0.005}, {0, 1});
+  record<FACE>(b, first.faces[0])->surfid = surface;
+  record<FACE>(b, second.faces[0])->surfid = surface;
+  for (int use = 0; use < 4; ++use) free_pcurve(&record<FACE>(b, first.faces[0])->edgecurve[use]);
+  int count = 0, errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(errors, 0) << progress_text();
+  EXPECT_NEAR(record<PSURFACE>(b, surface)->uknots[1], 12, 1e-12);
+  for (const int id : {first.faces[0], second.faces[0]}) {
+    SCOPED_TRACE(id);
+    const FACE* face = record<FACE>(b, id);
+    ASSERT_EQ(face->surfid, surface);
+    double u_high = -1, v_high = -1;
+    for (int use = 0; use < 4; ++use) {
+      ASSERT_NE(face->edgecurve[use], nullptr);
+      for (int i = 0; i < face->edgecurve[use]->npoints; ++i) {
+        u_high = std::max(u_high, face->edgecurve[use]->poles[i][0]);
+        v_high = std::max(v_high, face->edgecurve[use]->poles[i][1]);
+      }
+    }
+    EXPECT_NEAR(u_high, 12, 1e-6);
+    EXPECT_NEAR(v_high, 1, 1e-6);
+  }
+}
+
+TEST_F(CatiaPreparation, FacesSharingAnAnalyticSurfaceEachGetItsConversion) {
+  // The capped cylinder's side face and a copy of it on the same cylinder:
+  // the conversion cuts the surface to the face and maps the face's u onto
+  // [0, 1], so each face is converted on a surface of its own.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+    std::vector<int> faces{ids.faces[0]};
+    if (shared) {
+      FACE* f = record<FACE>(b, ids.faces[0]);
+      FACE* other = copy_face(&f);
+      ASSERT_NE(other, nullptr);
+      faces.push_back(b.add(GCO_FACE, other, Slot_spec{.usage = 'g'}));
+    }
+    int count = b.count(), errors = 0;
+    preprocess_faces_catia(b.block(), &count, &errors);
+    EXPECT_EQ(errors, 0) << progress_text();
+    std::vector<int> surfaces;
+    for (const int id : faces) {
+      SCOPED_TRACE(id);
+      const FACE* face = record<FACE>(b, id);
+      ASSERT_NE(face, nullptr);
+      surfaces.push_back(face->surfid);
+      EXPECT_EQ(type_of(b, face->surfid), GCO_SREVOLUTION);
+      double low = 1e9, high = -1e9;
+      for (int use = 0; use < face->nedges[0] + (face->ndom > 1 ? face->nedges[1] : 0); ++use) {
+        const PCURVE* c = face->edgecurve[use];
+        ASSERT_NE(c, nullptr);
+        for (int k = 0; k < c->npoints; ++k) {
+          low = std::min(low, c->origin[0] + c->poles[k][0]);
+          high = std::max(high, c->origin[0] + c->poles[k][0]);
+        }
+      }
+      EXPECT_NEAR(low, 0, 1e-9);
+      EXPECT_NEAR(high, 1, 1e-9);
+    }
+    // The copy keeps the surface's ids.
+    if (shared) {
+      EXPECT_NE(surfaces[0], surfaces[1]);
+      EXPECT_EQ(b[surfaces[0]].he_id, b[surfaces[1]].he_id);
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, AFaceGivenItsOwnSurfaceKeepsTheOthersAndNamesNoBadSlot) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+  const int cylinder = ids.surfaces[0];
+  add_tag_attribute(b.slots(), cylinder, "SIDE");
+  ASSERT_EQ(give_face_own_surface(b.block(), ids.faces[0]), 0);
+  const int copy = record<FACE>(b, ids.faces[0])->surfid;
+  EXPECT_EQ(copy, b.count() - 1);
+  EXPECT_EQ(type_of(b, copy), GCO_CYLINDER);
+  EXPECT_NE(b[copy].entity, b[cylinder].entity);
+  char tag[16] = {};
+  EXPECT_EQ(copy_tag_attribute_text(b.slots(), copy, tag, sizeof tag), 0);
+  EXPECT_STREQ(tag, "SIDE");
+  // A slot that is no face, and a face whose surface is gone.
+  EXPECT_EQ(give_face_own_surface(b.block(), cylinder), -1);
+  record<FACE>(b, ids.faces[1])->surfid = b.count() + 5;
+  const int count = b.count();
+  EXPECT_EQ(give_face_own_surface(b.block(), ids.faces[1]), -1);
+  EXPECT_EQ(b.count(), count);
+}
+
+TEST_F(CatiaPreparation, AFaceSurfaceCopyThatRunsOutOfMemoryLeavesTheFaceOnItsSurface) {
+  // Each allocation of the copy fails in turn: the face keeps its surface
+  // and the surface its record, or the face is on a whole copy.
+  int failed = 0;
+  for (long skip = 0;; ++skip) {
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(b, 2.0, 5.0);
+    const int cylinder = ids.surfaces[0];
+    add_tag_attribute(b.slots(), cylinder, "SIDE");
+    void* before = b[cylinder].entity;
+    gco_alloc_fail_after(skip);
+    const int rc = give_face_own_surface(b.block(), ids.faces[0]);
+    const bool hit = gco_alloc_fault_pending() == 0;
+    gco_alloc_faults_off();
+    const int surface = record<FACE>(b, ids.faces[0])->surfid;
+    EXPECT_EQ(b[cylinder].entity, before) << skip;
+    if (rc != 0) {
+      ++failed;
+      EXPECT_EQ(surface, cylinder) << skip;
+    } else {
+      EXPECT_NE(surface, cylinder) << skip;
+      EXPECT_EQ(type_of(b, surface), GCO_CYLINDER) << skip;
+    }
+    if (!hit) {
+      EXPECT_EQ(rc, 0);
+      break;
+    }
+  }
+  EXPECT_GE(failed, 2);
+}
+
+TEST_F(CatiaPreparation, AFaceWhoseAnalyticSurfaceCannotBeConvertedIsLeftOutAndCounted) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_torus_brep(b, 5.0, 1.5);
+  static_cast<TORUS*>(b[ids.surfaces[0]].entity)->minor_radius = -1.0;  // no real tube
+  int count = b.count(), errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(errors, static_cast<int>(ids.faces.size()));
+  for (const int f : ids.faces) EXPECT_EQ(b[f].he_id, -1) << f;
+  const std::string expected = "Error in torus conversion - gco id " + std::to_string(ids.surfaces[0]);
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
 }
 
 // ---------------------------------------------------------------------------

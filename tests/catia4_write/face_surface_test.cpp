@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia4/write/elements/element_layer.h"
+#include "catia4/write/preparation/face_checks.h"
+#include "catia4/write/preparation/surface_conversions.h"
 #include "catia4/write/solids/face_writer.h"
 #include "catia4/write/elements/swept_surface_elements.h"
 #include "catia4/write/records/writer_state.h"
@@ -21,6 +24,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"
@@ -282,22 +286,89 @@ void expect_face_read_back(const Surface_case& c, GCO_block_struct& read) {
 
 TEST_F(Face_surface_test, FacesOnSweptSurfacesReadBackOnTheirSurface) {
   for (const Surface_case& c : surface_cases())
-    for (bool mvs : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (mvs ? " (MVS)" : " (AIX)"));
-      Test_block b;
-      c4w::add_design(b);
-      const int surface = c.add(b);
-      add_face(b, surface, c);
-      c4rt::Options options;
-      options.mvs = mvs;
-      // The face writer's own patch grids on the swept surfaces: the
-      // preparation would make psurfaces of them first.
-      options.prepared = false;
-      GCO_block_struct read{nullptr, 0, 0, 1};
-      ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("swept.model"), options, read), 0);
-      expect_face_read_back(c, read);
-      free_gco_block(&read);
+    for (bool mvs : {false, true})
+      for (bool prepared : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (mvs ? " (MVS)" : " (AIX)") + (prepared ? " prepared" : ""));
+        Test_block b;
+        c4w::add_design(b);
+        const int surface = c.add(b);
+        add_face(b, surface, c);
+        c4rt::Options options;
+        options.mvs = mvs;
+        // Unprepared: the face writer's own patch grids on the swept
+        // surfaces.  Prepared: the surfaces become psurfaces first, the
+        // face's curves put on them.
+        options.prepared = prepared;
+        GCO_block_struct read{nullptr, 0, 0, 1};
+        ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("swept.model"), options, read), 0);
+        expect_face_read_back(c, read);
+        free_gco_block(&read);
+      }
+}
+
+namespace {
+
+int convert_to_psurface(GCO_block_struct* block, int surface, int mode) {
+  return surface_to_psurface_catia(block, surface, mode);
+}
+
+// The largest distance, in the formula's (u, v), of the face's boundary
+// from the box of its corners (sampled along every use), and of the
+// boundary from the formula's surface.
+std::pair<double, double> boundary_off(Test_block& b, int face_id, const Surface_case& c) {
+  const FACE* f = static_cast<const FACE*>(b[face_id].entity);
+  double off_box = 0, off_surface = 0;
+  for (int k = 0; k < f->nedges[0]; ++k) {
+    PCURVE* curve = f->edgecurve[k];
+    if (!curve) return {1e9, 1e9};
+    double r0 = 0, r1 = 0;
+    get_pcurve_extents(curve, &r0, &r1);
+    for (int step = 0; step <= 16; ++step) {
+      const double t = r0 + (r1 - r0) * step / 16;
+      double uv[3];
+      if (eval_pcurve(curve, 1, &t, 0, uv) != 0) return {1e9, 1e9};
+      Vec3 x{};
+      const double at[2] = {uv[0], uv[1]};
+      if (eval_gco_surface(b.block(), f->surfid, 1, at, x.data()) != 0) return {1e9, 1e9};
+      off_surface = std::max(off_surface, c.off(x));
+      off_box = std::max(off_box, off_boundary(c.corners, uv_on(c, x)));
     }
+  }
+  return {off_box, off_surface};
+}
+
+}  // namespace
+
+TEST_F(Face_surface_test, FacesOnASurfaceOfRevolutionKeepTheirBoundariesWhenItBecomesAPsurface) {
+  // The psurface's parameter along its rational arcs is not the angle: the
+  // faces' curves are put on it through their model points.  Two faces
+  // share the surface; one face alone on it as well.
+  const Surface_case c = surface_cases()[1];
+  Surface_case other = c;
+  other.corners = {{0.2, 0.5}, {0.8, 0.5}, {0.8, 1.7}, {0.2, 1.7}};
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    Test_block b;
+    c4w::add_design(b);
+    const int surface = c.add(b);
+    std::vector<std::pair<int, const Surface_case*>> faces{{add_face(b, surface, c).face, &c}};
+    if (shared) faces.push_back({add_face(b, surface, other).face, &other});
+    int errors = 0;
+    Face_check_context context;
+    context.convert = convert_to_psurface;
+    context.model_dimension = 10000;
+    EXPECT_EQ(check_faces_catia(b.block(), &errors, context), 0);
+    EXPECT_EQ(errors, 0);
+    for (const auto& [face, corners] : faces) {
+      SCOPED_TRACE(face);
+      ASSERT_NE(b[face].entity, nullptr);
+      const FACE* f = static_cast<const FACE*>(b[face].entity);
+      EXPECT_EQ(b[f->surfid].header->entity_type, GCO_PSURFACE);
+      const auto [off_box, off_surface] = boundary_off(b, face, *corners);
+      EXPECT_LT(off_box, 1e-6);
+      EXPECT_LT(off_surface, 1e-6);
+    }
+  }
 }
 
 TEST_F(Face_surface_test, EdgesAlongStringsAndArcsWrittenAsTheirElements) {

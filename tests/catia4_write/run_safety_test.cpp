@@ -66,6 +66,27 @@ void write_assembly(const std::string& path) {
 
 constexpr const char* OLD_LOG = "old progress file\n";
 
+// A point of the model's own and the detail "Bracket" placed at scale 2
+// twice, the second time mirrored (its name forms are those of the first).
+void mirrored_assembly(const std::string& dir) {
+  Test_block b;
+  c4w::add_design(b);
+  c4w::add_point(b, {5, 5, 5});
+  const int p = c4w::add_point(b, {1, 2, 3});
+  const int l = c4w::add_line(b, {0, 0, 0}, {4, 5, 6});
+  b[p].header->usage = 'g';
+  b[l].header->usage = 'g';
+  const int members[] = {p, l};
+  const int detail = b.add(GCO_DETAIL, create_detail(2700, 2, members));
+  add_tag_attribute(b.slots(), detail, "Bracket");
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
+  const double mirrored[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, -100, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, detail, 2, at));
+  b.add(GCO_DITTO, create_ditto(2710, detail, 2, mirrored));
+  ASSERT_EQ(put_gco((dir + "/asm.gco").c_str(), 0, b.slots(), b.count()), 0);
+  std::ofstream(dir + "/p.log", std::ios::binary) << OLD_LOG;
+}
+
 void assembly(const std::string& dir) {
   write_assembly(dir + "/asm.gco");
   std::ofstream(dir + "/p.log", std::ios::binary) << OLD_LOG;
@@ -104,6 +125,31 @@ const Safety_case cases[] = {
                       {"BRACKET_2.iuaproc", " LET TITLE = 'BRACKET_2'\n", 1},
                       {"BRACKET_2.iuaproc", " LET TITLE = 'BRACKET_2_4'\n", 1},
                       {"p.log", "GCV->CATIA returning completion code 0\n"}})},
+    {"a master named like mirrored sub-parts keeps each apart", mirrored_assembly,
+     {"asm.gco", "bracket_2.model", "TITLE", "session", "progress_file", "p.log"}, 0,
+     "Session IUA  : BRACKET_2.iuaproc",
+     with_procedures({{"BRACKET_2.model"},
+                      {"BRACKET_2_4.model"},
+                      {"BRACKET_2_4_1.model"},
+                      {"BRACKET_2.iuaproc", " LET TITLE = 'BRACKET_2_4'\n", 1},
+                      {"BRACKET_2.iuaproc", " LET TITLE = 'BRACKET_2_4_1'\n", 1},
+                      {"p.log", "GCV->CATIA returning completion code 0\n"}})},
+    {"a procedure that cannot be written leaves no session",
+     [](const std::string& dir) {
+       assembly(dir);
+       fs::create_directory(dir + "/VXCOUT.iuapanel");
+     },
+     {"asm.gco", "top.model", "TITLE", "session", "progress_file", "p.log"}, 1,
+     "Error: session TOP.model not written - none of its files is kept\n",
+     {{"p.log", "GCV->CATIA returning completion code 1\n"}}},
+    {"a construction file that cannot be written leaves no session",
+     [](const std::string& dir) {
+       assembly(dir);
+       fs::create_directory(dir + "/TOP.iuaproc");
+     },
+     {"asm.gco", "top.model", "TITLE", "session", "progress_file", "p.log"}, 1,
+     "Error: session TOP.model not written - none of its files is kept\n",
+     {{"p.log", "GCV->CATIA returning completion code 1\n"}}},
     {"a master that cannot be written leaves no session",
      [](const std::string& dir) {
        assembly(dir);

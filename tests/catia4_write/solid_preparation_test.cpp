@@ -23,6 +23,7 @@
 #include "geometry/brep/topology/edge_angles.h"
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/facets/facet_settings.h"
+#include "geometry/facets/v4_facet_solids.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -216,6 +217,66 @@ int negated_contour_counts(const FCETSOL& f) {
   return n;
 }
 
+// The largest distance from a facetted solid's facets to the closed-form
+// surface `distance` gives (every loop fanned into triangles from its first
+// point, measured at the corners, the side midpoints and the centroid).
+template <typename Distance>
+double fcetsol_surface_deviation(const FCETSOL& f, Distance distance) {
+  double worst = 0;
+  auto at = [&](const double* a, const double* b, const double* c, double wa, double wb, double wc) {
+    const double p[3] = {wa * a[0] + wb * b[0] + wc * c[0], wa * a[1] + wb * b[1] + wc * c[1],
+                         wa * a[2] + wb * b[2] + wc * c[2]};
+    worst = std::max(worst, std::fabs(distance(p)));
+  };
+  for (int k = 0; k < f.nfac; ++k) {
+    const std::vector<int> loop = fcetsol_loop(f.facets[k]);
+    for (std::size_t i = 1; i + 1 < loop.size(); ++i) {
+      const double* a = f.points[loop[0]];
+      const double* b = f.points[loop[i]];
+      const double* c = f.points[loop[i + 1]];
+      at(a, b, c, 1, 0, 0);
+      at(a, b, c, 0, 1, 0);
+      at(a, b, c, 0, 0, 1);
+      at(a, b, c, 0.5, 0.5, 0);
+      at(a, b, c, 0, 0.5, 0.5);
+      at(a, b, c, 0.5, 0, 0.5);
+      at(a, b, c, 1.0 / 3, 1.0 / 3, 1.0 / 3);
+    }
+  }
+  return worst;
+}
+
+TEST_F(CatiaPreparation, TheWritersFacetsOfCurvedSolidsLieWithinTheTolerance) {
+  // The sphere's cells, cut at the tolerance on a surface curved both
+  // ways, strayed up to 2.76 times the tolerance from it: the facetting
+  // makes them finer until they keep it, the torus's too.
+  constexpr double kTol = 0.01;
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  for (const Prep_solid& s : solids) prepare_faces_for_facetting(b, s.ids);
+  const auto sphere = [](const double* p) {
+    return std::hypot(p[0] - kPrepOffsets[2], p[1], p[2]) - kPrepSphereRadius;
+  };
+  const auto torus = [](const double* p) {
+    return std::hypot(std::hypot(p[0] - kPrepOffsets[3], p[1]) - kPrepTorusMajor, p[2]) - kPrepTorusMinor;
+  };
+  for (const int which : {2, 3}) {
+    const Prep_solid& s = solids[static_cast<std::size_t>(which)];
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(brep_to_facetted_solid(b.block(), s.ids.solid, kTol, FACET_NO_MAXIMUM), 0) << progress_text();
+    ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
+    const auto* f = static_cast<const FCETSOL*>(b[s.ids.solid].entity);
+    const double worst = which == 2 ? fcetsol_surface_deviation(*f, sphere) : fcetsol_surface_deviation(*f, torus);
+    EXPECT_LE(worst, kTol);
+    EXPECT_GT(worst, 0.5 * kTol);  // finer than needed is not asked for
+    EXPECT_NEAR(fcetsol_volume(*f), s.volume, s.area * kTol);
+    EXPECT_EQ(negated_contour_counts(*f), static_cast<int>(s.ids.faces.size()));
+    EXPECT_LE(f->npts, kV4MaxSolidPoints);
+  }
+  // Finer facets are no error.
+  EXPECT_EQ(progress_text().find("Error"), std::string::npos) << progress_text();
+}
+
 TEST_F(CatiaPreparation, EachSolidFacettedEnclosesItsVolumeWithinItsAreaTimesTheTolerance) {
   constexpr double kTol = 0.01;
   Test_block b;
@@ -228,11 +289,7 @@ TEST_F(CatiaPreparation, EachSolidFacettedEnclosesItsVolumeWithinItsAreaTimesThe
     ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
     EXPECT_EQ(b[s.ids.solid].he_id, he);
     const auto* f = static_cast<const FCETSOL*>(b[s.ids.solid].entity);
-    // The sphere's cells, cut at the tolerance on a surface curved both
-    // ways, stray farther from it than the tolerance (up to 2.76 times):
-    // its volume misses by 1.05 times the bound of the others.
-    const double slack = std::string(s.name) == "sphere" ? 1.1 : 1.0;
-    EXPECT_NEAR(fcetsol_volume(*f), s.volume, slack * s.area * kTol);
+    EXPECT_NEAR(fcetsol_volume(*f), s.volume, s.area * kTol);
     EXPECT_GT(fcetsol_volume(*f), 0.9 * s.volume);
     // The first facet of every face carries the mark.
     EXPECT_EQ(negated_contour_counts(*f), static_cast<int>(s.ids.faces.size()));
@@ -603,7 +660,7 @@ TEST_F(CatiaPreparation, FacettedSolidsKeepTheirFacesOnlyWhenTheFirstSetVariable
       SCOPED_TRACE(s.name);
       ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
       EXPECT_NEAR(fcetsol_volume(*static_cast<const FCETSOL*>(b[s.ids.solid].entity)), s.volume,
-                  1.1 * s.area * solid_facet_tolerance());
+                  s.area * solid_facet_tolerance());
       for (const int f : s.ids.faces) EXPECT_EQ(b[f].he_id != -1, c.kept) << f;
       // The faces' surfaces, edges and curves stay.
       for (const int id : s.ids.edges) EXPECT_NE(b[id].he_id, -1);
@@ -772,7 +829,7 @@ TEST_F(CatiaPreparation, AnInchModelsCubeIsFacettedAtItsDefaultTolerance) {
     SCOPED_TRACE(s.name);
     ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
     const double volume = fcetsol_volume(*static_cast<const FCETSOL*>(b[s.ids.solid].entity));
-    EXPECT_NEAR(volume, s.volume, 1.1 * s.area * 0.01);
+    EXPECT_NEAR(volume, s.volume, s.area * 0.01);
   }
 }
 

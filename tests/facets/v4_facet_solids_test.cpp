@@ -323,3 +323,57 @@ TEST_F(V4FacetSolidsTest, FacetDeviationFromTheSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model of facetting: the deviation is `gain` times the tolerance an
+// attempt runs at; attempts below `fails_below` fail (too many points), and
+// the first one fails when `first_fails`.
+struct Refinement_case {
+  const char* name;
+  double gain;
+  double fails_below;
+  bool first_fails;
+  int result;
+  int refinements;
+  std::vector<double> runs;  // the tolerances the attempts ran at, as multiples of 0.01
+  double kept;               // the kept tolerance, as a multiple of 0.01
+};
+
+}  // namespace
+
+TEST(FacetRefinementTest, AttemptsRunFinerWhileTheirFacetsMissTheTolerance) {
+  constexpr double kTol = 0.01;
+  const Refinement_case cases[] = {
+      {"within at once", 0.8, 0, false, 0, 0, {1}, 1},
+      {"exactly at the tolerance", 1.0, 0, false, 0, 0, {1}, 1},
+      {"one finer attempt", 2.0, 0, false, 0, 1, {1, 0.45}, 0.45},
+      // 0.9 / 3 gives 0.3: its deviation 0.9 of the tolerance.
+      {"three times the tolerance", 3.0, 0, false, 0, 1, {1, 0.3}, 0.3},
+      // A facetting that does not improve runs three finer attempts only.
+      {"never within", 1e9, 0, false, 0, 3, {1, 0.45, 0.2025, 0.091125}, 0.091125},
+      {"a finer attempt that fails keeps the last that held", 2.0, 0.5, false, 0, 0, {1, 0.45, 1}, 1},
+      {"the first attempt fails", 2.0, 0, true, -1, 0, {1}, 1},
+  };
+  for (const Refinement_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> runs;
+    const auto attempt = [&](double at, double* worst) {
+      runs.push_back(at / kTol);
+      if ((c.first_fails && runs.size() == 1) || at < c.fails_below * kTol) return -1;
+      // A model that never improves gives the same deviation at any tolerance.
+      *worst = c.gain >= 1e9 ? 2 * kTol : c.gain * at;
+      return 0;
+    };
+    Facet_refinement out;
+    EXPECT_EQ(refine_facets_within_tolerance(kTol, attempt, &out), c.result);
+    EXPECT_EQ(out.refinements, c.refinements);
+    ASSERT_EQ(runs.size(), c.runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) EXPECT_NEAR(runs[k], c.runs[k], 1e-9 * c.runs[k]) << k;
+    EXPECT_NEAR(out.tolerance / kTol, c.kept, 1e-9 * c.kept);
+    if (c.result == 0 && c.refinements == 0 && c.gain <= 1) {
+      EXPECT_NEAR(out.worst, c.gain * kTol, 1e-15);
+    }
+  }
+  EXPECT_EQ(refine_facets_within_tolerance(kTol, [](double, double*) { return -3; }, nullptr), -3);
+}

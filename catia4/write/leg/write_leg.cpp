@@ -34,6 +34,8 @@
 #include "model_ops/face_simplification.h"
 #include "psbody/repairs/solid_small_features.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/identity.h"
@@ -345,6 +347,50 @@ int write_subpart_models(const char* path, double D, GCO_block_struct& block, Su
   return result;
 }
 
+// The master model and the procedure files of a session, held as staged
+// temporaries until the whole session is written: settled together, or
+// taken away together (also when the write leaves early).  A name that
+// cannot be staged is written as any output is, and its open reports it.
+class Session_staging {
+ public:
+  void stage(const std::string& path) {
+    if (os_output_stage(path.c_str()) == OS_OK) names_.push_back(path);
+  }
+  // Every staged name made final: 0, or -1 when one could not be (the
+  // rest are taken away, and the names settled before it are removed).
+  int settle() {
+    int rc = 0;
+    std::vector<std::string> settled;
+    for (const std::string& name : names_) {
+      if (rc == 0 && os_output_settle(name.c_str()) == OS_OK) {
+        settled.push_back(name);
+        continue;
+      }
+      if (rc == 0) log_error("Error: session file %s cannot be written\n", name.c_str());
+      rc = -1;
+      os_output_unstage(name.c_str());
+    }
+    if (rc != 0)
+      for (const std::string& name : settled) std::remove(name.c_str());
+    names_.clear();
+    return rc;
+  }
+  void abandon() {
+    for (const std::string& name : names_) os_output_unstage(name.c_str());
+    names_.clear();
+  }
+  ~Session_staging() { abandon(); }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// The screen's word on a session that was not written whole.
+void report_session_not_written(const char* path) {
+  log_screen("\nError: session %s not written - none of its files is kept\n", path);
+  log_error("Error: session %s not written - none of its files is kept\n", path);
+}
+
 }  // namespace
 
 const Write_counts& last_write_counts() {
@@ -494,7 +540,15 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
     print_solid_summary();
     print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, walk_result, 0, walk_errors,
                         0);
+    report_session_not_written(path);
     return -2;
+  }
+  // The master and the procedures stay temporaries until all of them are
+  // written.
+  Session_staging staging;
+  if (assembly) {
+    staging.stage(path);
+    for (const std::string& name : session_procedure_paths(path)) staging.stage(name);
   }
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
                                           errors, failed, close_result);
@@ -505,9 +559,24 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   // The procedures only place a master that was written whole; without it
   // the sub-parts go again.
   const bool master_written = session == 0 && close_result == 0;
-  if (master_written && assembly) session_files = write_iua_files(path, block, subparts, errors);
-  if (assembly && (!master_written || session_files != 0)) remove_written_subparts();
+  if (master_written && assembly) {
+    session_files = write_iua_files(path, block, subparts, errors);
+    if (session_files == 0 && staging.settle() != 0) session_files = 1;
+  }
+  if (assembly && (!master_written || session_files != 0)) {
+    staging.abandon();
+    remove_written_subparts();
+  }
   g_counts.errors = errors;
+  if (assembly && master_written && session_files != 0) {
+    // The master went with the session: nothing of it is written.
+    print_solid_summary();
+    print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, session_files, 0, errors,
+                        failed);
+    report_session_not_written(path);
+    return -2;
+  }
+  if (assembly && !master_written) report_session_not_written(path);
   if (session != 0) {
     print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, session, 0, errors, failed);
     return -2;

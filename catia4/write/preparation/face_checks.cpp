@@ -1,9 +1,12 @@
 #include "catia4/write/preparation/face_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "catia4/write/preparation/patch_edge_curves.h"
 #include "catia4/write/records/writer_state.h"
@@ -20,6 +23,8 @@
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/facets/surface_smoothness.h"
 #include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_inversion.h"
 #include "psbody/repairs/face_fix_slivers.h"
 #include "psbody/reports/pcurve_dumps.h"
 #include "runtime/core/identity.h"
@@ -533,6 +538,87 @@ void fix_face_edges(Face_pass& P, int face_id, const Tables& t, bool fit_curves)
   }
 }
 
+// The (u, v) poles of a face's curves as model points on its surface, to
+// be put on the psurface that replaces a surface of revolution: the
+// psurface's parameter along its rational arcs is not the sweep's angle,
+// so the same (u, v) lie elsewhere on it.
+struct Face_pole_points {
+  int face = 0;
+  std::vector<std::array<double, 3>> points;  // the uses' poles in order
+  bool usable = true;                         // every pole evaluated, no rational curve
+};
+
+int face_use_count(const FACE* face) {
+  int n = 0;
+  for (int d = 0; d < face->ndom; ++d) n += face->nedges[d];
+  return n;
+}
+
+Face_pole_points face_pole_points(GCO_block_struct* block, int face_id) {
+  Face_pole_points out;
+  out.face = face_id;
+  const FACE* face = face_of(block, face_id);
+  if (!face || !face->edgecurve) {
+    out.usable = false;
+    return out;
+  }
+  for (int k = 0; k < face_use_count(face) && out.usable; ++k) {
+    const PCURVE* c = face->edgecurve[k];
+    if (!c) continue;
+    if (c->rational || !c->poles) {
+      out.usable = false;
+      break;
+    }
+    for (int i = 0; i < c->npoints; ++i) {
+      const double uv[2] = {c->origin[0] + c->poles[i][0], c->origin[1] + c->poles[i][1]};
+      std::array<double, 3> x{};
+      if (eval_gco_surface(block, face->surfid, 1, uv, x.data()) != 0) {
+        out.usable = false;
+        break;
+      }
+      out.points.push_back(x);
+    }
+  }
+  return out;
+}
+
+// The poles taken from the model points onto the face's (new) surface,
+// each inverted from its old (u, v).  0, or -1 (the curves unchanged) when
+// a point cannot be inverted.
+int put_poles_on_surface(GCO_block_struct* block, const Face_pole_points& poles, double tol) {
+  FACE* face = face_of(block, poles.face);
+  if (!face || !poles.usable) return -1;
+  std::vector<std::array<double, 2>> uvs;
+  std::size_t next = 0;
+  for (int k = 0; k < face_use_count(face); ++k) {
+    const PCURVE* c = face->edgecurve[k];
+    if (!c) continue;
+    for (int i = 0; i < c->npoints; ++i) {
+      if (next >= poles.points.size()) return -1;
+      double uv[2] = {c->origin[0] + c->poles[i][0], c->origin[1] + c->poles[i][1]};
+      double eval[9];
+      if (surface_point_to_uv(poles.points[next].data(), block, face->surfid, tol, 1, 1, eval, uv) != 0) return -1;
+      double x[3];
+      if (eval_gco_surface(block, face->surfid, 1, uv, x) != 0) return -1;
+      const double* want = poles.points[next].data();
+      if (std::hypot(x[0] - want[0], x[1] - want[1], x[2] - want[2]) > 10 * tol) return -1;
+      uvs.push_back({uv[0], uv[1]});
+      ++next;
+    }
+  }
+  next = 0;
+  for (int k = 0; k < face_use_count(face); ++k) {
+    PCURVE* c = face->edgecurve[k];
+    if (!c) continue;
+    for (int i = 0; i < c->npoints; ++i, ++next) {
+      c->poles[i][0] = uvs[next][0] - c->origin[0];
+      c->poles[i][1] = uvs[next][1] - c->origin[1];
+    }
+    free_pcurve_cache(&c->cache);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_context& context) {
@@ -543,6 +629,12 @@ int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_con
   Face_pass P{block, errors, D * 1e-7, D, 0, 0, w.tuvrik_min > 0 ? w.tuvrik_min : 0};
   P.curve_list = P.f * 0.1;
   P.small_patch = std::min(0.002 / units, 10 * P.f);
+  // The faces on each surface of revolution, whose curves follow the
+  // surface when it becomes a psurface.
+  std::unordered_map<int, std::vector<int>> srev_faces;
+  for (int id = 0; id < block->num_ents; ++id)
+    if (const FACE* f = face_of(block, id); f && slot_type(block, f->surfid) == GCO_SREVOLUTION)
+      srev_faces[f->surfid].push_back(id);
   for (int id = 0; id < block->num_ents; ++id) {
     FACE* face = face_of(block, id);
     if (!face) continue;
@@ -558,7 +650,18 @@ int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_con
     // 3.
     bool converted = true;
     if (original_type != GCO_PSURFACE && original_type != GCO_PLANE) {
-      converted = context.convert && context.convert(block, face->surfid, 0) == 0;
+      const int surface = face->surfid;
+      std::vector<Face_pole_points> poles;
+      if (original_type == GCO_SREVOLUTION)
+        for (const int on : srev_faces[surface]) poles.push_back(face_pole_points(block, on));
+      converted = context.convert && context.convert(block, surface, 0) == 0;
+      // Every face on the surface: its curves onto the psurface, else
+      // made again from its edges.
+      if (converted && slot_type(block, surface) == GCO_PSURFACE)
+        for (const Face_pole_points& p : poles)
+          if (put_poles_on_surface(block, p, P.f) != 0 && face_of(block, p.face) &&
+              make_face_curvelist_checked(block, p.face, P.curve_list, 1) != 0)
+            face_not_defined(P, p.face);
     }
     if (!converted) {
       ++*errors;

@@ -8,6 +8,8 @@
 
 #include "catia4/write/preparation/surface_conversions.h"
 #include "catia4/write/records/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -18,6 +20,7 @@
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/brep/splits/pole_splits.h"
 #include "geometry/brep/splits/seam_pcurve_splits.h"
+#include "geometry/brep/splits/split_slots.h"
 #include "geometry/brep/curves/vertex_on_curves.h"
 #include "geometry/convert/fillet_surfaces.h"
 #include "geometry/convert/swept_recognition.h"
@@ -199,10 +202,10 @@ void rebuild_rational_surface(GCO_block_struct* block, int face, int surface, co
     log_write("Face %d surface id %d identified as fillet surface and modified\n", face, surface);
 }
 
-// Steps a to g of one face; `shared` tells whether another listed face
-// uses its surface.  The running result follows the rule of the header.
-void preprocess_face(GCO_block_struct* block, int face, bool shared, bool rebuild_all,
-                     const Preparation_tolerances& t, int* errors, int* running) {
+// Steps a to g of one face; `on_surface` lists the faces on its surface
+// (itself among them), `shared` tells whether another listed face uses it.  The running result follows the rule of the header.
+void preprocess_face(GCO_block_struct* block, int face, const std::vector<int>& on_surface, bool shared,
+                     bool rebuild_all, const Preparation_tolerances& t, int* errors, int* running) {
   FACE* f = live_record<FACE>(block, face, GCO_FACE);
   if (!f) return;
   const int surface = f->surfid;
@@ -216,7 +219,7 @@ void preprocess_face(GCO_block_struct* block, int face, bool shared, bool rebuil
       break;
     }
     case GCO_PSURFACE: {
-      *running += rescale_small_psurface_range(block, face, surface);
+      *running += rescale_small_psurface_range(block, on_surface, surface);
       if (PSURFACE* ps = live_record<PSURFACE>(block, surface, GCO_PSURFACE))
         *running += remove_psurface_multi_knots(ps, t.base);
       break;
@@ -441,7 +444,39 @@ void fix_pcurve_slot(GCO_block_struct* block, int id, bool arcs, const Preparati
   reduce_surplus_knots(c, id, t.edge);
 }
 
+bool is_analytic_surface(GCO_block_struct* block, int surface) {
+  const int type = live_type(block, surface);
+  return type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS;
+}
+
 }  // namespace
+
+int give_face_own_surface(GCO_block_struct* block, int face) {
+  FACE* f = live_record<FACE>(block, face, GCO_FACE);
+  if (!f) return -1;
+  const int surface = f->surfid;
+  const int type = live_type(block, surface);
+  if (type <= 0) return -1;
+  void* copy = nullptr;
+  if (copy_record_by_type(type, block->gco_data[surface].entity, &copy) != 0 || !copy) return -1;
+  int lowest = block->num_ents, next_free = block->num_ents;
+  const int id = place_split_record(block, &lowest, &next_free, type, block->gco_data[surface].header->layer_number,
+                                    block->gco_data[surface].he_id, copy);
+  if (id < 0) {
+    free_record_by_type(type, &copy);
+    return -1;
+  }
+  HEntity_definition& from = block->gco_data[surface];
+  HEntity_definition& to = block->gco_data[id];
+  to.header->usage = from.header->usage;
+  if (from.attributes) {
+    ATTRIBUTES* a = from.attributes;
+    to.attributes = copy_attributes(&a);
+  }
+  // The block may have moved.
+  live_record<FACE>(block, face, GCO_FACE)->surfid = id;
+  return 0;
+}
 
 Preparation_tolerances preparation_tolerances() {
   const Catia4_writer_state& s = writer_state();
@@ -459,6 +494,10 @@ Preparation_tolerances preparation_tolerances() {
 }
 
 int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface) {
+  return rescale_small_psurface_range(block, std::vector<int>{face}, surface);
+}
+
+int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface) {
   PSURFACE* s = live_record<PSURFACE>(block, surface, GCO_PSURFACE);
   if (!s || s->form != 'n' || !s->rows || s->ncols < 1 || s->nrows < 1) return 0;
   const double cu = std::max({row_polygon(s, 0), row_polygon(s, s->nrows - 1), row_polygon(s, s->nrows / 2)});
@@ -468,7 +507,15 @@ int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface)
   const bool v = rescale_knots(s->vknots, s->nrows + s->degree_v - 1, cv);
   if (!u && !v) return 0;
   free_psurface_cache(&s->cache);
-  return rebuild_curve_list(block, face, writer_state().model_dimension * 1e-8);
+  // Every face on the surface has its (u, v) curves in the old parameters.
+  int result = 0;
+  for (const int face : faces) {
+    const FACE* f = live_record<FACE>(block, face, GCO_FACE);
+    if (!f || f->surfid != surface) continue;
+    const int rc = rebuild_curve_list(block, face, writer_state().model_dimension * 1e-8);
+    if (result == 0) result = rc;
+  }
+  return result;
 }
 
 int split_rational_psurface(PSURFACE** psurface) {
@@ -504,28 +551,54 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
   const bool rebuild_all = os_getenv("ZRM_MAKE_FACE_CURVELIST") != nullptr;
 
   // The listed faces per surface, for the shared-surface test.
-  std::unordered_map<int, int> faces_on_surface;
+  std::unordered_map<int, std::vector<int>> faces_on_surface;
   std::vector<char> listed(static_cast<size_t>(block->num_ents), 0);
+  std::vector<int> listed_surface(static_cast<size_t>(block->num_ents), -1);
   for (int id = 1; id < block->num_ents; ++id)
     if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) {
-      ++faces_on_surface[f->surfid];
+      faces_on_surface[f->surfid].push_back(id);
       listed[static_cast<size_t>(id)] = 1;
+      listed_surface[static_cast<size_t>(id)] = f->surfid;
     }
 
   int running = 0;
+  const std::vector<int> none;
   for (int id = 1; id < block->num_ents; ++id) {
     const FACE* f = live_record<FACE>(block, id, GCO_FACE);
     if (!f) continue;
     const auto on = faces_on_surface.find(f->surfid);
-    const int users = on == faces_on_surface.end() ? 0 : on->second;
+    const std::vector<int>& users = on == faces_on_surface.end() ? none : on->second;
     const bool self = static_cast<size_t>(id) < listed.size() && listed[static_cast<size_t>(id)];
-    const bool shared = users - (self ? 1 : 0) > 0;
-    preprocess_face(block, id, shared, rebuild_all, t, errors, &running);
+    const bool shared = static_cast<int>(users.size()) - (self ? 1 : 0) > 0;
+    if (self && listed_surface[static_cast<size_t>(id)] == f->surfid) {
+      preprocess_face(block, id, users, shared, rebuild_all, t, errors, &running);
+      continue;
+    }
+    // A face the splits made after the listing, or moved onto another
+    // surface since, is on its surface too.
+    std::vector<int> on_surface = users;
+    on_surface.push_back(id);
+    preprocess_face(block, id, on_surface, shared, rebuild_all, t, errors, &running);
   }
 
+  // The analytic surface under a face is cut to that face when it is
+  // converted: of the faces that share one, every face but the last takes
+  // a copy of its own first.
+  std::unordered_map<int, int> analytic_users;
+  for (int id = 1; id < block->num_ents; ++id)
+    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE); f && is_analytic_surface(block, f->surfid))
+      ++analytic_users[f->surfid];
   for (int id = 1; id < block->num_ents; ++id) {
     if (live_type(block, id) != GCO_FACE) continue;
     block->gco_data[id].header->usage = 'n';
+    FACE* f = live_record<FACE>(block, id, GCO_FACE);
+    const auto users = analytic_users.find(f->surfid);
+    if (users != analytic_users.end() && users->second-- > 1 && give_face_own_surface(block, id) != 0) {
+      log_error("Error: surface %d cannot be copied for face %d\n", f->surfid, id);
+      mark_deleted(block, id);
+      count_error(errors);
+      continue;
+    }
     if (convert_analytic_face_surface(block, id) != 0) {
       mark_deleted(block, id);
       count_error(errors);

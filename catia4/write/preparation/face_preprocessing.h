@@ -14,6 +14,8 @@
 // leg sets before the preparation.  Messages go to the error channel unless
 // stated otherwise.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 
 struct PSURFACE;
@@ -50,6 +52,16 @@ int fix_edge_tolerances_catia(GCO_block_struct* block, int count, int* errors);
 // length 0 is left alone.  When a direction was rescaled the face's curve
 // list is rebuilt at D x 1e-8 and its result returned; otherwise 0.
 int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface);
+// The same for a surface that several faces share: after a rescale every
+// face of `faces` still on the surface has its curve list rebuilt (the
+// first failing rebuild's result is returned).
+int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface);
+
+// The face's surface copied into a new slot at the end of the block (its
+// layer, usage, ids and attributes kept) and the face moved onto the copy,
+// so that a conversion cut to this face leaves the other faces' surface
+// alone.  0, or -1 (the face unchanged) when the copy cannot be made.
+int give_face_own_surface(GCO_block_struct* block, int face);
 
 // A rational NURBS psurface with a pole weight below 0.66666 is split by
 // knot insertion in the middle of each Bezier span (end knots of

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
@@ -181,6 +182,7 @@ constexpr double kSizeRetryFactor = 5.0;
 // goes.
 struct Facet_work : Ogl_facet_work {
   v4_facet_set set{};
+  std::vector<int> first_facets;  // per face: its first facet in the set
   Facet_work() = default;
   ~Facet_work() { free_v4_facet_set(&set); }
 };
@@ -235,10 +237,12 @@ int size_edge_arrays(Facet_work& w, int largest) {
   return 0;
 }
 
-// One attempt at `tol`: the edge strings, the estimate, the facets, the
-// topology check of a closed solid and the facetted record in the slot.
-Attempt_outcome facet_attempt(GCO_block_struct* block, int solid, bool closed, const std::vector<int>& face_ids,
-                              double tol, double maxtol, const Facetting_probe* probe, Facet_work& w) {
+// One attempt at `tol`: the edge strings, the estimate, the facets and the
+// topology check of a closed solid, into `w`'s facet set.  A quiet attempt
+// (a finer one of the refinement, whose failure leaves the facets that
+// held) writes no message.
+Attempt_outcome facet_attempt(GCO_block_struct* block, bool closed, const std::vector<int>& face_ids, double tol,
+                              double maxtol, const Facetting_probe* probe, bool quiet, Facet_work& w) {
   Attempt_outcome out;
   Facet_tolerance_scope scope(tol);
   int largest = 0, total = 0;
@@ -251,7 +255,7 @@ Attempt_outcome facet_attempt(GCO_block_struct* block, int solid, bool closed, c
   if (probe && probe->estimate) probe->estimate(tol, &points, &facets);
   if (points > kMaxEstimatedPoints || facets > kMaxEstimatedFacets) {
     if (tol > 0.99 * maxtol) {
-      log_error("Error in facetted model size - model too big\n");
+      if (!quiet) log_error("Error in facetted model size - model too big\n");
       out.stop = true;
     } else {
       out.factor = kSizeRetryFactor;
@@ -275,8 +279,8 @@ Attempt_outcome facet_attempt(GCO_block_struct* block, int solid, bool closed, c
     return out;
   std::memcpy(set.points, w.pool.points, static_cast<std::size_t>(w.pool.npoints) * sizeof(double[3]));
   set.npoints = w.pool.npoints;
-  std::vector<int> first_facets(static_cast<std::size_t>(nfaces), 0);
-  if (create_face_facets(block, w.faces, nfaces, w.edges, w.nedges, &set, first_facets.data()) != 0) return out;
+  w.first_facets.assign(static_cast<std::size_t>(nfaces), 0);
+  if (create_face_facets(block, w.faces, nfaces, w.edges, w.nedges, &set, w.first_facets.data()) != 0) return out;
   if (closed) {
     int topology = check_facet_topology(&set);
     int npoints = set.npoints, nfacets = set.nfacets;
@@ -285,18 +289,28 @@ Attempt_outcome facet_attempt(GCO_block_struct* block, int solid, bool closed, c
       if (npoints > kV4MaxSolidPoints || nfacets > kV4MaxSolidFacets) {
         const double p = npoints / 32768.0, f = nfacets / 32768.0;
         out.factor = nfacets < npoints ? p * p : 1.1 * f * f;
-        if (maxtol <= 0) log_error("Error in solid facetting\n");
-      } else {
+        if (maxtol <= 0 && !quiet) log_error("Error in solid facetting\n");
+      } else if (!quiet) {
         log_error("Solid size  %d points,  %d facets\n", npoints, nfacets);
         log_error("Error - Solid topology check failed\n");
       }
       return out;
     }
   }
+  out.result = 0;
+  return out;
+}
+
+// The facetted record of the attempt's facets in the slot.  0, or -1
+// after the message with the slot as it was.
+int commit_facets(GCO_block_struct* block, int solid, Facet_work& w) {
+  const v4_facet_set& set = w.set;
   if (create_fsol_from_facets(block, &set, solid) != 0) {
     log_error("Failure to create gco solid\n");
-    return out;
+    return -1;
   }
+  const int nfaces = static_cast<int>(w.first_facets.size());
+  const std::vector<int>& first_facets = w.first_facets;
   // The first facet of each face, its contour count negated, marks where
   // the face's facets begin; a face without facets of its own marks none.
   auto* fsol = static_cast<FCETSOL*>(block->gco_data[solid].entity);
@@ -306,8 +320,54 @@ Attempt_outcome facet_attempt(GCO_block_struct* block, int solid, bool closed, c
     if (first >= 0 && first < next && first < fsol->nfac && fsol->facets[first].ndom > 0)
       fsol->facets[first].ndom = -fsol->facets[first].ndom;
   }
-  out.result = 0;
-  return out;
+  return 0;
+}
+
+// The largest distance of the attempt's face facets from their surfaces.
+double attempt_deviation(GCO_block_struct* block, const Facet_work& w) {
+  std::vector<int> surfaces;
+  for (int f = 0; f < w.nfaces; ++f) surfaces.push_back(w.faces[f].surfid);
+  return largest_face_facet_deviation(block, surfaces.data(), w.first_facets.data(), w.nfaces, &w.set);
+}
+
+// The attempt at `tol`, made finer while its facets lie farther from their
+// surfaces than `tol`, and the facets kept written into the slot.  The
+// outcome is the first attempt's (a coarser tolerance may be tried after
+// it), or that of the record's creation.
+Attempt_outcome refined_facet_attempt(GCO_block_struct* block, int solid, bool closed,
+                                      const std::vector<int>& face_ids, double tol, double maxtol,
+                                      const Facetting_probe* probe) {
+  Attempt_outcome first;
+  bool first_run = true;
+  // Fresh working records for every run: the estimate changes the edges'
+  // counts and the faces' grids.
+  std::unique_ptr<Facet_work> last;
+  const int rc = refine_facets_within_tolerance(
+      tol,
+      [&](double at, double* worst) {
+        auto w = std::make_unique<Facet_work>();
+        if (set_up_facet_work(block, solid, face_ids, *w) != 0) {
+          first.stop = first_run;
+          first_run = false;
+          return -1;
+        }
+        const Attempt_outcome out = facet_attempt(block, closed, face_ids, at, maxtol, probe, !first_run, *w);
+        if (first_run) first = out;
+        first_run = false;
+        if (out.result != 0) return -1;
+        *worst = attempt_deviation(block, *w);
+        last = std::move(w);
+        return 0;
+      },
+      nullptr);
+  if (rc != 0) {
+    first.result = -1;
+    return first;
+  }
+  Attempt_outcome done;
+  done.result = commit_facets(block, solid, *last);
+  done.stop = done.result != 0;
+  return done;
 }
 
 }  // namespace
@@ -324,12 +384,7 @@ int brep_to_facetted_solid(GCO_block_struct* block, int solid, double tol, doubl
   const bool closed = type == GCO_BREPSOL;
   int result = -1;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    // Fresh working records for every attempt: the estimate changes the
-    // edges' counts and the faces' grids.
-    Facet_work w;
-    const int setup = set_up_facet_work(block, solid, face_ids, w);
-    if (setup != 0) return -1;
-    const Attempt_outcome out = facet_attempt(block, solid, closed, face_ids, tol, maxtol, probe, w);
+    const Attempt_outcome out = refined_facet_attempt(block, solid, closed, face_ids, tol, maxtol, probe);
     result = out.result;
     if (result == 0 || out.stop || out.factor <= 0 || maxtol <= 0 || attempt + 1 == kMaxAttempts) break;
     if (tol >= 0.95 * maxtol) {

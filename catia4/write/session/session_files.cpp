@@ -329,6 +329,14 @@ int write_session_detail_reads(std::string& out, const char* model_path, GCO_blo
   return detail_reads(out, model_path, block, detail_id, xmat, scale, list, chain);
 }
 
+std::vector<std::string> session_procedure_paths(const char* model_path) {
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  const Session_names names = session_file_names(model_path, w.session_dsname);
+  if (names.stem.empty()) return {};
+  return {names.stem + ".iuaproc", names.directory + "VXCSAD.iuaproc", names.directory + "VXCOUT.iuapanel",
+          names.directory + (w.solide != 0 ? "UPDATE.iuaproc" : "SOLIDE.iuaproc")};
+}
+
 int write_iua_files(const char* model_path, GCO_block_struct& block, Subpart_list& list, int& errors) {
   const Catia4_writer_settings& w = run_settings.catia4_writer;
   const bool update = w.solide != 0;

@@ -8,6 +8,7 @@
 // written whole or not at all.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catia4/write/session/subpart_models.h"
 #include "gco/model/gco_block.h"
@@ -30,6 +31,11 @@ Session_names session_file_names(const char* model_path, const std::string& dsna
 // The index of the '.' that starts the extension of the last component of
 // a path, -1 when it has none.
 int find_extension_dot(const char* name);
+
+// The paths of the procedure files write_iua_files writes for a model
+// output name (the session construction file first); empty when no name
+// can be made.
+std::vector<std::string> session_procedure_paths(const char* model_path);
 
 // All five files for the block's dittos: 0; 1 when a file cannot be
 // opened; 2 when a name cannot be made; or the failure of a detail

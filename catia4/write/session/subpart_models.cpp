@@ -72,6 +72,19 @@ bool numbered_form(std::string& out, const std::string& prefix, const char* main
 
 void no_unique_name() { log_warning(own_text, "Warning: Unable to generate unique named file\n"); }
 
+// Rounds of a name that clashes in its last form: the form followed by
+// "_1", "_2", ... (a mirroring ditto of a detail at the size of another
+// ditto of it has the same name forms).
+constexpr int kNameRounds = 99;
+
+// The round form of `base`, or false when it is beyond the rounds or too
+// long for the name part.
+bool round_form(std::string& out, const std::string& base, int round, int limit) {
+  if (round > kNameRounds) return false;
+  out = base + '_' + std::to_string(round);
+  return name_part_length(out) <= limit;
+}
+
 void refuse_numbered_form(int detail_id) {
   log_error("Error: the numbered sub-part name of detail %d cannot be cut to %d characters\n", detail_id,
             SUBPART_NAME_PART_MAX);
@@ -137,18 +150,25 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
       refuse_numbered_form(detail_id);
       return -1;
     }
-    if (main_path && os_same_file((name + ".model").c_str(), main_path)) {
-      no_unique_name();
-      return 0;
-    }
-    for (const subpart_entry& e : list) {
-      if (e.file_name != name) continue;
-      if (e.detail_name.empty() && std::fabs(e.scale - scale) <= 1e-5) {
-        out = name;
+    // An entry of this name at this scale is reused; a clash with the
+    // main model or with an entry at another scale (a mirroring ditto)
+    // takes the next round form.
+    const std::string base = name;
+    for (int round = 1;; ++round) {
+      bool clash = main_path && os_same_file((name + ".model").c_str(), main_path);
+      for (const subpart_entry& e : list) {
+        if (clash || e.file_name != name) continue;
+        if (e.detail_name.empty() && std::fabs(e.scale - scale) <= 1e-5) {
+          out = name;
+          return 0;
+        }
+        clash = true;
+      }
+      if (!clash) break;
+      if (!round_form(name, base, round, name_part_limit)) {
+        no_unique_name();
         return 0;
       }
-      no_unique_name();
-      return 0;
     }
     list.push_back({"", name, scale});
     out = name;
@@ -185,10 +205,16 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
   }
   const std::size_t entry = list.size();
   list.push_back({detail_name, "", scale});
+  std::string last_form;
+  int round = 0;
   while (file_name_taken(list, name, entry, main_path)) {
     if (form != plain) {
-      no_unique_name();
-      return 1;
+      if (round == 0) last_form = name;
+      if (!round_form(name, last_form, ++round, name_part_limit)) {
+        no_unique_name();
+        return 1;
+      }
+      continue;
     }
     form = with_name;
     name = prefix + filtered;

@@ -45,6 +45,9 @@ int is_meaningful_text(const char* text);
 void filter_catia_name(std::string& text, bool ps_assy);
 
 // The naming rules of a sub-part: the path (without ".model") into `out`.
+// A name whose last form still clashes (a mirroring ditto of a detail at
+// the size of another ditto of it) takes "_1", "_2", ... after that form,
+// up to 99 rounds within the name-part limit.
 // 1 when a new entry was made (its file name empty when no unique name was
 // found, with the warning), 0 when an existing entry of the detail and
 // scale was found, -1 when the name cannot be made (a detail name, a

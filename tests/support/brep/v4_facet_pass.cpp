@@ -119,36 +119,22 @@ int facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* 
   return 0;
 }
 
-// The largest measured deviation of the attempt's faces; faces that could
-// not be measured (-1) do not count.
-double largest_deviation(const v4_pass_result& result) {
-  double worst = 0;
-  for (const double d : result.deviations) worst = std::max(worst, d);
-  return worst;
-}
-
-// The facets at `tol`, and again at a finer tolerance while a face's facets
-// lie farther than `tol` from its surface: the deviation shrinks about as
-// the tolerance does, so each retry scales it by the miss with a margin.
-// Three retries at most; a finer set that fails (too many points) gives way
-// to the last one that held.
+// The facets at `tol`, made finer by the writer's refinement while a
+// face's facets lie farther than `tol` from its surface.
 int refined_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
                           v4_pass_result* result) {
-  result->refinements = 0;
-  if (facet_attempt(block, solid, tol, set, result, {}) != 0) return -1;
-  double at = tol;
-  for (int retry = 0; retry < 3; ++retry) {
-    const double worst = largest_deviation(*result);
-    if (worst <= tol) break;
-    const double finer = at * 0.9 * tol / worst;
-    if (facet_attempt(block, solid, finer, set, result, {}) != 0) {
-      if (facet_attempt(block, solid, at, set, result, {}) != 0) return -1;
-      break;
-    }
-    at = finer;
-    ++result->refinements;
-  }
-  return 0;
+  Facet_refinement refinement;
+  const int rc = refine_facets_within_tolerance(
+      tol,
+      [&](double at, double* worst) {
+        if (facet_attempt(block, solid, at, set, result, {}) != 0) return -1;
+        *worst = largest_face_facet_deviation(block, result->surfaces.data(), result->first_facets.data(),
+                                              static_cast<int>(result->surfaces.size()), set);
+        return 0;
+      },
+      &refinement);
+  result->refinements = refinement.refinements;
+  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
