@@ -8,6 +8,9 @@ double vector_length(const double v[3]);
 double vector_dot(const double a[3], const double b[3]);
 // out = a x b, not normalised; out may be a or b.
 void vector_cross(const double a[3], const double b[3], double out[3]);
+// The same product under the name the solid builders use: out = a x b, no
+// normalisation and no tolerance.
+inline void cross_product(const double a[3], const double b[3], double out[3]) { vector_cross(a, b, out); }
 // out = a + b component by component; out may be a or b.
 void vec_add(const double a[3], const double b[3], double out[3]);
 // Copies the three components of src into dst.

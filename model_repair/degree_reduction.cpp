@@ -451,7 +451,7 @@ int choose_row_breakpoints(const std::vector<Poly_segments>& rows, double tolera
 void eval_psurface_twist(const double* net, int nrows, int degree_u, int degree_v, int uspan, int vspan,
                          const double* utable, const double* vtable, int rational, double twist[3]) {
   double s[27];
-  bspline_surface_derivatives(degree_u, uspan, utable, degree_v, vspan, vtable, net, nrows, rational, 2, s);
+  surface_derivatives_from_basis(net, nrows, degree_u, uspan, utable, degree_v, vspan, vtable, rational, 2, s);
   for (int x = 0; x < 3; ++x) twist[x] = s[3 * (1 * 3 + 1) + x];
 }
 

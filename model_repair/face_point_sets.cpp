@@ -300,7 +300,7 @@ int create_face_point_set(GCO_block_struct* block, int face_id, ogl_fsurf* out) 
   if (out == nullptr || gco_slot_type(block, face_id) != GCO_FACE) return -1;
   init_ogl_facets(out);
   Face_copy w;
-  if (make_single_face_solid(block, face_id, 0, &w.local, &w.solid) != 0 || w.solid < 0) return -1;
+  if (build_brep_topology(block, face_id, 0, &w.local, &w.solid) != 0 || w.solid < 0) return -1;
   if (convert_analytic_surfaces(&w.local, w.solid) != 0) return -1;
   if (init_ogl_fsurf(&w.local, w.solid) != 0) return -1;
   if (reinit_ogl_fsurf(&w.local, w.solid, &w.faces, &w.edges, &w.nfaces, &w.nedges) != 0) return -1;

@@ -7,7 +7,7 @@ int make_single_face_opensol(GCO_block_struct* block, int face, int* opensol) {
   if (block == nullptr) return -1;
   const int count = block->num_ents;
   int id = -1;
-  const int r = make_single_face_solid(block, face, 1, block, &id);
+  const int r = build_brep_topology(block, face, 1, block, &id);
   if (r == 0) {
     if (opensol) *opensol = id;
     return 0;

@@ -514,6 +514,11 @@ int intersect_body_lists(const Ps_bodies& first, const Ps_bodies& second, Ps_bod
 int split_body_list_by_plane(int operation, int plane, const Ps_bodies& bodies, Ps_bodies& result) {
   result.clear();
   if (operation != 4 && operation != 5) return -1;
+  return split_body_by_plane(operation, plane, bodies, result);
+}
+
+int split_body_by_plane(int operation, int plane, const Ps_bodies& bodies, Ps_bodies& result) {
+  result.clear();
   const int list = new_tag_list(bodies);
   int ifail = 0;
   ROLSMK(&ifail);
@@ -1496,7 +1501,7 @@ int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* 
     for (int k = 0; osol && osol->nfaces && k < osol->nshells; ++k) faces += osol->nfaces[k];
     if (faces >= 2) {
       log_error("Error in creation of multiple %s\n", label);
-    } else if (faces == 1 && create_open_solid_face_ps(block, osol->faceid[0], &body) == 0 && body > 0) {
+    } else if (faces == 1 && create_face_sheet_body(block, osol->faceid[0], &body) == 0 && body > 0) {
       log_write("gco id %d origid %d PS tag  %d     %s\n", operand, slot.he_id, body, label);
       *tag = body;
       return 0;

@@ -52,6 +52,9 @@ int split_body_by_surface(int operation, int tool, GCO_block_struct* block, int 
 // Operation 4 keeps the bodies on the side the plane's normal points to,
 // 5 the others.
 int split_body_list_by_plane(int operation, int plane, const Ps_bodies& bodies, Ps_bodies& result);
+// The section itself, for operation 4 or 5: the bodies cut by the plane
+// under a roll-back mark, retried once with the plane moved by 1e-6.
+int split_body_by_plane(int operation, int plane, const Ps_bodies& bodies, Ps_bodies& result);
 
 // The CSGSOL of slot `id` as kernel bodies: 0 or the failing operation's
 // result; with `filefail` the failed operation's bodies are still handed

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -402,6 +403,29 @@ int copy_ditto_instances(Detail_state& state, int assembly, int* instances, GCO_
   return status;
 }
 
+void detail_instance_name(GCO_block_struct* block, int ditto_id, double factor, double scale,
+                          std::string& detail_name, std::string& ditto_name) {
+  detail_name.clear();
+  ditto_name.clear();
+  const DITTO* ditto = ditto_of(block, ditto_id);
+  if (!ditto) return;
+  auto tag_text = [&](int id, std::string& out) {
+    if (id < 0 || id >= block->num_ents) return;
+    if (char* text = get_tag_attribute(block->gco_data, id)) {
+      out = text;
+      gco_free(text);
+    }
+  };
+  tag_text(ditto->detail_id, detail_name);
+  tag_text(ditto_id, ditto_name);
+  const double size = factor * scale;
+  if (!detail_name.empty() && std::fabs(size - 1) > 1e-7) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "_%.6g", size);
+    detail_name += suffix;
+  }
+}
+
 namespace {
 
 // The sub-assembly (or the single body) of the row's list, named after
@@ -429,13 +453,13 @@ int add_detail_assembly(GCO_block_struct* block, Detail_state& state, std::size_
     log_error("Detail assembly %d creation error %d\n", r.list, ifail);
     return -1;
   }
-  const DITTO* ditto = ditto_of(block, r.gco_id);
-  char* name = ditto ? get_tag_attribute(block->gco_data, ditto->detail_id) : nullptr;
+  std::string name, ditto_name;
+  detail_instance_name(block, r.gco_id, 1, 1.0, name, ditto_name);
   auto attach_name = [&](int entity, const char* error) {
-    if (!name || !*name || name_definition == 0) return;
-    const int none = 0, n = static_cast<int>(std::strlen(name));
+    if (name.empty() || name_definition == 0) return;
+    const int none = 0, n = static_cast<int>(name.size());
     int failed = 0;
-    CREATT(&entity, &name_definition, &none, nullptr, &none, nullptr, &n, name, &none, nullptr, &failed);
+    CREATT(&entity, &name_definition, &none, nullptr, &none, nullptr, &n, name.c_str(), &none, nullptr, &failed);
     if (failed != 0) log_error(error, failed);
   };
   attach_name(sub, "Error %d attaching assembly name attribute\n");
@@ -495,7 +519,6 @@ int add_detail_assembly(GCO_block_struct* block, Detail_state& state, std::size_
     log_write("gco id %d PS id %d instance %d ent type detail body added to assy %d\n", r.gco_id, placed, instance,
               sub);
   }
-  gco_free(name);
   log_write("gco id %d ditto processing complete\n", r.gco_id);
   log_time_stamp();
   (void)none;

@@ -8,6 +8,7 @@
 // itself fails as a failed detail.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -63,6 +64,13 @@ int copy_ditto_list(Detail_state& state, std::size_t row, int depth, std::vector
 // Assembly mode: each waiting row's detail as a named sub-assembly (one
 // per list) placed with the row's transform.  0 or -1.
 int add_detail_instances(Detail_state& state, int assembly, int* instances, GCO_block_struct* block);
+
+// The names of a ditto's placement: the detail's TAG text, followed by
+// "_%.6g" of factor x scale when that differs from 1 by more than 1e-7,
+// and the ditto's own TAG text (empty when it has none).  The writer names
+// its sub-assemblies with factor 1 and scale 1.
+void detail_instance_name(GCO_block_struct* block, int ditto_id, double factor, double scale,
+                          std::string& detail_name, std::string& ditto_name);
 
 // The difference of the kernel's output statistics 13204 and 13205: the
 // size of what the session holds for its transmit.

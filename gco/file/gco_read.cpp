@@ -507,6 +507,9 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
                                          : refused_record_reason(type, slot.entity, block->num_ents);
   if (refused) {
     log_error("Error - gco id %d - %s entity refused: %s\n", id, *word, refused);
+    // What the block loses is a read error of the run: it must not end as
+    // if the whole file were taken.
+    run_read_error_flag = 1;
     free_record_by_type(type, &slot.entity);
     slot.header->entity_type = GCO_UNKNOWN;
     *word = nullptr;

@@ -103,7 +103,8 @@ bool refine(Spline& s, const std::vector<double>& added) {
   s.weights.resize(room, 1.0);
   s.knots.resize(room + static_cast<size_t>(s.d) - 1, 0.0);
   for (double x : added)
-    if (insert_knot(s.poles.data(), &s.n, 1, s.d, s.knots.data(), 0, s.weights.data(), x, 1) != 0) return false;
+    if (insert_bspline_knot(s.poles.data(), &s.n, s.d, s.knots.data(), 0, s.weights.data(), 3, x, 1) != 0)
+      return false;
   return static_cast<size_t>(s.n) == room;
 }
 

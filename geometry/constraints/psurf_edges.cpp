@@ -499,7 +499,8 @@ int fix_psurf_edge_pcurve(GCO_block_struct* block, PSURFACE* psurface, int side,
     int rational = 0;
     for (int i = 1; i < n; ++i)
       if (std::fabs(weights[i] - weights[0]) > 1e-7) rational = 1;
-    result = massage_side_curve(block, psurface, side, pc, d, t, A, B, n, p, knots, points, weights, rational, 0);
+    result =
+        fit_psurf_edge_to_pcurve(block, psurface, side, pc, d, t, A, B, n, p, knots, points, weights, rational, 0);
     // An extracted pcurve gives way to the side's new boundary.
     PCURVE* boundary = nullptr;
     if (result == 0 && pcurve_fix_target(pc) >= 0 &&

@@ -33,6 +33,9 @@ int sample_curve_points(PCURVE* curve, int mode, double* out) {
   return 0;
 }
 
-int pcurve_signed_area(PCURVE* curve, double* area) {
-  return sample_curve_points(curve, 1, area);
+int pcurve_signed_area_by_axis(PCURVE* curve, int axis, double* area) {
+  if (axis != 1 && axis != 2) return -1;
+  return sample_curve_points(curve, axis, area);
 }
+
+int pcurve_signed_area(PCURVE* curve, double* area) { return pcurve_signed_area_by_axis(curve, 1, area); }

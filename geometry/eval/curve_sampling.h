@@ -16,3 +16,7 @@ int sample_curve_points(PCURVE* curve, int mode, double* out);
 // the x axis, summed over sampled points; the sampling's result (0, or -1
 // when the evaluation fails).
 int pcurve_signed_area(PCURVE* curve, double* area);
+// Twice the signed area between the curve and the u axis (axis 1, as
+// pcurve_signed_area) or the v axis (axis 2); -1 for another axis or when
+// the evaluation fails.
+int pcurve_signed_area_by_axis(PCURVE* curve, int axis, double* area);

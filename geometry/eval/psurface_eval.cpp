@@ -13,7 +13,7 @@
 #include "geometry/surface/surface_eval.h"
 #include "runtime/core/progress.h"
 
-void wrap_periodic_param(double t, double lo, double hi, double* out) {
+void wrap_closed_param(double t, double lo, double hi, double* out) {
   const double period = hi - lo;
   if (period < 1e-4) {
     *out = (lo + hi) / 2;
@@ -223,8 +223,8 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
       report_v_failure(u, v, k.v, k.mv);
       return -1;
     }
-    if (s->uclosed == 1) wrap_periodic_param(u, umin, umax, &u);
-    if (s->vclosed == 1) wrap_periodic_param(v, vmin, vmax, &v);
+    if (s->uclosed == 1) wrap_closed_param(u, umin, umax, &u);
+    if (s->vclosed == 1) wrap_closed_param(v, vmin, vmax, &v);
     if (std::fabs(u - last_u) > urange * step) {
       if (!su.locate(u, &u_at, &u_inside)) {
         report_u_failure(u, v, k.u, k.mu);
@@ -340,8 +340,8 @@ int eval_psurface_derivs(const double uv[2], const PSURFACE* s, double out[9], i
     return -1;
   }
   double w[2] = {uv[0], uv[1]};
-  if (s->uclosed == 1) wrap_periodic_param(w[0], k.u[0], k.u[k.mu - 1], &w[0]);
-  if (s->vclosed == 1) wrap_periodic_param(w[1], k.v[0], k.v[k.mv - 1], &w[1]);
+  if (s->uclosed == 1) wrap_closed_param(w[0], k.u[0], k.u[k.mu - 1], &w[0]);
+  if (s->vclosed == 1) wrap_closed_param(w[1], k.v[0], k.v[k.mv - 1], &w[1]);
   return derivs_on_knots(w, s, k.u, k.mu, k.v, k.mv, out, u_span, v_span);
 }
 

@@ -29,4 +29,4 @@ int eval_psurface_point(PSURFACE* surface, int count, const double* uv, double* 
 
 // t brought into [lo, hi] by whole periods hi - lo (at most 100000 of them);
 // the middle of the range when the period is below 1e-4.
-void wrap_periodic_param(double t, double lo, double hi, double* out);
+void wrap_closed_param(double t, double lo, double hi, double* out);

@@ -52,7 +52,7 @@ int surface_of(GCO_block_struct* block, int face) {
 
 // Extracts and converts the face: 0 or -1.
 int extract_face(GCO_block_struct* block, int face_id, Face_work& w) {
-  if (make_single_face_solid(block, face_id, 0, &w.local, &w.solid) != 0 || w.solid < 0) return -1;
+  if (build_brep_topology(block, face_id, 0, &w.local, &w.solid) != 0 || w.solid < 0) return -1;
   w.surface_type_before = facet_slot_type(&w.local, surface_of(&w.local, w.solid + 1));
   // Cylinders, cones, spheres, tori and ruled surfaces become the surface
   // forms the facet grids are made on.

@@ -13,6 +13,11 @@ inline void set_facet_tolerance(double tol) { run_settings.facet.soltol = tol; }
 // Millimetres per model unit (1 when not positive).
 inline double model_unit_factor() { return run_settings.units > 0 ? run_settings.units : 1.0; }
 
+// Model length per kernel length unit: every length handed to the kernel
+// is divided by it (1000 for a model in millimetres, the kernel working in
+// metres; the writers set it from the model's units).
+inline double kernel_length_divisor() { return run_settings.scale; }
+
 // The chord tolerance the distributions use: the run's value when it is
 // positive, else 0.01 mm in model units.
 inline double facet_tolerance() {

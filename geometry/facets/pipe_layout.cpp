@@ -140,7 +140,7 @@ int cap_face(const Layout& L, int station, const std::vector<Pipe_tube>& tubes,
   return 0;
 }
 
-int pipe_edges(const Layout& L, std::vector<Pipe_tube>& tubes, GCO_block_struct* out) {
+int create_analytic_pipe_edges(const Layout& L, std::vector<Pipe_tube>& tubes, GCO_block_struct* out) {
   const int n = L.n;
   for (int t = 0; t < L.c; ++t) {
     for (int k = 0; k < 4 * n + 2; ++k) {
@@ -163,6 +163,24 @@ int pipe_edges(const Layout& L, std::vector<Pipe_tube>& tubes, GCO_block_struct*
       put(out, L.edge(t, k), GCO_EDGE, e);
       put(out, L.curve(t, k), tubes[t].curve_types[k], tubes[t].curves[k]);
       tubes[t].curves[k] = nullptr;
+    }
+  }
+  return 0;
+}
+
+// The two cap faces, then each tube's side faces with their surfaces in
+// the slots before them (the block takes the surfaces from the tubes).
+int create_pipe_srev_faces(const Layout& L, std::vector<Pipe_tube>& tubes, const std::vector<double>& radii,
+                           GCO_block_struct* out) {
+  if (cap_face(L, 0, tubes, radii, out) != 0 || cap_face(L, L.n, tubes, radii, out) != 0) return -1;
+  for (int t = 0; t < L.c; ++t) {
+    for (int j = 0; j < L.n; ++j) {
+      for (int h = 0; h < 2; ++h) {
+        const int k = 2 * j + h;
+        if (side_face(L, t, j, h, tubes[t], k, out) != 0) return -1;
+        put(out, L.surface(t, j, h), tubes[t].surface_types[k], tubes[t].surfaces[k]);
+        tubes[t].surfaces[k] = nullptr;
+      }
     }
   }
   return 0;
@@ -234,18 +252,8 @@ int assemble_pipe_brep(const HEntity_definition& primitive, int n, std::vector<P
   tubes[0].caps[0] = nullptr;
   put(out, L.end_cap() - 1, GCO_PLANE, tubes[0].caps[1]);
   tubes[0].caps[1] = nullptr;
-  if (cap_face(L, 0, tubes, radii, out) != 0 || cap_face(L, n, tubes, radii, out) != 0) return -1;
-  for (int t = 0; t < L.c; ++t) {
-    for (int j = 0; j < n; ++j) {
-      for (int h = 0; h < 2; ++h) {
-        const int k = 2 * j + h;
-        if (side_face(L, t, j, h, tubes[t], k, out) != 0) return -1;
-        put(out, L.surface(t, j, h), tubes[t].surface_types[k], tubes[t].surfaces[k]);
-        tubes[t].surfaces[k] = nullptr;
-      }
-    }
-  }
-  if (pipe_edges(L, tubes, out) != 0) return -1;
+  if (create_pipe_srev_faces(L, tubes, radii, out) != 0) return -1;
+  if (create_analytic_pipe_edges(L, tubes, out) != 0) return -1;
   create_pipe_vertices(n, tubes, out);
   *count = slots;
   return 0;

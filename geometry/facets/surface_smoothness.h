@@ -14,6 +14,8 @@ struct RSURFACE;
 // generators), a plane or an analytic surface (always smooth); -1 for
 // another entity or an unsupported generator.
 int surface_is_smooth(GCO_block_struct* block, int id, int* smooth);
+// The same answer under the name the CATIA V4 writer's edge choice uses.
+inline int is_surface_smooth(GCO_block_struct* block, int id, int* smooth) { return surface_is_smooth(block, id, smooth); }
 // A tabulated cylinder or surface of revolution (its type and record): its
 // generator by generator_is_smooth.
 int swept_surface_is_smooth(void* surface, int type, int* smooth);

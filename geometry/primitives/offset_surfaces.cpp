@@ -327,6 +327,11 @@ int offset_psurface_two(const PSURFACE* base, int count, const double* distances
   return result;
 }
 
+// The offset of the base by one distance.
+int offset_psurface(const PSURFACE* base, double distance, PSURFACE** out) {
+  return offset_psurface_two(base, 1, &distance, out);
+}
+
 }  // namespace
 
 bool psurface_has_whole_bezier_spans(const PSURFACE* base) {
@@ -349,7 +354,7 @@ int offset_psurface_pair(const PSURFACE* base, double d1, double d2, PSURFACE** 
     const int copied = std::fabs(d1) < 0.001 ? 0 : 1;
     made[copied] = copy_psurface(const_cast<PSURFACE**>(&base));
     const double d = copied == 0 ? d2 : d1;
-    if (made[copied]) result = offset_psurface_two(base, 1, &d, &made[1 - copied]);
+    if (made[copied]) result = offset_psurface(base, d, &made[1 - copied]);
   } else {
     const double d[2] = {d1, d2};
     result = offset_psurface_two(base, 2, d, made);

@@ -26,6 +26,15 @@ int massage_side_curve(GCO_block_struct* block, PSURFACE* psurface, int form, PC
                        int direction, double t, const double start[3], const double end[3], int n,
                        int p, const double* knots, double* points, const double* weights,
                        int rational, int level);
+// The corner constraints' name for the fit of a side's boundary to its
+// target pcurve between the two corners: the fit at depth `level`.
+inline int fit_psurf_edge_to_pcurve(GCO_block_struct* block, PSURFACE* psurface, int side, PCURVE* target,
+                                    int direction, double t, const double first[3], const double second[3], int n,
+                                    int p, const double* knots, double* points, const double* weights, int rational,
+                                    int level) {
+  return massage_side_curve(block, psurface, side, target, direction, t, first, second, n, p, knots, points, weights,
+                            rational, level);
+}
 
 // The knots a knot span of the side curve asks for when the curve's point
 // between two poles lies d from its target: with `inside` 1 (the point

@@ -302,6 +302,20 @@ int insert_knot(double* poles, int* along, int across, int degree, double* knots
                           weight, open);
 }
 
+int insert_bspline_knot(double* poles, int* count, int degree, double* knots, int rational, double* weights,
+                        int dimension, double t, int times) {
+  if (dimension < 1 || dimension > 3 || !count || *count < 0 || times < 0) return -1;
+  if (dimension == 3) return insert_knot(poles, count, 1, degree, knots, rational, weights, t, times);
+  // Fewer coordinates: inserted as points with the missing ones 0.
+  std::vector<double> xyz(3 * static_cast<std::size_t>(*count + times), 0.0);
+  for (int i = 0; i < *count; ++i)
+    for (int x = 0; x < dimension; ++x) xyz[3 * i + x] = poles[dimension * i + x];
+  const int r = insert_knot(xyz.data(), count, 1, degree, knots, rational, weights, t, times);
+  for (int i = 0; i < *count; ++i)
+    for (int x = 0; x < dimension; ++x) poles[dimension * i + x] = xyz[3 * i + x];
+  return r;
+}
+
 int insert_knot_in_blocks(double* poles, int across, int* along, int degree, double* knots,
                           int rational, double* weights, double t, int times) {
   auto pole = [&](int a, int c) { return poles + 3 * (a * across + c); };

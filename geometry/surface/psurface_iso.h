@@ -30,6 +30,13 @@ int psurface_iso_curve(const PSURFACE* psurface, int direction, double t, int no
 // Rational grids are blended in homogeneous form.  Returns 0.
 int insert_knot(double* poles, int* along, int across, int degree, double* knots, int rational,
                 double* weights, double t, int times);
+// Inserts t `times` into one B-spline curve of *count poles of `dimension`
+// (1 to 3) doubles each, its knots (*count + degree - 1 stored) and, when
+// rational, its weights (the poles weighted for the insertion); the arrays
+// have room for the added poles, weights and knots and *count grows by
+// times.  0, or -1 for another dimension.
+int insert_bspline_knot(double* poles, int* count, int degree, double* knots, int rational, double* weights,
+                        int dimension, double t, int times);
 // The same for a grid whose along index varies slowest (each along
 // position holds a block of `across` poles).
 int insert_knot_in_blocks(double* poles, int across, int* along, int degree, double* knots,

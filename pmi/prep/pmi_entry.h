@@ -23,3 +23,5 @@ int preprocess_dim2_entities(GCO_block_struct* block);
 // Sub-texts placed "upper" become relative, those placed "lower" relative
 // on the next line (the text gaining a line when it needs one).  Returns 0.
 int reset_stxt_origin_use(HEntity_definition* slots, int gco_id);
+// The same step under the name the CATIA V4 drafting writers give it.
+inline int normalise_stxt_origins(HEntity_definition* slots, int gco_id) { return reset_stxt_origin_use(slots, gco_id); }

@@ -84,8 +84,8 @@ void shift_text_origins_y(DIMENSION2* dim, int first, int line, double dy) {
   }
 }
 
-void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* out) {
-  if (!dim || !out || dim->ndatum <= 0 || !dim->datum || out->ndatum > 0) return;
+void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* dim2s) {
+  if (!dim || !dim2s || dim->ndatum <= 0 || !dim->datum || dim2s->ndatum > 0) return;
   auto** list = static_cast<Gco_dim_datum**>(gco_calloc(static_cast<std::size_t>(dim->ndatum), sizeof(Gco_dim_datum*)));
   if (!list) return;
   int n = 0;
@@ -96,12 +96,12 @@ void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* out) {
     *d = *dim->datum[k];
     list[n++] = d;
   }
-  gco_free(out->datum);
-  out->datum = list;
-  out->ndatum = n;
+  gco_free(dim2s->datum);
+  dim2s->datum = list;
+  dim2s->ndatum = n;
 }
 
-void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out) {
+void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* dim2s) {
   std::vector<int> lines, others;
   for (int k = 0; k < dim->ngraphics; ++k) {
     if (!dim->graphics[k]) continue;
@@ -113,7 +113,7 @@ void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out) {
   for (int k : others) log_debug("INFO : graphics %d is type %d\n", k, dim->graphics[k]->type);
   for (int k : lines) {
     const Gco_dim_graphics* g = dim->graphics[k];
-    log_debug("INFO : processing leader/dim_line %d (%d), igra = %d\n", k, g->type, out->ngraphics);
+    log_debug("INFO : processing leader/dim_line %d (%d), igra = %d\n", k, g->type, dim2s->ngraphics);
     auto* item = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
     if (!item) break;
     item->type = g->type;
@@ -124,13 +124,13 @@ void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out) {
     item->line_font = g->line_font;
     item->line_density = g->line_density;
     item->line_width = g->line_width;
-    if (!append_graphics(out, item)) {
+    if (!append_graphics(dim2s, item)) {
       gco_free(item);
       break;
     }
     if (g->nsymbols > 0) {
-      int igra = out->ngraphics;
-      stroke_dim2_symbol(out, &igra, dim, k);
+      int igra = dim2s->ngraphics;
+      stroke_dim2_symbol(dim2s, &igra, dim, k);
     }
   }
   for (int k : others) {
@@ -142,17 +142,17 @@ void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out) {
     copy->term_symbols = nullptr;
     const bool had_symbols = copy->nsymbols > 0;
     copy->nsymbols = 0;
-    if (!append_graphics(out, copy)) {
+    if (!append_graphics(dim2s, copy)) {
       free_dim_graphics(&copy);
       break;
     }
     if (had_symbols) {
-      int igra = out->ngraphics;
-      stroke_dim2_symbol(out, &igra, dim, k);
+      int igra = dim2s->ngraphics;
+      stroke_dim2_symbol(dim2s, &igra, dim, k);
     }
   }
   log_debug(own_text, "     : Dim2s after symbol stroking\n");
-  if (progress_switches.debug) print_dimension2(out);
+  if (progress_switches.debug) print_dimension2(dim2s);
 }
 
 namespace {

@@ -21,14 +21,15 @@ int stroke_dim2_entities(GCO_block_struct* block);
 // 0, or -1 when the slot holds no DIMENSION2.
 int stroke_dim2(HEntity_definition* slots, int id);
 // Appends the dimension lines and leaders of `dim`, then its other
-// graphics, to `out`, each followed by its terminator symbols stroked.
-void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out);
+// graphics, to the rendered copy `dim2s`, each followed by its terminator
+// symbols stroked.
+void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* dim2s);
 // The last step of a rendered copy: its graphics and symbols turned back
 // by `angle` when the dimension was turned level, and every text origin
 // set to 0 (the strokes carry the positions).
 void finish_rendered_dim2(DIMENSION2* out, bool turn_back, double angle);
-// Copies the datums of `dim` when `out` has none.
-void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* out);
+// Copies the datums of `dim` when `dim2s` has none.
+void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* dim2s);
 // Adds dx to the x of every absolute sub-text of text[line]; adds dy to
 // the y of such sub-texts of every text (first 0 or below) or of
 // text[line] alone.

@@ -18,6 +18,10 @@ struct PCURVE;
 // the block; in identity-id mode the face's and its edges' he_id may take
 // unique values.  The face's record is left as it was.
 int create_open_solid_face_ps(GCO_block_struct* block, int face, int* body);
+// The same sheet under the name the CSG writer gives a one-face operand.
+inline int create_face_sheet_body(GCO_block_struct* block, int face, int* body) {
+  return create_open_solid_face_ps(block, face, body);
+}
 
 // Forgets the kernel environment decided by the first face of a run
 // (standalone or NX), so that the next face decides it again.

@@ -27,6 +27,7 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/bodies/ps_topology.h"
+#include "geometry/facets/facet_settings.h"
 #include "psbody/bodies/tolerant_short_edges.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -35,7 +36,6 @@ namespace {
 
 
 bool tolm_diags() { return run_settings.parasolid.tolm_diags != 0; }
-double kernel_scale() { return run_settings.scale; }
 double min_kernel_tol() { return run_settings.parasolid.pstolmin; }
 
 std::vector<int> rows_of(GCO_block_struct* block, int id, int code) {
@@ -335,7 +335,7 @@ int set_ps_edge_tolerance(GCO_block_struct* block, int edge, int* tag, int level
   for (int row : rows_of(block, edge, EDGE_TOL_CODE)) {
     double value = 0;
     if (!row_value(block, edge, row, &value)) continue;
-    const double d0 = value / kernel_scale();
+    const double d0 = value / kernel_length_divisor();
     if (d0 <= 5e-9) continue;
     const double d = f * d0;
     double target = std::max(d, m);
@@ -362,7 +362,7 @@ int set_ps_vertex_tolerance(GCO_block_struct* block, int vertex, int* tag) {
   for (int row : rows_of(block, vertex, VERTEX_TOL_CODE)) {
     double value = 0;
     if (!row_value(block, vertex, row, &value)) continue;
-    const double a = value / kernel_scale();
+    const double a = value / kernel_length_divisor();
     if (a <= 5e-9) continue;
     double target = std::max(a, m);
     const double b = std::min(a, m);
@@ -439,8 +439,8 @@ int retry_ps_tolerances(int tokens, int entities, int count, double multiplier, 
       double p[3] = {0, 0, 0};
       if (e != 0) log_error("Point trace error for vertex\n");
       else if (OUTPOI(&point, p, &e), e != 0) log_error("Point coords read error for vertex\n");
-      else log_write("Vertex coords %.8f %.8f %.8f\n", p[0] * kernel_scale(), p[1] * kernel_scale(),
-                     p[2] * kernel_scale());
+      else log_write("Vertex coords %.8f %.8f %.8f\n", p[0] * kernel_length_divisor(), p[1] * kernel_length_divisor(),
+                     p[2] * kernel_length_divisor());
       raise(v);
     }
   }

@@ -81,6 +81,14 @@ int psurface_patch_corner_derivatives(const double* net, int ncols, int nrows, i
 int bspline_surface_derivatives(int degu, int uspan, const double* nu_table, int degv, int vspan,
                                 const double* nv_table, const double* net, int nrows, int rational, int d,
                                 double* out);
+// The same table in the argument order of the twist evaluation: the net
+// (nrows poles a column) first, then each direction's degree, span and
+// basis-derivative table.
+inline int surface_derivatives_from_basis(const double* net, int nrows, int degu, int uspan, const double* nu_table,
+                                          int degv, int vspan, const double* nv_table, int rational, int order,
+                                          double* out) {
+  return bspline_surface_derivatives(degu, uspan, nu_table, degv, vspan, nv_table, net, nrows, rational, order, out);
+}
 // The Cartesian derivatives S(k, l) from the homogeneous ones A(k, l) (four
 // reals each, same indexing as above with d + 1 columns).  Returns 0.
 int rational_surface_derivatives(const double* a, int d, double* out);

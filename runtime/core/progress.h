@@ -31,6 +31,11 @@ struct Progress_switches {
 };
 extern Progress_switches progress_switches;
 
+// Switches the error channel on (non-zero) or off; a step that must keep a
+// call's error lines out of the file saves the switch, turns it off and
+// puts it back.
+inline void set_error_channel_switch(int value) { progress_switches.errors = value; }
+
 extern char progress_file_path[PROGRESS_PATH_SIZE];
 extern int progress_append;  // "append_progress_file": extend, not create
 // 1 while the path is the program's default progress file, a fixed name in

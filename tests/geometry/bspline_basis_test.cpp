@@ -189,11 +189,11 @@ TEST_F(BsplineBasisTest, PsurfaceBilinearWrapAndFailures) {
   free_psurface(&s);
   // Closed in u with knots 0..4: u = 9 is 1, u = -0.5 is 3.5.
   double w = 0;
-  wrap_periodic_param(9, 0, 4, &w);
+  wrap_closed_param(9, 0, 4, &w);
   EXPECT_EQ(w, 1);
-  wrap_periodic_param(-0.5, 0, 4, &w);
+  wrap_closed_param(-0.5, 0, 4, &w);
   EXPECT_EQ(w, 3.5);
-  wrap_periodic_param(123, 1, 1 + 5e-5, &w);
+  wrap_closed_param(123, 1, 1 + 5e-5, &w);
   EXPECT_EQ(w, 1 + 2.5e-5);
   PSURFACE* b = nurbs_nets::bicubic_surface(6);
   b->uclosed = 1;

@@ -16,3 +16,18 @@ TEST_F(CurveSamplingTest, SignedAreaOfAParabolicArc) {
   EXPECT_NEAR(area, 2 * (4.0 / 3 - 0.04 / 3), 1e-12);
   free_pcurve(&curve);
 }
+
+TEST_F(CurveSamplingTest, SignedAreaAgainstEitherAxis) {
+  // The same arc against the v axis: the sum of (y' - y)(x' + x) over the
+  // eleven samples is -2.64 (the integral of 2x dy along it is -8/3).
+  const double poles[12] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 0, 1};
+  PCURVE* curve = create_pcurve(PCURVE_MODE_BEZIER, 2, 3, poles);
+  double u = 0, v = 0, again = 0;
+  ASSERT_EQ(pcurve_signed_area_by_axis(curve, 1, &u), 0);
+  ASSERT_EQ(pcurve_signed_area(curve, &again), 0);
+  EXPECT_EQ(u, again);
+  ASSERT_EQ(pcurve_signed_area_by_axis(curve, 2, &v), 0);
+  EXPECT_NEAR(v, -2.64, 1e-12);
+  EXPECT_EQ(pcurve_signed_area_by_axis(curve, 3, &v), -1);
+  free_pcurve(&curve);
+}

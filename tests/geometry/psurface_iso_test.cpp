@@ -189,3 +189,35 @@ TEST_F(PsurfaceIso, ConstructorFailureIsAFailure) {
   free_psurface(&s);
 }
 }  // namespace
+
+TEST_F(PsurfaceIso, CurveKnotInsertionTakesPolesOfOneToThreeCoordinates) {
+  // A rational quadratic of four poles (knots stored without the end
+  // repeats: 0 0 1 2 2), once as plane points and once as space points.
+  const double plane[8] = {0, 0, 1, 2, 3, 2, 4, 0};
+  const double weights[4] = {1, 0.5, 2, 1};
+  const int p = 2, n = 4, times = 2;
+  std::vector<double> xy(plane, plane + 8), xyz, w2(weights, weights + n), w3(weights, weights + n);
+  for (int i = 0; i < n; ++i) xyz.insert(xyz.end(), {plane[2 * i], plane[2 * i + 1], 7.0});
+  xy.resize(2 * (n + times));
+  xyz.resize(3 * (n + times));
+  w2.resize(n + times);
+  w3.resize(n + times);
+  std::vector<double> k2 = {0, 0, 1, 2, 2}, k3 = k2;
+  k2.resize(k2.size() + times);
+  k3.resize(k3.size() + times);
+  int c2 = n, c3 = n;
+  ASSERT_EQ(insert_bspline_knot(xy.data(), &c2, p, k2.data(), 1, w2.data(), 2, 0.5, times), 0);
+  ASSERT_EQ(insert_bspline_knot(xyz.data(), &c3, p, k3.data(), 1, w3.data(), 3, 0.5, times), 0);
+  ASSERT_EQ(c2, n + times);
+  ASSERT_EQ(c3, n + times);
+  EXPECT_EQ(k2, k3);
+  for (int i = 0; i < c2; ++i) {
+    EXPECT_NEAR(xy[2 * i], xyz[3 * i], 1e-14) << i;
+    EXPECT_NEAR(xy[2 * i + 1], xyz[3 * i + 1], 1e-14) << i;
+    EXPECT_NEAR(xyz[3 * i + 2], 7.0, 1e-13) << i;
+    EXPECT_NEAR(w2[i], w3[i], 1e-14) << i;
+  }
+  int none = n;
+  EXPECT_EQ(insert_bspline_knot(xyz.data(), &none, p, k3.data(), 0, nullptr, 4, 0.5, 1), -1);
+  EXPECT_EQ(none, n);
+}

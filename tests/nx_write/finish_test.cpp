@@ -18,6 +18,7 @@
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -27,6 +28,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/nx_write/nx_write_fixture.h"
+#include "tests/support/nxopen/nx_drafting_sample.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -362,6 +364,33 @@ TEST_F(Nx_write_test, PartWithoutDrawingsGivesAnEmptyTable) {
   EXPECT_EQ(assign_drawing_ids(part, table, "dr"), 0);
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(next_free_drawing_id(table), 1);
+}
+
+TEST_F(Nx_write_test, OneDrawingPartGivesEveryDrawingThePrefixAsItsId) {
+  open_progress();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("drawings").c_str(), UF_PART_METRIC, &part), 0);
+  const UF_DRAW_info_t info = nx_custom_sheet_info();
+  tag_t d1 = NULL_TAG, d2 = NULL_TAG;
+  ASSERT_EQ(UF_DRAW_create_drawing("D7", &info, &d1), 0);
+  ASSERT_EQ(UF_DRAW_create_drawing("PLAN", &info, &d2), 0);
+  nx_write.debug = 1;
+  std::vector<Nx_drawing_id> table;
+  EXPECT_EQ(read_drawing_ids(part, table, "dr"), 0);
+  nx_write.debug = 0;
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].tag, d1);
+  EXPECT_EQ(table[1].name, "PLAN");
+  for (const Nx_drawing_id& e : table) {
+    EXPECT_EQ(e.id, -1);
+    EXPECT_EQ(e.id_text, "dr");
+  }
+  EXPECT_NE(progress_text().find("<INFO> - Drawing ids read :-\n<INFO> - 'D7'\n<INFO> - 'PLAN'\n"), std::string::npos)
+      << progress_text();
+  // The drawing parts of their own number them instead.
+  EXPECT_EQ(assign_drawing_ids(part, table, "dr"), 0);
+  EXPECT_EQ(table[0].id_text, "dr07");
 }
 
 }  // namespace

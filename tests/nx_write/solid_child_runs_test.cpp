@@ -114,6 +114,39 @@ TEST_F(Solid_child_runs, AnInterruptDuringTheChildStopsItAndLeavesNoTemporary) {
   EXPECT_FALSE(fs::exists(dir + "/p.la6"));
 }
 
+TEST_F(Solid_child_runs, AnInterruptDuringTheJtScriptStopsItAndLeavesNoTemporary) {
+  prepare("in.gco", {});
+  const std::string install = temp_path("inst"), ready = temp_path("ready"), pid_file = temp_path("script.pid");
+  fs::create_directories(install + "/bin");
+  fs::create_directories(install + "/etc");
+  const std::string script = install + "/bin/gcv_jt.sh";
+  // The script records its process id (the sleep takes its place) and waits.
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "echo $$ > '" << pid_file << "'\n"
+                           ": > '" << ready << "'\n"
+                           "exec sleep 60\n";
+  ::chmod(script.c_str(), 0755);
+  env.push_back("VX_INST=" + install);
+  const Folder_run before{folder_snapshot(dir), {}, 0, ""};
+  const pid_t pid = start_program(GCV_RE100_PATH, dir, temp_path("screen.txt"),
+                                  {"in.gco", "out.prt", "tess_output", "progress_file", "p.log"}, dir, -1, env);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 30000 && !fs::exists(ready); ++i) usleep(1000);
+  ASSERT_TRUE(fs::exists(ready)) << text_of(temp_path("screen.txt"));
+  usleep(20000);
+  const pid_t child = static_cast<pid_t>(std::stol(text_of(pid_file)));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  EXPECT_EQ(wait_for_program(pid), 255) << text_of(temp_path("screen.txt"));
+  // The script ended with its parent ...
+  EXPECT_NE(kill(child, 0), 0);
+  EXPECT_EQ(errno, ESRCH);
+  // ... and neither the temporary .gco file nor the script's progress file is left.
+  Folder_run r = before;
+  r.after = folder_snapshot(dir);
+  expect_folder_kept(r, {"p.log"});
+  EXPECT_TRUE(fs::is_empty(temp));
+}
+
 TEST_F(Solid_child_runs, TheJtScriptsProgressFileIsNoFileOfTheRunAndTheShortCutsFailureEndsOne) {
   prepare("p.lai", {});
   const std::string install = temp_path("inst");

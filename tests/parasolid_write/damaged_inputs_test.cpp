@@ -2,7 +2,8 @@
 // block, ids whose negation is no int, reals that are no finite number, a
 // knot vector the evaluators cannot take and geometry out of all
 // proportion.  No run ends by a signal; what the loader refuses it names
-// in the progress file, and the run goes on with the rest of the block.
+// in the progress file, the run goes on with the rest of the block and
+// ends 1 (4 when nothing is left to write).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -46,6 +47,7 @@ struct Damage {
   const char* name;
   std::function<void(Test_block&)> input;
   const char* refused;  // the loader's refusal line, or null
+  int exit_code;        // 1: errors found; 4: no entity left to write
 };
 
 class Damaged_inputs : public Gcv_test {};
@@ -67,7 +69,7 @@ TEST_F(Damaged_inputs, Gcoxt27EndsWithoutASignalAndNamesWhatItRefused) {
          std::copy(v, v + 6, s->vknots);
          b.add(GCO_PSURFACE, s);
        },
-       "psurface entity refused"},
+       "psurface entity refused", 4},
       {"a block primitive with the axis (0, 1e30, 0)",
        [](Test_block& b) {
          const int id = gcoxt_fixtures::add_block_primitive(b, {0, 0, 0}, {10, 10, 10});
@@ -76,7 +78,7 @@ TEST_F(Damaged_inputs, Gcoxt27EndsWithoutASignalAndNamesWhatItRefused) {
          p->y_axis[1] = 1e30;
          p->y_axis[2] = 0;
        },
-       nullptr},
+       nullptr, 1},
       {"a CSG operand of -2147483648",
        [](Test_block& b) {
          b.add_empty();
@@ -84,19 +86,19 @@ TEST_F(Damaged_inputs, Gcoxt27EndsWithoutASignalAndNamesWhatItRefused) {
          const int tool = gcoxt_fixtures::add_block_primitive(b, {5, 5, 5}, {10, 10, 10}, 'g');
          gcoxt_fixtures::add_csg(b, {{{0, box, 0}}, {{3, INT_MIN, tool}}});
        },
-       "csol entity refused"},
+       "csol entity refused", 1},
       {"a cube face using the edge -2147483648",
        [](Test_block& b) {
          const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
          static_cast<FACE*>(b[cube.faces[1]].entity)->edgeptr[2] = INT_MIN;
        },
-       "face entity refused"},
+       "face entity refused", 1},
       {"a cube edge on the curve 65536",
        [](Test_block& b) {
          const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
          static_cast<EDGE*>(b[cube.edges[3]].entity)->curvid = 65536;
        },
-       "edge entity refused"},
+       "edge entity refused", 1},
       {"a cube edge on a string with a NaN point",
        [](Test_block& b) {
          const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
@@ -104,19 +106,19 @@ TEST_F(Damaged_inputs, Gcoxt27EndsWithoutASignalAndNamesWhatItRefused) {
          replace_record(b, cube.curves[0], GCO_STRING,
                         create_string(STRING_ITEM_POINTS_ADDRESS, 2, points, STRING_ITEM_END));
        },
-       "string entity refused"},
+       "string entity refused", 1},
       {"a cube edge on an arc whose centre is NaN",
        [](Test_block& b) {
          const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
          replace_record(b, cube.curves[0], GCO_CONIC, arc(std::nan(""), 1.0));
        },
-       "conic entity refused"},
+       "conic entity refused", 1},
       {"a cube edge on an arc ending at the angle -1e308",
        [](Test_block& b) {
          const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
          replace_record(b, cube.curves[0], GCO_CONIC, arc(5.0, -1e308));
        },
-       nullptr},
+       nullptr, 1},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +129,7 @@ TEST_F(Damaged_inputs, Gcoxt27EndsWithoutASignalAndNamesWhatItRefused) {
     ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
     const Folder_run run =
         run_in_folder(GCOXT27_PATH, dir, temp_path("screen.txt"), {"in.gco", "out", "progress_file", "p.log"}, dir);
-    EXPECT_GE(run.status, 0) << run.screen;
-    EXPECT_LT(run.status, 128) << run.screen;
+    EXPECT_EQ(run.status, c.exit_code) << run.screen;
     const std::string progress = fs::exists(dir + "/p.log") ? read_whole_file(dir + "/p.log") : "";
     EXPECT_EQ(progress.find("runtime error"), std::string::npos) << progress;
     EXPECT_EQ(run.screen.find("runtime error"), std::string::npos) << run.screen;

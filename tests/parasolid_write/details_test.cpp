@@ -230,6 +230,31 @@ TEST_F(Details, AssemblyModePlacesNamedSubAssemblies) {
   EXPECT_EQ(assemblies, 2u) << saved;  // the output assembly and BRACKET
 }
 
+TEST_F(Details, AnInstanceIsNamedAfterItsDetailWithItsScale) {
+  const int pin = gf::add_detail(b, {gf::add_block_primitive(b, {0, 0, 0}, {1, 1, 1}, 'g')}, "PIN");
+  const int ditto = gf::add_ditto(b, pin, 1, moved(300, 0, 0));
+  b.add_text(ditto, 1001, "TAG", "PIN-3");
+  const int bare = gf::add_ditto(b, gf::add_detail(b, {}), 1, moved(0, 0, 0));
+  struct Case {
+    int ditto;
+    double factor, scale;
+    const char* detail;
+    const char* own;
+  };
+  const Case cases[] = {{ditto, 1, 1.0, "PIN", "PIN-3"},
+                        {ditto, 2, 1.5, "PIN_3", "PIN-3"},
+                        {ditto, 1, 1.00000001, "PIN", "PIN-3"},
+                        {ditto, 0.5, 0.25, "PIN_0.125", "PIN-3"},
+                        {bare, 2, 1.0, "", ""},
+                        {pin, 1, 1.0, "", ""}};
+  for (const Case& c : cases) {
+    std::string detail = "old", own = "old";
+    detail_instance_name(b.block(), c.ditto, c.factor, c.scale, detail, own);
+    EXPECT_EQ(detail, c.detail) << c.factor << " x " << c.scale;
+    EXPECT_EQ(own, c.own) << c.factor << " x " << c.scale;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -485,3 +485,16 @@ TEST_F(ProgressChannelsTest, ProgressBarMarkersArePrintedOncePerLeg) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.writes_only) << c.mode;
   }
 }
+
+TEST_F(ProgressChannelsTest, TheErrorChannelSwitchKeepsErrorLinesOutWhileItIsOff) {
+  open_progress();
+  const int saved = progress_switches.errors;
+  set_error_channel_switch(0);
+  log_error("Error - not written\n");
+  log_info("INFO : still written\n");
+  set_error_channel_switch(saved);
+  log_error("Error - written again\n");
+  EXPECT_EQ(progress_text().find("not written"), std::string::npos) << progress_text();
+  EXPECT_NE(progress_text().find("INFO : still written\nError - written again\n"), std::string::npos)
+      << progress_text();
+}

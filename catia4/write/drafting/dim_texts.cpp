@@ -100,7 +100,7 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
   HEntity_definition& slot = block.gco_data[gco_id];
   DIMENSION2* dim = static_cast<DIMENSION2*>(slot.entity);
   if (!slot.header || !dim || !dim->text) return 0;
-  reset_stxt_origin_use(block.gco_data, gco_id);
+  normalise_stxt_origins(block.gco_data, gco_id);
   const Catia4_writer_settings& settings = run_settings.catia4_writer;
   int layer = settings.draw_layer >= 0 && settings.draw_layer <= 254 ? settings.draw_layer : slot.header->layer_number;
   if (layer > 255) layer = 0;

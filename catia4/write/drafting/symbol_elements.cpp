@@ -689,7 +689,7 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
   DIMENSION2* dim = static_cast<DIMENSION2*>(slot.entity);
   frame = Symbol_frame{};
   if (!dim || !dim->text) return 0;
-  reset_stxt_origin_use(block.gco_data, gco_id);
+  normalise_stxt_origins(block.gco_data, gco_id);
   const int layer = item_layer(slot);
   const int override_colour = entity_colour_override(block.gco_data, gco_id);
   const bool concatenate = os_getenv("VX_DONT_CONCAT_STXT") == nullptr;

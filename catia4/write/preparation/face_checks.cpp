@@ -645,7 +645,7 @@ int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_con
     bool fit_curves = false;
     if (w.nsmooth != 0) {
       int smooth = 1;
-      if (surface_is_smooth(block, face->surfid, &smooth) == 0 && smooth == 0) fit_curves = true;
+      if (is_surface_smooth(block, face->surfid, &smooth) == 0 && smooth == 0) fit_curves = true;
     }
     // 3.
     bool converted = true;

@@ -122,8 +122,8 @@ int bspline_bezier_poles(const double* points, int npoints, int degree, const do
   for (int g = 1; g < n; ++g) {
     const int times = p - mults[g];
     if (times <= 0) continue;
-    insert_knot(poles.data(), &count, 1, p, grouped.data(), rational, rational ? w.data() : nullptr,
-                values[g], times);
+    insert_bspline_knot(poles.data(), &count, p, grouped.data(), rational, rational ? w.data() : nullptr, 3,
+                        values[g], times);
   }
   if (count != n * p + 1) return -1;
   return n;

@@ -309,4 +309,4 @@ int domain_signed_area_v(const FACE* face, int domain, double* area) {
   return sum_domain_areas(face, domain, area, pcurve_signed_area_v);
 }
 
-int pcurve_signed_area_v(PCURVE* curve, double* area) { return sample_curve_points(curve, 2, area); }
+int pcurve_signed_area_v(PCURVE* curve, double* area) { return pcurve_signed_area_by_axis(curve, 2, area); }

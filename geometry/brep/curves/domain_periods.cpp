@@ -143,7 +143,7 @@ int face_domain_signed_area(const FACE* face, int domain, int close, int axis, d
     PCURVE* c = face->edgecurve[first + k];
     if (!c) continue;
     double part = 0;
-    if (sample_curve_points(c, axis, &part) == 0) sum += part;
+    if (pcurve_signed_area_by_axis(c, axis, &part) == 0) sum += part;
     double s[2] = {0, 0}, e[2] = {0, 0};
     uv_curve_pole(c, 0, s);
     uv_curve_pole(c, -1, e);

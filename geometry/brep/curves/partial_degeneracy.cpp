@@ -178,7 +178,7 @@ int split_partial_degeneracy_v(GCO_block_struct* block, int face, double tol, st
   return split_spans(block, face, tol, made, false);
 }
 
-int split_face_at_u_knots(GCO_block_struct* block, int face, double tol, std::vector<int>& made) {
+int split_partial_degeneracy_u(GCO_block_struct* block, int face, double tol, std::vector<int>& made) {
   return split_spans(block, face, tol, made, true);
 }
 
@@ -201,8 +201,8 @@ int split_degenerate_surface_faces(GCO_block_struct* block, int face, double tol
   int r = split_partial_degeneracy_v(block, face, tol, made);
   const size_t n = made.size();
   if (r == 0) {
-    r = split_face_at_u_knots(block, face, tol, made);
-    for (size_t k = 0; k < n && r == 0; ++k) r = split_face_at_u_knots(block, made[k], tol, made);
+    r = split_partial_degeneracy_u(block, face, tol, made);
+    for (size_t k = 0; k < n && r == 0; ++k) r = split_partial_degeneracy_u(block, made[k], tol, made);
   }
   degenerate_split_mode = 0;
   if (!made.empty()) {

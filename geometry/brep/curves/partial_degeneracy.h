@@ -17,7 +17,7 @@ int split_partial_degeneracy_v(GCO_block_struct* block, int face, double tol, st
 // The same along u = x at the u knots that bound a span over which the
 // first (or else the last) row of poles collapses; the face and the new
 // pieces then go through the split in v.
-int split_face_at_u_knots(GCO_block_struct* block, int face, double tol, std::vector<int>& made);
+int split_partial_degeneracy_u(GCO_block_struct* block, int face, double tol, std::vector<int>& made);
 
 // Both splits on one face of a solid in the degenerate-surface split mode,
 // the surface-check points shared out among the pieces, and the new faces

@@ -32,3 +32,9 @@ int copy_brep_block(GCO_block_struct* block, int solid, GCO_block_struct* out);
 // and num_ents is as it was.
 int make_single_face_solid(GCO_block_struct* source, int face, int same, GCO_block_struct* target,
                            int* solid_id);
+// The name the facetting and the open-solid services use for the same copy
+// (mode 1: into the source block itself).
+inline int build_brep_topology(GCO_block_struct* source, int face, int mode, GCO_block_struct* target,
+                               int* solid_id) {
+  return make_single_face_solid(source, face, mode, target, solid_id);
+}

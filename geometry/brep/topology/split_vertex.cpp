@@ -40,7 +40,7 @@ Sub_loop sum_uses(FACE* f, const std::vector<int>& uses, int axis, int sign, int
     PCURVE* c = f->edgecurve[i];
     if (!c) continue;
     double area = 0;
-    if (sample_curve_points(c, axis, &area) == 0) s.sum += sign * area;
+    if (pcurve_signed_area_by_axis(c, axis, &area) == 0) s.sum += sign * area;
     double st[2] = {0, 0}, en[2] = {0, 0};
     uv_curve_end(c, false, st);
     uv_curve_end(c, true, en);
@@ -62,7 +62,11 @@ Sub_loop sum_uses(FACE* f, const std::vector<int>& uses, int axis, int sign, int
   return s;
 }
 
-void free_built_curves(FACE* f, bool built) {
+// The work list goes, and the face's curves with it when the search built
+// them (their pointers become null).
+void free_split_vertex_work(std::vector<Passage>& work, FACE* f, bool built) {
+  work.clear();
+  work.shrink_to_fit();
   if (!built || !f || !f->edgecurve) return;
   const int n = sum_counts(f->nedges, f->ndom);
   for (int i = 0; i < n; ++i)
@@ -83,7 +87,10 @@ int find_face_split_vertex(GCO_block_struct* block, int face, int* second_edge, 
     work.push_back({f->direction[i] < 1 ? e->vertid[1] : e->vertid[0], i});
   }
   const int m = static_cast<int>(work.size());
-  if (m < 2) return 0;
+  if (m < 2) {
+    free_split_vertex_work(work, f, false);
+    return 0;
+  }
   int axis = 1, sign = 1;
   bool built = false, prepared = false;
   int cu = 0, cv = 0;
@@ -105,7 +112,7 @@ int find_face_split_vertex(GCO_block_struct* block, int face, int* second_edge, 
         }
         double cbox[4];
         if (check_surface_closed(block, f->surfid, &cu, &cv, cbox) != 0) {
-          free_built_curves(f, built);
+          free_split_vertex_work(work, f, built);
           return -1;
         }
         int udegen = 0, vdegen = 0;
@@ -128,11 +135,11 @@ int find_face_split_vertex(GCO_block_struct* block, int face, int* second_edge, 
         *second_edge = b.edge;
         *first_edge = a.edge;
         *vertex = work[static_cast<size_t>(d)].vertex;
-        free_built_curves(f, built);
+        free_split_vertex_work(work, f, built);
         return 1;
       }
     }
   }
-  free_built_curves(f, built);
+  free_split_vertex_work(work, f, built);
   return 0;
 }

@@ -100,6 +100,13 @@ std::string attribute_values_text(const ATTRIBUTE_ITEM& item) {
   return text;
 }
 
+int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
+                        std::string& value_type, std::string& default_units) {
+  if (run_settings.cad_prop_map_file.empty()) return 0;
+  return read_cad_property_map(run_settings.cad_prop_map_file, name, target, derived_from, default_value, value_type,
+                               default_units);
+}
+
 int wr_part_attrs(HEntity_definition* slots, int gco_id, tag_t part, int& count) {
   count = 0;
   const HEntity_definition& slot = slots[gco_id];
@@ -127,11 +134,10 @@ int wr_part_attrs(HEntity_definition* slots, int gco_id, tag_t part, int& count)
                 item.value_type, item.name, item.code, item.nvalues);
     if (item.code != 0 && !all) continue;
     std::string title = item.name;
-    if (!run_settings.cad_prop_map_file.empty()) {
+    {
       std::string target, default_value, value_type, default_units;
       int derived = 0;
-      if (read_cad_property_map(run_settings.cad_prop_map_file, item.name, target, derived, default_value, value_type,
-                                default_units) == 1) {
+      if (lookup_cad_property(item.name, target, derived, default_value, value_type, default_units) == 1) {
         if (derived != 1) continue;
         title = target;
       }

@@ -15,6 +15,12 @@
 #include "gco/model/gco_block.h"
 #include "platform/nxopen/uf_types.h"
 
+// The CAD property map's answer for an attribute name: 1 when the file of
+// "cad_prop_map_file" maps it (its target name, "derived from" mode and
+// defaults set), 0 when no file is named or the name is not in it.
+int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
+                        std::string& value_type, std::string& default_units);
+
 // The status of the last assignment (0 when none); count the attributes
 // written.  gco id 0 names the DESIGN, any other a DETAIL.
 int wr_part_attrs(HEntity_definition* slots, int gco_id, tag_t part, int& count);

@@ -338,7 +338,10 @@ void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& pr
   }
 }
 
-int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+namespace {
+
+// The drawings of the part in NX cycle order, with their names.
+int cycle_drawings(tag_t part, std::vector<Nx_drawing_id>& table) {
   table.clear();
   int status = 0;
   tag_t drawing = NULL_TAG;
@@ -352,6 +355,26 @@ int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std:
     if (report_uf_error("UF_OBJ_ask_name of dwg", UF_OBJ_ask_name(drawing, name)) == 0) e.name = name;
     table.push_back(e);
   }
+  return status;
+}
+
+}  // namespace
+
+int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+  const int status = cycle_drawings(part, table);
   assign_ids_by_name(table, prefix);
+  return status;
+}
+
+int read_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+  const int status = cycle_drawings(part, table);
+  for (Nx_drawing_id& e : table) {
+    e.id = -1;
+    e.id_text = prefix;
+  }
+  if (nx_write.debug) {
+    log_info("<INFO> - Drawing ids read :-\n");
+    for (const Nx_drawing_id& e : table) log_info("<INFO> - '%s'\n", e.name.c_str());
+  }
   return status;
 }

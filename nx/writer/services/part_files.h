@@ -55,6 +55,9 @@ struct Nx_drawing_id {
 // id text (the prefix text, or VX_AUX_DWG_PREFIX for the drawings it
 // begins, followed by two digits): the status of the last NX call.
 int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix);
+// The drawings of the part in order for one drawing part holding them all:
+// number -1 and the prefix as every id text.  The status of the last NX call.
+int read_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix);
 // The ids and id texts of a table whose tags and names are filled.
 void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix);
 // The smallest id of 1 or more that no entry holds.

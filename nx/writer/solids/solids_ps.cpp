@@ -30,6 +30,7 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_spawn.h"
 #include "platform/parasolid/kernel_attributes.h"
+#include "runtime/core/child_wait.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
@@ -651,33 +652,6 @@ bool child_progress_kept(const std::string& name, bool own) {
   return own && os_getenv("VXC_NO_DEL_PS_FILES") != nullptr;
 }
 
-// The converter's exit status.  A signal that ends the run while it waits
-// (an interrupt, a termination) stops the child, waits for it and runs
-// `on_end` before the run ends as the handler ends it; a fault there is
-// handled the same way and the result is -1.
-template <class On_end>
-int wait_for_converter(int child, On_end on_end) {
-  // Kept in a static so that a resumed recovery point sees it.
-  static volatile int running = 0;
-  // Without signal trapping the run's signals keep their default actions.
-  if (run_settings.catia4_writer.no_sigtrp) return os_wait_child(child);
-  running = child;
-  push_recovery_context();
-  const bool pushed = recovery_stack != nullptr;
-  if (pushed && sigsetjmp(recovery_stack->context, 1) != 0) {
-    const int signal = last_trapped_signal;
-    if (running > 0) os_stop_child(running);
-    running = 0;
-    on_end();
-    end_run_on_interrupt(signal);
-    return -1;
-  }
-  const int code = os_wait_child(child);
-  running = 0;
-  if (pushed) pop_recovery_context();
-  return code;
-}
-
 }  // namespace
 
 const std::string& shared_solid_base() { return part_base; }
@@ -866,7 +840,7 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
     log_error("ERROR : - try closing some processes and resubmit job.\n");
     return clean_up(-1);
   }
-  const int code = wait_for_converter(child, [&] {
+  const int code = wait_for_child(child, [&] {
     // A run that ends while the child works: the child stopped and waited
     // for, its files and the part's shared ones gone.
     clean_up(-1);

@@ -364,10 +364,8 @@ int process_master_model(bool all_in_one, int& handled) {
   }
 
   std::vector<Nx_drawing_id> table;
-  int status = assign_drawing_ids(master, table, prefix);
+  int status = all_in_one ? read_drawing_ids(master, table, prefix) : assign_drawing_ids(master, table, prefix);
   if (status != 0) return -1;
-  if (all_in_one)
-    for (Nx_drawing_id& e : table) e.id_text = prefix;
   if (!table.empty() && !env_set("VX_NO_MASTER_COL")) {
     read_master_colour_table(in.colour_table);
     in.colours = !in.colour_table.empty();
