@@ -150,8 +150,14 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
 // assembly context (from_part_occ a part occurrence under the work part's
 // root; object_in_part and to_part_occ are not read) as an object of the
 // work part; a body of that occurrence's part copied into the work part
-// through it: the "LINKED_BODY" feature (associative is kept, not
-// followed: the copy does not change with its source).
+// through it: the "LINKED_BODY" feature.  An associative link follows its
+// source: after a change of the source body (a feature on it in its own
+// part), UF_MODL_update in the link's part gives the link the source's
+// body again through the same transform (the link's body keeps its tag;
+// its faces and edges are new).  It follows while both parts are in the
+// session (a link read from a part file keeps its body as saved); a link
+// whose body later features have changed keeps its body, as does a link
+// whose source is gone (nx_linked_bodies.cpp).
 int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform);
 int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature);
 
