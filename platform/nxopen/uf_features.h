@@ -227,8 +227,10 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
 // An edge blend of edges of one solid body whose radius may run along each
 // edge: per edge its points, each a radius text at a parameter (0 at the
 // edge's start, 1 at its end; one point: a constant radius; more: rising
-// from 0 to 1, the radius in between as Open CASCADE's fillet builder
-// takes it through them).  options must be 0; the tolerance (0 or more)
+// from 0 to 1; two: the radius running straight between them, each
+// section square to the edge a circular arc of the radius there; three or
+// more: the radius in between as Open CASCADE's fillet builder takes it
+// through them).  options must be 0; the tolerance (0 or more)
 // and the edges' names are not read.  The feature is "EDGE_BLEND"; a blend
 // the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
 struct UF_MODL_blend_point_t {

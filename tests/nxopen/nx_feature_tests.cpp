@@ -1025,10 +1025,12 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
     std::vector<UF_MODL_blend_point_t> points;
     int status;
     double removed;    // per edge, of 30 long
-    double tolerance;  // relative: a radius that runs is approximated by the builder's surface
+    double tolerance;  // relative
   } cases[] = {
       {"constant", {{"2", 0}}, 0, (4 - pi) * 30, 1e-9},
-      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * 13 / 3, 2e-3},
+      // Straight from r0 to r1: sections of (1 - pi / 4) r^2 along 30.
+      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * (1 + 3 + 9) / 3.0, 1e-6},
+      {"falling", {{"3", 0}, {"1.5", 1}}, 0, (1 - pi / 4) * 30 * (9 + 4.5 + 2.25) / 3.0, 1e-6},
       {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
   };
