@@ -157,7 +157,9 @@ class System {
 };
 
 bool System::add_geometry(int local) {
-  const Store_object& o = *store_find(part_.store, local);
+  const Store_object* found = local ? store_find(part_.store, local) : nullptr;
+  if (!found) return false;
+  const Store_object& o = *found;
   Geo g;
   g.local = local;
   const auto& r = o.properties[nx_p_first].reals;
@@ -171,7 +173,10 @@ bool System::add_geometry(int local) {
     g.entity = entity(Slvs_MakeLineSegment(0, sketch_group, plane_, g.start, g.end));
   } else if (o.type == nx_arc) {
     const auto& v = o.properties[nx_p_first + 1].reals;  // start, end, centre, radius
-    const auto& m = store_find(part_.store, o.properties[nx_p_first].ints[0])->properties[nx_p_first].reals;
+    const int matrix = o.properties[nx_p_first].ints[0];
+    const Store_object* frame = matrix ? store_find(part_.store, matrix) : nullptr;
+    if (!frame) return false;
+    const auto& m = frame->properties[nx_p_first].reals;
     g.x = vec(m.data());
     g.y = vec(m.data() + 3);
     const double turn = dot(cross(g.x, g.y), normal_);
@@ -232,7 +237,9 @@ bool System::add_dimension(const Store_object& c) {
   std::vector<const Geo*> geo;
   std::vector<Slvs_hEntity> points;
   for (std::size_t k = 0; k < n; ++k) {
-    const Geo& g = geometry_[static_cast<std::size_t>(v[2 + 3 * k])];
+    const std::size_t index = static_cast<std::size_t>(v[2 + 3 * k]);
+    if (index >= geometry_.size()) return false;
+    const Geo& g = geometry_[index];
     const int kind = v[3 + 3 * k], value = v[4 + 3 * k];
     geo.push_back(&g);
     Slvs_hEntity p = 0;
@@ -306,7 +313,9 @@ bool System::add_geometric(const Store_object& c) {
   std::vector<const Geo*> geo;
   std::vector<int> vertices;
   for (std::size_t k = 0; k < n; ++k) {
-    geo.push_back(&geometry_[static_cast<std::size_t>(v[2 + 3 * k])]);
+    const std::size_t index = static_cast<std::size_t>(v[2 + 3 * k]);
+    if (index >= geometry_.size()) return false;
+    geo.push_back(&geometry_[index]);
     vertices.push_back(v[3 + 3 * k]);
   }
   auto is = [&](std::size_t k, Geo_kind kind) { return k < n && vertices[k] == 0 && geo[k]->kind == kind; };
