@@ -61,7 +61,7 @@ enum { nx_flag_tool = 1 };
 enum {
   nx_s_plane = 2,  // r9 X axis, Y axis, origin
   nx_s_geometry,   // l  the curves and points of the sketch
-  nx_s_state       // i2 status (1 not evaluated .. 4 over constrained), open degrees of freedom
+  nx_s_state       // i2 status (1 not evaluated .. 5 inconsistently constrained), open degrees of freedom
 };
 // A sketch dimension or geometric constraint.
 enum {

@@ -1,7 +1,7 @@
 #pragma once
 // Sketches of the work part: a plane, the points, lines and arcs added to
 // it, its dimensions (each with its expression) and geometric constraints,
-// and its status from the degrees of freedom left open.  A sketch has a
+// and its status from the solve (below).  A sketch has a
 // feature "SKETCH(n)" in the feature list.  Between
 // UF_SKET_initialize_sketch and UF_SKET_terminate_sketch one sketch is
 // active.  UF_SKET_update_sketch (and UF_MODL_update, for every sketch of
