@@ -300,8 +300,9 @@ int UF_MODL_reorder_feature(tag_t target, uf_list_p_t features, int method);
 int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
-// other expressions follow); UF_MODL_update solves the sketches again at
-// their dimensions' new values (uf_sketches.h).
+// other expressions follow); UF_MODL_update brings the work part's
+// associative linked bodies up to their sources (above) and solves its
+// sketches again at their dimensions' new values (uf_sketches.h).
 int UF_MODL_edit_exp(const char* expression);
 int UF_MODL_rename_exp(const char* old_name, const char* new_name);
 int UF_MODL_update();
