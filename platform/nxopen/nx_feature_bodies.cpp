@@ -1766,8 +1766,11 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
   }
   Data data = place;
   data.push_back(associative ? 1 : 0);
-  return new_body_feature(*part, copy, "LINKED_BODY", {}, {}, data,
-                          xform_local ? std::vector<int>{xform_local} : std::vector<int>{}, feature);
+  if (int s = new_body_feature(*part, copy, "LINKED_BODY", {}, {}, data,
+                               xform_local ? std::vector<int>{xform_local} : std::vector<int>{}, feature))
+    return s;
+  if (associative) nx_link_record(*part, part->locals.at(*feature), *source, source_local);
+  return 0;
 }
 
 int UF_MODL_create_simple_hole(const double location[3], const double direction[3], const char* diameter,

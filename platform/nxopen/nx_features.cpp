@@ -452,6 +452,7 @@ int UF_MODL_update() {
   if (int s = nx_enter("UF_MODL_update")) return s;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
+  nx_links_update(*part);
   nx_sketches_update(*part);
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,26 @@
 
 struct Nx_part;
 
+// The source of an associative linked body: the source's part file, its
+// body (store tag there) and the body's kernel text when the link last
+// followed it.
+struct Nx_link_source {
+  std::string file;
+  int body = 0;
+  std::string seen;
+};
+
 // The feature state of a part that the part file does not keep: the body
 // that signed features act on (UF_MODL_active_part; 0: the part's last
-// body).
+// body), and the sources of its associative linked bodies (by the link
+// feature's store tag).
 struct Nx_feature_state {
   int active_body = 0;
   int active_sketch = 0;        // the sketch between UF_SKET_initialize_sketch and UF_SKET_terminate_sketch
   std::string sketch_name;      // the name initialised for UF_SKET_create_sketch
   int sketch_options[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   double sketch_values[3] = {0.01, 3.5, 1.0};
+  std::map<int, Nx_link_source> links;
 };
 
 // The feature's properties after the common two.
@@ -49,7 +61,7 @@ enum { nx_flag_tool = 1 };
 enum {
   nx_s_plane = 2,  // r9 X axis, Y axis, origin
   nx_s_geometry,   // l  the curves and points of the sketch
-  nx_s_state       // i2 status (1 not evaluated .. 4 over constrained), open degrees of freedom
+  nx_s_state       // i2 status (1 not evaluated .. 5 inconsistently constrained), open degrees of freedom
 };
 // A sketch dimension or geometric constraint.
 enum {
@@ -110,6 +122,11 @@ int nx_check_feature_kinds(const Store& store, const Store_object& object);
 void nx_features_to_store(Nx_part& part);
 // The sketches of a part evaluated afresh (UF_MODL_update, nx_sketches.cpp).
 void nx_sketches_update(Nx_part& part);
+// Linked bodies (nx_linked_bodies.cpp): the source of a new associative
+// link recorded; on UF_MODL_update each link whose source changed takes
+// the source's body again.
+void nx_link_record(Nx_part& part, int feature, const Nx_part& source, int source_body);
+void nx_links_update(Nx_part& part);
 
 // Trimmed extrusions (nx_extrusion_trim.cpp).  The planes of the trim's
 // faces as data (their count, then point and unit normal each, part

@@ -1,14 +1,14 @@
 // Sketches of the NX Open layer: the sketch objects, their geometry,
-// dimensions and geometric constraints, and their status by degrees of
-// freedom (uf_sketches.h).
+// dimensions and geometric constraints; an update solves them
+// (nx_sketch_solver.cpp, uf_sketches.h).
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <numeric>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_sketch_solver.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_sketches.h"
@@ -47,72 +47,11 @@ std::vector<Vec> ends(const Nx_part& part, int local) {
   return {arc_point(part, o, v[0]), arc_point(part, o, v[1])};
 }
 
-int own_freedoms(const Nx_part& part, int local) {
-  const Store_object& o = *object_of(part, local);
-  if (o.type == nx_point) return 2;
-  if (o.type == nx_line) return 4;
-  return ends(part, local).empty() ? 3 : 5;
-}
-
-// The freedoms each geometric constraint takes (uf_sketches.h).
-int constraint_freedoms(const Nx_part& part, const Store_object& c, const std::vector<int>& geometry) {
-  const auto& v = c.properties[nx_c_values].ints;
-  if (v[0] == 1) return 1;
-  switch (v[1]) {
-    case 1: {
-      int taken = 0;
-      for (std::size_t k = 2; k + 2 < v.size(); k += 3)
-        taken += v[k + 1] != 0 ? 2 : own_freedoms(part, geometry[static_cast<std::size_t>(v[k])]);
-      return taken;
-    }
-    case 6:
-    case 12:
-    case 13:
-    case 15:
-    case 32: return 2;
-    case 33: return 3;
-    default: return 1;
-  }
-}
-
-// The constraints and dimensions of a sketch (store tags, in tag order).
-std::vector<int> constraints_of(const Nx_part& part, int sketch) {
-  std::vector<int> found;
-  for (int user : store_users(part.store, sketch))
-    if (object_of(part, user)->type == nx_sketch_constraint) found.push_back(user);
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
-}
-
-// The open degrees of freedom of a sketch.
-int open_freedoms(const Nx_part& part, int sketch) {
-  const std::vector<int>& geometry = object_of(part, sketch)->properties[nx_s_geometry].ints;
-  int open = 0;
-  std::vector<Vec> places;
-  for (int g : geometry) {
-    open += own_freedoms(part, g);
-    for (const Vec& p : ends(part, g)) places.push_back(p);
-  }
-  // Joined ends share a place.
-  std::vector<std::size_t> group(places.size());
-  std::iota(group.begin(), group.end(), 0);
-  for (std::size_t a = 0; a < places.size(); ++a)
-    for (std::size_t b = 0; b < a; ++b)
-      if (group[b] == b && distance(places[a], places[b]) < 1e-6) {
-        group[a] = b;
-        open -= 2;
-        break;
-      }
-  for (int c : constraints_of(part, sketch)) open -= constraint_freedoms(part, *object_of(part, c), geometry);
-  return open;
-}
-
+// The sketch solved (nx_sketch_solver.cpp) and its status kept.
 void evaluate(Nx_part& part, int sketch) {
-  const int open = open_freedoms(part, sketch);
-  const int status = open > 0 ? UF_SKET_under_constrained : open == 0 ? UF_SKET_well_constrained : UF_SKET_over_constrained;
+  const Nx_sketch_solve solved = nx_solve_sketch(part, sketch);
   Store_object o = *object_of(part, sketch);
-  o.properties[nx_s_state].ints = {status, open};
+  o.properties[nx_s_state].ints = {solved.status, solved.open};
   nx_replace(part, sketch, std::move(o));
 }
 

@@ -150,8 +150,14 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
 // assembly context (from_part_occ a part occurrence under the work part's
 // root; object_in_part and to_part_occ are not read) as an object of the
 // work part; a body of that occurrence's part copied into the work part
-// through it: the "LINKED_BODY" feature (associative is kept, not
-// followed: the copy does not change with its source).
+// through it: the "LINKED_BODY" feature.  An associative link follows its
+// source: after a change of the source body (a feature on it in its own
+// part), UF_MODL_update in the link's part gives the link the source's
+// body again through the same transform (the link's body keeps its tag;
+// its faces and edges are new).  It follows while both parts are in the
+// session (a link read from a part file keeps its body as saved); a link
+// whose body later features have changed keeps its body, as does a link
+// whose source is gone (nx_linked_bodies.cpp).
 int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform);
 int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature);
 
@@ -221,8 +227,10 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
 // An edge blend of edges of one solid body whose radius may run along each
 // edge: per edge its points, each a radius text at a parameter (0 at the
 // edge's start, 1 at its end; one point: a constant radius; more: rising
-// from 0 to 1, the radius in between as Open CASCADE's fillet builder
-// takes it through them).  options must be 0; the tolerance (0 or more)
+// from 0 to 1; two: the radius running straight between them, each
+// section square to the edge a circular arc of the radius there; three or
+// more: the radius in between as Open CASCADE's fillet builder takes it
+// through them).  options must be 0; the tolerance (0 or more)
 // and the edges' names are not read.  The feature is "EDGE_BLEND"; a blend
 // the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
 struct UF_MODL_blend_point_t {
@@ -292,7 +300,9 @@ int UF_MODL_reorder_feature(tag_t target, uf_list_p_t features, int method);
 int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
-// other expressions follow); UF_MODL_update re-evaluates the sketches.
+// other expressions follow); UF_MODL_update brings the work part's
+// associative linked bodies up to their sources (above) and solves its
+// sketches again at their dimensions' new values (uf_sketches.h).
 int UF_MODL_edit_exp(const char* expression);
 int UF_MODL_rename_exp(const char* old_name, const char* new_name);
 int UF_MODL_update();

@@ -1,23 +1,26 @@
 #pragma once
 // Sketches of the work part: a plane, the points, lines and arcs added to
 // it, its dimensions (each with its expression) and geometric constraints,
-// and its status from the degrees of freedom left open.  A sketch has a
+// and its status from the solve (below).  A sketch has a
 // feature "SKETCH(n)" in the feature list.  Between
 // UF_SKET_initialize_sketch and UF_SKET_terminate_sketch one sketch is
-// active.  The layer solves nothing: the geometry stays where it was made,
-// and the status counts freedoms.
-//
-// Degrees of freedom (chosen): a point 2, a line 4, an arc 5 (a whole
-// circle 3); ends of the sketch's curves and its points that coincide
-// (within 1e-6 part units) share one place: 2 fewer for each end joined to
-// another.  Each dimension takes 1.  Geometric constraints take: fixed 2 on
-// a vertex, else the object's own count; horizontal, vertical, parallel,
-// perpendicular, equal length, equal radius, constant length, constant
-// angle, point on curve, tangent, point on string, slope, associative trim
-// and offset 1; collinear, concentric, mirror, midpoint and uniform scale
-// 2; non-uniform scale 3.  Status: 1 not evaluated (made, not yet
-// updated), 2 under constrained (freedoms left), 3 well constrained (none),
-// 4 over constrained (more taken than there were).
+// active.  UF_SKET_update_sketch (and UF_MODL_update, for every sketch of
+// the work part) solves the sketch as the sketcher does: a geometric
+// constraint solver moves its points, lines and arcs, in the sketch's
+// plane, onto its dimensions (at their expressions' values) and geometric
+// constraints; ends of the sketch's curves and its points that coincide
+// (within 1e-6 part units) stay together.  Status after the update: 2
+// under constrained (freedoms left: the count the solver gives; a point 2,
+// a line 4, an arc 5, a whole circle 3, less what joined ends and each
+// constraint take), 3 well constrained, 4 over constrained (a constraint
+// redundant, whether consistent or not: nothing moves), 5 inconsistently
+// constrained (no solution found: nothing moves); 1 not evaluated before
+// the first update, and for a sketch the solver cannot take, left as it
+// was: an arc out of the sketch's plane, a dimension to a point of
+// tangency, the mirror, point on string, slope, scale, associative trim
+// and offset constraints, a tangency of curves that share no end, an
+// equal length other than of lines or a line and an arc, a constant length
+// of an arc.  The freedoms asked for are 0 unless under constrained.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -26,7 +29,8 @@ enum {
   UF_SKET_not_evaluated = 1,
   UF_SKET_under_constrained = 2,
   UF_SKET_well_constrained = 3,
-  UF_SKET_over_constrained = 4
+  UF_SKET_over_constrained = 4,
+  UF_SKET_inconsistently_constrained = 5
 };
 
 // A datum of a dimension: the object and which point of it (1 an end or

@@ -52,8 +52,10 @@ void OFFFAS(const int* body, const int* faces, const double* distance, int* ifai
 // edge: edges a tag list of edges of the body; for edge k, n_points[k]
 // points of the law, taken in turn from parameters and radii: one point a
 // constant radius, else parameters rising from 0 (the kernel edge's start)
-// to 1 (its end), the radius in between as Open CASCADE's fillet builder
-// takes it through the points (metres, each above the resolution).
+// to 1 (its end); two points a radius running straight from the one to the
+// other (the blend's section square to the edge a circular arc of the
+// radius there), more the radius in between as Open CASCADE's fillet
+// builder takes it through the points (metres, each above the resolution).
 // Result and refusals as for BLENDS.
 void BLENDV(const int* body, const int* edges, const int* n_points, const double* parameters, const double* radii,
             int* ifail);

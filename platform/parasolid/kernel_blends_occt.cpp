@@ -185,6 +185,9 @@ int thicken(int sheet, double offset, int* made) {
   return write_result(result, shape, origins_of(maker, shape), made);
 }
 
+// The points at which a straight radius law is handed to the fillet builder.
+constexpr int straight_law_points = 41;
+
 // A round whose radius runs through the points of each edge (its
 // parameter from 0 at the kernel edge's start to 1 at its end).
 int variable_blend(int body, const std::vector<int>& edges, const std::vector<std::vector<std::pair<double, double>>>& laws,
@@ -197,6 +200,21 @@ int variable_blend(int body, const std::vector<int>& edges, const std::vector<st
     const bool along = shape.along.count(edges[k]) == 0 || shape.along.at(edges[k]);
     if (law.size() == 1) {
       fillet.Add(law[0].second, shape.edges.at(edges[k]));
+      continue;
+    }
+    // Two points: the radius runs straight from the one to the other.  The
+    // builder's own laws through two points (and its law objects, which
+    // this version refuses) do not run straight: the straight law is given
+    // at many points along it, which the builder's interpolation then
+    // follows closely (the volume within 1e-6 of the straight law's).
+    if (law.size() == 2) {
+      const double r0 = along ? law[0].second : law[1].second, r1 = along ? law[1].second : law[0].second;
+      TColgp_Array1OfPnt2d line(1, straight_law_points);
+      for (int i = 0; i < straight_law_points; ++i) {
+        const double t = static_cast<double>(i) / (straight_law_points - 1);
+        line.SetValue(i + 1, gp_Pnt2d(t, r0 + (r1 - r0) * t));
+      }
+      fillet.Add(line, shape.edges.at(edges[k]));
       continue;
     }
     TColgp_Array1OfPnt2d points(1, static_cast<int>(law.size()));

@@ -146,19 +146,16 @@ TEST_F(Edge_features_test, MadeOnTheBlock) {
   }
 }
 
-// A radius running from 2 to 4 along the edge: the layer approximates the
-// running radius through Open CASCADE's law between the two points (to
-// 2e-3 of the body's volume, as it documents), not the straight one; here
-// the loss comes within 1 % of that of a straight law.
-TEST_F(Edge_features_test, RunningRadiusApproximatedByTheLayer) {
+// A radius running straight from 2 to 4 along the edge: the body's volume
+// is that of the straight law's sections, (1 - pi / 4) r^2, to 1e-6.
+TEST_F(Edge_features_test, RunningRadiusRunsStraightAlongTheEdge) {
   const tag_t body = nx_block({0, 0, 0}, {W, D, H});
   tag_t feature = NULL_TAG;
   ASSERT_EQ(create_fillet_ug(b.block(), variable_fillet(edges({kTopFront}), {{2, 0}, {4, 1}}), {body}, &row, &feature),
             0)
       << progress_text();
   const double loss = (1 - kPi / 4) * W * (2 * 2 + 2 * 4 + 4 * 4) / 3.0;
-  EXPECT_NEAR(kBlock - placed::volume_of(body), loss, 1e-2 * loss);
-  EXPECT_NEAR(placed::volume_of(body), kBlock - loss, 2e-3 * kBlock);
+  EXPECT_NEAR(placed::volume_of(body), kBlock - loss, 1e-6 * (kBlock - loss));
   EXPECT_EQ(row.fillets_ok, 1);
 }
 

@@ -1,6 +1,7 @@
 // The NX writer's sketches: GCO SKETCH entities made as NX sketches with
 // their geometry, then completed with their dimensions (tied to the GCO
-// expressions) and geometric constraints, and the status the layer gives.
+// expressions) and geometric constraints, solved by the layer, and the
+// status it gives.
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -441,6 +442,10 @@ TEST_F(SketchDimensionsTest, ADimensionsExpressionTakesTheGcoNameOrRefersToIt) {
     const std::string name = left, value = right;
     UF_free(left);
     UF_free(right);
+    // The update solved the sketch: the side drawn 30 wide is now 32.
+    UF_CURVE_line_t side{};
+    ASSERT_EQ(UF_CURVE_ask_line_data(static_cast<tag_t>(b[sides[0]].tg_id), &side), 0);
+    EXPECT_NEAR(std::fabs(side.end_point[0] - side.start_point[0]), 32, 1e-9);
     if (!c.referred) {
       EXPECT_EQ(name, "width");
       EXPECT_EQ(value, "32");

@@ -594,6 +594,91 @@ TEST_F(Nx_test, ALinkedBodyComesThroughTheComponentsTransform) {
       << "a body of the part itself";
 }
 
+struct Link_case {
+  const char* name;
+  bool associative;
+  bool changed_later;  // the link's body cut by a feature in the link's part
+  bool follows;
+};
+
+// A hole cut in the linked block of the component's part shows in an
+// associative link after the update, placed by the link's transform (the
+// same volume and the same moved centre); a link not associative, or
+// changed by a feature of its own since, keeps its body.  An update with
+// the source as it was leaves the link's faces as they were.
+TEST_F(Nx_test, AnAssociativeLinkFollowsAnEditOfItsSource) {
+  const Link_case cases[] = {
+      {"associative", true, false, true},
+      {"not associative", false, false, false},
+      {"changed in its own part", true, true, false},
+  };
+  for (const Link_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    tag_t child = NULL_TAG;
+    ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+    const tag_t source = block({0, 0, 0}, 10, 20, 30);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+    tag_t instance = NULL_TAG;
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "C1", origin, axes, -1, &instance, &status),
+              0);
+    UF_PART_free_load_status(&status);
+    const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+    tag_t xform = NULL_TAG, linked = NULL_TAG;
+    ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+    ASSERT_EQ(UF_WAVE_create_linked_body(body_of(source), xform, part, c.associative, &linked), 0);
+    const tag_t link_body = body_of(linked);
+    double kept = 6000;
+    if (c.changed_later) {
+      ASSERT_NE(cylinder({95, 3, -1}, {0, 0, 1}, 32, 4, UF_NEGATIVE), NULL_TAG);
+      kept -= 120 * M_PI;
+    }
+    // Nothing changed at the source: the update keeps the link's faces.
+    auto faces_of = [](tag_t body) {
+      uf_list_p_t list = nullptr;
+      std::vector<tag_t> faces;
+      int n = 0;
+      if (UF_MODL_ask_body_faces(body, &list) != 0 || UF_MODL_ask_list_count(list, &n) != 0) return faces;
+      for (int k = 0; k < n; ++k) {
+        tag_t face = NULL_TAG;
+        UF_MODL_ask_list_item(list, k, &face);
+        faces.push_back(face);
+      }
+      UF_MODL_delete_list(&list);
+      return faces;
+    };
+    const std::vector<tag_t> before = faces_of(link_body);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(link_body), before);
+    // A hole off the block's middle, through its height, in the child.
+    ASSERT_EQ(UF_PART_set_display_part(child), 0);
+    ASSERT_NE(cylinder({2, 3, -1}, {0, 0, 1}, 32, 2, UF_NEGATIVE), NULL_TAG);
+    Vec source_centre;
+    const double source_volume = volume(body_of(source), &source_centre);
+    ASSERT_NEAR(source_volume, 6000 - 30 * M_PI, 1e-6);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    Vec centre;
+    EXPECT_NEAR(volume(link_body, &centre), kept, 1e-6) << "not before the update";
+    ASSERT_EQ(UF_MODL_update(), 0);
+    ASSERT_EQ(body_of(linked), link_body) << "the link keeps its body";
+    const double now = volume(link_body, &centre);
+    if (c.follows) {
+      EXPECT_NEAR(now, source_volume, 1e-6);
+      // (x, y, z) placed at (100 - y, x, z).
+      EXPECT_NEAR(centre[0], 100 - source_centre[1], 1e-9);
+      EXPECT_NEAR(centre[1], source_centre[0], 1e-9);
+      EXPECT_NEAR(centre[2], source_centre[2], 1e-9);
+      EXPECT_EQ(faults(link_body), 0);
+    } else {
+      EXPECT_NEAR(now, kept, 1e-6);
+    }
+  }
+}
+
 TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
   const tag_t plate = block({0, 0, 0}, 10, 10, 10);
   const tag_t pin = cylinder({5, 5, -1}, {0, 0, 1}, 12, 4);
@@ -940,10 +1025,12 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
     std::vector<UF_MODL_blend_point_t> points;
     int status;
     double removed;    // per edge, of 30 long
-    double tolerance;  // relative: a radius that runs is approximated by the builder's surface
+    double tolerance;  // relative
   } cases[] = {
       {"constant", {{"2", 0}}, 0, (4 - pi) * 30, 1e-9},
-      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * 13 / 3, 2e-3},
+      // Straight from r0 to r1: sections of (1 - pi / 4) r^2 along 30.
+      {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * (1 + 3 + 9) / 3.0, 1e-6},
+      {"falling", {{"3", 0}, {"1.5", 1}}, 0, (1 - pi / 4) * 30 * (9 + 4.5 + 2.25) / 3.0, 1e-6},
       {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
   };

@@ -1,7 +1,9 @@
 // Sketches of the NX Open layer: geometry taken in, dimensions with their
-// expressions, geometric constraints and the status by open freedoms.
+// expressions, geometric constraints, the solve and the status it gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,10 +28,11 @@ class Nx_sketch_test : public Nx_test {
   void SetUp() override {
     Nx_test::SetUp();
     const double corners[5][3] = {{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}};
+    const double skew[5][3] = {{0, 0, 0}, {30, 0, 0}, {32, 23, 0}, {-1, 18, 0}, {0, 0, 0}};
     for (int k = 0; k < 4; ++k) {
       UF_CURVE_line_t l;
-      std::memcpy(l.start_point, corners[k], sizeof l.start_point);
-      std::memcpy(l.end_point, corners[k + 1], sizeof l.end_point);
+      std::memcpy(l.start_point, skewed ? skew[k] : corners[k], sizeof l.start_point);
+      std::memcpy(l.end_point, skewed ? skew[k + 1] : corners[k + 1], sizeof l.end_point);
       ASSERT_EQ(UF_CURVE_create_line(&l, &lines[k]), 0);
     }
     ASSERT_EQ(UF_SKET_initialize_sketch("RECT", &sketch), 0);
@@ -71,6 +74,7 @@ class Nx_sketch_test : public Nx_test {
   }
   tag_t lines[4] = {};
   tag_t sketch = NULL_TAG;
+  bool skewed = false;  // the top corners off the rectangle, at (32, 23) and (-1, 18)
 };
 
 std::string expression_string(tag_t e) {
@@ -204,6 +208,212 @@ TEST_F(Nx_sketch_test, TheSketchFeatureMovesToTheEndOfTheFeatureList) {
   EXPECT_EQ(next, feature);
   ASSERT_EQ(UF_MODL_ask_next_feature(feature, &next), 0);
   EXPECT_EQ(next, NULL_TAG);
+}
+
+// The dimension's expression set to the value through its name.
+void edit_dimension(tag_t sketch, tag_t dimension, double value) {
+  int type = 0, n = 0;
+  tag_t expression = NULL_TAG;
+  UF_SKET_dim_object_t* objects = nullptr;
+  double origin[3];
+  ASSERT_EQ(UF_SKET_read_dimensional_constraint(sketch, dimension, &type, &expression, &n, &objects, origin), 0);
+  UF_free(objects);
+  const std::string text = expression_string(expression);
+  char number[32];
+  std::snprintf(number, sizeof number, "%.17g", value);
+  const std::string edit = text.substr(0, text.find('=')) + "=" + number;
+  ASSERT_EQ(UF_MODL_edit_exp(edit.c_str()), 0);
+}
+
+UF_CURVE_line_t line_data(tag_t line) {
+  UF_CURVE_line_t l{};
+  EXPECT_EQ(UF_CURVE_ask_line_data(line, &l), 0);
+  return l;
+}
+
+void expect_near_point(const double* p, double x, double y) {
+  EXPECT_NEAR(p[0], x, 1e-9);
+  EXPECT_NEAR(p[1], y, 1e-9);
+  EXPECT_EQ(p[2], 0);
+}
+
+// The well-constrained rectangle's width and height edited: the update
+// solves the sketch, the fixed corner stays, the sides follow and stay
+// joined, level and upright.
+TEST_F(Nx_sketch_test, AnEditedDimensionMovesTheSolvedGeometry) {
+  constrain_well();
+  tag_t width = NULL_TAG, height = NULL_TAG;
+  for (tag_t object = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_sketch_constraint_type, &object) == 0 && object != NULL_TAG;) {
+    int type = 0, n = 0;
+    tag_t expression = NULL_TAG;
+    UF_SKET_dim_object_t* objects = nullptr;
+    double origin[3];
+    if (UF_SKET_read_dimensional_constraint(sketch, object, &type, &expression, &n, &objects, origin) != 0) continue;
+    UF_free(objects);
+    (type == 19 ? width : height) = object;
+  }
+  ASSERT_NE(width, NULL_TAG);
+  ASSERT_NE(height, NULL_TAG);
+  ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+  edit_dimension(sketch, width, 25);
+  edit_dimension(sketch, height, 12);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  int open = -1;
+  EXPECT_EQ(status(&open), UF_SKET_well_constrained);
+  EXPECT_EQ(open, 0);
+  const double corners[5][2] = {{0, 0}, {25, 0}, {25, 12}, {0, 12}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const UF_CURVE_line_t l = line_data(lines[k]);
+    expect_near_point(l.start_point, corners[k][0], corners[k][1]);
+    expect_near_point(l.end_point, corners[k + 1][0], corners[k + 1][1]);
+  }
+}
+
+struct Solve_case {
+  const char* name;
+  int type;       // the dimension added to the well-constrained rectangle less its height
+  int datums;     // 1: on the line; 2: the first datum an end of line 0, the second of line 2
+  int line;       // the line of a one-datum dimension
+  double value;   // set through its expression
+  int status;
+  double height;  // the rectangle's height after the solve (20: unmoved)
+};
+
+// The rectangle's height given by other dimensions, each solved to its
+// value; a distance that no geometry can have is inconsistent, nothing
+// moves.
+TEST_F(Nx_sketch_test, EachDimensionKindIsSolvedToItsValue) {
+  const Solve_case cases[] = {
+      {"vertical", 20, 1, 3, 7, UF_SKET_well_constrained, 7},
+      {"length", 21, 1, 1, 9, UF_SKET_well_constrained, 9},
+      {"point to point", 21, 2, 0, std::sqrt(25.0 * 25 + 14 * 14), UF_SKET_well_constrained, 14},
+      {"perpendicular", 22, 2, 0, 11, UF_SKET_well_constrained, 11},
+      {"negative length", 21, 1, 1, -4, UF_SKET_inconsistently_constrained, 20},
+  };
+  for (const Solve_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    geometric(2, lines[0]);
+    geometric(2, lines[2]);
+    geometric(3, lines[1]);
+    geometric(3, lines[3]);
+    const tag_t width = dimension(19, lines[0]);
+    geometric(1, lines[0], 1);
+    tag_t dim = NULL_TAG;
+    if (c.datums == 1) {
+      dim = dimension(c.type, lines[c.line]);
+    } else {
+      // From line 0's start to the far corner (line 2's start), or from
+      // line 0 to that corner.
+      UF_SKET_dim_object_t d[2] = {{lines[0], 1, 0}, {lines[2], 1, 0}};
+      const double origin[3] = {0, 0, 0};
+      ASSERT_EQ(UF_SKET_create_dimensional_constraint(sketch, c.type, 2, d, origin, &dim), 0);
+    }
+    ASSERT_NE(dim, NULL_TAG);
+    edit_dimension(sketch, width, 25);
+    edit_dimension(sketch, dim, c.value);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    int open = -1;
+    EXPECT_EQ(status(&open), c.status);
+    EXPECT_EQ(open, 0);
+    const double w = c.status == UF_SKET_well_constrained ? 25 : 30;
+    const UF_CURVE_line_t right = line_data(lines[1]), top = line_data(lines[2]);
+    expect_near_point(right.start_point, w, 0);
+    expect_near_point(right.end_point, w, c.height);
+    expect_near_point(top.end_point, 0, c.height);
+  }
+}
+
+// A sketch out of line (a skewed quadrilateral) is pulled onto its
+// constraints; over constrained by a height that disagrees, nothing moves.
+TEST_F(Nx_sketch_test, TheSolveStraightensGeometryAndRefusesConflicts) {
+  for (bool conflict : {false, true}) {
+    SCOPED_TRACE(conflict ? "conflicting" : "straightened");
+    TearDown();
+    skewed = true;
+    SetUp();
+    constrain_well();
+    if (conflict) edit_dimension(sketch, dimension(20, lines[3]), 15);
+    ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+    int open = -1;
+    EXPECT_EQ(status(&open), conflict ? UF_SKET_over_constrained : UF_SKET_well_constrained);
+    const UF_CURVE_line_t top = line_data(lines[2]);
+    if (conflict) {
+      expect_near_point(top.start_point, 32, 23);
+      expect_near_point(top.end_point, -1, 18);
+    } else {
+      // The width and height as measured when dimensioned: 30 and 23.
+      expect_near_point(top.start_point, 30, 23);
+      expect_near_point(top.end_point, 0, 23);
+    }
+  }
+}
+
+// Arcs: a circle's radius and a quarter arc tangent to the line it ends,
+// both solved; the freedoms left counted; a mirror constraint, which the
+// solver cannot take, leaves the sketch not evaluated.
+TEST_F(Nx_sketch_test, ArcsAreSolvedAndWhatCannotBeSolvedIsNotEvaluated) {
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  tag_t matrix = NULL_TAG;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
+  const UF_CURVE_arc_t circle_data = {matrix, 0, 2 * M_PI, {50, 50, 0}, 5};
+  const UF_CURVE_arc_t quarter_data = {matrix, -M_PI / 2, 0, {100, 10, 0}, 10};  // from (100, 0) to (110, 10)
+  tag_t circle = NULL_TAG, quarter = NULL_TAG, base = NULL_TAG, arcs = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&circle_data, &circle), 0);
+  ASSERT_EQ(UF_CURVE_create_arc(&quarter_data, &quarter), 0);
+  const UF_CURVE_line_t base_data = {{80, 0, 0}, {100, 0, 0}};
+  ASSERT_EQ(UF_CURVE_create_line(&base_data, &base), 0);
+  ASSERT_EQ(UF_SKET_initialize_sketch("ARCS", &arcs), 0);
+  ASSERT_EQ(UF_SKET_create_sketch("ARCS", 2, plane, nullptr, nullptr, 0, &arcs), 0);
+  const tag_t objects[3] = {circle, quarter, base};
+  ASSERT_EQ(UF_SKET_add_objects(arcs, 3, objects), 0);
+  sketch = arcs;
+  // Circle: centre fixed, radius 5 -> 8.
+  geometric(1, circle, 3);
+  UF_SKET_dim_object_t d = {circle, 2, 0};
+  const double origin[3] = {0, 0, 0};
+  tag_t radius = NULL_TAG;
+  ASSERT_EQ(UF_SKET_create_dimensional_constraint(sketch, 17, 1, &d, origin, &radius), 0);
+  // The line fixed and level; the quarter tangent to it at their shared
+  // end with radius 10 -> 4.
+  geometric(1, base);
+  UF_SKET_con_geom_t tangent[2] = {{quarter, 0, 0, 0, {0, 0, 0}, 0}, {base, 0, 0, 0, {0, 0, 0}, 0}};
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(UF_SKET_create_geometric_constraint(sketch, 16, 2, tangent, &made), 0);
+  d = {quarter, 2, 0};
+  tag_t bend = NULL_TAG;
+  ASSERT_EQ(UF_SKET_create_dimensional_constraint(sketch, 17, 1, &d, origin, &bend), 0);
+  edit_dimension(sketch, radius, 8);
+  edit_dimension(sketch, bend, 4);
+  ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+  int open = -1;
+  // The quarter's far end (2) is free on its circle: 1 freedom.
+  EXPECT_EQ(status(&open), UF_SKET_under_constrained);
+  EXPECT_EQ(open, 1);
+  UF_CURVE_arc_t a{};
+  ASSERT_EQ(UF_CURVE_ask_arc_data(circle, &a), 0);
+  EXPECT_NEAR(a.radius, 8, 1e-9);
+  EXPECT_NEAR(a.arc_center[0], 50, 1e-9);
+  EXPECT_NEAR(a.end_angle - a.start_angle, 2 * M_PI, 1e-12);
+  ASSERT_EQ(UF_CURVE_ask_arc_data(quarter, &a), 0);
+  EXPECT_NEAR(a.radius, 4, 1e-9);
+  // Tangent at (100, 0) to the level line: the centre straight above it.
+  EXPECT_NEAR(a.arc_center[0], 100, 1e-9);
+  EXPECT_NEAR(a.arc_center[1], 4, 1e-9);
+  EXPECT_NEAR(a.arc_center[1] + a.radius * std::sin(a.start_angle), 0, 1e-9);
+  EXPECT_NEAR(a.arc_center[0] + a.radius * std::cos(a.start_angle), 100, 1e-9);
+  // A mirror: not evaluated, nothing moves.
+  UF_SKET_con_geom_t mirror[3] = {{circle, 0, 0, 0, {0, 0, 0}, 0}, {quarter, 0, 0, 0, {0, 0, 0}, 0},
+                                  {base, 0, 0, 0, {0, 0, 0}, 0}};
+  ASSERT_EQ(UF_SKET_create_geometric_constraint(sketch, 13, 3, mirror, &made), 0);
+  edit_dimension(sketch, radius, 9);
+  ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+  EXPECT_EQ(status(&open), UF_SKET_not_evaluated);
+  ASSERT_EQ(UF_CURVE_ask_arc_data(circle, &a), 0);
+  EXPECT_NEAR(a.radius, 8, 1e-9);
 }
 
 }  // namespace
