@@ -12,6 +12,16 @@
 // no arrow form (it is left out).
 bool terminator_code(int type, int sub_type, int& code, double& size_factor);
 
+// The length on the sheet of an arrow element's head at size 1: an arrow
+// of size s reads back with a head s times as long, so a symbol of length
+// L in a view of scale k is written with the size k L / kArrowHeadLength.
+constexpr double kArrowHeadLength = 5.0;
+
+// Whether a dimension or hatch line is left out: one no longer than the
+// limit is, with the warning "Warning dimension line length < %f" when it
+// has a length at all (a line whose two ends meet draws nothing).
+bool dimension_line_left_out(const double start[2], const double end[2], double limit);
+
 // The DIMENSION2 of a slot into the current view.  `scale` is 1 for a
 // dimension of the drawing and the view's scale for one of a view.  0, or
 // the first failure of its elements (each reported on the progress

@@ -124,10 +124,7 @@ int graphics_item(const Gco_dim_graphics& item, int layer, int override_colour, 
   if (item.sub_type == 0) {
     const Gco_line2d& l = item.dim_graphics.dim_line;
     const double s[2] = {l.start.x, l.start.y}, e[2] = {l.end.x, l.end.y};
-    if (std::hypot(e[0] - s[0], e[1] - s[1]) <= min_length) {
-      log_warning("Warning dimension line length < %f\n", min_length);
-      return 0;
-    }
+    if (dimension_line_left_out(s, e, min_length)) return 0;
     const int rc = add_line_item(s, true, e, true, style, list);
     if (rc != 0) log_error(own_text, "Error create dimension line failed\n");
     added = rc == 0;
@@ -328,10 +325,7 @@ int xhatch_to_symbol_geometry(GCO_block_struct& block, int gco_id, double& cx, d
   for (int k = 0; h.lines && k < h.nlines; ++k) {
     if (!h.lines[k]) continue;
     const double s[2] = {h.lines[k]->start.x, h.lines[k]->start.y}, e[2] = {h.lines[k]->end.x, h.lines[k]->end.y};
-    if (std::hypot(e[0] - s[0], e[1] - s[1]) <= min_length) {
-      log_warning("Warning dimension line length < %f\n", min_length);
-      continue;
-    }
+    if (dimension_line_left_out(s, e, min_length)) continue;
     status = add_line_item(s, true, e, true, style, list);
     if (status != 0) log_error(own_text, "Error create dimension line failed\n");
     else slot.tg_id = map_catia_tgid(gco_id, -9999);
