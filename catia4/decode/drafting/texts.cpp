@@ -101,10 +101,7 @@ bool piece_string(const std::string& chars, const char* font_name, int& divisor,
 
 namespace {
 
-// The sizes of a text element are those on the sheet; in a view of scale
-// k the text's own sizes (in the view, as its origin) are 1/k of them.
-int dr_cat_text(int model, int element, double view_angle, double view_scale, int colour, DIMENSION2* d) {
-  const double to_view = view_scale > 0 ? 1 / view_scale : 1;
+int dr_cat_text(int model, int element, double view_angle, int colour, DIMENSION2* d) {
   Gco_char_block2* t = create_dimension2_text(0);
   if (t == nullptr) {
     log_warning("Warning: mallocing memory for text\n");
@@ -138,8 +135,6 @@ int dr_cat_text(int model, int element, double view_angle, double view_scale, in
     Catia4_subtext p;
     // A piece that cannot be read is left out.
     if (cirdts(model, element, l, p) != 0) continue;
-    p.height *= to_view;
-    p.width *= to_view;
     Gco_dim2_stxt* s = create_dimension2_stxt(0);
     if (s == nullptr) break;
     const double A = readable_angle(p.angle);
@@ -221,7 +216,7 @@ Gco_dim2_term_symbol* open_arrow(int colour, double angle, double x, double y) {
 
 int dr_cat_note(int model, int element, double view_angle, double view_scale, int colour, DIMENSION2* d) {
   if (debug_at(20)) log_debug("Debug: in dr_cat_note \n");
-  const int rc = dr_cat_text(model, element, view_angle, view_scale, colour, d);
+  const int rc = dr_cat_text(model, element, view_angle, colour, d);
   if (rc != 0) return rc;
   double left[2], right[2], ends[510][2];
   int nl = 0, nr = 0;
@@ -363,7 +358,7 @@ int dr_cat_text_element(int model, int element, int layer, char usage, double vi
       break;
     case 1:
       if (debug_at(4)) log_debug("Debug: Text processed\n");
-      rc = dr_cat_text(model, element, view_angle, view_scale, colour, d);
+      rc = dr_cat_text(model, element, view_angle, colour, d);
       break;
     case 2: log_warning("Warning: v3 G.D.&T. FEATURE text not processed\n"); break;
     case 3: log_warning("Warning: v3 DATUM TARGET text not processed\n"); break;
