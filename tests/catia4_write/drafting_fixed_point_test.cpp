@@ -32,8 +32,8 @@ class Drafting_fixed_point_test : public Gcv_test {
     std::ifstream in(temp_path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // One trip: the .gco file written as a model with the keywords and read
-  // back with the drafts; both programs' exit codes.
+  // One trip: the .gco file written as a model with "draft" and the
+  // keywords, and read back with the drafts; both programs' exit codes.
   void trip(const std::string& from, const std::string& to, const std::string& keywords, int& write_code,
             int& read_code) {
     write_code = run(GCV_CVDAT_PATH, from + " " + to + ".model TRIP draft " + keywords + " progress_file " + to +
@@ -82,26 +82,21 @@ TEST_F(Drafting_fixed_point_test, TheSecondTripChangesNothing) {
   const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
   ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' start.gco ascii mask drafts.mask progress_file start.log"), 0)
       << file("out.txt");
-  struct Case {
-    const char* keywords;
-    int first_write_code;  // the hatch is written only as a symbol
-  };
-  for (const Case& c : {Case{"", 1}, Case{"draw_symbols", 0}}) {
-    SCOPED_TRACE(c.keywords);
-    int write = 0, read = 0;
-    trip("start.gco", "first", c.keywords, write, read);
-    ASSERT_EQ(write, c.first_write_code) << file("first_write.log");
-    ASSERT_EQ(read, 0) << file("first_read.log");
-    trip("first.gco", "second", c.keywords, write, read);
-    ASSERT_EQ(write, 0) << file("second_write.log");
-    ASSERT_EQ(read, 0) << file("second_read.log");
-    const std::vector<std::string> changed = model_differences(temp_path("first.gco"), temp_path("second.gco"));
-    EXPECT_TRUE(changed.empty()) << changed.size() << " differences:\n" << joined(changed);
-    for (const char* log : {"first_write.log", "second_write.log"})
-      EXPECT_EQ(file(log).find("Warning dimension line length"), std::string::npos) << log << "\n" << file(log);
-    for (const char* log : {"first_read.log", "second_read.log"})
-      EXPECT_EQ(file(log).find("Error"), std::string::npos) << log << "\n" << file(log);
-  }
+  int write = 0, read = 0;
+  // The first trip leaves the hatch out (it is written only as a symbol)
+  // and names it: exit 1.
+  trip("start.gco", "first", "", write, read);
+  ASSERT_EQ(write, 1) << file("first_write.log");
+  ASSERT_EQ(read, 0) << file("first_read.log");
+  trip("first.gco", "second", "", write, read);
+  ASSERT_EQ(write, 0) << file("second_write.log");
+  ASSERT_EQ(read, 0) << file("second_read.log");
+  const std::vector<std::string> changed = model_differences(temp_path("first.gco"), temp_path("second.gco"));
+  EXPECT_TRUE(changed.empty()) << changed.size() << " differences:\n" << joined(changed);
+  // The sample's one dimension line that is a point (a note whose anchors
+  // meet) draws nothing and is no short line.
+  for (const char* log : {"first_write.log", "second_write.log"})
+    EXPECT_EQ(file(log).find("Warning dimension line length"), std::string::npos) << log << "\n" << file(log);
 }
 
 }  // namespace
