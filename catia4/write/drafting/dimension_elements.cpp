@@ -17,9 +17,8 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The shaft of a draw arrow: an arrow dimension (as an arrow element reads
-// back) holds one terminator symbol at the end of its one line, which the
-// arrow element draws itself.  -1 for any other dimension or symbol.
+}  // namespace
+
 int draw_arrow_shaft(const DIMENSION2& dim, const Gco_dim2_term_symbol& t) {
   if (dim.dim_type != 21 || dim.nsymbols != 1 || dim.ngraphics != 1 || !dim.graphics || !dim.graphics[0]) return -1;
   const Gco_dim_graphics& g = *dim.graphics[0];
@@ -29,8 +28,6 @@ int draw_arrow_shaft(const DIMENSION2& dim, const Gco_dim2_term_symbol& t) {
   if (std::hypot(t.position.x - l.end.x, t.position.y - l.end.y) > 1e-9 * (1 + reach)) return -1;
   return 0;
 }
-
-}  // namespace
 
 bool dimension_line_left_out(const double start[2], const double end[2], double limit) {
   const double length = std::hypot(end[0] - start[0], end[1] - start[1]);
