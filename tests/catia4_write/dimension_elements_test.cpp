@@ -15,6 +15,7 @@
 #include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/dimension2_builder.h"
@@ -158,6 +159,32 @@ TEST_P(Dimension_elements_test, ADrawArrowGoesBackAsItsOneArrowElement) {
     if (c.entries == 4u) {
       EXPECT_EQ(e[3].type, 81);
     }
+  }
+}
+
+// A dimension line no longer than 0.001 is left out; it is warned of only
+// when it has a length at all (a line whose ends meet draws nothing).
+TEST_P(Dimension_elements_test, OnlyAShortLineWithALengthIsWarnedOf) {
+  struct Case {
+    double length;
+    std::size_t entries;  // written: the line or nothing
+    bool warned;
+  };
+  open_progress();
+  progress_switches.warnings = 1;
+  for (const Case& c : {Case{0, 0u, false}, Case{0.0005, 0u, true}, Case{0.0009, 0u, true}, Case{0.002, 1u, false}}) {
+    SCOPED_TRACE(c.length);
+    const std::size_t before = progress_text().size();
+    Test_block b;
+    DIMENSION2* d = empty_dimension();
+    Dim2_style style;
+    style.colour = 0;
+    add_dim2_line(d, 1, Gco_xy{4, 5}, Gco_xy{4 + c.length, 5}, style);
+    const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'v'});
+    const int first = writer_state().entry_position;
+    EXPECT_EQ(wr_dim_catia(*b.block(), id, 1.0), 0);
+    EXPECT_EQ(entries_from(first).size(), c.entries);
+    EXPECT_EQ(progress_text().find("Warning dimension line length < 0.001000", before) != std::string::npos, c.warned);
   }
 }
 

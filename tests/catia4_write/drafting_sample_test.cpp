@@ -191,9 +191,8 @@ double angle_apart(double a, double b) {
 // (loose, or with "draw_symbols" exploded from the dimension's symbol),
 // each sub-text of a loose dimension as a text of its characters, and
 // with "draw_symbols" the hatch's boundary as the lines of its symbol;
-// without "draw_symbols" no hatch is written.  (The model read does not
-// explode the texts of a symbol: those are checked field by field in the
-// symbol tests.)
+// without "draw_symbols" no hatch is written.  (The texts of a symbol are
+// checked field by field in the symbol tests.)
 TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
   for (int symbols : {0, 1, 2}) {
     SCOPED_TRACE(symbols);
@@ -275,10 +274,11 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
       EXPECT_TRUE(names.empty());
       continue;
     }
-    // The symbols with lines: of the draw arrow, the note and two of the
-    // dimensions (the angle's is of arcs) and of the hatch ("SYM " and the
-    // counter); every dimension here is one in either mode.
-    EXPECT_EQ(names.size(), 5u);
+    // The symbols with lines: of the note and two of the dimensions (the
+    // angle's is of arcs) and of the hatch ("SYM " and the counter); the
+    // draw arrow's symbol is its one arrow item, whose shaft its line was;
+    // every dimension here is one in either mode.
+    EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(name.rfind("SYM", 0), 0u);
     ASSERT_EQ(static_cast<int>(lines.size()), h.ngraphics);
     for (int g = 0; g < h.ngraphics; ++g) {

@@ -13,6 +13,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/write/records/colours.h"
 #include "catia4/write/session/model_session.h"
+#include "catia4/write/drafting/dimension_elements.h"
 #include "catia4/write/drafting/symbol_elements.h"
 #include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
@@ -216,7 +217,8 @@ DIMENSION2* symbol_dimension(int type, int sub_type, Gco_xy at, double angle, do
 }
 
 // Terminator symbols in a symbol: a closed arrow as an arrow item from its
-// tail, sized by the scale; a filled dot as five circles added to the
+// tail, sized to read back with its length (a symbol's items read back at
+// the symbol's own scale, so the view's does not enter); a filled dot as five circles added to the
 // dimension and drawn as arcs; an X as two diagonal lines.
 TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
   Test_block b;
@@ -235,7 +237,7 @@ TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
   EXPECT_NEAR(real(v + 8), 3, 1e-12);
   EXPECT_NEAR(real(v + 16), 3 * 3.141592653589793 / 2, 1e-12);
   EXPECT_NEAR(real(v + 24), 3, 1e-12);
-  EXPECT_NEAR(real(v + 32), 2, 1e-12);
+  EXPECT_NEAR(real(v + 32), 3 / kArrowHeadLength, 1e-12);
   list.clear();
   ASSERT_EQ(dim_to_symbol_geometry(*b.block(), dot, 1.0, cx, cy, r, list), 0);
   const DIMENSION2& d = *static_cast<const DIMENSION2*>(b[dot].entity);

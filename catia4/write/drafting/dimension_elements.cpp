@@ -129,9 +129,7 @@ int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale) {
       const Gco_line2d& l = item->dim_graphics.dim_line;
       const double s[2] = {l.start.x, l.start.y}, e[2] = {l.end.x, l.end.y};
       const double limit = 0.001 / unit;
-      if (std::hypot(e[0] - s[0], e[1] - s[1]) <= limit) {
-        continue;
-      }
+      if (dimension_line_left_out(s, e, limit)) continue;
       const int rc = write_2d_line_element(s, true, e, true, element);
       if (rc != 0) {
         log_error(own_text, "Error create dimension line failed\n");
