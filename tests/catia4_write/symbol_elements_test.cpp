@@ -263,9 +263,10 @@ TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
 }
 
 // Texts in a symbol: a text item (type 98, subtype 1) with the table of its
-// six blocks and the font number and factors in its characters block; two
-// sub-texts of one line and font joined by a blank, unless
-// VX_DONT_CONCAT_STXT is set.  A dimension of nothing gives no symbol.
+// six blocks and the font number and factors in its characters block (the
+// text's own sizes, sheet sizes, in a view of scale 2 too); two sub-texts
+// of one line and font joined by a blank, unless VX_DONT_CONCAT_STXT is
+// set.  A dimension of nothing gives no symbol.
 TEST_P(Symbol_records_test, TextsBecomeTextItemsJoinedOnTheirLine) {
   Test_block b;
   for (bool apart : {false, true}) {
@@ -283,7 +284,7 @@ TEST_P(Symbol_records_test, TextsBecomeTextItemsJoinedOnTheirLine) {
     const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'd'});
     double cx = 0, cy = 0, r = 0;
     Symbol_list list;
-    ASSERT_EQ(dim_to_symbol_geometry(*b.block(), id, 1.0, cx, cy, r, list), 0);
+    ASSERT_EQ(dim_to_symbol_geometry(*b.block(), id, 2.0, cx, cy, r, list), 0);
     const auto items = items_of(list);
     ASSERT_EQ(items.size(), apart ? 2u : 1u);
     const unsigned char* item = list.data() + items[0][2];
