@@ -196,6 +196,7 @@ int wr_drawing_catia(int drawing, GCO_block_struct& block, int count, Drawing_vi
     // The start draft and its view stand for the drawing and its view.
     const Model_view start = writer_state().views.front();
     slots[drawing].tg_id = map_catia_tgid(drawing, start.data_position);
+    if (run_settings.validate) add_map_element(slots[drawing].tg_id, start.data_position);
     table.push_back({drawing, d.number, start.number, start.data_position});
     append_view_rows(block, count, d, table);
     table[1][2] = start.number;
