@@ -15,6 +15,7 @@
 #include "catia4/write/records/writer_state.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/dimension2_builder.h"
@@ -113,11 +114,78 @@ TEST_P(Dimension_elements_test, AClosedArrowIsTwoHiddenPointsAndItsArrow) {
   EXPECT_EQ(e[2].type, 100);
   EXPECT_EQ(e[2].subtype, 11);
   const std::vector<double> arrow = values(e[2].data, 5);
-  const double expected[5] = {13, 0, kPi, 3, 1};
+  // The size: the symbol's length over the head length of an arrow of
+  // size 1 (3 / 5), so that the arrow reads back with the symbol's length.
+  const double expected[5] = {13, 0, kPi, 3, 3 / kArrowHeadLength};
   for (int k = 0; k < 5; ++k) EXPECT_NEAR(arrow[static_cast<std::size_t>(k)], expected[k], 1e-12) << k;
   // The line the arrow does not draw, on the dimension's layer.
   EXPECT_EQ(e[3].type, 81);
   EXPECT_EQ(writer_state().element_layer, 3);
+}
+
+// A draw arrow as the reader makes it of an arrow element (its one symbol
+// at the end of its one line) goes back as that one element: in a view of
+// scale 2 its tail lies the shaft's sheet length (twice its length in the
+// view) behind the tip, its size gives back the symbol's length, and the
+// shaft is not written again as a line.  A symbol at the line's start is
+// no draw arrow: its line is written.
+TEST_P(Dimension_elements_test, ADrawArrowGoesBackAsItsOneArrowElement) {
+  struct Case {
+    Gco_xy symbol_at;
+    std::size_t entries;
+    double arrow[5];
+  };
+  const Case cases[] = {{Gco_xy{15, 20}, 3u, {10, 20, 0, 5, 1}}, {Gco_xy{12.5, 20}, 4u, {10, 20, 0, 2.5, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol_at.x);
+    Test_block b;
+    DIMENSION2* d = empty_dimension();
+    Dim2_style style;
+    style.colour = 0;
+    add_dim2_line(d, 10, Gco_xy{12.5, 20}, Gco_xy{15, 20}, style);
+    const int k = add_dim2_arrow(d, 0, c.symbol_at, 180, 1, style);
+    d->term_symbols[k]->type = 1;
+    d->term_symbols[k]->sub_type = 3;
+    d->term_symbols[k]->length = 2.5;
+    const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'v'});
+    const int first = writer_state().entry_position;
+    ASSERT_EQ(wr_dim_catia(*b.block(), id, 2.0), 0);
+    const std::vector<Written> e = entries_from(first);
+    ASSERT_EQ(e.size(), c.entries);
+    ASSERT_EQ(e[2].type, 100);
+    EXPECT_EQ(e[2].subtype, 12);
+    const std::vector<double> arrow = values(e[2].data, 5);
+    for (int v = 0; v < 5; ++v) EXPECT_NEAR(arrow[static_cast<std::size_t>(v)], c.arrow[v], 1e-12) << v;
+    if (c.entries == 4u) {
+      EXPECT_EQ(e[3].type, 81);
+    }
+  }
+}
+
+// A dimension line no longer than 0.001 is left out; it is warned of only
+// when it has a length at all (a line whose ends meet draws nothing).
+TEST_P(Dimension_elements_test, OnlyAShortLineWithALengthIsWarnedOf) {
+  struct Case {
+    double length;
+    std::size_t entries;  // written: the line or nothing
+    bool warned;
+  };
+  open_progress();
+  progress_switches.warnings = 1;
+  for (const Case& c : {Case{0, 0u, false}, Case{0.0005, 0u, true}, Case{0.0009, 0u, true}, Case{0.002, 1u, false}}) {
+    SCOPED_TRACE(c.length);
+    const std::size_t before = progress_text().size();
+    Test_block b;
+    DIMENSION2* d = empty_dimension();
+    Dim2_style style;
+    style.colour = 0;
+    add_dim2_line(d, 1, Gco_xy{4, 5}, Gco_xy{4 + c.length, 5}, style);
+    const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'v'});
+    const int first = writer_state().entry_position;
+    EXPECT_EQ(wr_dim_catia(*b.block(), id, 1.0), 0);
+    EXPECT_EQ(entries_from(first).size(), c.entries);
+    EXPECT_EQ(progress_text().find("Warning dimension line length < 0.001000", before) != std::string::npos, c.warned);
+  }
 }
 
 // Terminator codes and arrow sizes: dots at a quarter, the view's scale,
@@ -132,15 +200,15 @@ TEST_P(Dimension_elements_test, TerminatorCodesAndSizesFollowTheSymbol) {
     double size;
   };
   const Case cases[] = {
-      {1, 2, 3, 1, 1, false, 11, 1},        {1, 3, 3, 1, 1, false, 12, 1},
-      {1, 4, 3, 1, 1, false, 16, 1},        {1, 1, 3, 1, 1, false, 15, 1},
-      {2, 0, 3, 1, 1, false, 22, 1},        {3, 0, 4, 1, 1, false, 19, 4.0 / 3 * 0.25},
-      {4, 2, 3, 1, 1, false, 17, 1},        {4, 3, 3, 1, 1, false, 19, 1},
-      {4, 5, 3, 1, 1, false, 20, 1},        {4, 1, 3, 1, 1, false, 18, 1},
-      {5, 3, 3, 1, 1, false, 14, 1},        {5, 2, 3, 1, 1, false, 13, 1},
-      {6, 0, 3, 1, 1, false, 21, 1},        {7, 0, 3, 1, 1, false, 22, 1},
-      {1, 2, 3, 2, 1, false, 11, 2},        {1, 2, 3, 1, 25.4, true, 11, 25.4},
-      {1, 2, 3, 1, 25.4, false, 11, 1},     {0, 0, 3, 1, 1, false, 0, 0},
+      {1, 2, 3, 1, 1, false, 11, 0.6},        {1, 3, 3, 1, 1, false, 12, 0.6},
+      {1, 4, 3, 1, 1, false, 16, 0.6},        {1, 1, 3, 1, 1, false, 15, 0.6},
+      {2, 0, 3, 1, 1, false, 22, 0.6},        {3, 0, 4, 1, 1, false, 19, 4.0 / 5 * 0.25},
+      {4, 2, 3, 1, 1, false, 17, 0.6},        {4, 3, 3, 1, 1, false, 19, 0.6},
+      {4, 5, 3, 1, 1, false, 20, 0.6},        {4, 1, 3, 1, 1, false, 18, 0.6},
+      {5, 3, 3, 1, 1, false, 14, 0.6},        {5, 2, 3, 1, 1, false, 13, 0.6},
+      {6, 0, 3, 1, 1, false, 21, 0.6},        {7, 0, 3, 1, 1, false, 22, 0.6},
+      {1, 2, 3, 2, 1, false, 11, 2 * 0.6},        {1, 2, 3, 1, 25.4, true, 11, 25.4 * 0.6},
+      {1, 2, 3, 1, 25.4, false, 11, 0.6},     {0, 0, 3, 1, 1, false, 0, 0},
       {8, 0, 3, 1, 1, false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -152,6 +152,68 @@ TEST_F(Draft_test, DrawingsReadBackAsDraftsWithTheirViews) {
   free_gco_block(&read);
 }
 
+// The views of a drawing read from a written draft.
+std::vector<std::string> view_names(const GCO_block_struct& read, const char* drawing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < read.num_ents; ++i) {
+    const HEntity_definition& s = read.gco_data[i];
+    if (!s.header || s.header->entity_type != GCO_DRAWING) continue;
+    const DRAWING& d = *static_cast<const DRAWING*>(s.entity);
+    if (std::strcmp(d.name, drawing) != 0) continue;
+    for (int k = 0; k < d.view_count; ++k) {
+      const VIEW* v = read_view(read, d.view_ids[k]);
+      names.push_back(v && v->name ? v->name : "?");
+    }
+  }
+  return names;
+}
+
+// Written again, a drawing read from a written draft keeps its views: the
+// draft's own view and background view it begins with (unturned, at scale
+// 1, showing no model geometry, "*VU" names) stand for the two the new
+// draft makes.  Once the first of them shows the model geometry it is a
+// view of the drawing's own, and the new draft has two views more.
+TEST_F(Draft_test, ADrawingReadFromADraftKeepsItsViewsWhenWrittenAgain) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    Test_block b;
+    c4w::add_design(b);
+    c4w::add_point(b, {1, 2, 3});
+    add_view(b, {"FRONT", 3, 0.5, {100, 50}, 0, {10, 20, 200, 150}, {}}, 70, 30);
+    add_drawing(b, "SHEET_A", 5, {30}, 70);
+    c4rt::Options options;
+    options.drafts = true;
+    GCO_block_struct first{nullptr, 0, 0, 1}, second{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("first.model"), options, first), 0);
+    const std::vector<std::string> names = view_names(first, "SHEET_A");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind("*VU", 0), 0u);
+    EXPECT_EQ(names[1].rfind("*VU", 0), 0u);
+    EXPECT_EQ(names[2], "FRONT");
+    if (shown) {
+      for (int i = 0; i < first.num_ents; ++i) {
+        HEntity_definition& s = first.gco_data[i];
+        if (!s.header || s.header->entity_type != GCO_VIEW || !s.attributes) continue;
+        if (names[0] != static_cast<const VIEW*>(s.entity)->name) continue;
+        for (int k = 0; k < s.attributes->count; ++k) {
+          ATTRIBUTE_ITEM& item = s.attributes->items[k];
+          if (item.code == 1 && item.nvalues >= 2 && item.values[1].mask)
+            std::memset(item.values[1].mask, 0xFF, static_cast<std::size_t>((item.values[0].i + 8) / 8));
+        }
+      }
+    }
+    ASSERT_EQ(c4rt::write_and_read(first, temp_path("second.model"), options, second), 0);
+    const std::vector<std::string> again = view_names(second, "SHEET_A");
+    if (shown) {
+      EXPECT_EQ(again.size(), 5u);
+    } else {
+      EXPECT_EQ(again, names);
+    }
+    free_gco_block(&first);
+    free_gco_block(&second);
+  }
+}
+
 TEST_F(Draft_test, ViewsListedTwiceAreWrittenTwiceAndMissingDrawingsAreLeftOut) {
   Test_block b;
   c4w::add_design(b);

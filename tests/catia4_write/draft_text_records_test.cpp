@@ -189,8 +189,9 @@ std::vector<std::pair<int, int>> records_from(int position) {
 }
 
 // A note of two lines: the first line's run one pitch above the text's
-// origin, the second's one pitch below it, each of its height; the
-// height scaled by the dimension's scale.
+// origin, the second's one pitch below it, each of its height; in a view
+// of scale 2 the height stays the text's own (a sheet size, as it reads
+// back), like its pitch.
 TEST_P(Draft_text_records_test, ANoteOfTwoLinesIsPlacedLineByLine) {
   begin(1);
   Test_block b;
@@ -224,7 +225,7 @@ TEST_P(Draft_text_records_test, ANoteOfTwoLinesIsPlacedLineByLine) {
     EXPECT_EQ(as_read(text), texts[k]);
     Text_params p;
     ASSERT_EQ(get_text_params(el, 0, 1, p), 0);
-    EXPECT_NEAR(p.height, 7, 1e-5);
+    EXPECT_NEAR(p.height, 3.5, 1e-5);
     EXPECT_EQ(p.graphism_name, "CHR_DSUS");
   }
 }

@@ -134,13 +134,14 @@ class Drafting_round_trip : public Catia4_write_test {
 // Each drawing comes back as a draft of its name holding its own view, the
 // background view and its views in block order; each view with its
 // name, scale, placement, orientation, clipping box and layer mask (its
-// angle turned into its rows and its translation its origin's); and the
-// start draft of every written model besides.
+// angle turned into its rows and its translation its origin's).  The
+// sample's "*DRAFT", the start draft of the model that it was written as,
+// goes into the start draft every written model holds.
 TEST_F(Drafting_round_trip, DrawingsComeBackAsDraftsOfTheirViews) {
   read_sample();
   trip(0);
   ASSERT_GT(count_of(first_, GCO_DRAWING), 1);
-  int drawings = 0, views = 0;
+  int drawings = 0, views = 0, start_drafts = 0;
   for (int d = 0; d < first_.num_ents; ++d) {
     const HEntity_definition& s = first_.gco_data[d];
     if (!live(s, GCO_DRAWING)) continue;
@@ -155,6 +156,15 @@ TEST_F(Drafting_round_trip, DrawingsComeBackAsDraftsOfTheirViews) {
     ASSERT_NE(draft, nullptr);
     const DRAWING& back = *static_cast<const DRAWING*>(draft->entity);
     EXPECT_EQ(std::string(back.name), draft_name_of(drawing.name, drawing.number));
+    if (std::string(drawing.name) == "*DRAFT") {
+      // The sample's start draft goes into the start draft of the model,
+      // its view the start view.
+      ++start_drafts;
+      ASSERT_EQ(back.view_count, 1);
+      EXPECT_EQ(back.view_ids[0], s.tg_id);
+      views += drawing.view_count;
+      continue;
+    }
     ASSERT_EQ(back.view_count, drawing.view_count + 2);
     EXPECT_EQ(back.view_ids[0], s.tg_id);
     // Field by field, its number (the read's counter) and views aside.
@@ -198,16 +208,17 @@ TEST_F(Drafting_round_trip, DrawingsComeBackAsDraftsOfTheirViews) {
       EXPECT_EQ(r->header->visible, vs.header->visible);
     }
   }
-  EXPECT_EQ(count_of(second_, GCO_DRAWING), drawings + 1);
-  EXPECT_EQ(count_of(second_, GCO_VIEW), count_of(first_, GCO_VIEW) + 1 + 2 * drawings);
+  EXPECT_EQ(start_drafts, 1);
+  EXPECT_EQ(count_of(second_, GCO_DRAWING), drawings);
+  EXPECT_EQ(count_of(second_, GCO_VIEW), count_of(first_, GCO_VIEW) + 2 * (drawings - start_drafts));
   EXPECT_EQ(views, count_of(first_, GCO_VIEW));
 }
 
 // A loose dimension comes back as the elements its writer makes: per
 // terminator symbol two hidden points and an arrow at its tip, of the
-// shape its code reads as, of 5/3 of its length; per sub-text a text of
-// its characters at its height in the view's scale; per graphics line
-// or arc that no symbol draws a line or arc of the view.  The counts of
+// shape its code reads as, of its length; per sub-text a text of its
+// characters at its height; per graphics line or arc that no symbol draws
+// (a draw arrow's line is its arrow's shaft) a line or arc of the view.  The counts of
 // drawing entities after the trip are those the elements make.
 TEST_F(Drafting_round_trip, LooseDimensionsComeBackAsTheirArrowsTextsLinesAndArcs) {
   read_sample();
@@ -227,7 +238,6 @@ TEST_F(Drafting_round_trip, LooseDimensionsComeBackAsTheirArrowsTextsLinesAndArc
     SCOPED_TRACE(testing::Message() << "dimension " << i);
     const VIEW* view = view_numbered(first_, s.header->realm_id);
     ASSERT_NE(view, nullptr);
-    const double scale = view->scale.x;
     std::vector<char> drawn(static_cast<std::size_t>(d.ngraphics), 0);
     for (int k = 0; k < d.nsymbols; ++k) {
       const Gco_dim2_term_symbol& t = *d.term_symbols[k];
@@ -235,6 +245,10 @@ TEST_F(Drafting_round_trip, LooseDimensionsComeBackAsTheirArrowsTextsLinesAndArc
       const int code = terminator_code(t.type, t.sub_type, factor);
       if (code == 0) continue;
       for (int g = 0; g < t.ngraphics; ++g) drawn[static_cast<std::size_t>(t.graphics[g])] = 1;
+      if (d.dim_type == 21 && d.nsymbols == 1 && d.ngraphics == 1 && d.graphics[0]->sub_type == 0 &&
+          std::hypot(d.graphics[0]->dim_graphics.dim_line.end.x - t.position.x,
+                     d.graphics[0]->dim_graphics.dim_line.end.y - t.position.y) < 1e-9)
+        drawn[0] = 1;
       ++arrows;
       int found = 0;
       for (const HEntity_definition* r : back) {
@@ -250,7 +264,7 @@ TEST_F(Drafting_round_trip, LooseDimensionsComeBackAsTheirArrowsTextsLinesAndArc
         if (shape.second != 0) {
           EXPECT_EQ(u.sub_type, shape.second);
         }
-        EXPECT_NEAR(u.length, 5 * factor * t.length / 3, 1e-5 * t.length);
+        EXPECT_NEAR(u.length, factor * t.length, 1e-5 * t.length);
         EXPECT_EQ(r->header->layer_number, s.header->layer_number);
         EXPECT_EQ(name_of(view_numbered(second_, r->header->realm_id)), name_of(view));
       }
@@ -273,7 +287,7 @@ TEST_F(Drafting_round_trip, LooseDimensionsComeBackAsTheirArrowsTextsLinesAndArc
           const DIMENSION2& e = *static_cast<const DIMENSION2*>(r->entity);
           if (e.dim_type != 9 || e.ntext != 1 || e.text[0]->nstxt != 1 || characters_of(*e.text[0]->stxt[0]) != chars)
             continue;
-          if (std::fabs(e.text[0]->stxt[0]->params.height - st.params.height * scale) > 1e-5) continue;
+          if (std::fabs(e.text[0]->stxt[0]->params.height - st.params.height) > 1e-5) continue;
           ++found;
           EXPECT_EQ(r->header->layer_number, s.header->layer_number);
         }

@@ -191,9 +191,9 @@ double angle_apart(double a, double b) {
 // (loose, or with "draw_symbols" exploded from the dimension's symbol),
 // each sub-text of a loose dimension as a text of its characters, and
 // with "draw_symbols" the hatch's boundary as the lines of its symbol;
-// without "draw_symbols" no hatch is written.  (The model read does not
-// explode the texts of a symbol: those are checked field by field in the
-// symbol tests.)
+// without "draw_symbols" no hatch is written.  A symbol's texts come back
+// as texts of the exploded symbol, the sub-texts of one line joined (field
+// by field in the symbol tests).
 TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
   for (int symbols : {0, 1, 2}) {
     SCOPED_TRACE(symbols);
@@ -238,15 +238,19 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
           const std::string chars = characters_of(*d.text[k]->stxt[j]);
           ++texts;
           SCOPED_TRACE(chars);
-          int found = 0;
+          int found = 0, within = 0;
           for (const HEntity_definition* r : back) {
             const DIMENSION2& e = *static_cast<const DIMENSION2*>(r->entity);
-            if (e.dim_type == 9 && e.ntext == 1 && e.text[0]->nstxt == 1 && characters_of(*e.text[0]->stxt[0]) == chars)
-              ++found;
+            if (e.dim_type != 9 || e.ntext != 1 || e.text[0]->nstxt != 1) continue;
+            const std::string read = characters_of(*e.text[0]->stxt[0]);
+            if (read == chars) ++found;
+            if (read.find(chars) != std::string::npos && (symbols == 0 || dsym_of(*r).rfind("SYM", 0) == 0)) ++within;
           }
           if (symbols == 0) {
             EXPECT_GE(found, 1);
           }
+          // In a symbol the sub-texts of one line are one text.
+          EXPECT_GE(within, 1);
         }
     }
     // Two draw arrows and the seven of the three dimensions; the note's two
@@ -275,10 +279,11 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
       EXPECT_TRUE(names.empty());
       continue;
     }
-    // The symbols with lines: of the draw arrow, the note and two of the
-    // dimensions (the angle's is of arcs) and of the hatch ("SYM " and the
-    // counter); every dimension here is one in either mode.
-    EXPECT_EQ(names.size(), 5u);
+    // The symbols with lines: of the note and two of the dimensions (the
+    // angle's is of arcs) and of the hatch ("SYM " and the counter); the
+    // draw arrow's symbol is its one arrow item, whose shaft its line was;
+    // every dimension here is one in either mode.
+    EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(name.rfind("SYM", 0), 0u);
     ASSERT_EQ(static_cast<int>(lines.size()), h.ngraphics);
     for (int g = 0; g < h.ngraphics; ++g) {

@@ -13,6 +13,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/write/records/colours.h"
 #include "catia4/write/session/model_session.h"
+#include "catia4/write/drafting/dimension_elements.h"
 #include "catia4/write/drafting/symbol_elements.h"
 #include "catia4/write/records/writer_state.h"
 #include "gco/model/attributes.h"
@@ -216,7 +217,8 @@ DIMENSION2* symbol_dimension(int type, int sub_type, Gco_xy at, double angle, do
 }
 
 // Terminator symbols in a symbol: a closed arrow as an arrow item from its
-// tail, sized by the scale; a filled dot as five circles added to the
+// tail, sized to read back with its length (a symbol's items read back at
+// the symbol's own scale, so the view's does not enter); a filled dot as five circles added to the
 // dimension and drawn as arcs; an X as two diagonal lines.
 TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
   Test_block b;
@@ -235,7 +237,7 @@ TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
   EXPECT_NEAR(real(v + 8), 3, 1e-12);
   EXPECT_NEAR(real(v + 16), 3 * 3.141592653589793 / 2, 1e-12);
   EXPECT_NEAR(real(v + 24), 3, 1e-12);
-  EXPECT_NEAR(real(v + 32), 2, 1e-12);
+  EXPECT_NEAR(real(v + 32), 3 / kArrowHeadLength, 1e-12);
   list.clear();
   ASSERT_EQ(dim_to_symbol_geometry(*b.block(), dot, 1.0, cx, cy, r, list), 0);
   const DIMENSION2& d = *static_cast<const DIMENSION2*>(b[dot].entity);
@@ -261,9 +263,10 @@ TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
 }
 
 // Texts in a symbol: a text item (type 98, subtype 1) with the table of its
-// six blocks and the font number and factors in its characters block; two
-// sub-texts of one line and font joined by a blank, unless
-// VX_DONT_CONCAT_STXT is set.  A dimension of nothing gives no symbol.
+// six blocks and the font number and factors in its characters block (the
+// text's own sizes, sheet sizes, in a view of scale 2 too); two sub-texts
+// of one line and font joined by a blank, unless VX_DONT_CONCAT_STXT is
+// set.  A dimension of nothing gives no symbol.
 TEST_P(Symbol_records_test, TextsBecomeTextItemsJoinedOnTheirLine) {
   Test_block b;
   for (bool apart : {false, true}) {
@@ -281,7 +284,7 @@ TEST_P(Symbol_records_test, TextsBecomeTextItemsJoinedOnTheirLine) {
     const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'd'});
     double cx = 0, cy = 0, r = 0;
     Symbol_list list;
-    ASSERT_EQ(dim_to_symbol_geometry(*b.block(), id, 1.0, cx, cy, r, list), 0);
+    ASSERT_EQ(dim_to_symbol_geometry(*b.block(), id, 2.0, cx, cy, r, list), 0);
     const auto items = items_of(list);
     ASSERT_EQ(items.size(), apart ? 2u : 1u);
     const unsigned char* item = list.data() + items[0][2];

@@ -13,6 +13,7 @@
 #include "catia4/decode/drafting/records/annotation_counts.h"
 #include "catia4/file/colour_modes.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
 #include "catia4/file/reader_state.h"
 #include "gco/model/entity_header.h"
 #include "runtime/core/progress.h"
@@ -43,7 +44,12 @@ void gyratp(int, int element, int& type, int& subtype, int& error) {
   const int address = annotation_address(element);
   const int entry = element > 0 ? read_data_pointer(address) : -1;
   if (entry < 0) return;
-  const int kind = get_element_type_at(entry);
+  // An annotation of a symbol being exploded is held by the element cursor:
+  // the element named is the symbol's definition, the annotation's kind the
+  // held one's.
+  int held_bytes = 0, held_subtype = 0;
+  const bool held = element_cursor_record(kType98, held_bytes, held_subtype) != nullptr;
+  const int kind = held ? kType98 : get_element_type_at(entry);
   if (kind != kType98 && kind != kType95 && kind != kType133) return;
   int flag = 0;
   if (ann_record160_flag(address, flag) != 0) return;

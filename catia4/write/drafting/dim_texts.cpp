@@ -95,7 +95,7 @@ int text_justification_code(const Gco_char_block2& text, int& horizontal, int& v
   return horizontal + vertical;
 }
 
-int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& graphics_written, double scale) {
+int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& graphics_written, double) {
   if (!block.gco_data || gco_id < 0 || gco_id >= block.num_ents) return 0;
   HEntity_definition& slot = block.gco_data[gco_id];
   DIMENSION2* dim = static_cast<DIMENSION2*>(slot.entity);
@@ -198,7 +198,9 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
           log_error(own_text, "Error Dependant graphism text amend failed\n");
           fail(TEXT_ELEMENT_FAILED);
         }
-        const double H = p.height * scale * (special_graphism(run.graphism) && sub->frame ? 0.75 : 1);
+        // A text's sizes are those on the sheet, in a view too (as the
+        // reader gives them): the view's scale does not change them.
+        const double H = p.height * (special_graphism(run.graphism) && sub->frame ? 0.75 : 1);
         if (amend_text_height_and_font(element, run.graphism, p.font_id, H) != 0) {
           log_error(own_text, "Error text amend failed\n");
           fail(TEXT_ELEMENT_FAILED);

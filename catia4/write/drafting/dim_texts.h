@@ -40,7 +40,8 @@ void place_text_run(Text_pen& p, bool absolute, int nline, int nlines, double D,
 
 // The texts of the DIMENSION2 of a slot.  `graphics_written` holds one flag
 // per graphics item of the record: the items of frames and scores that the
-// texts leave out are set to 0.  `scale` multiplies the text heights.  The
+// texts leave out are set to 0.  Text sizes are sheet sizes: the view's
+// `scale` leaves them as they are (the reader gives them so).  The
 // sub-text origins of the record are normalised first, mirrored texts
 // turned half round and characters no font holds made blanks in the
 // record.  0, or the first failure (TEXT_ELEMENT_FAILED for an element

@@ -19,6 +19,23 @@ constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 
+int draw_arrow_shaft(const DIMENSION2& dim, const Gco_dim2_term_symbol& t) {
+  if (dim.dim_type != 21 || dim.nsymbols != 1 || dim.ngraphics != 1 || !dim.graphics || !dim.graphics[0]) return -1;
+  const Gco_dim_graphics& g = *dim.graphics[0];
+  if (g.sub_type != 0 || t.assoc_graphics != 0) return -1;
+  const Gco_line2d& l = g.dim_graphics.dim_line;
+  const double reach = std::hypot(l.end.x - l.start.x, l.end.y - l.start.y);
+  if (std::hypot(t.position.x - l.end.x, t.position.y - l.end.y) > 1e-9 * (1 + reach)) return -1;
+  return 0;
+}
+
+bool dimension_line_left_out(const double start[2], const double end[2], double limit) {
+  const double length = std::hypot(end[0] - start[0], end[1] - start[1]);
+  if (length > limit) return false;
+  if (length > 0) log_warning("Warning dimension line length < %f\n", limit);
+  return true;
+}
+
 bool terminator_code(int type, int sub_type, int& code, double& size_factor) {
   size_factor = 1;
   switch (type) {
@@ -56,7 +73,16 @@ int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale) {
     if (!t || !terminator_code(t->type, t->sub_type, code, factor)) continue;
     const double a = t->angle * kPi / 180;
     const double A[2] = {t->position.x, t->position.y};
-    const double B[2] = {A[0] + t->length * std::cos(a), A[1] + t->length * std::sin(a)};
+    double B[2] = {A[0] + t->length * std::cos(a), A[1] + t->length * std::sin(a)};
+    // A draw arrow goes back as the one arrow element it came from: its
+    // tail at the start of its shaft, the shaft's length on the sheet (the
+    // view's scale times its length in the view).
+    const int shaft = draw_arrow_shaft(*dim, *t);
+    if (shaft >= 0) {
+      const Gco_line2d& l = dim->graphics[shaft]->dim_graphics.dim_line;
+      B[0] = A[0] + scale * (l.start.x - A[0]);
+      B[1] = A[1] + scale * (l.start.y - A[1]);
+    }
     int points[2] = {0, 0};
     bool made = true;
     for (int p = 0; p < 2 && made; ++p) {
@@ -71,7 +97,9 @@ int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale) {
       }
     }
     if (!made) continue;
-    double size = factor * scale * t->length / 3;
+    // The size scales the arrow head, whose length at size 1 is
+    // kArrowHeadLength on the sheet.
+    double size = factor * scale * t->length / kArrowHeadLength;
     if (settings.kyv_options) size *= unit;
     int arrow = 0;
     const int rc = write_arrow_element(points[1], points[0], size, code, true, arrow);
@@ -90,6 +118,7 @@ int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale) {
     for (int g = 0; t->graphics && g < t->ngraphics; ++g)
       if (t->graphics[g] >= 0 && t->graphics[g] < static_cast<int>(flags.size()))
         flags[static_cast<std::size_t>(t->graphics[g])] = 0;
+    if (shaft >= 0) flags[static_cast<std::size_t>(shaft)] = 0;
   }
   fail(wr_dim_text_catia(block, gco_id, flags, scale));
   for (int g = 0; dim->graphics && g < dim->ngraphics; ++g) {
@@ -100,10 +129,7 @@ int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale) {
       const Gco_line2d& l = item->dim_graphics.dim_line;
       const double s[2] = {l.start.x, l.start.y}, e[2] = {l.end.x, l.end.y};
       const double limit = 0.001 / unit;
-      if (std::hypot(e[0] - s[0], e[1] - s[1]) <= limit) {
-        log_warning("Warning dimension line length < %f\n", limit);
-        continue;
-      }
+      if (dimension_line_left_out(s, e, limit)) continue;
       const int rc = write_2d_line_element(s, true, e, true, element);
       if (rc != 0) {
         log_error(own_text, "Error create dimension line failed\n");

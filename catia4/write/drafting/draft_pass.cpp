@@ -1,6 +1,8 @@
 #include "catia4/write/drafting/draft_pass.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "catia4/write/drafting/draft_elements.h"
@@ -28,6 +30,69 @@ bool drawing_passes(const HEntity_definition& slot) {
 double drawing_factor(const DRAWING& d) {
   const double units = run_settings.units != 0 ? run_settings.units : 1.0;
   return d.units / units;
+}
+
+// The name of the draft every written model starts with (its start draft,
+// whose one view is the start view).
+constexpr const char* kStartDraftName = "*DRAFT";
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * (1 + std::fabs(a) + std::fabs(b)); }
+
+// A view as a draft's frame reads back: its own view, its background view
+// or the start view.  The writer makes these itself, so a drawing read from
+// a written draft holds them beside its real views: they show no model
+// geometry, are unturned, at scale 1, not moved, and carry the system's
+// "*VU" names.
+bool is_frame_view(const HEntity_definition& slot) {
+  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_VIEW) return false;
+  const VIEW& v = *static_cast<const VIEW*>(slot.entity);
+  if (v.name == nullptr || std::strncmp(v.name, "*VU", 3) != 0) return false;
+  if (!is_ent_erased_in_view(slot.attributes, 0)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!near(v.model_to_draw[i][j], i == j ? 1.0 : 0.0)) return false;
+  return near(v.scale.x, 1) && near(v.scale.y, 1) && near(v.model_origin.x, 0) && near(v.model_origin.y, 0) &&
+         (v.draw_data != 1 || near(v.draw_angle, 0));
+}
+
+// The drawing's views in slot order, a view listed twice twice: rows of
+// (slot, number) appended to the table.
+void append_view_rows(const GCO_block_struct& block, int count, const DRAWING& d, Drawing_view_table& table) {
+  const int limit = count < block.num_ents ? count : block.num_ents;
+  int rows = 0;
+  for (int s = 0; s < limit && rows < d.view_count; ++s) {
+    const HEntity_definition& slot = block.gco_data[s];
+    if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_VIEW) continue;
+    for (int k = 0; k < d.view_count && rows < d.view_count; ++k)
+      if (d.view_ids[k] == slot.he_id) {
+        if (debug_at(20)) print_view(static_cast<const VIEW*>(slot.entity));
+        table.push_back({s, static_cast<const VIEW*>(slot.entity)->number, 0, 0});
+        ++rows;
+      }
+  }
+}
+
+// Whether this drawing is the start draft of a written model read back:
+// named like it, with the start view as its one view.
+bool looks_like_start_draft(const GCO_block_struct& block, int count, int drawing) {
+  const DRAWING& d = *static_cast<const DRAWING*>(block.gco_data[drawing].entity);
+  if (d.name == nullptr || std::strcmp(d.name, kStartDraftName) != 0 || d.view_count != 1) return false;
+  Drawing_view_table rows;
+  append_view_rows(block, count, d, rows);
+  return rows.size() == 1 && is_frame_view(block.gco_data[rows[0][0]]);
+}
+
+// The first such drawing is written into the start draft the model already
+// holds, not beside it.
+bool is_start_draft(const GCO_block_struct& block, int count, int drawing) {
+  if (!looks_like_start_draft(block, count, drawing)) return false;
+  for (int s = 0; s < drawing; ++s) {
+    const HEntity_definition& slot = block.gco_data[s];
+    if (slot.he_id >= 0 && slot.header != nullptr && slot.entity != nullptr &&
+        slot.header->entity_type == GCO_DRAWING && looks_like_start_draft(block, count, s))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -127,6 +192,21 @@ int wr_drawing_catia(int drawing, GCO_block_struct& block, int count, Drawing_vi
   const DRAWING& d = *static_cast<const DRAWING*>(slots[drawing].entity);
   log_info("Drawing id %i %s found\n", drawing, d.name ? d.name : "");
   if (debug_at(20)) print_drawing(&d);
+  if (!writer_state().views.empty() && is_start_draft(block, count, drawing)) {
+    // The start draft and its view stand for the drawing and its view.
+    const Model_view start = writer_state().views.front();
+    slots[drawing].tg_id = map_catia_tgid(drawing, start.data_position);
+    if (run_settings.validate) add_map_element(slots[drawing].tg_id, start.data_position);
+    table.push_back({drawing, d.number, start.number, start.data_position});
+    append_view_rows(block, count, d, table);
+    table[1][2] = start.number;
+    table[1][3] = start.data_position;
+    slots[table[1][0]].tg_id = map_catia_tgid(table[1][0], start.data_position);
+    log_info("Drawing View %i gco id %d %s id is %d bpln %d\n", 1, table[1][0],
+             static_cast<const VIEW*>(slots[table[1][0]].entity)->name, table[1][1], table[1][2]);
+    log_info("View create process found %i views\n", 1);
+    return 0;
+  }
   const std::string name = draft_name_of(d.name, d.number);
   int draft_position = 0, own_view = 0;
   if (create_draft_catia(name, draft_position, own_view) != 0) {
@@ -150,18 +230,21 @@ int wr_drawing_catia(int drawing, GCO_block_struct& block, int count, Drawing_vi
   }
   if (run_settings.validate) add_map_element(slots[drawing].tg_id, background);
   table.push_back({drawing, d.number, background_number, background});
-  // The drawing's views in slot order, a view listed twice twice.
-  const int limit = count < block.num_ents ? count : block.num_ents;
-  int rows = 0;
-  for (int s = 0; s < limit && rows < d.view_count; ++s) {
-    const HEntity_definition& slot = slots[s];
-    if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_VIEW) continue;
-    for (int k = 0; k < d.view_count && rows < d.view_count; ++k)
-      if (d.view_ids[k] == slot.he_id) {
-        if (debug_at(20)) print_view(static_cast<const VIEW*>(slot.entity));
-        table.push_back({s, static_cast<const VIEW*>(slot.entity)->number, 0, 0});
-        ++rows;
-      }
+  append_view_rows(block, count, d, table);
+  // A drawing read from a written draft begins with the draft's own view
+  // and its background view: they stand for the two just made.
+  std::size_t first_written = 1;
+  if (table.size() >= 3 && is_frame_view(slots[table[1][0]]) && is_frame_view(slots[table[2][0]])) {
+    const Catia4_writer_state& state = writer_state();
+    int own_number = 0;
+    for (const Model_view& m : state.views)
+      if (m.data_position == own_view) own_number = m.number;
+    table[1][2] = own_number;
+    table[1][3] = own_view;
+    table[2][2] = background_number;
+    table[2][3] = background;
+    for (int r = 1; r <= 2; ++r) slots[table[r][0]].tg_id = map_catia_tgid(table[r][0], table[r][3]);
+    first_written = 3;
   }
   if (view_parms(background, block, drawing) != 0) {
     log_error("Error %d unable to reset draft view parameters\n", g_error_slot);
@@ -170,6 +253,11 @@ int wr_drawing_catia(int drawing, GCO_block_struct& block, int count, Drawing_vi
   }
   for (std::size_t r = 1; r < table.size(); ++r) {
     Drawing_view_row& row = table[r];
+    if (r < first_written) {
+      log_info("Drawing View %i gco id %d %s id is %d bpln %d\n", static_cast<int>(r), row[0],
+               static_cast<const VIEW*>(slots[row[0]].entity)->name, row[1], row[2]);
+      continue;
+    }
     const VIEW& view = *static_cast<const VIEW*>(slots[row[0]].entity);
     if (wr_view_catia(block, row[0], row[3], drawing, row[2]) != 0) {
       log_error("Error %d unable to create view number %i\n", g_error_slot, view.number);

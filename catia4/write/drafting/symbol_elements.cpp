@@ -124,10 +124,7 @@ int graphics_item(const Gco_dim_graphics& item, int layer, int override_colour, 
   if (item.sub_type == 0) {
     const Gco_line2d& l = item.dim_graphics.dim_line;
     const double s[2] = {l.start.x, l.start.y}, e[2] = {l.end.x, l.end.y};
-    if (std::hypot(e[0] - s[0], e[1] - s[1]) <= min_length) {
-      log_warning("Warning dimension line length < %f\n", min_length);
-      return 0;
-    }
+    if (dimension_line_left_out(s, e, min_length)) return 0;
     const int rc = add_line_item(s, true, e, true, style, list);
     if (rc != 0) log_error(own_text, "Error create dimension line failed\n");
     added = rc == 0;
@@ -328,10 +325,7 @@ int xhatch_to_symbol_geometry(GCO_block_struct& block, int gco_id, double& cx, d
   for (int k = 0; h.lines && k < h.nlines; ++k) {
     if (!h.lines[k]) continue;
     const double s[2] = {h.lines[k]->start.x, h.lines[k]->start.y}, e[2] = {h.lines[k]->end.x, h.lines[k]->end.y};
-    if (std::hypot(e[0] - s[0], e[1] - s[1]) <= min_length) {
-      log_warning("Warning dimension line length < %f\n", min_length);
-      continue;
-    }
+    if (dimension_line_left_out(s, e, min_length)) continue;
     status = add_line_item(s, true, e, true, style, list);
     if (status != 0) log_error(own_text, "Error create dimension line failed\n");
     else slot.tg_id = map_catia_tgid(gco_id, -9999);
@@ -683,7 +677,7 @@ int add_cross_graphics(DIMENSION2& d, bool diagonal, const Gco_dim2_term_symbol&
   return added;
 }
 
-int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>& flags, double scale,
+int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>& flags, double,
                           Symbol_frame& frame, Symbol_list& list) {
   HEntity_definition& slot = block.gco_data[gco_id];
   DIMENSION2* dim = static_cast<DIMENSION2*>(slot.entity);
@@ -766,10 +760,11 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
         ++runs_placed;
         frame.radius = std::fmax(frame.radius, (run.width + D) / 4);
         const bool special = run.graphism == "CHR_DSFT" || run.graphism == "CHR_DSIS" || run.graphism == "CHR_DSES";
-        const double height = p.height * scale * (special && sub->frame ? 0.75 : 1);
+        // Sheet sizes, as for the texts of loose dimensions.
+        const double height = p.height * (special && sub->frame ? 0.75 : 1);
         const int colour = override_colour >= 0 ? override_colour : p.colour;
         const int rc = append_dimension_text(style, theta * 180 / kPi, at[0], at[1], static_cast<int>(run.chars.size()),
-                                             run.chars.data(), height, p.width * scale, colour, run.graphism,
+                                             run.chars.data(), height, p.width, colour, run.graphism,
                                              p.font_id, list);
         if (rc != 0) log_error(own_text, "Error text create failed\n");
         else slot.tg_id = map_catia_tgid(gco_id, -9999);
@@ -839,8 +834,17 @@ int dim_to_symbol_geometry(GCO_block_struct& block, int gco_id, double scale, do
         terminator_code(t->type, t->sub_type, code, factor);
         const double a = t->angle * kPi / 180;
         const double tip[2] = {t->position.x, t->position.y};
-        const double tail[2] = {tip[0] + t->length * std::cos(a), tip[1] + t->length * std::sin(a)};
-        const double size = unit_scaled(scale * t->length / 3);
+        double tail[2] = {tip[0] + t->length * std::cos(a), tip[1] + t->length * std::sin(a)};
+        // A draw arrow's tail at the start of its shaft (a symbol's items
+        // read back at the symbol's own scale).
+        const int shaft = draw_arrow_shaft(d, *t);
+        if (shaft >= 0) {
+          tail[0] = d.graphics[shaft]->dim_graphics.dim_line.start.x;
+          tail[1] = d.graphics[shaft]->dim_graphics.dim_line.start.y;
+        }
+        // A symbol's arrows are read back at the symbol's own scale: the
+        // size gives back the symbol's length (see kArrowHeadLength).
+        const double size = unit_scaled(t->length / kArrowHeadLength);
         const Item_style style =
             style_of(layer, override_colour, t->colour, t->line_density, t->line_width, t->line_font);
         status = add_arrow_item(tip, tail, size, code, style, list);
@@ -851,6 +855,7 @@ int dim_to_symbol_geometry(GCO_block_struct& block, int gco_id, double scale, do
           for (int g = 0; t->graphics && g < t->ngraphics; ++g)
             if (t->graphics[g] >= 0 && t->graphics[g] < static_cast<int>(flags.size()))
               flags[static_cast<std::size_t>(t->graphics[g])] = 0;
+          if (shaft >= 0) flags[static_cast<std::size_t>(shaft)] = 0;
         }
         break;
       }
