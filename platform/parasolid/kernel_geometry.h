@@ -84,8 +84,9 @@ void CRTOSU(const double centre[3], const double axis[3], const double* major_ra
 void CRBSPS(const int* dimension, const int* order_u, const int* order_v, const int* n_u, const int* n_v,
             const double* poles, const double* u_knots, const double* v_knots, const int* knot_count,
             int* form, int* surface, int* ifail);
-// The surface of the generator (a curve that is not an SP curve, nor a
-// piece of one) spun about the axis by the angle (above 0, at most a turn).
+// The surface of the generator (a curve that is not an SP curve; a piece
+// of one generates through its 3D B-curve within a hundredth of the
+// resolution) spun about the axis by the angle (above 0, at most a turn).
 void CRSIPS(const int* generator, const double axis_point[3], const double axis_direction[3],
             const double* angle, int* surface, int* ifail);
 // The surface of the generator swept along the vector.

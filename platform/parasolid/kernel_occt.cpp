@@ -6,6 +6,7 @@
 #include "platform/parasolid/kernel_occt_objects.h"
 
 #include <Adaptor3d_CurveOnSurface.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -115,12 +116,46 @@ Handle(Geom_Curve) occt_curve_of(const Store& store, int tag) {
 
 namespace {
 
+Handle(Geom2d_BSplineCurve) uv_curve_of(const Store_object& sp, const Store_object& surface);
+
+// How far a B-curve made in place of a curve the file form cannot hold
+// (a piece of an SP curve, a conic over its own parameters) may lie from
+// it: well inside the kernel's resolution.
+constexpr double KERNEL_APPROXIMATED = KERNEL_RESOLUTION / 100;
+
+// The piece [t0, t1] of a curve (Open CASCADE's or an SP curve's on its
+// surface) as a B-curve running over the same parameters, within
+// KERNEL_APPROXIMATED of it; null when none is found.
+Handle(Geom_BSplineCurve) approximated_piece(const Handle(Adaptor3d_Curve)& piece) {
+  GeomConvert_ApproxCurve approximation(piece, KERNEL_APPROXIMATED, GeomAbs_C2, 200, 9);
+  if (!approximation.IsDone() || !approximation.HasResult() || !(approximation.MaxError() <= KERNEL_APPROXIMATED))
+    return nullptr;
+  return approximation.Curve();
+}
+
+// The piece [t0, t1] of an SP curve as a 3D B-curve over its parameters
+// (null for another curve or when its surface has no form here).
+Handle(Geom_BSplineCurve) spcurve_piece(const Store& store, int spcurve, double t0, double t1) {
+  const Store_object* sp = store_find(store, spcurve);
+  if (!sp || sp->type != KT_SPCURVE || !(t1 > t0)) return nullptr;
+  const int surface_tag = sp->properties[0].ints[0];
+  const Store_object* surface = store_find(store, surface_tag);
+  Handle(Geom_Surface) s = surface ? occt_surface_of(store, surface_tag) : nullptr;
+  if (s.IsNull()) return nullptr;
+  Handle(Adaptor3d_CurveOnSurface) on = new Adaptor3d_CurveOnSurface(
+      new Geom2dAdaptor_Curve(uv_curve_of(*sp, *surface), t0, t1), new GeomAdaptor_Surface(s));
+  return approximated_piece(on);
+}
+
 // The generator of a spun surface: a piece of a closed curve (a circle's
 // arc) bounds the surface, which is then open along it, over the piece's
-// own parameters, and not closed both ways like a torus.
+// own parameters, and not closed both ways like a torus.  A piece of an SP
+// curve generates through its 3D B-curve (as it is written to a file).
 Handle(Geom_Curve) generator_of(const Store& store, int tag) {
   Handle(Geom_Curve) curve = occt_curve_of(store, tag);
   const Store_object* o = store_find(store, tag);
+  if (curve.IsNull() && o && o->type == KT_TRIMMED)
+    return spcurve_piece(store, o->properties[0].ints[0], o->properties[1].reals[0], o->properties[1].reals[1]);
   if (curve.IsNull() || o->type != KT_TRIMMED || !curve->IsPeriodic()) return curve;
   const double t0 = o->properties[1].reals[0], t1 = o->properties[1].reals[1];
   if (!(t1 > t0) || t1 - t0 >= curve->Period() - 1e-12) return curve;
@@ -163,6 +198,7 @@ Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
     }
     case KT_SWEPT: {
       Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
+      if (generator.IsNull()) generator = generator_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
       return new Geom_SurfaceOfLinearExtrusion(generator, dir_at(o->properties[1].reals.data()));
     }
@@ -406,18 +442,22 @@ Store_object occt_bcurve_record(const Handle(Geom_BSplineCurve)& given) {
   return o;
 }
 
-int occt_piece_bcurve(const Store& store, int piece, Store_object* bcurve, bool* same_parameters) {
+int occt_piece_bcurve(const Store& store, int piece, bool keep_parameters, Store_object* bcurve,
+                      bool* same_parameters) {
   const Store_object* o = store_find(store, piece);
   if (!o || o->type != KT_TRIMMED) return KERNEL_WRONG_CLASS;
   const int basis = o->properties[0].ints[0];
   const Store_object* b = store_find(store, basis);
   const double t0 = o->properties[1].reals[0], t1 = o->properties[1].reals[1];
-  if (!b || b->type == KT_SPCURVE || !(t1 > t0)) return KERNEL_NOT_OFFERED;
+  if (!b || !(t1 > t0)) return KERNEL_NOT_OFFERED;
   try {
     Handle(Geom_Curve) curve = occt_curve_of(store, basis);
-    if (curve.IsNull()) return KERNEL_NOT_OFFERED;
     Handle(Geom_BSplineCurve) made;
-    if (b->type == KT_BCURVE) {
+    if (b->type == KT_SPCURVE) {
+      made = spcurve_piece(store, basis, t0, t1);
+    } else if (curve.IsNull()) {
+      return KERNEL_NOT_OFFERED;
+    } else if (b->type == KT_BCURVE) {
       // A B-curve's piece is its segment: the same parameters.
       made = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
       if (made->IsPeriodic()) made->SetNotPeriodic();
@@ -426,21 +466,44 @@ int occt_piece_bcurve(const Store& store, int piece, Store_object* bcurve, bool*
     } else {
       made = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, t0, t1, Standard_True, Standard_False));
     }
-    if (made.IsNull()) return KERNEL_NOT_OFFERED;
-    *bcurve = occt_bcurve_record(made);
-    // Whether the B-curve runs over the piece's own parameters (a line's
-    // and a B-curve's do, a conic's does not).
-    *same_parameters = std::fabs(made->FirstParameter() - t0) <= 1e-12 && std::fabs(made->LastParameter() - t1) <= 1e-12;
-    for (int s = 0; s <= 8 && *same_parameters; ++s) {
-      const double t = t0 + (t1 - t0) * s / 8.0;
-      *same_parameters = curve->Value(t).Distance(made->Value(t)) <= 1e-12 * (1 + std::fabs(t));
+    if (made.IsNull()) return KERNEL_EVALUATION_FAILED;
+    auto point = [&](double t, gp_Pnt* p) {
+      double x[3];
+      if (occt_curve_point(store, basis, t, x) != 0) return false;
+      *p = gp_Pnt(x[0], x[1], x[2]);
+      return true;
+    };
+    // Whether the B-curve runs over the piece's own parameters (a line's,
+    // a B-curve's and an SP curve's do, a conic's converted exactly not).
+    auto runs_over_parameters = [&](const Handle(Geom_BSplineCurve)& c) {
+      if (std::fabs(c->FirstParameter() - t0) > 1e-12 * (1 + std::fabs(t0)) ||
+          std::fabs(c->LastParameter() - t1) > 1e-12 * (1 + std::fabs(t1)))
+        return false;
+      for (int s = 0; s <= 16; ++s) {
+        const double t = t0 + (t1 - t0) * s / 16.0;
+        gp_Pnt p;
+        if (!point(t, &p) || p.Distance(c->Value(t)) > KERNEL_APPROXIMATED) return false;
+      }
+      return true;
+    };
+    *same_parameters = runs_over_parameters(made);
+    if (!*same_parameters && keep_parameters && b->type != KT_SPCURVE) {
+      // The SP curves on the surface hold the piece's parameters: a B-curve
+      // over them, within the approximation's tolerance.
+      made = approximated_piece(new GeomAdaptor_Curve(curve, t0, t1));
+      if (made.IsNull()) return KERNEL_APPROXIMATION;
+      *same_parameters = runs_over_parameters(made);
     }
+    if (keep_parameters && !*same_parameters) return KERNEL_APPROXIMATION;
     // The shape is the piece's own.
     for (int s = 0; s <= 8; ++s) {
       const double t = t0 + (t1 - t0) * s / 8.0;
-      GeomAPI_ProjectPointOnCurve near(curve->Value(t), made);
+      gp_Pnt p;
+      if (!point(t, &p)) return KERNEL_EVALUATION_FAILED;
+      GeomAPI_ProjectPointOnCurve near(p, made);
       if (near.NbPoints() == 0 || near.LowerDistance() > KERNEL_EXACT_TOLERANCE) return KERNEL_EVALUATION_FAILED;
     }
+    *bcurve = occt_bcurve_record(made);
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;

@@ -16,10 +16,13 @@ int occt_surface_point(const Store& store, int surface, double u, double v, doub
 // curves, u along the curves and v from the first (0) to the second (1).
 int occt_ruled_surface(const Store& store, int first, int second, Store_object* surface);
 
-// The B-curve record (KT_BCURVE) of a piece of a line, conic or B-curve:
-// the same shape, and *same_parameters when it also runs over the piece's
-// own parameters.  KERNEL_NOT_OFFERED for a piece of an SP curve.
-int occt_piece_bcurve(const Store& store, int piece, Store_object* bcurve, bool* same_parameters);
+// The B-curve record (KT_BCURVE) of a piece of a line, conic, B-curve or
+// SP curve: the same shape (a piece of an SP curve and, with
+// keep_parameters, of a conic within a hundredth of the resolution), and
+// *same_parameters when it also runs over the piece's own parameters (with
+// keep_parameters always, else KERNEL_APPROXIMATION).
+int occt_piece_bcurve(const Store& store, int piece, bool keep_parameters, Store_object* bcurve,
+                      bool* same_parameters);
 
 // The attach checks of a curve or surface: 0, or KERNEL_GEOMETRY_CHECK with
 // *finding the fault token it stands for (13806 degenerate, 13805

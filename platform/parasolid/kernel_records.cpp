@@ -259,7 +259,9 @@ int check_generator(const Store& store, const Store_object& o) {
   const Store_object* generator = linked(store, o, 0);
   if (!generator) return KERNEL_UNKNOWN_TAG;
   if (kernel_type_class(generator->type) != KERNEL_CLASS_CURVE) return KERNEL_WRONG_CLASS;
-  if (kernel_curve_on_surface(store, o.properties[0].ints[0])) return KERNEL_NOT_OFFERED;
+  // A piece of an SP curve generates through its 3D B-curve; an SP curve
+  // itself is not offered.
+  if (generator->type == KT_SPCURVE) return KERNEL_NOT_OFFERED;
   return 0;
 }
 

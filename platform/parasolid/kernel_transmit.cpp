@@ -180,8 +180,20 @@ struct Writer {
   std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
   std::vector<int> definitions;                   // in order of first use
   // The pieces of curves that generate swept or spun surfaces, each written
-  // as the B-curve of the piece (the file's generators are whole curves).
+  // as the B-curve of the piece (the file's generators are whole curves):
+  // in the piece's place when no edge runs along it, else the B-curve made
+  // for the surfaces alone.
   std::unordered_map<int, Store_object> generator_pieces;
+  std::unordered_map<int, int> made_generator;     // piece -> its made B-curve
+  // The B-curves over their pieces' own parameters of the pieces that
+  // generate surfaces carrying SP curves, or the failure of making one.
+  std::unordered_map<int, std::pair<int, Store_object>> kept_pieces;
+  std::unordered_map<int, int> surface_generator;  // surface -> the made B-curve written as its generator
+  // The generator written for a swept or spun surface.
+  int generator(int surface, const Store_object& o) const {
+    const auto m = surface_generator.find(surface);
+    return m != surface_generator.end() ? m->second : o.properties[0].ints[0];
+  }
 
   // The tables by tag hold the tags from `first` up to the store's next;
   // a tag below is looked up without them (as one past the store would
@@ -486,6 +498,66 @@ void xt_uv(const Store_object& surface, double* u, double* v) {
   else *v = -*v;
 }
 
+bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]);
+
+// The B-curve over the piece's own parameters that a piece generating a
+// surface with SP curves is written as (made once), or null with *code
+// the failure.
+const Store_object* kept_generator(Writer& w, int piece, int* code = nullptr) {
+  auto known = w.kept_pieces.find(piece);
+  if (known == w.kept_pieces.end()) {
+    Store_object bcurve;
+    bool same_parameters = false;
+    const int failure = occt_piece_bcurve(w.store, piece, true, &bcurve, &same_parameters);
+    known = w.kept_pieces.emplace(piece, std::make_pair(failure, std::move(bcurve))).first;
+  }
+  if (code) *code = known->second.first;
+  return known->second.first == 0 ? &known->second.second : nullptr;
+}
+
+// Whether an SP curve lies on a swept or spun surface whose generator is a
+// piece: its points as the store will evaluate them once received come
+// from the piece's B-curve.
+bool on_piece_generated(Writer& w, const Store_object& sp) {
+  if (sp.type != KT_SPCURVE) return false;
+  const Store_object* s = w.find(sp.properties[0].ints[0]);
+  if (!s || (s->type != KT_SWEPT && s->type != KT_SPUN)) return false;
+  const Store_object* g = w.find(s->properties[0].ints[0]);
+  return g && g->type == KT_TRIMMED;
+}
+
+// The B-curve written in place of a swept or spun surface's generator (a
+// piece's), or null when the generator is written as it is.
+const Store_object* replaced_generator(Writer& w, int surface) {
+  const Store_object* s = w.find(surface);
+  if (!s || (s->type != KT_SWEPT && s->type != KT_SPUN)) return nullptr;
+  const int written = w.generator(surface, *s);
+  if (const auto piece = w.generator_pieces.find(written); piece != w.generator_pieces.end()) return &piece->second;
+  if (const auto made = w.made.find(written); made != w.made.end()) return &made->second;
+  return nullptr;
+}
+
+// The point at t of a swept or spun surface's generator as written: a
+// piece's B-curve evaluated as the store will evaluate it once received,
+// so that what the writer derives from it is written alike again.
+bool written_generator_point(Writer& w, int surface, double t, double point[3]) {
+  if (const Store_object* replaced = replaced_generator(w, surface)) return made_curve_point(w, *replaced, t, point);
+  return occt_curve_point(w.store, w.object(surface).properties[0].ints[0], t, point) == 0;
+}
+
+// The range of that generator as written.
+bool written_generator_range(Writer& w, int surface, double range[2]) {
+  if (const Store_object* replaced = replaced_generator(w, surface)) {
+    const std::vector<int>& head = replaced->properties[0].ints;
+    const std::vector<double>& knots = replaced->properties[2].reals;
+    range[0] = knots[static_cast<std::size_t>(head[1] - 1)];
+    range[1] = knots[static_cast<std::size_t>(head[2])];
+    return true;
+  }
+  bool periodic = false;
+  return kernel_curve_range(w.store, w.object(surface).properties[0].ints[0], range, &periodic) == 0;
+}
+
 void put_surface(Writer& w, int tag, int owner, int next, int previous) {
   const Store_object& o = w.object(tag);
   const int at = w.index(K_ENTITY, tag);
@@ -591,13 +663,13 @@ void put_surface(Writer& w, int tag, int owner, int next, int previous) {
       return;
     }
     case KT_SWEPT:
-      f.p(w.index(K_ENTITY, o.properties[0].ints[0]));
+      f.p(w.index(K_ENTITY, w.generator(tag, o)));
       f.v(&r[0]);
       f.null();
       w.put(XT_SWEPT_SURF, at, std::move(f));
       return;
     case KT_SPUN: {
-      f.p(w.index(K_ENTITY, o.properties[0].ints[0]));
+      f.p(w.index(K_ENTITY, w.generator(tag, o)));
       f.v(&r[0]);
       f.v(&r[3]);
       f.null_vector();
@@ -607,10 +679,8 @@ void put_surface(Writer& w, int tag, int owner, int next, int previous) {
       // The profile's plane, when it holds the axis: the direction from the
       // axis to the profile's middle.
       double range[2] = {0, 0}, mid[3];
-      bool periodic = false;
-      const int generator = o.properties[0].ints[0];
-      bool planar = kernel_curve_range(w.store, generator, range, &periodic) == 0 &&
-                    occt_curve_point(w.store, generator, 0.5 * (range[0] + range[1]), mid) == 0;
+      bool planar = written_generator_range(w, tag, range) &&
+                    written_generator_point(w, tag, 0.5 * (range[0] + range[1]), mid);
       double x[3] = {0, 0, 0};
       if (planar) {
         const double d[3] = {mid[0] - r[0], mid[1] - r[1], mid[2] - r[2]};
@@ -622,7 +692,7 @@ void put_surface(Writer& w, int tag, int owner, int next, int previous) {
         const double normal[3] = {r[4] * x[2] - r[5] * x[1], r[5] * x[0] - r[3] * x[2], r[3] * x[1] - r[4] * x[0]};
         for (int s = 0; s <= 8 && planar; ++s) {
           double q[3];
-          if (occt_curve_point(w.store, generator, range[0] + (range[1] - range[0]) * s / 8.0, q) != 0) {
+          if (!written_generator_point(w, tag, range[0] + (range[1] - range[0]) * s / 8.0, q)) {
             planar = false;
             break;
           }
@@ -712,9 +782,14 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       const int basis = o.properties[0].ints[0];
       const double t0 = o.properties[1].reals[0], t1 = o.properties[1].reals[1];
       double a[3], b[3];
+      const Store_object& bo = w.object(basis);
       if (auto m = w.made_piece_ends.find(tag); m != w.made_piece_ends.end()) {
         std::copy(m->second.begin(), m->second.begin() + 3, a);
         std::copy(m->second.begin() + 3, m->second.end(), b);
+      } else if (on_piece_generated(w, bo)) {
+        // On a surface whose generator is written as a B-curve: its ends as
+        // they will be evaluated once received.
+        if (!made_curve_point(w, bo, t0, a) || !made_curve_point(w, bo, t1, b)) w.fail(KERNEL_EVALUATION_FAILED);
       } else if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0) {
         w.fail(KERNEL_EVALUATION_FAILED);
       }
@@ -773,7 +848,10 @@ bool made_curve_point(Writer& w, const Store_object& curve, double t, double poi
     if (!o) return 0;
     Store_object c = *o;
     if (c.type == KT_SWEPT || c.type == KT_SPUN) {
+      // The generator as written: a piece's B-curve over its parameters
+      // (the curves evaluated here lie on the surface).
       const Store_object* g = w.find(c.properties[0].ints[0]);
+      if (g && g->type == KT_TRIMMED) g = kept_generator(w, c.properties[0].ints[0]);
       if (!g || g->type == KT_TRIMMED || g->type == KT_SPCURVE) return 0;
       const int generator = store_insert(alone, *g);
       if (generator == 0) return 0;
@@ -919,9 +997,15 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
   double range[2];
   bool periodic = false;
   double a[3], b[3];
+  // An SP curve on a surface whose generator is written as a B-curve: its
+  // ends as they will be evaluated once received.
+  const bool on_replaced = on_piece_generated(w, c);
   if (made ? !made_spcurve_ends(w, c, range, a, b)
-           : kernel_curve_range(w.store, curve, range, &periodic) != 0 ||
-                 occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
+      : on_replaced
+          ? kernel_curve_range(w.store, curve, range, &periodic) != 0 || !made_curve_point(w, c, range[0], a) ||
+                !made_curve_point(w, c, range[1], b)
+          : kernel_curve_range(w.store, curve, range, &periodic) != 0 ||
+                occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
     w.fail(KERNEL_EVALUATION_FAILED);
     return 0;
   }
@@ -1292,20 +1376,40 @@ void put_body(Writer& w, int body) {
       w.referrers[surface].push_back(tag);
     }
   }
+  // A piece generating a surface that carries SP curves goes as a B-curve
+  // over the piece's own parameters, which the SP curves hold.
+  std::unordered_set<int> parameters_kept;
+  for (int surface : surfaces) {
+    const Store_object& s = w.object(surface);
+    if ((s.type == KT_SWEPT || s.type == KT_SPUN) && sp_surfaces.count(surface))
+      parameters_kept.insert(s.properties[0].ints[0]);
+  }
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     const Store_object& s = w.object(surfaces[i]);
     if (s.type == KT_SWEPT || s.type == KT_SPUN) {
-      const int generator = s.properties[0].ints[0];
+      int generator = s.properties[0].ints[0];
       if (w.object(generator).type == KT_TRIMMED && !w.generator_pieces.count(generator)) {
-        // A piece an edge also runs along keeps its form there; a B-curve
-        // over other parameters would move the SP curves on the surface.
-        Store_object bcurve;
-        bool same_parameters = false;
-        if (curve_sense.count(generator)) w.fail(KERNEL_TRANSMIT_NOT_VALID);
-        else if (const int code = occt_piece_bcurve(w.store, generator, &bcurve, &same_parameters); code != 0)
-          w.fail(code == KERNEL_NOT_OFFERED ? KERNEL_TRANSMIT_NOT_VALID : code);
-        else if (!same_parameters && sp_surfaces.count(surfaces[i])) w.fail(KERNEL_TRANSMIT_NOT_VALID);
-        else w.generator_pieces.emplace(generator, std::move(bcurve));
+        // A piece an edge also runs along stays a piece there; the surfaces
+        // get a B-curve of their own.
+        const bool on_edge = curve_sense.count(generator) != 0;
+        int* made = on_edge ? &w.made_generator[generator] : nullptr;
+        if (!made || *made == 0) {
+          Store_object bcurve;
+          bool same_parameters = false;
+          int code = 0;
+          if (!parameters_kept.count(generator)) code = occt_piece_bcurve(w.store, generator, false, &bcurve, &same_parameters);
+          else if (const Store_object* kept = kept_generator(w, generator, &code)) bcurve = *kept;
+          if (code != 0) {
+            w.fail(code == KERNEL_NOT_OFFERED || code == KERNEL_APPROXIMATION ? KERNEL_TRANSMIT_NOT_VALID : code);
+            continue;
+          }
+          if (made) *made = w.make(std::move(bcurve));
+          else w.generator_pieces.emplace(generator, std::move(bcurve));
+        }
+        if (made) {
+          w.surface_generator[surfaces[i]] = *made;
+          generator = *made;
+        }
       }
       if (!curve_sense.count(generator)) {
         curve_sense[generator] = '+';

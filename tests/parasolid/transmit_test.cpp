@@ -73,11 +73,13 @@ std::vector<int> tags_of(int entity, int entity_class) { return kt::parts_of(ent
 
 using kt::tag_list;
 
-// The SP curves of a square [a, b]^2 in the (u, v) of a surface, as a face
-// of CRTSFA (its edges keep their geometry on the fins); with `whole`, each
-// SP curve is given as a trimmed curve over the whole of it.
-int square_face(int surface, double a, double b, double tolerance = 1e-6, bool whole = false) {
-  const double corners[5][2] = {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}};
+// The SP curves of a rectangle [u0, u1] x [v0, v1] in the (u, v) of a
+// surface, as a face of CRTSFA (its edges keep their geometry on the
+// fins); with `whole`, each SP curve is given as a trimmed curve over the
+// whole of it.
+int rectangle_face(int surface, double u0, double u1, double v0, double v1, double tolerance = 1e-6,
+                   bool whole = false) {
+  const double corners[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
   std::vector<int> curves;
   for (int k = 0; k < 4; ++k) {
     const int two = 2, zero = 0, one = 1;
@@ -103,6 +105,11 @@ int square_face(int surface, double a, double b, double tolerance = 1e-6, bool w
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(code, KERNEL_FACE_MADE);
   return body;
+}
+
+// The same for the square [a, b]^2.
+int square_face(int surface, double a, double b, double tolerance = 1e-6, bool whole = false) {
+  return rectangle_face(surface, a, b, a, b, tolerance, whole);
 }
 
 int attach(int entity, const std::string& definition_name, const std::vector<double>& reals, const std::string& text) {
@@ -702,18 +709,93 @@ TEST_F(TransmitTest, BSurfaceBodiesComeBackInAFreshSession) {
   }
 }
 
-// A surface spun from a piece of a circle (the outer half of a ring's
-// tube) goes as a spun surface over the B-curve of the piece: the checker
-// finds the file in form, the body comes back clean with the ring's volume
-// (Pappus: the half disc's area times its centroid's path), and written
-// again gives the same bytes.
+// The area of a body by MASSPR at a relative accuracy of 1e-9.
+double area_of(int body) {
+  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  EXPECT_EQ(ifail, 0);
+  double value = 0;
+  const int position = 1;
+  GTRLLI(&area, &position, &one, &value, &ifail);
+  return value;
+}
+
+// A sheet of one face on the spun surface of the outer half of a circle of
+// radius r about (R, 0, 0) in the xz plane, swung about the z axis by the
+// angle: the face bounded by SP curves along the piece's whole range and
+// the angle's.  *area is the surface's closed form, the integral of its
+// distance from the axis along the arc times the angle.
+int spun_sheet(double R, double r, double angle, double* area) {
+  const double pi = 3.14159265358979323846;
+  const int circle = kt::circle({R, 0, 0}, {0, -1, 0}, r);
+  const double ends[6] = {R, 0, -r, R, 0, r};
+  const int two = 2;
+  int piece = 0, spun = 0, ifail = -1;
+  CRCUPC(&circle, ends, &two, &piece, &ifail);
+  EXPECT_EQ(ifail, 0);
+  double range[2] = {0, 0};
+  ENCUPA(&piece, range, &ifail);
+  const double t0 = range[0], t1 = range[1];
+  // The circle's frame: x(t) = R + r (cos t * a + sin t * b).
+  const double a = (kt::curve_point(circle, 0)[0] - R) / r, b = (kt::curve_point(circle, pi / 2)[0] - R) / r;
+  EXPECT_GT(kt::curve_point(piece, 0.5 * (t0 + t1))[0], R);
+  *area = angle * r * (R * (t1 - t0) + r * (a * (std::sin(t1) - std::sin(t0)) - b * (std::cos(t1) - std::cos(t0))));
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  CRSIPS(&piece, origin, up, &angle, &spun, &ifail);
+  EXPECT_EQ(ifail, 0);
+  // The loop runs anticlockwise about the surface's normal: down the
+  // angle at the piece's start first.
+  return rectangle_face(spun, t0, t1, angle, 0);
+}
+
+// Surfaces spun from pieces of curves go as spun surfaces over B-curves of
+// the pieces (the file's generators are whole curves): the outer half of a
+// ring's tube spun from a piece of a circle; that piece with an edge on it
+// too (the edge keeps the piece, the surface has a B-curve of its own);
+// the piece of an SP curve along the same arc (its 3D B-curve); a sheet on
+// the surface of a circle's piece bounded by SP curves (the B-curve runs
+// over the piece's parameters, which the SP curves hold).  The checker
+// finds each file in form, the body comes back clean with the closed form
+// of its volume (Pappus: the half disc's area times its centroid's path)
+// or area, and written again gives the same bytes.
 TEST_F(TransmitTest, SpunPiecesGoAsSpunBCurves) {
   const double R = 0.02, r = 0.004, pi = 3.14159265358979323846;
-  for (double angle : {1.5, 4.0}) {
-    SCOPED_TRACE(angle);
-    const kb::Made ring = kb::half_ring(R, r, angle);
-    ASSERT_TRUE(ring.ok()) << ring.error;
-    ASSERT_EQ(transmit(ring.body, "ring"), 0);
+  struct Case {
+    const char* what;
+    double angle;
+    bool sheet;
+    kb::Ring_generator generator;
+  };
+  const Case cases[] = {
+      {"circle piece, 1.5", 1.5, false, kb::Ring_generator::circle_piece},
+      {"circle piece, 4.0", 4.0, false, kb::Ring_generator::circle_piece},
+      {"piece an edge runs along, 1.5", 1.5, false, kb::Ring_generator::edge_piece},
+      {"piece an edge runs along, 4.0", 4.0, false, kb::Ring_generator::edge_piece},
+      {"piece of an SP curve, 1.5", 1.5, false, kb::Ring_generator::spcurve_piece},
+      {"piece of an SP curve, 4.0", 4.0, false, kb::Ring_generator::spcurve_piece},
+      {"circle piece under SP curves, 1.5", 1.5, true, kb::Ring_generator::circle_piece},
+      {"circle piece under SP curves, 4.0", 4.0, true, kb::Ring_generator::circle_piece},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    int body = 0;
+    double expected = 0;
+    if (c.sheet) {
+      body = spun_sheet(R, r, c.angle, &expected);
+    } else {
+      const kb::Made ring = kb::half_ring(R, r, c.angle, c.generator);
+      ASSERT_TRUE(ring.ok()) << ring.error;
+      body = ring.body;
+      expected = c.angle * (pi * r * r / 2) * (R + 4 * r / (3 * pi));
+      // The kernel measures the body as made (an SP curve's piece through
+      // its B-curve).
+      EXPECT_NEAR(kt::volume_of(body), expected, 1e-8 * expected);
+    }
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(transmit(body, "ring"), 0);
     const std::string file = mf::files()["ring.xmt_txt"];
     EXPECT_EQ(transmit_checker::check(file), std::vector<std::string>{});
     int received = 0;
@@ -722,10 +804,28 @@ TEST_F(TransmitTest, SpunPiecesGoAsSpunBCurves) {
     const kb::Check check = kb::check(received);
     EXPECT_EQ(check.error, "");
     EXPECT_EQ(check.tokens, std::vector<int>{});
-    const double volume = angle * (pi * r * r / 2) * (R + 4 * r / (3 * pi));
     // The measure's own accuracy is about 1e-9 of the volume.
-    EXPECT_NEAR(kt::volume_of(received), volume, 1e-8 * volume);
-    EXPECT_EQ(tags_of(received, KERNEL_CLASS_FACE).size(), 4u);
+    const double measured = c.sheet ? area_of(received) : kt::volume_of(received);
+    EXPECT_NEAR(measured, expected, 1e-8 * expected);
+    EXPECT_EQ(tags_of(received, KERNEL_CLASS_FACE).size(), c.sheet ? 1u : 4u);
+    // The spun surface's generator is a B-curve no edge runs along; an edge
+    // on the piece keeps a piece.
+    const Store& store = kernel_session().store;
+    std::vector<int> generators, edge_curves;
+    for (int face : tags_of(received, KERNEL_CLASS_FACE)) {
+      const Store_object* surface = store_find(store, store_find(store, face)->properties[KF_SURFACE].ints[0]);
+      if (surface->type == KT_SPUN) generators.push_back(surface->properties[0].ints[0]);
+    }
+    ASSERT_EQ(generators.size(), 1u);
+    EXPECT_EQ(store_find(store, generators[0])->type, KT_BCURVE);
+    bool piece_kept = false;
+    for (int edge : tags_of(received, KERNEL_CLASS_EDGE)) {
+      const int curve = store_find(store, edge)->properties[KE_CURVE].ints[0];
+      EXPECT_NE(curve, generators[0]);
+      const Store_object* o = store_find(store, curve);
+      if (o && o->type == KT_TRIMMED && store_find(store, o->properties[0].ints[0])->type == KT_CIRCLE) piece_kept = true;
+    }
+    EXPECT_EQ(piece_kept, c.generator == kb::Ring_generator::edge_piece);
     ASSERT_EQ(transmit(received, "again"), 0);
     EXPECT_EQ(data_of("ring"), data_of("again"));
   }

@@ -459,7 +459,7 @@ Check check(int body) {
   return out;
 }
 
-Made half_ring(double major_radius, double minor_radius, double angle) {
+Made half_ring(double major_radius, double minor_radius, double angle, Ring_generator generator) {
   Calls calls;
   const std::vector<Entry> entries = {
       {KERNEL_CLASS_BODY, {2}},           {KERNEL_CLASS_SHELL, {3, 4, 5, 6}}, {KERNEL_CLASS_FACE, {7}},
@@ -507,8 +507,34 @@ Made half_ring(double major_radius, double minor_radius, double angle) {
   calls.ok("CRCYSU", ifail);
   const double ends[6] = {low[0][0], low[0][1], low[0][2], high[0][0], high[0][1], high[0][2]};
   const int two = 2;
-  CRCUPC(&curves[0], ends, &two, &piece, &ifail);
-  calls.ok("CRCUPC", ifail);
+  if (generator == Ring_generator::spcurve_piece) {
+    // The patch maps (u, v) to x = R - r + 2 r u, z = -r + 2 r v: the arc is
+    // the half of the circle about (0.5, 0.5) of radius 0.5 with u >= 0.5,
+    // two rational quarters.
+    const std::vector<double> patch = {R - r, 0, -r, R + r, 0, -r, R - r, 0, r, R + r, 0, r};
+    const std::vector<double> patch_knots = {0, 0, 1, 1};
+    const int order = 2, count = 2, dimension = 3, knot_count = 8;
+    int plane = 0, form = 0;
+    CRBSPS(&dimension, &order, &order, &count, &count, patch.data(), patch_knots.data(), patch_knots.data(),
+           &knot_count, &form, &plane, &ifail);
+    calls.ok("CRBSPS", ifail);
+    const double h = std::sqrt(0.5);
+    const double poles[15] = {0.5, 0, 1, 1, 0, h, 1, 0.5, 1, 1, 1, h, 0.5, 1, 1};
+    const double knots[8] = {0, 0, 0, 1, 1, 2, 2, 2};
+    const int three = 3, five = 5, eight = 8, one = 1;
+    int n = 0, list = 0, sp = 0;
+    CRSPCU(&plane, &three, &three, &five, poles, knots, &eight, &one, &n, &list, &ifail);
+    calls.ok("CRSPCU", ifail);
+    const int position = 1;
+    GTTGLI(&list, &position, &one, &sp, &ifail);
+    calls.ok("GTTGLI", ifail);
+    const double start = 0, end = 2;
+    CRTRCU(&sp, &start, &end, &piece, &ifail);
+    calls.ok("CRTRCU", ifail);
+  } else {
+    CRCUPC(&curves[0], ends, &two, &piece, &ifail);
+    calls.ok("CRCUPC", ifail);
+  }
   CRSIPS(&piece, origin.data(), up.data(), &angle, &spun, &ifail);
   calls.ok("CRSIPS", ifail);
   if (!calls.error.empty()) return finish(calls, made);
@@ -521,6 +547,7 @@ Made half_ring(double major_radius, double minor_radius, double angle) {
   for (const Point& p : {low[0], high[0], low[1], high[1]}) made.points.push_back(make_point(calls, p));
   const int senses[4] = {1, 1, 0, 1};
   for (int k = 0; k < 4; ++k) attach(calls, made.faces[k], made.surfaces[k], senses[k]);
+  if (generator == Ring_generator::edge_piece) made.curves[0] = piece;
   for (int k = 0; k < 6; ++k) attach(calls, made.edges[k], made.curves[k], 1);
   for (int k = 0; k < 4; ++k) attach(calls, made.vertices[k], made.points[k], 0);
   return finish(calls, made);

@@ -89,6 +89,12 @@ Check check(int body);
 // at angle 0, end at the angle, cylinder, spun), 7..10 loops, 11..16 edges
 // (arc and line at angle 0, arc and line at the angle, top and bottom
 // rims), 17..20 vertices.
-Made half_ring(double major_radius, double minor_radius, double angle);
+// The generator is the piece of the circle (circle_piece), that piece with
+// the arc edge at angle 0 on it too (edge_piece), or the whole of a piece
+// of an SP curve along the same arc on a bilinear B-surface in the xz
+// plane (spcurve_piece).
+enum class Ring_generator { circle_piece, edge_piece, spcurve_piece };
+Made half_ring(double major_radius, double minor_radius, double angle,
+               Ring_generator generator = Ring_generator::circle_piece);
 
 }  // namespace kernel_bodies
