@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
@@ -776,12 +777,110 @@ int build_dove_tail_slot(const Data& d, double m, int* tool) {
   const double floor = w / 2 + depth / std::tan(angle * M_PI / 180);
   return swept_section(d, {{-w / 2, 0}, {-floor, depth}, {floor, depth}, {w / 2, 0}}, l, m, tool);
 }
+// The points (metres) of a kernel edge's vertices.
+std::vector<Vec> edge_vertices(int edge) {
+  std::vector<Vec> points;
+  const int vertex_class = KERNEL_CLASS_VERTEX;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&edge, &vertex_class, &list, &count, &ifail);
+  if (ifail != 0) return points;
+  for (int vertex : take_tags(list)) {
+    int point = 0, f = 0;
+    IDPOFV(&vertex, &point, &f);
+    Vec p{0, 0, 0};
+    if (f == 0) OUTPOI(&point, p.data(), &f);
+    if (f == 0) points.push_back(p);
+  }
+  if (points.size() == 2) return points;
+  // A closed edge (a ring of no vertex, or one): points along its curve.
+  points.clear();
+  int curve = 0;
+  double range[2] = {0, 0};
+  IDCOFE(&edge, &curve, &ifail);
+  if (ifail == 0) ENCUPA(&curve, range, &ifail);
+  for (int k = 0; k < 3 && ifail == 0; ++k) {
+    const double t = range[0] + (range[1] - range[0]) * k / 3.0;
+    Vec p{0, 0, 0};
+    ENPOPC(&curve, &t, p.data(), &ifail);
+    if (ifail == 0) points.push_back(p);
+  }
+  if (ifail != 0) points.clear();
+  return points;
+}
+
+// Rounds edges of a tool body in one step: each rule picks edges by their
+// vertices' points (metres) and gives them its radius (metres; the first
+// rule that picks an edge holds; a radius of 0 picks none).  Nothing
+// picked leaves the tool as it is.  A round the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, the tool deleted.
+struct Round_rule {
+  double radius;
+  std::function<bool(const std::vector<Vec>&)> pick;
+};
+int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
+  const int edge_class = KERNEL_CLASS_EDGE;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&tool, &edge_class, &list, &count, &ifail);
+  if (ifail != 0) {
+    kill(tool);
+    return kernel_code(ifail);
+  }
+  std::vector<int> picked, n_points;
+  std::vector<double> parameters, radii;
+  for (int edge : take_tags(list)) {
+    const std::vector<Vec> points = edge_vertices(edge);
+    for (const Round_rule& rule : rules)
+      if (rule.radius > 0 && !points.empty() && rule.pick(points)) {
+        picked.push_back(edge);
+        n_points.push_back(1);
+        parameters.push_back(0);
+        radii.push_back(rule.radius);
+        break;
+      }
+  }
+  if (picked.empty()) return 0;
+  const int edges = tag_list(picked);
+  BLENDV(&tool, &edges, n_points.data(), parameters.data(), radii.data(), &ifail);
+  kill(edges);
+  if (ifail == 0) return 0;
+  // The radii were checked: what the kernel refuses now (a floor round
+  // whose torus round a corner would close up) it cannot make.
+  kill(tool);
+  return UF_MODL_ERR_NOT_EVALUATED;
+}
+
+// The tool of a pocket from O along N to the depth (metres apart from the
+// lengths in part units): its wall edges (from the top to the floor, along
+// N) rounded by the corner radius and its floor edges by the floor radius.
+int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, double corner, double floor, double m) {
+  const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
+  auto height = [&](const Vec& p) { return dot(sub(p, mul(o, m)), n); };
+  auto wall = [&](const std::vector<Vec>& p) {
+    if (p.size() != 2) return false;
+    const Vec d = sub(p[1], p[0]);
+    return std::fabs(std::fabs(dot(d, n)) - depth * m) < tolerance && length(cross(d, n)) < tolerance;
+  };
+  auto on_floor = [&](const std::vector<Vec>& p) {
+    for (const Vec& q : p)
+      if (std::fabs(height(q) - depth * m) >= tolerance) return false;
+    return true;
+  };
+  return round_tool_edges(*tool, {{corner * m, wall}, {floor * m, on_floor}});
+}
+
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
-  if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13];
+  if (d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A corner radius within half the shorter side, a floor radius within the
+  // depth and the corner radius (the floor's round runs round the corners).
+  if (!(corner >= 0) || !(floor >= 0) || 2 * corner >= std::min(lx, ly) || floor >= depth ||
+      (floor > 0 && floor >= corner && corner > 0) || (floor > 0 && corner == 0 && 2 * floor >= std::min(lx, ly)))
+    return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
-  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+  if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
+  return round_pocket_tool(tool, o, n, depth, corner, floor, m);
 }
 int build_rect_pad(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
@@ -792,9 +891,11 @@ int build_rect_pad(const Data& d, double m, int* tool) {
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
-  if (d[8] != 0 || d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
-  if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
-  return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool);
+  if (d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double floor = d[8];
+  if (!(d[6] > 0) || !(d[7] > 0) || !(floor >= 0) || floor >= d[6] / 2 || floor >= d[7]) return UF_ERR_BAD_VALUE;
+  if (int s = cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool)) return s;
+  return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), d[7], 0, floor, m);
 }
 int build_rect_groove(const Data& d, double m, int* tool) {
   // O, axis, the face's radius, then groove diameter and width

@@ -23,8 +23,10 @@
 // the target.  Lengths are in part units, angles in degrees.
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
-// for a corner or floor radius or a taper angle other than 0 of a pocket or
-// pad (the kernel makes no rounded or drafted tools), for an instance set
+// for a taper angle other than 0 of a pocket or pad, a corner radius of a
+// pad, a floor round of a rectangular pocket that the kernel cannot carry
+// round its corners (a floor radius from about half the corner radius),
+// for an instance set
 // of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
@@ -193,6 +195,11 @@ int UF_MODL_create_dove_tail_slot(const double location[3], const double directi
                                   tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
+// Pockets are the tool rounded by the kernel: the walls' edges by the
+// corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE: a
+// corner radius of half the shorter side or more, a floor radius of the
+// depth or more, of the corner radius or more, of half the cylindrical
+// pocket's diameter or more).
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);

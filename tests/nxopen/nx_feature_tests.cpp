@@ -269,6 +269,15 @@ const double at[3] = {50, 30, 40}, down[3] = {0, 0, -1}, up[3] = {0, 0, 1}, alon
 // The pointed end of a hole of diameter 10 with a tip angle of 118 degrees.
 const double tip_cone = pi * 25 * (5 / std::tan(59 * pi / 180)) / 3;
 
+// The material a floor round of radius rf leaves in a pocket: along the
+// straight walls' length, and a whole turn round walls of radius rc (the
+// four corners together, or a cylindrical pocket's wall).
+double floor_round(double straight, double rc, double rf) {
+  const double section = (1 - pi / 4) * rf * rf;
+  const double centroid = rc - rf + rf * 2 / (3 * (4 - pi));
+  return section * (straight + 2 * pi * centroid);
+}
+
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
       {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
@@ -314,6 +323,26 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"cylindrical pocket",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "0", t, f); }, "CYL_POCKET",
        -125 * pi},
+      // Rounded pockets: the corners' quarter cylinders, and the floor's
+      // round (its section 1 - pi/4 of the radius squared) along the
+      // straight walls and, by Pappus, round the corners or the wall.
+      {"pocket with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 4)},
+      {"pocket with corner and floor radii",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "3", "1", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 9) + floor_round(2 * (20 + 10) - 8 * 3, 3, 1)},
+      {"cylindrical pocket with floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1.5", "0", t, f); },
+       "CYL_POCKET", -125 * pi + floor_round(0, 5, 1.5)},
       {"pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -379,13 +408,20 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"pocket with corner radius",
+      {"tapered pocket",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"pocket floor radius not below its corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"tapered pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -393,8 +429,16 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
-      {"floor radius", [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "0", t, f); },
+      {"pocket floor round closing up round its corners",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
+       },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"floor radius beyond the depth",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=5", "0", t, f); },
+       UF_ERR_BAD_VALUE},
       {"hole outside",
        [](tag_t t, tag_t* f) {
          const double away[3] = {500, 0, 40};
