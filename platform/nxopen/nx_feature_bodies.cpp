@@ -868,6 +868,70 @@ int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, doubl
   return round_tool_edges(*tool, {{corner * m, wall}, {floor * m, on_floor}});
 }
 
+// A U-slot: the rectangular slot's tool with the two floor edges along the
+// slot rounded by the corner radius.
+int build_u_slot(const Data& d, double m, int* tool) {
+  // width, depth, corner radius, length
+  const double w = d[9], depth = d[10], r = d[11], l = d[12];
+  if (!(w > 0) || !(depth > 0) || !(l > 0) || !(r > 0) || !(2 * r < w) || !(r < depth)) return UF_ERR_BAD_VALUE;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  if (int s = centred_box(o, n, x, y, l, w, depth, m, tool)) return s;
+  const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
+  auto floor_along = [&](const std::vector<Vec>& p) {
+    if (p.size() != 2) return false;
+    for (const Vec& q : p)
+      if (std::fabs(dot(sub(q, mul(o, m)), n) - depth * m) >= tolerance) return false;
+    return std::fabs(std::fabs(dot(sub(p[1], p[0]), x)) - l * m) < tolerance;
+  };
+  return round_tool_edges(*tool, {{r * m, floor_along}});
+}
+// A ball-end slot: across, a half disc of the ball's radius at the bottom
+// under a box up to the top: the box and a cylinder along the slot, the
+// cylinder turned so that its seam lies in the box (the union keeps only
+// its lower half).
+int build_ball_slot(const Data& d, double m, int* tool) {
+  // ball diameter, depth, length
+  const double r = d[9] / 2, depth = d[10], l = d[11];
+  if (!(r > 0) || !(depth > r) || !(l > 0)) return UF_ERR_BAD_VALUE;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  int top = 0, round = 0;
+  if (int s = centred_box(o, n, x, y, l, 2 * r, depth - r, m, &top)) return s;
+  const Vec base = add(sub(o, mul(x, l / 2)), mul(n, depth - r));
+  if (int s = cylinder(mul(base, m), x, r * m, l * m, &round)) {
+    kill(top);
+    return s;
+  }
+  // The seam: where the cylinder's vertices lie about its axis.
+  const int vertex_class = KERNEL_CLASS_VERTEX;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&round, &vertex_class, &list, &count, &ifail);
+  const std::vector<int> vertices = ifail == 0 ? take_tags(list) : std::vector<int>{};
+  Vec seam{0, 0, 0};
+  if (!vertices.empty()) {
+    int point = 0;
+    IDPOFV(&vertices[0], &point, &ifail);
+    if (ifail == 0) OUTPOI(&point, seam.data(), &ifail);
+  }
+  if (vertices.empty() || ifail != 0) {
+    kill(top);
+    kill(round);
+    return UF_ERR_KERNEL;
+  }
+  Vec s = sub(seam, mul(base, m));
+  s = sub(s, mul(x, dot(s, x)));
+  const Vec up = mul(n, -1.0);
+  const double turn = std::atan2(dot(cross(s, up), x), dot(s, up));
+  double t[16];
+  rotation(base, x, turn, m, t);
+  if (int code = transform_body(round, t)) {
+    kill(top);
+    kill(round);
+    return code;
+  }
+  return unite_pieces({top, round}, tool);
+}
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13];
@@ -921,6 +985,38 @@ int build_rect_groove(const Data& d, double m, int* tool) {
   }
   *tool = pieces[0];
   return 0;
+}
+
+// A U-groove: the rectangular groove's ring with its inner edges (at the
+// groove diameter) rounded by the corner radius.
+int build_u_groove(const Data& d, double m, int* tool) {
+  // O, axis, the face's radius, then groove diameter, width and corner radius
+  const double r = d[7] / 2, w = d[8], corner = d[9];
+  if (!(corner > 0) || !(2 * corner < w)) return UF_ERR_BAD_VALUE;
+  if (int s = build_rect_groove(d, m, tool)) return s;
+  const Vec o = vec(&d[0]), a = vec(&d[3]);
+  const double tolerance = 1e-6 * std::max(r, 1.0) * m;
+  auto inner = [&](const std::vector<Vec>& p) {
+    for (const Vec& q : p) {
+      const Vec off = sub(q, mul(o, m));
+      if (std::fabs(length(sub(off, mul(a, dot(off, a)))) - r * m) >= tolerance) return false;
+    }
+    return true;
+  };
+  return round_tool_edges(*tool, {{corner * m, inner}});
+}
+// A ball groove: the torus swept by the ball about the axis, its centre
+// circle the ball's radius beyond the groove diameter; the ball must reach
+// out of the face.
+int build_ball_groove(const Data& d, double m, int* tool) {
+  // O, axis, the face's radius, then groove diameter and ball diameter
+  const double outer = d[6], r = d[7] / 2, ball = d[8] / 2;
+  if (!(r > 0) || !(r < outer) || !(ball > 0) || !(r + 2 * ball > outer)) return UF_ERR_BAD_VALUE;
+  const double major = (r + ball) * m, minor = ball * m;
+  int ifail = 0;
+  const Vec c = mul(vec(&d[0]), m);
+  CRTOSO(c.data(), &d[3], &major, &minor, tool, &ifail);
+  return kernel_code(ifail);
 }
 
 // Swept profiles: n, the n corners of the closed polygon (part units),
@@ -1068,6 +1164,10 @@ const Kind_builder builders[] = {
     {"RECT_PAD", single<build_rect_pad>},
     {"CYL_POCKET", single<build_cyl_pocket>},
     {"RECT_GROOVE", single<build_rect_groove>},
+    {"U_SLOT", single<build_u_slot>},
+    {"BALL_SLOT", single<build_ball_slot>},
+    {"U_GROOVE", single<build_u_groove>},
+    {"BALL_GROOVE", single<build_ball_groove>},
     {"EXTRUDED", single<build_extrusion>},
     {"REVOLVED", single<build_revolution>},
 };
@@ -1943,6 +2043,48 @@ int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
                 geometry, given, ok, placement, NULL_TAG, 0, feature);
 }
 
+namespace {
+
+// A groove on a cylindrical face about the axis: the face's radius after
+// the axis in the data, the tool from the builder of the kind.
+int groove(const char* routine, const char* kind, const double location[3], const double direction[3],
+           std::initializer_list<const char*> texts, tag_t face, tag_t* feature) {
+  bool ok = false;
+  Data geometry = placed_axis(location, direction, ok);
+  Nx_part* part = nx_work();
+  int status = 0;
+  if (ok && part) {
+    Nx_part* owner;
+    int local;
+    status = nx_find_kind(face, nx_face, owner, local);
+    int surface = 0, sense = 0, ifail = 0, kind_of = 0, n = 0;
+    double values[11];
+    if (status == 0) {
+      int kernel = owner->kernel_of.at(local);
+      IDSOFF(&kernel, &surface, &sense, &ifail);
+      if (ifail == 0) OUTSUR(&surface, &kind_of, &n, values, &ifail);
+      if (ifail != 0 || kind_of != KERNEL_SURFACE_CYLINDER) status = UF_ERR_WRONG_CLASS;
+      else geometry.push_back(values[9] / nx_metres(*owner));
+    }
+  }
+  return placed(routine, kind, 2, strings(texts), geometry, location && direction && all(texts), ok, face, NULL_TAG,
+                0, feature, status);
+}
+
+}  // namespace
+
+int UF_MODL_create_u_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                            const char* width, const char* corner_radius, tag_t face, tag_t* feature) {
+  return groove("UF_MODL_create_u_groove", "U_GROOVE", location, direction, {groove_diameter, width, corner_radius},
+                face, feature);
+}
+
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* ball_diameter, tag_t face, tag_t* feature) {
+  return groove("UF_MODL_create_ball_groove", "BALL_GROOVE", location, direction, {groove_diameter, ball_diameter},
+                face, feature);
+}
+
 int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
                                const char* width, tag_t face, tag_t* feature) {
   bool ok = false;
@@ -2210,6 +2352,28 @@ int UF_MODL_create_t_slot(const double location[3], const double direction[3], c
   return placed("UF_MODL_create_t_slot", "T_SLOT", 2,
                 given ? strings({top_width, top_depth, bottom_width, bottom_depth, length}) : strings({}), geometry,
                 given, ok, placement, NULL_TAG, 0, feature);
+}
+
+int UF_MODL_create_u_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* width, const char* depth, const char* corner_radius, const char* length,
+                          tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({width, depth, corner_radius, length});
+  return placed("UF_MODL_create_u_slot", "U_SLOT", 2, given ? strings({width, depth, corner_radius, length}) : strings({}),
+                geometry, given, ok, placement, thru_face1, 1, feature);
+}
+
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* ball_diameter, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({ball_diameter, depth, length});
+  return placed("UF_MODL_create_ball_slot", "BALL_SLOT", 2, given ? strings({ball_diameter, depth, length}) : strings({}),
+                geometry, given, ok, placement, thru_face1, 1, feature);
 }
 
 int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],

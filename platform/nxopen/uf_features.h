@@ -12,8 +12,9 @@
 // "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "PATCH", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
-// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "RECT_POCKET", "CYL_POCKET",
-// "RECT_PAD", "RECT_GROOVE",
+// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "U_SLOT", "BALL_SLOT",
+// "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE", "U_GROOVE",
+// "BALL_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
 // "HOLLOW", "SKETCH".
 //
@@ -30,8 +31,7 @@
 // of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
-// sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
-// by this layer yet (no routine): the ball and U slots and grooves.
+// sheet, or hollow that Open CASCADE's builders cannot make.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -193,6 +193,18 @@ int UF_MODL_create_t_slot(const double location[3], const double direction[3], c
 int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],
                                   const char* width, const char* depth, const char* angle, const char* length,
                                   tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+// A U-slot: the rectangular slot with its floor's two edges along the slot
+// rounded by the corner radius (below half the width and the depth); a
+// ball-end slot: a half disc of the ball's diameter (the width) at the
+// bottom under straight walls, the depth above the ball's radius.  Both run
+// along x_direction over the length, centred on the location, with square
+// ends; a through face gives the depth as for the rectangular slot.
+int UF_MODL_create_u_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* width, const char* depth, const char* corner_radius, const char* length,
+                          tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* ball_diameter, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
 // Pockets are the tool rounded by the kernel: the walls' edges by the
@@ -213,6 +225,15 @@ int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
 // axis direction) cut into a cylindrical face down to the groove diameter.
 int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
                                const char* width, tag_t face, tag_t* feature);
+// A U-groove: the rectangular groove with its floor's two edges (at the
+// groove diameter) rounded by the corner radius (below half the width); a
+// ball groove: the torus a ball of the diameter sweeps about the axis
+// through the location, touching the groove diameter at its inside and
+// reaching out of the face.
+int UF_MODL_create_u_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                            const char* width, const char* corner_radius, tag_t face, tag_t* feature);
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* ball_diameter, tag_t face, tag_t* feature);
 
 // Edge features on edges of one solid body of the work part, made in place
 // by the kernel (the edges are used up).  A blend of the radius: the

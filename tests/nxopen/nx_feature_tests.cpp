@@ -313,6 +313,18 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_dove_tail_slot(at, down, along, "6", "4", "60", "30", t, NULL_TAG, NULL_TAG, f);
        },
        "DOVE_TAIL_SLOT", -(6 + 4 / std::tan(pi / 3)) * 4 * 30},
+      // The U-slot's floor corners and the ball-end slot's half disc under
+      // its walls, across a slot of square ends.
+      {"U-slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_u_slot(at, down, along, "6", "4", "1", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "U_SLOT", -(6 * 4 - 2 * (1 - pi / 4)) * 30},
+      {"ball-end slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_ball_slot(at, down, along, "6", "5", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "BALL_SLOT", -(6 * 2 + pi * 9 / 2) * 30},
       {"pocket",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -378,7 +390,66 @@ TEST_F(Nx_placed_test, AThroughHoleReachesTheFarSide) {
   expect_volume(body_of(base), 240000 - 25 * pi * 40);
 }
 
+// The three grooves on a shaft of radius 10: the rectangular ring from
+// radius 7 over the width 4; the U-groove leaving its two floor corners of
+// radius 1 (by Pappus: their section 1 - pi/4 about the corner's round);
+// the ball groove of a ball of radius 2 whose centre circle is at radius 9,
+// the part of its disc inside the shaft turned about the axis.
+double ball_groove_volume(double shaft, double groove, double ball) {
+  const double centre = groove + ball, h = shaft - centre;
+  const double outside = ball * ball * std::acos(h / ball) - h * std::sqrt(ball * ball - h * h);
+  const double inside = pi * ball * ball - outside;
+  return 2 * pi * (centre * inside - 2.0 / 3 * std::pow(ball * ball - h * h, 1.5));
+}
+const double u_groove_corners = 2 * (1 - pi / 4) * 2 * pi * (8 - 2 / (3 * (4 - pi)));
+
+struct Groove_case {
+  const char* name;
+  std::function<int(tag_t face, tag_t* feature)> make;
+  const char* kind;
+  double removed;
+  double tolerance = 1e-9;  // relative
+};
+
 TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
+  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
+  const Groove_case cases[] = {
+      {"rectangular", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_rect_groove(o, a, "14", "4", face, g); },
+       "RECT_GROOVE", 51 * 4 * pi},
+      {"U", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_u_groove(o, a, "14", "4", "cr=1", face, g); },
+       // The kernel's round along the floor's circles is fitted, not exact.
+       "U_GROOVE", 51 * 4 * pi - u_groove_corners, 1e-7},
+      {"ball", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_ball_groove(o, a, "14", "4", face, g); },
+       "BALL_GROOVE", ball_groove_volume(10, 7, 2)},
+  };
+  for (const Groove_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each on a shaft of its own.
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
+    tag_t side = NULL_TAG;
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    for (int k = 0; k < n; ++k) {
+      tag_t f = NULL_TAG;
+      int type = 0;
+      UF_MODL_ask_list_item(faces, k, &f);
+      UF_MODL_ask_face_type(f, &type);
+      if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
+    }
+    UF_MODL_delete_list(&faces);
+    ASSERT_NE(side, NULL_TAG);
+    tag_t made = NULL_TAG;
+    ASSERT_EQ(c.make(side, &made), 0);
+    const std::string name = name_of(made);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.kind);
+    EXPECT_NEAR(volume(body_of(shaft)), 4000 * pi - c.removed, c.tolerance * 4000 * pi);
+    EXPECT_EQ(faults(body_of(shaft)), 0);
+  }
+  // A ball that stays inside the shaft, and a U-groove's corners that meet.
+  ASSERT_EQ(UF_PART_new(file("refused").c_str(), UF_PART_METRIC, &part), 0);
   const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
   uf_list_p_t faces = nullptr;
   ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
@@ -393,11 +464,11 @@ TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
     if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
   }
   UF_MODL_delete_list(&faces);
-  ASSERT_NE(side, NULL_TAG);
-  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
-  tag_t groove = NULL_TAG;
-  ASSERT_EQ(UF_MODL_create_rect_groove(o, a, "14", "4", side, &groove), 0);
-  expect_volume(body_of(shaft), 4000 * pi - 51 * 4 * pi);
+  tag_t made = 1;
+  EXPECT_EQ(UF_MODL_create_ball_groove(o, a, "10", "2", side, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_create_u_groove(o, a, "14", "4", "2", side, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(made, NULL_TAG);
+  expect_volume(body_of(shaft), 4000 * pi);
 }
 
 struct Refused_case {
