@@ -932,10 +932,59 @@ int build_ball_slot(const Data& d, double m, int* tool) {
   }
   return unite_pieces({top, round}, tool);
 }
+// Tapers the side faces of a box tool standing on O along N (those whose
+// vertices are not all at one height) by the angle (degrees): a positive
+// one leans them in as they go along N.  A taper the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, the tool deleted.
+int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double m) {
+  if (angle == 0) return 0;
+  if (!(std::fabs(angle) < 90)) {
+    kill(tool);
+    return UF_ERR_BAD_VALUE;
+  }
+  std::vector<int> sides;
+  for (int face : kernel_faces(tool)) {
+    const int vertex_class = KERNEL_CLASS_VERTEX;
+    int list = 0, count = 0, ifail = 0;
+    IDCOEN(&face, &vertex_class, &list, &count, &ifail);
+    if (ifail != 0) continue;
+    double low = 1e300, high = -1e300;
+    for (int vertex : take_tags(list)) {
+      int point = 0, f = 0;
+      Vec p{0, 0, 0};
+      IDPOFV(&vertex, &point, &f);
+      if (f == 0) OUTPOI(&point, p.data(), &f);
+      const double h = dot(sub(p, mul(o, m)), n);
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
+    if (high - low > 1e-9) sides.push_back(face);
+  }
+  const int list = tag_list(sides);
+  const Vec point = mul(o, m);
+  const double radians = angle * M_PI / 180;
+  int ifail = 0;
+  TAPFAS(&tool, &list, point.data(), n.data(), &radians, &ifail);
+  kill(list);
+  if (ifail == 0) return 0;
+  kill(tool);
+  return UF_MODL_ERR_NOT_EVALUATED;
+}
+
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
-  const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13];
-  if (d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
+  // A taper with radii: the kernel's taper of rounded walls is not made.
+  if (taper != 0 && (corner != 0 || floor != 0)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (taper != 0) {
+    // The floor keeps a width: the walls lean in by depth tan(angle) each.
+    const double in = 2 * depth * std::tan(taper * M_PI / 180);
+    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0)) return UF_ERR_BAD_VALUE;
+    Vec o, n, x, y;
+    box_frame(d, o, n, x, y);
+    if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
+    return taper_tool_sides(*tool, o, n, taper, m);
+  }
   // A corner radius within half the shorter side, a floor radius within the
   // depth and the corner radius (the floor's round runs round the corners).
   if (!(corner >= 0) || !(floor >= 0) || 2 * corner >= std::min(lx, ly) || floor >= depth ||
@@ -948,10 +997,17 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
 }
 int build_rect_pad(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
-  if (d[12] != 0 || d[13] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double lx = d[9], ly = d[10], height = d[11], corner = d[12], taper = d[13];
+  if (corner != 0 && taper != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double in = taper != 0 ? 2 * height * std::tan(taper * M_PI / 180) : 0;
+  if (!(corner >= 0) || 2 * corner >= std::min(lx, ly) || !(std::fabs(taper) < 90) || !(lx - in > 0) ||
+      !(ly - in > 0))
+    return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
-  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+  if (int s = centred_box(o, n, x, y, lx, ly, height, m, tool)) return s;
+  if (taper != 0) return taper_tool_sides(*tool, o, n, taper, m);
+  return round_pocket_tool(tool, o, n, height, corner, 0, m);
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle

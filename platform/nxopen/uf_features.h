@@ -24,9 +24,9 @@
 // the target.  Lengths are in part units, angles in degrees.
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
-// for a taper angle other than 0 of a pocket or pad, a corner radius of a
-// pad, a floor round of a rectangular pocket that the kernel cannot carry
-// round its corners (a floor radius from about half the corner radius),
+// for a taper angle of a pocket or pad together with a radius, a floor
+// round of a rectangular pocket that the kernel cannot carry round its
+// corners (a floor radius from about half the corner radius),
 // for an instance set
 // of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
@@ -207,11 +207,14 @@ int UF_MODL_create_ball_slot(const double location[3], const double direction[3]
                              tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
-// Pockets are the tool rounded by the kernel: the walls' edges by the
-// corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE: a
-// corner radius of half the shorter side or more, a floor radius of the
+// Pockets and pads are the tool rounded by the kernel: the walls' edges
+// by the corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE:
+// a corner radius of half the shorter side or more, a floor radius of the
 // depth or more, of the corner radius or more, of half the cylindrical
-// pocket's diameter or more).
+// pocket's diameter or more); or, without radii, a rectangular one's walls
+// tapered by the angle (degrees, in size below 90; positive: leaning in
+// along the direction, so a pocket narrows to its floor and a pad to its
+// top; UF_ERR_BAD_VALUE when nothing is left of the far end).
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);

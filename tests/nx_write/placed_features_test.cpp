@@ -179,8 +179,12 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 2.5); }, 0,
        -4 * (60 - (4 - kPi) * 6.25) +
            (1 - kPi / 4) * (2 * (10 + 6) - 8 * 2.5 + 2 * kPi * (1.5 + 2 / (3 * (4 - kPi))))},
-      {"tapered pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 0, 5); },
-       UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Walls leaning in by 4 tan 5 degrees over the 4 deep: a prismatoid.
+      {"tapered pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 0, 5); }, 0,
+       -4.0 / 6 * (60 + (10 - 8 * std::tan(kPi / 36)) * (6 - 8 * std::tan(kPi / 36)) +
+                   4 * (10 - 4 * std::tan(kPi / 36)) * (6 - 4 * std::tan(kPi / 36)))},
+      {"tapered pocket with a corner radius", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };
   for (const Case& c : cases) {
@@ -288,7 +292,7 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   free_feature_info(&empty);
   const int solid = b.add(GCO_PRIMSOL, block);
   const int boss_id = boss({{30, 20, 20}, kUp, kX}, 8, 5);
-  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 0, 5);
+  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5);
   const int cut = pocket({{10, 10, 20}, kDown, kX}, 2, 8, 0, 0, 5);
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {103, -2, tapered}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};

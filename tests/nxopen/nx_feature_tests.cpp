@@ -278,6 +278,13 @@ double floor_round(double straight, double rc, double rf) {
   return section * (straight + 2 * pi * centroid);
 }
 
+// A box lx x ly tapered over the height h by the angle (degrees) on all
+// four sides: the prismatoid of its two ends and its middle.
+double prismatoid(double lx, double ly, double h, double angle) {
+  const double t = h * std::tan(angle * pi / 180);
+  return h / 6 * (lx * ly + (lx - 2 * t) * (ly - 2 * t) + 4 * (lx - t) * (ly - t));
+}
+
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
       {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
@@ -362,6 +369,28 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pad(at, up, along, l, "0", "0", t, f);
        },
        "RECT_PAD", 1000},
+      // Walls leaning in by 5 tan 5 degrees over the 5: a prismatoid.
+      {"tapered pocket",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "taper=5", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 10, 5, 5)},
+      {"tapered pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "5", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, 5)},
+      {"pad with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "0", t, f);
+       },
+       "RECT_PAD", 5 * (200 - (4 - pi) * 4)},
   };
   for (const Placed_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,7 +508,7 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"tapered pocket",
+      {"tapered pocket with a corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
@@ -493,13 +522,20 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"tapered pad",
+      {"tapered pad with a corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"pocket tapered to no floor",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "50", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"pocket floor round closing up round its corners",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
