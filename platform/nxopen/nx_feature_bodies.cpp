@@ -1075,6 +1075,10 @@ int build_ball_groove(const Data& d, double m, int* tool) {
   return kernel_code(ifail);
 }
 
+// The mark a tapered extrusion's data adds to its first entry (the
+// corner count, or -1 for a whole circle).
+constexpr double kTaperedMark = 1e6;
+
 // Swept profiles: n, the n corners of the closed polygon (part units),
 // then for an extrusion the unit direction and the two limits, for a
 // revolution the axis point, the unit axis and the two angles (degrees).
@@ -1105,7 +1109,41 @@ int build_circle_extrusion(const Data& d, double m, int* tool) {
   return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
 }
 
+int build_extrusion(const Data& d, double m, int* tool);
+
+// A tapered extrusion of a profile square to the direction, untrimmed:
+// the plain extrusion's side faces leaned by the taper (degrees; positive:
+// in as they go along the direction) about the profile's plane; a whole
+// circle gives the cone.
+int build_tapered_extrusion(const Data& d, double m, int* tool) {
+  Data plain(d.begin(), d.end() - 1);
+  const double taper = d.back();
+  plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
+  if (!(std::fabs(taper) < 90)) return UF_ERR_BAD_VALUE;
+  const double slope = std::tan(taper * M_PI / 180);
+  const double s0 = plain[plain.size() - 2], s1 = plain[plain.size() - 1];
+  if (plain[0] == -1) {
+    if (plain.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+    const Vec centre = vec(&plain[1]), normal = vec(&plain[4]), dir = vec(&plain[8]);
+    const double radius = plain[7], r0 = radius - s0 * slope, r1 = radius - s1 * slope;
+    if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
+    if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+    if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
+    return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
+  }
+  const std::vector<Vec> c = corners_of(plain);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec dir = vec(&plain[at]);
+  if (plain.size() > at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const Vec n = newell(c);
+  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (int s = build_extrusion(plain, m, tool)) return s;
+  // The plane of the profile is the neutral plane: faces lean out behind it.
+  return taper_tool_sides(*tool, c[0], dir, taper, m);
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
+  if (d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark) return build_tapered_extrusion(d, m, tool);
   if (d[0] == -1) return build_circle_extrusion(d, m, tool);
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
@@ -1664,9 +1702,16 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   if (refused == 0 && !part) refused = UF_ERR_NO_PART;
   if (refused == 0 && !nx_session().lists.count(objects)) refused = UF_ERR_BAD_VALUE;
   if (refused == 0 && !solid) refused = UF_ERR_NOT_SUPPORTED;
-  // Offset and tapered sweeps are not made.
-  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0", refused == 0 ? taper : "0"})
+  // Offset sweeps are not made, tapered ones only as extrusions.
+  const bool extrusion = std::strcmp(kind, "EXTRUDED") == 0;
+  bool tapered = false;
+  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0"})
     if (refused == 0) refused = not_zero(*part, t);
+  if (refused == 0) {
+    const int flat = not_zero(*part, taper);
+    if (flat == UF_MODL_ERR_NOT_EVALUATED && extrusion) tapered = true;
+    else refused = flat;
+  }
   std::vector<Vec> corners;
   std::vector<int> inputs;
   Data circle;
@@ -1679,6 +1724,12 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
+  // A taper is the feature's third parameter, the data's first entry
+  // marked.
+  if (refused == 0 && tapered) {
+    made.texts.push_back(taper);
+    made.geometry[0] += made.geometry[0] < 0 ? -kTaperedMark : kTaperedMark;
+  }
   tag_t feature = NULL_TAG;
   if (int s = make_feature(routine, refused, sign, kind, made, target_local, inputs, &feature)) return s;
   uf_list_s* list = new uf_list_s;

@@ -75,8 +75,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
 // circle square to its plane (the cylinder; slanted or trimmed:
 // UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
-// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
-// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
+// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets must evaluate to 0 (else
+// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  A taper
+// (degrees, in size below 90; the feature's third expression) leans the
+// side faces about the profile's plane, in as they go along the direction
+// (a whole circle gives the cone); only for an untrimmed extrusion square
+// to its profile (else UF_MODL_ERR_NOT_EVALUATED).  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
                              char* offsets[2], const double region_point[3], logical region_specified,

@@ -903,6 +903,15 @@ struct Sweep_case {
   double volume;
 };
 
+// A square of the side extruded from s0 to s1 with its walls leaning in by
+// the angle (degrees) from the profile's plane: the integral of its
+// shrinking section.
+double tapered_square(double side, double s0, double s1, double angle) {
+  const double k = 2 * std::tan(angle * pi / 180);
+  auto cube = [&](double t) { return std::pow(side - k * t, 3) / (-3 * k); };
+  return cube(s1) - cube(s0);
+}
+
 TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
   const std::vector<Vec> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   const std::vector<Vec> ring = {{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}};
@@ -913,7 +922,13 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
       {"whole turn", ring, true, {0, 0, 1}, {"0", "360"}, "0", 0, 300 * pi},
       {"half turn", ring, true, {0, 0, 1}, {"0", "180"}, "0", 0, 150 * pi},
       {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
-      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Tapered by 2 degrees: the walls lean in along the direction from
+      // the profile's plane (and out behind it).
+      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", 0, prismatoid(10, 10, 5, 2)},
+      {"tapered from behind the profile", square, false, {0, 0, 1}, {"-2", "5"}, "taper=2", 0,
+       tapered_square(10, -2, 5, 2)},
+      {"tapered against the normal", square, false, {0, 0, -1}, {"0", "5"}, "-2", 0, prismatoid(10, 10, 5, -2)},
+      {"slanted tapered extrusion", square, false, {0, 1, 1}, {"0", "10"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"triangle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {0, 0, 1}, {"0", "5"}, "0", 0, 250},
       {"no length", square, false, {0, 0, 1}, {"5", "5"}, "0", UF_ERR_BAD_VALUE, 0},
       {"along the profile", square, false, {1, 0, 0}, {"0", "5"}, "0", UF_ERR_BAD_VALUE, 0},
