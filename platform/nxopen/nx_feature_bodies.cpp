@@ -1195,6 +1195,67 @@ int build_circle_revolution(const Data& d, double m, int* tool) {
   return 0;
 }
 
+// A whole turn of a polygon that the kernel's swing does not make (a cone
+// with its apex on the profile, as a cone sketch has): a polygon in a
+// half-plane of the axis with one edge on the axis and the others running
+// one way along it is a stack of cones, one per slanted or straight edge
+// (edges square to the axis add nothing).  Other polygons:
+// UF_MODL_ERR_NOT_EVALUATED.
+int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, double m, int* tool) {
+  const std::size_t k = c.size();
+  std::vector<double> z(k), r(k);
+  Vec side{0, 0, 0};
+  double size = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec off = sub(c[i], point);
+    z[i] = dot(off, axis);
+    const Vec radial = sub(off, mul(axis, z[i]));
+    r[i] = length(radial);
+    size = std::max(size, std::max(std::fabs(z[i]), r[i]));
+    if (length(side) == 0 && r[i] > 0) side = mul(radial, 1 / r[i]);
+  }
+  const double tolerance = 1e-9 * std::max(size, 1.0);
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec radial = sub(sub(c[i], point), mul(axis, z[i]));
+    if (length(sub(radial, mul(side, dot(radial, side)))) > tolerance || dot(radial, side) < -tolerance)
+      return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  // The edge on the axis, then the chain from its end round to its start.
+  std::size_t on_axis = k;
+  for (std::size_t i = 0; i < k; ++i)
+    if (r[i] <= tolerance && r[(i + 1) % k] <= tolerance) {
+      if (on_axis != k) return UF_MODL_ERR_NOT_EVALUATED;
+      on_axis = i;
+    }
+  if (on_axis == k) return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<int> pieces;
+  int way = 0;
+  for (std::size_t step = 1; step < k; ++step) {
+    const std::size_t a = (on_axis + step) % k, b = (on_axis + step + 1) % k;
+    const double dz = z[b] - z[a];
+    if (std::fabs(dz) <= tolerance) continue;
+    const int here = dz > 0 ? 1 : -1;
+    if (way != 0 && here != way) {
+      for (int piece : pieces) kill(piece);
+      return UF_MODL_ERR_NOT_EVALUATED;
+    }
+    way = here;
+    const std::size_t low = dz > 0 ? a : b, high = dz > 0 ? b : a;
+    if (r[low] <= tolerance && r[high] <= tolerance) continue;
+    const Vec base = mul(add(point, mul(axis, z[low])), m);
+    const double r0 = r[low] * m, r1 = r[high] * m, h = std::fabs(dz) * m;
+    int piece = 0;
+    if (int s = r[low] > tolerance && std::fabs(r[low] - r[high]) <= tolerance ? cylinder(base, axis, r0, h, &piece)
+                                                                                 : cone(base, axis, r0, r1, h, &piece)) {
+      for (int p : pieces) kill(p);
+      return s;
+    }
+    pieces.push_back(piece);
+  }
+  if (pieces.empty()) return UF_ERR_BAD_VALUE;
+  return unite_pieces(pieces, tool);
+}
+
 int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const std::vector<Vec> c = corners_of(d);
@@ -1223,6 +1284,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   if (ifail != 0) {
     kill(sheet);
+    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9) return cone_stack(c, point, axis, m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;

@@ -68,8 +68,10 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // extrusion runs along the direction from limits[0] to limits[1]; the
 // revolution turns about the axis through axis_point from limits[0] to
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
-// axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
-// the profile); the revolution also takes a profile of one whole circle (an
+// axis (else UF_MODL_ERR_NOT_EVALUATED); a profile with its apex on the
+// axis (a cone sketch) is made for a whole turn as the stack of its cones
+// when one edge lies on the axis and the others run one way along it (else,
+// and for part of a turn, UF_MODL_ERR_NOT_EVALUATED); the revolution also takes a profile of one whole circle (an
 // arc over a whole turn, or a sketch of it) in a plane through the axis,
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a

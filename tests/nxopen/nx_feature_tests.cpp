@@ -922,6 +922,18 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
       {"whole turn", ring, true, {0, 0, 1}, {"0", "360"}, "0", 0, 300 * pi},
       {"half turn", ring, true, {0, 0, 1}, {"0", "180"}, "0", 0, 150 * pi},
       {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
+      // Profiles with their apex on the axis (cone sketches): a whole turn
+      // makes the cone, a frustum under a cone, a cylinder under a cone;
+      // part of a turn is not made.
+      {"cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "360"}, "0", 0, pi * 25 * 10 / 3},
+      {"frustum and cone", {{0, 0, 0}, {6, 0, 0}, {3, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 6 / 3 * (36 + 18 + 9) + pi * 9 * 3 / 3},
+      {"cylinder and cone", {{0, 0, 0}, {0, 0, 5}, {4, 0, 5}, {4, 0, 0}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 16 * 5},
+      {"pointed cylinder", {{0, 0, 0}, {4, 0, 0}, {4, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 16 * 6 + pi * 16 * 3 / 3},
+      {"half a cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "180"}, "0",
+       UF_MODL_ERR_NOT_EVALUATED, 0},
       // Tapered by 2 degrees: the walls lean in along the direction from
       // the profile's plane (and out behind it).
       {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", 0, prismatoid(10, 10, 5, 2)},
