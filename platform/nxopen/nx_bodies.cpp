@@ -541,11 +541,11 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
   if (num_objects < 1 || (type != 1 && type != 2) || units < 1 || units > 4 || !std::isfinite(density) ||
       density < 0 || (accuracy_type != 1 && accuracy_type != 2))
     return UF_ERR_BAD_VALUE;
-  double accuracy = 0.99;
-  if (accuracy_type == 1) {
-    accuracy = acc_value[0];
-    if (!(accuracy > 0 && accuracy <= 1)) return UF_ERR_BAD_VALUE;
-  }
+  if (accuracy_type == 1 && !(acc_value[0] > 0 && acc_value[0] <= 1)) return UF_ERR_BAD_VALUE;
+  // The accuracy asked for is a floor: the bodies are always measured at
+  // the kernel's finest accuracy, so that the answer is the body's own
+  // (to about 1e-9 relative) whatever accuracy the caller could allow.
+  const double accuracy = 1.0;
   std::vector<int> kernels;
   std::vector<double> densities;  // kg/m^3 of the bodies that have one, else -1
   // Object occurrences are measured on copies of their prototypes placed

@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
@@ -776,25 +777,245 @@ int build_dove_tail_slot(const Data& d, double m, int* tool) {
   const double floor = w / 2 + depth / std::tan(angle * M_PI / 180);
   return swept_section(d, {{-w / 2, 0}, {-floor, depth}, {floor, depth}, {w / 2, 0}}, l, m, tool);
 }
-int build_rect_pocket(const Data& d, double m, int* tool) {
-  // the three lengths, corner radius, floor radius, taper angle
-  if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+// The points (metres) of a kernel edge's vertices.
+std::vector<Vec> edge_vertices(int edge) {
+  std::vector<Vec> points;
+  const int vertex_class = KERNEL_CLASS_VERTEX;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&edge, &vertex_class, &list, &count, &ifail);
+  if (ifail != 0) return points;
+  for (int vertex : take_tags(list)) {
+    int point = 0, f = 0;
+    IDPOFV(&vertex, &point, &f);
+    Vec p{0, 0, 0};
+    if (f == 0) OUTPOI(&point, p.data(), &f);
+    if (f == 0) points.push_back(p);
+  }
+  if (points.size() == 2) return points;
+  // A closed edge (a ring of no vertex, or one): points along its curve.
+  points.clear();
+  int curve = 0;
+  double range[2] = {0, 0};
+  IDCOFE(&edge, &curve, &ifail);
+  if (ifail == 0) ENCUPA(&curve, range, &ifail);
+  for (int k = 0; k < 3 && ifail == 0; ++k) {
+    const double t = range[0] + (range[1] - range[0]) * k / 3.0;
+    Vec p{0, 0, 0};
+    ENPOPC(&curve, &t, p.data(), &ifail);
+    if (ifail == 0) points.push_back(p);
+  }
+  if (ifail != 0) points.clear();
+  return points;
+}
+
+// Rounds edges of a tool body in one step: each rule picks edges by their
+// vertices' points (metres) and gives them its radius (metres; the first
+// rule that picks an edge holds; a radius of 0 picks none).  Nothing
+// picked leaves the tool as it is.  A round the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, the tool deleted.
+struct Round_rule {
+  double radius;
+  std::function<bool(const std::vector<Vec>&)> pick;
+};
+int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
+  const int edge_class = KERNEL_CLASS_EDGE;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&tool, &edge_class, &list, &count, &ifail);
+  if (ifail != 0) {
+    kill(tool);
+    return kernel_code(ifail);
+  }
+  std::vector<int> picked, n_points;
+  std::vector<double> parameters, radii;
+  for (int edge : take_tags(list)) {
+    const std::vector<Vec> points = edge_vertices(edge);
+    for (const Round_rule& rule : rules)
+      if (rule.radius > 0 && !points.empty() && rule.pick(points)) {
+        picked.push_back(edge);
+        n_points.push_back(1);
+        parameters.push_back(0);
+        radii.push_back(rule.radius);
+        break;
+      }
+  }
+  if (picked.empty()) return 0;
+  const int edges = tag_list(picked);
+  BLENDV(&tool, &edges, n_points.data(), parameters.data(), radii.data(), &ifail);
+  kill(edges);
+  if (ifail == 0) return 0;
+  // The radii were checked: what the kernel refuses now (a floor round
+  // whose torus round a corner would close up) it cannot make.
+  kill(tool);
+  return UF_MODL_ERR_NOT_EVALUATED;
+}
+
+// The tool of a pocket from O along N to the depth (metres apart from the
+// lengths in part units): its wall edges (from the top to the floor, along
+// N) rounded by the corner radius and its floor edges by the floor radius.
+int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, double corner, double floor, double m) {
+  const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
+  auto height = [&](const Vec& p) { return dot(sub(p, mul(o, m)), n); };
+  auto wall = [&](const std::vector<Vec>& p) {
+    if (p.size() != 2) return false;
+    const Vec d = sub(p[1], p[0]);
+    return std::fabs(std::fabs(dot(d, n)) - depth * m) < tolerance && length(cross(d, n)) < tolerance;
+  };
+  auto on_floor = [&](const std::vector<Vec>& p) {
+    for (const Vec& q : p)
+      if (std::fabs(height(q) - depth * m) >= tolerance) return false;
+    return true;
+  };
+  return round_tool_edges(*tool, {{corner * m, wall}, {floor * m, on_floor}});
+}
+
+// A U-slot: the rectangular slot's tool with the two floor edges along the
+// slot rounded by the corner radius.
+int build_u_slot(const Data& d, double m, int* tool) {
+  // width, depth, corner radius, length
+  const double w = d[9], depth = d[10], r = d[11], l = d[12];
+  if (!(w > 0) || !(depth > 0) || !(l > 0) || !(r > 0) || !(2 * r < w) || !(r < depth)) return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
-  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+  if (int s = centred_box(o, n, x, y, l, w, depth, m, tool)) return s;
+  const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
+  auto floor_along = [&](const std::vector<Vec>& p) {
+    if (p.size() != 2) return false;
+    for (const Vec& q : p)
+      if (std::fabs(dot(sub(q, mul(o, m)), n) - depth * m) >= tolerance) return false;
+    return std::fabs(std::fabs(dot(sub(p[1], p[0]), x)) - l * m) < tolerance;
+  };
+  return round_tool_edges(*tool, {{r * m, floor_along}});
+}
+// A ball-end slot: across, a half disc of the ball's radius at the bottom
+// under a box up to the top: the box and a cylinder along the slot, the
+// cylinder turned so that its seam lies in the box (the union keeps only
+// its lower half).
+int build_ball_slot(const Data& d, double m, int* tool) {
+  // ball diameter, depth, length
+  const double r = d[9] / 2, depth = d[10], l = d[11];
+  if (!(r > 0) || !(depth > r) || !(l > 0)) return UF_ERR_BAD_VALUE;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  int top = 0, round = 0;
+  if (int s = centred_box(o, n, x, y, l, 2 * r, depth - r, m, &top)) return s;
+  const Vec base = add(sub(o, mul(x, l / 2)), mul(n, depth - r));
+  if (int s = cylinder(mul(base, m), x, r * m, l * m, &round)) {
+    kill(top);
+    return s;
+  }
+  // The seam: where the cylinder's vertices lie about its axis.
+  const int vertex_class = KERNEL_CLASS_VERTEX;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&round, &vertex_class, &list, &count, &ifail);
+  const std::vector<int> vertices = ifail == 0 ? take_tags(list) : std::vector<int>{};
+  Vec seam{0, 0, 0};
+  if (!vertices.empty()) {
+    int point = 0;
+    IDPOFV(&vertices[0], &point, &ifail);
+    if (ifail == 0) OUTPOI(&point, seam.data(), &ifail);
+  }
+  if (vertices.empty() || ifail != 0) {
+    kill(top);
+    kill(round);
+    return UF_ERR_KERNEL;
+  }
+  Vec s = sub(seam, mul(base, m));
+  s = sub(s, mul(x, dot(s, x)));
+  const Vec up = mul(n, -1.0);
+  const double turn = std::atan2(dot(cross(s, up), x), dot(s, up));
+  double t[16];
+  rotation(base, x, turn, m, t);
+  if (int code = transform_body(round, t)) {
+    kill(top);
+    kill(round);
+    return code;
+  }
+  return unite_pieces({top, round}, tool);
+}
+// Tapers the side faces of a box tool standing on O along N (those whose
+// vertices are not all at one height) by the angle (degrees): a positive
+// one leans them in as they go along N.  A taper the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, the tool deleted.
+int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double m) {
+  if (angle == 0) return 0;
+  if (!(std::fabs(angle) < 90)) {
+    kill(tool);
+    return UF_ERR_BAD_VALUE;
+  }
+  std::vector<int> sides;
+  for (int face : kernel_faces(tool)) {
+    const int vertex_class = KERNEL_CLASS_VERTEX;
+    int list = 0, count = 0, ifail = 0;
+    IDCOEN(&face, &vertex_class, &list, &count, &ifail);
+    if (ifail != 0) continue;
+    double low = 1e300, high = -1e300;
+    for (int vertex : take_tags(list)) {
+      int point = 0, f = 0;
+      Vec p{0, 0, 0};
+      IDPOFV(&vertex, &point, &f);
+      if (f == 0) OUTPOI(&point, p.data(), &f);
+      const double h = dot(sub(p, mul(o, m)), n);
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
+    if (high - low > 1e-9) sides.push_back(face);
+  }
+  const int list = tag_list(sides);
+  const Vec point = mul(o, m);
+  const double radians = angle * M_PI / 180;
+  int ifail = 0;
+  TAPFAS(&tool, &list, point.data(), n.data(), &radians, &ifail);
+  kill(list);
+  if (ifail == 0) return 0;
+  kill(tool);
+  return UF_MODL_ERR_NOT_EVALUATED;
+}
+
+int build_rect_pocket(const Data& d, double m, int* tool) {
+  // the three lengths, corner radius, floor radius, taper angle
+  const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
+  // A taper with radii: the kernel's taper of rounded walls is not made.
+  if (taper != 0 && (corner != 0 || floor != 0)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (taper != 0) {
+    // The floor keeps a width: the walls lean in by depth tan(angle) each.
+    const double in = 2 * depth * std::tan(taper * M_PI / 180);
+    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0)) return UF_ERR_BAD_VALUE;
+    Vec o, n, x, y;
+    box_frame(d, o, n, x, y);
+    if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
+    return taper_tool_sides(*tool, o, n, taper, m);
+  }
+  // A corner radius within half the shorter side, a floor radius within the
+  // depth and the corner radius (the floor's round runs round the corners).
+  if (!(corner >= 0) || !(floor >= 0) || 2 * corner >= std::min(lx, ly) || floor >= depth ||
+      (floor > 0 && floor >= corner && corner > 0) || (floor > 0 && corner == 0 && 2 * floor >= std::min(lx, ly)))
+    return UF_ERR_BAD_VALUE;
+  Vec o, n, x, y;
+  box_frame(d, o, n, x, y);
+  if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
+  return round_pocket_tool(tool, o, n, depth, corner, floor, m);
 }
 int build_rect_pad(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
-  if (d[12] != 0 || d[13] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double lx = d[9], ly = d[10], height = d[11], corner = d[12], taper = d[13];
+  if (corner != 0 && taper != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double in = taper != 0 ? 2 * height * std::tan(taper * M_PI / 180) : 0;
+  if (!(corner >= 0) || 2 * corner >= std::min(lx, ly) || !(std::fabs(taper) < 90) || !(lx - in > 0) ||
+      !(ly - in > 0))
+    return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
-  return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
+  if (int s = centred_box(o, n, x, y, lx, ly, height, m, tool)) return s;
+  if (taper != 0) return taper_tool_sides(*tool, o, n, taper, m);
+  return round_pocket_tool(tool, o, n, height, corner, 0, m);
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
-  if (d[8] != 0 || d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
-  if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
-  return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool);
+  if (d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const double floor = d[8];
+  if (!(d[6] > 0) || !(d[7] > 0) || !(floor >= 0) || floor >= d[6] / 2 || floor >= d[7]) return UF_ERR_BAD_VALUE;
+  if (int s = cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool)) return s;
+  return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), d[7], 0, floor, m);
 }
 int build_rect_groove(const Data& d, double m, int* tool) {
   // O, axis, the face's radius, then groove diameter and width
@@ -821,6 +1042,42 @@ int build_rect_groove(const Data& d, double m, int* tool) {
   *tool = pieces[0];
   return 0;
 }
+
+// A U-groove: the rectangular groove's ring with its inner edges (at the
+// groove diameter) rounded by the corner radius.
+int build_u_groove(const Data& d, double m, int* tool) {
+  // O, axis, the face's radius, then groove diameter, width and corner radius
+  const double r = d[7] / 2, w = d[8], corner = d[9];
+  if (!(corner > 0) || !(2 * corner < w)) return UF_ERR_BAD_VALUE;
+  if (int s = build_rect_groove(d, m, tool)) return s;
+  const Vec o = vec(&d[0]), a = vec(&d[3]);
+  const double tolerance = 1e-6 * std::max(r, 1.0) * m;
+  auto inner = [&](const std::vector<Vec>& p) {
+    for (const Vec& q : p) {
+      const Vec off = sub(q, mul(o, m));
+      if (std::fabs(length(sub(off, mul(a, dot(off, a)))) - r * m) >= tolerance) return false;
+    }
+    return true;
+  };
+  return round_tool_edges(*tool, {{corner * m, inner}});
+}
+// A ball groove: the torus swept by the ball about the axis, its centre
+// circle the ball's radius beyond the groove diameter; the ball must reach
+// out of the face.
+int build_ball_groove(const Data& d, double m, int* tool) {
+  // O, axis, the face's radius, then groove diameter and ball diameter
+  const double outer = d[6], r = d[7] / 2, ball = d[8] / 2;
+  if (!(r > 0) || !(r < outer) || !(ball > 0) || !(r + 2 * ball > outer)) return UF_ERR_BAD_VALUE;
+  const double major = (r + ball) * m, minor = ball * m;
+  int ifail = 0;
+  const Vec c = mul(vec(&d[0]), m);
+  CRTOSO(c.data(), &d[3], &major, &minor, tool, &ifail);
+  return kernel_code(ifail);
+}
+
+// The mark a tapered extrusion's data adds to its first entry (the
+// corner count, or -1 for a whole circle).
+constexpr double kTaperedMark = 1e6;
 
 // Swept profiles: n, the n corners of the closed polygon (part units),
 // then for an extrusion the unit direction and the two limits, for a
@@ -852,7 +1109,41 @@ int build_circle_extrusion(const Data& d, double m, int* tool) {
   return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
 }
 
+int build_extrusion(const Data& d, double m, int* tool);
+
+// A tapered extrusion of a profile square to the direction, untrimmed:
+// the plain extrusion's side faces leaned by the taper (degrees; positive:
+// in as they go along the direction) about the profile's plane; a whole
+// circle gives the cone.
+int build_tapered_extrusion(const Data& d, double m, int* tool) {
+  Data plain(d.begin(), d.end() - 1);
+  const double taper = d.back();
+  plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
+  if (!(std::fabs(taper) < 90)) return UF_ERR_BAD_VALUE;
+  const double slope = std::tan(taper * M_PI / 180);
+  const double s0 = plain[plain.size() - 2], s1 = plain[plain.size() - 1];
+  if (plain[0] == -1) {
+    if (plain.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+    const Vec centre = vec(&plain[1]), normal = vec(&plain[4]), dir = vec(&plain[8]);
+    const double radius = plain[7], r0 = radius - s0 * slope, r1 = radius - s1 * slope;
+    if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
+    if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+    if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
+    return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
+  }
+  const std::vector<Vec> c = corners_of(plain);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec dir = vec(&plain[at]);
+  if (plain.size() > at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const Vec n = newell(c);
+  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (int s = build_extrusion(plain, m, tool)) return s;
+  // The plane of the profile is the neutral plane: faces lean out behind it.
+  return taper_tool_sides(*tool, c[0], dir, taper, m);
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
+  if (d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark) return build_tapered_extrusion(d, m, tool);
   if (d[0] == -1) return build_circle_extrusion(d, m, tool);
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
@@ -904,6 +1195,67 @@ int build_circle_revolution(const Data& d, double m, int* tool) {
   return 0;
 }
 
+// A whole turn of a polygon that the kernel's swing does not make (a cone
+// with its apex on the profile, as a cone sketch has): a polygon in a
+// half-plane of the axis with one edge on the axis and the others running
+// one way along it is a stack of cones, one per slanted or straight edge
+// (edges square to the axis add nothing).  Other polygons:
+// UF_MODL_ERR_NOT_EVALUATED.
+int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, double m, int* tool) {
+  const std::size_t k = c.size();
+  std::vector<double> z(k), r(k);
+  Vec side{0, 0, 0};
+  double size = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec off = sub(c[i], point);
+    z[i] = dot(off, axis);
+    const Vec radial = sub(off, mul(axis, z[i]));
+    r[i] = length(radial);
+    size = std::max(size, std::max(std::fabs(z[i]), r[i]));
+    if (length(side) == 0 && r[i] > 0) side = mul(radial, 1 / r[i]);
+  }
+  const double tolerance = 1e-9 * std::max(size, 1.0);
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec radial = sub(sub(c[i], point), mul(axis, z[i]));
+    if (length(sub(radial, mul(side, dot(radial, side)))) > tolerance || dot(radial, side) < -tolerance)
+      return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  // The edge on the axis, then the chain from its end round to its start.
+  std::size_t on_axis = k;
+  for (std::size_t i = 0; i < k; ++i)
+    if (r[i] <= tolerance && r[(i + 1) % k] <= tolerance) {
+      if (on_axis != k) return UF_MODL_ERR_NOT_EVALUATED;
+      on_axis = i;
+    }
+  if (on_axis == k) return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<int> pieces;
+  int way = 0;
+  for (std::size_t step = 1; step < k; ++step) {
+    const std::size_t a = (on_axis + step) % k, b = (on_axis + step + 1) % k;
+    const double dz = z[b] - z[a];
+    if (std::fabs(dz) <= tolerance) continue;
+    const int here = dz > 0 ? 1 : -1;
+    if (way != 0 && here != way) {
+      for (int piece : pieces) kill(piece);
+      return UF_MODL_ERR_NOT_EVALUATED;
+    }
+    way = here;
+    const std::size_t low = dz > 0 ? a : b, high = dz > 0 ? b : a;
+    if (r[low] <= tolerance && r[high] <= tolerance) continue;
+    const Vec base = mul(add(point, mul(axis, z[low])), m);
+    const double r0 = r[low] * m, r1 = r[high] * m, h = std::fabs(dz) * m;
+    int piece = 0;
+    if (int s = r[low] > tolerance && std::fabs(r[low] - r[high]) <= tolerance ? cylinder(base, axis, r0, h, &piece)
+                                                                                 : cone(base, axis, r0, r1, h, &piece)) {
+      for (int p : pieces) kill(p);
+      return s;
+    }
+    pieces.push_back(piece);
+  }
+  if (pieces.empty()) return UF_ERR_BAD_VALUE;
+  return unite_pieces(pieces, tool);
+}
+
 int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const std::vector<Vec> c = corners_of(d);
@@ -932,6 +1284,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   if (ifail != 0) {
     kill(sheet);
+    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9) return cone_stack(c, point, axis, m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;
@@ -967,6 +1320,10 @@ const Kind_builder builders[] = {
     {"RECT_PAD", single<build_rect_pad>},
     {"CYL_POCKET", single<build_cyl_pocket>},
     {"RECT_GROOVE", single<build_rect_groove>},
+    {"U_SLOT", single<build_u_slot>},
+    {"BALL_SLOT", single<build_ball_slot>},
+    {"U_GROOVE", single<build_u_groove>},
+    {"BALL_GROOVE", single<build_ball_groove>},
     {"EXTRUDED", single<build_extrusion>},
     {"REVOLVED", single<build_revolution>},
 };
@@ -1407,9 +1764,16 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   if (refused == 0 && !part) refused = UF_ERR_NO_PART;
   if (refused == 0 && !nx_session().lists.count(objects)) refused = UF_ERR_BAD_VALUE;
   if (refused == 0 && !solid) refused = UF_ERR_NOT_SUPPORTED;
-  // Offset and tapered sweeps are not made.
-  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0", refused == 0 ? taper : "0"})
+  // Offset sweeps are not made, tapered ones only as extrusions.
+  const bool extrusion = std::strcmp(kind, "EXTRUDED") == 0;
+  bool tapered = false;
+  for (const char* t : {refused == 0 ? offsets[0] : "0", refused == 0 ? offsets[1] : "0"})
     if (refused == 0) refused = not_zero(*part, t);
+  if (refused == 0) {
+    const int flat = not_zero(*part, taper);
+    if (flat == UF_MODL_ERR_NOT_EVALUATED && extrusion) tapered = true;
+    else refused = flat;
+  }
   std::vector<Vec> corners;
   std::vector<int> inputs;
   Data circle;
@@ -1422,6 +1786,12 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
+  // A taper is the feature's third parameter, the data's first entry
+  // marked.
+  if (refused == 0 && tapered) {
+    made.texts.push_back(taper);
+    made.geometry[0] += made.geometry[0] < 0 ? -kTaperedMark : kTaperedMark;
+  }
   tag_t feature = NULL_TAG;
   if (int s = make_feature(routine, refused, sign, kind, made, target_local, inputs, &feature)) return s;
   uf_list_s* list = new uf_list_s;
@@ -1845,6 +2215,48 @@ int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
                 geometry, given, ok, placement, NULL_TAG, 0, feature);
 }
 
+namespace {
+
+// A groove on a cylindrical face about the axis: the face's radius after
+// the axis in the data, the tool from the builder of the kind.
+int groove(const char* routine, const char* kind, const double location[3], const double direction[3],
+           std::initializer_list<const char*> texts, tag_t face, tag_t* feature) {
+  bool ok = false;
+  Data geometry = placed_axis(location, direction, ok);
+  Nx_part* part = nx_work();
+  int status = 0;
+  if (ok && part) {
+    Nx_part* owner;
+    int local;
+    status = nx_find_kind(face, nx_face, owner, local);
+    int surface = 0, sense = 0, ifail = 0, kind_of = 0, n = 0;
+    double values[11];
+    if (status == 0) {
+      int kernel = owner->kernel_of.at(local);
+      IDSOFF(&kernel, &surface, &sense, &ifail);
+      if (ifail == 0) OUTSUR(&surface, &kind_of, &n, values, &ifail);
+      if (ifail != 0 || kind_of != KERNEL_SURFACE_CYLINDER) status = UF_ERR_WRONG_CLASS;
+      else geometry.push_back(values[9] / nx_metres(*owner));
+    }
+  }
+  return placed(routine, kind, 2, strings(texts), geometry, location && direction && all(texts), ok, face, NULL_TAG,
+                0, feature, status);
+}
+
+}  // namespace
+
+int UF_MODL_create_u_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                            const char* width, const char* corner_radius, tag_t face, tag_t* feature) {
+  return groove("UF_MODL_create_u_groove", "U_GROOVE", location, direction, {groove_diameter, width, corner_radius},
+                face, feature);
+}
+
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* ball_diameter, tag_t face, tag_t* feature) {
+  return groove("UF_MODL_create_ball_groove", "BALL_GROOVE", location, direction, {groove_diameter, ball_diameter},
+                face, feature);
+}
+
 int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
                                const char* width, tag_t face, tag_t* feature) {
   bool ok = false;
@@ -2112,6 +2524,28 @@ int UF_MODL_create_t_slot(const double location[3], const double direction[3], c
   return placed("UF_MODL_create_t_slot", "T_SLOT", 2,
                 given ? strings({top_width, top_depth, bottom_width, bottom_depth, length}) : strings({}), geometry,
                 given, ok, placement, NULL_TAG, 0, feature);
+}
+
+int UF_MODL_create_u_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* width, const char* depth, const char* corner_radius, const char* length,
+                          tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({width, depth, corner_radius, length});
+  return placed("UF_MODL_create_u_slot", "U_SLOT", 2, given ? strings({width, depth, corner_radius, length}) : strings({}),
+                geometry, given, ok, placement, thru_face1, 1, feature);
+}
+
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* ball_diameter, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  (void)thru_face2;
+  bool ok = false;
+  const Data geometry = box_geometry(location, direction, x_direction, ok);
+  const bool given = location && direction && x_direction && all({ball_diameter, depth, length});
+  return placed("UF_MODL_create_ball_slot", "BALL_SLOT", 2, given ? strings({ball_diameter, depth, length}) : strings({}),
+                geometry, given, ok, placement, thru_face1, 1, feature);
 }
 
 int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],

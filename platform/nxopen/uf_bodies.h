@@ -73,9 +73,10 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type);
 // (area); units 1 pounds and inches, 2 pounds and feet, 3 grams and
 // centimetres, 4 kilograms and metres; density in the units' mass per
 // volume (0: each solid's own, set by uf6548, 1 for one without; 1 for
-// sheets); accuracy type 1 with acc_value[0] in (0, 1]
-// (the kernel's accuracy), or 2 with any tolerances (the kernel's accuracy
-// 0.99).  mass_props: [0] surface area, [1] volume (0 for sheets), [2] mass
+// sheets); accuracy type 1 with acc_value[0] in (0, 1], or 2 with any
+// tolerances: either is only the least accuracy accepted, the bodies are
+// always measured at the kernel's finest (accuracy 1, about 1e-9
+// relative), so the answer does not depend on it.  mass_props: [0] surface area, [1] volume (0 for sheets), [2] mass
 // (volume x density; area x density for sheets), [3..5] centre of mass;
 // the other 41 values 0.  statistics: 13 zeros.  Bodies of another part or
 // type than asked: UF_ERR_WRONG_CLASS.  An object occurrence of a body is

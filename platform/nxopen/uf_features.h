@@ -12,8 +12,9 @@
 // "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "PATCH", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
-// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "RECT_POCKET", "CYL_POCKET",
-// "RECT_PAD", "RECT_GROOVE",
+// "RECT_SLOT", "T_SLOT", "DOVE_TAIL_SLOT", "U_SLOT", "BALL_SLOT",
+// "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE", "U_GROOVE",
+// "BALL_GROOVE",
 // "BLEND", "EDGE_BLEND", "CHAMFER", "TAPER", "OFFSET", "THICKEN",
 // "HOLLOW", "SKETCH".
 //
@@ -23,13 +24,14 @@
 // the target.  Lengths are in part units, angles in degrees.
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
-// for a corner or floor radius or a taper angle other than 0 of a pocket or
-// pad (the kernel makes no rounded or drafted tools), for an instance set
+// for a taper angle of a pocket or pad together with a radius, a floor
+// round of a rectangular pocket that the kernel cannot carry round its
+// corners (a floor radius from about half the corner radius),
+// for an instance set
 // of intersected features,
 // for an offset or tapered extrusion, for a profile of other curves than
 // lines, and for a blend, chamfer, face taper, face offset, thickened
-// sheet, or hollow that Open CASCADE's builders cannot make.  Not offered
-// by this layer yet (no routine): the ball and U slots and grooves.
+// sheet, or hollow that Open CASCADE's builders cannot make.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -66,15 +68,21 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // extrusion runs along the direction from limits[0] to limits[1]; the
 // revolution turns about the axis through axis_point from limits[0] to
 // limits[1] degrees (at most a turn), the polygon in a half-plane of the
-// axis (else UF_MODL_ERR_NOT_EVALUATED, as for a cone with its apex on
-// the profile); the revolution also takes a profile of one whole circle (an
+// axis (else UF_MODL_ERR_NOT_EVALUATED); a profile with its apex on the
+// axis (a cone sketch) is made for a whole turn as the stack of its cones
+// when one edge lies on the axis and the others run one way along it (else,
+// and for part of a turn, UF_MODL_ERR_NOT_EVALUATED); the revolution also takes a profile of one whole circle (an
 // arc over a whole turn, or a sketch of it) in a plane through the axis,
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
 // circle square to its plane (the cylinder; slanted or trimmed:
 // UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
-// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets and the taper must evaluate to 0 (else
-// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  *features is a
+// to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets must evaluate to 0 (else
+// UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  A taper
+// (degrees, in size below 90; the feature's third expression) leans the
+// side faces about the profile's plane, in as they go along the direction
+// (a whole circle gives the cone); only for an untrimmed extrusion square
+// to its profile (else UF_MODL_ERR_NOT_EVALUATED).  *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
                              char* offsets[2], const double region_point[3], logical region_specified,
@@ -197,8 +205,28 @@ int UF_MODL_create_t_slot(const double location[3], const double direction[3], c
 int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3], const double x_direction[3],
                                   const char* width, const char* depth, const char* angle, const char* length,
                                   tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+// A U-slot: the rectangular slot with its floor's two edges along the slot
+// rounded by the corner radius (below half the width and the depth); a
+// ball-end slot: a half disc of the ball's diameter (the width) at the
+// bottom under straight walls, the depth above the ball's radius.  Both run
+// along x_direction over the length, centred on the location, with square
+// ends; a through face gives the depth as for the rectangular slot.
+int UF_MODL_create_u_slot(const double location[3], const double direction[3], const double x_direction[3],
+                          const char* width, const char* depth, const char* corner_radius, const char* length,
+                          tag_t placement, tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3], const double x_direction[3],
+                             const char* ball_diameter, const char* depth, const char* length, tag_t placement,
+                             tag_t thru_face1, tag_t thru_face2, tag_t* feature);
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
+// Pockets and pads are the tool rounded by the kernel: the walls' edges
+// by the corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE:
+// a corner radius of half the shorter side or more, a floor radius of the
+// depth or more, of the corner radius or more, of half the cylindrical
+// pocket's diameter or more); or, without radii, a rectangular one's walls
+// tapered by the angle (degrees, in size below 90; positive: leaning in
+// along the direction, so a pocket narrows to its floor and a pad to its
+// top; UF_ERR_BAD_VALUE when nothing is left of the far end).
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);
@@ -212,6 +240,15 @@ int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
 // axis direction) cut into a cylindrical face down to the groove diameter.
 int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
                                const char* width, tag_t face, tag_t* feature);
+// A U-groove: the rectangular groove with its floor's two edges (at the
+// groove diameter) rounded by the corner radius (below half the width); a
+// ball groove: the torus a ball of the diameter sweeps about the axis
+// through the location, touching the groove diameter at its inside and
+// reaching out of the face.
+int UF_MODL_create_u_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                            const char* width, const char* corner_radius, tag_t face, tag_t* feature);
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3], const char* groove_diameter,
+                               const char* ball_diameter, tag_t face, tag_t* feature);
 
 // Edge features on edges of one solid body of the work part, made in place
 // by the kernel (the edges are used up).  A blend of the radius: the

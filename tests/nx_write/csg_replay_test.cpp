@@ -164,6 +164,39 @@ TEST_F(Csg_replay_test, ExpressionExistingUsedOrUnused) {
   EXPECT_EQ(existing, NULL_TAG) << "the unused expression is deleted";
 }
 
+// A bare name names the parameter: made as name=value when the part lacks
+// it (a block of three such lengths is made, the second block sharing
+// what agrees), shared when its value agrees, else the value.  Other
+// right sides pass as they stand.
+TEST_F(Csg_replay_test, ExpressionOfABareName) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* expected;
+  };
+  const Case first[] = {{"a", 40, "a=40"}, {"b", 30, "b=30"}, {"_c2", 20, "_c2=20"}, {"2*a", 80, "2*a"}, {"12.5", 12.5, "12.5"}};
+  for (const Case& c : first) EXPECT_EQ(take(get_feature_expression(c.text, c.value), false), c.expected) << c.text;
+  const double corner[3] = {0, 0, 0};
+  std::string a = take(get_feature_expression("a", 40), false), b = take(get_feature_expression("b", 30), false),
+              c = take(get_feature_expression("_c2", 20), false);
+  char* lengths[3] = {a.data(), b.data(), c.data()};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  const Case second[] = {{"a", 20, "20"}, {"b", 30.0004, "b"}, {"_c2", 20, "_c2"}};
+  for (const Case& s : second) EXPECT_EQ(take(get_feature_expression(s.text, s.value), false), s.expected) << s.text;
+  std::string a2 = take(get_feature_expression("a", 20), false), b2 = take(get_feature_expression("b", 30), false),
+              c2 = take(get_feature_expression("_c2", 20), false);
+  char* again[3] = {a2.data(), b2.data(), c2.data()};
+  const double apart[3] = {100, 0, 0};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, apart, again, &block), 0);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_feat_body(block, &body), 0);
+  const double accuracy[11] = {1};
+  double props[47], statistics[13];
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 3, 1, 1, accuracy, props, statistics), 0);
+  EXPECT_NEAR(props[1], 20 * 30 * 20 / 1000.0, 1e-9);
+}
+
 // A text naming an expression the part lacks gives the plain product.
 TEST_F(Csg_replay_test, MultipliedExpressionOfUnknownName) {
   const std::string made = take(create_multiplied_expression("r=4", 4, 2), true);

@@ -81,9 +81,8 @@ TEST_F(Csg_sample_test, EverySolidReplaysToItsVolume) {
 }
 
 // With "mprops" each replayed solid is compared with its MPROPS: one
-// comparison per solid, no volume deviation above 0.0001 % (at the
-// accuracy 0.9999: the default 0.99 leaves 0.0002 % on the piece of the
-// sphere), and the audit record completed with the deviations.
+// comparison per solid, no volume deviation above 0.0001 % at the
+// default accuracy, and the audit record completed with the deviations.
 TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
   Fixed_clock clock{test_local_time(2024, 3, 5, 9, 7, 3, 2)};  // the record's seconds
   Scoped_env env;
@@ -98,7 +97,7 @@ TEST_F(Csg_sample_test, MpropsCompareEveryReplayedSolid) {
   // The read leg's records, then the write leg's own opening.
   close_feature_audit_file();
   ASSERT_EQ(open_feature_audit_file(), 0);
-  env.set("VX_UG_MASS_PROP_ACC", "0.9999");
+  env.unset("VX_UG_MASS_PROP_ACC");
   run_settings.mprops = 1;
   for (const nx_samples::Csg_case& c : cases) {
     const std::size_t before = progress_text().size();
@@ -155,10 +154,9 @@ TEST_F(Csg_sample_test, SummaryAndAuditRecord) {
 TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_primitives_sample(b);
-  // The layer's measure at its default accuracy misses the 0.0001 % by a
-  // hair on the torus and the sphere split.
+  // At the default accuracy: the layer measures the body itself.
   Scoped_env env;
-  env.set("VX_UG_MASS_PROP_ACC", "0.9999");
+  env.unset("VX_UG_MASS_PROP_ACC");
   std::string progress, written;
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
@@ -195,6 +193,27 @@ TEST_F(Csg_sample_test, ProgramWritesEverySolid) {
   const std::vector<double> deviations = volume_deviations(progress);
   EXPECT_EQ(deviations.size(), cases.size()) << progress;
   for (double d : deviations) EXPECT_LE(d, 0.0001) << progress;
+}
+
+}  // namespace
+
+namespace {
+
+// The Parasolid writer's CSG sample, whose parallelepipeds name their
+// lengths "a", "b" and "c" with no expression of those names: with
+// "smart" every solid is replayed, the lengths made as named expressions.
+TEST_F(Csg_sample_test, NamedLengthsWithoutExpressionsReplay) {
+  std::string progress, written;
+  ASSERT_EQ(run_smart_sample(std::string(GCV_TEST_DATA_DIR) + "/parasolid/csg.gco", progress, written), 0)
+      << progress;
+  EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;
+  char row[80];
+  std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", 3, 3, 0);
+  EXPECT_NE(progress.find(row), std::string::npos) << progress;
+  // The block minus the cylinder, two blocks joined, a block split in half.
+  for (const char* volume : {"Total volume      : 22429.204 ", "Total volume      : 15000 ",
+                             "Total volume      : 4000 "})
+    EXPECT_NE(progress.find(volume), std::string::npos) << volume << "\n" << progress;
 }
 
 }  // namespace

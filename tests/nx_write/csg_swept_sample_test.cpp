@@ -47,11 +47,9 @@ TEST_F(Csg_swept_sample_test, ShippedSampleIsTheBuildersOutput) {
 TEST_F(Csg_swept_sample_test, ProgramWritesEverySolidAndTheWellConstrainedSketch) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_swept_sample(b);
-  // The layer's measure keeps to about 1 - accuracy of the volume: the
-  // default 0.99 leaves 0.07 % on the circular hole set, 0.9999 still
-  // 0.0035 %.
+  // At the default accuracy: the layer measures the body itself.
   Scoped_env env;
-  env.set("VX_UG_MASS_PROP_ACC", "0.999999");
+  env.unset("VX_UG_MASS_PROP_ACC");
   std::string progress, written;
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   EXPECT_EQ(progress.find("ERROR"), std::string::npos) << progress;

@@ -75,10 +75,10 @@ class Placed_features_test : public Placed_feature_test {
     return add_feature(PSOL_BOSS, r);
   }
   int slot(const Finfo& at, int type, double width, double depth, double length, double bottom_width = 0,
-           double bottom_depth = 0, double angle = 0) {
+           double bottom_depth = 0, double angle = 0, double radius = 0) {
     FEATURE_INFO* f = placed::make_finfo(at);
     PSLOT* r = create_pslot(GCO_PSOL_MODE, f, type, width, nullptr, depth, nullptr, length, nullptr, 0, bottom_width,
-                            nullptr, bottom_depth, nullptr, 0, nullptr, angle, nullptr);
+                            nullptr, bottom_depth, nullptr, radius, nullptr, angle, nullptr);
     free_feature_info(&f);
     return add_feature(PSOL_SLOT, r);
   }
@@ -88,10 +88,11 @@ class Placed_features_test : public Placed_feature_test {
     free_feature_info(&f);
     return add_feature(PSOL_GROOVE, r);
   }
-  int pocket(const Finfo& at, int type, double diameter, double x, double y, double z, double floor = 0) {
+  int pocket(const Finfo& at, int type, double diameter, double x, double y, double z, double floor = 0,
+             double corner = 0, double taper = 0) {
     FEATURE_INFO* f = placed::make_finfo(at);
     PPOCK* r = create_ppock(GCO_PSOL_MODE, f, type, diameter, nullptr, x, nullptr, y, nullptr, z, nullptr, floor,
-                            nullptr, 0, nullptr, 0, nullptr);
+                            nullptr, corner, nullptr, taper, nullptr);
     free_feature_info(&f);
     return add_feature(PSOL_POCKET, r);
   }
@@ -152,8 +153,11 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
       {"boss on a datum plane", 104, [&] { return boss({{30, 20, 19.5}, kUp, kX}, 8, 5); }, 0, kPi * 16 * 4.5},
       {"rectangular slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 1, 4, 3, 10); }, 0, -120},
       {"slot of type 6", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 6, 4, 3, 10); }, 0, -120},
-      {"ball slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 2, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED, 0},
-      {"U slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 3, 4, 3, 10); }, UF_MODL_ERR_NOT_EVALUATED, 0},
+      // A half disc of radius 2 under walls 1 deep; floor corners of
+      // radius 1 (each leaving 1 - pi/4 of the section).
+      {"ball slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 2, 4, 3, 10); }, 0, -10 * (4 + 2 * kPi)},
+      {"U slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 3, 4, 3, 10, 0, 0, 0, 1); }, 0,
+       -10 * (12 - 2 * (1 - kPi / 4))},
       // 4 wide and 3 deep over a bottom 8 wide and 2 deep; 4 wide at the
       // top, 3 deep, its walls at 60 degrees to the floor.
       {"T slot", 101, [&] { return slot({{20, 15, 20}, kDown, kX}, 4, 4, 3, 10, 8, 2); }, 0, -(120 + 160)},
@@ -161,14 +165,26 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
        -30 * (4 + 3 / std::sqrt(3.0))},
       {"rectangular groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 1, 16, 4); }, 0,
        -kPi * (100 - 64) * 4, true},
-      {"ball groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 2, 16, 4); }, UF_MODL_ERR_NOT_EVALUATED,
-       0, true},
-      {"U groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 3, 16, 4); }, UF_MODL_ERR_NOT_EVALUATED, 0,
-       true},
+      // A ball of radius 2 centred on the face: half its disc turned about
+      // the axis (by Pappus); the U's floor corners of radius 1 left.
+      {"ball groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 2, 16, 4); }, 0,
+       -2 * kPi * (10 * 2 * kPi - 16.0 / 3), true},
+      {"U groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 3, 16, 4); }, 0,
+       -kPi * (100 - 64) * 4 + 2 * (1 - kPi / 4) * 2 * kPi * (9 - 2 / (3 * (4 - kPi))), true},
       {"cylindrical pocket", 103, [&] { return pocket({top_at, kDown, kX}, 2, 8, 0, 0, 5); }, 0, -kPi * 16 * 5},
       {"rectangular pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4); }, 0, -240},
-      {"pocket with a floor radius", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1); },
-       UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Corners of radius 2.5 and a floor round of 1 along the straight
+      // walls and about the corners (its section's centroid by Pappus).
+      {"pocket with corner and floor radii", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 2.5); }, 0,
+       -4 * (60 - (4 - kPi) * 6.25) +
+           (1 - kPi / 4) * (2 * (10 + 6) - 8 * 2.5 + 2 * kPi * (1.5 + 2 / (3 * (4 - kPi))))},
+      // Walls leaning in by 4 tan 5 degrees over the 4 deep: a prismatoid.
+      {"tapered pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 0, 5); }, 0,
+       -4.0 / 6 * (60 + (10 - 8 * std::tan(kPi / 36)) * (6 - 8 * std::tan(kPi / 36)) +
+                   4 * (10 - 4 * std::tan(kPi / 36)) * (6 - 4 * std::tan(kPi / 36)))},
+      {"tapered pocket with a corner radius", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };
   for (const Case& c : cases) {
@@ -276,9 +292,9 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   free_feature_info(&empty);
   const int solid = b.add(GCO_PRIMSOL, block);
   const int boss_id = boss({{30, 20, 20}, kUp, kX}, 8, 5);
-  const int ball = slot({{20, 15, 20}, kDown, kX}, 2, 4, 3, 10);
+  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5);
   const int cut = pocket({{10, 10, 20}, kDown, kX}, 2, 8, 0, 0, 5);
-  const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {101, -2, ball}, {103, -3, cut}};
+  const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {103, -2, tapered}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};
   const int csg = b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 4, ops, status, 0, nullptr));
   // The audit record counts the operations done and skipped (in no time
@@ -304,7 +320,7 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   ASSERT_FALSE(solid_results.csgs.empty());
   EXPECT_EQ(solid_results.csgs.back().success, 1);
   const std::string log = progress_text();
-  EXPECT_NE(log.find("ERROR : SLOT FEATURE Operation has failed\nERROR : Continuing to process CSG without feature\n"),
+  EXPECT_NE(log.find("ERROR : POCKET_FEATURE Operation has failed\nERROR : Continuing to process CSG without feature\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("INFO : BOSS FEATURE Operation successful - 1 bodies  - Feature Name BOSS("), std::string::npos)

@@ -324,6 +324,26 @@ TEST_F(Prisms_test, PrismOfPlainLengths) {
   }
 }
 
+// A taper of 2 degrees leans the walls in along the sweep: the 10 x 20
+// section shrinks by 2 tan 2 degrees a side per unit; swept against the
+// contour's normal the writer turns the sweep and reverses the taper, so
+// the body is the same.
+TEST_F(Prisms_test, TaperedPrismNarrowsAlongItsSweep) {
+  const double k = 2 * std::tan(2 * M_PI / 180), a = 10, c = 20, h = 30;
+  const double volume = a * c * h - (a + c) * k * h * h / 2 + k * k * h * h * h / 3;
+  double z = 0;
+  for (const pf::P3 direction : {pf::P3{0, 0, 1}, pf::P3{0, 0, -1}}) {
+    SCOPED_TRACE(direction[2]);
+    const int id = add_box_prism(b, a, c, z, direction, 0, h);
+    z += 500;
+    PLSWP& p = prism_record(b, id);
+    p.taper_angle = 2;
+    gco_free_and_null(p.taper_angle_expr);
+    p.taper_angle_expr = gco_strdup("draft=2");
+    expect_prism_volume(b, id, volume);
+  }
+}
+
 // One limit plane or B-surface: the extrusion runs 50 mm past it and is
 // split by it; the other end is the record's length.
 TEST_F(Prisms_test, PrismWithOneLimitSurface) {

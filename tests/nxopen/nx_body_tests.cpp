@@ -253,6 +253,30 @@ TEST_F(Nx_test, MassPropertiesFollowTheUnitCodeBesideTheKernels) {
   EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 2, 4, 1, 2, accuracy, values, statistics), UF_ERR_WRONG_CLASS);
 }
 
+// The accuracy asked for never coarsens the answer: a torus (whose curved
+// faces a coarse integration gets wrong) measures to its closed form at
+// every accuracy, by value or by tolerances.
+TEST_F(Nx_test, MassPropertiesAreExactAtEveryAccuracy) {
+  const int kernel = nx_make_sample_body("torus");
+  ASSERT_GT(kernel, 0);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &body), 0);
+  const double R = 0.02, r = 0.005;
+  const double volume = 2 * M_PI * M_PI * R * r * r, area = 4 * M_PI * M_PI * R * r;
+  struct Case {
+    int type;
+    double value;
+  } cases[] = {{1, 1e-3}, {1, 0.5}, {1, 0.9}, {1, 0.99}, {1, 1}, {2, 0.1}};
+  for (const Case& c : cases) {
+    const double accuracy[11] = {c.value, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
+    double props[47], statistics[13];
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 4, 1, c.type, accuracy, props, statistics), 0) << c.value;
+    EXPECT_NEAR(props[1], volume, 1e-9 * volume) << c.type << " " << c.value;
+    EXPECT_NEAR(props[0], area, 1e-9 * area) << c.type << " " << c.value;
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(props[k], 0.0, 1e-12) << c.value;
+  }
+}
+
 TEST_F(Nx_test, AKernelBodyIsWrappedOnce) {
   const int kernel = nx_make_sample_body("cylinder");
   ASSERT_GT(kernel, 0);

@@ -269,6 +269,22 @@ const double at[3] = {50, 30, 40}, down[3] = {0, 0, -1}, up[3] = {0, 0, 1}, alon
 // The pointed end of a hole of diameter 10 with a tip angle of 118 degrees.
 const double tip_cone = pi * 25 * (5 / std::tan(59 * pi / 180)) / 3;
 
+// The material a floor round of radius rf leaves in a pocket: along the
+// straight walls' length, and a whole turn round walls of radius rc (the
+// four corners together, or a cylindrical pocket's wall).
+double floor_round(double straight, double rc, double rf) {
+  const double section = (1 - pi / 4) * rf * rf;
+  const double centroid = rc - rf + rf * 2 / (3 * (4 - pi));
+  return section * (straight + 2 * pi * centroid);
+}
+
+// A box lx x ly tapered over the height h by the angle (degrees) on all
+// four sides: the prismatoid of its two ends and its middle.
+double prismatoid(double lx, double ly, double h, double angle) {
+  const double t = h * std::tan(angle * pi / 180);
+  return h / 6 * (lx * ly + (lx - 2 * t) * (ly - 2 * t) + 4 * (lx - t) * (ly - t));
+}
+
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
       {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
@@ -304,6 +320,18 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_dove_tail_slot(at, down, along, "6", "4", "60", "30", t, NULL_TAG, NULL_TAG, f);
        },
        "DOVE_TAIL_SLOT", -(6 + 4 / std::tan(pi / 3)) * 4 * 30},
+      // The U-slot's floor corners and the ball-end slot's half disc under
+      // its walls, across a slot of square ends.
+      {"U-slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_u_slot(at, down, along, "6", "4", "1", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "U_SLOT", -(6 * 4 - 2 * (1 - pi / 4)) * 30},
+      {"ball-end slot",
+       [](tag_t t, tag_t* f) {
+         return UF_MODL_create_ball_slot(at, down, along, "6", "5", "30", t, NULL_TAG, NULL_TAG, f);
+       },
+       "BALL_SLOT", -(6 * 2 + pi * 9 / 2) * 30},
       {"pocket",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -314,6 +342,26 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"cylindrical pocket",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "0", t, f); }, "CYL_POCKET",
        -125 * pi},
+      // Rounded pockets: the corners' quarter cylinders, and the floor's
+      // round (its section 1 - pi/4 of the radius squared) along the
+      // straight walls and, by Pappus, round the corners or the wall.
+      {"pocket with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 4)},
+      {"pocket with corner and floor radii",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "3", "1", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 9) + floor_round(2 * (20 + 10) - 8 * 3, 3, 1)},
+      {"cylindrical pocket with floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1.5", "0", t, f); },
+       "CYL_POCKET", -125 * pi + floor_round(0, 5, 1.5)},
       {"pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -321,6 +369,28 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pad(at, up, along, l, "0", "0", t, f);
        },
        "RECT_PAD", 1000},
+      // Walls leaning in by 5 tan 5 degrees over the 5: a prismatoid.
+      {"tapered pocket",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "taper=5", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 10, 5, 5)},
+      {"tapered pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "5", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, 5)},
+      {"pad with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "0", t, f);
+       },
+       "RECT_PAD", 5 * (200 - (4 - pi) * 4)},
   };
   for (const Placed_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,7 +419,66 @@ TEST_F(Nx_placed_test, AThroughHoleReachesTheFarSide) {
   expect_volume(body_of(base), 240000 - 25 * pi * 40);
 }
 
+// The three grooves on a shaft of radius 10: the rectangular ring from
+// radius 7 over the width 4; the U-groove leaving its two floor corners of
+// radius 1 (by Pappus: their section 1 - pi/4 about the corner's round);
+// the ball groove of a ball of radius 2 whose centre circle is at radius 9,
+// the part of its disc inside the shaft turned about the axis.
+double ball_groove_volume(double shaft, double groove, double ball) {
+  const double centre = groove + ball, h = shaft - centre;
+  const double outside = ball * ball * std::acos(h / ball) - h * std::sqrt(ball * ball - h * h);
+  const double inside = pi * ball * ball - outside;
+  return 2 * pi * (centre * inside - 2.0 / 3 * std::pow(ball * ball - h * h, 1.5));
+}
+const double u_groove_corners = 2 * (1 - pi / 4) * 2 * pi * (8 - 2 / (3 * (4 - pi)));
+
+struct Groove_case {
+  const char* name;
+  std::function<int(tag_t face, tag_t* feature)> make;
+  const char* kind;
+  double removed;
+  double tolerance = 1e-9;  // relative
+};
+
 TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
+  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
+  const Groove_case cases[] = {
+      {"rectangular", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_rect_groove(o, a, "14", "4", face, g); },
+       "RECT_GROOVE", 51 * 4 * pi},
+      {"U", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_u_groove(o, a, "14", "4", "cr=1", face, g); },
+       // The kernel's round along the floor's circles is fitted, not exact.
+       "U_GROOVE", 51 * 4 * pi - u_groove_corners, 1e-7},
+      {"ball", [o, a](tag_t face, tag_t* g) { return UF_MODL_create_ball_groove(o, a, "14", "4", face, g); },
+       "BALL_GROOVE", ball_groove_volume(10, 7, 2)},
+  };
+  for (const Groove_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each on a shaft of its own.
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
+    tag_t side = NULL_TAG;
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    for (int k = 0; k < n; ++k) {
+      tag_t f = NULL_TAG;
+      int type = 0;
+      UF_MODL_ask_list_item(faces, k, &f);
+      UF_MODL_ask_face_type(f, &type);
+      if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
+    }
+    UF_MODL_delete_list(&faces);
+    ASSERT_NE(side, NULL_TAG);
+    tag_t made = NULL_TAG;
+    ASSERT_EQ(c.make(side, &made), 0);
+    const std::string name = name_of(made);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.kind);
+    EXPECT_NEAR(volume(body_of(shaft)), 4000 * pi - c.removed, c.tolerance * 4000 * pi);
+    EXPECT_EQ(faults(body_of(shaft)), 0);
+  }
+  // A ball that stays inside the shaft, and a U-groove's corners that meet.
+  ASSERT_EQ(UF_PART_new(file("refused").c_str(), UF_PART_METRIC, &part), 0);
   const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
   uf_list_p_t faces = nullptr;
   ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
@@ -364,11 +493,11 @@ TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
     if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
   }
   UF_MODL_delete_list(&faces);
-  ASSERT_NE(side, NULL_TAG);
-  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
-  tag_t groove = NULL_TAG;
-  ASSERT_EQ(UF_MODL_create_rect_groove(o, a, "14", "4", side, &groove), 0);
-  expect_volume(body_of(shaft), 4000 * pi - 51 * 4 * pi);
+  tag_t made = 1;
+  EXPECT_EQ(UF_MODL_create_ball_groove(o, a, "10", "2", side, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_create_u_groove(o, a, "14", "4", "2", side, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(made, NULL_TAG);
+  expect_volume(body_of(shaft), 4000 * pi);
 }
 
 struct Refused_case {
@@ -379,22 +508,44 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"pocket with corner radius",
+      {"tapered pocket with a corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
-      {"tapered pad",
+      {"pocket floor radius not below its corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
+       },
+       UF_ERR_BAD_VALUE},
+      {"tapered pad with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
-      {"floor radius", [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "0", t, f); },
+      {"pocket tapered to no floor",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "50", t, f);
+       },
+       UF_ERR_BAD_VALUE},
+      {"pocket floor round closing up round its corners",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
+       },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"floor radius beyond the depth",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=5", "0", t, f); },
+       UF_ERR_BAD_VALUE},
       {"hole outside",
        [](tag_t t, tag_t* f) {
          const double away[3] = {500, 0, 40};
@@ -837,6 +988,15 @@ struct Sweep_case {
   double volume;
 };
 
+// A square of the side extruded from s0 to s1 with its walls leaning in by
+// the angle (degrees) from the profile's plane: the integral of its
+// shrinking section.
+double tapered_square(double side, double s0, double s1, double angle) {
+  const double k = 2 * std::tan(angle * pi / 180);
+  auto cube = [&](double t) { return std::pow(side - k * t, 3) / (-3 * k); };
+  return cube(s1) - cube(s0);
+}
+
 TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
   const std::vector<Vec> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   const std::vector<Vec> ring = {{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}};
@@ -847,7 +1007,25 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
       {"whole turn", ring, true, {0, 0, 1}, {"0", "360"}, "0", 0, 300 * pi},
       {"half turn", ring, true, {0, 0, 1}, {"0", "180"}, "0", 0, 150 * pi},
       {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
-      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Profiles with their apex on the axis (cone sketches): a whole turn
+      // makes the cone, a frustum under a cone, a cylinder under a cone;
+      // part of a turn is not made.
+      {"cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "360"}, "0", 0, pi * 25 * 10 / 3},
+      {"frustum and cone", {{0, 0, 0}, {6, 0, 0}, {3, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 6 / 3 * (36 + 18 + 9) + pi * 9 * 3 / 3},
+      {"cylinder and cone", {{0, 0, 0}, {0, 0, 5}, {4, 0, 5}, {4, 0, 0}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 16 * 5},
+      {"pointed cylinder", {{0, 0, 0}, {4, 0, 0}, {4, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
+       pi * 16 * 6 + pi * 16 * 3 / 3},
+      {"half a cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "180"}, "0",
+       UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Tapered by 2 degrees: the walls lean in along the direction from
+      // the profile's plane (and out behind it).
+      {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", 0, prismatoid(10, 10, 5, 2)},
+      {"tapered from behind the profile", square, false, {0, 0, 1}, {"-2", "5"}, "taper=2", 0,
+       tapered_square(10, -2, 5, 2)},
+      {"tapered against the normal", square, false, {0, 0, -1}, {"0", "5"}, "-2", 0, prismatoid(10, 10, 5, -2)},
+      {"slanted tapered extrusion", square, false, {0, 1, 1}, {"0", "10"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"triangle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {0, 0, 1}, {"0", "5"}, "0", 0, 250},
       {"no length", square, false, {0, 0, 1}, {"5", "5"}, "0", UF_ERR_BAD_VALUE, 0},
       {"along the profile", square, false, {1, 0, 0}, {"0", "5"}, "0", UF_ERR_BAD_VALUE, 0},

@@ -102,12 +102,6 @@ std::string name_part(const char* text) {
   return s.substr(0, s.find('='));
 }
 
-// The kinds the layer makes no tool for yet: nothing made.
-int not_evaluated(tag_t* feature) {
-  *feature = NULL_TAG;
-  return UF_MODL_ERR_NOT_EVALUATED;
-}
-
 }  // namespace
 
 int create_boss_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) {
@@ -208,9 +202,12 @@ int create_groove_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature
     return status != 0 ? status : -1;
   }
   const Text diameter(r->diameter_expr, r->diameter), width(r->width_expr, r->width);
-  if (r->groove_type == 2 || r->groove_type == 3)
-    status = not_evaluated(feature);  // ball and U grooves: no tool in the layer
-  else
+  if (r->groove_type == 2) {  // ball: the width is the ball's diameter
+    status = UF_MODL_create_ball_groove(f.origin, f.normal, diameter, width, face, feature);
+  } else if (r->groove_type == 3) {
+    const Text corner(r->radius_expr, r->radius);
+    status = UF_MODL_create_u_groove(f.origin, f.normal, diameter, width, corner, face, feature);
+  } else
     status = UF_MODL_create_rect_groove(f.origin, f.normal, diameter, width, face, feature);
   return report_uf_error("Failure to add groove to body", status);
 }
@@ -228,10 +225,16 @@ int create_slot_ug(GCO_block_struct* block, int id, tag_t body, tag_t* feature) 
   const Text width(r->width_expr, r->width), depth(r->depth_expr, r->depth), length(r->distance_expr, r->distance);
   int status = 0;
   switch (r->slot_type) {
-    case 2:  // ball
-    case 3:  // U
-      status = not_evaluated(feature);  // no tool in the layer
+    case 2:  // ball: the width is the ball's diameter
+      status = UF_MODL_create_ball_slot(f.origin, f.normal, f.x, width, depth, length, placement, through1, through2,
+                                        feature);
       break;
+    case 3: {  // U
+      const Text corner(r->radius_expr, r->radius);
+      status = UF_MODL_create_u_slot(f.origin, f.normal, f.x, width, depth, corner, length, placement, through1,
+                                     through2, feature);
+      break;
+    }
     case 4: {  // T
       const Text bottom_width(r->bottom_width_expr, r->bottom_width), bottom_depth(r->bottom_depth_expr, r->bottom_depth);
       status = UF_MODL_create_t_slot(f.origin, f.normal, f.x, width, depth, bottom_width, bottom_depth, length,

@@ -1,10 +1,12 @@
 // Feature parameters as NX expression strings (see feature_expressions.h).
 #include "nx/writer/services/feature_expressions.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/multiply_expression.h"
@@ -41,6 +43,38 @@ void free_sides(char* left, char* right) {
   if (right) UF_free(right);
 }
 
+// Whether a text is one expression name and nothing else.
+bool is_name(const char* text) {
+  if (!(std::isalpha(static_cast<unsigned char>(*text)) || *text == '_')) return false;
+  for (const char* c = text + 1; *c; ++c)
+    if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '_')) return false;
+  return true;
+}
+
+// A bare name is the name of the parameter itself: an expression of that
+// name the part lacks is made with the value (name=value, the feature
+// creates it); one the part has is referred to when its value is within
+// 0.001 of the wanted one, else the value is used.  Passed on as it
+// stands, a name the part lacks would make the feature fail.
+char* named_parameter(const char* name, double value) {
+  char number[64];
+  std::snprintf(number, sizeof number, "%.16g", value);
+  const std::string text = std::string(name) + "=" + number;
+  const char* named = text.c_str();
+  char* left = nullptr;
+  char* right = nullptr;
+  tag_t existing = NULL_TAG;
+  const int status = UF_MODL_dissect_exp_string(named, &left, &right, &existing);
+  free_sides(left, right);
+  if (status != 0) return print_value(value);
+  if (existing == NULL_TAG) return copy_text(named);
+  double current = 0;
+  const int asked =
+      report_uf_error("Failure to ask expression value", UF_MODL_ask_exp_tag_value(existing, &current));
+  if (asked == 0 && std::fabs(current - value) < 0.001) return copy_text(name);
+  return print_value(value);
+}
+
 }  // namespace
 
 char* get_feature_expression(const char* text, double value) {
@@ -58,6 +92,7 @@ char* get_feature_expression(const char* text, double value) {
                                      UF_MODL_dissect_exp_string(text, &left, &right, &existing));
   if (status != 0 || !left || !*left) {
     free_sides(left, right);
+    if (is_name(text)) return computed(named_parameter(text, value));
     return computed(copy_text(text));
   }
   if (feat_diags())

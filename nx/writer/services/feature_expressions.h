@@ -10,7 +10,9 @@
 // expression of the part or when the existing one could be deleted (the
 // feature makes it again); the name alone when the existing expression is
 // used by another feature and its value is within 0.001 of the wanted
-// one; else the value.
+// one; else the value.  A text that is a bare name names the parameter:
+// "name=value" when the part has no expression of the name, the name
+// when it has one within 0.001 of the value, else the value.
 char* get_feature_expression(const char* text, double value);
 // NX's string of a new expression for the parameter times the factor
 // (freed with UF_free); null when NX refuses it.

@@ -1,0 +1,226 @@
+#include "tests/support/nx_csg_kinds_sample.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+#include "gco/access/attribute_access.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/structure.h"
+
+namespace nx_samples {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using V3 = std::array<double, 3>;
+const V3 kUp = {0, 0, 1}, kDown = {0, 0, -1}, kX = {1, 0, 0};
+
+// What a rounded corner of radius r leaves of the square r x r beside it:
+// its area, and how far its centroid lies from the round's centre along
+// each side.
+double corner_area(double r) { return (1 - kPi / 4) * r * r; }
+double corner_centroid(double r) { return 2 * r / (3 * (4 - kPi)); }
+
+// A piece of a solid's mass: its volume (negative when taken away), its
+// centre and the area it adds.
+struct Piece {
+  double volume;
+  V3 centre;
+  double area;
+};
+
+struct Builder {
+  Test_block& b;
+  std::vector<Csg_case> cases;
+
+  int primsol(int type, void* primitive) { return add_operand_primsol(b, type, primitive); }
+  static FEATURE_INFO* at(V3 location, V3 n, V3 x, int face = 0) {
+    int data = 0;
+    return create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, face ? 1 : 0, face ? &face : nullptr,
+                               face ? &data : nullptr, location.data(), n.data(), x.data());
+  }
+  int box(V3 origin, V3 lengths) {
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* p = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    return primsol(PSOL_PPIPED, p);
+  }
+  int cylinder(V3 base, V3 top, double radius) {
+    FEATURE_INFO* info = create_feature_info(0);
+    PROT* p = create_prot(GCO_PSOL_MODE, info, base.data(), top.data(), 0.0, nullptr, radius, nullptr, 0.0, nullptr);
+    free_feature_info(&info);
+    return primsol(PSOL_CYLINDER, p);
+  }
+  // The GCO face on the shaft's side that a groove names.
+  int side_face(V3 base, double radius) {
+    Slot_spec g;
+    g.usage = 'g';
+    const double ref[3] = {1, 0, 0};
+    const int surface =
+        b.add(GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, base.data(), ref, kUp.data()), g);
+    return b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 1, 1, 1), g);
+  }
+  int slot(V3 location, int type, double width, double depth, double length, double radius) {
+    FEATURE_INFO* f = at(location, kDown, kX);
+    PSLOT* r = create_pslot(GCO_PSOL_MODE, f, type, width, nullptr, depth, nullptr, length, nullptr, 0, 0, nullptr, 0,
+                            nullptr, radius, nullptr, 0, nullptr);
+    free_feature_info(&f);
+    return primsol(PSOL_SLOT, r);
+  }
+  int pocket(V3 location, int type, double diameter, double x, double y, double z, double floor, double corner) {
+    FEATURE_INFO* f = at(location, kDown, kX);
+    PPOCK* r = create_ppock(GCO_PSOL_MODE, f, type, diameter, nullptr, x, nullptr, y, nullptr, z, nullptr, floor,
+                            "floor_r=1", corner, nullptr, 0, nullptr);
+    free_feature_info(&f);
+    return primsol(PSOL_POCKET, r);
+  }
+  int groove(V3 location, int face, int type, double diameter, double width, double radius) {
+    FEATURE_INFO* f = at(location, kUp, kX, face);
+    PGRVE* r = create_pgrve(GCO_PSOL_MODE, f, type, diameter, nullptr, width, nullptr, radius, nullptr);
+    free_feature_info(&f);
+    return primsol(PSOL_GROOVE, r);
+  }
+  // The CSG solid of the body operand followed by the features, one
+  // operation each on the result before; its MPROPS from the pieces.
+  void csg(const char* name, int body, std::initializer_list<std::array<int, 2>> features,
+           std::initializer_list<Piece> pieces) {
+    std::vector<std::array<int, 3>> ops = {{0, body, 0}};
+    for (const std::array<int, 2>& f : features) ops.push_back({f[0], -static_cast<int>(ops.size()), f[1]});
+    std::array<double, 5> mprops = {0, 0, 0, 0, 0};
+    for (const Piece& p : pieces) {
+      mprops[0] += p.volume;
+      mprops[1] += p.area;
+      for (std::size_t k = 0; k < 3; ++k) mprops[2 + k] += p.volume * p.centre[k];
+    }
+    for (std::size_t k = 2; k < 5; ++k) mprops[k] /= mprops[0];
+    cases.push_back(add_csg_solid(b, name, ops, mprops));
+  }
+};
+
+Piece block_piece(V3 corner, double w, double d, double h) {
+  return {w * d * h, {corner[0] + w / 2, corner[1] + d / 2, corner[2] + h / 2}, 2 * (w * d + w * h + d * h)};
+}
+
+// A slot along X of the length at the top z, of a cross-section of the
+// area, the centroid that deep and the edges below the top that long: the
+// material taken, the top's opening taken, the walls, floor and ends added.
+Piece slot_piece(V3 location, double length, double width, double section, double depth_of_centroid, double below) {
+  return {-section * length,
+          {location[0], location[1], location[2] - depth_of_centroid},
+          -width * length + below * length + 2 * section};
+}
+
+// A U-slot: w x d less its two floor corners of radius r.
+Piece u_slot_piece(V3 location, double w, double d, double r, double length) {
+  const double corners = 2 * corner_area(r);
+  const double section = w * d - corners;
+  const double centroid = (w * d * d / 2 - corners * (d - r + corner_centroid(r))) / section;
+  return slot_piece(location, length, w, section, centroid, 2 * (d - r) + (w - 2 * r) + kPi * r);
+}
+
+// A ball-end slot: walls d - r deep over a half disc of radius r = w / 2.
+Piece ball_slot_piece(V3 location, double w, double d, double length) {
+  const double r = w / 2, walls = w * (d - r), disc = kPi * r * r / 2;
+  const double centroid = (walls * (d - r) / 2 + disc * (d - r + 4 * r / (3 * kPi))) / (walls + disc);
+  return slot_piece(location, length, w, walls + disc, centroid, 2 * (d - r) + kPi * r);
+}
+
+// A rectangular pocket lx x ly, d deep, of corner radius rc and floor
+// radius rf below the top at the location: the rounded prism, less the
+// material the floor's round leaves along the straight walls and about the
+// corners (its section's centroid turned by Pappus); the opening taken,
+// walls, floor and the round's faces added.
+Piece rect_pocket_piece(V3 location, double lx, double ly, double d, double rc, double rf) {
+  const double opening = lx * ly - (4 - kPi) * rc * rc;
+  const double straight = 2 * (lx + ly) - 8 * rc;
+  const double kept = corner_area(rf) * (straight + 2 * kPi * (rc - rf + corner_centroid(rf)));
+  const double volume = opening * d - kept;
+  const double depth = (opening * d * d / 2 - kept * (d - rf + corner_centroid(rf))) / volume;
+  const double walls = (straight + 2 * kPi * rc) * (d - rf);
+  const double floor = (lx - 2 * rf) * (ly - 2 * rf) - (4 - kPi) * (rc - rf) * (rc - rf);
+  const double round = kPi / 2 * rf * (straight + 2 * kPi * (rc - rf + 2 * rf / kPi));
+  return {-volume, {location[0], location[1], location[2] - depth}, -opening + walls + floor + round};
+}
+
+// A cylindrical pocket of radius R, d deep, with a floor radius rf.
+Piece cyl_pocket_piece(V3 location, double R, double d, double rf) {
+  const double opening = kPi * R * R;
+  const double kept = corner_area(rf) * 2 * kPi * (R - rf + corner_centroid(rf));
+  const double volume = opening * d - kept;
+  const double depth = (opening * d * d / 2 - kept * (d - rf + corner_centroid(rf))) / volume;
+  const double walls = 2 * kPi * R * (d - rf), floor = kPi * (R - rf) * (R - rf);
+  const double round = kPi / 2 * rf * 2 * kPi * (R - rf + 2 * rf / kPi);
+  return {-volume, {location[0], location[1], location[2] - depth}, -opening + walls + floor + round};
+}
+
+// A U-groove at the height of the location on a shaft of radius Ro about
+// a vertical axis: the ring from radius r over the width w less the two
+// floor corners of radius rc; the band of the shaft's side taken, the
+// sides, floor and rounds added.
+Piece u_groove_piece(V3 location, double Ro, double r, double w, double rc) {
+  const double kept = 2 * corner_area(rc) * 2 * kPi * (r + rc - corner_centroid(rc));
+  const double volume = kPi * (Ro * Ro - r * r) * w - kept;
+  const double sides = 2 * kPi * (Ro * Ro - (r + rc) * (r + rc)), floor = 2 * kPi * r * (w - 2 * rc);
+  const double rounds = 2 * (kPi / 2 * rc) * 2 * kPi * (r + rc - 2 * rc / kPi);
+  return {-volume, location, -2 * kPi * Ro * w + sides + floor + rounds};
+}
+
+// A ball groove: the ball of radius b whose centre runs at r + b about
+// the axis, its disc's part inside the shaft turned (Pappus); the band of
+// the side taken, the torus' part inside added.
+Piece ball_groove_piece(V3 location, double Ro, double r, double b) {
+  const double centre = r + b, h = Ro - centre, half_chord = std::sqrt(b * b - h * h), alpha = std::acos(h / b);
+  const double outside = b * b * alpha - h * half_chord;
+  const double volume = 2 * kPi * (centre * (kPi * b * b - outside) - 2.0 / 3 * half_chord * half_chord * half_chord);
+  const double torus = 2 * kPi * b * (centre * (2 * kPi - 2 * alpha) - 2 * b * std::sin(alpha));
+  return {-volume, location, -2 * kPi * Ro * 2 * half_chord + torus};
+}
+
+}  // namespace
+
+std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "CSG_KINDS", 'a', 0, 0, 1.0));
+  Builder s{b, {}};
+  {
+    // A 60 x 40 x 20 block with a U-slot 6 wide, 4 deep with corners of
+    // radius 1 and 20 long, and a ball-end slot of a ball 6 across, 5 deep
+    // and 10 long in its top.
+    const int block = s.box({0, 0, 0}, {60, 40, 20});
+    const int u = s.slot({20, 20, 20}, 3, 6, 4, 20, 1);
+    const int ball = s.slot({45, 20, 20}, 2, 6, 5, 10, 0);
+    s.csg("BLOCK_U_BALL_SLOTS", block, {{101, u}, {101, ball}},
+          {block_piece({0, 0, 0}, 60, 40, 20), u_slot_piece({20, 20, 20}, 6, 4, 1, 20),
+           ball_slot_piece({45, 20, 20}, 6, 5, 10)});
+  }
+  {
+    // A 60 x 40 x 20 block with a 20 x 10 pocket 5 deep of corner radius 3
+    // and floor radius 1, and a cylindrical pocket 10 across, 6 deep of
+    // floor radius 1.5.
+    const int block = s.box({100, 0, 0}, {60, 40, 20});
+    const int rect = s.pocket({115, 20, 20}, 1, 0, 20, 10, 5, 1, 3);
+    const int round = s.pocket({140, 20, 20}, 2, 10, 0, 0, 6, 1.5, 0);
+    s.csg("BLOCK_ROUNDED_POCKETS", block, {{103, rect}, {103, round}},
+          {block_piece({100, 0, 0}, 60, 40, 20), rect_pocket_piece({115, 20, 20}, 20, 10, 5, 3, 1),
+           cyl_pocket_piece({140, 20, 20}, 5, 6, 1.5)});
+  }
+  {
+    // A shaft of radius 10 and 60 long standing at (0, 100) with a U-groove
+    // down to diameter 14, 4 wide with corners of radius 1, at height 20,
+    // and a ball groove of a ball 4 across down to diameter 14 at height 40.
+    const int shaft = s.cylinder({0, 100, 0}, {0, 100, 60}, 10);
+    const int side = s.side_face({0, 100, 0}, 10);
+    const int u = s.groove({0, 100, 20}, side, 3, 14, 4, 1);
+    const int ball = s.groove({0, 100, 40}, side, 2, 14, 4, 0);
+    s.csg("SHAFT_GROOVES", shaft, {{102, u}, {102, ball}},
+          {{kPi * 100 * 60, {0, 100, 30}, 2 * kPi * 100 + 2 * kPi * 10 * 60}, u_groove_piece({0, 100, 20}, 10, 7, 4, 1),
+           ball_groove_piece({0, 100, 40}, 10, 7, 2)});
+  }
+  return s.cases;
+}
+
+}  // namespace nx_samples
