@@ -116,6 +116,9 @@ Nx_part* nx_part_of_tag(tag_t tag);
 // Adds an object to the part under a new session tag: the tag, or
 // NULL_TAG when the tags are used up.
 tag_t nx_add(Nx_part& part, Store_object object);
+// The same under a tag the object had before it was removed (a tag still
+// in use, or NULL_TAG: a new one).
+tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former);
 // Replaces a live object (the name index follows a change of name).
 void nx_replace(Nx_part& part, int local, Store_object object);
 // Removes a live object, its attributes and its place in groups.
