@@ -47,6 +47,13 @@ struct Nx_part {
   std::unordered_map<int, int> local_of;      // kernel tag -> store tag
   std::map<int, int> child_status;            // store tag of an instance -> its child's load status
   Nx_feature_state features;
+  // The coordinate system the WCS was last set to (store tag; 0: the WCS
+  // holds values of its own), and those values, set back when the WCS is
+  // set to itself.  Session only: the part file keeps the WCS's values.
+  int wcs_system = 0;
+  std::vector<double> wcs_own;
+  int wcs_matrix = 0;  // the matrix object last handed out for the WCS's own values
+
   bool modified = true;
   Nx_drafting_part drafting;
 };
