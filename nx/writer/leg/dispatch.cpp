@@ -423,6 +423,11 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
       }
     }
   }
+  // An entity its header says is not shown is written blanked (a hidden
+  // ditto's component is blanked where it is added).
+  if (h.visible == 'n' && type != GCO_DITTO && (result == 0 || type == GCO_STRING))
+    for (tag_t t : dressed)
+      if (t >= 1) report_uf_error("UF_OBJ_set_blank_status", UF_OBJ_set_blank_status(t, UF_OBJ_BLANKED));
   if (width_set) {
     report_uf_error("UF_OBJ_set_def_cre_width", UF_OBJ_set_def_cre_width(saved_width));
     if (nx_write.debug) log_debug("INFO : Default create width re-set to '%s' after ent creation\n", width_word(saved_width));

@@ -100,10 +100,8 @@ bool is_solid_body(tag_t object) {
   if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != UF_solid_type ||
       subtype != UF_solid_body_subtype)
     return false;
-  // The layer answers the body type of a prototype only.
-  const tag_t body = UF_ASSEM_is_occurrence(object) ? UF_ASSEM_ask_prototype_of_occ(object) : object;
   int body_type = 0;
-  return UF_MODL_ask_body_type(body, &body_type) == 0 && body_type == UF_MODL_SOLID_BODY;
+  return UF_MODL_ask_body_type(object, &body_type) == 0 && body_type == UF_MODL_SOLID_BODY;
 }
 
 bool is_blanked(tag_t object) {
