@@ -486,6 +486,15 @@ void set_flags(Nx_part& part, int feature, int flags) {
 }
 
 
+// The body before an in-place change, dropped unless a feature takes it.
+struct Body_before_guard {
+  Nx_body_before kept;
+  Body_before_guard() = default;
+  Body_before_guard(const Body_before_guard&) = delete;
+  Body_before_guard& operator=(const Body_before_guard&) = delete;
+  ~Body_before_guard() { nx_drop_body_before(kept); }
+};
+
 // A body or a feature's body of the work part: 0 with its store tag.
 int body_or_feature(Nx_part* part, tag_t tag, int& local) {
   Nx_part* owner;
@@ -648,6 +657,7 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   if (int s = made.build(data, nx_metres(*part), &tools)) return s;
   int body = 0;
   std::vector<int> faces, parents;
+  Body_before_guard kept;
   if (sign == 0) {
     int tool = 0;
     if (int s = unite_pieces(tools, &tool)) return s;
@@ -661,6 +671,10 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   } else {
     const int target_kernel = part->kernel_of.at(target_local);
     const Face_set before = face_set(target_kernel);
+    if (int s = nx_keep_body_before(*part, target_local, kept.kept)) {
+      for (int t : tools) kill(t);
+      return s;
+    }
     std::vector<int> pieces, piece_locals;
     if (int s = kernel_combine(sign, target_kernel, tools, pieces)) {
       for (int t : tools) kill(t);
@@ -677,6 +691,7 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   }
   *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, data, inputs);
   if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (body == target_local) nx_feature_keeps_before(*part, *feature, kept.kept);
   if (sign != 0) set_flags(*part, part->locals.at(*feature), nx_flag_tool | sign << 1);
   return 0;
 }
@@ -1655,6 +1670,8 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
     for (double& v : kernel_values) v *= m;
   const int kernel = part->kernel_of.at(body);
   const Face_set before = face_set(kernel);
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(*part, body, kept.kept)) return s;
   const int list = tag_list(kernel_edges);
   const int ifail = apply(kernel, list, kernel_values);
   kill(list);
@@ -1666,7 +1683,9 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
   // The edges are gone: the feature keeps its values, not them.
   (void)inputs;
   *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, values, {});
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  nx_feature_keeps_before(*part, *feature, kept.kept);
+  return 0;
 }
 
 // A parameter text that evaluates to 0: 0, else UF_MODL_ERR_NOT_EVALUATED
@@ -2499,6 +2518,8 @@ int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, co
   const int kernel = part.kernel_of.at(body);
   if (nx_body_kind(kernel) != KERNEL_BODY_SOLID) return UF_ERR_WRONG_CLASS;
   const Face_set before = face_set(kernel);
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(part, body, kept.kept)) return s;
   std::vector<int> pieces, piece_locals, faces;
   if (int s = change(kernel, pieces)) return s;
   if (int s = sync_pieces(part, body, before, pieces, {}, piece_locals, faces)) return s;
@@ -2509,7 +2530,9 @@ int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, co
   int local;
   if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
   *feature = nx_add_feature(part, kind, {}, parents, made, faces, data, inputs);
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (made == body) nx_feature_keeps_before(part, *feature, kept.kept);
+  return 0;
 }
 
 int UF_MODL_create_t_slot(const double location[3], const double direction[3], const double x_direction[3],
@@ -2558,4 +2581,110 @@ int UF_MODL_create_dove_tail_slot(const double location[3], const double directi
   return placed("UF_MODL_create_dove_tail_slot", "DOVE_TAIL_SLOT", 2,
                 given ? strings({width, depth, angle, length}) : strings({}), geometry, given, ok, placement,
                 thru_face1, 1, feature);
+}
+
+// ---- A feature's body before it ----
+
+namespace {
+
+std::vector<int> kernel_edges(int body) {
+  const int edge_class = KERNEL_CLASS_EDGE;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&body, &edge_class, &list, &count, &ifail);
+  return ifail == 0 ? take_tags(list) : std::vector<int>{};
+}
+
+// The session tags and objects of kernel faces or edges of the part.
+bool kept_objects(const Nx_part& part, const std::vector<int>& kernels,
+                  std::vector<std::pair<tag_t, Store_object>>& kept) {
+  kept.clear();
+  for (int k : kernels) {
+    const auto it = part.local_of.find(k);
+    if (it == part.local_of.end()) return false;
+    kept.push_back({nx_session_tag(part, it->second), *store_find(part.store, it->second)});
+  }
+  return true;
+}
+
+// Binds the kept faces or edges to the copy's entities of the same rank:
+// a face or edge still in the part keeps its object, one gone comes back
+// under its old tag.  False when one cannot be made.
+bool bind_again(Nx_part& part, const std::vector<std::pair<tag_t, Store_object>>& kept,
+                const std::vector<int>& kernels) {
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    Nx_part* owner = nullptr;
+    int local = 0;
+    if (nx_find(kept[k].first, owner, local) == 0 && owner == &part) {
+      const auto it = part.kernel_of.find(local);
+      if (it != part.kernel_of.end()) part.local_of.erase(it->second);
+    } else {
+      const tag_t tag = nx_add_again(part, kept[k].second, kept[k].first);
+      if (tag == NULL_TAG) return false;
+      local = part.locals.at(tag);
+    }
+    part.kernel_of[local] = kernels[k];
+    part.local_of[kernels[k]] = local;
+  }
+  return true;
+}
+
+}  // namespace
+
+int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept) {
+  kept = Nx_body_before{};
+  const int kernel = part.kernel_of.at(body);
+  int copy = 0;
+  if (int s = copy_body(kernel, &copy)) return s;
+  if (!kept_objects(part, kernel_faces(kernel), kept.faces) || !kept_objects(part, kernel_edges(kernel), kept.edges) ||
+      kernel_faces(copy).size() != kept.faces.size() || kernel_edges(copy).size() != kept.edges.size()) {
+    kill(copy);
+    kept = Nx_body_before{};
+    return UF_ERR_KERNEL;
+  }
+  kept.body = body;
+  kept.kernel = copy;
+  return 0;
+}
+
+void nx_drop_body_before(Nx_body_before& kept) {
+  kill(kept.kernel);
+  kept = Nx_body_before{};
+}
+
+void nx_feature_keeps_before(Nx_part& part, tag_t feature, Nx_body_before& kept) {
+  const auto it = part.locals.find(feature);
+  if (it == part.locals.end() || kept.kernel == 0) {
+    nx_drop_body_before(kept);
+    return;
+  }
+  part.features.before[it->second] = std::move(kept);
+  kept = Nx_body_before{};
+}
+
+bool nx_feature_kept_before(const Nx_part& part, int feature) { return part.features.before.count(feature) != 0; }
+
+int nx_restore_feature_body(Nx_part& part, int feature) {
+  const auto it = part.features.before.find(feature);
+  if (it == part.features.before.end()) return 0;
+  Nx_body_before& kept = it->second;
+  // The body must still be the one the feature left: no later feature on
+  // it (those are its children) and not united away.
+  if (nx_feature_body(part, feature) != kept.body) return UF_ERR_IN_USE;
+  const std::vector<int> faces = kernel_faces(kept.kernel), edges = kernel_edges(kept.kernel);
+  if (faces.size() != kept.faces.size() || edges.size() != kept.edges.size()) return UF_ERR_KERNEL;
+  const int changed = part.kernel_of.at(kept.body);
+  if (!bind_again(part, kept.faces, faces) || !bind_again(part, kept.edges, edges)) return UF_ERR_TAGS_USED_UP;
+  part.local_of.erase(changed);
+  part.kernel_of[kept.body] = kept.kernel;
+  part.local_of[kept.kernel] = kept.body;
+  // The faces and edges the feature made go with the changed body.
+  const int status = nx_body_refresh(part, kept.body);
+  kill(changed);
+  part.features.before.erase(it);
+  return status;
+}
+
+void nx_release_bodies_before(Nx_part& part) {
+  for (auto& [feature, kept] : part.features.before) kill(kept.kernel);
+  part.features.before.clear();
 }

@@ -29,10 +29,21 @@ struct Nx_link_source {
   std::string seen;
 };
 
+// A body as it was before a feature changed it in place: a kernel copy and
+// the session tags and objects of its faces and edges, in the kernel's
+// order (the copy lists its faces and edges in the same order), so that
+// deleting the feature gives the body back with its old faces and edges.
+struct Nx_body_before {
+  int body = 0;    // store tag of the body
+  int kernel = 0;  // the kernel copy (owned)
+  std::vector<std::pair<tag_t, Store_object>> faces, edges;
+};
+
 // The feature state of a part that the part file does not keep: the body
 // that signed features act on (UF_MODL_active_part; 0: the part's last
-// body), and the sources of its associative linked bodies (by the link
-// feature's store tag).
+// body), the sources of its associative linked bodies (by the link
+// feature's store tag) and the bodies of features that changed them in
+// place, as they were before.
 struct Nx_feature_state {
   int active_body = 0;
   int active_sketch = 0;        // the sketch between UF_SKET_initialize_sketch and UF_SKET_terminate_sketch
@@ -40,6 +51,7 @@ struct Nx_feature_state {
   int sketch_options[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   double sketch_values[3] = {0.01, 3.5, 1.0};
   std::map<int, Nx_link_source> links;
+  std::map<int, Nx_body_before> before;  // feature (store tag) -> its body before it; session only
 };
 
 // The feature's properties after the common two.
@@ -112,6 +124,19 @@ int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, co
 // UF_MODL_trim_body by a sheet of a surface other than a plane
 // (nx_sheet_bodies.cpp).
 int nx_trim_by_sheet(Nx_part& part, tag_t target, tag_t tool, int direction, tag_t* feature);
+// The body kept before an in-place change (nx_keep_body_before, 0 or the
+// status; nothing kept on failure), handed to the feature made
+// (nx_feature_keeps_before), or dropped when none is made.  Deleting a
+// feature that kept its body gives the body back as it was
+// (nx_restore_feature_body: 0, UF_ERR_IN_USE when the body is gone or was
+// changed since by another feature, or the status).  Every copy dropped at
+// the part's close (nx_release_bodies_before).
+int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept);
+void nx_feature_keeps_before(Nx_part& part, tag_t feature, Nx_body_before& kept);
+void nx_drop_body_before(Nx_body_before& kept);
+bool nx_feature_kept_before(const Nx_part& part, int feature);
+int nx_restore_feature_body(Nx_part& part, int feature);
+void nx_release_bodies_before(Nx_part& part);
 // Points every feature on the body `from` at the body `to` (0: none).
 void nx_features_move_body(Nx_part& part, int from, int to);
 // The part file's checks of a feature, sketch, sketch constraint or

@@ -312,13 +312,21 @@ int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]) {
   if (int s = nx_find(csys, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   if (o.type == nx_wcs) {
-    // The WCS holds its own values: its matrix is handed out as a new
-    // matrix object of them, so that a caller can keep the WCS as it is
-    // and set it back later.
+    // The WCS holds its own values: its matrix is handed out as a matrix
+    // object of them, the one handed out before while it lives and holds
+    // the same values.
     double values[12];
     std::copy_n(o.properties[nx_p_first].reals.data(), 12, values);
     std::copy_n(values, 3, origin);
-    return UF_CSYS_create_matrix(values + 3, matrix);
+    const Store_object* before = part->wcs_matrix ? store_find(part->store, part->wcs_matrix) : nullptr;
+    if (before && before->type == nx_matrix && std::equal(values + 3, values + 12, before->properties[nx_p_first].reals.begin())) {
+      *matrix = nx_session_tag(*part, part->wcs_matrix);
+      return 0;
+    }
+    if (int s = UF_CSYS_create_matrix(values + 3, matrix)) return s;
+    const auto made = part->locals.find(*matrix);
+    if (made != part->locals.end()) part->wcs_matrix = made->second;
+    return 0;
   }
   if (o.type != nx_csys) return UF_ERR_WRONG_CLASS;
   *matrix = nx_session_tag(*part, o.properties[nx_p_first].ints[0]);
@@ -326,38 +334,66 @@ int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]) {
   return 0;
 }
 
+namespace {
+
+// The part's own WCS object: its store tag, or 0.
+int own_wcs(const Nx_part& part) {
+  for (const auto& [tag, local] : part.locals)
+    if (store_find(part.store, local)->type == nx_wcs) return local;
+  return 0;
+}
+
+// The system the WCS follows, when it still lives as a coordinate system
+// (a system deleted leaves the WCS with its values as its own).
+int followed_system(Nx_part& part) {
+  const Store_object* o = part.wcs_system ? store_find(part.store, part.wcs_system) : nullptr;
+  if (!o || o->type != nx_csys) part.wcs_system = 0;
+  return part.wcs_system;
+}
+
+void put_wcs_values(Nx_part& part, int wcs, const double v[12]) {
+  Store_object o = *store_find(part.store, wcs);
+  o.properties[nx_p_first] = nx_reals(v, 12);
+  nx_replace(part, wcs, std::move(o));
+}
+
+}  // namespace
+
 int UF_CSYS_ask_wcs(tag_t* wcs) {
   if (int s = nx_enter("UF_CSYS_ask_wcs")) return s;
   if (!wcs) return UF_ERR_NULL_ARGUMENT;
-  const Nx_part* part = nx_work();
+  Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
-  for (const auto& [tag, local] : part->locals)
-    if (store_find(part->store, local)->type == nx_wcs) {
-      *wcs = tag;
-      return 0;
-    }
-  return UF_ERR_NO_PART;
+  const int followed = followed_system(*part);
+  const int local = followed ? followed : own_wcs(*part);
+  if (local == 0) return UF_ERR_NO_PART;
+  *wcs = nx_session_tag(*part, local);
+  return 0;
 }
 
 int UF_CSYS_set_wcs(tag_t csys) {
   if (int s = nx_enter("UF_CSYS_set_wcs")) return s;
-  // The WCS itself: it stays as it is.
-  tag_t current = NULL_TAG;
-  if (csys != NULL_TAG && UF_CSYS_ask_wcs(&current) == 0 && current == csys) return 0;
   Nx_part* part;
   int local;
-  if (int s = nx_find_kind(csys, nx_csys, part, local)) return s;
+  if (int s = nx_find(csys, part, local)) return s;
   if (part != nx_work()) return UF_ERR_BAD_TAG;
+  const int wcs = own_wcs(*part);
+  if (wcs == 0) return UF_ERR_NO_PART;
   const Store_object& c = *store_find(part->store, local);
+  const int followed = followed_system(*part);
+  if (c.type == nx_wcs) {
+    // The WCS itself: back to the values it held before it was first set.
+    if (followed != 0 && part->wcs_own.size() == 12) put_wcs_values(*part, wcs, part->wcs_own.data());
+    part->wcs_system = 0;
+    return 0;
+  }
+  if (c.type != nx_csys) return UF_ERR_WRONG_CLASS;
   double v[12];
   std::copy_n(c.properties[3].reals.data(), 3, v);
   std::copy_n(store_find(part->store, c.properties[nx_p_first].ints[0])->properties[nx_p_first].reals.data(), 9, v + 3);
-  tag_t wcs = NULL_TAG;
-  if (int s = UF_CSYS_ask_wcs(&wcs)) return s;
-  const int w = part->locals.at(wcs);
-  Store_object o = *store_find(part->store, w);
-  o.properties[nx_p_first] = nx_reals(v, 12);
-  nx_replace(*part, w, std::move(o));
+  if (followed == 0) part->wcs_own = store_find(part->store, wcs)->properties[nx_p_first].reals;
+  put_wcs_values(*part, wcs, v);
+  part->wcs_system = local;
   return 0;
 }
 

@@ -319,6 +319,9 @@ int UF_OBJ_delete_object(tag_t object) {
     return UF_ERR_WRONG_CLASS;
   }
   if (kind == nx_body) return nx_delete_body(*part, local);
+  // A feature that changed its body in place gives the body back as it was.
+  if (kind == nx_feature)
+    if (int s = nx_restore_feature_body(*part, local)) return s;
   nx_remove(*part, local);
   return 0;
 }

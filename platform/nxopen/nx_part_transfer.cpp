@@ -1,6 +1,8 @@
 // Export and import: objects copied from one part into another.
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +63,57 @@ std::string free_drawing_name(const Nx_part& part, const std::string& name) {
   return "";
 }
 
+// A right side with the expression names of the map replaced.
+std::string renamed_right(const std::string& right, const std::map<std::string, std::string>& names) {
+  auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::string out;
+  for (std::size_t k = 0; k < right.size();) {
+    const bool starts = (std::isalpha(static_cast<unsigned char>(right[k])) || right[k] == '_') &&
+                        (k == 0 || !word_char(right[k - 1]));
+    if (!starts) {
+      out += right[k++];
+      continue;
+    }
+    std::size_t end = k;
+    while (end < right.size() && word_char(right[end])) ++end;
+    const std::string word = right.substr(k, end - k);
+    const auto it = names.find(word);
+    out += it != names.end() ? it->second : word;
+    k = end;
+  }
+  return out;
+}
+
+// New names for the source's expressions whose names the target holds:
+// "<name>_<k>" with the smallest k free in both parts.
+std::map<std::string, std::string> clashing_expression_names(const Nx_part& from, const Nx_part& to) {
+  std::map<std::string, std::string> names;
+  std::set<std::string> taken;
+  for (const auto& [name, local] : from.expressions) taken.insert(name);
+  for (const auto& [name, local] : to.expressions) taken.insert(name);
+  std::vector<std::string> clashing;
+  for (const auto& [name, local] : from.expressions)
+    if (to.expressions.count(name)) clashing.push_back(name);
+  std::sort(clashing.begin(), clashing.end());
+  for (const std::string& name : clashing)
+    for (int k = 1;; ++k) {
+      std::string candidate = name + "_" + std::to_string(k);
+      if (taken.insert(candidate).second) {
+        names[name] = candidate;
+        break;
+      }
+    }
+  return names;
+}
+
 struct Copier {
   Nx_part& from;
   Nx_part& to;
   std::map<int, int> copied;  // store tag in from -> store tag in to
   std::vector<int> views;     // the drawing views copied (store tags in from)
+  // Expressions renamed on the way (an import), else a clash is refused.
+  std::map<std::string, std::string> renamed = {};
+  bool rename_expressions = false;
 
   // Copies an object and what it links to first: 0, or a status.  A
   // drawing comes with its sheet view, under a name of its own in the
@@ -76,6 +124,12 @@ struct Copier {
     if (o.type == nx_face || o.type == nx_edge) return UF_ERR_WRONG_CLASS;
     if (o.type == nx_body) return copy_body(local, o);
     if (o.type == nx_view) return copy_view(local, std::move(o));
+    if (o.type == nx_expression && rename_expressions) {
+      std::string& name = o.properties[nx_p_name].text;
+      const auto it = renamed.find(name);
+      if (it != renamed.end()) name = it->second;
+      o.properties[nx_p_first].text = renamed_right(o.properties[nx_p_first].text, renamed);
+    }
     if (o.type == nx_expression && to.expressions.count(o.properties[nx_p_name].text)) return UF_ERR_EXPRESSION;
     if (o.type == nx_drawing) {
       o.properties[nx_p_name].text = free_drawing_name(to, o.properties[nx_p_name].text);
@@ -298,6 +352,8 @@ int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, c
   }
   std::sort(locals.begin(), locals.end());
   Copier copier{*source, *work, {}, {}};
+  copier.rename_expressions = true;
+  copier.renamed = clashing_expression_names(*source, *work);
   int status = 0;
   for (int local : locals)
     if ((status = copier.copy(local))) break;

@@ -87,6 +87,7 @@ Nx_part* loaded_part(const std::string& file) {
 }
 
 void drop_part(Nx_part* part) {
+  nx_release_bodies_before(*part);
   nx_bodies_release(*part);
   for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
   session.tags.erase(part->tag);
@@ -205,10 +206,12 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
   if (o.type == nx_expression) part.expressions.erase(name);
 }
 
-tag_t nx_add(Nx_part& part, Store_object object) {
+tag_t nx_add(Nx_part& part, Store_object object) { return nx_add_again(part, std::move(object), NULL_TAG); }
+
+tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former) {
   tag_t tag = NULL_TAG;
   if (object.type != nx_attribute && !nx_untagged(object.type)) {
-    tag = nx_new_tag();
+    tag = former != NULL_TAG && !session.tags.count(former) ? former : nx_new_tag();
     if (tag == NULL_TAG) return NULL_TAG;
   }
   const int local = store_insert(part.store, object);

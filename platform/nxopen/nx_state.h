@@ -47,6 +47,13 @@ struct Nx_part {
   std::unordered_map<int, int> local_of;      // kernel tag -> store tag
   std::map<int, int> child_status;            // store tag of an instance -> its child's load status
   Nx_feature_state features;
+  // The coordinate system the WCS was last set to (store tag; 0: the WCS
+  // holds values of its own), and those values, set back when the WCS is
+  // set to itself.  Session only: the part file keeps the WCS's values.
+  int wcs_system = 0;
+  std::vector<double> wcs_own;
+  int wcs_matrix = 0;  // the matrix object last handed out for the WCS's own values
+
   bool modified = true;
   Nx_drafting_part drafting;
 };
@@ -116,6 +123,9 @@ Nx_part* nx_part_of_tag(tag_t tag);
 // Adds an object to the part under a new session tag: the tag, or
 // NULL_TAG when the tags are used up.
 tag_t nx_add(Nx_part& part, Store_object object);
+// The same under a tag the object had before it was removed (a tag still
+// in use, or NULL_TAG: a new one).
+tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former);
 // Replaces a live object (the name index follows a change of name).
 void nx_replace(Nx_part& part, int local, Store_object object);
 // Removes a live object, its attributes and its place in groups.

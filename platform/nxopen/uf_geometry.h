@@ -54,9 +54,12 @@ int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Of the WCS: its origin and a new matrix object of its orientation.
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
-// The work part's WCS (a coordinate system of subtype 1); set_wcs puts
-// the origin and matrix of another system into it (the WCS itself leaves
-// it as it is).
+// The work part's WCS.  set_wcs makes a coordinate system of the work
+// part the WCS: the WCS takes its origin and matrix, and ask_wcs answers
+// that system's tag while it lives, so that a tag asked before can be set
+// back.  The part's own WCS object (subtype 1) is answered when the WCS
+// was never set or its system is gone; setting the WCS to it gives back
+// the values it held before the first set.
 int UF_CSYS_ask_wcs(tag_t* wcs);
 int UF_CSYS_set_wcs(tag_t csys);
 

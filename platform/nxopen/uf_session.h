@@ -105,6 +105,8 @@ typedef UF_import_part_modes_s UF_import_part_modes_t;
 // Copies every transferable object of a part file (its WCS left behind)
 // into the work part, at the identity orientation (dest_csys the X and Y
 // axes), the origin and scale 1 (other placements: UF_ERR_NOT_SUPPORTED);
-// *group the new group (group mode 1) or NULL_TAG.
+// *group the new group (group mode 1) or NULL_TAG.  An expression whose
+// name the work part holds comes in as "<name>_<k>" (the smallest k free
+// in both parts), the imported right sides and features following it.
 int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, const double dest_csys[6],
                    const double dest_point[3], double scale, tag_t* group);

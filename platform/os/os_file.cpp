@@ -129,16 +129,17 @@ std::FILE* os_open_own_file(const char* path, bool append) {
 }
 
 std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name,
-                               const char* mode) {
+                               const char* mode, const char* suffix) {
   if (name) name->clear();
-  if (!name || !prefix || !mode) return nullptr;
+  if (!name || !prefix || !mode || !suffix) return nullptr;
   std::string path = directory;
   path += prefix;
   path += "XXXXXX";
+  path += suffix;
   if (path.size() >= PATH_MAX) return nullptr;
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
-  const int fd = ::mkstemp(buffer.data());
+  const int fd = ::mkstemps(buffer.data(), static_cast<int>(std::strlen(suffix)));
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, mode);
   if (!file) {

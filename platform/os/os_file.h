@@ -55,6 +55,7 @@ std::FILE* os_open_own_file(const char* path, bool append);
 // separator), the name starting with the prefix, made and opened for
 // writing in one step (never an existing file, readable by its owner
 // alone).  The open file, its name in *name; null (*name empty) when no
-// file can be made.  `mode` is the fdopen mode of the open file.
+// file can be made.  `mode` is the fdopen mode of the open file; the name
+// ends with `suffix` after its unique part.
 std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name,
-                               const char* mode = "w");
+                               const char* mode = "w", const char* suffix = "");

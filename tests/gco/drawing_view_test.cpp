@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
@@ -474,6 +475,27 @@ TEST_F(DrawingViewTest, ErasedEntitiesComeFromTheLastMaskItem) {
   last[1] = 0x00;  // the spare bit cleared: everything beyond is erased
   EXPECT_EQ(is_ent_erased_in_view(&attributes, 500), 1);
   EXPECT_EQ(is_ent_erased_in_view(nullptr, 1), 0);
+}
+
+// Masks of exactly the bytes a mask of the count holds (bit counts on and
+// beside byte boundaries): every id, beyond the mask too, reads within them
+// (AddressSanitizer guards the heap block's end).
+TEST_F(DrawingViewTest, ErasedQueriesReadOnlyTheMasksBytes) {
+  for (int nbits : {0, 1, 7, 8, 9, 15, 16, 17, 64}) {
+    SCOPED_TRACE(nbits);
+    const int bytes = view_mask_bytes(nbits);
+    // A plain heap block (the slabs of gco_malloc hide an end from the
+    // sanitizer).
+    std::vector<unsigned char> held(static_cast<std::size_t>(bytes), 0xff);
+    unsigned char* mask = held.data();
+    mask[nbits / 8] = static_cast<unsigned char>(mask[nbits / 8] & ~(0x80u >> (nbits % 8)));  // the spare bit clear
+    GCO_VALUE v[2];
+    v[0].i = nbits;
+    v[1].mask = mask;
+    ATTRIBUTE_ITEM item = {'u', 1, "VIS", 'i', 2, v};
+    ATTRIBUTES attributes{1, &item};
+    for (int id = 0; id <= nbits + 20; ++id) EXPECT_EQ(is_ent_erased_in_view(&attributes, id), id >= nbits) << id;
+  }
 }
 
 TEST_F(DrawingViewTest, DrawingDump) {

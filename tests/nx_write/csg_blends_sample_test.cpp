@@ -119,4 +119,37 @@ TEST_F(Csg_blends_sample_test, ProgramWritesEverySolidWithItsVolume) {
   expect_every_csg_solid_done(progress, n, n);
 }
 
+// A fillet the modeller refuses through the program itself: the run ends
+// 1, the fillet is counted failed in the CSG summary, the solid is done
+// without it (its volume the block's) and its reference edge stays in the
+// part as the curve "F<feature>E<edge>".
+TEST_F(Csg_blends_sample_test, ProgramWithARefusedFilletEndsOne) {
+  Test_block b;
+  const nx_samples::Csg_case c = nx_samples::csg_refused_blends_sample(b).front();
+  const std::string sample = temp_path("refused.gco");
+  ASSERT_EQ(put_gco(sample.c_str(), 1, b.slots(), b.count()), 0);
+  std::string progress, written;
+  EXPECT_EQ(run_smart_sample(sample, progress, written), 1) << progress;
+  EXPECT_NE(progress.find("|      1      |      1           |      0        |"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("| Yes     |      0    |      1    |      0     |      0    |      0    |      0     |"),
+            std::string::npos)
+      << progress;
+  const std::vector<double> deviations = volume_deviations(progress);
+  ASSERT_EQ(deviations.size(), 1u) << progress;
+  EXPECT_LE(deviations[0], 0.0001) << "the block without its fillet";
+  const CSGSOL* csg = static_cast<const CSGSOL*>(b.slots()[c.id].entity);
+  const int feature = csg->oper[1][2];
+  const std::vector<int> edges = feature_edge_ids(b.block(), feature);
+  ASSERT_EQ(edges.size(), 1u);
+  const std::string name = "F" + std::to_string(feature) + "E" + std::to_string(edges[0]);
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(written.c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t curve = NULL_TAG;
+  EXPECT_EQ(UF_OBJ_cycle_by_name(name.c_str(), &curve), 0);
+  EXPECT_NE(curve, NULL_TAG) << name;
+  UF_PART_close_all();
+}
+
 }  // namespace

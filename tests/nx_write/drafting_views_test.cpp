@@ -1373,6 +1373,12 @@ TEST_F(Master_model, DrawingPartsTakeTheMastersColoursHiddenLayersAndTitleBlock)
     UF_OBJ_disp_props_t props{};
     ASSERT_EQ(UF_OBJ_ask_display_properties(point, &props), 0);
     const std::array<double, 3> master = palette_entry(props.color);
+    // The master's title-block attributes are reset once the drawing part
+    // holds them; its part name and number stay (the last drawing's).
+    EXPECT_EQ(part_attr(part, "QF_EXT_EQUIP_ID"), " ") << c.what;
+    EXPECT_EQ(part_attr(part, "QF_CDF_DOC_NUMBER"), " ") << c.what;
+    EXPECT_EQ(part_attr(part, "DB_PART_NAME"), "PUMP.P1") << c.what;
+    EXPECT_EQ(part_attr(part, "DB_PART_NUMBER"), "top_dr02") << c.what;
     UF_PART_close_all();
     std::vector<std::string> names, components;
     ASSERT_TRUE(open_drawing_part(in_dir(dir, "top_dr01.prt"), names, components)) << c.what;

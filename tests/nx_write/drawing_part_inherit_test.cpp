@@ -189,6 +189,16 @@ TEST_F(Inherit_test, GroupsAreRebuiltByMemberNamesUpToTheirMasterSize) {
             std::string::npos)
       << progress_text();
   EXPECT_EQ(regroup_objects(drawing_part, {}), 0);
+  // Rebuilt again where the groups came along (as an export brings them):
+  // the part keeps one group of each name, its members once.
+  ASSERT_EQ(regroup_objects(drawing_part, records), 0);
+  int g1 = 0;
+  for (tag_t g = NULL_TAG; UF_OBJ_cycle_objs_in_part(drawing_part, UF_group_type, &g) == 0 && g != NULL_TAG;) {
+    char n[UF_OBJ_NAME_LEN + 1] = {};
+    g1 += UF_OBJ_ask_name(g, n) == 0 && std::string(n) == "G1";
+  }
+  EXPECT_EQ(g1, 1);
+  EXPECT_EQ(members_of_group(drawing_part, "G1"), (std::vector<tag_t>{bolt_copy, nut_copy}));
 }
 
 TEST_F(Inherit_test, MarkedObjectsAreBlankedByKind) {

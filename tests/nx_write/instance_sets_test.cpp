@@ -174,8 +174,8 @@ TEST_F(Instance_set_test, LinearSetUnderTurnedWcs) {
     // (the centre of mass is computed to about 1e-4)
     EXPECT_NEAR(m[1], 0, 1e-3);
     EXPECT_NEAR(m[2], 30 * kHole / v, 1e-3);  // holes at y -30, -10, 10
-    // The block leaves its own system and its copy of the WCS.
-    EXPECT_EQ(csys_count(part), systems + 2 + diags);
+    // The block leaves its own system, and no copy of the WCS.
+    EXPECT_EQ(csys_count(part), systems + 1 + diags);
     tag_t wcs = NULL_TAG, matrix = NULL_TAG;
     double origin[3], values[9];
     ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);

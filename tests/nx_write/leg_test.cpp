@@ -193,6 +193,43 @@ TEST_F(Nx_write_test, ObjectsAreNamedByTagOrEntName) {
   nxrt::close(r);
 }
 
+// An entity whose header says it is not shown is written blanked; the
+// shown ones stay shown.
+TEST_F(Nx_write_test, HiddenEntitiesAreWrittenBlanked) {
+  Test_block b;
+  nxw::add_design(b);
+  Slot_spec hidden;
+  hidden.visible = 'n';
+  const int shown = nxw::add_point(b, {0, 0, 0});
+  const std::vector<int> ids = {
+      nxw::add_point(b, {1, 0, 0}, hidden),
+      nxw::add_conic(b, 'c', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 2, hidden),
+      nxw::add_conic(b, 'e', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 3, 0, 2, hidden),
+      nxw::add_string(b, {{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}}, hidden)};
+  nxrt::Result r;
+  ASSERT_EQ(nxw::round_trip(b, temp_path("hidden.prt"), r), 0);
+  auto blanked = [&](tag_t t) {
+    UF_OBJ_disp_props_t props{};
+    EXPECT_EQ(UF_OBJ_ask_display_properties(t, &props), 0);
+    return props.blank_status == UF_OBJ_BLANKED;
+  };
+  EXPECT_FALSE(blanked(r.by_slot[shown].tag));
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(r.by_slot.count(id));
+    EXPECT_TRUE(blanked(r.by_slot[id].tag));
+  }
+  // Every line of the string.
+  int lines = 0;
+  for (const nxrt::Object& o : r.objects)
+    if (o.type == UF_line_type || o.type == UF_spline_type) {
+      ++lines;
+      EXPECT_TRUE(blanked(o.tag));
+    }
+  EXPECT_GE(lines, 1) << "the string's curves";
+  nxrt::close(r);
+}
+
 struct Layer_case {
   int layer, base, cycle, used;
 };

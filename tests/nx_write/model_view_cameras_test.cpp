@@ -141,6 +141,52 @@ TEST_P(Camera_table, TheViewsCameraTakesTheAttributes) {
   EXPECT_TRUE(std::filesystem::is_empty(listings)) << "the listing file is deleted";
 }
 
+// The listing's file is made at once under a name no one can foresee: a
+// link planted at the next fresh name is not written through.
+TEST_F(Nx_geometry_test, TheListingFileIsMadeOwnAndUnforeseeable) {
+  const std::string listings = temp_path("tmp");
+  std::filesystem::create_directory(listings);
+  Scoped_env env;
+  env.set("UGII_TMP_DIR", listings);
+  const std::string victim = temp_path("victim.txt");
+  std::ofstream(victim) << "keep\n";
+  // The fresh names count up: plant links at the next few.
+  char name[UF_OBJ_NAME_LEN + 1] = {};
+  ASSERT_EQ(uc4577(name), 0);
+  const std::string stem = std::string(name).substr(0, std::string(name).rfind('_') + 1);
+  const int next = std::stoi(std::string(name).substr(stem.size())) + 1;
+  for (int k = next; k < next + 4; ++k)
+    std::filesystem::create_symlink(victim, listings + "/" + stem + std::to_string(k) + ".lis");
+  char first[257] = {}, second[257] = {};
+  ASSERT_EQ(make_ug_temp_file_path(first, 4), 0);
+  ASSERT_EQ(make_ug_temp_file_path(second, 4), 0);
+  for (const char* path : {first, second}) {
+    SCOPED_TRACE(path);
+    const std::filesystem::path p = path;
+    EXPECT_EQ(p.parent_path(), std::filesystem::path(listings));
+    EXPECT_EQ(p.extension(), ".lis");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(p)));
+    EXPECT_EQ(std::filesystem::file_size(p), 0u);
+    EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(p);
+  }
+  EXPECT_STRNE(first, second);
+  // A listing asked now leaves the planted file alone and no file behind.
+  NXOpen::Part* part = display();
+  ASSERT_NE(part, nullptr);
+  std::string value;
+  EXPECT_EQ(ask_object_detail_ug(part->ModelingViews()->WorkView()->Tag(), "Type", value), 1);
+  EXPECT_FALSE(value.empty());
+  std::ifstream in(victim);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "keep");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(listings)) files += !entry.is_symlink();
+  EXPECT_EQ(files, 0) << "the listing file is deleted";
+}
+
 // A new camera: position (0, 0, 1000), target the origin, magnification 1.
 INSTANTIATE_TEST_SUITE_P(
     Cameras, Camera_table,

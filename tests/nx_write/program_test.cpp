@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <cctype>
 #include <sstream>
 
@@ -184,6 +185,48 @@ TEST_F(Nx_program_test, AnErrorCapOfZeroIsNoCap) {
   EXPECT_NE(run.screen.find("file successfully created"), std::string::npos) << run.screen;
   std::map<int, int> counts = part_counts(dir + "/out.prt");
   EXPECT_EQ(counts[UF_point_type], 2);
+}
+
+// A CATIA V4 model whose hidden elements are read with them (mask "ON
+// NOSHOW"): cvfil_re100 writes each of them blanked, the shown ones not.
+TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
+  const std::string dir = temp_path("noshow");
+  std::filesystem::create_directory(dir);
+  Test_block b;
+  nxw::add_design(b);
+  Slot_spec hidden;
+  hidden.visible = 'n';
+  nxw::add_point(b, {1, 2, 3});
+  nxw::add_string(b, {{{0, 0, 0}, {10, 0, 0}}});
+  nxw::add_point(b, {4, 5, 6}, hidden);
+  nxw::add_string(b, {{{0, 5, 0}, {10, 5, 0}}}, hidden);
+  nxw::add_conic(b, 'c', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 1.5, hidden);
+  nxw::add_conic(b, 'e', {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, 0.2, 4, 2, 0, 3, hidden);
+  ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  Folder_run model = run_in_folder(GCV_CVDAT_PATH, dir, dir + "/s1.txt",
+                                   {"in.gco", "in.model", "NOSHOW", "progress_file", "w.log"}, dir);
+  ASSERT_EQ(model.status, 0) << model.screen << read_whole_file(dir + "/w.log");
+  std::ofstream(dir + "/in.mask") << "ON NOSHOW\n";
+  Folder_run part = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s2.txt",
+                                  {"in.model", "out.prt", "progress_file", "r.log", "mask", "in.mask"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen << read_whole_file(dir + "/r.log");
+  ASSERT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::map<int, std::pair<int, int>> shown_and_blanked;  // NX type -> (shown, blanked)
+  for (int type : {UF_point_type, UF_line_type, UF_circle_type, UF_conic_type})
+    for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, type, &o) == 0 && o != NULL_TAG;) {
+      UF_OBJ_disp_props_t props{};
+      ASSERT_EQ(UF_OBJ_ask_display_properties(o, &props), 0);
+      (props.blank_status == UF_OBJ_BLANKED ? shown_and_blanked[type].second : shown_and_blanked[type].first) += 1;
+    }
+  // (the circle comes back as a conic of the model)
+  const std::map<int, std::pair<int, int>> expected = {
+      {UF_point_type, {1, 1}}, {UF_line_type, {1, 1}}, {UF_conic_type, {0, 2}}};
+  EXPECT_EQ(shown_and_blanked, expected) << read_whole_file(dir + "/r.log");
+  UF_PART_close_all();
 }
 
 TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities) {

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "gco/access/attribute_access.h"
+#include "gco/records/dimension2.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/sketch_records.h"
 #include "gco/records/text_hatch.h"
@@ -363,6 +365,53 @@ TEST_F(Nx_write_test, TextScaleFactorScalesNoteTexts) {
   EXPECT_DOUBLE_EQ(after->params.height, 3);
   EXPECT_DOUBLE_EQ(after->params.width, 6);
   nxrt::close(r);
+}
+
+// The factor scales every sub-text of a DIMENSION2 too; a factor that is
+// no positive number leaves every size as it is, with a warning.
+TEST_F(Nx_write_test, TextScaleFactorScalesDimensionSubTextsAndRefusesNonPositiveFactors) {
+  struct Case {
+    const char* factor;
+    double scale;
+  };
+  for (const Case& c : {Case{"1.5", 1.5}, Case{"abc", 1}, Case{"0", 1}, Case{"-2", 1}, Case{"2x", 1}}) {
+    SCOPED_TRACE(c.factor);
+    Scoped_env env;
+    env.set("VX_SCALE_DIM_TEXT", c.factor);
+    Test_block b;
+    nxw::add_design(b);
+    Gco_char_block* text = create_text(-1);
+    ASSERT_NE(text, nullptr);
+    text->params.height = 2;
+    text->params.width = 4;
+    const int t = b.add(GCO_TEXT, text);
+    DIMENSION2* d = create_dimension2(0);
+    ASSERT_NE(d, nullptr);
+    d->ntext = 1;
+    d->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+    d->text[0] = create_dimension2_text(0);
+    d->text[0]->nstxt = 2;
+    d->text[0]->stxt = static_cast<Gco_dim2_stxt**>(gco_calloc(2, sizeof(Gco_dim2_stxt*)));
+    for (int k = 0; k < 2; ++k) {
+      d->text[0]->stxt[k] = create_dimension2_stxt(0);
+      d->text[0]->stxt[k]->params.height = 1 + k;
+      d->text[0]->stxt[k]->params.width = 3 + k;
+    }
+    const int dim = b.add(GCO_DIMENSION2, d);
+    open_progress();
+    nxrt::Result r;
+    nxw::round_trip(b, temp_path("dim_text_scale.prt"), r, false);
+    const Gco_char_block* after = static_cast<const Gco_char_block*>(b[t].entity);
+    EXPECT_DOUBLE_EQ(after->params.height, 2 * c.scale);
+    EXPECT_DOUBLE_EQ(after->params.width, 4 * c.scale);
+    const DIMENSION2* dim_after = static_cast<const DIMENSION2*>(b[dim].entity);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_DOUBLE_EQ(dim_after->text[0]->stxt[k]->params.height, (1 + k) * c.scale);
+      EXPECT_DOUBLE_EQ(dim_after->text[0]->stxt[k]->params.width, (3 + k) * c.scale);
+    }
+    EXPECT_EQ(progress_text().find("is no positive number") != std::string::npos, c.scale == 1) << progress_text();
+    nxrt::close(r);
+  }
 }
 
 TEST_F(Nx_write_test, ValidAttributesAreWrittenUnderTheirMappedNamesInQzdMode) {

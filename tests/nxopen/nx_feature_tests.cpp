@@ -960,6 +960,88 @@ TEST_F(Nx_test, BlendsAndChamfersOfEdgesAreMadeByTheKernel) {
   }
 }
 
+// The body's faces and edges: their tags, in the body's order.
+std::vector<tag_t> topology_of(tag_t body) {
+  std::vector<tag_t> tags;
+  for (auto ask : {UF_MODL_ask_body_faces, UF_MODL_ask_body_edges}) {
+    uf_list_p_t list = nullptr;
+    if (ask(body, &list) != 0) continue;
+    int n = 0;
+    UF_MODL_ask_list_count(list, &n);
+    for (int k = 0; k < n; ++k) {
+      tag_t t = NULL_TAG;
+      UF_MODL_ask_list_item(list, k, &t);
+      tags.push_back(t);
+    }
+    UF_MODL_delete_list(&list);
+  }
+  return tags;
+}
+
+struct Deleted_feature_case {
+  const char* name;
+  std::function<int(uf_list_p_t edges, tag_t body, tag_t* feature)> make;
+  double removed;  // from the block of 6000
+};
+
+TEST_F(Nx_test, DeletingAFeatureGivesItsBodyBackWithoutIt) {
+  const Deleted_feature_case cases[] = {
+      {"chamfer", [](uf_list_p_t e, tag_t, tag_t* f) { return UF_MODL_create_chamfer(1, "2", "0", "0", e, f); }, 60},
+      {"blend", [](uf_list_p_t e, tag_t, tag_t* f) { return UF_MODL_create_blend("2", e, 0, 0, 0, 0, f); },
+       30 * (4 - pi)},
+      {"hole",
+       [](uf_list_p_t, tag_t b, tag_t* f) {
+         const double o[3] = {5, 10, 30}, d[3] = {0, 0, -1};
+         return UF_MODL_create_simple_hole(o, d, "4", "10", "0", b, NULL_TAG, f);
+       },
+       40 * pi},
+  };
+  for (const Deleted_feature_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    const tag_t body = body_of(box);
+    const std::vector<tag_t> before = topology_of(body);
+    uf_list_p_t edges = edges_along(body, 2, 1);
+    tag_t first = NULL_TAG, second = NULL_TAG;
+    ASSERT_EQ(c.make(edges, body, &first), 0);
+    expect_volume(body, 6000 - c.removed);
+    // A later feature on the body is the first one's child: the first
+    // cannot go before it.
+    const double o[3] = {5, 5, 30}, d[3] = {0, 0, -1};
+    ASSERT_EQ(UF_MODL_create_simple_hole(o, d, "2", "5", "0", body, NULL_TAG, &second), 0);
+    EXPECT_EQ(UF_OBJ_delete_object(first), UF_ERR_IN_USE);
+    ASSERT_EQ(UF_OBJ_delete_object(second), 0);
+    expect_volume(body, 6000 - c.removed);
+    ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+    expect_volume(body, 6000);
+    EXPECT_EQ(topology_of(body), before) << "the body's own faces and edges come back";
+    EXPECT_EQ(body_of(box), body);
+    // Made again on the same edges (as after a chamfer the wrong way).
+    tag_t again = NULL_TAG;
+    ASSERT_EQ(c.make(edges, body, &again), 0);
+    expect_volume(body, 6000 - c.removed);
+    UF_MODL_delete_list(&edges);
+    // The part saved and opened again holds the body as it is.
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    UF_PART_load_status_t status{};
+    ASSERT_EQ(UF_PART_open(file(c.name).c_str(), &part, &status), 0);
+    UF_PART_free_load_status(&status);
+    tag_t solid = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &solid), 0);
+    while (solid != NULL_TAG) {
+      int type = 0, subtype = 0;
+      UF_OBJ_ask_type_and_subtype(solid, &type, &subtype);
+      if (subtype == UF_solid_body_subtype) break;
+      UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &solid);
+    }
+    ASSERT_NE(solid, NULL_TAG);
+    expect_volume(solid, 6000 - c.removed);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
+}
+
 // Lines of a closed polygon through the corners: their tags in a new list.
 uf_list_p_t polygon(const std::vector<Vec>& corners) {
   uf_list_p_t list = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -522,6 +523,82 @@ TEST_F(Nx_test, TheDrawingStateNeedsADrawing) {
   tag_t* drawings = nullptr;
   ASSERT_EQ(UF_PART_ask_drawings(part, &count, &drawings), 0);
   EXPECT_EQ(count, 0);
+}
+
+// The objects of a type in the part.
+int objects_of_type(tag_t part, int type) {
+  int n = 0;
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != NULL_TAG) ++n;
+  return n;
+}
+
+// The origin and matrix of the work part's WCS.
+std::vector<double> wcs_values() {
+  tag_t wcs = NULL_TAG, matrix = NULL_TAG;
+  double origin[3] = {}, m[9] = {};
+  EXPECT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  EXPECT_EQ(UF_CSYS_ask_csys_info(wcs, &matrix, origin), 0);
+  EXPECT_EQ(UF_CSYS_ask_matrix_values(matrix, m), 0);
+  std::vector<double> v(origin, origin + 3);
+  v.insert(v.end(), m, m + 9);
+  return v;
+}
+
+tag_t new_csys(const double origin[3], const double m[9]) {
+  tag_t matrix = NULL_TAG, csys = NULL_TAG;
+  EXPECT_EQ(UF_CSYS_create_matrix(m, &matrix), 0);
+  EXPECT_EQ(UF_CSYS_create_csys(origin, matrix, &csys), 0);
+  return csys;
+}
+
+TEST_F(Nx_test, TheWcsAskedBeforeASetIsSetBackAsItWas) {
+  const std::vector<double> own_values = wcs_values();
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&own), 0);
+  const int systems = objects_of_type(part, UF_coordinate_system_type);
+  const double o1[3] = {5, 0, 0}, turned_z[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double o2[3] = {0, 0, 7}, turned_x[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const tag_t first = new_csys(o1, turned_z), second = new_csys(o2, turned_x);
+  const int matrices = objects_of_type(part, UF_matrix_type);
+
+  ASSERT_EQ(UF_CSYS_set_wcs(first), 0);
+  tag_t asked = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&asked), 0);
+  EXPECT_EQ(asked, first);
+  std::vector<double> expected(o1, o1 + 3);
+  expected.insert(expected.end(), turned_z, turned_z + 9);
+  EXPECT_EQ(wcs_values(), expected);
+  // Set to another and back through the tag asked.
+  ASSERT_EQ(UF_CSYS_set_wcs(second), 0);
+  EXPECT_NE(wcs_values(), expected);
+  ASSERT_EQ(UF_CSYS_set_wcs(asked), 0);
+  EXPECT_EQ(wcs_values(), expected);
+  // Asking a followed system's values makes no matrix.
+  EXPECT_EQ(objects_of_type(part, UF_matrix_type), matrices);
+  // The part's own WCS gives back its first values.
+  ASSERT_EQ(UF_CSYS_set_wcs(own), 0);
+  EXPECT_EQ(wcs_values(), own_values);
+  ASSERT_EQ(UF_CSYS_ask_wcs(&asked), 0);
+  EXPECT_EQ(asked, own);
+  ASSERT_EQ(UF_CSYS_set_wcs(own), 0);
+  EXPECT_EQ(wcs_values(), own_values);
+  // The own WCS's values asked again and again: the one matrix object
+  // handed out at the start.
+  EXPECT_EQ(objects_of_type(part, UF_matrix_type), matrices);
+  wcs_values();
+  EXPECT_EQ(objects_of_type(part, UF_matrix_type), matrices);
+
+  // A followed system deleted leaves the WCS where it was, as its own.
+  ASSERT_EQ(UF_CSYS_set_wcs(second), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(second), 0);
+  ASSERT_EQ(UF_CSYS_ask_wcs(&asked), 0);
+  EXPECT_EQ(asked, own);
+  EXPECT_EQ(wcs_values()[2], 7);
+  ASSERT_EQ(UF_CSYS_set_wcs(own), 0);
+  EXPECT_EQ(wcs_values()[2], 7);
+  ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+  EXPECT_EQ(objects_of_type(part, UF_coordinate_system_type), systems);
 }
 
 }  // namespace

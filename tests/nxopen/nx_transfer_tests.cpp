@@ -7,6 +7,7 @@
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
@@ -170,6 +171,79 @@ TEST_F(Nx_transfer_test, AnImportBringsNoSecondWcs) {
   UF_PART_load_status_t status{};
   EXPECT_EQ(UF_PART_open(file("fresh").c_str(), &fresh, &status), 0) << nx_last_open_failure();
   UF_PART_free_load_status(&status);
+}
+
+// The text ("name=right side") and value of the work part's expression of the name
+// ("" when there is none).
+std::string expression_of(tag_t part, const char* name, double* value = nullptr) {
+  tag_t e = NULL_TAG;
+  if (UF_OBJ_cycle_by_name_and_type(part, name, UF_expression_type, false, &e) != 0 || e == NULL_TAG) return "";
+  char* text = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exp_tag_string(e, &text), 0);
+  std::string got = text ? text : "";
+  UF_free(text);
+  if (value) {
+    EXPECT_EQ(UF_MODL_ask_exp_tag_value(e, value), 0);
+  }
+  return got;
+}
+
+// A block of lengths len (10), w = len * 2 and 3: the source part.
+void make_named_block(const std::string& path, tag_t* part) {
+  ASSERT_EQ(UF_PART_new(path.c_str(), UF_PART_METRIC, part), 0);
+  const double corner[3] = {0, 0, 0};
+  tag_t len = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("len=10", &len), 0);
+  char a[] = "len", b[] = "w=len*2", c[] = "3";
+  char* lengths[3] = {a, b, c};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+}
+
+TEST_F(Nx_test, AnImportRenamesTheExpressionsWhoseNamesTheTargetHolds) {
+  tag_t source = NULL_TAG;
+  make_named_block(file("source"), &source);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(source, 0, 1), 0);
+  // The target holds len, w and p1 already, and len_1 as well.
+  tag_t target = NULL_TAG;
+  make_named_block(file("target"), &target);
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("len_1=7", &made), 0);
+  const UF_import_part_modes_t modes = {0, 0, 0, false, false, false};
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, origin[3] = {0, 0, 0};
+  tag_t group = NULL_TAG;
+  ASSERT_EQ(UF_PART_import(file("source").c_str(), &modes, axes, origin, 1.0, &group), 0);
+  // The target's own expressions as they were.
+  EXPECT_EQ(expression_of(target, "len"), "len=10");
+  EXPECT_EQ(expression_of(target, "w"), "w=len*2");
+  EXPECT_EQ(expression_of(target, "len_1"), "len_1=7");
+  // The imported ones under new names, their right sides following.
+  double value = 0;
+  EXPECT_EQ(expression_of(target, "len_2", &value), "len_2=10");
+  EXPECT_EQ(value, 10);
+  EXPECT_EQ(expression_of(target, "w_1", &value), "w_1=len_2*2");
+  EXPECT_EQ(value, 20);
+  // Both blocks are whole bodies of 600.
+  int bodies = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(target, UF_solid_type, &o) == 0 && o != NULL_TAG;) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    if (subtype != UF_solid_body_subtype) continue;
+    ++bodies;
+    const double accuracy[11] = {1};
+    double props[47] = {}, statistics[13];
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&o, 1, 1, 4, 1.0, 1, accuracy, props, statistics), 0);
+    EXPECT_NEAR(props[1] * 1e9, 600, 1e-6);
+  }
+  EXPECT_EQ(bodies, 2);
+  // The part saves and opens again.
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(target, 0, 1), 0);
+  UF_PART_load_status_t status{};
+  EXPECT_EQ(UF_PART_open(file("target").c_str(), &target, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+  EXPECT_EQ(expression_of(target, "w_1"), "w_1=len_2*2");
 }
 
 // --- Drawings exported with their views ------------------------------------

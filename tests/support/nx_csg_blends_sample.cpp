@@ -178,4 +178,18 @@ std::vector<Csg_case> csg_blends_sample(Test_block& b) {
   return s.cases;
 }
 
+std::vector<Csg_case> csg_refused_blends_sample(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "CSG_REFUSED_BLENDS", 'a', 0, 0, 1.0));
+  Builder s{b, {}};
+  Brep_fixture_ids brep;
+  {
+    // A fillet of radius 50 on the top front edge of the 40 x 30 x 20
+    // block: more than the block holds.
+    const int block = s.block({0, 0, 0}, brep);
+    const int fillet = s.fillet(brep.edges[kTopFront], 50);
+    s.csg("BLOCK_FILLET_TOO_LARGE", block, {{11, fillet}}, {block_piece({0, 0, 0})});
+  }
+  return s.cases;
+}
+
 }  // namespace nx_samples

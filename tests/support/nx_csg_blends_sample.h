@@ -16,5 +16,8 @@ namespace nx_samples {
 // Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
 // The first case is the solid of the fillets.
 std::vector<Csg_case> csg_blends_sample(Test_block& b);
+// A block whose fillet is larger than the block (the modeller refuses
+// it), MPROPS the block's.
+std::vector<Csg_case> csg_refused_blends_sample(Test_block& b);
 
 }  // namespace nx_samples

@@ -203,20 +203,15 @@ int delete_sweep_feature(tag_t feature, const char* failure_text) {
 }
 
 int save_wcs(Saved_wcs& saved) {
-  saved.copy = NULL_TAG;
-  tag_t wcs = NULL_TAG, matrix = NULL_TAG;
-  double origin[3];
-  if (int s = UF_CSYS_ask_wcs(&wcs)) return s;
-  if (int s = UF_CSYS_ask_csys_info(wcs, &matrix, origin)) return s;
-  return UF_CSYS_create_csys(origin, matrix, &saved.copy);
+  saved.wcs = NULL_TAG;
+  return UF_CSYS_ask_wcs(&saved.wcs);
 }
 
 int restore_wcs(Saved_wcs& saved) {
-  if (saved.copy == NULL_TAG) return 0;
-  int status = UF_CSYS_set_wcs(saved.copy);
-  const int deleted = UF_OBJ_delete_object(saved.copy);
-  saved.copy = NULL_TAG;
-  return status != 0 ? status : deleted;
+  if (saved.wcs == NULL_TAG) return 0;
+  const int status = UF_CSYS_set_wcs(saved.wcs);
+  saved.wcs = NULL_TAG;
+  return status;
 }
 
 int write_primitive_sketches(GCO_block_struct* block, int count, int primitive_id, int body_count,

@@ -55,14 +55,13 @@ int create_sphere_profile(const PROT& sphere, Primitive_profile& profile);
 int create_extruded_primitive_ug(int type, const HEntity_definition& slot, tag_t* feature);
 int create_revolved_primitive_ug(int type, const HEntity_definition& slot, tag_t* feature);
 
-// The WCS kept as a coordinate system of its own and set back (the WCS
-// takes the values of the system it is set to).
+// The WCS remembered and set back.
 struct Saved_wcs {
-  tag_t copy = NULL_TAG;
+  tag_t wcs = NULL_TAG;
 };
 // 0, or NX's status.
 int save_wcs(Saved_wcs& saved);
-// Sets the copy back and deletes it: 0, or NX's status.
+// Sets the remembered WCS back: 0, or NX's status.
 int restore_wcs(Saved_wcs& saved);
 
 // Deletes a sweep feature of its own body (the body with it): 0, or the

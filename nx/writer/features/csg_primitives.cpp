@@ -154,15 +154,6 @@ int create_block_ug(const PPIPD& block, const HEntity_definition& slot, tag_t* t
   if ((status = report_uf_error("Failure to create CSYS for block", UF_CSYS_create_csys(zero, matrix_tag, &csys))) != 0)
     return status;
   if ((status = report_uf_error("Failure to get current CSYS for block", UF_CSYS_ask_wcs(&wcs))) != 0) return status;
-  // The WCS takes the values of the system it is set to: the current one
-  // is kept as a system of its own to be set back.
-  tag_t wcs_matrix = NULL_TAG;
-  double wcs_origin[3];
-  if ((status = report_uf_error("Failure to get current CSYS for block",
-                                UF_CSYS_ask_csys_info(wcs, &wcs_matrix, wcs_origin))) != 0 ||
-      (status = report_uf_error("Failure to get current CSYS for block",
-                                UF_CSYS_create_csys(wcs_origin, wcs_matrix, &wcs))) != 0)
-    return status;
   if ((status = report_uf_error("Failure to change to CSYS for block", UF_CSYS_set_wcs(csys))) != 0) return status;
   char* lengths[3];
   for (int i = 0; i < 3; ++i) lengths[i] = get_feature_expression(block.length_exprs[i], block.lengths[i]);

@@ -83,13 +83,8 @@ int create_linear_iset_ug(HEntity_definition* slots, int count, int id, uf_list_
                                  matrix[2], matrix[5], matrix[8]};
   tag_t csys = NULL_TAG;
   if (create_ug_csys(o, orientation, &csys) != 0) return -1;
-  // The WCS takes the values of the system it is set to: the current one
-  // is kept in a system of its own to be set back.
-  tag_t wcs = NULL_TAG, saved = NULL_TAG, saved_matrix = NULL_TAG;
-  double saved_origin[3];
-  status = report_uf_error("Failure to ask WCS", UF_CSYS_ask_wcs(&wcs));
-  if (status == 0) status = report_uf_error("Failure to ask WCS", UF_CSYS_ask_csys_info(wcs, &saved_matrix, saved_origin));
-  if (status == 0) status = report_uf_error("Failure to ask WCS", UF_CSYS_create_csys(saved_origin, saved_matrix, &saved));
+  tag_t saved = NULL_TAG;
+  status = report_uf_error("Failure to ask WCS", UF_CSYS_ask_wcs(&saved));
   if (status == 0) status = report_uf_error("Failure to set WCS", UF_CSYS_set_wcs(csys));
   if (status == 0) {
     char* nx = get_feature_expression(inst->x_count_expr, inst->x_count);
@@ -103,7 +98,6 @@ int create_linear_iset_ug(HEntity_definition* slots, int count, int id, uf_list_
   if (saved != NULL_TAG) {
     const int reset = report_uf_error("Failure to reset WCS", UF_CSYS_set_wcs(saved));
     if (status == 0) status = reset;
-    UF_OBJ_delete_object(saved);
   }
   if (!feat_diags()) {
     const int deleted = report_uf_error("deleting temporary coordinate system", UF_OBJ_delete_object(csys));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -219,6 +220,23 @@ void dress_object(HEntity_definition* slots, int gco_id, int type, tag_t tag, co
   if (UF_OBJ_set_name(tag, name.c_str()) != 0) set_ent_name(tag);
 }
 
+// Whether the entity is shown nowhere: its header says so, or an ENT VIS
+// ATTR for every view (view -1) hides the whole element (font 0 from the
+// start to the end, as a reader records an element not shown).
+bool hidden_entity(const HEntity_definition& slot) {
+  if (slot.header && slot.header->visible == 'n') return true;
+  const ATTRIBUTES* a = slot.attributes;
+  for (int i = 0; a && a->items && i < a->count; ++i) {
+    const ATTRIBUTE_ITEM& item = a->items[i];
+    if (item.code != 2 || item.nvalues < 8 || !item.values) continue;
+    const GCO_VALUE* v = item.values;
+    if (v[0].i == -1 && v[1].i <= 0 && v[3].i <= 0 && v[5].i == 0 && std::fabs(v[2].d) < 0.001 &&
+        std::fabs(v[4].d - 1) < 0.001)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 
@@ -423,6 +441,11 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
       }
     }
   }
+  // An entity shown nowhere is written blanked (a hidden ditto's
+  // component is blanked where it is added).
+  if (type != GCO_DITTO && (result == 0 || type == GCO_STRING) && hidden_entity(slot))
+    for (tag_t t : dressed)
+      if (t >= 1) report_uf_error("UF_OBJ_set_blank_status", UF_OBJ_set_blank_status(t, UF_OBJ_BLANKED));
   if (width_set) {
     report_uf_error("UF_OBJ_set_def_cre_width", UF_OBJ_set_def_cre_width(saved_width));
     if (nx_write.debug) log_debug("INFO : Default create width re-set to '%s' after ent creation\n", width_word(saved_width));

@@ -121,8 +121,15 @@ void prepare_drawings_and_texts(GCO_block_struct& block) {
         }
     }
   }
-  if (const char* text_scale = os_getenv("VX_SCALE_DIM_TEXT")) {
-    const double f = std::atof(text_scale);
+  const char* text_scale = os_getenv("VX_SCALE_DIM_TEXT");
+  char* end = nullptr;
+  const double f = text_scale ? std::strtod(text_scale, &end) : 1.0;
+  if (text_scale && (end == text_scale || *end != '\0' || !std::isfinite(f) || f <= 0)) {
+    // A factor that is no positive number would lose every text's size.
+    log_warning("Warning - VX_SCALE_DIM_TEXT '%s' is no positive number - texts not scaled\n", text_scale);
+    text_scale = nullptr;
+  }
+  if (text_scale) {
     for (int id = 0; id < block.num_ents; ++id) {
       if (!slots[id].entity) continue;
       if (slot_type(slots[id]) == GCO_TEXT) {

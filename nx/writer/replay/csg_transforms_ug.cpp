@@ -100,10 +100,8 @@ bool is_solid_body(tag_t object) {
   if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != UF_solid_type ||
       subtype != UF_solid_body_subtype)
     return false;
-  // The layer answers the body type of a prototype only.
-  const tag_t body = UF_ASSEM_is_occurrence(object) ? UF_ASSEM_ask_prototype_of_occ(object) : object;
   int body_type = 0;
-  return UF_MODL_ask_body_type(body, &body_type) == 0 && body_type == UF_MODL_SOLID_BODY;
+  return UF_MODL_ask_body_type(object, &body_type) == 0 && body_type == UF_MODL_SOLID_BODY;
 }
 
 bool is_blanked(tag_t object) {
@@ -277,16 +275,11 @@ tag_t placement_csys(const double origin[3], const double* axes) {
   return csys;
 }
 
-// The work coordinate system kept as a system of its own (setting the WCS
-// to itself leaves it as it is); NULL_TAG on a failure.
+// The work coordinate system, to be set back; NULL_TAG on a failure.
 tag_t saved_wcs() {
-  tag_t wcs = NULL_TAG, matrix = NULL_TAG, copy = NULL_TAG;
-  double origin[3];
-  if (report_uf_error("Failure to ask current csys", UF_CSYS_ask_wcs(&wcs)) != 0 ||
-      report_uf_error("Failure to ask current csys", UF_CSYS_ask_csys_info(wcs, &matrix, origin)) != 0 ||
-      report_uf_error("Failure to ask current csys", UF_CSYS_create_csys(origin, matrix, &copy)) != 0)
-    return NULL_TAG;
-  return copy;
+  tag_t wcs = NULL_TAG;
+  if (report_uf_error("Failure to ask current csys", UF_CSYS_ask_wcs(&wcs)) != 0) return NULL_TAG;
+  return wcs;
 }
 
 }  // namespace
@@ -474,10 +467,7 @@ int link_transform_primitive(const char* part_path, HEntity_definition* slots, i
       placed.push_back(instance);
       contexts.push_back(xform);
     }
-    if (status != 0) {
-      if (wcs != NULL_TAG) UF_OBJ_delete_object(wcs);
-      return status;
-    }
+    if (status != 0) return status;
     // The occurrences asked for once every component is in.
     std::vector<tag_t> per_instance;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -493,7 +483,6 @@ int link_transform_primitive(const char* part_path, HEntity_definition* slots, i
     for (tag_t b : found) log_debug("<FEAT> : Solid found %d \n", static_cast<int>(b));
   if (found.empty()) {
     log_error("ERROR : No solids added from part %s \n", entry->part_file.c_str());
-    if (wcs != NULL_TAG) UF_OBJ_delete_object(wcs);
     return -1;
   }
 
@@ -552,7 +541,6 @@ int link_transform_primitive(const char* part_path, HEntity_definition* slots, i
   // 6. The work coordinate system back.
   if (wcs != NULL_TAG) {
     status = report_uf_error("Failure to change to original csys", UF_CSYS_set_wcs(wcs));
-    UF_OBJ_delete_object(wcs);
   }
   if (diags()) log_debug("<FEAT> : %d bodies remain after linking\n", static_cast<int>(result.size()));
   // 7. The implicit union.

@@ -1,11 +1,14 @@
 #include "nx/writer/services/object_details_ug.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <fstream>
 
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_file.h"
 
 int make_ug_temp_file_path(char path[257], int file_type) {
   path[0] = '\0';
@@ -14,8 +17,25 @@ int make_ug_temp_file_path(char path[257], int file_type) {
   if (status != 0) return status;
   char name[UF_OBJ_NAME_LEN + 1] = {};
   if ((status = uc4577(name)) != 0) return status;
-  if ((status = uc4575(folder && *folder ? folder : os_default_temp_dir(), file_type, name, path)) != 0) path[0] = '\0';
-  return status;
+  const char* directory = folder && *folder ? folder : os_default_temp_dir();
+  char joined[257] = {};
+  if ((status = uc4575(directory, file_type, name, joined)) != 0) return status;
+  // The folder may be shared: the file is made at once under a name no one
+  // can foresee (the fresh name, a unique part and the type's ending), so
+  // that nothing planted there is written through.
+  const std::string whole = joined;
+  const std::size_t ending = file_type == 4 ? std::strlen(".lis") : 0;
+  const std::string stem = whole.substr(0, whole.size() - ending) + "_";
+  std::string made;
+  std::FILE* file = os_create_temp_file("", stem.c_str(), &made, "w", whole.c_str() + whole.size() - ending);
+  if (!file) return UF_ERR_FILE;
+  std::fclose(file);
+  if (made.size() > 256) {
+    std::remove(made.c_str());
+    return UF_ERR_NAME;
+  }
+  std::memcpy(path, made.c_str(), made.size() + 1);
+  return 0;
 }
 
 int find_listing_value(const char* path, const char* key, std::string& value) {

@@ -8,9 +8,10 @@
 
 #include "platform/nxopen/uf_types.h"
 
-// A fresh file path of the type (4: a listing) in the folder "UGII_TMP_DIR"
-// names, or in the system's temporary folder when it names none: 0, or
-// the layer's status (path then empty).
+// A fresh file of the type (4: a listing) in the folder "UGII_TMP_DIR"
+// names, or in the system's temporary folder when it names none, made
+// empty for its owner alone under a name with a unique part: 0 with its
+// path, or the layer's status (path then empty).
 int make_ug_temp_file_path(char path[257], int file_type);
 // 1 when the object's listing holds the key (value set), else 0.  The
 // listing goes back to the window and the file is deleted also when NX

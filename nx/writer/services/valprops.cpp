@@ -1,10 +1,8 @@
 #include "nx/writer/services/valprops.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "gco/access/attribute_access.h"
@@ -49,32 +47,11 @@ void add_props(Valprops& a, const Valprops& b) {
 
 bool inch_units() { return std::fabs(run_settings.units - 25.4) <= 0.1; }
 
-// The solid occurrences listed under a component, each with the placement
-// of its part occurrence (4 x 4 rows, translation in the last column): the
-// body itself is measured and its centroid placed.
-std::map<tag_t, std::array<double, 16>> occurrence_places;
-
+// The mass properties of the bodies in the write units (a solid
+// occurrence is measured where its component places it).
 int measure_bodies(const std::vector<tag_t>& bodies, double accuracy, Valprops& out);
-
-// The mass properties of the bodies in the write units.
 int measure(const std::vector<tag_t>& bodies, double accuracy, Valprops& out) {
-  bool placed = false;
-  for (tag_t b : bodies) placed = placed || occurrence_places.count(b) != 0;
-  if (!placed) return measure_bodies(bodies, accuracy, out);
-  out = Valprops{};
-  for (tag_t b : bodies) {
-    const auto it = occurrence_places.find(b);
-    Valprops one;
-    const tag_t body = it == occurrence_places.end() ? b : UF_ASSEM_ask_prototype_of_occ(b);
-    if (int s = measure_bodies({body}, accuracy, one)) return s;
-    if (it != occurrence_places.end()) {
-      const std::array<double, 16>& t = it->second;
-      const double c[3] = {one.v[2], one.v[3], one.v[4]};
-      for (int r = 0; r < 3; ++r) one.v[2 + r] = t[4 * r] * c[0] + t[4 * r + 1] * c[1] + t[4 * r + 2] * c[2] + t[4 * r + 3];
-    }
-    add_props(out, one);
-  }
-  return 0;
+  return measure_bodies(bodies, accuracy, out);
 }
 
 int measure_bodies(const std::vector<tag_t>& bodies, double accuracy, Valprops& out) {
@@ -238,23 +215,13 @@ void list_part_solids(tag_t part, std::vector<tag_t>& bodies, const std::vector<
 }
 
 void list_occurrence_solids(tag_t occurrence, std::vector<tag_t>& bodies) {
-  char file[257], refset[UF_ASSEM_REF_SET_NAME_LEN + 1], name[UF_OBJ_NAME_LEN + 1];
-  double origin[3], matrix[9], t[4][4];
-  std::array<double, 16> place{};
-  const bool placed = UF_ASSEM_ask_component_data(occurrence, file, refset, name, origin, matrix, t) == 0;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) place[static_cast<std::size_t>(4 * r + c)] = placed ? t[r][c] : (r == c ? 1.0 : 0.0);
   for (tag_t object = UF_ASSEM_cycle_ents_in_part_occ(occurrence, NULL_TAG); object != NULL_TAG;
        object = UF_ASSEM_cycle_ents_in_part_occ(occurrence, object)) {
-    // The body's kind is its prototype's.
-    const tag_t prototype = UF_ASSEM_ask_prototype_of_occ(object);
     int type = 0, subtype = -1, body_type = 0;
-    if (prototype != NULL_TAG && UF_OBJ_ask_type_and_subtype(object, &type, &subtype) == 0 && type == UF_solid_type &&
-        subtype == UF_solid_body_subtype && UF_MODL_ask_body_type(prototype, &body_type) == 0 &&
-        body_type == UF_MODL_SOLID_BODY) {
+    if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) == 0 && type == UF_solid_type &&
+        subtype == UF_solid_body_subtype && UF_MODL_ask_body_type(object, &body_type) == 0 &&
+        body_type == UF_MODL_SOLID_BODY)
       bodies.push_back(object);
-      occurrence_places[object] = place;
-    }
   }
   tag_t* children = nullptr;
   const int n = UF_ASSEM_ask_part_occ_children(occurrence, &children);
@@ -293,7 +260,6 @@ int apply_detail_valprops(tag_t part, HEntity_definition* slots, int id, int cou
 int apply_ditto_valprops(tag_t occurrence, HEntity_definition* slots, int count, int ditto) {
   std::vector<tag_t> bodies;
   bodies.reserve(50);
-  occurrence_places.clear();
   list_occurrence_solids(occurrence, bodies);
   if (bodies.empty()) return 0;
   const int status = compare_mass_props(slots, count, ditto, bodies);

@@ -202,9 +202,6 @@ int add_ditto_component(const char* part_path, HEntity_definition* slots, int nu
       UF_PART_load_status_t child{};
       report_uf_error("UF_ASSEM_ensure_child_loaded", UF_ASSEM_ensure_child_loaded(instance, &child));
       UF_PART_free_load_status(&child);
-      // Loading may build the occurrences anew: ask for this one again.
-      const tag_t loaded = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, instance);
-      if (loaded != NULL_TAG) result_tag = occurrence = loaded;
       apply_ditto_valprops(occurrence, slots, num_ents, ditto);
     }
     if (slots[ditto].header && slots[ditto].header->visible == 'n') {

@@ -249,6 +249,24 @@ int regroup_objects(tag_t part, const std::vector<Nx_group_record>& records) {
   }
   for (std::size_t g = 0; g < records.size(); ++g) {
     if (groups[g].empty()) continue;
+    // A group of the name the export brought along takes the members it
+    // lacks: the part holds each group once.
+    tag_t exported = NULL_TAG;
+    if (!records[g].name.empty() &&
+        UF_OBJ_cycle_by_name_and_type(part, records[g].name.c_str(), UF_group_type, false, &exported) == 0 &&
+        exported != NULL_TAG) {
+      tag_t* held = nullptr;
+      int n = 0;
+      status = report_uf_error("UF_GROUP_ask_group_data", UF_GROUP_ask_group_data(exported, &held, &n));
+      if (status != 0) continue;
+      const std::vector<tag_t> members(held, held + n);
+      if (held) UF_free(held);
+      for (tag_t m : groups[g])
+        if (std::find(members.begin(), members.end(), m) == members.end())
+          status = report_uf_error("UF_GROUP_add_member_to_group", UF_GROUP_add_member_to_group(m, exported));
+      log_debug("<INFO> - Object re-group named '%s' joins the exported group\n", records[g].name.c_str());
+      continue;
+    }
     tag_t group = NULL_TAG;
     status = report_uf_error("UF_GROUP_create_group",
                              UF_GROUP_create_group(groups[g].data(), static_cast<int>(groups[g].size()), &group));

@@ -101,7 +101,11 @@ int finish_drawing_part(tag_t drawing_part, tag_t master, bool all_in_one, const
     if (main_sheet != NULL_TAG && nx_write.qzd)
       if (const char* migrated = os_getenv("VX_MIGRATE_PATT_MAP_FILE")) retrieve_migrated_patterns(migrated, main_sheet);
     if (in.layer_vis) apply_layer_vis_to_drawings(in.vis_map);
-    if (!in.attrs.empty()) set_part_attrs(drawing_part, in.attrs, false);
+    if (!in.attrs.empty()) {
+      set_part_attrs(drawing_part, in.attrs, false);
+      // The master had them while the drawing part was made: reset there.
+      set_part_attrs(master, in.attrs, true);
+    }
     in.attrs.clear();
   }
   update_out_of_date_drawings(drawing_part);
