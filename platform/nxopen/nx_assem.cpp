@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -661,8 +662,12 @@ int UF_get_customer_default(const char* name, int, char** value) {
   if (int s = nx_enter("UF_get_customer_default")) return s;
   if (!name || !value) return UF_ERR_NULL_ARGUMENT;
   *value = nullptr;
-  if (std::strcmp(name, "Assemblies_ModelReferenceSet") != 0) return UF_ERR_BAD_VALUE;
-  *value = nx_hand_out_text(model_refset_default);
+  const char* text = std::strcmp(name, "Assemblies_ModelReferenceSet") == 0 ? model_refset_default
+                     : std::strcmp(name, "UG_objectColor") == 0         ? nx_object_color_default
+                     : std::strcmp(name, "UG_viewFittingOption") == 0   ? nx_view_fitting_default
+                                                                        : nullptr;
+  if (!text) return UF_ERR_BAD_VALUE;
+  *value = nx_hand_out_text(text);
   return *value ? 0 : UF_ERR_BAD_VALUE;
 }
 

@@ -30,7 +30,7 @@
 
 #include "platform/nxopen/uf_types.h"
 
-enum { UF_lightweight_section_type = 158 };  // chosen
+enum { UF_lightweight_section_type = 241 };  // chosen: no type the NX read loop visits (158 is PMI's)
 
 int uc4577(char name[UF_OBJ_NAME_LEN + 1]);
 int uc4575(const char* folder, int file_type, const char* name, char path[257]);
