@@ -387,6 +387,10 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   part->file_name = file_name;
   int status = nx_index_part(*part, &reason);
   if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  if (status == 0 && (status = nx_datum_objects_complete(*part)) != 0) {
+    nx_bodies_release(*part);
+    reason = "the tags are used up";
+  }
   if (status != 0) {
     for (const auto& [tag, local] : part->locals) s.tags.erase(tag);
     s.last_open_failure = reason;

@@ -23,6 +23,9 @@ struct Store_object;
 // datum object (store tag, 0 when gone).
 int nx_datum_object_made(Nx_part& part, unsigned int feature);
 int nx_datum_feature(const Nx_part& part, int local);
+// After a load: a datum object made for each datum feature without one
+// (parts of the versions before 3 keep none): 0 or UF_ERR_TAGS_USED_UP.
+int nx_datum_objects_complete(Nx_part& part);
 // The part file's checks of the B-surface, datum plane and axis,
 // traceline and layer category: 0 or the status.
 int nx_check_read_kinds(const Store& store, const Store_object& object);

@@ -146,6 +146,25 @@ int nx_datum_object_made(Nx_part& part, unsigned int feature) {
   return nx_add(part, std::move(o)) == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
 }
 
+int nx_datum_objects_complete(Nx_part& part) {
+  std::vector<tag_t> lacking;
+  for (const auto& [tag, local] : part.locals) {
+    const Store_object* o = store_find(part.store, local);
+    if (o->type != nx_feature) continue;
+    const std::string& kind = o->properties[nx_f_kind].text;
+    if (kind != "DATUM_PLANE" && kind != "DATUM_AXIS") continue;
+    bool has = false;
+    for (int user : store_users(part.store, local)) {
+      const Store_object* u = store_find(part.store, user);
+      has = has || (u && (u->type == nx_datum_plane || u->type == nx_datum_axis));
+    }
+    if (!has) lacking.push_back(tag);
+  }
+  for (tag_t feature : lacking)
+    if (int s = nx_datum_object_made(part, feature)) return s;
+  return 0;
+}
+
 int nx_datum_feature(const Nx_part& part, int local) {
   const Store_object* o = store_find(part.store, local);
   if (!o || (o->type != nx_datum_plane && o->type != nx_datum_axis)) return 0;
