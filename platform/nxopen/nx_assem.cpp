@@ -820,3 +820,14 @@ int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4]
   *prototype = o->prototype;
   return 0;
 }
+
+int UF_ASSEM_ask_transform_of_occ(tag_t occurrence, double transform[4][4]) {
+  if (int s = nx_enter("UF_ASSEM_ask_transform_of_occ")) return s;
+  if (!transform) return UF_ERR_NULL_ARGUMENT;
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  if (!o) return UF_ERR_BAD_TAG;
+  // An object occurrence takes its part occurrence's placement.
+  const Nx_occurrence* placed = is_part_occurrence(o) ? o : occurrence_of(o->parent);
+  const Store_object* own = nullptr;
+  return placement_of(placed, transform, &own) ? 0 : UF_ERR_BAD_TAG;
+}

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -431,6 +432,9 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_camera: return hand_out<Camera>(tag);
     case nx_layout: return hand_out<Layout>(tag);
     case nx_section: return hand_out<LightweightSection>(tag);
+    case nx_datum_plane:
+    case nx_traceline:
+    case nx_note: return nx_read_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
   }
 }

@@ -46,6 +46,8 @@ class NXException : public std::exception {
  public:
   NXException(int code, std::string text);
   int ErrorCode() const { return code_; }
+  // Throws the exception of a status that is not 0.
+  static void AssertErrorCode(int code);
   std::string askErrorText() const { return text_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
