@@ -6,8 +6,11 @@
 // Objects are the session's: a caller never deletes one, but destroys the
 // builders it creates (Builder::Destroy).  A call that cannot be done
 // throws NXException with the layer's status and its text, and changes
-// nothing.  The fault table knows every call of the interface as
-// "NXOpen".
+// nothing.  The fault table knows each member of the interface by its own
+// name, "NXOpen::<class>::<member>" ("NXOpen::ModelingView::Origin"); a
+// member that uses another counts a call of that one too.  Session,
+// PartCollection::Display and SelectTaggedObjectList::Add hold no state
+// of the session and are not in the table.
 //
 // A camera holds a camera position, a target position and a
 // magnification; applied to a modelling view it sets the view's centre to

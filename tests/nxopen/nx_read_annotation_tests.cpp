@@ -197,6 +197,21 @@ TEST_F(Nx_read_annotation, EachInterfaceMemberHasItsOwnFaultName) {
     EXPECT_EQ(e.ErrorCode(), UF_ERR_BAD_VALUE);
   }
   EXPECT_NO_THROW(datum.Origin());
+  // The members that were there before have their own names too.
+  NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+  ASSERT_NE(display, nullptr);
+  NXOpen::ModelingView* work = display->ModelingViews()->WorkView();
+  nx_fault_set("NXOpen::ModelingView::Scale", 1, UF_ERR_NO_VIEW);
+  EXPECT_NO_THROW(work->Origin());
+  try {
+    work->Scale();
+    ADD_FAILURE() << "the fault of Scale";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), UF_ERR_NO_VIEW);
+  }
+  nx_fault_set("NXOpen::NXObject::Name", 1, UF_ERR_BAD_VALUE);
+  EXPECT_THROW(work->Name(), NXOpen::NXException);
+  EXPECT_FALSE(work->Name().empty());
 }
 
 TEST_F(Nx_read_annotation, AssertErrorCodeAndTheViewFittingOption) {
