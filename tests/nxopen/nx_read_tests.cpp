@@ -552,4 +552,20 @@ TEST_F(Nx_read, DatumsAndTracelinesComeBackFromTheFile) {
   EXPECT_EQ(type, UF_spline_type);
 }
 
+TEST_F(Nx_read, ADatumGoesWithItsFeatureAndATracelineKeepsItsShape) {
+  const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+  tag_t feature, spline, traceline;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &feature), 0);
+  tag_t plane = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_object(UF_datum_plane_type, 0, &plane), 0);
+  ASSERT_NE(plane, NULL_TAG);
+  ASSERT_EQ(UF_OBJ_delete_object(feature), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(plane), UF_OBJ_DELETED);
+  ASSERT_EQ(nx_create_traceline(spline_of(&spline), &traceline), 0);
+  EXPECT_EQ(UF_OBJ_delete_object(spline), UF_ERR_IN_USE);
+  EXPECT_EQ(UF_OBJ_ask_status(traceline), UF_OBJ_ALIVE);
+  ASSERT_EQ(UF_OBJ_delete_object(traceline), 0);
+  EXPECT_EQ(UF_OBJ_delete_object(spline), 0);
+}
+
 }  // namespace
