@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -661,8 +662,12 @@ int UF_get_customer_default(const char* name, int, char** value) {
   if (int s = nx_enter("UF_get_customer_default")) return s;
   if (!name || !value) return UF_ERR_NULL_ARGUMENT;
   *value = nullptr;
-  if (std::strcmp(name, "Assemblies_ModelReferenceSet") != 0) return UF_ERR_BAD_VALUE;
-  *value = nx_hand_out_text(model_refset_default);
+  const char* text = std::strcmp(name, "Assemblies_ModelReferenceSet") == 0 ? model_refset_default
+                     : std::strcmp(name, "UG_objectColor") == 0         ? nx_object_color_default
+                     : std::strcmp(name, "UG_viewFittingOption") == 0   ? nx_view_fitting_default
+                                                                        : nullptr;
+  if (!text) return UF_ERR_BAD_VALUE;
+  *value = nx_hand_out_text(text);
   return *value ? 0 : UF_ERR_BAD_VALUE;
 }
 
@@ -814,4 +819,15 @@ int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4]
   if (!placement_of(occurrence_of(o->parent), transform, &own)) return UF_ERR_BAD_TAG;
   *prototype = o->prototype;
   return 0;
+}
+
+int UF_ASSEM_ask_transform_of_occ(tag_t occurrence, double transform[4][4]) {
+  if (int s = nx_enter("UF_ASSEM_ask_transform_of_occ")) return s;
+  if (!transform) return UF_ERR_NULL_ARGUMENT;
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  if (!o) return UF_ERR_BAD_TAG;
+  // An object occurrence takes its part occurrence's placement.
+  const Nx_occurrence* placed = is_part_occurrence(o) ? o : occurrence_of(o->parent);
+  const Store_object* own = nullptr;
+  return placement_of(placed, transform, &own) ? 0 : UF_ERR_BAD_TAG;
 }

@@ -151,7 +151,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 bool nx_untagged(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs; }
 
-bool nx_removed_with_link(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_section; }
+bool nx_removed_with_link(int kind) {
+  return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
+         kind == nx_datum_axis;
+}
 
 // Preferences.
 

@@ -30,7 +30,8 @@ struct Nx_drafting_session {
 
 // Kinds kept without session tags (reached through the objects they link).
 bool nx_untagged(int kind);
-// Kinds removed with the object they link to (per-view data and edits).
+// Kinds removed with the object they link to (per-view data and edits,
+// lightweight sections, the datum objects of datum features).
 bool nx_removed_with_link(int kind);
 // After an object was added: in drawing state, a displayable object of the
 // work part becomes view dependent in the current drawing's sheet view.

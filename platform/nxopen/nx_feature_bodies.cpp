@@ -1431,7 +1431,8 @@ int bodiless(const char* kind, const Data& data, tag_t* feature) {
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
   *feature = nx_add_feature(*part, kind, {}, {}, 0, {}, data, {});
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  return nx_datum_object_made(*part, *feature);
 }
 
 // A datum plane feature, a plane or a planar sheet as a plane: point and

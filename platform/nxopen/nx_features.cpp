@@ -284,6 +284,10 @@ int UF_MODL_ask_object_feat(tag_t object, tag_t* feature) {
     *feature = object;
     return 0;
   }
+  if (kind == nx_datum_plane || kind == nx_datum_axis) {
+    *feature = nx_session_tag(*part, nx_datum_feature(*part, local));
+    return *feature == NULL_TAG ? UF_ERR_WRONG_CLASS : 0;
+  }
   for (int f : nx_features_in_order(*part)) {
     const Store_object* o = object_of(*part, f);
     const auto& inputs = o->properties[nx_f_inputs].ints;

@@ -24,7 +24,9 @@ const int kind_types[nx_kind_count][2] = {
     {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0},
     {UF_drawing_type, 0}, {0, 0}, {0, 0}, {UF_pattern_type, 0}, {UF_drafting_entity_type, UF_draft_note_subtype},
     {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0},
-    {UF_feature_type, 0}, {UF_sketch_type, 0}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0}};
+    {UF_feature_type, 0}, {UF_sketch_type, UF_sketch_subtype}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0},
+    {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
+    {UF_layer_category_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -619,7 +621,7 @@ int UF_ATTR_ask_part_attrs(tag_t part_tag, int* count, UF_ATTR_part_attr_t** att
 int uc4582(const int date_time[2], int format, char date_text[21], char time_text[21]) {
   if (int s = nx_enter("uc4582")) return s;
   if (!date_time || !date_text || !time_text) return UF_ERR_NULL_ARGUMENT;
-  if ((format != 0 && format != 1) || date_time[1] < 0 || date_time[1] >= 86400) return UF_ERR_BAD_VALUE;
+  if ((format != 0 && format != 1 && format != 3) || date_time[1] < 0 || date_time[1] >= 86400) return UF_ERR_BAD_VALUE;
   // Civil date of a day number (days since 1970-01-01).
   long long z = static_cast<long long>(date_time[0]) + 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
@@ -635,9 +637,10 @@ int uc4582(const int date_time[2], int format, char date_text[21], char time_tex
   const int hh = date_time[1] / 3600, mm = date_time[1] / 60 % 60, ss = date_time[1] % 60;
   if (year < 0 || year > 9999) return UF_ERR_BAD_VALUE;
   char date[64], time[64];
-  if (format == 0) {
+  if (format == 0 || format == 3) {
     std::snprintf(date, sizeof date, "%02d-%s-%04lld", day, months[month - 1], year);
-    std::snprintf(time, sizeof time, "%02d:%02d", hh, mm);
+    if (format == 0) std::snprintf(time, sizeof time, "%02d:%02d", hh, mm);
+    else std::snprintf(time, sizeof time, "%02d:%02d:%02d", hh, mm, ss);
   } else {
     std::snprintf(date, sizeof date, "%04lld-%02d-%02d", year, month, day);
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", hh, mm, ss);

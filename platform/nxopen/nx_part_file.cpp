@@ -98,8 +98,16 @@
 //               object its geometry index and two integers, l2 sketch and
 //               expression (0 none), r origin and values
 //   xform       r12 origin, rows X, Y, Z
+// From version 3:
+//   bsurface    i4 order u, order v, poles u, poles v, r knots u, r knots v,
+//               r<4 nu nv> poles (w x, w y, w z, w), u running fastest
+//   datum_plane r6 origin, unit normal, l1 its feature (DATUM_PLANE)
+//   datum_axis  r6 origin, unit direction, l1 its feature (DATUM_AXIS)
+//   traceline   l1 its shape (a line, arc, conic or spline)
+//   layer_category  t description, i256 the flags of layers 1 to 256 (0, 1);
+//               the name (unique) is the category's
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 1
+//   gcv_store 1 nxopen 3
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -162,6 +170,11 @@ const std::vector<Store_type> types = {
     {"sketch", with_display({K::reals, K::links, K::ints}), 2},
     {"sketch_constraint", with_display({K::ints, K::links, K::reals}), 2},
     {"xform", with_display({K::reals}), 2},
+    {"bsurface", with_display({K::ints, K::reals, K::reals, K::reals}), 3},
+    {"datum_plane", with_display({K::reals, K::links}), 3},
+    {"datum_axis", with_display({K::reals, K::links}), 3},
+    {"traceline", with_display({K::links}), 3},
+    {"layer_category", with_display({K::text, K::ints}), 3},
 };
 
 const std::vector<Store_setting> settings = {
@@ -265,6 +278,11 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_sketch:
     case nx_sketch_constraint:
     case nx_xform: return nx_check_feature_kinds(store, o);
+    case nx_bsurface:
+    case nx_datum_plane:
+    case nx_datum_axis:
+    case nx_traceline:
+    case nx_layer_category: return nx_check_read_kinds(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -326,7 +344,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 2, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 3, 1, types, settings, validate, validate_setting};
 
 namespace {
 
@@ -369,6 +387,10 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   part->file_name = file_name;
   int status = nx_index_part(*part, &reason);
   if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  if (status == 0 && (status = nx_datum_objects_complete(*part)) != 0) {
+    nx_bodies_release(*part);
+    reason = "the tags are used up";
+  }
   if (status != 0) {
     for (const auto& [tag, local] : part->locals) s.tags.erase(tag);
     s.last_open_failure = reason;

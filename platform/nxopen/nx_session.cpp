@@ -10,6 +10,7 @@
 #include "platform/os/os_file.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/nx_frustrum.h"
 #include "platform/parasolid/kernel_frustrum.h"
@@ -178,7 +179,8 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 
 bool nx_displayable(int kind) {
   return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
-         kind == nx_facet_model || kind == nx_pattern || kind == nx_note;
+         kind == nx_facet_model || kind == nx_pattern || kind == nx_note || kind == nx_bsurface ||
+         kind == nx_datum_plane || kind == nx_datum_axis || kind == nx_traceline;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {
@@ -383,6 +385,12 @@ int UF_initialize() {
       return UF_ERR_KERNEL;
     }
     nx_assem_options_reset();
+    if (int status = nx_read_session_start()) {
+      int stopped = 0;
+      STOMOD(&stopped);
+      kernel_session_start(KERNEL_STANDALONE);
+      return status;
+    }
   }
   session.initialized = true;
   return 0;
@@ -402,6 +410,7 @@ int UF_terminate() {
   int ifail = 0;
   STOMOD(&ifail);
   kernel_session_start(KERNEL_STANDALONE);
+  nx_read_session_end();
   session.initialized = false;
   session.display_state = 1;
   return 0;
@@ -410,7 +419,7 @@ int UF_terminate() {
 int UF_get_release(char** release) {
   if (int s = nx_enter("UF_get_release")) return s;
   if (!release) return UF_ERR_NULL_ARGUMENT;
-  *release = nx_hand_out_text("V10.0");
+  *release = nx_hand_out_text(session.read.release);
   return *release ? 0 : UF_ERR_BAD_VALUE;
 }
 
@@ -441,6 +450,7 @@ int UF_get_fail_message(int status, char message[133]) {
       {UF_ERR_MODIFIED, "The part is modified"},
       {UF_ERR_NO_NAME, "The object has no name"},
       {UF_ERR_NOT_SUPPORTED, "The operation is not supported"},
+      {UF_ERR_SESSION_RUNNING, "The session is running already"},
       {UF_ERR_NO_VIEW, "No such view"},
       {UF_ERR_DEGENERATE, "Degenerate curve"},
   };
@@ -486,7 +496,7 @@ int UF_PART_new(const char* part_name, int units, tag_t* part) {
   store_reset(p->store, &nx_schema);
   auto& set = p->store.settings;
   set["units"] = nx_ints({units});
-  set["release"] = nx_text("V10.0");
+  set["release"] = nx_text(session.read.release);
   const double distance = units == UF_PART_METRIC ? 0.0254 : 0.001, angle = 0.5;
   set["distance_tolerance"] = nx_reals(&distance, 1);
   set["angle_tolerance"] = nx_reals(&angle, 1);

@@ -14,6 +14,7 @@
 
 #include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_read_state.h"
 #include "platform/nxopen/uf_types.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -24,7 +25,8 @@ enum Nx_kind {
   nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override,
   nx_drawing, nx_view_data, nx_view_edit, nx_pattern, nx_note, nx_drafting_prefs, nx_font_table, nx_layout,
   nx_camera, nx_section,
-  nx_feature, nx_sketch, nx_sketch_constraint, nx_xform, nx_kind_count
+  nx_feature, nx_sketch, nx_sketch_constraint, nx_xform,
+  nx_bsurface, nx_datum_plane, nx_datum_axis, nx_traceline, nx_layer_category, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -56,6 +58,7 @@ struct Nx_part {
 
   bool modified = true;
   Nx_drafting_part drafting;
+  int tolerancing_standard = 0;  // UF_GDT_set_tolerancing_standard (not kept by the part file)
 };
 
 struct uf_list_s {
@@ -103,6 +106,7 @@ struct Nx_session {
   std::string last_open_failure;
   Store_faults faults;
   Nx_drafting_session drafting;
+  Nx_read_session read;  // the release, system log and GD&T standard (uf_read_session.cpp)
 };
 
 Nx_session& nx_session();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -52,8 +53,14 @@ T* hand_out(tag_t tag) {
   return static_cast<T*>(objects.back().get());
 }
 
+// The start of a member of the interface: its fault by its own name
+// ("NXOpen::ModelingView::Origin", ...), or not initialised.
+void enter(const char* member) {
+  if (int s = nx_enter(member)) fail(s);
+}
+
 Nx_part& work_part() {
-  if (int s = nx_enter("NXOpen")) fail(s);
+  if (!nx_session().initialized) fail(UF_ERR_NOT_INITIALIZED);
   Nx_part* part = nx_work();
   if (!part) fail(UF_ERR_NO_PART);
   return *part;
@@ -122,7 +129,7 @@ int layout_named(const Nx_part& part, const std::string& name) { return nx_objec
 NXException::NXException(int code, std::string text) : code_(code), text_(std::move(text)) {}
 
 std::string NXObject::Name() const {
-  if (int s = nx_enter("NXOpen")) fail(s);
+  enter("NXOpen::NXObject::Name");
   Nx_part* part;
   int local;
   check(nx_find(Tag(), part, local));
@@ -132,12 +139,14 @@ std::string NXObject::Name() const {
 // Modelling views.
 
 Point3d ModelingView::Origin() const {
+  enter("NXOpen::ModelingView::Origin");
   double c[3], scale;
   check(uc6430(view_name(Tag()).c_str(), c, &scale));
   return {c[0], c[1], c[2]};
 }
 
 void ModelingView::SetOrigin(const Point3d& origin) {
+  enter("NXOpen::ModelingView::SetOrigin");
   const std::string name = view_name(Tag());
   double c[3], scale;
   check(uc6430(name.c_str(), c, &scale));
@@ -146,26 +155,33 @@ void ModelingView::SetOrigin(const Point3d& origin) {
 }
 
 double ModelingView::Scale() const {
+  enter("NXOpen::ModelingView::Scale");
   double c[3], scale;
   check(uc6430(view_name(Tag()).c_str(), c, &scale));
   return scale;
 }
 
 void ModelingView::SetScale(double scale) {
+  enter("NXOpen::ModelingView::SetScale");
   const std::string name = view_name(Tag());
   double c[3], old;
   check(uc6430(name.c_str(), c, &old));
   check(uc6431(name.c_str(), c, scale));
 }
 
-void ModelingView::Fit() { check(uc6432(view_name(Tag()).c_str(), 1)); }
+void ModelingView::Fit() {
+  enter("NXOpen::ModelingView::Fit");
+  check(uc6432(view_name(Tag()).c_str(), 1));
+}
 
 bool ModelingView::SyncViews() const {
+  enter("NXOpen::ModelingView::SyncViews");
   local_of(Tag(), nx_view);
   return nx_session().drafting.synced_views.count(Tag()) != 0;
 }
 
 void ModelingView::SetSyncViews(bool sync) {
+  enter("NXOpen::ModelingView::SetSyncViews");
   local_of(Tag(), nx_view);
   auto& synced = nx_session().drafting.synced_views;
   if (sync) synced.insert(Tag());
@@ -173,6 +189,7 @@ void ModelingView::SetSyncViews(bool sync) {
 }
 
 ModelingView* ModelingViewCollection::WorkView() {
+  enter("NXOpen::ModelingViewCollection::WorkView");
   tag_t view = NULL_TAG;
   check(UF_VIEW_ask_work_view(&view));
   if (view == NULL_TAG) fail(UF_ERR_NO_VIEW);
@@ -180,6 +197,7 @@ ModelingView* ModelingViewCollection::WorkView() {
 }
 
 ModelingView* ModelingViewCollection::FindObject(const std::string& name) {
+  enter("NXOpen::ModelingViewCollection::FindObject");
   Nx_part& part = work_part();
   const int local = name.empty() ? 0 : nx_view_by_name(part, name);
   if (!local || nx_drawing_of_view(part, local)) fail(UF_ERR_NO_VIEW);
@@ -189,6 +207,7 @@ ModelingView* ModelingViewCollection::FindObject(const std::string& name) {
 // Layouts.
 
 Layout* LayoutCollection::FindObject(const std::string& name) {
+  enter("NXOpen::LayoutCollection::FindObject");
   Nx_part& part = work_part();
   int local = layout_named(part, name);
   if (!local && name == "L1") {
@@ -205,9 +224,13 @@ Layout* LayoutCollection::FindObject(const std::string& name) {
   return hand_out<Layout>(nx_session_tag(part, local));
 }
 
-Layout* LayoutCollection::Current() { return FindObject(work_part().store.settings.at("layout").text); }
+Layout* LayoutCollection::Current() {
+  enter("NXOpen::LayoutCollection::Current");
+  return FindObject(work_part().store.settings.at("layout").text);
+}
 
 void Layout::ReplaceView(View* old_view, View* new_view, bool) {
+  enter("NXOpen::Layout::ReplaceView");
   if (!old_view || !new_view) fail(UF_ERR_NULL_ARGUMENT);
   Nx_part& part = work_part();
   const int layout = local_of(Tag(), nx_layout);
@@ -228,6 +251,7 @@ void Layout::ReplaceView(View* old_view, View* new_view, bool) {
 // Cameras.
 
 CameraBuilder::CameraBuilder(tag_t camera) : camera_(camera) {
+  enter("NXOpen::CameraBuilder::CameraBuilder");
   if (camera == NULL_TAG) return;
   const auto& r = store_find(work_part().store, local_of(camera, nx_camera))->properties[c_values].reals;
   position_ = {r[0], r[1], r[2]};
@@ -236,6 +260,7 @@ CameraBuilder::CameraBuilder(tag_t camera) : camera_(camera) {
 }
 
 bool CameraBuilder::Validate() {
+  enter("NXOpen::CameraBuilder::Validate");
   const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
   for (double x : v)
     if (!std::isfinite(x)) return false;
@@ -244,6 +269,7 @@ bool CameraBuilder::Validate() {
 }
 
 NXObject* CameraBuilder::Commit() {
+  enter("NXOpen::CameraBuilder::Commit");
   Nx_part& part = work_part();
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
   const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
@@ -267,10 +293,12 @@ NXObject* CameraBuilder::Commit() {
 }
 
 CameraBuilder* CameraCollection::CreateCameraBuilder(Camera* camera) {
+  enter("NXOpen::CameraCollection::CreateCameraBuilder");
   return new CameraBuilder(camera ? camera->Tag() : NULL_TAG);
 }
 
 void Camera::ApplyToView(ModelingView* view) {
+  enter("NXOpen::Camera::ApplyToView");
   if (!view) fail(UF_ERR_NULL_ARGUMENT);
   Nx_part& part = work_part();
   const int camera = local_of(Tag(), nx_camera), local = modelling_view(view->Tag());
@@ -296,6 +324,7 @@ void Camera::ApplyToView(ModelingView* view) {
 // Lightweight sections.
 
 LightweightSectionBuilder::LightweightSectionBuilder(tag_t section) : section_(section) {
+  enter("NXOpen::LightweightSectionBuilder::LightweightSectionBuilder");
   if (section == NULL_TAG) return;
   const Store_object& o = *store_find(work_part().store, local_of(section, nx_section));
   const auto& r = o.properties[s_values].reals;
@@ -305,6 +334,7 @@ LightweightSectionBuilder::LightweightSectionBuilder(tag_t section) : section_(s
 }
 
 bool LightweightSectionBuilder::Validate() {
+  enter("NXOpen::LightweightSectionBuilder::Validate");
   const double v[6] = {origin_.X, origin_.Y, origin_.Z, normal_.X, normal_.Y, normal_.Z};
   for (double x : v)
     if (!std::isfinite(x)) return false;
@@ -316,6 +346,7 @@ bool LightweightSectionBuilder::Validate() {
 }
 
 NXObject* LightweightSectionBuilder::Commit() {
+  enter("NXOpen::LightweightSectionBuilder::Commit");
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
   Nx_part& part = work_part();
   double n[3] = {normal_.X, normal_.Y, normal_.Z};
@@ -348,6 +379,7 @@ NXObject* LightweightSectionBuilder::Commit() {
 }
 
 ModelingView* LightweightSectionBuilder::View() const {
+  enter("NXOpen::LightweightSectionBuilder::View");
   if (section_ == NULL_TAG) return nullptr;
   Nx_part& part = work_part();
   const int view = store_find(part.store, local_of(section_, nx_section))->properties[s_view].ints[0];
@@ -355,12 +387,14 @@ ModelingView* LightweightSectionBuilder::View() const {
 }
 
 void LightweightSectionBuilder::RotationMatrix(double matrix[9]) const {
+  enter("NXOpen::LightweightSectionBuilder::RotationMatrix");
   ModelingView* view = View();
   if (!view) fail(UF_ERR_NO_VIEW);
   std::copy_n(store_find(work_part().store, local_of(view->Tag(), nx_view))->properties[2].reals.begin(), 9, matrix);
 }
 
 LightweightSection* LightweightSectionCollection::FindObject(const std::string& name) {
+  enter("NXOpen::LightweightSectionCollection::FindObject");
   Nx_part& part = work_part();
   const int local = nx_object_by_name(part, name, nx_section);
   if (!local) fail(UF_ERR_BAD_VALUE);
@@ -368,6 +402,7 @@ LightweightSection* LightweightSectionCollection::FindObject(const std::string& 
 }
 
 LightweightSectionBuilder* PmiManager::CreateLightweightSectionBuilder(LightweightSection* section) {
+  enter("NXOpen::PmiManager::CreateLightweightSectionBuilder");
   return new LightweightSectionBuilder(section ? section->Tag() : NULL_TAG);
 }
 
@@ -382,6 +417,7 @@ bool SelectTaggedObjectList::Add(TaggedObject* object) {
 namespace Assemblies {
 
 bool HideComponentBuilder::Validate() {
+  enter("NXOpen::HideComponentBuilder::Validate");
   for (tag_t t : components_.Tags()) {
     int type = 0, subtype = 0;
     if (UF_OBJ_ask_type_and_subtype(t, &type, &subtype) != 0 || type != UF_component_type) return false;
@@ -390,6 +426,7 @@ bool HideComponentBuilder::Validate() {
 }
 
 NXObject* HideComponentBuilder::Commit() {
+  enter("NXOpen::HideComponentBuilder::Commit");
   Nx_part& part = work_part();
   tag_t work = NULL_TAG;
   check(UF_VIEW_ask_work_view(&work));
@@ -415,7 +452,7 @@ Session* Session::GetSession() {
 }
 
 TaggedObject* NXObjectManager::Get(tag_t tag) {
-  if (int s = nx_enter("NXOpen")) fail(s);
+  enter("NXOpen::NXObjectManager::Get");
   if (nx_part_of_tag(tag)) return hand_out<Part>(tag);
   if (UF_ASSEM_is_occurrence(tag)) {
     int type = 0, subtype = 0;
@@ -431,6 +468,9 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_camera: return hand_out<Camera>(tag);
     case nx_layout: return hand_out<Layout>(tag);
     case nx_section: return hand_out<LightweightSection>(tag);
+    case nx_datum_plane:
+    case nx_traceline:
+    case nx_note: return nx_read_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
   }
 }
@@ -438,7 +478,7 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
 // The listing window.
 
 void ListingWindow::SelectDevice(DeviceType device, const std::string& file_name) {
-  if (int s = nx_enter("NXOpen")) fail(s);
+  enter("NXOpen::ListingWindow::SelectDevice");
   auto& d = nx_session().drafting;
   if (device == DeviceTypeWindow) {
     d.listing_device = 0;
@@ -453,7 +493,7 @@ void ListingWindow::SelectDevice(DeviceType device, const std::string& file_name
 }
 
 void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
-  if (int s = nx_enter("NXOpen")) fail(s);
+  enter("NXOpen::Information::DisplayObjectsDetails");
   std::string text;
   for (NXObject* object : objects) {
     if (!object) fail(UF_ERR_NULL_ARGUMENT);

@@ -6,8 +6,11 @@
 // Objects are the session's: a caller never deletes one, but destroys the
 // builders it creates (Builder::Destroy).  A call that cannot be done
 // throws NXException with the layer's status and its text, and changes
-// nothing.  The fault table knows every call of the interface as
-// "NXOpen".
+// nothing.  The fault table knows each member of the interface by its own
+// name, "NXOpen::<class>::<member>" ("NXOpen::ModelingView::Origin"); a
+// member that uses another counts a call of that one too.  Session,
+// PartCollection::Display and SelectTaggedObjectList::Add hold no state
+// of the session and are not in the table.
 //
 // A camera holds a camera position, a target position and a
 // magnification; applied to a modelling view it sets the view's centre to
@@ -30,7 +33,7 @@
 
 #include "platform/nxopen/uf_types.h"
 
-enum { UF_lightweight_section_type = 158 };  // chosen
+enum { UF_lightweight_section_type = 241 };  // chosen: no type the NX read loop visits (158 is PMI's)
 
 int uc4577(char name[UF_OBJ_NAME_LEN + 1]);
 int uc4575(const char* folder, int file_type, const char* name, char path[257]);
@@ -46,6 +49,8 @@ class NXException : public std::exception {
  public:
   NXException(int code, std::string text);
   int ErrorCode() const { return code_; }
+  // Throws the exception of a status that is not 0.
+  static void AssertErrorCode(int code);
   std::string askErrorText() const { return text_; }
   const char* what() const noexcept override { return text_.c_str(); }
 

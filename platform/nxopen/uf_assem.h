@@ -84,7 +84,9 @@ int nx_ask_instance(tag_t instance, std::string* file, std::string* refset, std:
                     int* load_status);
 
 // A customer default by name (handed out): "Assemblies_ModelReferenceSet"
-// is "MODEL"; any other name: UF_ERR_BAD_VALUE.  unit is not used.
+// is "MODEL", "UG_objectColor" the colour number new objects take by
+// default ("7", chosen), "UG_viewFittingOption" "0" (0 fit, 1 current,
+// 2 saved; chosen); any other name: UF_ERR_BAD_VALUE.  unit is not used.
 int UF_get_customer_default(const char* name, int unit, char** value);
 
 // The session's assembly options, sixteen ints in NX's order (fields 9,

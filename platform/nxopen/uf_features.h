@@ -37,10 +37,11 @@
 
 enum {
   UF_feature_type = 205,
-  UF_sketch_type = 210,             // chosen
+  UF_sketch_type = 134,             // of subtype UF_sketch_subtype
   UF_sketch_constraint_type = 211,  // chosen: dimensions (subtype 1) and geometric constraints (2)
   UF_xform_type = 212               // chosen: a transform of an assembly context
 };
+enum { UF_sketch_subtype = 1 };
 typedef int UF_FEATURE_SIGN;
 enum { UF_NULLSIGN = 0, UF_POSITIVE = 1, UF_NEGATIVE = 2, UF_UNSIGNED = 3 };
 

@@ -74,7 +74,8 @@ int UF_ATTR_ask_locked(tag_t object, const char* title, logical* locked);
 // The string attributes of the part (an array handed out; null for none).
 int UF_ATTR_ask_part_attrs(tag_t part, int* count, UF_ATTR_part_attr_t** attributes);
 // A time value as texts: format 0 "dd-Mmm-yyyy" and "hh:mm"; format 1
-// "yyyy-mm-dd" and "hh:mm:ss".  Buffers of at least 21 bytes.
+// "yyyy-mm-dd" and "hh:mm:ss"; format 3 "dd-Mmm-yyyy" and "hh:mm:ss".
+// Buffers of at least 21 bytes.
 int uc4582(const int date_time[2], int format, char date_text[21], char time_text[21]);
 
 int UF_LAYER_set_status(int layer, int status);

@@ -68,6 +68,11 @@ enum {
   UF_faceted_model_type = 139,
   UF_drawing_type = 62,
   UF_expression_type = 143,  // chosen
+  UF_layer_category_type = 12,
+  UF_bsurface_type = 43,
+  UF_traceline_type = 164,
+  UF_datum_axis_type = 196,
+  UF_datum_plane_type = 197,
 };
 enum {
   UF_conic_ellipse_subtype = 2,

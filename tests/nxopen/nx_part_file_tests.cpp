@@ -271,14 +271,17 @@ TEST_F(Nx_test, TheKeptPartOpensInAFreshSessionAndSavesToTheSameText) {
   ASSERT_EQ(UF_initialize(), 0);
 }
 
-TEST_F(Nx_test, APartFileOfTheFirstVersionOpensAndSavesInTodaysVersion) {
-  std::string old = GCV_TEST_DATA_DIR;
-  old += "/nxopen/objects_v1.prt";
+TEST_F(Nx_test, APartFileOfAnEarlierVersionOpensAndSavesInTodaysVersion) {
   std::string kept = GCV_TEST_DATA_DIR;
   kept += "/nxopen/objects.prt";
-  const std::string report = nx_part_report(old, file("saved"));
-  ASSERT_EQ(report.find("error"), std::string::npos) << report;
-  EXPECT_TRUE(read_whole_file(file("saved")) == read_whole_file(kept)) << "more than the version changed";
+  for (const char* name : {"objects_v1.prt", "objects_v2.prt"}) {
+    std::string old = GCV_TEST_DATA_DIR;
+    old += "/nxopen/";
+    old += name;
+    const std::string report = nx_part_report(old, file("saved"));
+    ASSERT_EQ(report.find("error"), std::string::npos) << report;
+    EXPECT_TRUE(read_whole_file(file("saved")) == read_whole_file(kept)) << name << ": more than the version changed";
+  }
 }
 
 TEST_F(Nx_test, TheKeptPartIsWhatTheBuilderOfEveryKindMakes) {

@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 
@@ -32,7 +33,27 @@ const Kind kinds[] = {
     {"facet_model", UF_faceted_model_type, -1}, {"drawing", UF_drawing_type, -1},
     {"pattern", UF_pattern_type, -1},
     {"feature", UF_feature_type, -1},   {"sketch", UF_sketch_type, -1},
+    {"bsurface", UF_bsurface_type, -1}, {"datum_plane", UF_datum_plane_type, -1},
+    {"datum_axis", UF_datum_axis_type, -1}, {"traceline", UF_traceline_type, -1},
+    {"layer_category", UF_layer_category_type, -1},
 };
+
+// The category lines: category <name> <its layers, ascending> ("-" for none).
+void report_categories(std::ostringstream& out, tag_t part) {
+  tag_t category = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_layer_category_type, &category) == 0 && category != NULL_TAG) {
+    UF_LAYER_category_info_t info;
+    if (UF_LAYER_ask_category_info(category, &info) != 0) continue;
+    out << "category " << info.name;
+    bool any = false;
+    for (int k = 0; k < UF_LAYER_MAX_LAYER; ++k)
+      if (info.layer_mask[k]) {
+        out << (any ? ',' : ' ') << k + 1;
+        any = true;
+      }
+    out << (any ? "\n" : " -\n");
+  }
+}
 
 std::string value_text(const UF_ATTR_value_t& v) {
   char buffer[64];
@@ -265,6 +286,9 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   int units = 0;
   UF_PART_ask_units(part, &units);
   out << "part " << file << " units " << units << '\n';
+  char* release = nullptr;
+  if (UF_get_release(&release) == 0) out << "release " << release << '\n';
+  UF_free(release);
   for (const Kind& k : kinds) {
     int n = 0;
     tag_t object = NULL_TAG;
@@ -275,6 +299,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     }
     out << "count " << k.word << ' ' << n << '\n';
   }
+  report_categories(out, part);
   report_bodies(out, part, units);
   report_features(out, part);
   report_assembly(out, part);

@@ -9,9 +9,14 @@
 // Opens the part file in the session (initialising it when needed) and
 // reports it, one line each:
 //   part <file> units <u>
+//   release <text>                   the session's release ("V10.0")
 //   count <kind> <n>                 point line arc conic spline plane csys
 //                                    matrix group expression view facet_model
-//                                    drawing pattern feature sketch
+//                                    drawing pattern feature sketch bsurface
+//                                    datum_plane datum_axis traceline
+//                                    layer_category
+//   category <name> <layers>         each layer category, its layers
+//                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
 //        area <a> colour <c> name <s>  each body (n from 1), part units;
 //                                    name "-" when it has none
