@@ -377,3 +377,47 @@ TEST_F(GdtRecordsTest, HalfTurnsKeepHatchAnglesInRange) {
     EXPECT_NEAR(angle, c.result, 1e-9) << c.angle << " + " << c.rotation;
   }
 }
+
+// A slot that already holds a dimension keeps its texts: a target only
+// sets its sizes, a datum feature drops the appearance; both take their
+// type, relations and tag.
+TEST_F(GdtRecordsTest, RecordsAlreadyInTheSlotAreReused) {
+  Test_block block(8);
+  block.add(GCO_DESIGN, create_design(-1));
+  const int target = block.add(GCO_DIMENSION2, create_dimension2(0));
+  block.add_empty();
+  const int feature = block.add(GCO_DIMENSION2, create_dimension2(-2));
+  ASSERT_NE(dim_at(block.block(), feature)->appearance, nullptr);
+  int next = target;
+  const double p[3] = {7, 8, 9};
+  ASSERT_EQ(create_datum_target_dim(block.block(), &next, DATUM_TARGET_RECTANGLE, "C1", 3, 4, p, p), target);
+  EXPECT_EQ(next, feature);
+  const DIMENSION2* t = dim_at(block.block(), target);
+  EXPECT_EQ(t->ntext, 0);
+  EXPECT_EQ(t->dim_type, 12);
+  EXPECT_EQ(t->sub_type, 5205);
+  ASSERT_EQ(t->nvals, 2);
+  EXPECT_EQ(t->value[0], 3.0);
+  EXPECT_EQ(t->value[1], 4.0);
+  ASSERT_EQ(t->ndatum, 1);
+  EXPECT_EQ(t->datum[0]->he_id, 2);
+  ASSERT_NE(block[2].header, nullptr);
+  EXPECT_EQ(block[2].header->entity_type, GCO_POINT);
+  char* tag = get_tag_attribute(block.slots(), target);
+  EXPECT_STREQ(tag, "C1");
+  gco_free(tag);
+
+  const int faces[] = {5};
+  ASSERT_EQ(create_datum_feature_dim(block.block(), &next, faces, 1, "C", 1, &target), feature);
+  EXPECT_EQ(next, feature + 1);
+  const DIMENSION2* f = dim_at(block.block(), feature);
+  EXPECT_EQ(f->appearance, nullptr);
+  EXPECT_EQ(f->dim_type, 11);
+  EXPECT_EQ(f->ntext, 0);
+  EXPECT_EQ(relations_of(block[feature]), (std::vector<Relation>{{'k', 1022, 5}, {'k', 1027, target}}));
+
+  // A target whose point would land on an occupied slot is refused.
+  next = target;
+  EXPECT_EQ(create_datum_target_dim(block.block(), &next, DATUM_TARGET_POINT, "C2", 0, 0, p, p), -1);
+  EXPECT_EQ(next, target);
+}
