@@ -187,3 +187,15 @@ int scale_facet_point_attributes(GCO_block_struct* block, double factor) {
   }
   return 0;
 }
+
+int ensure_attr_values(GCO_block_struct* block, int id, int row, int count, char value_type) {
+  ATTRIBUTE_ITEM* item = slot_row(block, id, row, value_type);
+  if (!item || value_type == 0 || count < 0 || count > ATTRIBUTE_COUNT_LIMIT) return -1;
+  if (stored_values(*item) >= count) return 0;
+  auto* cells = static_cast<GCO_VALUE*>(gco_calloc(static_cast<std::size_t>(count > 0 ? count : 1), sizeof(GCO_VALUE)));
+  if (!cells) return -1;
+  free_attribute(item);
+  item->values = cells;
+  item->nvalues = static_cast<int16_t>(count);
+  return 0;
+}

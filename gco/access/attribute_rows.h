@@ -68,3 +68,12 @@ int delete_attribute_key(GCO_block_struct* block, int id, int key);
 // Multiplies the point (first three values) of every FACET_POINT row (key
 // 241103, type 'd') of every FACE of the block by the factor.  Returns 0.
 int scale_facet_point_attributes(GCO_block_struct* block, double factor);
+
+// Makes a row of that value type hold at least `count` value cells: nothing
+// changes when it has that many; otherwise its values are dropped (texts
+// freed) and it gets `count` empty cells, its count becoming `count`.  For a
+// caller that writes every cell afresh.  0, or -1 when the entity has no
+// attributes record, the row is not an item or has another value type, the
+// count lies outside the record's limit, or the cells cannot be allocated
+// (the row then unchanged).
+int ensure_attr_values(GCO_block_struct* block, int id, int row, int count, char value_type);
