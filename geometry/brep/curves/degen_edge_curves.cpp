@@ -220,7 +220,7 @@ double largest_deviation(GCO_block_struct* block, int surface, PCURVE* fitted, c
   for (int i = 0; i < n; ++i) {
     const double x = t1 > t0 ? (run.params[i] - t0) / (t1 - t0) : 0;
     double w[3], p[3];
-    if (eval_pcurve(fitted, 1, &x, 1, w) != 0 || eval_surface_points(block, surface, 1, w, p) != 0) return -1;
+    if (eval_pcurve(fitted, 1, &x, 1, w) != 0 || eval_gco_surface(block, surface, 1, w, p) != 0) return -1;
     const double* c = &run.samples[6 * i];
     largest = std::max(largest, std::sqrt((p[0] - c[0]) * (p[0] - c[0]) + (p[1] - c[1]) * (p[1] - c[1]) +
                                           (p[2] - c[2]) * (p[2] - c[2])));
@@ -456,7 +456,7 @@ int create_edge_curve_degen(GCO_block_struct* block, int surface, int curve, int
   }
   const double corners_uv[4] = {f.box[0], f.box[1], f.box[2], f.box[3]};
   double corners[6], curve_ends[6];
-  if (eval_surface_points(block, surface, 2, corners_uv, corners) != 0) {
+  if (eval_gco_surface(block, surface, 2, corners_uv, corners) != 0) {
     log_error("Error in evaluation of surface\n");
     return -1;
   }
