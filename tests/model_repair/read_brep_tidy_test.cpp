@@ -14,7 +14,11 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/brep/curves/analytic_conversions.h"
+#include "geometry/convert/swept_to_psurface.h"
 #include "geometry/facets/facet_records.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -270,6 +274,41 @@ TEST_F(ReadBrepTidyTest, AFaceAtAPoleTurnsItsSphereAndAWholeTurnFaceDoesNot) {
     EXPECT_EQ(realign_sphere_face(b.block(), ids.faces[0]), 0);
     const auto* after = static_cast<const SPHERE*>(b[ids.surfaces[0]].entity);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(after->centre_vector[k], before.centre_vector[k]);
+  }
+}
+
+TEST_F(ReadBrepTidyTest, ASpherePsurfaceTurnsAboutItsCentre) {
+  Test_block b;
+  b.add_empty();
+  const double centre[3] = {1, 2, 3}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  SPHERE* sphere = create_sphere(CREATE_SPHERE_FULL, 3.0, centre, x, z);
+  SREVOLUTION* srev = nullptr;
+  ASSERT_EQ(sphere_to_srev(sphere, &srev), 0);
+  PSURFACE* ps = nullptr;
+  ASSERT_EQ(srev_to_psurface(srev, &ps), 0);
+  free_srevolution(&srev);
+  free_sphere(&sphere);
+  const int id = b.add(GCO_PSURFACE, ps);
+  int uc = 0, vc = 0;
+  double box[4];
+  ASSERT_EQ(check_surface_closed(b.block(), id, &uc, &vc, box), 0);
+  // Points along a u line through both collapsed sides, before and after.
+  std::vector<double> uv;
+  for (int i = 0; i <= 8; ++i) uv.insert(uv.end(), {box[0] + (box[2] - box[0]) * i / 8, box[1] + 0.3 * (box[3] - box[1])});
+  std::vector<double> before(27), after(27);
+  ASSERT_EQ(eval_gco_surface(b.block(), id, 9, uv.data(), before.data()), 0);
+  realign_sphere_psurface(b.block(), id, std::cos(0.7), std::sin(0.7), kPi);
+  ASSERT_EQ(eval_gco_surface(b.block(), id, 9, uv.data(), after.data()), 0);
+  for (int i = 0; i <= 8; ++i) {
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = after[3 * i + k] - centre[k];
+    EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 3.0, 1e-6) << i;
+  }
+  // Each pole moved by 9 degrees about the centre.
+  for (int i : {0, 8}) {
+    double p[3], q[3];
+    for (int k = 0; k < 3; ++k) p[k] = before[3 * i + k] - centre[k], q[k] = after[3 * i + k] - centre[k];
+    EXPECT_NEAR(angle_between(p, q), 0.05 * kPi, 1e-6) << i;
   }
 }
 
