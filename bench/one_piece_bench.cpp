@@ -90,15 +90,15 @@ void BM_one_piece_solids_ratio(benchmark::State& state) {
     state.SkipWithError("the model read failed");
     return;
   }
-  double small = 0, large = 0;
+  Fastest_case small{"build_1000_s"}, large{"build_4000_s"};
   int made = 0;
   for (auto _ : state) {
-    small += build_once(small_model, made);
+    small.add(build_once(small_model, made));
     if (made != 1000) state.SkipWithError("a solid failed");
-    large += build_once(large_model, made);
+    large.add(build_once(large_model, made));
     if (made != 4000) state.SkipWithError("a solid failed");
   }
-  set_ratio_counters(state, "ratio", {"build_4000_s", large}, {"build_1000_s", small});
+  set_fastest_ratio_counters(state, "ratio", large, small);
 }
 BENCHMARK(BM_one_piece_solids_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
