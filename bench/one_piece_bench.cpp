@@ -4,8 +4,8 @@
 // copy of the solid, preparation, topology, geometry and tolerances) in a
 // fresh kernel session.  Each solid's copy and ranges work on its own
 // entities, so the time grows with the number of volumes: the counter
-// "ratio" of the second benchmark is the larger model's time over the
-// smaller one's in the same run (target: at most 5).
+// "ratio" of the second benchmark is the larger model's shortest time over
+// the smaller one's in the same run (target: at most 5).
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -3,8 +3,8 @@
 // block written by write_ps_model (preparation, kernel session, one solid
 // body per volume placed in the assembly, the transmit file) on a fresh
 // copy of the block each time.  The counter "ratio" of the second
-// benchmark is the larger model's time over the smaller one's in the same
-// run (target: at most 5).
+// benchmark is the larger model's shortest time over the smaller one's in
+// the same run (target: at most 5).
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release

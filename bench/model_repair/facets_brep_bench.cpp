@@ -1,7 +1,7 @@
 // Speed of the conversion of facetted solids into B-rep bodies: closed
 // triangulated spheres of about 20,000 and 320,000 triangles (19,800 and
 // 319,200) converted by facets_to_brep in the same run; "ratio" is the
-// larger one's time over the smaller one's (target: at most 24, for 16
+// larger one's shortest time over the smaller one's (target: at most 24, for 16
 // times the facets: the edges are matched by sorted keys and bisection).
 // Both must come out closed (complet 0, one shell).
 //

@@ -1,7 +1,7 @@
 // Speed of the facetted-solid massage: closed triangulated spheres of
 // 2,000 and 20,000 triangles, with seeded offsets of every seventh point,
-// massaged in the same run; "ratio" is the larger one's time over the
-// smaller one's (target: at most 15, for 10 times the facets: every step
+// massaged in the same run, ten times each; "ratio" is the larger one's
+// shortest time over the smaller one's (target: at most 15, for 10 times the facets: every step
 // works through per-point facet lists and sorted edge lists).  Both
 // massages must end cleanly.
 //
