@@ -43,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -348,6 +349,9 @@ void BM_gco_load_peak(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& [counter, path] : files) {
       GCO_block_struct block{nullptr, 0, 0, 0};
+      // Memory the C library holds free goes back first: the load's own
+      // memory is then all resident growth.
+      malloc_trim(0);
       const long before = status_bytes("VmRSS");
       if (!reset_peak()) {
         state.SkipWithError("the peak resident size cannot be reset");
