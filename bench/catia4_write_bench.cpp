@@ -104,15 +104,24 @@ BENCHMARK(BM_catia4_write_vs_read)->Arg(full_elements / 4)->Arg(full_elements)->
 void BM_catia4_write_validate_vs_plain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string& path = model(n);
-  double read_seconds = 0, plain_seconds = 0, validate_seconds = 0;
+  // The shortest write of each kind: the two differ by a tenth or so, less
+  // than the load of a shared machine can add to one run.
+  Fastest_case plain{"plain_s"}, validate{"validate_s"};
   for (auto _ : state) {
+    double read_seconds = 0, plain_seconds = 0, validate_seconds = 0;
     if (!read_and_write(path, false, read_seconds, plain_seconds) ||
         !read_and_write(path, true, read_seconds, validate_seconds))
       state.SkipWithError("the read or write failed");
+    plain.add(plain_seconds);
+    validate.add(validate_seconds);
   }
-  set_ratio_counters(state, "validate/plain", {"validate_s", validate_seconds}, {"plain_s", plain_seconds});
+  set_fastest_ratio_counters(state, "validate/plain", validate, plain);
 }
-BENCHMARK(BM_catia4_write_validate_vs_plain)->Arg(full_elements / 4)->Arg(full_elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_catia4_write_validate_vs_plain)
+    ->Arg(full_elements / 4)
+    ->Arg(full_elements)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

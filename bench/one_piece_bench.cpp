@@ -4,8 +4,9 @@
 // copy of the solid, preparation, topology, geometry and tolerances) in a
 // fresh kernel session.  Each solid's copy and ranges work on its own
 // entities, so the time grows with the number of volumes: the counter
-// "ratio" of the second benchmark is the larger model's time over the
-// smaller one's in the same run (target: at most 5).
+// "ratio" of the second benchmark is the larger model's shortest time over
+// the smaller one's in the same run, each timed after a run of its own
+// (target: at most 5).
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -90,15 +91,21 @@ void BM_one_piece_solids_ratio(benchmark::State& state) {
     state.SkipWithError("the model read failed");
     return;
   }
-  double small = 0, large = 0;
+  Fastest_case small{"build_1000_s"}, large{"build_4000_s"};
   int made = 0;
   for (auto _ : state) {
-    small += build_once(small_model, made);
+    // Each size is timed right after an untimed run of itself, so that
+    // both meet the memory their own work leaves: timed after the larger
+    // run, the smaller one finds its memory taken already and the larger
+    // one never does.
+    build_once(small_model, made);
+    small.add(build_once(small_model, made));
     if (made != 1000) state.SkipWithError("a solid failed");
-    large += build_once(large_model, made);
+    build_once(large_model, made);
+    large.add(build_once(large_model, made));
     if (made != 4000) state.SkipWithError("a solid failed");
   }
-  set_ratio_counters(state, "ratio", {"build_4000_s", large}, {"build_1000_s", small});
+  set_fastest_ratio_counters(state, "ratio", large, small);
 }
 BENCHMARK(BM_one_piece_solids_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,8 +3,8 @@
 // block written by write_ps_model (preparation, kernel session, one solid
 // body per volume placed in the assembly, the transmit file) on a fresh
 // copy of the block each time.  The counter "ratio" of the second
-// benchmark is the larger model's time over the smaller one's in the same
-// run (target: at most 5).
+// benchmark is the larger model's shortest time over the smaller one's in
+// the same run (target: at most 5).
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -80,17 +80,17 @@ void BM_ps_write_ratio(benchmark::State& state) {
     state.SkipWithError("the model read failed");
     return;
   }
-  double small = 0, large = 0;
+  Fastest_case small{"write_1000_s"}, large{"write_4000_s"};
   for (auto _ : state) {
     int result = 0;
-    small += write_once(small_model, &result);
+    small.add(write_once(small_model, &result));
     if (result != 0) state.SkipWithError("the write failed");
-    large += write_once(large_model, &result);
+    large.add(write_once(large_model, &result));
     if (result != 0) state.SkipWithError("the write failed");
   }
-  set_ratio_counters(state, "ratio", {"write_4000_s", large}, {"write_1000_s", small});
+  set_fastest_ratio_counters(state, "ratio", large, small);
 }
-BENCHMARK(BM_ps_write_ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ps_write_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

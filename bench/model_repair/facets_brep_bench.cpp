@@ -1,7 +1,7 @@
 // Speed of the conversion of facetted solids into B-rep bodies: closed
 // triangulated spheres of about 20,000 and 320,000 triangles (19,800 and
 // 319,200) converted by facets_to_brep in the same run; "ratio" is the
-// larger one's time over the smaller one's (target: at most 24, for 16
+// larger one's shortest time over the smaller one's (target: at most 24, for 16
 // times the facets: the edges are matched by sorted keys and bisection).
 // Both must come out closed (complet 0, one shell).
 //
@@ -36,20 +36,20 @@ double convert(Fcetsol_slot& sphere) {
 }
 
 void BM_facets_to_brep_spheres(benchmark::State& state) {
-  auto small = make_sphere_fcetsol(100, 100, 10.0);
-  auto large = make_sphere_fcetsol(400, 400, 10.0);
-  double t_small = 0, t_large = 0;
+  auto small_sphere = make_sphere_fcetsol(100, 100, 10.0);
+  auto large_sphere = make_sphere_fcetsol(400, 400, 10.0);
+  Fastest_case small{"small_ms"}, large{"large_ms"};
   for (auto _ : state) {
-    const double a = convert(*small);
-    const double b = convert(*large);
+    const double a = convert(*small_sphere);
+    const double b = convert(*large_sphere);
     if (a < 0 || b < 0) {
       state.SkipWithError("a sphere did not become one closed body");
       return;
     }
-    t_small += a;
-    t_large += b;
+    small.add(a);
+    large.add(b);
   }
-  set_ratio_counters(state, "ratio", {"large_ms", t_large}, {"small_ms", t_small}, 1e3);
+  set_fastest_ratio_counters(state, "ratio", large, small, 1e3);
 }
 BENCHMARK(BM_facets_to_brep_spheres)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,7 @@
 // Speed of the facetted-solid massage: closed triangulated spheres of
 // 2,000 and 20,000 triangles, with seeded offsets of every seventh point,
-// massaged in the same run; "ratio" is the larger one's time over the
-// smaller one's (target: at most 15, for 10 times the facets: every step
+// massaged in the same run, ten times each; "ratio" is the larger one's
+// shortest time over the smaller one's (target: at most 15, for 10 times the facets: every step
 // works through per-point facet lists and sorted edge lists).  Both
 // massages must end cleanly.
 //
@@ -34,7 +34,7 @@ double massage(int rings, int segments) {
 }
 
 void BM_fsol_massage_spheres(benchmark::State& state) {
-  double t_small = 0, t_large = 0;
+  Fastest_case small{"small_ms"}, large{"large_ms"};
   for (auto _ : state) {
     const double a = massage(26, 40);    // 2,000 triangles
     const double b = massage(101, 100);  // 20,000 triangles
@@ -42,12 +42,12 @@ void BM_fsol_massage_spheres(benchmark::State& state) {
       state.SkipWithError("a sphere's massage failed");
       return;
     }
-    t_small += a;
-    t_large += b;
+    small.add(a);
+    large.add(b);
   }
-  set_ratio_counters(state, "ratio", {"large_ms", t_large}, {"small_ms", t_small}, 1e3);
+  set_fastest_ratio_counters(state, "ratio", large, small, 1e3);
 }
-BENCHMARK(BM_fsol_massage_spheres)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_fsol_massage_spheres)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -250,19 +250,18 @@ void read_element_text(int model, int element, int& length, char* buffer, int ca
   status = 0;
   if (buffer == nullptr || capacity < 1) return;
   buffer[0] = '\0';
-  int bytes = 0;
-  int error = 0;
-  unsigned char* text =
-      element > 0 ? read_element_words(record_of_element(element), 1, 1, bytes, error) : nullptr;
-  if (text == nullptr) {
+  if (element <= 0) return;
+  // The identifier is read straight into the buffer, with room for its end.
+  auto* text = reinterpret_cast<unsigned char*>(buffer);
+  int n = 0;
+  const int error = copy_element_words(record_of_element(element), 1, 1, text, capacity - 1, n);
+  if (error != 0) {
     // No identifier sub-record: no text; an unreadable record: 1992.
-    if (element <= 0 || (error != -5 && error != -6)) status = element > 0 ? 1992 : 0;
+    if (error != -5 && error != -6) status = 1992;
+    buffer[0] = '\0';
     return;
   }
-  int n = bytes < capacity - 1 ? bytes : capacity - 1;
   if (model_form_is_mvs()) ebcdic_ascii_convert(text, n, EBCDIC_TO_ASCII);
-  std::memcpy(buffer, text, static_cast<size_t>(n));
-  std::free(text);
   // The identifier is padded with zeros to whole doublewords.
   while (n > 0 && buffer[n - 1] == '\0') --n;
   buffer[n] = '\0';

@@ -472,6 +472,31 @@ unsigned char* read_element_words(int record_address, int kind, int occurrence, 
   return copy;
 }
 
+int copy_element_words(int record_address, int kind, int occurrence, unsigned char* buffer, int capacity,
+                       int& byte_count) {
+  byte_count = 0;
+  if (capacity < 0) capacity = 0;
+  // Outside the annotation cursor a payload that fits is read where it goes.
+  if (!(g_cursor.type == 98 && g_cursor.record != nullptr)) {
+    int payload = 0, length = 0;
+    const int rc = find_sub_record(record_address, kind, occurrence, payload, length);
+    if (rc != 0) return rc;
+    if (length <= capacity) {
+      const int read = read_block(DATA_BLOCK, payload, length, buffer);
+      if (read != 0) return read;
+      byte_count = length;
+      return 0;
+    }
+  }
+  int bytes = 0, error = 0;
+  unsigned char* copy = read_element_words(record_address, kind, occurrence, bytes, error);
+  if (copy == nullptr) return error;
+  byte_count = bytes < capacity ? bytes : capacity;
+  std::memcpy(buffer, copy, static_cast<size_t>(byte_count));
+  std::free(copy);
+  return 0;
+}
+
 void read_sub_record(int element, int kind, unsigned char* buffer, int capacity, int& length, int& error) {
   length = 0;
   int payload = 0;

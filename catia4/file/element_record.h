@@ -19,6 +19,11 @@ int find_sub_record(int record_address, int kind, int occurrence, int& payload_a
 // A malloc'ed copy of the payload (the caller frees it) and its length in
 // bytes, or null with the error (-9999 no memory).
 unsigned char* read_element_words(int record_address, int kind, int occurrence, int& byte_count, int& error);
+// The payload as read_element_words gives it, its first `capacity` bytes
+// straight into `buffer` (no copy of its own where it fits there whole):
+// 0 and the bytes put in byte_count, or read_element_words' error.
+int copy_element_words(int record_address, int kind, int occurrence, unsigned char* buffer, int capacity,
+                       int& byte_count);
 // The first sub-record of the kind copied into a buffer of `capacity` bytes.
 void read_sub_record(int element, int kind, unsigned char* buffer, int capacity, int& length, int& error);
 // The kind-1 payload (identifier); 1992 when it cannot be read.

@@ -117,10 +117,9 @@ int read_visibility_record(int model, HEntity_definition* slots, int count, int 
   int error = 0;
   cirvis(model, element, vis, error);
   if (error != 0) return error;
-  std::vector<subpart_record> list;
-  list.push_back(whole_element_subpart(vis));
+  const subpart_record whole = whole_element_subpart(vis);
   if (debug_at(4)) {
-    const subpart_record& r = list[0];
+    const subpart_record& r = whole;
     log_debug("Debug: subpart record %d\n", 0);
     log_debug("\t .bpln %d\n", r.bpln);
     log_debug("\t .number %d\n", r.number);
@@ -133,11 +132,15 @@ int read_visibility_record(int model, HEntity_definition* slots, int count, int 
     log_debug("\t .ithk %d\n", r.ithk);
     log_debug("\t .ilnt %d\n", r.ilnt);
   }
+  // Without drawings the element is one record, which needs no list.
+  std::vector<subpart_record> list;
   if (drawing_count > 0) {
+    list.push_back(whole);
     const int rc = read_view_subparts(model, slots, count, gco_id, element, nullptr, type, drawing_count, drawings, list);
     if (rc != 0) return rc;
   }
-  if (add_ent_vis_attrs(slots, gco_id, static_cast<int>(list.size()), list.data()) != 0) {
+  const int records = drawing_count > 0 ? static_cast<int>(list.size()) : 1;
+  if (add_ent_vis_attrs(slots, gco_id, records, drawing_count > 0 ? list.data() : &whole) != 0) {
     log_error("Error: in malloc or realloc subpart_struct\n");
     log_error("      insufficient memory available.\n");
     return -1;

@@ -73,9 +73,7 @@ class Visited {
   std::vector<char> met_;
 };
 
-struct Found {
-  int jent, type, stype, size, layer, show, colour, adjusted;
-};
+using Found = Walked_element;
 
 // One step of a pass's walk.  -1 end, 0 an element (in `f`), 1 an element
 // to pass over, or the walk's error.
@@ -97,6 +95,8 @@ int step(int model, int& cursor, bool drafts_off, Found& f) {
   return ier;
 }
 
+Shared_walk_steps* g_shared = nullptr;
+
 bool wanted(int model, const Found& f, bool type_ok, const std::vector<int>& gco_ids) {
   if (f.jent <= 0 || !type_ok) return false;
   if (f.jent >= static_cast<int>(gco_ids.size()) || gco_ids[static_cast<size_t>(f.jent)] >= 0) return false;
@@ -107,14 +107,30 @@ bool wanted(int model, const Found& f, bool type_ok, const std::vector<int>& gco
 
 }  // namespace
 
+// The steps of the walk without drafting types that the passes of one
+// read share: each element is found and its entry decoded once, however
+// many passes walk the model (see Shared_element_walk).
+struct Shared_walk_step {
+  Walked_element found;
+  int cursor, error;
+};
+
+struct Shared_walk_steps {
+  int model;
+  const std::vector<int>* gco_ids;
+  const GCO_block_struct* block;
+  std::vector<Shared_walk_step> steps;
+};
+
 int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
   int cursor = 0;
   int failures = 0;
   Visited visited_elements(gco_ids);
+  Model_walk walk(model, gco_ids, block, true);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (!room_for_more(block, drawings)) return -1;
     Found f{};
-    const int ier = step(model, cursor, true, f);
+    const int ier = walk.next(cursor, f);
     if (ier != 0) {
       log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
       set_read_error_flag();
@@ -179,10 +195,11 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
   int cursor = 0;
   int failures = 0;
   Visited visited_elements(gco_ids);
+  Model_walk walk(model, gco_ids, block, true);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (!room_for_more(block, drawings)) return -1;
     Found f{};
-    const int ier = step(model, cursor, true, f);
+    const int ier = walk.next(cursor, f);
     if (ier != 0) {
       log_error("Error: next entity search error %d", ier);
       log_continue(" entity %d\n", f.jent);
@@ -229,11 +246,12 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
   int cursor = 0;
   int failures = 0;
   Visited visited_elements(gco_ids);
+  Model_walk walk(model, gco_ids, block, false);
   const int limit = block.n_alloc;
   for (int visited = 0; visited < limit; ++visited) {
     if (!room_for_more(block, drawings)) return -1;
     Found f{};
-    const int ier = step(model, cursor, false, f);
+    const int ier = walk.next(cursor, f);
     if (ier != 0 && ier != 14) {
       log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
       set_read_error_flag();
@@ -270,6 +288,42 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
   if (failures > 0) set_read_error_flag();
   return 0;
 }
+
+Model_walk::Model_walk(int model, const std::vector<int>& gco_ids, const GCO_block_struct& block, bool drafts_off)
+    : model_(model), drafts_off_(drafts_off) {
+    if (g_shared != nullptr && g_shared->model == model && g_shared->gco_ids == &gco_ids && g_shared->block == &block &&
+        (drafts_off || catia4_masks.draft_setting <= 0))
+    shared_ = g_shared;
+}
+
+int Model_walk::next(int& cursor, Walked_element& f) {
+    if (shared_ != nullptr && index_ < shared_->steps.size()) {
+      const Shared_walk_step& s = shared_->steps[index_++];
+      f = s.found;
+      cursor = s.cursor;
+      return s.error;
+    }
+    const int ier = step(model_, cursor, drafts_off_, f);
+    if (shared_ != nullptr) {
+      shared_->steps.push_back(Shared_walk_step{f, cursor, ier});
+      ++index_;
+    }
+    return ier;
+}
+
+Shared_element_walk::Shared_element_walk(int model, const std::vector<int>& gco_ids, const GCO_block_struct& block)
+    : outer_(g_shared) {
+  g_shared = new Shared_walk_steps{model, &gco_ids, &block, {}};
+}
+
+Shared_element_walk::~Shared_element_walk() {
+  delete g_shared;
+  g_shared = outer_;
+}
+
+Unshared_element_walk::Unshared_element_walk() : outer_(g_shared) { g_shared = nullptr; }
+
+Unshared_element_walk::~Unshared_element_walk() { g_shared = outer_; }
 
 int read_cat_faces_in_detail(int model, int limit, std::vector<int>& gco_ids, GCO_block_struct& block) {
   int cursor = 0;

@@ -287,6 +287,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
 // solids they make with usage 'n' become members.  0, or -1 when the volume
 // or skin pass failed.
 int run_workspace_passes(Walk& w) {
+  const Unshared_element_walk own_walk;
   const int first = w.block.num_ents;
   const int count = static_cast<int>(w.gco_ids.size());
   const int* c = entity_masks.classes;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -411,6 +412,9 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   const Pass passes[] = {{MASK_BREP, read_cat_volumes, "Error: processing volumes %d\n"},
                          {MASK_SKIN, read_cat_skins, "Error: processing skins %d\n"},
                          {MASK_FACE, read_fac_gco_block, "Error: processing faces %d\n"}};
+  // The passes of the whole model share one walk of it.
+  std::optional<Shared_element_walk> shared_walk;
+  if (single == 0) shared_walk.emplace(model, gco_ids, block);
   for (const Pass& p : passes) {
     if (p.mask == MASK_FACE) {
       // The B-rep back-ups are all read before the faces.
@@ -452,6 +456,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   // Each element once: the walk ends after as many elements as the model
   // can hold, even where a broken link leads it back to elements it met.
   int visited = 0;
+  Model_walk walk(model, gco_ids, block, false);
   for (; visited < block.n_alloc && visited <= get_element_word_limit(); ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
@@ -464,8 +469,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         break;
       }
     }
-    int type = 0, stype = 0, size = 0, layer = 0, show = 0, colour = 0, adjusted = 0;
-    const int ier = next_entity(model, cursor, type, stype, size, layer, show, colour, adjusted);
+    Walked_element e{};
+    const int ier = walk.next(cursor, e);
+    const int type = e.type, stype = e.stype, size = e.size, show = e.show, colour = e.colour;
+    int layer = e.layer;
     if (ier != 0) {
       log_error("Error: next entity error %d\n", ier);
       if (ier != 14) {

@@ -699,6 +699,17 @@ int format_gco_double(double value, char* text, int size) {
       *out++ = '0';
       return static_cast<int>(out - text);
     }
+    // A whole number below 1e15 (model data holds many: knots, weights,
+    // grid coordinates): "%.16g" writes its digits, as an integer.
+    if (std::fabs(value) < 1e15) {
+      const long long whole = static_cast<long long>(value);
+      if (static_cast<double>(whole) == value) {
+        const char* end = whole >= INT_MIN && whole <= INT_MAX
+                              ? gco_stream_detail::write_int(text, static_cast<int>(whole))
+                              : std::to_chars(text, text + token_room, whole).ptr;
+        return static_cast<int>(end - text);
+      }
+    }
     const int n = exact_gco_double(value, text);
     if (n >= 0) return n;
   }

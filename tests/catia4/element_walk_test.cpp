@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
@@ -683,6 +684,39 @@ TEST_F(ElementWalk, ContinuationRingsEndAtTheWalkBound) {
         EXPECT_EQ(result, w.expected);
       }
     }
+  }
+}
+
+// An element's text is its identifier as stored (the blanks that pad it to
+// whole doublewords kept), or its first characters in a shorter buffer, in
+// both number forms; no element gives no text.
+TEST_F(ElementWalk, ElementTextIsTheIdentifierOrItsStartInAShortBuffer) {
+  const std::string long_id = "*LONG-" + std::string(40, 'X');
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form, "texts");
+    m.add_point(0, 0, 0, "*PT1");
+    m.add_point(1, 0, 0, long_id);
+    open(m);
+    struct Case {
+      int handle;
+      int capacity;
+      std::string text;
+    };
+    for (const Case& c :
+         {Case{0, 512, "*PT1    "}, Case{1, 512, long_id + "  "}, Case{1, 9, "*LONG-XX"}, Case{0, 3, "*P"}}) {
+      std::vector<char> text(static_cast<size_t>(c.capacity), '?');
+      int length = -1, status = -1;
+      read_element_text(1, id(c.handle), length, text.data(), c.capacity, status);
+      EXPECT_EQ(status, 0) << c.text;
+      EXPECT_EQ(std::string(text.data()), c.text);
+      EXPECT_EQ(length, static_cast<int>(c.text.size()));
+    }
+    char text[16] = "unchanged";
+    int length = -1, status = -1;
+    read_element_text(1, 0, length, text, sizeof text, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_STREQ(text, "");
   }
 }
 

@@ -314,6 +314,11 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
     check(std::ldexp(1.0, k));
     check(-std::nextafter(std::ldexp(1.0, k), 0.0));
   }
+  // Whole numbers either side of the int range and of 1e15.
+  for (double w : {1.0, -1.0, 9999.0, -10000.0, 99999999.0, 100000000.0, 2147483647.0, -2147483648.0,
+                   2147483648.0, -2147483649.0, 999999999999999.0, -999999999999999.0, 1e15, -1e15 - 2,
+                   9007199254740992.0})
+    check(w);
   for (long i = 0; i < 3000000; ++i) {
     const std::uint64_t r = next();
     switch (i % 6) {

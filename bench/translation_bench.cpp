@@ -1,0 +1,376 @@
+// Speed of whole translations: the programs' own sequence (command line,
+// progress file, banner, input test, read leg, write leg, completion line)
+// run in this process through their legs, as the mains run it, on
+// generated models of two sizes, the larger ten times the smaller:
+//
+//   cvfil_gcv   a CATIA V4 model of points, lines, planes and cube volumes
+//               (wireframe, surfaces and solids) to a .gco file;
+//   gcv_cvdat   that .gco file back to a CATIA V4 model;
+//   gcoxt27     a .gco file of B-rep cube solids of about 100 and 1,000
+//               faces to a Parasolid transmit file;
+//   gcv_re100   the same .gco files to an NX part, without and with "smart"
+//               (its solids made by the gcoxt27 program, as installed).
+//
+// Each row runs both sizes in every iteration and reports the time per
+// entity (the .gco file's entities) of each and "ratio", the larger run's
+// time over the smaller one's, from the shortest run of each (target: at
+// most 12, linear growth with room for the larger files).  Open CASCADE's
+// BRepTools::Write of the same cubes as boxes is timed beside them as a
+// reference without a target.  The last row loads the larger .gco files
+// and reports the peak resident size the load adds over the file's size.
+//
+// Run by hand, from a build without sanitizers:
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench --target translation_bench && build/bench/bench/translation_bench
+
+#include <benchmark/benchmark.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_counters.h"
+#include "catia4/decode/masks.h"
+#include "catia4/read/read_leg.h"
+#include "catia4/write/leg/write_leg.h"
+#include "frame/sequence/legs.h"
+#include "frame/sequence/run_sequence.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
+#include "parasolid/ps_session.h"
+#include "parasolid/ps_writer.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_reads.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+// The CATIA V4 model of the smaller size: points, lines and planes, and
+// cube volumes (six faces, twelve edge lines and the volume each).
+constexpr int base_points = 400;
+constexpr int base_planes = 100;
+constexpr int base_cubes = 40;
+// The B-rep solids of the smaller size: 17 cubes, 102 faces.
+constexpr int base_solids = 17;
+
+const std::string& folder() {
+  static const Temp_folder dir("translation_bench");
+  return dir.path();
+}
+
+std::string in_folder(const std::string& name) { return folder() + "/" + name; }
+
+// One run of a program's sequence with these arguments (the program's name
+// first, the progress file added); its exit code.
+int run_program(const Program_row& row, std::vector<std::string> args, Program_legs& legs) {
+  args.push_back("progress_file");
+  args.push_back(in_folder(row.name ? std::string(row.name) + ".log" : "run.log"));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return run_translator(row, static_cast<int>(argv.size()), argv.data(), legs);
+}
+
+int run_cvfil_gcv(const std::string& model, const std::string& gco) {
+  register_catia4_option_services();
+  Catia4_input input;
+  Catia4_read read;
+  Program_legs legs;
+  legs.input = &input;
+  legs.read = &read;
+  return run_program(program_row(Translator_program::catia4_to_gco), {"cvfil_gcv", model, gco}, legs);
+}
+
+int run_gcv_cvdat(const std::string& gco, const std::string& model) {
+  Gco_file_input input;
+  Gco_file_read read;
+  Catia4_write write;
+  Program_legs legs;
+  legs.input = &input;
+  legs.read = &read;
+  legs.write = &write;
+  return run_program(program_row(Translator_program::gco_to_catia4), {"gcv_cvdat", gco, model, "BENCH"}, legs);
+}
+
+int run_gcoxt27(const std::string& gco, const std::string& out) {
+  Program_row row = program_row(Translator_program::gco_to_parasolid);
+  row.name = "gcoxt27";
+  row.target_suffix = " 27.0";
+  ps_top_transmit_version = 269;
+  Gco_file_input input;
+  Gco_file_read read;
+  Parasolid_write write;
+  Program_legs legs;
+  legs.input = &input;
+  legs.read = &read;
+  legs.write = &write;
+  return run_program(row, {"gcoxt27", gco, out}, legs);
+}
+
+int run_gcv_re100(const std::string& gco, const std::string& part, bool smart) {
+  // The NX write leg makes the kernel bodies of B-rep solids through the
+  // gcoxt27 program, found where VXC_LOAD_LIB says, as an installation
+  // finds it; its transmit files go to the run's folder.
+  static const bool found = [] {
+    const std::string bin = std::filesystem::path(GCOXT27_PATH).parent_path().string();
+    return ::setenv("VXC_LOAD_LIB", bin.c_str(), 1) == 0 && ::setenv("VXC_TEMP_DIR", folder().c_str(), 1) == 0 &&
+           ::unsetenv("VX_INST") == 0;
+  }();
+  if (!found) return -1;
+  Program_row row = program_row(Translator_program::gco_to_nx);
+  const Nx_build& build = select_nx_build(100);
+  row.name = "gcv_re100";
+  row.target_suffix = build.release_text;
+  // The part of an earlier run goes first: the write makes a new part.
+  std::filesystem::remove(part);
+  Gco_to_nx_legs legs;
+  std::vector<std::string> args = {"gcv_re100", gco, part};
+  if (smart) args.push_back("smart");
+  return run_program(row, args, legs.legs);
+}
+
+// The seconds of one call.
+template <class Run>
+double timed(Run run, int& code) {
+  const auto t0 = std::chrono::steady_clock::now();
+  code = run();
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// The entities of a .gco file, 0 when it does not load.
+int gco_entities(const std::string& path) {
+  GCO_block_struct block{nullptr, 0, 0, 0};
+  if (load_gco_file(path.c_str(), &block) < 0) return 0;
+  const int n = block.num_ents;
+  free_gco_block(&block);
+  return n;
+}
+
+// The generated files of one size (scale 1 or 10): the CATIA V4 model and
+// its .gco file, the .gco file of the B-rep cube solids; empty names when
+// they could not be made.
+struct Models {
+  std::string model, gco, solids_gco;
+  int gco_entities = 0, solids_entities = 0, solids = 0;
+};
+
+bool write_catia_sample(int scale, const std::string& path) {
+  c4test::Model_builder b(c4test::Form::aix);
+  for (int k = 0; k < base_points * scale; ++k) {
+    b.add_point(k, 0.5 * k, -0.25 * k, 'P' + std::to_string(k));
+    c4test::add_named_line(b, {1.0 * k, 0, 0}, {1.0 * k, 1, 1}, 'L' + std::to_string(k));
+  }
+  for (int k = 0; k < base_planes * scale; ++k)
+    c4test::add_plane(b, {0, 0, 1.0 * k}, {1, 0, 0}, {0, 1, 0}, 'S' + std::to_string(k));
+  c4test::Volume_builder v(b);
+  for (int k = 0; k < base_cubes * scale; ++k) v.add_volume(v.add_cube({20.0 * k, 50, 0}, 10).faces);
+  return c4test::write_file(path, c4test::File_builder().add(b).build());
+}
+
+const Models& models(int scale) {
+  static std::map<int, Models> made;
+  auto it = made.find(scale);
+  if (it != made.end()) return it->second;
+  Models m;
+  const std::string s = std::to_string(scale);
+  const std::string model = in_folder("sample" + s + ".model"), gco = in_folder("sample" + s + ".gco");
+  const std::string cubes = in_folder("cubes" + s + ".model"), solids = in_folder("cubes" + s + ".gco");
+  if (write_catia_sample(scale, model) && run_cvfil_gcv(model, gco) == 0 &&
+      c4test::write_cube_row_model(base_solids * scale, cubes) && run_cvfil_gcv(cubes, solids) == 0) {
+    m = Models{model, gco, solids, gco_entities(gco), gco_entities(solids), base_solids * scale};
+  }
+  reset_run_state();
+  return made.emplace(scale, m).first->second;
+}
+
+// A row of two sizes: `run(models, code)` gives the seconds of one run,
+// `entities(models)` the entities it translates.
+template <class Run, class Entities>
+void two_sizes(benchmark::State& state, Run run, Entities entities) {
+  const Models& small = models(1);
+  const Models& large = models(10);
+  if (small.model.empty() || large.model.empty()) {
+    state.SkipWithError("the models could not be made");
+    return;
+  }
+  Fastest_case one{"small_s"}, ten{"large_s"};
+  for (auto _ : state) {
+    int code_one = 0, code_ten = 0;
+    one.add(run(small, code_one));
+    ten.add(run(large, code_ten));
+    if (code_one != 0 || code_ten != 0) {
+      state.SkipWithError("a translation failed");
+      return;
+    }
+  }
+  reset_run_state();
+  set_fastest_ratio_counters(state, "ratio", ten, one);
+  state.counters["entities_small"] = entities(small);
+  state.counters["entities_large"] = entities(large);
+  state.counters["us_per_entity_small"] = one.seconds * 1e6 / entities(small);
+  state.counters["us_per_entity_large"] = ten.seconds * 1e6 / entities(large);
+}
+
+void BM_cvfil_gcv(benchmark::State& state) {
+  two_sizes(
+      state,
+      [](const Models& m, int& code) {
+        return timed([&] { return run_cvfil_gcv(m.model, m.gco + ".out.gco"); }, code);
+      },
+      [](const Models& m) { return m.gco_entities; });
+}
+BENCHMARK(BM_cvfil_gcv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_gcv_cvdat(benchmark::State& state) {
+  two_sizes(
+      state,
+      [](const Models& m, int& code) {
+        return timed([&] { return run_gcv_cvdat(m.gco, m.gco + ".model"); }, code);
+      },
+      [](const Models& m) { return m.gco_entities; });
+}
+BENCHMARK(BM_gcv_cvdat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_gcoxt27(benchmark::State& state) {
+  two_sizes(
+      state,
+      [](const Models& m, int& code) {
+        return timed([&] { return run_gcoxt27(m.solids_gco, m.solids_gco + ".x_t"); }, code);
+      },
+      [](const Models& m) { return m.solids_entities; });
+}
+BENCHMARK(BM_gcoxt27)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_gcv_re100(benchmark::State& state) {
+  const bool smart = state.range(0) != 0;
+  two_sizes(
+      state,
+      [smart](const Models& m, int& code) {
+        return timed([&] { return run_gcv_re100(m.solids_gco, m.solids_gco + ".prt", smart); }, code);
+      },
+      [](const Models& m) { return m.solids_entities; });
+}
+BENCHMARK(BM_gcv_re100)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cubes of the solids' model as Open CASCADE solids: the cube of side
+// 10 (six plane faces sewn into a shell) moved to x = 20 k, each a copy.
+TopoDS_Compound occt_cubes(int count) {
+  gp_Pnt v[8];
+  for (int p = 0; p < 8; ++p) v[p] = gp_Pnt(10.0 * (p & 1), 10.0 * (p >> 1 & 1), 10.0 * (p >> 2 & 1));
+  static const int loops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  BRepBuilderAPI_Sewing sewing;
+  for (const auto& l : loops) {
+    BRepBuilderAPI_MakePolygon wire(v[l[0]], v[l[1]], v[l[2]], v[l[3]], Standard_True);
+    sewing.Add(BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face());
+  }
+  sewing.Perform();
+  BRepBuilderAPI_MakeSolid cube(TopoDS::Shell(sewing.SewedShape()));
+  TopoDS_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (int k = 0; k < count; ++k) {
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(20.0 * k, 0, 0));
+    builder.Add(all, BRepBuilderAPI_Transform(cube.Solid(), move, Standard_True).Shape());
+  }
+  return all;
+}
+
+// Open CASCADE's text shape format of the same cubes: the reference for the
+// B-rep writes, without a target.
+void BM_occt_brep_write(benchmark::State& state) {
+  const TopoDS_Compound small = occt_cubes(base_solids), large = occt_cubes(10 * base_solids);
+  const std::string path = in_folder("occt.brep");
+  Fastest_case one{"small_s"}, ten{"large_s"};
+  for (auto _ : state) {
+    int code = 0;
+    one.add(timed([&] { return BRepTools::Write(small, path.c_str()) ? 0 : 1; }, code));
+    ten.add(timed([&] { return BRepTools::Write(large, path.c_str()) ? 0 : 1; }, code));
+    if (code != 0) state.SkipWithError("BRepTools::Write failed");
+  }
+  set_fastest_ratio_counters(state, "ratio", ten, one);
+}
+BENCHMARK(BM_occt_brep_write)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The resident set of the process now and its peak since the last reset,
+// in bytes (-1 when /proc does not tell).
+long status_bytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+      return std::stol(line.substr(n + 1)) * 1024;
+  return -1;
+}
+
+// Resets the peak resident size to the present one.
+bool reset_peak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+// The peak resident size that the load of the larger .gco files adds, over
+// each file's size.
+void BM_gco_load_peak(benchmark::State& state) {
+  const Models& large = models(10);
+  if (large.model.empty()) {
+    state.SkipWithError("the models could not be made");
+    return;
+  }
+  const std::pair<const char*, std::string> files[] = {{"sample_peak_over_file", large.gco},
+                                                      {"solids_peak_over_file", large.solids_gco}};
+  for (auto _ : state) {
+    for (const auto& [counter, path] : files) {
+      GCO_block_struct block{nullptr, 0, 0, 0};
+      // Memory the C library holds free goes back first: the load's own
+      // memory is then all resident growth.
+      malloc_trim(0);
+      const long before = status_bytes("VmRSS");
+      if (!reset_peak()) {
+        state.SkipWithError("the peak resident size cannot be reset");
+        return;
+      }
+      const int loaded = load_gco_file(path.c_str(), &block);
+      const long peak = status_bytes("VmHWM");
+      free_gco_block(&block);
+      if (loaded < 0 || before < 0 || peak < 0) {
+        state.SkipWithError("the load or its measure failed");
+        return;
+      }
+      state.counters[counter] =
+          static_cast<double>(peak - before) / static_cast<double>(std::filesystem::file_size(path));
+    }
+  }
+}
+BENCHMARK(BM_gco_load_peak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
