@@ -10,6 +10,8 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "gco/model/gco_alloc.h"
+#include "tests/support/primitive_fixtures.h"
 
 namespace nx_samples {
 namespace {
@@ -219,6 +221,38 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     s.csg("SHAFT_GROOVES", shaft, {{102, u}, {102, ball}},
           {{kPi * 100 * 60, {0, 100, 30}, 2 * kPi * 100 + 2 * kPi * 10 * 60}, u_groove_piece({0, 100, 20}, 10, 7, 4, 1),
            ball_groove_piece({0, 100, 40}, 10, 7, 2)});
+  }
+  namespace pf = primitive_fixtures;
+  {
+    // A stadium in z = 0 of two lines 6 long and two half circles of
+    // radius 2, extruded 5 along z: its area 24 + 4 pi, its rim 12 + 4 pi.
+    const std::vector<int> ids = {pf::add_line(b, {200, -2, 0}, {206, -2, 0}),
+                                  pf::add_arc(b, {206, 0, 0}, 2, -kPi / 2, kPi / 2),
+                                  pf::add_line(b, {206, 2, 0}, {200, 2, 0}),
+                                  pf::add_arc(b, {200, 0, 0}, 2, kPi / 2, 3 * kPi / 2)};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {200, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    const double area = 24 + 4 * kPi, rim = 12 + 4 * kPi;
+    s.cases.push_back(add_csg_solid(b, "PRISM_STADIUM", {{0, prism, 0}}, {area * 5, 2 * area + rim * 5, 203, 0, 2.5}));
+  }
+  {
+    // A half disc of radius 2 in y = 0, its diameter on x = 310 from z = -2
+    // to 2, bulging away from the z axis through (300, 0, 0) and turned a
+    // whole turn about it (Pappus): pi^2 r^2 R + 4/3 pi r^3 with R = 10,
+    // the arc's face 2 pi^2 r R + 4 pi r^2 and the diameter's 4 pi r R.
+    const std::vector<int> ids = {pf::add_arc(b, {310, 0, 0}, 2, -kPi / 2, kPi / 2, {1, 0, 0, 0, 0, 1, 0, -1, 0}),
+                                  pf::add_line(b, {310, 0, 2}, {310, 0, -2})};
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {310, 0, 0, 1, 0, 0, 0, 0, 1}, {300, 0, 0},
+                                  {0, 0, 1}, 0, 2 * kPi);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double volume = kPi * kPi * 40 + 32 * kPi / 3, area = kPi * kPi * 40 + 16 * kPi + 80 * kPi;
+    s.cases.push_back(add_csg_solid(b, "VASE_HALF_DISC", {{0, vase, 0}}, {volume, area, 300, 0, 0}));
   }
   return s.cases;
 }
