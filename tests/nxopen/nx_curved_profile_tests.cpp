@@ -72,7 +72,7 @@ uf_list_p_t list_of(const std::vector<tag_t>& curves) {
 // a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-  enum Profile { stadium, stadium_reversed, parabola, half_disc, open_loop, conic_loop };
+  enum Profile { stadium, stadium_reversed, parabola, parabola_reversed, half_disc, open_loop, conic_loop };
   struct Case {
     const char* name;
     Profile profile;
@@ -87,7 +87,8 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
       {"stadium extruded against its normal", stadium, false, {0, 0, -1}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 5},
       {"stadium slanted", stadium, false, {0, 0.6, 0.8}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 4},
       {"stadium of reversed pieces", stadium_reversed, false, {0, 0, 1}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 5},
-      {"parabolic segment", parabola, false, {0, 0, 1}, "5", "0", 0, 4.0 * 3 / 3 * 5},
+      {"parabolic segment", parabola, false, {0, 0, 1}, "5", "0", 0, 4.0 * 5},
+      {"parabolic segment, its spline run backwards", parabola_reversed, false, {0, 0, 1}, "5", "0", 0, 4.0 * 5},
       {"half disc a whole turn", half_disc, true, {0, 0, 1}, "360", "0", 0,
        pi * pi * 4 * 10 + 4.0 / 3 * pi * 8},
       {"half disc a quarter turn", half_disc, true, {0, 0, 1}, "90", "0", 0,
@@ -105,12 +106,15 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
         curves = {line({0, -2, 1}, {6, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({6, 2, 1}, {0, 2, 1}),
                   arc({0, 0, 1}, x, y, 2, 90, 270)};
         break;
-      case stadium_reversed:  // the same, the pieces listed out of order and run the other way
-        curves = {arc({6, 0, 1}, x, y, 2, -90, 90), line({0, -2, 1}, {6, -2, 1}), arc({0, 0, 1}, x, y, 2, 90, 270),
-                  line({0, 2, 1}, {6, 2, 1})};
+      case stadium_reversed:  // the same, clockwise: its arcs run against the loop
+        curves = {line({6, -2, 1}, {0, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({0, 2, 1}, {6, 2, 1}),
+                  arc({0, 0, 1}, x, y, 2, 90, 270)};
         break;
       case parabola:  // base 4, height 1.5: 4 / 3 * 1.5 * 4 / 2 = 4
         curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
+        break;
+      case parabola_reversed:
+        curves = {line({4, 0, 0}, {0, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
         break;
       case half_disc:  // in the plane y = 0, r = 2 about (10, 0, 0), bulging away from the z axis
         curves = {arc({10, 0, 0}, x, z, 2, -90, 90), line({10, 0, 2}, {10, 0, -2})};
