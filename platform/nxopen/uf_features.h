@@ -76,7 +76,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
 // circle square to its plane (the cylinder; slanted or trimmed:
-// UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
+// UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
+// splines (weights 1) among them is swept by the kernel from its planar
+// sheet: extruded untrimmed and untapered (else UF_MODL_ERR_NOT_EVALUATED),
+// revolved as the kernel's swing takes it (lines and arcs; else
+// UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
+// UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
 // to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  A taper
 // (degrees, in size below 90; the feature's third expression) leans the
@@ -382,9 +387,9 @@ struct UF_METHOD_t {
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
 // of the section over the line's length; along any other chain of lines
-// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW) of a
-// section of lines (or a sketch of lines) that closes (else
-// UF_ERR_BAD_VALUE; a section of other
+// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW, or
+// SWEEPC with arcs) of a section of lines and arcs (or a sketch of them)
+// that closes (else UF_ERR_BAD_VALUE; a section of other
 // curves, offsets other than 0, or a sweep the kernel cannot make:
 // UF_MODL_ERR_NOT_EVALUATED).
 // The section moved along the path: the "SWEEP_GUIDE" feature in a new
