@@ -1807,9 +1807,13 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   std::vector<int> inputs;
   Data circle;
   if (refused == 0) circle = whole_circle_of(part, objects, inputs);
-  if (refused == 0 && circle.empty()) refused = polygon_of(part, objects, corners, inputs);
+  bool other_curves = false;
+  if (refused == 0 && circle.empty()) {
+    refused = polygon_of(part, objects, corners, inputs);
+    other_curves = refused == UF_MODL_ERR_NOT_EVALUATED;
+  }
   Data curved;
-  if (refused == UF_MODL_ERR_NOT_EVALUATED) {
+  if (other_curves) {
     // Arcs and splines among the lines.
     inputs.clear();
     std::vector<int> curves;

@@ -413,11 +413,14 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
 // extrusion runs from its start limit to the face (the face on the far
 // side of the start, or the near side: either way the profile's corners
 // all reach it on the same side); option 2, two faces: it runs from the
-// first face's plane to the second's.  A signed trimmed extrusion is
-// combined with the faces' body.  Option 0 (trimmed to several faces) and
-// faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a count that does
-// not match the option, faces of several bodies or a face the direction
-// runs along: UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
+// first face's plane to the second's.  Option 0, three faces or more:
+// the faces on one plane are one limit, so that faces on one plane trim
+// as option 1 and faces on two planes as option 2; faces on more planes:
+// UF_MODL_ERR_NOT_EVALUATED.  A signed trimmed extrusion is combined with
+// the faces' body.  Faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a
+// count that does not match the option (option 0: fewer than three),
+// faces of several bodies or a face the direction runs along:
+// UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
 enum { UF_MODL_TRIM_TO_FACES = 0, UF_MODL_TRIM_TO_FACE = 1, UF_MODL_TRIM_BETWEEN_FACES = 2 };
 struct UF_MODL_SWEEP_TRIM_object_s {
   tag_t* trim_objects;
