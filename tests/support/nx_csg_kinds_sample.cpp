@@ -11,6 +11,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/psurface_plane.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace nx_samples {
@@ -183,6 +184,57 @@ Piece ball_groove_piece(V3 location, double Ro, double r, double b) {
   return {-volume, location, -2 * kPi * Ro * 2 * half_chord + torus};
 }
 
+// Gauss-Legendre nodes and weights on [0, 1].
+void gauss(int n, std::vector<double>& x, std::vector<double>& w) {
+  x.assign(static_cast<std::size_t>(n), 0);
+  w.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    double t = std::cos(kPi * (i + 0.75) / (n + 0.5)), d = 0;
+    for (int it = 0; it < 100; ++it) {
+      double p0 = 1, p1 = t;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      d = n * (t * p1 - p0) / (t * t - 1);
+      const double step = p1 / d;
+      t -= step;
+      if (std::fabs(step) < 1e-16) break;
+    }
+    x[static_cast<std::size_t>(i)] = (1 - t) / 2;
+    w[static_cast<std::size_t>(i)] = 1 / ((1 - t * t) * d * d);
+  }
+}
+
+// The prism over [410, 430] x [10, 30] between S(x, y) = 10 + 4 B1(u)
+// B1(v) (u = (x - 400) / 40, v = y / 40, B1(t) = 2 t (1 - t)) and z = 30.
+std::array<double, 5> bsurface_prism_mprops() {
+  auto b1 = [](double t) { return 2 * t * (1 - t); };
+  auto db1 = [](double t) { return 2 - 4 * t; };
+  auto S = [&](double x, double y) { return 10 + 4 * b1((x - 400) / 40) * b1(y / 40); };
+  std::vector<double> gx, gw;
+  gauss(24, gx, gw);
+  double volume = 0, mx = 0, my = 0, mz = 0, bottom = 0, sides = 0;
+  for (std::size_t i = 0; i < gx.size(); ++i) {
+    const double x = 410 + 20 * gx[i];
+    for (std::size_t j = 0; j < gx.size(); ++j) {
+      const double y = 10 + 20 * gx[j], w = 400 * gw[i] * gw[j];
+      const double s = S(x, y), u = (x - 400) / 40, v = y / 40;
+      const double sx = 4 * db1(u) / 40 * b1(v), sy = 4 * b1(u) * db1(v) / 40;
+      volume += w * (30 - s);
+      mx += w * (30 - s) * x;
+      my += w * (30 - s) * y;
+      mz += w * (900 - s * s) / 2;
+      bottom += w * std::sqrt(1 + sx * sx + sy * sy);
+    }
+    // The four sides: at x = 410 and 430 along y, at y = 10 and 30 along x.
+    const double t = 10 + 20 * gx[i];
+    sides += 20 * gw[i] * ((30 - S(410, t)) + (30 - S(430, t)) + (30 - S(400 + t, 10)) + (30 - S(400 + t, 30)));
+  }
+  return {volume, 400 + bottom + sides, mx / volume, my / volume, mz / volume};
+}
+
 }  // namespace
 
 std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
@@ -253,6 +305,31 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     gco_free_and_null(p->angle2_expr);
     const double volume = kPi * kPi * 40 + 32 * kPi / 3, area = kPi * kPi * 40 + 16 * kPi + 80 * kPi;
     s.cases.push_back(add_csg_solid(b, "VASE_HALF_DISC", {{0, vase, 0}}, {volume, area, 300, 0, 0}));
+  }
+  {
+    // A 20 x 20 prism over [410, 430] x [10, 30] from a curved limit, a
+    // biquadratic B-surface over [400, 440] x [0, 40] at height 10 with its
+    // middle pole at 14 (S = 10 + 4 B1(u) B1(v)), up to z = 30: the
+    // kernel's long extrusion split by the surface.  Its mass properties by
+    // Gauss-Legendre quadrature (exact for the volume and centre, whose
+    // integrands are polynomials).
+    pf::Pole_grid grid = pf::biquadratic(40, {10, 10, 10, 10, 14, 10, 10, 10, 10});
+    for (auto& pole : grid.poles) pole[0] += 400;
+    Slot_spec g;
+    g.usage = 'g';
+    const int surface = b.add(GCO_PSURFACE, pf::psurface_of(grid), g);
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{410, 10, 0}, {430, 10, 0}, {430, 30, 0}, {410, 30, 0}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {410, 10, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 30);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    const int kind = 3;
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &surface, &kind, zero, zero, zero);
+    s.cases.push_back(add_csg_solid(b, "PRISM_LIMIT_BSURFACE", {{0, prism, 0}}, bsurface_prism_mprops()));
   }
   return s.cases;
 }
