@@ -188,14 +188,32 @@ int nx_curved_profile(const Nx_part& part, const std::vector<int>& curves, std::
   return 0;
 }
 
-std::size_t nx_curved_profile_size(const double* data) {
+std::size_t nx_curved_profile_size(const double* data, std::size_t size) {
+  // Data read back from a part file is checked piece by piece.
+  if (size < 2 || data[0] != -2 || !(data[1] >= 1 && data[1] <= 100000) || data[1] != std::floor(data[1])) return 0;
   std::size_t at = 2;
-  for (int k = 0; k < static_cast<int>(data[1]); ++k) at += 2 + static_cast<std::size_t>(data[at + 1]);
-  return at + 6;
+  for (int k = 0; k < static_cast<int>(data[1]); ++k) {
+    if (at + 8 > size) return 0;
+    const double kind = data[at], count = data[at + 1];
+    std::size_t expected = 0;
+    if (kind == kLine) expected = 6;
+    else if (kind == kArc) expected = 13;
+    else if (kind == kSpline && at + 10 <= size) {
+      const double order = data[at + 8], n = data[at + 9];
+      if (!(order >= 2 && order <= 26 && n >= order && n <= 100000) || order != std::floor(order) ||
+          n != std::floor(n))
+        return 0;
+      expected = 8 + static_cast<std::size_t>(n + order) + 3 * static_cast<std::size_t>(n);
+    }
+    if (expected == 0 || count != static_cast<double>(expected) || at + 2 + expected > size) return 0;
+    at += 2 + expected;
+  }
+  return at + 6 <= size ? at + 6 : 0;
 }
 
-int nx_curved_profile_sheet(const double* data, double m, const double shift[3], int* sheet) {
+int nx_curved_profile_sheet(const double* data, std::size_t size, double m, const double shift[3], int* sheet) {
   *sheet = 0;
+  if (nx_curved_profile_size(data, size) == 0) return UF_ERR_BAD_VALUE;
   const Vec by = vec(shift);
   int body = 0, ifail = 0;
   CRMINO(&body, &ifail);

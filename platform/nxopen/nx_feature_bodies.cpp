@@ -1146,7 +1146,8 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
 // A profile of lines, arcs and splines (the mark -2) swept along the
 // direction by the kernel from its planar sheet, untrimmed.
 int build_curved_extrusion(const Data& d, double m, int* tool) {
-  const std::size_t at = nx_curved_profile_size(d.data());
+  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
   if (d.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
   const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
   const double s0 = d[at + 3], s1 = d[at + 4];
@@ -1154,7 +1155,7 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
   const Vec shift = mul(dir, s0), vector = mul(dir, (s1 - s0) * m);
   int sheet = 0;
-  if (int s = nx_curved_profile_sheet(d.data(), m, shift.data(), &sheet)) return s;
+  if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, shift.data(), &sheet)) return s;
   int swept = 0, ifail = 0;
   SWEENT(&sheet, vector.data(), &swept, &ifail);
   kill(swept);
@@ -1285,7 +1286,8 @@ int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const bool curved = d[0] == -2;
   const std::vector<Vec> c = curved ? std::vector<Vec>{} : corners_of(d);
-  const std::size_t at = curved ? nx_curved_profile_size(d.data()) : 1 + 3 * c.size();
+  const std::size_t at = curved ? nx_curved_profile_size(d.data(), d.size()) : 1 + 3 * c.size();
+  if (curved && (at == 0 || d.size() != at + 8)) return UF_ERR_BAD_VALUE;
   const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
   const double a0 = d[at + 6], a1 = d[at + 7];
   if (!(a1 > a0) || a1 - a0 > 360 + 1e-9) return UF_ERR_BAD_VALUE;
@@ -1298,7 +1300,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   int sheet = 0;
   const Vec no_shift{0, 0, 0};
-  if (int s = curved ? nx_curved_profile_sheet(d.data(), m, no_shift.data(), &sheet)
+  if (int s = curved ? nx_curved_profile_sheet(d.data(), d.size(), m, no_shift.data(), &sheet)
                      : polyhedron(points, {cycle, back}, &sheet, true))
     return s;
   const double angle = std::min(a1 - a0, 360.0) * M_PI / 180;

@@ -148,11 +148,13 @@ bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners
 // or a rational spline, UF_ERR_BAD_VALUE for curves that do not close one
 // planar loop or are all lines.
 int nx_curved_profile(const Nx_part& part, const std::vector<int>& curves, std::vector<double>& data);
-// The count of values such data takes.
-std::size_t nx_curved_profile_size(const double* data);
+// The count of values such data takes at the start of the size values;
+// 0 for data that is not such a loop.
+std::size_t nx_curved_profile_size(const double* data, std::size_t size);
 // The planar sheet body of such a loop moved by the shift (part units;
-// m metres per unit): 0 with the sheet, or the status.
-int nx_curved_profile_sheet(const double* data, double m, const double shift[3], int* sheet);
+// m metres per unit): 0 with the sheet, or the status (UF_ERR_BAD_VALUE
+// for data that is not such a loop).
+int nx_curved_profile_sheet(const double* data, std::size_t size, double m, const double shift[3], int* sheet);
 // A sheet body whose first face is flat (checked at 5 x 5 points inside
 // its (u, v) box): a point and the unit normal of its plane; else
 // UF_ERR_WRONG_CLASS.
