@@ -331,6 +331,42 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &surface, &kind, zero, zero, zero);
     s.cases.push_back(add_csg_solid(b, "PRISM_LIMIT_BSURFACE", {{0, prism, 0}}, bsurface_prism_mprops()));
   }
+  {
+    // A slab 100 x 100 x 10 at (0, 200) with two grooves 10 wide and 5
+    // deep across its top (at x = 20 and 60), minus a 10 x 10 prism at
+    // (80, 240) down through it, trimmed to its four reference faces: the
+    // three top faces and the bottom, on two planes.
+    const int slab = s.box({0, 200, 0}, {100, 100, 10});
+    const int groove1 = s.box({20, 199, 5}, {10, 102, 10});
+    const int groove2 = s.box({60, 199, 5}, {10, 102, 10});
+    std::vector<int> references;
+    for (const std::array<double, 2>& x : {std::array<double, 2>{0, 20}, {30, 60}, {70, 100}})
+      references.push_back(pf::add_plane_face(b, {x[0], 200, 10}, {1, 0, 0}, {0, 1, 0},
+                                              {{{x[0], 200, 10}, {x[1], 200, 10}, {x[1], 300, 10}, {x[0], 300, 10}}}));
+    references.push_back(pf::add_plane_face(b, {0, 200, 0}, {0, 1, 0}, {1, 0, 0},
+                                            {{{0, 200, 0}, {0, 300, 0}, {100, 300, 0}, {100, 200, 0}}}));
+    const std::vector<int> ids = pf::add_polygon(b, {{80, 240, 20}, {90, 240, 20}, {90, 250, 20}, {80, 250, 20}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {80, 240, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // Each groove takes 1000 of the top and 100 of the two ends and adds a
+    // floor of 1000 and two walls of 500; the prism's hole takes 100 of
+    // the top and the bottom each and adds four walls of 100.
+    const double volume = 100000 - 2 * 5000 - 1000;
+    const double area = 2 * 10000 + 4 * 1000 + 2 * (-1000 - 100 + 1000 + 1000) - 200 + 400;
+    const std::array<double, 5> mprops = {
+        volume, area, (100000 * 50 - 5000 * 25 - 5000 * 65 - 1000 * 85) / volume,
+        (100000 * 250 - 10000 * 250 - 1000 * 245) / volume, (100000 * 5 - 10000 * 7.5 - 1000 * 5) / volume};
+    s.cases.push_back(add_csg_solid(b, "GROOVED_SLAB_MINUS_PRISM", {{0, slab, 0}, {3, -1, groove1}, {3, -2, groove2},
+                                                                    {3, -3, prism}},
+                                    mprops));
+  }
   return s.cases;
 }
 

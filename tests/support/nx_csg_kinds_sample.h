@@ -4,7 +4,8 @@
 // ball-end slot, a block with a rectangular pocket of corner and floor
 // radii and a cylindrical pocket with a floor radius, and a shaft with a
 // U-groove and a ball groove, a prism of lines and arcs, a vase of an
-// arc profile and a prism from a curved B-surface limit, as CSG solids, each carrying its closed-form
+// arc profile, a prism from a curved B-surface limit and a prism trimmed
+// to four faces of a grooved slab, as CSG solids, each carrying its closed-form
 // MPROPS.  The operands are subordinate (usage 'g'); only the CSG solids
 // are written.
 
