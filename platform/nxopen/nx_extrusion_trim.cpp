@@ -13,10 +13,14 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
   planes.clear();
   *body = NULL_TAG;
   const auto* t = static_cast<const UF_MODL_SWEEP_TRIM_object_t*>(trim);
-  if (t->sign == UF_MODL_TRIM_TO_FACES) return UF_MODL_ERR_NOT_EVALUATED;
-  if (t->sign != UF_MODL_TRIM_TO_FACE && t->sign != UF_MODL_TRIM_BETWEEN_FACES) return UF_ERR_BAD_VALUE;
-  if (t->trim_count != t->sign || !t->trim_objects || t->num_thru_bodies != 0) return UF_ERR_BAD_VALUE;
-  planes.push_back(t->trim_count);
+  if (t->sign != UF_MODL_TRIM_TO_FACES && t->sign != UF_MODL_TRIM_TO_FACE && t->sign != UF_MODL_TRIM_BETWEEN_FACES)
+    return UF_ERR_BAD_VALUE;
+  if (t->sign == UF_MODL_TRIM_TO_FACES ? t->trim_count < 3 : t->trim_count != t->sign) return UF_ERR_BAD_VALUE;
+  if (!t->trim_objects || t->num_thru_bodies != 0) return UF_ERR_BAD_VALUE;
+  // More faces: the faces on one plane are one limit, so that they trim as
+  // one face, or between two, when they lie on one or two planes; faces on
+  // more planes are not evaluated.
+  planes.push_back(0);
   for (int k = 0; k < t->trim_count; ++k) {
     const tag_t face = t->trim_objects[k];
     tag_t owner = NULL_TAG;
@@ -29,6 +33,19 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
     if (type != UF_MODL_PLANAR_FACE) return UF_MODL_ERR_NOT_EVALUATED;
     const double along = normal[0] * direction[0] + normal[1] * direction[1] + normal[2] * direction[2];
     if (std::fabs(along) < 1e-9) return UF_ERR_BAD_VALUE;
+    bool known = false;
+    for (int j = 0; j < static_cast<int>(planes[0]) && !known; ++j) {
+      const double* p = &planes[static_cast<std::size_t>(1 + 6 * j)];
+      const double* n = p + 3;
+      const double cosine = n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2];
+      const double off = (point[0] - p[0]) * n[0] + (point[1] - p[1]) * n[1] + (point[2] - p[2]) * n[2];
+      const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(point[0]),
+                                    std::fabs(point[1]), std::fabs(point[2])});
+      known = std::fabs(std::fabs(cosine) - 1) < 1e-9 && std::fabs(off) < 1e-9 * size;
+    }
+    if (known && t->sign == UF_MODL_TRIM_TO_FACES) continue;
+    if (planes[0] == 2) return UF_MODL_ERR_NOT_EVALUATED;
+    planes[0] += 1;
     planes.insert(planes.end(), point, point + 3);
     planes.insert(planes.end(), normal, normal + 3);
   }

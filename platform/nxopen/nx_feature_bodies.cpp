@@ -1146,6 +1146,7 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
     if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
     return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
   }
+  if (plain[0] == -2) return UF_MODL_ERR_NOT_EVALUATED;  // curved
   const std::vector<Vec> c = corners_of(plain);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&plain[at]);
@@ -1157,9 +1158,34 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   return taper_tool_sides(*tool, c[0], dir, taper, m);
 }
 
+// A profile of lines, arcs and splines (the mark -2) swept along the
+// direction by the kernel from its planar sheet, untrimmed.
+int build_curved_extrusion(const Data& d, double m, int* tool) {
+  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
+  if (d.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
+  const double s0 = d[at + 3], s1 = d[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
+  const Vec shift = mul(dir, s0), vector = mul(dir, (s1 - s0) * m);
+  int sheet = 0;
+  if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, shift.data(), &sheet)) return s;
+  int swept = 0, ifail = 0;
+  SWEENT(&sheet, vector.data(), &swept, &ifail);
+  kill(swept);
+  if (ifail != 0) {
+    kill(sheet);
+    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  }
+  *tool = sheet;
+  return 0;
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
   if (d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark) return build_tapered_extrusion(d, m, tool);
   if (d[0] == -1) return build_circle_extrusion(d, m, tool);
+  if (d[0] == -2) return build_curved_extrusion(d, m, tool);
   std::vector<Vec> c = corners_of(d);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&d[at]);
@@ -1273,8 +1299,10 @@ int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, dou
 
 int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
-  const std::vector<Vec> c = corners_of(d);
-  const std::size_t at = 1 + 3 * c.size();
+  const bool curved = d[0] == -2;
+  const std::vector<Vec> c = curved ? std::vector<Vec>{} : corners_of(d);
+  const std::size_t at = curved ? nx_curved_profile_size(d.data(), d.size()) : 1 + 3 * c.size();
+  if (curved && (at == 0 || d.size() != at + 8)) return UF_ERR_BAD_VALUE;
   const Vec point = vec(&d[at]), axis = vec(&d[at + 3]);
   const double a0 = d[at + 6], a1 = d[at + 7];
   if (!(a1 > a0) || a1 - a0 > 360 + 1e-9) return UF_ERR_BAD_VALUE;
@@ -1286,7 +1314,10 @@ int build_revolution(const Data& d, double m, int* tool) {
     back.insert(back.begin(), static_cast<int>(i));
   }
   int sheet = 0;
-  if (int s = polyhedron(points, {cycle, back}, &sheet, true)) return s;
+  const Vec no_shift{0, 0, 0};
+  if (int s = curved ? nx_curved_profile_sheet(d.data(), d.size(), m, no_shift.data(), &sheet)
+                     : polyhedron(points, {cycle, back}, &sheet, true))
+    return s;
   const double angle = std::min(a1 - a0, 360.0) * M_PI / 180;
   const Vec p = mul(point, m);
   int swept = 0, ifail = 0;
@@ -1299,7 +1330,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   if (ifail != 0) {
     kill(sheet);
-    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9) return cone_stack(c, point, axis, m, tool);
+    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9 && !curved) return cone_stack(c, point, axis, m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;
@@ -1798,11 +1829,35 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   std::vector<int> inputs;
   Data circle;
   if (refused == 0) circle = whole_circle_of(part, objects, inputs);
-  if (refused == 0 && circle.empty()) refused = polygon_of(part, objects, corners, inputs);
+  bool other_curves = false;
+  if (refused == 0 && circle.empty()) {
+    refused = polygon_of(part, objects, corners, inputs);
+    other_curves = refused == UF_MODL_ERR_NOT_EVALUATED;
+  }
+  Data curved;
+  if (other_curves) {
+    // Arcs and splines among the lines.
+    inputs.clear();
+    std::vector<int> curves;
+    refused = 0;
+    for (tag_t t : objects->items) {
+      Nx_part* owner;
+      int local;
+      if (refused == 0 && (nx_find(t, owner, local) != 0 || owner != part)) refused = UF_ERR_WRONG_CLASS;
+      if (refused != 0) break;
+      inputs.push_back(local);
+      const Store_object* o = store_find(part->store, local);
+      if (o->type == nx_sketch) curves.insert(curves.end(), o->properties[nx_s_geometry].ints.begin(),
+                                              o->properties[nx_s_geometry].ints.end());
+      else curves.push_back(local);
+    }
+    if (refused == 0) refused = nx_curved_profile(*part, curves, curved);
+  }
   Made made;
   made.build = builder_of(kind);
   made.geometry = {static_cast<double>(corners.size())};
   if (!circle.empty()) made.geometry = circle;
+  if (!curved.empty()) made.geometry = curved;
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});

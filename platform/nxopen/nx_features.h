@@ -166,6 +166,20 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
 bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners, const double direction[3],
                                double s0, double s1, const double* planes, std::vector<double>& t0,
                                std::vector<double>& t1);
+// Swept profiles of lines, arcs and splines (nx_curved_profiles.cpp).  The
+// closed planar loop the curves (locals of the part) make as feature data:
+// -2, the piece count, each piece, then a point and the unit normal of the
+// loop's plane: 0, UF_MODL_ERR_NOT_EVALUATED for a curve of another kind
+// or a rational spline, UF_ERR_BAD_VALUE for curves that do not close one
+// planar loop or are all lines.
+int nx_curved_profile(const Nx_part& part, const std::vector<int>& curves, std::vector<double>& data);
+// The count of values such data takes at the start of the size values;
+// 0 for data that is not such a loop.
+std::size_t nx_curved_profile_size(const double* data, std::size_t size);
+// The planar sheet body of such a loop moved by the shift (part units;
+// m metres per unit): 0 with the sheet, or the status (UF_ERR_BAD_VALUE
+// for data that is not such a loop).
+int nx_curved_profile_sheet(const double* data, std::size_t size, double m, const double shift[3], int* sheet);
 // A sheet body whose first face is flat (checked at 5 x 5 points inside
 // its (u, v) box): a point and the unit normal of its plane; else
 // UF_ERR_WRONG_CLASS.

@@ -143,8 +143,8 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
   return 0;
 }
 
-// The section (a closed polygon of lines) swept along a chain of lines
-// and arcs by the kernel (SWEEPW), with the binormal kept when one is
+// The section (a closed loop of lines and arcs) swept along a chain of
+// lines and arcs by the kernel (SWEEPW for a polygon, SWEEPC with arcs), with the binormal kept when one is
 // given; the feature of the kind in a new list.
 int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
                       const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
@@ -178,11 +178,13 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
     Kernel_pipe_piece piece{};
     int local = 0;
     if (int s = curve_piece(part, curve, m, &piece, &local)) return s;
-    if (piece.kind != 0) return UF_MODL_ERR_NOT_EVALUATED;  // a section of lines only
     loop.push_back(piece);
     inputs.push_back(local);
   }
-  if (!chain(path) || loop.size() < 3 || !chain(loop) || gap(loop.back().end, loop.front().start) > 1e-7)
+  bool arcs = false;
+  for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
+  if (!chain(path) || loop.size() < (arcs ? 1u : 3u) || !chain(loop) ||
+      gap(loop.back().end, loop.front().start) > 1e-7)
     return UF_ERR_BAD_VALUE;
   if (offsets) {
     std::vector<double> values;
@@ -193,7 +195,8 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   for (const Kernel_pipe_piece& p : loop) points.insert(points.end(), p.start, p.start + 3);
   int body = 0, ifail = 0;
   const int count = static_cast<int>(path.size()), corners = static_cast<int>(loop.size());
-  SWEEPW(&count, path.data(), &corners, points.data(), binormal, &body, &ifail);
+  if (arcs) SWEEPC(&count, path.data(), &corners, loop.data(), binormal, &body, &ifail);
+  else SWEEPW(&count, path.data(), &corners, points.data(), binormal, &body, &ifail);
   if (ifail != 0)
     return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
   tag_t tag = NULL_TAG;

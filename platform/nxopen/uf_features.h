@@ -77,7 +77,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
 // circle square to its plane (the cylinder; slanted or trimmed:
-// UF_MODL_ERR_NOT_EVALUATED).  trim is null (the extrusion may take a trim
+// UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
+// splines (weights 1) among them is swept by the kernel from its planar
+// sheet: extruded untrimmed and untapered (else UF_MODL_ERR_NOT_EVALUATED),
+// revolved as the kernel's swing takes it (lines and arcs; else
+// UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
+// UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
 // to faces, below) and solid_body true (sheets: UF_ERR_NOT_SUPPORTED); offsets must evaluate to 0 (else
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  A taper
 // (degrees, in size below 90; the feature's third expression) leans the
@@ -383,9 +388,9 @@ struct UF_METHOD_t {
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
 // of the section over the line's length; along any other chain of lines
-// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW) of a
-// section of lines (or a sketch of lines) that closes (else
-// UF_ERR_BAD_VALUE; a section of other
+// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW, or
+// SWEEPC with arcs) of a section of lines and arcs (or a sketch of them)
+// that closes (else UF_ERR_BAD_VALUE; a section of other
 // curves, offsets other than 0, or a sweep the kernel cannot make:
 // UF_MODL_ERR_NOT_EVALUATED).
 // The section moved along the path: the "SWEEP_GUIDE" feature in a new
@@ -409,11 +414,14 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
 // extrusion runs from its start limit to the face (the face on the far
 // side of the start, or the near side: either way the profile's corners
 // all reach it on the same side); option 2, two faces: it runs from the
-// first face's plane to the second's.  A signed trimmed extrusion is
-// combined with the faces' body.  Option 0 (trimmed to several faces) and
-// faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a count that does
-// not match the option, faces of several bodies or a face the direction
-// runs along: UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
+// first face's plane to the second's.  Option 0, three faces or more:
+// the faces on one plane are one limit, so that faces on one plane trim
+// as option 1 and faces on two planes as option 2; faces on more planes:
+// UF_MODL_ERR_NOT_EVALUATED.  A signed trimmed extrusion is combined with
+// the faces' body.  Faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a
+// count that does not match the option (option 0: fewer than three),
+// faces of several bodies or a face the direction runs along:
+// UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
 enum { UF_MODL_TRIM_TO_FACES = 0, UF_MODL_TRIM_TO_FACE = 1, UF_MODL_TRIM_BETWEEN_FACES = 2 };
 struct UF_MODL_SWEEP_TRIM_object_s {
   tag_t* trim_objects;

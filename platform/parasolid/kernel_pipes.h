@@ -31,3 +31,9 @@ void PIPESW(const int* n, const Kernel_pipe_piece* pieces, const double* outer, 
 // PIPESW; a section of fewer than three points: KERNEL_BAD_VALUE.
 void SWEEPW(const int* n, const Kernel_pipe_piece* pieces, const int* m, const double* points,
             const double* binormal, int* body, int* ifail);
+// SWEEPW of a closed section of the m pieces (lines and arcs, each
+// starting where the one before ends, the last ending at the first's
+// start, in one plane).  Refusals as for SWEEPW; a section that does not
+// close: KERNEL_BAD_VALUE.
+void SWEEPC(const int* n, const Kernel_pipe_piece* pieces, const int* m, const Kernel_pipe_piece* section,
+            const double* binormal, int* body, int* ifail);

@@ -119,17 +119,14 @@ int pipe(const std::vector<Kernel_pipe_piece>& pieces, double outer, double inne
   return write_solid(result, made);
 }
 
-int sweep(const std::vector<Kernel_pipe_piece>& pieces, const std::vector<gp_Pnt>& section, const double* binormal,
-          int* made) {
+// The closed section wire swept along the pieces.
+int sweep_wire(const std::vector<Kernel_pipe_piece>& pieces, const TopoDS_Wire& section, const double* binormal,
+               int* made) {
   TopoDS_Wire spine;
   gp_Dir tangent(0, 0, 1);
   if (!spine_of(pieces, &spine, &tangent)) return KERNEL_BAD_VALUE;
-  BRepBuilderAPI_MakePolygon polygon;
-  for (const gp_Pnt& p : section) polygon.Add(p);
-  polygon.Close();
-  if (!polygon.IsDone()) return KERNEL_BAD_VALUE;
   if (!binormal) {
-    BRepBuilderAPI_MakeFace face(polygon.Wire(), true);
+    BRepBuilderAPI_MakeFace face(section, true);
     if (!face.IsDone()) return KERNEL_BAD_VALUE;
     BRepOffsetAPI_MakePipe solid(spine, face.Face());
     solid.Build();
@@ -138,10 +135,29 @@ int sweep(const std::vector<Kernel_pipe_piece>& pieces, const std::vector<gp_Pnt
   }
   BRepOffsetAPI_MakePipeShell shell(spine);
   shell.SetMode(gp_Dir(binormal[0], binormal[1], binormal[2]));
-  shell.Add(polygon.Wire());
+  shell.Add(section);
   shell.Build();
   if (!shell.IsDone() || !shell.MakeSolid()) return KERNEL_PIPE_FAILED;
   return write_solid(shell.Shape(), made);
+}
+
+int sweep(const std::vector<Kernel_pipe_piece>& pieces, const std::vector<gp_Pnt>& section, const double* binormal,
+          int* made) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : section) polygon.Add(p);
+  polygon.Close();
+  if (!polygon.IsDone()) return KERNEL_BAD_VALUE;
+  return sweep_wire(pieces, polygon.Wire(), binormal, made);
+}
+
+// A section of lines and arcs, each starting where the one before ends
+// and the last ending at the first's start.
+int sweep_pieces(const std::vector<Kernel_pipe_piece>& pieces, const std::vector<Kernel_pipe_piece>& section,
+                 const double* binormal, int* made) {
+  TopoDS_Wire wire;
+  gp_Dir tangent(0, 0, 1);
+  if (!spine_of(section, &wire, &tangent) || !wire.Closed()) return KERNEL_BAD_VALUE;
+  return sweep_wire(pieces, wire, binormal, made);
 }
 
 // The checks and the change of both routines.
@@ -206,4 +222,20 @@ void SWEEPW(const int* n, const Kernel_pipe_piece* pieces, const int* m, const d
   std::vector<gp_Pnt> section;
   for (int k = 0; k < *m; ++k) section.push_back(point(points + 3 * k));
   in_change("SWEEPW", body, ifail, [&](int* made) { return sweep(list, section, binormal, made); });
+}
+
+void SWEEPC(const int* n, const Kernel_pipe_piece* pieces, const int* m, const Kernel_pipe_piece* section,
+            const double* binormal, int* body, int* ifail) {
+  if (kernel_enter("SWEEPC", ifail)) return;
+  if (!n || !pieces || !m || !section || !body) return kernel_report("SWEEPC", ifail, KERNEL_NULL_ARGUMENT);
+  *body = 0;
+  std::vector<Kernel_pipe_piece> list, loop;
+  int code = checked_pieces(n, pieces, &list);
+  if (code == 0) code = checked_pieces(m, section, &loop);
+  if (code == 0 && distance(loop.back().end, loop.front().start) > 1e3 * KERNEL_RESOLUTION) code = KERNEL_BAD_VALUE;
+  if (code == 0 && binormal &&
+      std::fabs(binormal[0] * binormal[0] + binormal[1] * binormal[1] + binormal[2] * binormal[2] - 1) > 1e-9)
+    code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("SWEEPC", ifail, code);
+  in_change("SWEEPC", body, ifail, [&](int* made) { return sweep_pieces(list, loop, binormal, made); });
 }

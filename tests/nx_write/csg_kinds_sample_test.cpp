@@ -98,10 +98,9 @@ TEST_P(Feature_mode_samples, ReplayToTheirVolumesAtTheDefaultAccuracy) {
   for (double d : deviations) EXPECT_LE(d, 0.0001) << progress;
 }
 
-// The blends sample waits for the running-radius blend, about 2e-3 off.
 INSTANTIATE_TEST_SUITE_P(Samples, Feature_mode_samples,
                          ::testing::Values("csg_primitives", "csg_placed", "csg_prisms", "csg_sweeps", "csg_swept",
-                                           "csg_transforms", "csg_kinds"),
+                                           "csg_transforms", "csg_kinds", "csg_blends"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

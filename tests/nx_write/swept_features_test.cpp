@@ -30,6 +30,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/scoped_env.h"
@@ -202,7 +203,8 @@ TEST_F(Swept_feature_test, VaseAngleLimits) {
   }
 }
 
-// A revolution NX refuses (a profile with an arc) falls back to the GCO
+// A revolution NX refuses (a profile with a spline side, which the
+// kernel's swing does not take) falls back to the GCO
 // to Parasolid program (here a stand-in handing back a cylinder of radius
 // 5 and height 20), the vase's usage set back afterwards.
 TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
@@ -225,7 +227,9 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
   const int bottom = pf::add_line(b, {10, 0, 0}, {20, 0, 0});
-  const int side = pf::add_arc(b, {20, 0, 5}, 5, -kPi / 2, kPi / 2, {1, 0, 0, 0, 0, 1, 0, -1, 0});
+  const int side = b.add(GCO_PCURVE,
+                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {25, 0, 5, 1}, {20, 0, 10, 1}}, {0, 0, 1, 1}),
+                         Slot_spec{0, 'm', 'g'});
   const int top = pf::add_line(b, {20, 0, 10}, {10, 0, 10});
   const int back = pf::add_line(b, {10, 0, 10}, {10, 0, 0});
   const int vase = add_vase(b, {{{bottom, side, top, back}}}, 0, 2 * kPi);

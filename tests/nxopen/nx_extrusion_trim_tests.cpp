@@ -1,5 +1,6 @@
 // Extrusions trimmed to planar faces of a solid body: up to one face,
-// between two, signed into the faces' body, and the refusals.
+// between two, to more faces on one or two planes, signed into the faces'
+// body, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,8 +39,33 @@ tag_t planar_face(tag_t body, const Vec& point, const Vec& normal) {
   return found;
 }
 
-uf_list_p_t square_at(double z) {
-  const Vec c[4] = {{40, 40, z}, {50, 40, z}, {50, 50, z}, {40, 50, z}};
+// The planar face of the body whose box holds the point, its plane square
+// to the normal.
+tag_t face_at(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &face);
+    int type = 0, sense = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+    bool inside = true;
+    for (int i = 0; i < 3; ++i)
+      inside = inside && point[static_cast<std::size_t>(i)] >= box[i] - 1e-9 &&
+               point[static_cast<std::size_t>(i)] <= box[3 + i] + 1e-9;
+    const double along = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+    if (type == UF_MODL_PLANAR_FACE && inside && std::fabs(along) > 0.999999) found = face;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+uf_list_p_t square_at(double z, double x = 40) {
+  const Vec c[4] = {{x, 40, z}, {x + 10, 40, z}, {x + 10, 50, z}, {x, 50, z}};
   uf_list_p_t list = nullptr;
   UF_MODL_create_list(&list);
   for (int k = 0; k < 4; ++k) {
@@ -96,7 +122,8 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     double volume;  // of the feature's body
   } cases[] = {
       {"up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, 10 * 10 * 10},
-      {"several faces", {top, bottom, side}, UF_MODL_TRIM_TO_FACES, UF_NULLSIGN, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"several faces, one the sweep runs along", {top, bottom, side}, UF_MODL_TRIM_TO_FACES, UF_NULLSIGN,
+       UF_ERR_BAD_VALUE, 0},
       {"count not the option's", {top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
       {"a face the sweep runs along", {side}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
       {"faces of two bodies", {top, round}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
@@ -129,6 +156,73 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     if (c.sign != UF_NULLSIGN) {
       EXPECT_EQ(body_of(feature), slab);
     }
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+  }
+}
+
+// More than two faces: a slab 100 x 100 x 10 with two grooves 10 wide
+// and 5 deep across its top (at x = 20 and 60) has three top faces at
+// z = 10, two floors at z = 5 and its bottom at z = 0; a 10 x 10 square at
+// z = 30 extruded down from limit 0 trims to the faces' planes, coplanar
+// faces counting as one.
+TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
+  const double corner[3] = {0, 0, 0};
+  char l[] = "100", w[] = "100", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  const tag_t slab = body_of(block);
+  for (double x : {20.0, 60.0}) {
+    const double at[3] = {x, -1, 5};
+    char gl[] = "10", gw[] = "102", gh[] = "10";
+    char* g[3] = {gl, gw, gh};
+    tag_t groove = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, at, g, &groove), 0);
+    int n = 0;
+    tag_t* results = nullptr;
+    ASSERT_EQ(UF_MODL_subtract_bodies(slab, body_of(groove), &n, &results), 0);
+    UF_free(results);
+  }
+  const tag_t t1 = face_at(slab, {10, 50, 10}, {0, 0, 1}), t2 = face_at(slab, {45, 50, 10}, {0, 0, 1}),
+              t3 = face_at(slab, {85, 50, 10}, {0, 0, 1}), f1 = face_at(slab, {25, 50, 5}, {0, 0, 1}),
+              f2 = face_at(slab, {65, 50, 5}, {0, 0, 1}), bottom = face_at(slab, {50, 50, 0}, {0, 0, -1});
+  for (tag_t f : {t1, t2, t3, f1, f2, bottom}) ASSERT_NE(f, NULL_TAG);
+  ASSERT_NE(t1, t2);
+  struct Case {
+    const char* name;
+    std::vector<tag_t> faces;
+    int status;
+    double volume;
+  } cases[] = {
+      {"three faces on one plane: up to it", {t1, t2, t3}, 0, 10 * 10 * 20},
+      {"faces on two planes: between them", {t1, t2, t3, bottom}, 0, 10 * 10 * 10},
+      {"the bottom first", {bottom, t3, t1}, 0, 10 * 10 * 10},
+      {"a top and two floors", {t3, f1, f2}, 0, 10 * 10 * 5},
+      {"faces on three planes", {t1, f1, bottom}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"two faces", {t1, t2}, UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> faces = c.faces;
+    UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), UF_MODL_TRIM_TO_FACES, 0, nullptr};
+    uf_list_p_t profile = square_at(30, 80);
+    char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down,
+                                                UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
   }
 }

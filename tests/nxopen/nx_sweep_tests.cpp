@@ -247,3 +247,60 @@ TEST_F(Nx_test, SweepsAlongAnArc) {
   UF_MODL_free_string_list(&sections);
   UF_MODL_delete_list(&path);
 }
+
+// A half disc of radius 2 standing on the x axis at the arc's start (its
+// diameter along z at x = 25, bulging out) swept a quarter turn along an
+// arc of radius 25 about z: Pappus, the disc's half area times the quarter
+// turn of its centroid at 25 + 8 / (3 pi); a whole circle of radius 2
+// about the start gives the quarter torus; a half disc that does not close
+// is refused.
+TEST_F(Nx_test, SweepsOfSectionsWithArcsAlongAnArc) {
+  UF_CURVE_arc_t data{};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &data.matrix_tag), 0);
+  data.end_angle = M_PI / 2;
+  data.radius = 25;
+  tag_t guide = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&data, &guide), 0);
+  // Arcs in the plane y = 0 about (25, 0, 0): x and z its axes.
+  auto arc = [](double a0, double a1) {
+    UF_CURVE_arc_t a{};
+    const double xz[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    EXPECT_EQ(UF_CSYS_create_matrix(xz, &a.matrix_tag), 0);
+    a.start_angle = a0;
+    a.end_angle = a1;
+    a.arc_center[0] = 25;
+    a.radius = 2;
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::vector<tag_t> section;
+    int status;
+    double volume;
+  } cases[] = {
+      {"half disc", {arc(-M_PI / 2, M_PI / 2), line({25, 0, 2}, {25, 0, -2})}, 0,
+       2 * M_PI * (25 + 8 / (3 * M_PI)) * M_PI / 2},
+      {"whole circle", {arc(0, 2 * M_PI)}, 0, 4 * M_PI * 25 * M_PI / 2},
+      {"half disc without its diameter", {arc(-M_PI / 2, M_PI / 2)}, UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t curves = list_of(c.section), path = list_of({guide});
+    char zero[] = "0";
+    char* offsets[2] = {zero, zero};
+    const double region[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion_path1(curves, nullptr, offsets, region, false, true, path, 0, UF_NULLSIGN,
+                                             &features),
+              c.status);
+    UF_MODL_delete_list(&curves);
+    UF_MODL_delete_list(&path);
+    if (c.status != 0) continue;
+    const tag_t along = only(&features);
+    EXPECT_NEAR(volume(body_of(along)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(along)), 0);
+  }
+}

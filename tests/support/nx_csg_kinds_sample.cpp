@@ -10,6 +10,9 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/psurface_plane.h"
+#include "tests/support/primitive_fixtures.h"
 
 namespace nx_samples {
 namespace {
@@ -181,6 +184,57 @@ Piece ball_groove_piece(V3 location, double Ro, double r, double b) {
   return {-volume, location, -2 * kPi * Ro * 2 * half_chord + torus};
 }
 
+// Gauss-Legendre nodes and weights on [0, 1].
+void gauss(int n, std::vector<double>& x, std::vector<double>& w) {
+  x.assign(static_cast<std::size_t>(n), 0);
+  w.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    double t = std::cos(kPi * (i + 0.75) / (n + 0.5)), d = 0;
+    for (int it = 0; it < 100; ++it) {
+      double p0 = 1, p1 = t;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      d = n * (t * p1 - p0) / (t * t - 1);
+      const double step = p1 / d;
+      t -= step;
+      if (std::fabs(step) < 1e-16) break;
+    }
+    x[static_cast<std::size_t>(i)] = (1 - t) / 2;
+    w[static_cast<std::size_t>(i)] = 1 / ((1 - t * t) * d * d);
+  }
+}
+
+// The prism over [410, 430] x [10, 30] between S(x, y) = 10 + 4 B1(u)
+// B1(v) (u = (x - 400) / 40, v = y / 40, B1(t) = 2 t (1 - t)) and z = 30.
+std::array<double, 5> bsurface_prism_mprops() {
+  auto b1 = [](double t) { return 2 * t * (1 - t); };
+  auto db1 = [](double t) { return 2 - 4 * t; };
+  auto S = [&](double x, double y) { return 10 + 4 * b1((x - 400) / 40) * b1(y / 40); };
+  std::vector<double> gx, gw;
+  gauss(24, gx, gw);
+  double volume = 0, mx = 0, my = 0, mz = 0, bottom = 0, sides = 0;
+  for (std::size_t i = 0; i < gx.size(); ++i) {
+    const double x = 410 + 20 * gx[i];
+    for (std::size_t j = 0; j < gx.size(); ++j) {
+      const double y = 10 + 20 * gx[j], w = 400 * gw[i] * gw[j];
+      const double s = S(x, y), u = (x - 400) / 40, v = y / 40;
+      const double sx = 4 * db1(u) / 40 * b1(v), sy = 4 * b1(u) * db1(v) / 40;
+      volume += w * (30 - s);
+      mx += w * (30 - s) * x;
+      my += w * (30 - s) * y;
+      mz += w * (900 - s * s) / 2;
+      bottom += w * std::sqrt(1 + sx * sx + sy * sy);
+    }
+    // The four sides: at x = 410 and 430 along y, at y = 10 and 30 along x.
+    const double t = 10 + 20 * gx[i];
+    sides += 20 * gw[i] * ((30 - S(410, t)) + (30 - S(430, t)) + (30 - S(400 + t, 10)) + (30 - S(400 + t, 30)));
+  }
+  return {volume, 400 + bottom + sides, mx / volume, my / volume, mz / volume};
+}
+
 }  // namespace
 
 std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
@@ -219,6 +273,99 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     s.csg("SHAFT_GROOVES", shaft, {{102, u}, {102, ball}},
           {{kPi * 100 * 60, {0, 100, 30}, 2 * kPi * 100 + 2 * kPi * 10 * 60}, u_groove_piece({0, 100, 20}, 10, 7, 4, 1),
            ball_groove_piece({0, 100, 40}, 10, 7, 2)});
+  }
+  namespace pf = primitive_fixtures;
+  {
+    // A stadium in z = 0 of two lines 6 long and two half circles of
+    // radius 2, extruded 5 along z: its area 24 + 4 pi, its rim 12 + 4 pi.
+    const std::vector<int> ids = {pf::add_line(b, {200, -2, 0}, {206, -2, 0}),
+                                  pf::add_arc(b, {206, 0, 0}, 2, -kPi / 2, kPi / 2),
+                                  pf::add_line(b, {206, 2, 0}, {200, 2, 0}),
+                                  pf::add_arc(b, {200, 0, 0}, 2, kPi / 2, 3 * kPi / 2)};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {200, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    const double area = 24 + 4 * kPi, rim = 12 + 4 * kPi;
+    s.cases.push_back(add_csg_solid(b, "PRISM_STADIUM", {{0, prism, 0}}, {area * 5, 2 * area + rim * 5, 203, 0, 2.5}));
+  }
+  {
+    // A half disc of radius 2 in y = 0, its diameter on x = 310 from z = -2
+    // to 2, bulging away from the z axis through (300, 0, 0) and turned a
+    // whole turn about it (Pappus): pi^2 r^2 R + 4/3 pi r^3 with R = 10,
+    // the arc's face 2 pi^2 r R + 4 pi r^2 and the diameter's 4 pi r R.
+    const std::vector<int> ids = {pf::add_arc(b, {310, 0, 0}, 2, -kPi / 2, kPi / 2, {1, 0, 0, 0, 0, 1, 0, -1, 0}),
+                                  pf::add_line(b, {310, 0, 2}, {310, 0, -2})};
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {310, 0, 0, 1, 0, 0, 0, 0, 1}, {300, 0, 0},
+                                  {0, 0, 1}, 0, 2 * kPi);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double volume = kPi * kPi * 40 + 32 * kPi / 3, area = kPi * kPi * 40 + 16 * kPi + 80 * kPi;
+    s.cases.push_back(add_csg_solid(b, "VASE_HALF_DISC", {{0, vase, 0}}, {volume, area, 300, 0, 0}));
+  }
+  {
+    // A 20 x 20 prism over [410, 430] x [10, 30] from a curved limit, a
+    // biquadratic B-surface over [400, 440] x [0, 40] at height 10 with its
+    // middle pole at 14 (S = 10 + 4 B1(u) B1(v)), up to z = 30: the
+    // kernel's long extrusion split by the surface.  Its mass properties by
+    // Gauss-Legendre quadrature (exact for the volume and centre, whose
+    // integrands are polynomials).
+    pf::Pole_grid grid = pf::biquadratic(40, {10, 10, 10, 10, 14, 10, 10, 10, 10});
+    for (auto& pole : grid.poles) pole[0] += 400;
+    Slot_spec g;
+    g.usage = 'g';
+    const int surface = b.add(GCO_PSURFACE, pf::psurface_of(grid), g);
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{410, 10, 0}, {430, 10, 0}, {430, 30, 0}, {410, 30, 0}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {410, 10, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 30);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    const int kind = 3;
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &surface, &kind, zero, zero, zero);
+    s.cases.push_back(add_csg_solid(b, "PRISM_LIMIT_BSURFACE", {{0, prism, 0}}, bsurface_prism_mprops()));
+  }
+  {
+    // A slab 100 x 100 x 10 at (0, 200) with two grooves 10 wide and 5
+    // deep across its top (at x = 20 and 60), minus a 10 x 10 prism at
+    // (80, 240) down through it, trimmed to its four reference faces: the
+    // three top faces and the bottom, on two planes.
+    const int slab = s.box({0, 200, 0}, {100, 100, 10});
+    const int groove1 = s.box({20, 199, 5}, {10, 102, 10});
+    const int groove2 = s.box({60, 199, 5}, {10, 102, 10});
+    std::vector<int> references;
+    for (const std::array<double, 2>& x : {std::array<double, 2>{0, 20}, {30, 60}, {70, 100}})
+      references.push_back(pf::add_plane_face(b, {x[0], 200, 10}, {1, 0, 0}, {0, 1, 0},
+                                              {{{x[0], 200, 10}, {x[1], 200, 10}, {x[1], 300, 10}, {x[0], 300, 10}}}));
+    references.push_back(pf::add_plane_face(b, {0, 200, 0}, {0, 1, 0}, {1, 0, 0},
+                                            {{{0, 200, 0}, {0, 300, 0}, {100, 300, 0}, {100, 200, 0}}}));
+    const std::vector<int> ids = pf::add_polygon(b, {{80, 240, 20}, {90, 240, 20}, {90, 250, 20}, {80, 250, 20}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {80, 240, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    b.slots()[prism].header->usage = 'g';
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    gco_free_and_null(p->limit1_expr);
+    gco_free_and_null(p->limit2_expr);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // Each groove takes 1000 of the top and 100 of the two ends and adds a
+    // floor of 1000 and two walls of 500; the prism's hole takes 100 of
+    // the top and the bottom each and adds four walls of 100.
+    const double volume = 100000 - 2 * 5000 - 1000;
+    const double area = 2 * 10000 + 4 * 1000 + 2 * (-1000 - 100 + 1000 + 1000) - 200 + 400;
+    const std::array<double, 5> mprops = {
+        volume, area, (100000 * 50 - 5000 * 25 - 5000 * 65 - 1000 * 85) / volume,
+        (100000 * 250 - 10000 * 250 - 1000 * 245) / volume, (100000 * 5 - 10000 * 7.5 - 1000 * 5) / volume};
+    s.cases.push_back(add_csg_solid(b, "GROOVED_SLAB_MINUS_PRISM", {{0, slab, 0}, {3, -1, groove1}, {3, -2, groove2},
+                                                                    {3, -3, prism}},
+                                    mprops));
   }
   return s.cases;
 }

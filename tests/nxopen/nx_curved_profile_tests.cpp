@@ -1,0 +1,167 @@
+// Extrusions and revolutions of profiles of lines, arcs and splines, each
+// against its closed-form volume, and the profiles refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+using namespace nx_feature_support;
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+tag_t line(const Vec& a, const Vec& b) {
+  UF_CURVE_line_t l{};
+  for (int i = 0; i < 3; ++i) {
+    l.start_point[i] = a[static_cast<std::size_t>(i)];
+    l.end_point[i] = b[static_cast<std::size_t>(i)];
+  }
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+  return t;
+}
+
+// An arc about the centre in the plane of the axes x and y, anticlockwise
+// about x × y from a0 to a1 (degrees).
+tag_t arc(const Vec& centre, const Vec& x, const Vec& y, double radius, double a0, double a1) {
+  double matrix[9];
+  EXPECT_EQ(UF_MTX3_initialize(x.data(), y.data(), matrix), 0);
+  UF_CURVE_arc_t a{};
+  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
+  a.start_angle = a0 * pi / 180;
+  a.end_angle = a1 * pi / 180;
+  for (int i = 0; i < 3; ++i) a.arc_center[i] = centre[static_cast<std::size_t>(i)];
+  a.radius = radius;
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
+  return t;
+}
+
+// A quadratic Bezier spline through the three poles (weights 1).
+tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  std::vector<double> poles;
+  for (const Vec& p : {p0, p1, p2}) poles.insert(poles.end(), {p[0], p[1], p[2], 1});
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles.data(), &t, &kf, &pf), 0);
+  return t;
+}
+
+uf_list_p_t list_of(const std::vector<tag_t>& curves) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (tag_t t : curves) UF_MODL_put_list_item(list, t);
+  return list;
+}
+
+}  // namespace
+
+// Closed forms: a stadium of two lines and two half circles (2 r l + pi
+// r^2) extruded along and against its normal, and slanted (the volume is
+// the area times the height along the normal); a parabolic segment of a
+// quadratic Bezier (4/3 of its height times its base over 2) closed by a
+// line; a half disc whose diameter runs parallel to the axis at R revolved
+// a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn.
+TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
+  const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  enum Profile { stadium, stadium_reversed, parabola, parabola_reversed, half_disc, open_loop, conic_loop };
+  struct Case {
+    const char* name;
+    Profile profile;
+    bool revolve;
+    Vec direction;
+    const char* end;  // the second limit
+    const char* taper;
+    int status;
+    double volume;
+  } cases[] = {
+      {"stadium extruded", stadium, false, {0, 0, 1}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 5},
+      {"stadium extruded against its normal", stadium, false, {0, 0, -1}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 5},
+      {"stadium slanted", stadium, false, {0, 0.6, 0.8}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 4},
+      {"stadium of reversed pieces", stadium_reversed, false, {0, 0, 1}, "5", "0", 0, (2 * 2 * 6 + pi * 4) * 5},
+      {"parabolic segment", parabola, false, {0, 0, 1}, "5", "0", 0, 4.0 * 5},
+      {"parabolic segment, its spline run backwards", parabola_reversed, false, {0, 0, 1}, "5", "0", 0, 4.0 * 5},
+      {"half disc a whole turn", half_disc, true, {0, 0, 1}, "360", "0", 0,
+       pi * pi * 4 * 10 + 4.0 / 3 * pi * 8},
+      {"half disc a quarter turn", half_disc, true, {0, 0, 1}, "90", "0", 0,
+       (pi * pi * 4 * 10 + 4.0 / 3 * pi * 8) / 4},
+      {"stadium tapered", stadium, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
+      {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium extruded along its plane", stadium, false, {1, 0, 0}, "5", "0", UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> curves;
+    switch (c.profile) {
+      case stadium:  // a 6 long, 2 in radius, in z = 1
+        curves = {line({0, -2, 1}, {6, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({6, 2, 1}, {0, 2, 1}),
+                  arc({0, 0, 1}, x, y, 2, 90, 270)};
+        break;
+      case stadium_reversed:  // the same, clockwise: its arcs run against the loop
+        curves = {line({6, -2, 1}, {0, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({0, 2, 1}, {6, 2, 1}),
+                  arc({0, 0, 1}, x, y, 2, 90, 270)};
+        break;
+      case parabola:  // base 4, height 1.5: 4 / 3 * 1.5 * 4 / 2 = 4
+        curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
+        break;
+      case parabola_reversed:
+        curves = {line({4, 0, 0}, {0, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
+        break;
+      case half_disc:  // in the plane y = 0, r = 2 about (10, 0, 0), bulging away from the z axis
+        curves = {arc({10, 0, 0}, x, z, 2, -90, 90), line({10, 0, 2}, {10, 0, -2})};
+        break;
+      case open_loop:
+        curves = {line({0, -2, 1}, {6, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({6, 2, 1}, {0, 2, 1})};
+        break;
+      case conic_loop: {
+        UF_CURVE_conic_t e{};
+        double matrix[9];
+        ASSERT_EQ(UF_MTX3_initialize(x.data(), y.data(), matrix), 0);
+        ASSERT_EQ(UF_CSYS_create_matrix(matrix, &e.matrix_tag), 0);
+        e.conic_type = UF_conic_ellipse_subtype;
+        e.k1 = 3;
+        e.k2 = 2;
+        e.rotation_angle = 0;
+        e.start_param = -pi / 2;
+        e.end_param = pi / 2;
+        tag_t ellipse = NULL_TAG;
+        ASSERT_EQ(UF_CURVE_create_conic(&e, &ellipse), 0);
+        curves = {ellipse, line({0, 2, 0}, {0, -2, 0})};
+        break;
+      }
+    }
+    uf_list_p_t profile = list_of(curves);
+    char l0[] = "0", l1[8], o0[] = "0", o1[] = "0";
+    std::snprintf(l1, sizeof l1, "%s", c.end);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin,
+                                              c.direction.data(), UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, origin, false, true,
+                                             c.direction.data(), UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(feature)), 0);
+  }
+}
