@@ -52,6 +52,8 @@ void start(int setting) {
   session.composite_surfaces = 0;
   session.transmit_made = 0;
   session.transmit_deleted = 0;
+  session.regions.clear();
+  session.body_regions.clear();
   session.started = true;
   session.setting = setting == KERNEL_NX_SESSION ? KERNEL_NX_SESSION : KERNEL_STANDALONE;
   store_reset(session.store, &kernel_schema());
@@ -174,6 +176,8 @@ int kernel_session_setting() { return kernel_session().setting; }
 std::string kernel_save_text() { return store_save_text(kernel_session().store); }
 
 int kernel_load_text(std::string_view text, std::string* reason) {
+  session.regions.clear();
+  session.body_regions.clear();
   return store_load_text(kernel_session().store, text, reason) == 0 ? 0 : KERNEL_BAD_STATE_FILE;
 }
 
