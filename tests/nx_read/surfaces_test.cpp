@@ -77,9 +77,35 @@ double deviation(GCO_block_struct* block, int id, int surface, const double box[
   return worst;
 }
 
+int surface_of(int face, int* sense = nullptr);
+
+// The kernel face's normal at a point of its surface's parameters.
+Vec face_normal(int surface, int sense, double u, double v) {
+  const double h = 1e-6;
+  const Vec a = kernel_point(surface, u + h, v), b = kernel_point(surface, u - h, v);
+  const Vec c = kernel_point(surface, u, v + h), d = kernel_point(surface, u, v - h);
+  const Vec du = {a[0] - b[0], a[1] - b[1], a[2] - b[2]}, dv = {c[0] - d[0], c[1] - d[1], c[2] - d[2]};
+  const double s = sense == 1 ? 1 : -1;
+  return {s * (du[1] * dv[2] - du[2] * dv[1]), s * (du[2] * dv[0] - du[0] * dv[2]), s * (du[0] * dv[1] - du[1] * dv[0])};
+}
+
+// Whether the GCO surface's normal agrees with the face's at the kernel
+// parameters (u, v).
+bool normal_agrees(GCO_block_struct* block, int id, int face, double u, double v, double f, int direction) {
+  int sense = 0;
+  const int surface = surface_of(face, &sense);
+  const Vec k = kernel_point(surface, u, v);
+  const double p[3] = {k[0] * f, k[1] * f, k[2] * f};
+  double eval[9], uv[2] = {0, 0}, n[3];
+  if (surface_point_to_uv(p, block, id, 1e-12, 0, 1, eval, uv) != 0) return false;
+  if (eval_surface_normal(block, id, uv, n) != 0) return false;
+  const Vec m = face_normal(surface, sense, u, v);
+  return direction * (n[0] * m[0] + n[1] * m[1] + n[2] * m[2]) > 0;
+}
+
 int type_of(const GCO_block_struct& b, int id) { return b.gco_data[id].header->entity_type; }
 
-int surface_of(int face, int* sense = nullptr) {
+int surface_of(int face, int* sense) {
   int surface = 0, s = 0, ifail = -1;
   IDSOFF(&face, &surface, &s, &ifail);
   EXPECT_EQ(ifail, 0);
@@ -270,7 +296,68 @@ TEST_F(NxReadSurfacesTest, FacesBecomeTheirKernelBsurfaces) {
     ASSERT_EQ(PK_FACE_find_uvbox(face, uvbox), 0);
     const double box[4] = {uvbox[0], uvbox[2], uvbox[1], uvbox[3]};
     EXPECT_LE(deviation(&block_, before, surface_of(face), box, 1000), c.tolerance * 1000 * 1.01);
+    EXPECT_TRUE(normal_agrees(&block_, before, face, 0.4 * box[0] + 0.6 * box[1], 0.45 * box[2] + 0.55 * box[3],
+                              1000, direction));
   }
+}
+
+TEST_F(NxReadSurfacesTest, PlaneAndAnalyticFacesFollowTheFace) {
+  // A block's plane faces, and a negated cylinder read without
+  // preparation: the GCO normal times the face direction along the face.
+  const kb::Made block = kb::cube(0.1);
+  ASSERT_TRUE(block.ok());
+  for (int face : block.faces) {
+    const int before = next_;
+    int direction = 0;
+    ASSERT_EQ(rd_face_surface(face, KERNEL_SURFACE_PLANE, &block_, &next_, &direction), 0);
+    ASSERT_EQ(type_of(block_, before), GCO_PLANE);
+    EXPECT_TRUE(normal_agrees(&block_, before, face, 0.01, 0.02, 1000, direction));
+  }
+  // A cylinder face and the same face negated: a PSURFACE along the face
+  // each time; a CYLINDER (its own normal the GCO record's) whose face
+  // direction turns with the face, so that the record's normal times the
+  // direction stands in the same relation to the face's normal for both.
+  const int body = solid_cylinder();
+  const int face = face_of_kind(body, KERNEL_SURFACE_CYLINDER);
+  std::vector<bool> direct;
+  for (int negated : {0, 1}) {
+    if (negated) {
+      int ifail = -1;
+      NEGENT(&body, &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    for (int prepsol : {0, 1}) {
+      run_settings.nx_reader.prepsol = prepsol;
+      const int before = next_;
+      int direction = 0;
+      ASSERT_EQ(rd_face_surface(face, KERNEL_SURFACE_CYLINDER, &block_, &next_, &direction), 0);
+      EXPECT_EQ(type_of(block_, before), prepsol ? GCO_PSURFACE : GCO_CYLINDER);
+      const bool agrees = normal_agrees(&block_, before, face, 1.0, 0.02, 1000, direction);
+      if (prepsol) EXPECT_TRUE(agrees) << negated;
+      else direct.push_back(agrees);
+    }
+  }
+  ASSERT_EQ(direct.size(), 2u);
+  EXPECT_EQ(direct[0], direct[1]);
+}
+
+TEST_F(NxReadSurfacesTest, ARecordThatCannotBeMadeIsNotCounted) {
+  // A zero axis: -1 without a record; a plane normal along its u vector:
+  // no v vector.
+  const double point[3] = {0, 0, 0}, zero[3] = {0, 0, 0};
+  EXPECT_EQ(rd_cylinder(0, point, zero, 0.01, &block_, &next_), -1);
+  EXPECT_EQ(next_, 0);
+  const double o[3] = {0, 0, 0}, n[3] = {0, 0, 1};
+  int plane = 0, ifail = -1;
+  CRPLSU(o, n, &plane, &ifail);
+  ASSERT_EQ(ifail, 0);
+  double u[2], v[2];
+  ENSUPA(&plane, u, v, &ifail);
+  const double um = (u[0] + u[1]) / 2, vm = (v[0] + v[1]) / 2, uq = 0.75 * u[1] + 0.25 * u[0];
+  const Vec p1 = kernel_point(plane, um, vm), p2 = kernel_point(plane, uq, vm);
+  const double along[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+  EXPECT_EQ(rd_plane(plane, o, along, &block_, &next_), -1);
+  EXPECT_EQ(next_, 0);
 }
 
 TEST_F(NxReadSurfacesTest, PeriodicBsurfacesOpenWithMorePolesAndKnots) {
