@@ -195,6 +195,9 @@ int bsurface_over(const Handle(Geom_Surface)& s, const double box[4], bool rever
       if (approx.HasResult()) b = approx.Surface();
     }
     if (b.IsNull() || !agrees(b, s, box, tolerance)) return KERNEL_NO_BSPLINE;
+    // Open CASCADE makes a whole turn periodic: open unless asked.
+    if (b->IsUPeriodic() && !periodic_u) b->SetUNotPeriodic();
+    if (b->IsVPeriodic() && !periodic_v) b->SetVNotPeriodic();
     if (reverse) b->UReverse();
     if (periodic_u && b->IsUClosed()) b->SetUPeriodic();
     if (periodic_v && b->IsVClosed()) b->SetVPeriodic();

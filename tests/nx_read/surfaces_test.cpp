@@ -13,6 +13,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
 #include "nx/read/ps_surfaces.h"
@@ -454,6 +455,59 @@ TEST_F(NxReadSurfacesTest, KernelCodesChooseTheFallback) {
   kernel_fault_set("OUBSFA", 1, KERNEL_EVALUATION_FAILED);
   ASSERT_EQ(rd_face_surface(swung, KERNEL_SURFACE_SPUN, &block_, &next_, &direction), 0);
   EXPECT_EQ(type_of(block_, 3), GCO_PSURFACE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NxReadSurfacesTest, ASphereBandReachesItsPoles) {
+  // The band of a sphere between latitudes -1.5 and 1.5 as a kernel
+  // B-surface with u along the meridians (the kernel's lists turned), read,
+  // then extended to the poles.
+  const int sphere = surface_of(face_of_kind(solid_sphere(), KERNEL_SURFACE_SPHERE));
+  const double box[4] = {0.0, -1.5, 6.283185307179586, 1.5}, t = 1e-7;
+  int d = 0, ou = 0, ov = 0, nu = 0, nv = 0, cp = 0, uk = 0, vk = 0, pr = 0, ifail = -1;
+  OUBSSU(&sphere, box, &t, &d, &ou, &ov, &nu, &nv, &cp, &uk, &vk, &pr, &ifail);
+  ASSERT_EQ(ifail, 0);
+  auto reals = [](int list) {
+    int count = 0, f = -1;
+    COLIST(&list, &count, &f);
+    std::vector<double> v(count);
+    const int one = 1;
+    GTRLLI(&list, &one, &count, v.data(), &f);
+    return v;
+  };
+  const std::vector<double> poles = reals(cp), u = reals(uk), v = reals(vk);
+  std::vector<double> turned(poles.size());
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i)
+      for (int k = 0; k < d; ++k)
+        turned[(static_cast<std::size_t>(i) * nv + j) * d + k] = poles[(static_cast<std::size_t>(j) * nu + i) * d + k];
+  const int zero = 0;
+  int band = 0, form = 0;
+  CRBSPS(&d, &ov, &ou, &nv, &nu, turned.data(), v.data(), u.data(), &zero, &form, &band, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int sense = 0;
+  ASSERT_EQ(rd_surface(band, &block_, &next_, &sense), 0);
+  PSURFACE* ps = static_cast<PSURFACE*>(block_.gco_data[0].entity);
+  ASSERT_EQ(fix_sphere_psurface_poles(ps), 0);
+  // The sphere's poles (scaled): centre (100, 0, 0), radius 20.
+  double lowest = 1e300, highest = -1e300;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      double extents[4];
+      get_psurface_extents(ps, extents);
+      const double uv[2] = {extents[0] + (extents[2] - extents[0]) * i / 10,
+                            extents[1] + (extents[3] - extents[1]) * j / 10};
+      double q[3];
+      ASSERT_EQ(eval_gco_surface(&block_, 0, 1, uv, q), 0);
+      EXPECT_NEAR(std::hypot(q[0] - 100, q[1], q[2]), 20, 1e-3);
+      lowest = std::min(lowest, q[2]);
+      highest = std::max(highest, q[2]);
+    }
+  EXPECT_NEAR(lowest, -20, 1e-3);
+  EXPECT_NEAR(highest, 20, 1e-3);
 }
 
 }  // namespace

@@ -268,6 +268,12 @@ TEST_F(FaceSurfacesTest, SurfacesOverBoxesAndTheirBoxes) {
   // The B-surface keeps the surface's own directions: its corner at the
   // box's low corner.
   EXPECT_LT(kt::distance(kt::surface_point(made, own[0], own[1]), kt::surface_point(surface, part[0], part[1])), 1e-9);
+  // A whole turn over a box stays open.
+  const double turn[4] = {0.0, -0.5, 2 * 3.14159265358979323846, 0.7};
+  const Lists whole = surface_bspline(surface, turn, 1e-6);
+  ASSERT_EQ(whole.code, 0);
+  EXPECT_TRUE(whole.properties.empty());
+  EXPECT_EQ(whole.u_knots.size(), static_cast<std::size_t>(whole.n_u + whole.order_u));
   const double outside[4] = {0.2, -2.0, 2.0, 0.7};
   EXPECT_EQ(surface_bspline(surface, outside, 1e-6).code, KERNEL_OUTSIDE_RANGE);
   const double falling[4] = {2.0, -0.5, 0.2, 0.7};
