@@ -508,6 +508,11 @@ TEST_F(NxReadSurfacesTest, ASphereBandReachesItsPoles) {
     }
   EXPECT_NEAR(lowest, -20, 1e-3);
   EXPECT_NEAR(highest, 20, 1e-3);
+  // The sides at the poles collapsed: each of the first and last column's
+  // poles the same point.
+  for (int column : {0, ps->ncols - 1})
+    for (int r = 1; r < ps->nrows; ++r)
+      for (int m = 0; m < 3; ++m) EXPECT_EQ(ps->rows[r][column][m], ps->rows[0][column][m]) << column << " " << r;
 }
 
 }  // namespace
