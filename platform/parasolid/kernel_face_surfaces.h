@@ -40,7 +40,8 @@ void OUBSSU(const int* surface, const double box[4], const double* tolerance, in
 void ENPAPS(const int* surface, const double point[3], double uv[2], int* ifail);
 
 // The parameter box of a face on its surface (u low, v low, u high, v
-// high, the surface's own parameters).  Bodies and failures as for ENPBEN.
+// high, the surface's own parameters), as ENPBEN finds it.  Bodies as for
+// ENPBEN; a face without a surface: KERNEL_NO_GEOMETRY.
 int PK_FACE_find_uvbox(int face, double uvbox[4]);
 // The parameter box of a surface, in the same layout: KERNEL_UNBOUNDED
 // when a direction of it is unbounded (a plane; a cylinder or cone along

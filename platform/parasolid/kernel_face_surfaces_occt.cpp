@@ -20,7 +20,6 @@
 
 #include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_face_box.h"
 #include "platform/parasolid/kernel_face_surfaces.h"
 #include "platform/parasolid/kernel_occt.h"
 #include "platform/parasolid/kernel_occt_objects.h"
@@ -394,17 +393,34 @@ void ENPAPS(const int* surface, const double point[3], double uv[2], int* ifail)
 }
 
 int PK_FACE_find_uvbox(int face, double uvbox[4]) {
-  if (const int fault = kernel_enter_pk("PK_FACE_find_uvbox")) return fault;
-  if (!uvbox) return kernel_result("PK_FACE_find_uvbox", KERNEL_NULL_ARGUMENT);
-  double box[4];
-  int ifail = 0;
-  ENPBEN(&face, box, &ifail);
-  if (ifail != 0) return kernel_result("PK_FACE_find_uvbox", ifail);
-  uvbox[0] = box[0];
-  uvbox[1] = box[2];
-  uvbox[2] = box[1];
-  uvbox[3] = box[3];
-  return kernel_result("PK_FACE_find_uvbox", 0);
+  const char* routine = "PK_FACE_find_uvbox";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!uvbox) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  double found[4] = {0, 0, 0, 0};
+  int code = 0;
+  try {
+    Kernel_shape shape;
+    TopoDS_Face made;
+    code = converted_face(face, &f, shape, &made);
+    if (code == 0) {
+      // The box of the face's (u, v) in the kernel's parameters of its
+      // surface (as ENPBEN gives it).
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(made, u0, u1, v0, v1);
+      const Store_object& surface = *store_find(store(), f->properties[KF_SURFACE].ints[0]);
+      const gp_Pnt2d a = kernel_uv(surface, u0, v0), b = kernel_uv(surface, u1, v1);
+      found[0] = std::min(a.X(), b.X());
+      found[1] = std::min(a.Y(), b.Y());
+      found[2] = std::max(a.X(), b.X());
+      found[3] = std::max(a.Y(), b.Y());
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_result(routine, code);
+  std::copy(found, found + 4, uvbox);
+  return kernel_result(routine, 0);
 }
 
 int PK_SURF_ask_uvbox(int surface, double uvbox[4]) {
