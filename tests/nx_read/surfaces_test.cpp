@@ -281,25 +281,35 @@ TEST_F(NxReadSurfacesTest, FacesBecomeTheirKernelBsurfaces) {
       {"swung", [] { return kb::half_ring(0.02, 0.004, 1.5).body; }, KERNEL_SURFACE_SPUN, 1e-6},
       {"patches", [] { return kb::patch_sheet(2, 2, 0.1).body; }, KERNEL_SURFACE_BSURFACE, 1e-6},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const int face = face_of_kind(c.make(), c.kind);
-    ASSERT_NE(face, 0);
-    const int before = next_;
-    int direction = 0;
-    ASSERT_EQ(rd_face_surface(face, c.kind, &block_, &next_, &direction), 0);
-    ASSERT_EQ(next_, before + 1);
-    EXPECT_EQ(direction, 1);
-    ASSERT_EQ(type_of(block_, before), GCO_PSURFACE);
-    EXPECT_EQ(block_.gco_data[before].header->usage, 'g');
-    EXPECT_EQ(surface_type_attribute(block_, before), c.kind);
-    double uvbox[4];
-    ASSERT_EQ(PK_FACE_find_uvbox(face, uvbox), 0);
-    const double box[4] = {uvbox[0], uvbox[2], uvbox[1], uvbox[3]};
-    EXPECT_LE(deviation(&block_, before, surface_of(face), box, 1000), c.tolerance * 1000 * 1.01);
-    EXPECT_TRUE(normal_agrees(&block_, before, face, 0.4 * box[0] + 0.6 * box[1], 0.45 * box[2] + 0.55 * box[3],
-                              1000, direction));
-  }
+  for (int prepsol : {1, 0})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (prepsol ? "" : " noprep"));
+      run_settings.nx_reader.prepsol = prepsol;
+      const int face = face_of_kind(c.make(), c.kind);
+      ASSERT_NE(face, 0);
+      const int before = next_;
+      int direction = 0;
+      ASSERT_EQ(rd_face_surface(face, c.kind, &block_, &next_, &direction), 0);
+      ASSERT_EQ(next_, before + 1);
+      EXPECT_EQ(direction, 1);
+      double uvbox[4];
+      ASSERT_EQ(PK_FACE_find_uvbox(face, uvbox), 0);
+      const double box[4] = {uvbox[0], uvbox[2], uvbox[1], uvbox[3]};
+      const bool direct = !prepsol && c.kind >= KERNEL_SURFACE_CYLINDER && c.kind <= KERNEL_SURFACE_TORUS;
+      if (direct) {
+        // The analytic surface itself, its own kind, exact.
+        EXPECT_EQ(type_of(block_, before), GCO_CYLINDER + (c.kind - KERNEL_SURFACE_CYLINDER));
+        EXPECT_EQ(block_.gco_data[before].header->usage, 'n');
+        EXPECT_LE(deviation(&block_, before, surface_of(face), box, 1000), 1e-9);
+        continue;
+      }
+      ASSERT_EQ(type_of(block_, before), GCO_PSURFACE);
+      EXPECT_EQ(block_.gco_data[before].header->usage, 'g');
+      EXPECT_EQ(surface_type_attribute(block_, before), c.kind);
+      EXPECT_LE(deviation(&block_, before, surface_of(face), box, 1000), c.tolerance * 1000 * 1.01);
+      EXPECT_TRUE(normal_agrees(&block_, before, face, 0.4 * box[0] + 0.6 * box[1],
+                                0.45 * box[2] + 0.55 * box[3], 1000, direction));
+    }
 }
 
 TEST_F(NxReadSurfacesTest, PlaneAndAnalyticFacesFollowTheFace) {
