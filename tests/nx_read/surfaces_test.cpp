@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -523,6 +525,48 @@ TEST_F(NxReadSurfacesTest, ASphereBandReachesItsPoles) {
   for (int column : {0, ps->ncols - 1})
     for (int r = 1; r < ps->nrows; ++r)
       for (int m = 0; m < 3; ++m) EXPECT_EQ(ps->rows[r][column][m], ps->rows[0][column][m]) << column << " " << r;
+}
+
+}  // namespace
+
+namespace {
+
+// The progress lines written while the call runs (info and error
+// channels on).
+std::string captured(const std::function<void()>& call) {
+  std::FILE* file = std::tmpfile();
+  const Progress_switches saved = progress_switches;
+  progress_switches.info = 1;
+  progress_switches.errors = 1;
+  std::FILE* previous = replace_progress_stream(file);
+  call();
+  replace_progress_stream(previous);
+  progress_switches = saved;
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, file)) text += buffer;
+  std::fclose(file);
+  return text;
+}
+
+TEST_F(NxReadSurfacesTest, RetriesRunAtLargerTolerancesAndEndWithTheBox) {
+  const int swung = face_of_kind(kb::half_ring(0.02, 0.004, 1.5).body, KERNEL_SURFACE_SPUN);
+  for (int call = 1; call <= 3; ++call) kernel_fault_set("OUBSFA", call, KERNEL_NO_BSPLINE);
+  kernel_fault_set("OUBSSU", 1, KERNEL_NO_BSPLINE);
+  int direction = 0, result = 0;
+  const std::string text =
+      captured([&] { result = rd_face_surface(swung, KERNEL_SURFACE_SPUN, &block_, &next_, &direction); });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(next_, 0);
+  for (const char* line : {"Error 993 calling OUBSFA\n", "Parasolid can't make a bspline surface for swung surface\n",
+                           "Trying again with tolerance of 0.000010\n", "Trying again with tolerance of 0.000050\n",
+                           "Parasolid still can't make a bspline surface for the surface\n",
+                           "BOX Surrounding this surface is :- \n", "BOX Corner 1 : X = ", "BOX Centre   : X = ",
+                           "Error 993 in read of surface for face id "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("Error getting box coordinates"), std::string::npos) << text;
 }
 
 }  // namespace
