@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_face_surfaces.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_readback.h"
@@ -246,6 +247,22 @@ TEST_F(FaceSurfacesTest, APlaneFaceIsReadAsItsOwnSurface) {
   EXPECT_EQ(face_bspline(block.faces[0], 1e-6).code, KERNEL_INVALID_SURFACE);
   EXPECT_EQ(face_bspline(block.faces[0], 0.0).code, KERNEL_BAD_VALUE);
   EXPECT_EQ(face_bspline(block.edges[0], 1e-6).code, KERNEL_WRONG_CLASS);
+  // ENBXEN gives a face's box as well as a body's.
+  double face_box[6], body_box[6];
+  int ifail = -1;
+  ENBXEN(&block.faces[0], face_box, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ENBXEN(&block.body, body_box, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int flat = 0;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GE(face_box[k], body_box[k] - 1e-9);
+    EXPECT_LE(face_box[3 + k], body_box[3 + k] + 1e-9);
+    if (face_box[3 + k] - face_box[k] < 1e-6) ++flat;
+  }
+  EXPECT_EQ(flat, 1);
+  ENBXEN(&block.edges[0], face_box, &ifail);
+  EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
 }
 
 TEST_F(FaceSurfacesTest, SurfacesOverBoxesAndTheirBoxes) {
