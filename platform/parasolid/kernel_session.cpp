@@ -191,6 +191,8 @@ int kernel_save_file(const char* path, std::string* reason) {
 
 int kernel_load_file(const char* path, std::string* reason) {
   if (!path) return KERNEL_NULL_ARGUMENT;
+  session.regions.clear();
+  session.body_regions.clear();
   const int result = store_load_file(kernel_session().store, path, reason);
   return result == 0 ? 0 : result == -2 ? KERNEL_FILE_FAILED : KERNEL_BAD_STATE_FILE;
 }
