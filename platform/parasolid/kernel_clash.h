@@ -15,7 +15,8 @@ void CLABYS(const int* first, const int* second, int* n_clashes, int* kind, int*
 // KERNEL_CLASH_REACH).  Other bodies: KERNEL_WRONG_CLASS.
 void ENCONT(const int* body, const int* point, int* result, int* ifail);
 
-// The box of a body (x, y, z low, then x, y, z high) about its geometry.
+// The box of a body, or of a face of a body (x, y, z low, then x, y, z
+// high) about its geometry.
 void ENBXEN(const int* body, double box[6], int* ifail);
 
 // The kind of a surface (KERNEL_SURFACE_...) and, for a plane, cylinder,

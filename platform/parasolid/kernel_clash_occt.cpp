@@ -133,12 +133,20 @@ void ENBXEN(const int* body, double box[6], int* ifail) {
   if (kernel_enter("ENBXEN", ifail)) return;
   if (!body || !box) return kernel_report("ENBXEN", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* b = nullptr;
-  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  int code = kernel_lookup(body, &b);
+  // A face: the box of the face within its body.
+  const bool face = code == 0 && b->type == KT_FACE;
+  const int owner = face ? kernel_body_of(kernel_session().store, *body) : *body;
+  if (code == 0 && !face && b->type != KT_BODY) code = KERNEL_WRONG_CLASS;
+  if (code == 0 && owner == 0) code = KERNEL_BODY_INCOMPLETE;
   Kernel_shape shape;
   Bnd_Box bounds;
   try {
-    if (code == 0) code = kernel_convert_body(*body, shape);
-    if (code == 0) BRepBndLib::AddOptimal(shape.shape, bounds, Standard_False, Standard_False);
+    if (code == 0) code = kernel_convert_body(owner, shape);
+    if (code == 0 && face && !shape.faces.count(*body)) code = KERNEL_BODY_INCOMPLETE;
+    if (code == 0)
+      BRepBndLib::AddOptimal(face ? TopoDS_Shape(shape.faces[*body]) : shape.shape, bounds, Standard_False,
+                             Standard_False);
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;
   }

@@ -261,3 +261,23 @@ constexpr double KERNEL_CLASH_REACH = 1e-7;     // metres
 constexpr int KERNEL_NOTHING_MERGED = 48;  // MERGEN of a body with nothing to merge (the callers')
 constexpr int KERNEL_BOOLEAN_INVALID = 171;  // a boolean or section whose result Open CASCADE cannot make or check
 constexpr int KERNEL_NON_MANIFOLD = 547;     // a boolean whose result is not manifold (the callers')
+
+// Surfaces of faces as B-surfaces (kernel_face_surfaces.h), the callers'
+// codes: no B-surface can be made within the tolerance, and the properties
+// of a periodic direction.
+constexpr int KERNEL_NO_BSPLINE = 993;
+constexpr int KERNEL_PERIODIC_U = 13717;
+constexpr int KERNEL_PERIODIC_V = 13718;
+
+// Regions and shells (kernel_regions.h), the callers' signs of shells.
+constexpr int KERNEL_SHELL_OUTER = 3550;
+constexpr int KERNEL_SHELL_VOID = 3551;
+constexpr int KERNEL_SHELL_OPEN = 3552;
+
+// PK_TOPOL_eval_mass_props's option tokens (the callers'): the periphery
+// asked for (or not), the properties of all the topologies together, and
+// the report of nothing beyond the failure code.
+constexpr int KERNEL_MASS_PERIPHERY_NO = 14005;
+constexpr int KERNEL_MASS_PERIPHERY_YES = 14006;
+constexpr int KERNEL_MASS_TOGETHER = 14007;
+constexpr int KERNEL_MASS_REPORT_NONE = 25083;

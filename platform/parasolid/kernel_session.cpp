@@ -52,6 +52,8 @@ void start(int setting) {
   session.composite_surfaces = 0;
   session.transmit_made = 0;
   session.transmit_deleted = 0;
+  session.regions.clear();
+  session.body_regions.clear();
   session.started = true;
   session.setting = setting == KERNEL_NX_SESSION ? KERNEL_NX_SESSION : KERNEL_STANDALONE;
   store_reset(session.store, &kernel_schema());
@@ -174,6 +176,8 @@ int kernel_session_setting() { return kernel_session().setting; }
 std::string kernel_save_text() { return store_save_text(kernel_session().store); }
 
 int kernel_load_text(std::string_view text, std::string* reason) {
+  session.regions.clear();
+  session.body_regions.clear();
   return store_load_text(kernel_session().store, text, reason) == 0 ? 0 : KERNEL_BAD_STATE_FILE;
 }
 
@@ -187,6 +191,8 @@ int kernel_save_file(const char* path, std::string* reason) {
 
 int kernel_load_file(const char* path, std::string* reason) {
   if (!path) return KERNEL_NULL_ARGUMENT;
+  session.regions.clear();
+  session.body_regions.clear();
   const int result = store_load_file(kernel_session().store, path, reason);
   return result == 0 ? 0 : result == -2 ? KERNEL_FILE_FAILED : KERNEL_BAD_STATE_FILE;
 }

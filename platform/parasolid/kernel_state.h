@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/parasolid/kernel_records.h"
@@ -28,6 +29,16 @@ struct Kernel_session {
   int composite_surfaces = 0;    // interface parameter 11
   long long transmit_made = 0;   // bytes of transmit text made
   long long transmit_deleted = 0;
+  // Regions derived from the shells of bodies (kernel_regions.h): each
+  // region's body, whether it is solid and its shells; per body the shells
+  // its regions were derived from and the regions' tags in order.
+  struct Region {
+    int body = 0;
+    bool solid = false;
+    std::vector<int> shells;
+  };
+  std::map<int, Region> regions;
+  std::map<int, std::pair<std::vector<int>, std::vector<int>>> body_regions;
 };
 
 // Starts a new session of the setting without touching the file interface
