@@ -80,5 +80,3 @@ int UF_ASSEM_restore_load_options(const char* file_name) {
   session_options() = read;
   return 0;
 }
-
-int UF_UNDO_delete_all_marks() { return nx_enter("UF_UNDO_delete_all_marks"); }

@@ -249,6 +249,14 @@ int PK_MARK_goto(int mark) {
   return kernel_result("PK_MARK_goto", roll_back_to(store_find_mark(session.store, mark)));
 }
 
+int PK_MARK_delete(int mark) {
+  if (const int fault = kernel_enter_pk("PK_MARK_delete")) return fault;
+  const int index = store_find_mark(session.store, mark);
+  if (index < 0) return kernel_result("PK_MARK_delete", KERNEL_NO_MARK);
+  store_drop_mark(session.store, index);
+  return 0;
+}
+
 void OUINTP(const int* parameter, int* int_value, double* real_value, int* ifail) {
   if (kernel_enter("OUINTP", ifail)) return;
   if (!parameter || !int_value || !real_value) return kernel_report("OUINTP", ifail, KERNEL_NULL_ARGUMENT);

@@ -71,9 +71,11 @@ void ROLSMK(int* ifail);
 void ROLBLM(int* ifail);
 // PK_MARK_create sets a mark of either setting and gives its tag;
 // PK_MARK_goto rolls back to a mark (KERNEL_NO_MARK for a tag that is no
-// live mark).
+// live mark); PK_MARK_delete ends a mark, keeping every change made since
+// it (KERNEL_NO_MARK for a tag that is no live mark).
 int PK_MARK_create(int* mark);
 int PK_MARK_goto(int mark);
+int PK_MARK_delete(int mark);
 
 // Interface parameters: OUINTP gives the parameter's integer value (the
 // real value given back is 0); SEINTP sets it from the integer value (0 or
