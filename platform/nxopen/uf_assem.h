@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/uf_assem_queries.h"
 #include "platform/nxopen/uf_undo.h"
 
 enum {
