@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -463,4 +465,49 @@ int UF_BREP_make_body(const UF_BREP_topology_t* topology, tag_t* body) {
     return s;
   }
   return 0;
+}
+
+int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body) {
+  if (int s = nx_enter("UF_MODL_extract_face")) return s;
+  if (!sheet_body) return UF_ERR_NULL_ARGUMENT;
+  *sheet_body = NULL_TAG;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(face, nx_face, part, local)) return s;
+  if (mode != 0) return UF_ERR_BAD_VALUE;
+  const auto kernel_face = part->kernel_of.find(local);
+  if (kernel_face == part->kernel_of.end()) return UF_ERR_WRONG_CLASS;
+  Tree_builder builder{*part, {}};
+  UF_BREP_topology_t* tree = builder.face(kernel_face->second);
+  Description d;
+  int status = describe(tree, d);
+  int kernel = 0;
+  if (status == 0) status = make_kernel_body(d, kernel);
+  for (UF_BREP_topology_t* node : reached(tree)) {
+    if (layer_geometry().erase(node->geometry)) delete node->geometry;
+    layer_nodes().erase(node);
+    delete[] node->children;
+    delete node;
+  }
+  if (status != 0) return status;
+  if (int s = nx_wrap_kernel_body(*part, kernel, sheet_body)) {
+    kill(kernel);
+    *sheet_body = NULL_TAG;
+    return s;
+  }
+  UF_OBJ_disp_props_t shown;
+  if (UF_OBJ_ask_display_properties(face, &shown) == 0) UF_OBJ_set_color(*sheet_body, shown.color);
+  return 0;
+}
+
+int UF_TAG_ask_handle_of_tag(tag_t tag, char** handle) {
+  if (int s = nx_enter("UF_TAG_ask_handle_of_tag")) return s;
+  if (!handle) return UF_ERR_NULL_ARGUMENT;
+  *handle = nullptr;
+  Nx_part* part = nx_part_of_tag(tag);
+  int local = 0;
+  if (!part)
+    if (int s = nx_find(tag, part, local)) return s;
+  *handle = nx_hand_out_text(part->file_name + ":" + std::to_string(local));
+  return *handle ? 0 : UF_ERR_BAD_VALUE;
 }

@@ -91,3 +91,13 @@ int UF_BREP_free_geometry_data(UF_BREP_geometry_t* geometry);
 // UF_BREP_ERR_INVALID_TOPOLOGY or UF_BREP_ERR_INVALID_BODY, and nothing is
 // left in the kernel or the part.
 int UF_BREP_make_body(const UF_BREP_topology_t* topology, tag_t* body);
+
+// A new sheet body of the face's part copying the face (its surface and
+// boundary), with the face's colour; the face's body stays as it was.
+// mode 0 only (others: UF_ERR_BAD_VALUE); a tag that is no face:
+// UF_ERR_WRONG_CLASS.
+int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body);
+// The persistent handle of an object: "<part file name>:<number in the
+// part file>" (a part itself: number 0), the same in every session that
+// loads the part file (handed out; UF_free).
+int UF_TAG_ask_handle_of_tag(tag_t tag, char** handle);

@@ -180,3 +180,69 @@ TEST_F(Nx_test, ATreeThatIsNoValidBodyIsRefusedAndLeavesNothing) {
   EXPECT_EQ(count(part, UF_solid_type), bodies + 1);
   EXPECT_EQ(UF_BREP_release_topology(tree, nullptr), 0);
 }
+
+TEST_F(Nx_test, EachCubeFaceExtractsAsASheetOfItsAreaAndColour) {
+  const tag_t cube = body_of(block({0, 0, 0}, 10, 20, 30));
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(cube, &faces), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  ASSERT_EQ(n, 6);
+  std::multiset<long> areas;
+  for (int k = 0; k < n; ++k) {
+    tag_t face = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(faces, k, &face), 0);
+    ASSERT_EQ(UF_OBJ_set_color(face, 10 + k), 0);
+    tag_t sheet = NULL_TAG;
+    ASSERT_EQ(UF_MODL_extract_face(face, 0, &sheet), 0);
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_body_type(sheet, &type), 0);
+    EXPECT_EQ(type, UF_MODL_SHEET_BODY);
+    const double accuracy[11] = {1};
+    double props[47] = {}, statistics[13];
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 4, 1.0, 1, accuracy, props, statistics), 0);
+    areas.insert(std::lround(props[0] * 1e6));
+    UF_OBJ_disp_props_t shown;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(sheet, &shown), 0);
+    EXPECT_EQ(shown.color, 10 + k);
+    tag_t owner = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_ask_owning_part(sheet, &owner), 0);
+    EXPECT_EQ(owner, part);
+    EXPECT_EQ(faults(sheet), 0);
+  }
+  UF_MODL_delete_list(&faces);
+  EXPECT_EQ(areas, (std::multiset<long>{200, 200, 300, 300, 600, 600}));
+  EXPECT_NEAR(volume(cube), 6000, 1e-9 * 6000);
+  EXPECT_EQ(list_count(cube, true), 6);
+
+  tag_t sheet = NULL_TAG;
+  EXPECT_EQ(UF_MODL_extract_face(cube, 0, &sheet), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_extract_face(987654, 0, &sheet), UF_ERR_BAD_TAG);
+}
+
+TEST_F(Nx_test, AHandleNamesTheSameObjectAfterASaveAndAnOpen) {
+  const tag_t cube = body_of(block({0, 0, 0}, 10, 10, 10));
+  ASSERT_EQ(UF_OBJ_set_name(cube, "KEEP"), 0);
+  char* handle = nullptr;
+  ASSERT_EQ(UF_TAG_ask_handle_of_tag(cube, &handle), 0);
+  const std::string before = handle;
+  UF_free(handle);
+  EXPECT_EQ(before.rfind(file("part") + ":", 0), 0u) << before;
+  ASSERT_EQ(UF_TAG_ask_handle_of_tag(part, &handle), 0);
+  EXPECT_EQ(std::string(handle), file("part") + ":0");
+  UF_free(handle);
+  EXPECT_EQ(UF_TAG_ask_handle_of_tag(987654, &handle), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_TAG_ask_handle_of_tag(cube, nullptr), UF_ERR_NULL_ARGUMENT);
+
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("KEEP", &again), 0);
+  ASSERT_NE(again, cube);
+  ASSERT_EQ(UF_TAG_ask_handle_of_tag(again, &handle), 0);
+  EXPECT_EQ(std::string(handle), before);
+  UF_free(handle);
+}
