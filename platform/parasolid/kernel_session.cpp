@@ -66,6 +66,7 @@ void start(int setting) {
                         {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_BODY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_SHELL,
                          KERNEL_CLASS_FACE, KERNEL_CLASS_LOOP, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX,
                          KERNEL_CLASS_SURFACE, KERNEL_CLASS_CURVE, KERNEL_CLASS_POINT});
+  add_system_definition("SDL/TYSA_DENSITY", {real}, {KERNEL_CLASS_BODY});
 }
 
 int roll_back_to(int mark_index) {

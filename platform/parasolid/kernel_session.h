@@ -29,7 +29,8 @@ constexpr int KERNEL_NX_SESSION = 1;  // the kernel of a running NX: interface m
 // bodies, faces and edges), "SDL/TYSA_TRANSLUCENCY" (one real, on bodies
 // and faces) and "SDL/TYSA_NAME" (characters, on assemblies, bodies,
 // instances, shells, faces, loops, edges, vertices, surfaces, curves and
-// points), interface parameters at their start values, no marks, no
+// points) and "SDL/TYSA_DENSITY" (one real, kg/m^3, on bodies), interface
+// parameters at their start values, no marks, no
 // error handler, tags from 1, the fault table empty.
 void kernel_session_start(int setting);
 // The setting of the running session (a standalone session is started when
