@@ -11,6 +11,8 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "tests/support/nxopen/nx_part_report.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -130,4 +132,29 @@ TEST_F(Nx_assembly_query_test, OtherObjectsAreRefusedAndTheWorkPartIsSet) {
   EXPECT_EQ(UF_ASSEM_set_work_part(body), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(UF_ASSEM_set_work_part(987654), UF_ERR_BAD_TAG);
   EXPECT_EQ(UF_PART_ask_display_part(), child);
+}
+
+TEST(Nx_assembly_report, EveryComponentHasAnOccurrenceLineAndThePartSavesTheSameText) {
+  Temp_folder folder{"nxopen_report"};
+  const std::string saved = folder.path("top.prt");
+  const std::string report = nx_part_report(kept("top.prt"), saved);
+  ASSERT_EQ(report.find("error"), std::string::npos) << report;
+  const std::vector<std::string> expected = {
+      "occurrence C1 refset MODEL transform 1 0 0 100 0 1 0 0 0 0 1 0 0 0 0 1\n",
+      "occurrence C2 refset MODEL transform 0 -1 0 0 1 0 0 100 0 0 1 0 0 0 0 1\n",
+      "occurrence SUB refset - transform 1 0 0 -100 0 1 0 0 0 0 1 25 0 0 0 1\n",
+      "occurrence SUB/C3 refset MODEL transform 1 0 0 -100 0 1 0 0 0 0 1 -5 0 0 0 1\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& line : expected) {
+    const std::size_t found = report.find(line);
+    ASSERT_NE(found, std::string::npos) << line << report;
+    EXPECT_GE(found, at) << "depth first: " << line;
+    at = found;
+  }
+  std::size_t lines = 0;
+  for (std::size_t p = report.find("occurrence "); p != std::string::npos; p = report.find("\noccurrence ", p + 1)) ++lines;
+  EXPECT_EQ(lines, expected.size());
+  EXPECT_NE(report.find(" density -\n"), std::string::npos) << report;
+  EXPECT_EQ(read_whole_file(saved), read_whole_file(kept("top.prt")));
 }

@@ -12,6 +12,7 @@
 #include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nx_part_report.h"
 
 using namespace nx_feature_support;
 
@@ -63,4 +64,7 @@ TEST_F(Nx_test, TheDensitySetByUf6548IsTheKernelsAndComesBackFromThePartFile) {
   tag_t again = NULL_TAG;
   ASSERT_EQ(UF_OBJ_cycle_by_name("DENSE", &again), 0);
   EXPECT_NEAR(kernel_density(again), 7850, 1e-9);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  const std::string report = nx_part_report(file("part"));
+  EXPECT_NE(report.find(" name DENSE density 7850\n"), std::string::npos) << report;
 }
