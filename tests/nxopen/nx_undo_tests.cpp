@@ -12,6 +12,7 @@
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -240,4 +241,21 @@ TEST_F(Nx_undo_test, TheObjectInterfaceSetsUndoesAndDeletesMarks) {
   EXPECT_EQ(UF_UNDO_undo_to_mark(0, "smash"), UF_UNDO_ERR_NO_MARK);
   EXPECT_THROW(session->UndoLastNVisibleMarks(1), NXOpen::NXException);
   EXPECT_THROW(session->UndoLastNVisibleMarks(0), NXOpen::NXException);
+}
+
+TEST_F(Nx_undo_test, AMarkTheKernelRefusesIsNoMark) {
+  kernel_fault_set("PK_MARK_create", 1, 99);
+  UF_UNDO_mark_id_t mark = 0;
+  EXPECT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Start", &mark), UF_UNDO_ERR_KERNEL);
+  kernel_faults_off();
+  EXPECT_EQ(mark, 0);
+  EXPECT_EQ(UF_UNDO_undo_to_mark(0, "Start"), UF_UNDO_ERR_NO_MARK);
+  // The next mark works, and undoes only what follows it.
+  ASSERT_EQ(UF_OBJ_set_name(line, "BEFORE"), 0);
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Start", &mark), 0);
+  ASSERT_EQ(UF_OBJ_set_name(line, "AFTER"), 0);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, "Start"), 0);
+  char name[UF_OBJ_NAME_LEN + 1];
+  ASSERT_EQ(UF_OBJ_ask_name(line, name), 0);
+  EXPECT_STREQ(name, "BEFORE");
 }
