@@ -145,5 +145,3 @@ int UF_ASSEM_ask_search_directories(int* count, char*** directories, logical** s
   *subdirectories = flags;
   return 0;
 }
-
-int UF_UNDO_delete_all_marks() { return nx_enter("UF_UNDO_delete_all_marks"); }

@@ -12,6 +12,7 @@
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_geometry.h"
@@ -174,7 +175,17 @@ int uf6548(const tag_t* body, const double* density, const int* units, int* stat
   // kg/m^3 per unit of the code.
   const double factor[5] = {0, 0.45359237 / std::pow(0.0254, 3), 0.45359237 / std::pow(0.3048, 3), 1000.0, 1.0};
   if (*units < 1 || *units > 4 || !(*density > 0) || !std::isfinite(*density)) return *status = UF_ERR_BAD_VALUE;
-  return *status = nx_set_body_density(*part, local, *density * factor[*units]);
+  // The kernel keeps it too, as the body's density attribute (kg/m^3),
+  // which goes with the body's transmit text.
+  const double kg_per_cubic_metre = *density * factor[*units];
+  const std::string name = "SDL/TYSA_DENSITY";
+  const int length = static_cast<int>(name.size()), none = 0, one = 1;
+  int definition = 0;
+  ENDFNM(&length, name.data(), &definition, &ifail);
+  if (ifail != 0 || definition == 0) return *status = UF_ERR_KERNEL;
+  CREATT(&kernel, &definition, &none, nullptr, &one, &kg_per_cubic_metre, &none, nullptr, &none, nullptr, &ifail);
+  if (ifail != 0) return *status = UF_ERR_KERNEL;
+  return *status = nx_set_body_density(*part, local, kg_per_cubic_metre);
 }
 
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, const double* knots_u,

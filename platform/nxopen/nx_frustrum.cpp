@@ -10,11 +10,13 @@
 namespace {
 
 std::FILE* open_files[NX_FR_MAX_OPEN] = {};
+bool rollback_open = false;  // the roll-back stream granted (its journal is in the kernel's memory)
 
 void ok(int* status) { *status = 0; }
 void not_offered(int* status) { *status = NX_FR_NOT_OFFERED; }
 
 void close_all() {
+  rollback_open = false;
   for (std::FILE*& f : open_files)
     if (f) {
       std::fclose(f);
@@ -110,7 +112,11 @@ void ffopwr(const int*, const int*, const char*, const int*, const char*, const 
   not_offered(status);
 }
 
-void ffclos(const int*, const int* stream, const int*, int* status) {
+void ffclos(const int* guise, const int* stream, const int*, int* status) {
+  if (*guise == KERNEL_GUISE_ROLLBACK && *stream == NX_FR_ROLLBACK_STREAM && rollback_open) {
+    rollback_open = false;
+    return ok(status);
+  }
   std::FILE* f = stream_file(stream);
   if (!f) {
     *status = NX_FR_BAD_STREAM;
@@ -132,7 +138,17 @@ void ffread(const int*, const int* stream, const int* max_count, char* buffer, i
 }
 
 void ffwrit(const int*, const int*, const int*, const char*, int* status) { not_offered(status); }
-void ffoprb(const int*, const int*, const int*, int*, int*, int* status) { not_offered(status); }
+void ffoprb(const int* guise, const int* min_size, const int*, int* granted, int* stream, int* status) {
+  if (*guise != KERNEL_GUISE_ROLLBACK) return not_offered(status);
+  if (rollback_open) {
+    *status = NX_FR_BAD_STREAM;
+    return;
+  }
+  rollback_open = true;
+  *granted = *min_size;
+  *stream = NX_FR_ROLLBACK_STREAM;
+  ok(status);
+}
 void ffseek(const int*, const int*, const int*, int* status) { not_offered(status); }
 void fftell(const int*, const int*, int*, int* status) { not_offered(status); }
 

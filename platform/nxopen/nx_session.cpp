@@ -12,6 +12,7 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/nx_frustrum.h"
 #include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_session.h"
@@ -400,6 +401,7 @@ int UF_is_initialized() { return session.initialized ? 1 : 0; }
 
 int UF_terminate() {
   if (int s = nx_enter("UF_terminate")) return s;
+  nx_undo_forget();
   while (!session.parts.empty()) drop_part(session.parts.back().get());
   for (uf_list_s* l : session.lists) delete l;
   session.lists.clear();
@@ -453,6 +455,9 @@ int UF_get_fail_message(int status, char message[133]) {
       {UF_ERR_SESSION_RUNNING, "The session is running already"},
       {UF_ERR_NO_VIEW, "No such view"},
       {UF_ERR_DEGENERATE, "Degenerate curve"},
+      {UF_UNDO_ERR_NO_MARK, "No such undo mark"},
+      {UF_UNDO_ERR_PART_CLOSED, "A part of the undo mark was closed"},
+      {UF_UNDO_ERR_KERNEL, "The modeller could not set or undo its mark"},
   };
   if (!message) return 1;
   message[0] = '\0';

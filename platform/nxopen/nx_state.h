@@ -239,5 +239,7 @@ Nx_part* nx_loaded_part(const std::string& file);
 Nx_part* nx_keep_part(std::unique_ptr<Nx_part> part);
 void nx_rename_part(Nx_part& part, const std::string& file);
 int nx_load_part(const std::string& file_name, Nx_part*& loaded);
+// The session's undo marks forgotten (the session ends).
+void nx_undo_forget();
 // The values of a facet model (its properties): 0 or the status.
 int nx_check_facet_model(const std::vector<Store_property>& properties);

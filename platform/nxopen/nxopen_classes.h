@@ -276,7 +276,16 @@ class Information {
 
 class Session {
  public:
+  // Undo marks (uf_undo.h): a name may be empty (an unnamed mark); with
+  // mark 0 the latest mark of the name is meant.  UndoLastNVisibleMarks
+  // undoes to the count-th visible mark from the last and ends it too.
+  enum MarkVisibility { MarkVisibilityVisible = 0, MarkVisibilityInvisible = 1 };
+  typedef int UndoMarkId;
   static Session* GetSession();
+  UndoMarkId SetUndoMark(MarkVisibility visibility, const std::string& name);
+  void UndoToMark(UndoMarkId mark, const std::string& name);
+  void DeleteUndoMark(UndoMarkId mark, const std::string& name);
+  void UndoLastNVisibleMarks(int count);
   PartCollection* Parts() { return &parts_; }
   NXOpen::ListingWindow* ListingWindow() { return &listing_; }
   NXOpen::Information* Information() { return &information_; }

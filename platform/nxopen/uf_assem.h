@@ -18,6 +18,8 @@
 #include <string>
 
 #include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/uf_assem_queries.h"
+#include "platform/nxopen/uf_undo.h"
 
 enum {
   UF_component_type = 63,      // part occurrences
@@ -120,5 +122,3 @@ int UF_ASSEM_set_assem_options(const UF_ASSEM_options_t* options);
 // does not exist, 2 when it is invalid (an unknown field, a bad number; the
 // options then unchanged).
 int UF_ASSEM_restore_load_options(const char* file_name);
-// The layer keeps no undo marks: 0.
-int UF_UNDO_delete_all_marks();

@@ -68,6 +68,7 @@ void start(int setting) {
                         {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_BODY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_SHELL,
                          KERNEL_CLASS_FACE, KERNEL_CLASS_LOOP, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX,
                          KERNEL_CLASS_SURFACE, KERNEL_CLASS_CURVE, KERNEL_CLASS_POINT});
+  add_system_definition("SDL/TYSA_DENSITY", {real}, {KERNEL_CLASS_BODY});
 }
 
 int roll_back_to(int mark_index) {
@@ -253,6 +254,14 @@ int PK_MARK_create(int* mark) {
 int PK_MARK_goto(int mark) {
   if (const int fault = kernel_enter_pk("PK_MARK_goto")) return fault;
   return kernel_result("PK_MARK_goto", roll_back_to(store_find_mark(session.store, mark)));
+}
+
+int PK_MARK_delete(int mark) {
+  if (const int fault = kernel_enter_pk("PK_MARK_delete")) return fault;
+  const int index = store_find_mark(session.store, mark);
+  if (index < 0) return kernel_result("PK_MARK_delete", KERNEL_NO_MARK);
+  store_drop_mark(session.store, index);
+  return 0;
 }
 
 void OUINTP(const int* parameter, int* int_value, double* real_value, int* ifail) {

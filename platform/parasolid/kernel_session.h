@@ -29,7 +29,8 @@ constexpr int KERNEL_NX_SESSION = 1;  // the kernel of a running NX: interface m
 // bodies, faces and edges), "SDL/TYSA_TRANSLUCENCY" (one real, on bodies
 // and faces) and "SDL/TYSA_NAME" (characters, on assemblies, bodies,
 // instances, shells, faces, loops, edges, vertices, surfaces, curves and
-// points), interface parameters at their start values, no marks, no
+// points) and "SDL/TYSA_DENSITY" (one real, kg/m^3, on bodies), interface
+// parameters at their start values, no marks, no
 // error handler, tags from 1, the fault table empty.
 void kernel_session_start(int setting);
 // The setting of the running session (a standalone session is started when
@@ -71,9 +72,11 @@ void ROLSMK(int* ifail);
 void ROLBLM(int* ifail);
 // PK_MARK_create sets a mark of either setting and gives its tag;
 // PK_MARK_goto rolls back to a mark (KERNEL_NO_MARK for a tag that is no
-// live mark).
+// live mark); PK_MARK_delete ends a mark, keeping every change made since
+// it (KERNEL_NO_MARK for a tag that is no live mark).
 int PK_MARK_create(int* mark);
 int PK_MARK_goto(int mark);
+int PK_MARK_delete(int mark);
 
 // Interface parameters: OUINTP gives the parameter's integer value (the
 // real value given back is 0); SEINTP sets it from the integer value (0 or

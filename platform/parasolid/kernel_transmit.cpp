@@ -1097,6 +1097,7 @@ int definition_type_id(const std::string& name) {
   if (name == "SDL/TYSA_COLOUR") return 8001;
   if (name == "SDL/TYSA_TRANSLUCENCY") return 8015;
   if (name == "SDL/TYSA_NAME") return 8017;
+  if (name == "SDL/TYSA_DENSITY") return 8004;
   return 9000;
 }
 

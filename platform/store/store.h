@@ -131,5 +131,8 @@ void store_roll_back(Store& store, int mark_index);
 // Ends the last mark without rolling back (its changes stay journalled for
 // the marks before it).
 void store_drop_last_mark(Store& store);
+// Ends the mark at the index without rolling back (its changes stay
+// journalled for the marks before it; with none left the journal goes).
+void store_drop_mark(Store& store, int mark_index);
 // Ends every mark and forgets the journal.
 void store_end_marks(Store& store);

@@ -17,6 +17,10 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_attribute_output.h"
+#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
 
 namespace {
 
@@ -89,6 +93,29 @@ int list_count(uf_list_p_t list) {
 
 // The body lines: body <n> solid|sheet faces <f> edges <e> check ok|<token>
 // volume <v> area <a> colour <c> name <s>, in part units.
+// The density the kernel keeps on a body (kg/m^3), or "-".
+std::string kernel_density(tag_t body) {
+  int kernel = 0, definition = 0, attribute = 0, ifail = 0;
+  if (UF_PS_ask_ps_tag_of_object(body, &kernel) != 0) return "-";
+  const std::string name = "SDL/TYSA_DENSITY";
+  const int length = static_cast<int>(name.size());
+  ENDFNM(&length, name.data(), &definition, &ifail);
+  if (ifail != 0 || definition == 0) return "-";
+  IDATEN(&kernel, &definition, &attribute, &ifail);
+  if (ifail != 0 || attribute == 0) return "-";
+  int reals = 0;
+  OUTATT(&attribute, nullptr, &reals, nullptr, &ifail);
+  const int position = 1, count = 1;
+  double value = 0;
+  GTRLLI(&reals, &position, &count, &value, &ifail);
+  int gone = 0;
+  DELENT(&reals, &gone);
+  if (ifail != 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 void report_bodies(std::ostringstream& out, tag_t part, int units) {
   int n = 0;
   tag_t body = NULL_TAG;
@@ -125,7 +152,7 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
     char values[96];
     std::snprintf(values, sizeof values, " volume %.10g area %.10g colour %d name ",
                   props[1] * length * length * length, props[0] * length * length, display.color);
-    out << values << name << '\n';
+    out << values << name << " density " << kernel_density(body) << '\n';
   }
 }
 
@@ -163,6 +190,30 @@ void report_assembly(std::ostringstream& out, tag_t part) {
     UF_free(members);
     out << "refset " << name << ' ' << count << '\n';
   }
+}
+
+// The occurrence lines of every part occurrence below the part's root,
+// depth first: the instance names from the root, the reference set and
+// the whole transform (row by row).
+void report_occurrences(std::ostringstream& out, tag_t occurrence, const std::string& above, int depth) {
+  tag_t* children = nullptr;
+  const int n = UF_ASSEM_ask_part_occ_children(occurrence, &children);
+  for (int k = 0; k < n && depth < 16; ++k) {
+    char file[257], refset[UF_ASSEM_REF_SET_NAME_LEN + 1], name[UF_OBJ_NAME_LEN + 1];
+    double origin[3], matrix[9], transform[4][4];
+    if (UF_ASSEM_ask_component_data(children[k], file, refset, name, origin, matrix, transform) != 0) continue;
+    const std::string path = above + (above.empty() ? "" : "/") + (name[0] ? name : "-");
+    out << "occurrence " << path << " refset " << (refset[0] ? refset : "-") << " transform";
+    for (const auto& row : transform)
+      for (double v : row) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.10g", v);
+        out << text;
+      }
+    out << '\n';
+    report_occurrences(out, children[k], path, depth + 1);
+  }
+  UF_free(children);
 }
 
 // The child lines of every part below the part: child <file> <load status>.
@@ -304,6 +355,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_features(out, part);
   report_assembly(out, part);
   report_children(out, part, 0);
+  report_occurrences(out, UF_ASSEM_ask_root_part_occ(part), "", 0);
   report_attributes(out, part, "part");
   const std::map<tag_t, std::string> words = object_words(part);
   for (const auto& [object, who] : words) report_attributes(out, object, who);

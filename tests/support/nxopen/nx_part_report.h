@@ -18,14 +18,23 @@
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
-//        area <a> colour <c> name <s>  each body (n from 1), part units;
-//                                    name "-" when it has none
+//        area <a> colour <c> name <s> density <d>
+//                                    each body (n from 1), part units;
+//                                    name "-" when it has none; the
+//                                    kernel's density (kg/m^3), "-" for none
 //   feature <name> <kind>            each feature, its name "KIND(n)"
 //   instance <name> <file> refset <r> origin <x> <y> <z>
 //                                    each instance ("-" for no name or set)
 //   refset <name> <members>          each reference set, its member count
 //   child <file> <load status>       each instance of the part and of the
 //                                    parts below it, depth first
+//   occurrence <instance path> refset <r> transform <16 numbers>
+//                                    each part occurrence below the part's
+//                                    root, depth first: the instance names
+//                                    from the root joined by '/', its
+//                                    reference set ("-" for none), the
+//                                    whole transform row by row (rotation
+//                                    upper left, translation last column)
 //   attribute <owner> <title> <type> <value>
 //                                    owner "part", an object's name, or
 //                                    <kind>#<n> (n-th of its kind, from 1)
