@@ -123,7 +123,7 @@ struct Parser {
   }
 };
 
-std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
+void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
   Parser p(data);
   const std::string prefix = "T";
   if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
@@ -139,7 +139,7 @@ std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
     p.refuse("another schema");
   p.at += static_cast<std::size_t>(schema_length);
   if (p.integer() != 0) p.refuse("user fields");
-  std::vector<Xt_node> nodes;
+  nodes.clear();
   nodes.reserve(std::min<std::size_t>(data.size() / 32, std::size_t{1} << 20));
   std::vector<bool> indices;  // by index: used
   for (;;) {
@@ -187,7 +187,6 @@ std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
   }
   if (nodes.empty()) p.refuse("no nodes");
   *written_form = p.written_form;
-  return nodes;
 }
 
 // The nodes made into records under a change of the store.  What is kept
@@ -277,7 +276,11 @@ struct Builder {
     }
     return r;
   }
-  static double real(const Xt_node& n, int at) { return reals(n, at, 1)[0]; }
+  static double real(const Xt_node& n, int at) {
+    const Xt_value& v = n.values[static_cast<std::size_t>(at)];
+    if (v.null()) refuse("a null real");
+    return v.number;
+  }
   // A null integer or pointer reads as 0 (none).
   static double number(const Xt_value& v) { return v.null() ? 0 : v.number; }
   static int integer(const Xt_node& n, int at) { return static_cast<int>(number(n.values[static_cast<std::size_t>(at)])); }
@@ -816,15 +819,48 @@ int assembly(Builder& b, const Xt_node& n) {
   return tag;
 }
 
+// The room of the nodes read and of those written again, kept from one
+// receive to the next (up to a bound) rather than taken afresh each time.
+// The nodes go before the memory resource that holds their values does.
+class Node_room {
+ public:
+  Node_room() : read(take(0)), again(take(1)) {}
+  ~Node_room() {
+    give(0, read);
+    give(1, again);
+  }
+  Node_room(const Node_room&) = delete;
+  Node_room& operator=(const Node_room&) = delete;
+  std::vector<Xt_node> read, again;
+
+ private:
+  static std::vector<Xt_node>& kept(int which) {
+    static std::vector<Xt_node> room[2];
+    return room[which];
+  }
+  static std::vector<Xt_node> take(int which) {
+    std::vector<Xt_node> v = std::move(kept(which));
+    kept(which) = {};
+    v.clear();
+    return v;
+  }
+  static void give(int which, std::vector<Xt_node>& v) {
+    v.clear();
+    if (v.capacity() <= MAX_KEPT_ROOM / sizeof(Xt_node)) kept(which) = std::move(v);
+  }
+};
+
 }  // namespace
 
 int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
+  Node_room room;
   try {
     bool written_form = false;
-    const std::vector<Xt_node> nodes = parse(text, &written_form);
+    parse(text, &written_form, room.read);
+    const std::vector<Xt_node>& nodes = room.read;
     Builder b(nodes);
     // Room in the store for about a record per node, made at once rather
     // than by rehashing as the records come.
@@ -844,7 +880,7 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
     // Only the form this kernel writes: the part made must give the text
     // back as it came, which it does when every field was read in the form
     // the writer gives it and the writer's nodes have the values read.
-    std::vector<Xt_node> again;
+    std::vector<Xt_node>& again = room.again;
     again.reserve(nodes.size());
     // The entities made are new: they hold attributes only when the file
     // gave some.

@@ -1833,8 +1833,10 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
     std::copy(objects->begin(), objects->begin() + static_cast<std::ptrdiff_t>(n), w.found.begin());
   }
   w.attributes = attributes;
-  // Room for as many nodes as the caller's vector holds room for.
-  w.nodes.reserve(nodes->capacity());
+  // Room for as many nodes as the caller's vector holds room for: an empty
+  // one's own room, taken over.
+  if (nodes->empty()) w.nodes.swap(*nodes);
+  else w.nodes.reserve(nodes->capacity());
   w.part_of.reserve(nodes->capacity());
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
