@@ -134,6 +134,25 @@ class Flat_map {
   std::size_t used_ = 0;
 };
 
+// A short list of tags (the faces on one surface, the edges along one
+// curve): most hold one or two, kept without an allocation.
+class Tag_run {
+ public:
+  std::size_t size() const { return size_; }
+  int operator[](std::size_t i) const { return i < 2 ? first_[i] : rest_[i - 2]; }
+  int front() const { return first_[0]; }
+  void push_back(int tag) {
+    if (size_ < 2) first_[size_] = tag;
+    else rest_.push_back(tag);
+    ++size_;
+  }
+
+ private:
+  int first_[2] = {0, 0};
+  std::vector<int> rest_;
+  std::size_t size_ = 0;
+};
+
 // Values added in layout order (room for most nodes' from the start).
 struct Fields {
   Fields() { values.reserve(16); }
@@ -1263,13 +1282,14 @@ void put_body(Writer& w, int body) {
   }
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
-  Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, Tag_run> faces_on, edges_on;
   Flat_map<int, int> place_on;  // a face's place in faces_on, an edge's in edges_on
   Flat_map<int, char> curve_sense;
-  std::unordered_set<int> listed;  // the surfaces listed
-  listed.reserve(parts.faces.size());
+  Flat_map<int, char> listed;  // the surfaces listed
   auto add_unique = [&listed](std::vector<int>& list, int tag) {
-    if (listed.insert(tag).second) list.push_back(tag);
+    bool added = false;
+    listed.emplace(tag, 1, &added);
+    if (added) list.push_back(tag);
   };
   for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
     const Store_object& f = w.object(face);
@@ -1277,7 +1297,7 @@ void put_body(Writer& w, int body) {
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     else {
       add_unique(surfaces, surface);
-      std::vector<int>& on = faces_on[surface];
+      Tag_run& on = faces_on[surface];
       place_on[face] = static_cast<int>(on.size());
       on.push_back(face);
     }
@@ -1329,7 +1349,7 @@ void put_body(Writer& w, int body) {
         curves.push_back({made, '+'});
         curves.push_back({w.object(made).properties[0].ints[0], '+'});
       }
-      std::vector<int>& on = edges_on[made];
+      Tag_run& on = edges_on[made];
       place_on[edge] = static_cast<int>(on.size());
       on.push_back(edge);
       continue;
@@ -1342,7 +1362,7 @@ void put_body(Writer& w, int body) {
         const Store_object& c = w.object(curve);
         if (c.type == KT_TRIMMED) curves.push_back({c.properties[0].ints[0], '+'});
       }
-      std::vector<int>& on = edges_on[curve];
+      Tag_run& on = edges_on[curve];
       place_on[edge] = static_cast<int>(on.size());
       on.push_back(edge);
     } else {
@@ -1493,7 +1513,7 @@ void put_body(Writer& w, int body) {
     for (std::size_t k = 0; k < faces.size(); ++k) {
       const Store_object& face = w.object(faces[k]);
       const int surface = face.properties[KF_SURFACE].ints[0];
-      const std::vector<int>& on = faces_on[surface];
+      const Tag_run& on = faces_on[surface];
       const int* place = place_on.find(faces[k]);
       const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
       const int next = k + 1 < faces.size() ? w.index(K_ENTITY, faces[k + 1]) : 0;
@@ -1586,7 +1606,8 @@ void put_body(Writer& w, int body) {
     const bool made_tolerant = w.made_tolerant.count(edge) != 0;
     const auto substitute = w.edge_curve.find(edge);
     const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
-    const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
+    static const Tag_run none;
+    const Tag_run& on = curve == 0 ? none : edges_on[curve];
     const int* place = curve == 0 ? nullptr : place_on.find(edge);
     const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
     const bool tolerant = curve == 0;
@@ -1680,7 +1701,7 @@ void put_body(Writer& w, int body) {
     if (auto it = fin_curve.find(fin); it != fin_curve.end()) fin_of_node[it->second] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
-    const std::vector<int>* on = faces_on.find(s);
+    const Tag_run* on = faces_on.find(s);
     put_surface(w, s, 0, 0, 0);
     surface_chain.push_back({w.index(K_ENTITY, s), on ? w.index(K_ENTITY, on->front()) : 0});
   }
@@ -1689,7 +1710,7 @@ void put_body(Writer& w, int body) {
       curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
       continue;
     }
-    const std::vector<int>* on = edges_on.find(tag);
+    const Tag_run* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
     int owner = on ? w.index(K_ENTITY, on->front()) : 0;
     if (const int* fin = fin_of_node.find(w.index(K_ENTITY, tag))) owner = w.index(K_ENTITY, *fin);
