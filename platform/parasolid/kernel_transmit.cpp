@@ -107,6 +107,12 @@ class Flat_map {
     }
   }
   std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
+  // Room for n keys without growing.
+  void reserve(std::size_t n) {
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while (2 * n > size) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
   template <class F>
   void for_each(F&& f) const {
     for (const Slot& s : slots_)
@@ -122,8 +128,9 @@ class Flat_map {
   std::size_t slot_of(const K& k) const {
     return static_cast<std::size_t>(mixed(0, k) >> 32) & (slots_.size() - 1);
   }
-  void grow() {
-    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+  void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     used_ = 0;
     bool added = false;
@@ -1286,6 +1293,11 @@ void put_body(Writer& w, int body) {
   Flat_map<int, int> place_on;  // a face's place in faces_on, an edge's in edges_on
   Flat_map<int, char> curve_sense;
   Flat_map<int, char> listed;  // the surfaces listed
+  faces_on.reserve(parts.faces.size());
+  listed.reserve(parts.faces.size());
+  edges_on.reserve(parts.edges.size());
+  curve_sense.reserve(parts.edges.size());
+  place_on.reserve(parts.faces.size() + parts.edges.size());
   auto add_unique = [&listed](std::vector<int>& list, int tag) {
     bool added = false;
     listed.emplace(tag, 1, &added);
@@ -1303,6 +1315,7 @@ void put_body(Writer& w, int body) {
     }
   }
   Flat_map<int, Edge_fins> fins_of;
+  fins_of.reserve(parts.edges.size());
   std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
@@ -1569,6 +1582,7 @@ void put_body(Writer& w, int body) {
   }
   // Edges and their fins.
   Flat_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  at_vertex.reserve(parts.vertices.size());
   auto edge_vertices = [&](int edge, int* start, int* end) {
     const Writer::Edge_facts e = w.edge_of(edge);
     *start = e.start;
@@ -1585,6 +1599,7 @@ void put_body(Writer& w, int body) {
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
   Flat_map<int, int> next_at;  // fin node -> next in its vertex's chain
+  next_at.reserve(parts.fins.size());
   at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
   });
