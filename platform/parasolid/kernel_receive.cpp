@@ -123,7 +123,7 @@ struct Parser {
   }
 };
 
-std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
+void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
   Parser p(data);
   const std::string prefix = "T";
   if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
@@ -139,7 +139,7 @@ std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
     p.refuse("another schema");
   p.at += static_cast<std::size_t>(schema_length);
   if (p.integer() != 0) p.refuse("user fields");
-  std::vector<Xt_node> nodes;
+  nodes.clear();
   nodes.reserve(std::min<std::size_t>(data.size() / 32, std::size_t{1} << 20));
   std::vector<bool> indices;  // by index: used
   for (;;) {
@@ -187,8 +187,17 @@ std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
   }
   if (nodes.empty()) p.refuse("no nodes");
   *written_form = p.written_form;
-  return nodes;
 }
+
+// What the builder keeps of each node, by its position in the file.
+struct Node_state {
+  int made = 0;  // the tag made (0: none yet)
+  // The vertex's or edge's tag made for the body being made, valid where
+  // the stamp is the body's.
+  int local_stamp = 0, local_tag = 0;
+  int ring_stamp = 0;  // the fin ring being followed
+  char busy = 0;       // being made (a cycle refuses)
+};
 
 // The nodes made into records under a change of the store.  What is kept
 // per node is kept by its position in the file.
@@ -198,21 +207,16 @@ struct Builder {
   // the nodes (as the writer gives them), else a map.
   std::vector<const Xt_node*> by_index;
   std::unordered_map<int, const Xt_node*> sparse;
-  std::vector<int> made;   // by position: the tag made (0: none yet)
+  std::vector<Node_state>& state;  // by position
   std::vector<int> order;  // the positions of the nodes made, in order
-  std::vector<char> busy;  // by position: being made (a cycle refuses)
-  // By position, for the body being made: its vertices' and edges' tags,
-  // valid where the stamp is the body's; and the fin ring being followed.
-  std::vector<int> local_stamp, local_tag, ring_stamp;
   int body_stamp = 0, ring = 0;
   std::map<std::string, int> definition_of;
   // The records made, by tag from first_tag on (null: none made).
   int first_tag = 0;
   std::vector<const Store_object*> objects;
 
-  explicit Builder(const std::vector<Xt_node>& all)
-      : nodes(all), made(all.size(), 0), busy(all.size(), 0), local_stamp(all.size(), 0),
-        local_tag(all.size(), 0), ring_stamp(all.size(), 0) {
+  Builder(const std::vector<Xt_node>& all, std::vector<Node_state>& room) : nodes(all), state(room) {
+    state.assign(all.size(), Node_state{});
     std::size_t highest = 0;
     for (const Xt_node& n : all) highest = std::max(highest, static_cast<std::size_t>(n.index));
     if (highest <= 2 * all.size() + 64) {
@@ -224,10 +228,10 @@ struct Builder {
     }
   }
   std::size_t at(const Xt_node& n) const { return static_cast<std::size_t>(&n - nodes.data()); }
-  bool is_made(const Xt_node& n) const { return made[at(n)] != 0; }
-  int made_of(const Xt_node& n) const { return made[at(n)]; }
+  bool is_made(const Xt_node& n) const { return state[at(n)].made != 0; }
+  int made_of(const Xt_node& n) const { return state[at(n)].made; }
   int& made_as(const Xt_node& n) {
-    int& tag = made[at(n)];
+    int& tag = state[at(n)].made;
     if (tag == 0) order.push_back(static_cast<int>(at(n)));
     return tag;
   }
@@ -277,7 +281,11 @@ struct Builder {
     }
     return r;
   }
-  static double real(const Xt_node& n, int at) { return reals(n, at, 1)[0]; }
+  static double real(const Xt_node& n, int at) {
+    const Xt_value& v = n.values[static_cast<std::size_t>(at)];
+    if (v.null()) refuse("a null real");
+    return v.number;
+  }
   // A null integer or pointer reads as 0 (none).
   static double number(const Xt_value& v) { return v.null() ? 0 : v.number; }
   static int integer(const Xt_node& n, int at) { return static_cast<int>(number(n.values[static_cast<std::size_t>(at)])); }
@@ -352,8 +360,8 @@ int Builder::surface(double index) {
                                   XT_SPUN_SURF},
                           "surface");
   if (is_made(n)) return made_of(n);
-  if (busy[at(n)]) refuse("geometry that refers to itself");
-  busy[at(n)] = 1;
+  if (state[at(n)].busy) refuse("geometry that refers to itself");
+  state[at(n)].busy = 1;
   if (character(n, 6) != '+') refuse("a surface sense other than +");
   int tag = 0;
   switch (n.type) {
@@ -433,15 +441,15 @@ int Builder::surface(double index) {
       tag = add(record(KT_SPUN, kernel_links({generator}), kernel_reals(std::move(r))), "spun surface");
     }
   }
-  busy[at(n)] = 0;
+  state[at(n)].busy = 0;
   return made_as(n) = tag;
 }
 
 int Builder::curve(double index) {
   const Xt_node& n = node(index, {XT_LINE, XT_CIRCLE, XT_ELLIPSE, XT_B_CURVE, XT_SP_CURVE, XT_TRIMMED_CURVE}, "curve");
   if (is_made(n)) return made_of(n);
-  if (busy[at(n)]) refuse("geometry that refers to itself");
-  busy[at(n)] = 1;
+  if (state[at(n)].busy) refuse("geometry that refers to itself");
+  state[at(n)].busy = 1;
   int tag = 0;
   switch (n.type) {
     case XT_LINE: tag = add(record(KT_LINE, kernel_reals(reals(n, 7, 6))), "line"); break;
@@ -476,7 +484,7 @@ int Builder::curve(double index) {
       tag = add(record(KT_TRIMMED, kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})), "trimmed curve");
     }
   }
-  busy[at(n)] = 0;
+  state[at(n)].busy = 0;
   return made_as(n) = tag;
 }
 
@@ -589,12 +597,12 @@ int body(Builder& b, const Xt_node& n) {
   // The vertex's or edge's tag made for this body, or null.
   auto local = [&](const Xt_node& x) -> int* {
     const std::size_t at = b.at(x);
-    return b.local_stamp[at] == stamp ? &b.local_tag[at] : nullptr;
+    return b.state[at].local_stamp == stamp ? &b.state[at].local_tag : nullptr;
   };
   auto keep_local = [&](const Xt_node& x, int tag) {
     const std::size_t at = b.at(x);
-    b.local_stamp[at] = stamp;
-    return b.local_tag[at] = tag;
+    b.state[at].local_stamp = stamp;
+    return b.state[at].local_tag = tag;
   };
   const int body_type = Builder::integer(n, 14);
   const std::vector<const Xt_node*> regions = chain(b, Builder::pointer(n, 20), XT_REGION, 3, "region");
@@ -723,8 +731,8 @@ int body(Builder& b, const Xt_node& n) {
           } else {
             const int ring = ++b.ring;
             for (const Xt_node* fin = &first;;) {
-              const bool again = b.ring_stamp[b.at(*fin)] == ring;
-              b.ring_stamp[b.at(*fin)] = ring;
+              const bool again = b.state[b.at(*fin)].ring_stamp == ring;
+              b.state[b.at(*fin)].ring_stamp = ring;
               if (again || Builder::pointer(*fin, 1) != l->index)
                 Builder::refuse("a fin ring that does not close in its loop");
               const Xt_node& edge_node = b.node(Builder::pointer(*fin, 6), {XT_EDGE}, "edge");
@@ -777,8 +785,8 @@ int body(Builder& b, const Xt_node& n) {
 
 int assembly(Builder& b, const Xt_node& n) {
   if (b.is_made(n)) return b.made_of(n);
-  if (b.busy[b.at(n)]) Builder::refuse("an assembly inside itself");
-  b.busy[b.at(n)] = 1;
+  if (b.state[b.at(n)].busy) Builder::refuse("an assembly inside itself");
+  b.state[b.at(n)].busy = 1;
   const int tag = b.add(record(KT_ASSEMBLY, kernel_ints({5051}), kernel_links({})), "assembly");
   b.made_as(n) = tag;
   std::vector<int> instances;
@@ -812,9 +820,49 @@ int assembly(Builder& b, const Xt_node& n) {
       if (o && o->properties[KI_LINKS].ints[0] == tag) attributes(b, x, 1, made);
     }
   }
-  b.busy[b.at(n)] = 0;
+  b.state[b.at(n)].busy = 0;
   return tag;
 }
+
+// The room of the nodes read, of those written again and of the
+// builder's facts of each, kept from one receive to the next (up to a
+// bound) rather than taken afresh each time.  The nodes go before the
+// memory resource that holds their values does.
+class Node_room {
+ public:
+  Node_room() : read(take(0)), again(take(1)), states(std::move(kept_states())) {
+    kept_states() = {};
+  }
+  ~Node_room() {
+    give(0, read);
+    give(1, again);
+    if (states.capacity() <= MAX_KEPT_ROOM / sizeof(Node_state)) kept_states() = std::move(states);
+  }
+  Node_room(const Node_room&) = delete;
+  Node_room& operator=(const Node_room&) = delete;
+  std::vector<Xt_node> read, again;
+  std::vector<Node_state> states;  // the builder's
+
+ private:
+  static std::vector<Xt_node>& kept(int which) {
+    static std::vector<Xt_node> room[2];
+    return room[which];
+  }
+  static std::vector<Node_state>& kept_states() {
+    static std::vector<Node_state> room;
+    return room;
+  }
+  static std::vector<Xt_node> take(int which) {
+    std::vector<Xt_node> v = std::move(kept(which));
+    kept(which) = {};
+    v.clear();
+    return v;
+  }
+  static void give(int which, std::vector<Xt_node>& v) {
+    v.clear();
+    if (v.capacity() <= MAX_KEPT_ROOM / sizeof(Xt_node)) kept(which) = std::move(v);
+  }
+};
 
 }  // namespace
 
@@ -822,10 +870,12 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
+  Node_room room;
   try {
     bool written_form = false;
-    const std::vector<Xt_node> nodes = parse(text, &written_form);
-    Builder b(nodes);
+    parse(text, &written_form, room.read);
+    const std::vector<Xt_node>& nodes = room.read;
+    Builder b(nodes, room.states);
     // Room in the store for about a record per node, made at once rather
     // than by rehashing as the records come.
     Store& store = kernel_session().store;
@@ -844,7 +894,7 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
     // Only the form this kernel writes: the part made must give the text
     // back as it came, which it does when every field was read in the form
     // the writer gives it and the writer's nodes have the values read.
-    std::vector<Xt_node> again;
+    std::vector<Xt_node>& again = room.again;
     again.reserve(nodes.size());
     // The entities made are new: they hold attributes only when the file
     // gave some.

@@ -107,6 +107,12 @@ class Flat_map {
     }
   }
   std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
+  // Room for n keys without growing.
+  void reserve(std::size_t n) {
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while (2 * n > size) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
   template <class F>
   void for_each(F&& f) const {
     for (const Slot& s : slots_)
@@ -122,8 +128,9 @@ class Flat_map {
   std::size_t slot_of(const K& k) const {
     return static_cast<std::size_t>(mixed(0, k) >> 32) & (slots_.size() - 1);
   }
-  void grow() {
-    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+  void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     used_ = 0;
     bool added = false;
@@ -132,6 +139,25 @@ class Flat_map {
   }
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+};
+
+// A short list of tags (the faces on one surface, the edges along one
+// curve): most hold one or two, kept without an allocation.
+class Tag_run {
+ public:
+  std::size_t size() const { return size_; }
+  int operator[](std::size_t i) const { return i < 2 ? first_[i] : rest_[i - 2]; }
+  int front() const { return first_[0]; }
+  void push_back(int tag) {
+    if (size_ < 2) first_[size_] = tag;
+    else rest_.push_back(tag);
+    ++size_;
+  }
+
+ private:
+  int first_[2] = {0, 0};
+  std::vector<int> rest_;
+  std::size_t size_ = 0;
 };
 
 // Values added in layout order (room for most nodes' from the start).
@@ -1264,13 +1290,19 @@ void put_body(Writer& w, int body) {
   }
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
-  Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, Tag_run> faces_on, edges_on;
   Flat_map<int, int> place_on;  // a face's place in faces_on, an edge's in edges_on
   Flat_map<int, char> curve_sense;
-  std::unordered_set<int> listed;  // the surfaces listed
+  Flat_map<int, char> listed;  // the surfaces listed
+  faces_on.reserve(parts.faces.size());
   listed.reserve(parts.faces.size());
+  edges_on.reserve(parts.edges.size());
+  curve_sense.reserve(parts.edges.size());
+  place_on.reserve(parts.faces.size() + parts.edges.size());
   auto add_unique = [&listed](std::vector<int>& list, int tag) {
-    if (listed.insert(tag).second) list.push_back(tag);
+    bool added = false;
+    listed.emplace(tag, 1, &added);
+    if (added) list.push_back(tag);
   };
   for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
     const Store_object& f = w.object(face);
@@ -1278,12 +1310,13 @@ void put_body(Writer& w, int body) {
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
     else {
       add_unique(surfaces, surface);
-      std::vector<int>& on = faces_on[surface];
+      Tag_run& on = faces_on[surface];
       place_on[face] = static_cast<int>(on.size());
       on.push_back(face);
     }
   }
   Flat_map<int, Edge_fins> fins_of;
+  fins_of.reserve(parts.edges.size());
   std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
@@ -1330,7 +1363,7 @@ void put_body(Writer& w, int body) {
         curves.push_back({made, '+'});
         curves.push_back({w.object(made).properties[0].ints[0], '+'});
       }
-      std::vector<int>& on = edges_on[made];
+      Tag_run& on = edges_on[made];
       place_on[edge] = static_cast<int>(on.size());
       on.push_back(edge);
       continue;
@@ -1343,7 +1376,7 @@ void put_body(Writer& w, int body) {
         const Store_object& c = w.object(curve);
         if (c.type == KT_TRIMMED) curves.push_back({c.properties[0].ints[0], '+'});
       }
-      std::vector<int>& on = edges_on[curve];
+      Tag_run& on = edges_on[curve];
       place_on[edge] = static_cast<int>(on.size());
       on.push_back(edge);
     } else {
@@ -1494,7 +1527,7 @@ void put_body(Writer& w, int body) {
     for (std::size_t k = 0; k < faces.size(); ++k) {
       const Store_object& face = w.object(faces[k]);
       const int surface = face.properties[KF_SURFACE].ints[0];
-      const std::vector<int>& on = faces_on[surface];
+      const Tag_run& on = faces_on[surface];
       const int* place = place_on.find(faces[k]);
       const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
       const int next = k + 1 < faces.size() ? w.index(K_ENTITY, faces[k + 1]) : 0;
@@ -1550,6 +1583,7 @@ void put_body(Writer& w, int body) {
   }
   // Edges and their fins.
   Flat_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  at_vertex.reserve(parts.vertices.size());
   auto edge_vertices = [&](int edge, int* start, int* end) {
     const Writer::Edge_facts e = w.edge_of(edge);
     *start = e.start;
@@ -1566,6 +1600,7 @@ void put_body(Writer& w, int body) {
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
   Flat_map<int, int> next_at;  // fin node -> next in its vertex's chain
+  next_at.reserve(parts.fins.size());
   at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
   });
@@ -1587,7 +1622,8 @@ void put_body(Writer& w, int body) {
     const bool made_tolerant = w.made_tolerant.count(edge) != 0;
     const auto substitute = w.edge_curve.find(edge);
     const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
-    const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
+    static const Tag_run none;
+    const Tag_run& on = curve == 0 ? none : edges_on[curve];
     const int* place = curve == 0 ? nullptr : place_on.find(edge);
     const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
     const bool tolerant = curve == 0;
@@ -1681,7 +1717,7 @@ void put_body(Writer& w, int body) {
     if (auto it = fin_curve.find(fin); it != fin_curve.end()) fin_of_node[it->second] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
-    const std::vector<int>* on = faces_on.find(s);
+    const Tag_run* on = faces_on.find(s);
     put_surface(w, s, 0, 0, 0);
     surface_chain.push_back({w.index(K_ENTITY, s), on ? w.index(K_ENTITY, on->front()) : 0});
   }
@@ -1690,7 +1726,7 @@ void put_body(Writer& w, int body) {
       curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
       continue;
     }
-    const std::vector<int>* on = edges_on.find(tag);
+    const Tag_run* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
     int owner = on ? w.index(K_ENTITY, on->front()) : 0;
     if (const int* fin = fin_of_node.find(w.index(K_ENTITY, tag))) owner = w.index(K_ENTITY, *fin);
@@ -1834,8 +1870,10 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
     std::copy(objects->begin(), objects->begin() + static_cast<std::ptrdiff_t>(n), w.found.begin());
   }
   w.attributes = attributes;
-  // Room for as many nodes as the caller's vector holds room for.
-  w.nodes.reserve(nodes->capacity());
+  // Room for as many nodes as the caller's vector holds room for: an empty
+  // one's own room, taken over.
+  if (nodes->empty()) w.nodes.swap(*nodes);
+  else w.nodes.reserve(nodes->capacity());
   w.part_of.reserve(nodes->capacity());
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {

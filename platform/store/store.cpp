@@ -12,8 +12,13 @@ const std::vector<int> no_users;
 void add_links(Store& store, int tag, const Store_object& object) {
   for (const Store_property& p : object.properties) {
     if (p.kind != Store_kind::links) continue;
-    for (int target : p.ints)
-      if (target != 0) store.users[target].push_back(tag);
+    for (int target : p.ints) {
+      if (target == 0) continue;
+      // Most records have a few users: room for them at once.
+      std::vector<int>& users = store.users[target];
+      if (users.capacity() == 0) users.reserve(4);
+      users.push_back(tag);
+    }
   }
 }
 

@@ -1285,3 +1285,78 @@ TEST_F(TransmitTest, ReceiveRefusesEdgesAndPiecesAgainstTheFormatsRules) {
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
 }
+
+// Faces on one surface are chained in the file through their next and
+// previous fields on it (fields 9 and 10 of a face): a strip of squares on
+// one plane, more faces than most surfaces carry, gives one chain through
+// them all, and the file read back is written again alike.
+TEST_F(TransmitTest, FacesOnOneSurfaceAreChainedThroughThemAll) {
+  for (int squares : {3, 5}) {
+    SCOPED_TRACE(squares);
+    std::vector<kb::Point> points;
+    for (int i = 0; i <= squares; ++i) {
+      points.push_back({0.01 * i, 0, 0});
+      points.push_back({0.01 * i, 0.01, 0});
+    }
+    std::vector<std::vector<int>> faces;
+    std::vector<int> bare;
+    std::vector<int> outline;  // clockwise: the rubber face the sheet is pierced at
+    for (int i = 0; i < squares; ++i) {
+      faces.push_back({2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+      bare.push_back(i);
+    }
+    for (int i = 0; i <= squares; ++i) outline.push_back(2 * i + 1);
+    for (int i = squares; i >= 0; --i) outline.push_back(2 * i);
+    faces.push_back(outline);
+    bare.push_back(squares);
+    kb::Made strip = kb::polyhedron(points, faces, KERNEL_CREATE_SHEET, bare);
+    ASSERT_TRUE(strip.ok()) << strip.error;
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+    int plane = 0, ifail = -1;
+    CRPLSU(origin, normal, &plane, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int rubber = strip.faces.back();
+    strip.faces.pop_back();
+    for (int face : strip.faces) {
+      int f = face, sense = 1;
+      ATTGEO(&f, &plane, &sense, &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    PIERCE(&rubber, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const Xt_arena arena;
+    const std::vector<Xt_node> nodes = nodes_of(strip.body);
+    const std::vector<const Xt_node*> face_nodes = of_type(nodes, XT_FACE);
+    ASSERT_EQ(face_nodes.size(), static_cast<std::size_t>(squares));
+    std::map<int, const Xt_node*> by_index;
+    for (const Xt_node* f : face_nodes) {
+      EXPECT_EQ(f->values[7].number, face_nodes.front()->values[7].number);
+      by_index[f->index] = f;
+    }
+    // From the face without a previous one on the surface, along the next
+    // ones: each face once, each one's previous the face before it.
+    std::vector<int> heads;
+    for (const Xt_node* f : face_nodes)
+      if (f->values[10].number == 0) heads.push_back(f->index);
+    ASSERT_EQ(heads.size(), 1u);
+    std::vector<int> visited;
+    int previous = 0;
+    for (int at = heads[0]; at != 0 && visited.size() <= face_nodes.size();) {
+      ASSERT_EQ(by_index.count(at), 1u) << at;
+      const Xt_node* f = by_index[at];
+      EXPECT_EQ(f->values[10].number, previous);
+      visited.push_back(at);
+      previous = at;
+      at = static_cast<int>(f->values[9].number);
+    }
+    EXPECT_EQ(visited.size(), face_nodes.size());
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(std::unique(visited.begin(), visited.end()), visited.end());
+    ASSERT_EQ(transmit(strip.body, "out/Strip"), 0);
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(receive("out/Strip", &received, &reason), 0) << reason;
+    ASSERT_EQ(transmit(received, "out/Again"), 0);
+    EXPECT_EQ(data_of("out/Strip"), data_of("out/Again"));
+  }
+}
