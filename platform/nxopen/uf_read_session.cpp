@@ -21,7 +21,11 @@ Release& chosen_release() {
   return release;
 }
 
-std::string release_text(const int v[3]) { return "V" + std::to_string(v[0]) + "." + std::to_string(v[1]); }
+std::string release_text(const int v[3]) {
+  char text[32];
+  std::snprintf(text, sizeof text, "V%d.%d", v[0], v[1]);
+  return text;
+}
 
 std::string temporary_folder() {
   const char* tmp = os_getenv("TMPDIR");
