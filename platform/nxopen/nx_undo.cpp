@@ -5,7 +5,6 @@
 // state, the display part and the drawing display state.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -209,55 +208,46 @@ namespace NXOpen {
 
 namespace {
 
-[[noreturn]] void fail(int status) {
-  char text[133] = "";
-  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
-  throw NXException(status, text);
-}
-
-void check(int status) {
-  if (status != 0) fail(status);
-}
-
 // The object interface's mark name: null for an empty one.
 const char* mark_name(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
 
 }  // namespace
 
 Session::UndoMarkId Session::SetUndoMark(MarkVisibility visibility, const std::string& name) {
-  check(nx_enter("NXOpen"));
+  NXException::AssertErrorCode(nx_enter("NXOpen"));
   UF_UNDO_mark_id_t id = 0;
-  check(set_mark(visibility == MarkVisibilityVisible ? UF_UNDO_visible : UF_UNDO_invisible, mark_name(name), &id));
+  const UF_UNDO_mark_visibility_t kind = visibility == MarkVisibilityVisible ? UF_UNDO_visible : UF_UNDO_invisible;
+  NXException::AssertErrorCode(set_mark(kind, mark_name(name), &id));
   return id;
 }
 
 void Session::UndoToMark(UndoMarkId mark, const std::string& name) {
-  check(nx_enter("NXOpen"));
+  NXException::AssertErrorCode(nx_enter("NXOpen"));
   const int index = find_mark(mark, mark == 0 ? name.c_str() : mark_name(name));
-  if (index < 0) fail(UF_UNDO_ERR_NO_MARK);
-  check(undo_to(static_cast<std::size_t>(index)));
+  if (index < 0) NXException::AssertErrorCode(UF_UNDO_ERR_NO_MARK);
+  NXException::AssertErrorCode(undo_to(static_cast<std::size_t>(index)));
 }
 
 void Session::DeleteUndoMark(UndoMarkId mark, const std::string& name) {
-  check(nx_enter("NXOpen"));
+  NXException::AssertErrorCode(nx_enter("NXOpen"));
   const int index = find_mark(mark, mark == 0 ? name.c_str() : mark_name(name));
-  if (index < 0) fail(UF_UNDO_ERR_NO_MARK);
+  if (index < 0) NXException::AssertErrorCode(UF_UNDO_ERR_NO_MARK);
   end_mark(static_cast<std::size_t>(index));
 }
 
 void Session::UndoLastNVisibleMarks(int count) {
-  check(nx_enter("NXOpen"));
-  if (count < 1) fail(UF_ERR_BAD_VALUE);
+  NXException::AssertErrorCode(nx_enter("NXOpen"));
+  if (count < 1) NXException::AssertErrorCode(UF_ERR_BAD_VALUE);
   const auto& marks = undo().marks;
   int seen = 0;
   for (std::size_t i = marks.size(); i-- > 0;)
     if (marks[i].visibility == UF_UNDO_visible && ++seen == count) {
-      check(undo_to(i));
+      NXException::AssertErrorCode(undo_to(i));
       // Undoing a visible mark also ends it.
       end_mark(i);
       return;
     }
-  fail(UF_UNDO_ERR_NO_MARK);
+  NXException::AssertErrorCode(UF_UNDO_ERR_NO_MARK);
 }
 
 }  // namespace NXOpen
