@@ -4,6 +4,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"
@@ -14,10 +15,8 @@ constexpr const char* ASSOCIATION_NAME = "VX_BODY_FACET_ASSOCIATION";
 
 // The slot of `id` when it has a header of that type.
 HEntity_definition* typed_slot(GCO_block_struct* block, int id, int type) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
-  HEntity_definition* slot = &block->gco_data[id];
-  if (!slot->header || slot->header->entity_type != type || !slot->entity) return nullptr;
-  return slot;
+  const Slot_type_rules rules{0, true, true, true};
+  return gco_slot_type(block, id, rules) == type ? &block->gco_data[id] : nullptr;
 }
 
 void invalidate(GCO_block_struct* block, int id, int type) {
