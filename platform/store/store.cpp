@@ -191,17 +191,13 @@ void store_roll_back(Store& store, int mark_index) {
   store.marks.resize(mark_index + 1);
 }
 
-void store_drop_last_mark(Store& store) {
-  if (store.marks.empty()) return;
-  store.marks.pop_back();
-  if (store.marks.empty()) store.journal.clear();
-}
-
 void store_drop_mark(Store& store, int mark_index) {
   if (mark_index < 0 || mark_index >= static_cast<int>(store.marks.size())) return;
   store.marks.erase(store.marks.begin() + mark_index);
   if (store.marks.empty()) store.journal.clear();
 }
+
+void store_drop_last_mark(Store& store) { store_drop_mark(store, static_cast<int>(store.marks.size()) - 1); }
 
 void store_end_marks(Store& store) {
   store.marks.clear();
