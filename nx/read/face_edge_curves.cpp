@@ -225,8 +225,9 @@ void join_along(FACE* f, int index, int previous, int axis, const Uv& ref, const
 }
 
 // The box pass along `axis`: domains lying wholly beyond the box move back
-// by one period, up to the first domain found inside.
-void box_pass(FACE* f, int axis, const Surface_facts& s, double period) {
+// by one period, up to the first domain found inside (true when the pass
+// stopped there).
+bool box_pass(FACE* f, int axis, const Surface_facts& s, double period) {
   const double lo = s.box[axis], hi = s.box[axis + 2], e = 0.001 * period;
   const std::vector<int> starts = domain_starts(f);
   for (int d = 0; d < f->ndom; ++d) {
@@ -252,9 +253,10 @@ void box_pass(FACE* f, int axis, const Surface_facts& s, double period) {
         if (mark == 0 && x < lo - e) mark = -1;
       }
     }
-    if (inside) break;
+    if (inside) return true;
     if (mark != 0) shift_domain(f, first, n, axis, -mark * period);
   }
+  return false;
 }
 
 int report_edge_failure(GCO_block_struct* block, FACE* f, int face, int index, int curve) {
