@@ -374,6 +374,29 @@ int rd_vertex_loop_edge_curve(GCO_block_struct* block, FACE* f, int index) {
   if (check_surface_closed(block, f->surfid, &uclosed, &vclosed, closed_box) != 0) uclosed = vclosed = 0;
   if (udegen == 0 && vdegen == 0 && uclosed == 0 && vclosed == 0) return -1;
   const double u0 = box[0], v0 = box[1], u1 = box[2], v1 = box[3];
+  if (udegen == 0 && vdegen != 0) {
+    // The collapsed sides are v sides (a cone's B-surface running round in
+    // u): the vertex takes the line along the one it lies on, run as an
+    // outer loop runs it: on v0 from (u0, v0) to (u1, v0), on v1 from (u1,
+    // v1) to (u0, v1).
+    const double corners[4] = {u0, v0, u1, v1};
+    double points[6];
+    if (eval_gco_surface(block, f->surfid, 2, corners, points) != 0) {
+      log_error("Error in evaluation of surface id %d for vertex loop\n", f->surfid);
+      return -1;
+    }
+    auto on = [&](const double* p) {
+      const double dx = p[0] - vertex->org[0], dy = p[1] - vertex->org[1], dz = p[2] - vertex->org[2];
+      return dx * dx + dy * dy + dz * dz < 1e-4;
+    };
+    const bool low = (vdegen & 1) && on(points), high = (vdegen & 2) && on(points + 3);
+    if (!low && !high) return -2;
+    PCURVE* line = nullptr;
+    if (low ? !create_uv_line_pcurve(u0, v0, u1, v0, &line) : !create_uv_line_pcurve(u1, v1, u0, v1, &line))
+      return -1;
+    set_use_curve(f, index, line);
+    return 0;
+  }
   // The candidate corners: (u0, v0) for the low side, (u1, v1) for the high.
   const bool want_low = udegen != 2, want_high = udegen != 1;
   const double corners[4] = {u0, v0, u1, v1};

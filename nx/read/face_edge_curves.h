@@ -30,7 +30,9 @@ int rd_face_edge_curves(GCO_block_struct* block, int face, int kind);
 
 // The line along the collapsed (or closed) u side that holds the vertex of
 // the vertex-loop use `index`: on u0 from (u0, v1) to (u0, v0), on u1 from
-// (u1, v0) to (u1, v1).  0; -1 when the use is no vertex loop of a VERTEX,
+// (u1, v0) to (u1, v1); on a surface whose collapsed sides are v sides
+// only, the line along the v side that holds it (on v0 from (u0, v0) to
+// (u1, v0), on v1 from (u1, v1) to (u0, v1)).  0; -1 when the use is no vertex loop of a VERTEX,
 // the surface has neither collapsed nor closed sides or cannot be
 // evaluated; -2 when the vertex lies on neither candidate corner.
 int rd_vertex_loop_edge_curve(GCO_block_struct* block, FACE* face, int index);

@@ -22,6 +22,7 @@
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "nx/read/face_edge_curves.h"
+#include "nx/read/ps_surfaces.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
@@ -482,6 +483,65 @@ TEST_F(FaceEdgeCurvesTest, DegenerateSideEdgesFillAGapAtThePole) {
   EXPECT_DOUBLE_EQ(s[1], 2);
   EXPECT_DOUBLE_EQ(e[0], u0);
   EXPECT_DOUBLE_EQ(e[1], 1);
+}
+
+std::vector<int> kernel_faces(int body) {
+  int list = 0, count = 0, ifail = -1;
+  const int face_class = KERNEL_CLASS_FACE;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::vector<int> faces(count > 0 ? count : 0);
+  const int one = 1;
+  if (count > 0) GTTGLI(&list, &one, &count, faces.data(), &ifail);
+  return faces;
+}
+
+int kernel_kind(int face) {
+  int surface = 0, sense = 0, n = 0, types[3] = {0, 0, 0}, ifail = -1;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  const int three = 3;
+  ENENTY(&surface, &three, &n, types, &ifail);
+  return types[2];
+}
+
+// A kernel cone narrowing to its apex: its face's surface read from the
+// kernel, the face's base circle an edge and its apex a vertex loop.  The
+// apex loop's line maps onto the apex and the circle's curve onto the
+// circle.
+TEST_F(FaceEdgeCurvesTest, KernelConeFaceWithItsApexLoop) {
+  kernel_session_start(KERNEL_STANDALONE);
+  run_settings.scale = 1000;
+  const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, r0 = 0.04, r1 = 0, height = 0.06;
+  int body = 0, ifail = -1;
+  CRCOSO(base, axis, &r0, &r1, &height, &body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int cone = 0;
+  for (int face : kernel_faces(body))
+    if (kernel_kind(face) == KERNEL_SURFACE_CONE) cone = face;
+  ASSERT_NE(cone, 0);
+  Test_block b;
+  const Point x = {1, 0, 0}, y = {0, 1, 0};
+  const int circle_curve = b.add(GCO_CONIC, arc(x, y, 40, 0, 2 * kPi, 0, 0).curve, {.usage = 'g'});
+  int next = b.count();
+  int direction = 0;
+  ASSERT_EQ(rd_face_surface(cone, KERNEL_SURFACE_CONE, b.block(), &next, &direction), 0);
+  const int surface = next - 1;
+  const double rim[3] = {40, 0, 0}, apex[3] = {0, 0, 60};
+  const int rim_vertex = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, rim, 0, 0, nullptr), {.usage = 'g'});
+  const int apex_vertex = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, apex, 0, 0, nullptr), {.usage = 'g'});
+  const int vertices[2] = {rim_vertex, rim_vertex};
+  const int edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, circle_curve, 0, nullptr, vertices), {.usage = 'g'});
+  FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 2, 2, 1);
+  f->nedges[0] = f->nedges[1] = 1;
+  f->edgeptr[0] = edge, f->edgeptr[1] = -apex_vertex;
+  const int face = b.add(GCO_FACE, f, {.usage = 'g'});
+  next = b.count();
+  run_face(b, face, KERNEL_SURFACE_CONE, &next);
+  ASSERT_EQ(f->ndom, 2);
+  expect_closed_loops_on_edges(b, face);
+  int loops = 0;
+  for (int k = 0; k < 2; ++k) loops += f->edgeptr[k] == -apex_vertex;
+  EXPECT_EQ(loops, 1);
 }
 
 // The point of a kernel face nearest to a point, in model units.
