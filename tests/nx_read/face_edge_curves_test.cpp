@@ -16,6 +16,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/uv_curves.h"
+#include "geometry/brep/curves/edge_curve_creation.h"
 #include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -427,6 +428,99 @@ TEST_F(FaceEdgeCurvesTest, SpindleTorusWithAHoleGetsTwoVertexLoopsFirst) {
   EXPECT_GT(e[1], s[1]);
   uv_curve_end(f->edgecurve[1], false, s), uv_curve_end(f->edgecurve[1], true, e);
   EXPECT_LT(e[1], s[1]);
+}
+
+// Torus faces that get no vertex loop, or one: an outer loop on a spindle
+// torus (negative area), any loop on a ring torus (no collapsed side), a
+// band between two circles round v; the part of a spindle torus below a
+// circle (running up in v) gets the u0 loop, the part above (running down)
+// the u1 loop.
+TEST_F(FaceEdgeCurvesTest, TorusFacesThatNeedNoOrOneVertexLoop) {
+  struct Case {
+    const char* name;
+    double major, minor;
+    int circles;  // 0 a square loop; 1 a circle up in v, -1 one down, 2 a band
+    int side;     // the new loop's u side: 0 u0, 2 u1, -1 none
+  };
+  const Case cases[] = {
+      {"outer loop on a spindle torus", 1.0, 2.0, 0, -1},
+      {"ring torus", 5.0, 1.5, 0, -1},
+      {"band round v", 1.0, 2.0, 2, -1},
+      {"below a circle", 1.0, 2.0, 1, 0},
+      {"above a circle", 1.0, 2.0, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    const int torus = add_torus(b, c.major, c.minor);
+    int ucode = 0, vcode = 0;
+    double box[4];
+    get_gco_surface_uv_range(b.block(), torus, &ucode, &vcode, box);
+    const double um = 0.5 * (box[0] + box[2]), P = box[3] - box[1];
+    int face = 0;
+    if (c.circles == 0) {
+      face = add_line_face(b, torus, {{{um - 0.2, 1}, {um + 0.2, 1}, {um + 0.2, 2}, {um - 0.2, 2}}});
+    } else {
+      // Each circle a domain of one line through a whole period of v.
+      std::vector<std::array<double, 4>> lines;
+      if (c.circles == 1) lines = {{um, 0, um, P}};
+      if (c.circles == -1) lines = {{um, P, um, 0}};
+      if (c.circles == 2) lines = {{um + 0.2, 0, um + 0.2, P}, {um - 0.2, P, um - 0.2, 0}};
+      const int n = static_cast<int>(lines.size());
+      FACE* f = create_face(CREATE_FACE_FULL, 0, torus, n, n, 1);
+      for (int d = 0; d < n; ++d) {
+        f->nedges[d] = 1, f->edgeptr[d] = 1, f->direction[d] = 1;
+        create_uv_line_pcurve(lines[d][0], lines[d][1], lines[d][2], lines[d][3], &f->edgecurve[d]);
+      }
+      face = b.add(GCO_FACE, f);
+    }
+    FACE* f = face_of(b, face);
+    const int domains = f->ndom;
+    int next = b.count();
+    const int before = next;
+    ASSERT_EQ(rd_torus_face_domain(f, b.block(), &next), 0);
+    const int added = c.side < 0 ? 0 : 1;
+    EXPECT_EQ(f->ndom, domains + added);
+    EXPECT_EQ(next, before + added);
+    if (added) {
+      EXPECT_EQ(f->nedges[0], 1);
+      EXPECT_LT(f->edgeptr[0], 0);
+      double s[2];
+      ASSERT_TRUE(uv_curve_end(f->edgecurve[0], false, s));
+      EXPECT_DOUBLE_EQ(s[0], box[c.side]);
+      EXPECT_LT(use_distance(b, f, 0), 1e-9);
+    }
+  }
+}
+
+// A jump along v away from the collapsed sides is an error.
+TEST_F(FaceEdgeCurvesTest, AGapAwayFromTheCollapsedSidesIsAnError) {
+  Test_block b;
+  const int torus = add_torus(b, 1.0, 2.0);
+  int ucode = 0, vcode = 0;
+  double box[4];
+  get_gco_surface_uv_range(b.block(), torus, &ucode, &vcode, box);
+  const double m = 0.5 * (box[0] + box[2]);
+  const int face = add_line_face(b, torus, {{{m - 0.5, 1}, {m, 1}, {m, 2}, {m - 0.5, 2}}});
+  FACE* f = face_of(b, face);
+  take_out_face_use(f, 0, 3);
+  int count = -1;
+  EXPECT_EQ(insert_degenerate_side_edges(f, box, ucode, 1, &count), -1);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(f->nedges[0], 3);
+}
+
+// The fit at a point and a fitting tolerance: the cone's base circle on
+// the cone.
+TEST_F(FaceEdgeCurvesTest, EdgeCurveAtAPointAndAFittingTolerance) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_capped_cone_brep(b);
+  FACE* f = face_of(b, ids.faces[0]);
+  double ends[6];
+  ASSERT_EQ(create_edge_curve_tol(b.block(), f->surfid, ids.curves[0], -1, 0.01, 5e-5, ends, &f->edgecurve[0]), 0);
+  EXPECT_LT(use_distance(b, f, 0), kFitTol);
+  EXPECT_NEAR(ends[0], 2, 1e-9);
+  EXPECT_NEAR(ends[1], 0, 1e-9);
 }
 
 // The blend face on a psurface whose row v = 0 is one point: once its
