@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -45,14 +47,14 @@ using Point = std::array<double, 3>;
 // measure's own projection.
 constexpr double kFitTol = 1e-4;
 
-class FaceEdgeCurvesTest : public ::testing::Test {
+class FaceEdgeCurvesTest : public Gcv_test {
  protected:
   void SetUp() override {
-    saved_ = run_settings;
+    Gcv_test::SetUp();
     run_settings.units = 1.0;
+    open_progress();
   }
-  void TearDown() override { run_settings = saved_; }
-  Run_settings saved_;
+  bool wrote(const std::string& line) const { return progress_text().find(line) != std::string::npos; }
 };
 
 FACE* face_of(Test_block& b, int id) { return static_cast<FACE*>(b[id].entity); }
@@ -228,8 +230,30 @@ TEST_F(FaceEdgeCurvesTest, VertexLoopOffTheCollapsedSides) {
       EXPECT_EQ(f->edgeptr[0], ids.edges[0]);
     } else {
       EXPECT_EQ(rc, -1);
+      char line[120];
+      std::snprintf(line, sizeof line, "Error in generation of vertex loop edge curve for edge %d of face id %d\n",
+                    loop + 1, b[ids.faces[0]].he_id);
+      EXPECT_TRUE(wrote(line)) << progress_text();
     }
   }
+}
+
+// An edge whose curve cannot be put onto the surface fails the face with
+// the edge's position and the face's id, after the dumps of both.
+TEST_F(FaceEdgeCurvesTest, AnEdgeWithoutACurveFailsTheFace) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
+  // The top circle's edge names the seam's vertex as its curve.
+  static_cast<EDGE*>(b[ids.edges[2]].entity)->curvid = ids.vertices[0];
+  EXPECT_EQ(rd_face_edge_curves(b.block(), ids.faces[0], KERNEL_SURFACE_CYLINDER), -1);
+  char line[120];
+  std::snprintf(line, sizeof line, "curve %d surface %d\n", ids.vertices[0], ids.surfaces[0]);
+  EXPECT_TRUE(wrote(line)) << progress_text();
+  std::snprintf(line, sizeof line, "Error in generation of face edge curve for edge 2 of face id %d\n",
+                b[ids.faces[0]].he_id);
+  EXPECT_TRUE(wrote(line)) << progress_text();
+  // The uses before it kept their curves.
+  EXPECT_NE(face_of(b, ids.faces[0])->edgecurve[0], nullptr);
 }
 
 // The capped cylinder's side runs over the seam twice: its curves join
@@ -506,6 +530,9 @@ TEST_F(FaceEdgeCurvesTest, AGapAwayFromTheCollapsedSidesIsAnError) {
   take_out_face_use(f, 0, 3);
   int count = -1;
   EXPECT_EQ(insert_degenerate_side_edges(f, box, ucode, 1, &count), -1);
+  char line[100];
+  std::snprintf(line, sizeof line, "Error in processing sphere domain - error for surface %d\n", torus);
+  EXPECT_TRUE(wrote(line)) << progress_text();
   EXPECT_EQ(count, 0);
   EXPECT_EQ(f->nedges[0], 3);
 }
