@@ -256,6 +256,36 @@ TEST_F(FaceEdgeCurvesTest, AnEdgeWithoutACurveFailsTheFace) {
   EXPECT_NE(face_of(b, ids.faces[0])->edgecurve[0], nullptr);
 }
 
+// On a surface whose two u sides are poles, a vertex loop at one pole
+// takes that pole's side, whichever loop of the face it is.
+TEST_F(FaceEdgeCurvesTest, VertexLoopAtOnePoleTakesThatPolesSide) {
+  for (const int side : {0, 2}) {
+    SCOPED_TRACE(side);
+    Test_block b;
+    const int torus = add_torus(b, 1.0, 2.0);
+    int ucode = 0, vcode = 0;
+    double box[4];
+    get_gco_surface_uv_range(b.block(), torus, &ucode, &vcode, box);
+    ASSERT_EQ(ucode, 3);
+    const double corner[2] = {box[side], box[1]};
+    double pole[3];
+    ASSERT_EQ(eval_gco_surface(b.block(), torus, 1, corner, pole), 0);
+    const int vertex = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, pole, 0, 0, nullptr), {.usage = 'g'});
+    FACE* f = create_face(CREATE_FACE_FULL, 0, torus, 1, 1, 1);
+    f->nedges[0] = 1, f->edgeptr[0] = -vertex;
+    const int face = b.add(GCO_FACE, f);
+    ASSERT_EQ(rd_vertex_loop_edge_curve(b.block(), f, 0), 0);
+    double s[2], e[2];
+    ASSERT_TRUE(uv_curve_end(f->edgecurve[0], false, s));
+    ASSERT_TRUE(uv_curve_end(f->edgecurve[0], true, e));
+    EXPECT_DOUBLE_EQ(s[0], box[side]);
+    EXPECT_DOUBLE_EQ(e[0], box[side]);
+    // Counter-clockwise: down in v on u0, up on u1.
+    EXPECT_EQ(e[1] > s[1], side == 2);
+    EXPECT_LT(use_distance(b, face_of(b, face), 0), 1e-9);
+  }
+}
+
 // The capped cylinder's side runs over the seam twice: its curves join
 // across the seam by whole periods and lie on their edges; the caps too.
 TEST_F(FaceEdgeCurvesTest, CylinderAndCapsCloseOnTheirEdges) {
