@@ -27,6 +27,9 @@ struct Nx_read_state {
   int input_part = 1;
   // The session runs inside a running NX (option `internal`).
   int internal = 0;
+  // The environment variable VXL_DEBUG is set: the readers' extra debug
+  // lines are written.
+  int vxl_debug = 0;
 };
 extern Nx_read_state nx_read_state;
 
