@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
+#include "gco/records/structure.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "nx/read/coordinate_systems.h"
@@ -311,6 +313,53 @@ TEST_F(Nx_properties, NxFailuresOfTheAttributeServices) {
   EXPECT_EQ(g->values[0].i, 5301);
   EXPECT_EQ(dr_ug_drafting_region(point, 3, &block, &block.num_ents), -1);
   EXPECT_EQ(progress_text().find("Vantrel"), std::string::npos);
+}
+
+// The items made from NX attributes of every type, the NULL one
+// included, are written to a .gco file and come back the same in both
+// forms.
+TEST_F(Nx_properties, AttributesOfEveryTypeSurviveTheGcoFile) {
+  block.gco_data[0].entity = create_design(900, "PART", 0, 0, 0, 1.0);
+  const double p[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  UF_ATTR_value_t v{};
+  v.type = UF_ATTR_integer;
+  v.value.integer = -3;
+  ASSERT_EQ(UF_ATTR_assign(point, "I", v), 0);
+  v.type = UF_ATTR_real;
+  v.value.real = 0.1;
+  ASSERT_EQ(UF_ATTR_assign(point, "D", v), 0);
+  v.type = UF_ATTR_null;
+  ASSERT_EQ(UF_ATTR_assign(point, "N", v), 0);
+  v.type = UF_ATTR_string;
+  v.value.string = const_cast<char*>("text");
+  ASSERT_EQ(UF_ATTR_assign(point, "S", v), 0);
+  run_settings.nx_reader.read_attrs = 1;
+  int n = block.num_ents;
+  const int id = n;
+  ASSERT_EQ(dr_ug_point(point, &block.gco_data[id]), 0);
+  ASSERT_EQ(set_gco_entity_props(point, &block, id, &n, GCO_POINT, "point", -1, -1, 0), 0);
+  block.num_ents = n;
+  for (int form : {0, 1}) {
+    const std::string path = temp_path("attrs" + std::to_string(form) + ".gco");
+    ASSERT_EQ(put_gco(path.c_str(), form, block.gco_data, block.num_ents), 0) << form;
+    GCO_block_struct loaded{};
+    ASSERT_EQ(load_gco_file(path.c_str(), &loaded), block.num_ents) << form;
+    const HEntity_definition& back = loaded.gco_data[id];
+    for (const char* name : {"I", "D", "N", "S"}) {
+      const ATTRIBUTE_ITEM* a = item_named(block.gco_data[id], name);
+      const ATTRIBUTE_ITEM* b = item_named(back, name);
+      ASSERT_NE(a, nullptr) << name;
+      ASSERT_NE(b, nullptr) << name << " form " << form;
+      EXPECT_EQ(a->value_type, b->value_type) << name;
+      EXPECT_EQ(a->nvalues, b->nvalues) << name;
+    }
+    EXPECT_EQ(item_named(back, "I")->values[0].i, -3);
+    EXPECT_EQ(item_named(back, "D")->values[0].d, 0.1);
+    EXPECT_STREQ(item_named(back, "S")->values[0].t, "text");
+    free_gco_block(&loaded);
+  }
 }
 
 }  // namespace
