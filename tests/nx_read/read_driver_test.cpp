@@ -19,16 +19,16 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/nx_read/nx_read_fixture.h"
+#include "tests/nx_read/read_leg_fixture.h"
 
 namespace {
 
-class Read_driver : public Nx_read_test {
+class Read_driver : public Read_leg_test {
  protected:
   void TearDown() override {
     free_gco_block(&block);
     select_nx_read_build(100);
-    Nx_read_test::TearDown();
+    Read_leg_test::TearDown();
   }
   int read(const std::string& file) {
     free_gco_block(&block);

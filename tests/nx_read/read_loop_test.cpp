@@ -25,7 +25,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/nx_read/nx_read_fixture.h"
+#include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/nx_read/nx_read_round_trip.h"
@@ -86,11 +86,11 @@ int add_plane(Test_block& b, double a, double bb, double c, double d, const Slot
   return b.add(GCO_PLANE, create_plane(2500, a, bb, c, d, org, u, v), spec);
 }
 
-class Read_loop : public Nx_read_test {
+class Read_loop : public Read_leg_test {
  protected:
   void TearDown() override {
     nxrd::close(r);
-    Nx_read_test::TearDown();
+    Read_leg_test::TearDown();
   }
   nxrd::Result r;
 };
@@ -185,7 +185,7 @@ TEST_F(Read_loop, ListEntitiesSummary) {
   }
 }
 
-class Read_loop_part : public Nx_read_test {
+class Read_loop_part : public Read_leg_test {
  protected:
   // Opens the part in a session (kept for the test).
   void open(const std::string& file) {

@@ -9,7 +9,7 @@
 #include "platform/nxopen/uf_types.h"
 #include "tests/support/test_env.h"
 
-class Nx_read_test : public Gcv_test {
+class Read_leg_test : public Gcv_test {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -1,4 +1,4 @@
-#include "tests/nx_read/nx_read_fixture.h"
+#include "tests/nx_read/read_leg_fixture.h"
 
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/read_state.h"
@@ -7,7 +7,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 
-void Nx_read_test::SetUp() {
+void Read_leg_test::SetUp() {
   Gcv_test::SetUp();
   reset_nx_write_state();
   reset_nx_read_state();
@@ -16,7 +16,7 @@ void Nx_read_test::SetUp() {
   open_progress();
 }
 
-void Nx_read_test::TearDown() {
+void Read_leg_test::TearDown() {
   nx_faults_off();
   if (UF_is_initialized() == 1) {
     UF_PART_close_all();
@@ -29,7 +29,7 @@ void Nx_read_test::TearDown() {
   Gcv_test::TearDown();
 }
 
-tag_t Nx_read_test::new_part(const std::string& name, int units, std::string* file) {
+tag_t Read_leg_test::new_part(const std::string& name, int units, std::string* file) {
   if (UF_is_initialized() != 1) {
     EXPECT_EQ(UF_initialize(), 0);
   }
@@ -40,13 +40,13 @@ tag_t Nx_read_test::new_part(const std::string& name, int units, std::string* fi
   return part;
 }
 
-void Nx_read_test::save_and_end() {
+void Read_leg_test::save_and_end() {
   EXPECT_EQ(UF_PART_save(), 0);
   UF_PART_close_all();
   UF_terminate();
 }
 
-std::string Nx_read_test::point_part(const std::string& name, int n, int units, int layer) {
+std::string Read_leg_test::point_part(const std::string& name, int n, int units, int layer) {
   std::string file;
   new_part(name, units, &file);
   for (int i = 0; i < n; ++i) {
