@@ -347,6 +347,12 @@ int get_traceline_data(tag_t tag, GCO_block_struct* block, int* num_ents) {
   }
   if (result != 0 && filled) {
     // Nothing half made stays behind: the slot is emptied and not counted.
+    // Before its header is written the slot's record is the spline's.
+    if (!block->gco_data[index].header && block->gco_data[index].entity) {
+      auto* curve = static_cast<PCURVE*>(block->gco_data[index].entity);
+      free_pcurve(&curve);
+      block->gco_data[index].entity = nullptr;
+    }
     empty_slot(block, index);
     *num_ents = index;
     if (block->num_ents > index) block->num_ents = index;
