@@ -14,6 +14,7 @@
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -205,6 +206,8 @@ TEST_F(Read_driver, FailuresOfNxCalls) {
       {"UF_PART_open", 1, -1, "Error in opening UG part - "},
       {"UF_PART_ask_units", 1, -1, "Error opening the required UG model"},
       {"UF_MODL_ask_object", 1, -2, "Error on entity count error code - "},
+      // A reader's failure leaves its entity out; the read goes on.
+      {"UF_CURVE_ask_point_data", 2, 2, "Error for UG id "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
@@ -239,6 +242,31 @@ TEST_F(Read_driver, ALayerMaskFromThePart) {
   reset_entity_masks();
   run_settings.nx_reader.part_layers = 0;
   ASSERT_EQ(read(file), 4);
+}
+
+TEST_F(Read_driver, BodiesAreLeftOutWithOneWarning) {
+  std::string file;
+  new_part("bodies", UF_PART_METRIC, &file);
+  for (int i = 0; i < 3; ++i) {
+    const double corner[3] = {10.0 * i, 0, 0};
+    char l1[] = "1", l2[] = "2", l3[] = "3";
+    char* lengths[3] = {l1, l2, l3};
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  }
+  const double p[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  save_and_end();
+  ASSERT_EQ(read(file), 2);
+  const std::string text = progress_text();
+  std::size_t warnings = 0;
+  for (std::size_t at = text.find("solid bodies and facetted models are not read"); at != std::string::npos;
+       at = text.find("solid bodies and facetted models are not read", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << text;
+  EXPECT_NE(text.find("Warning - 3 solid bodies and facetted models left out in all\n"), std::string::npos) << text;
+  EXPECT_EQ(run_read_warning_flag, 1);
 }
 
 }  // namespace
