@@ -125,6 +125,32 @@ TEST_F(Read_loop, WireframeBackEntityByEntity) {
   EXPECT_EQ(run_read_error_flag, 0);
 }
 
+// Attributes of every type and an axis system through the write leg and
+// back (write_attrs_all, read_attrs).
+TEST_F(Read_loop, AttributesAndAxisSystemsBack) {
+  run_settings.nx_writer.write_attrs = 2;
+  run_settings.nx_reader.read_attrs = 1;
+  Test_block b;
+  add_design(b);
+  const int p = add_point(b, 1, 1, 1);
+  b.add_ints(p, 0, "COUNT", {7});
+  b.add_reals(p, 0, "LENGTH", {2.5});
+  b.add_text(p, 0, "MATERIAL", "STEEL");
+  const int q = add_string(b, {{0, 0, 0}, {0, 3, 0}}, Slot_spec{12});
+  b.add_text(q, 0, "NOTE", "a line");
+  const double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const int axes = b.add(GCO_ESPACE, create_espace(ESPACE_MODE_VALUES, "AXES", 5.0, 6.0, 7.0, 1.0, 1.0, 1.0, m));
+  ASSERT_GT(nxrd::write_and_read(*b.block(), temp_path("attrs.prt"), r), 0);
+  for (const std::string& d : nxrd::compare(*b.block(), r)) ADD_FAILURE() << d;
+  // The attributes did reach the part, so that the comparison holds them.
+  ASSERT_TRUE(r.written.by_slot.count(p));
+  int count = 0;
+  ASSERT_EQ(UF_ATTR_count_attributes(r.written.by_slot[p].tag, UF_ATTR_any, &count), 0);
+  EXPECT_GE(count, 3);
+  ASSERT_TRUE(r.read_of.count(axes));
+  EXPECT_EQ(gco_dispatch_type(r.read.gco_data[r.read_of[axes]].header->entity_type), GCO_ESPACE);
+}
+
 // The read follows the type table: points, lines, arcs, conics, splines,
 // planes, whatever order the part holds them in.
 TEST_F(Read_loop, TheReadFollowsTheTypeTable) {
