@@ -244,6 +244,45 @@ TEST_F(Read_driver, ALayerMaskFromThePart) {
   ASSERT_EQ(read(file), 4);
 }
 
+// The DESIGN's attributes: the read-leg code, the file report, the NX
+// release; with PMI read the work view; with read_attrs the part's
+// attributes.
+TEST_F(Read_driver, DesignAttributesOfThePart) {
+  std::string file;
+  const tag_t part = new_part("design", UF_PART_METRIC, &file);
+  const double p[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  UF_ATTR_value_t value{};
+  value.type = UF_ATTR_string;
+  char text[] = "BRACKET";
+  value.value.string = text;
+  ASSERT_EQ(UF_ATTR_assign(part, "DB_PART_NAME", value), 0);
+  save_and_end();
+  auto text_of = [&](int code) {
+    char* t = get_text_attribute(block.gco_data, 0, code);
+    std::string s = t ? t : "(none)";
+    gco_free(t);
+    return s;
+  };
+  int at = -1;
+  ASSERT_EQ(read(file), 2);
+  EXPECT_EQ(find_attribute_index(block.gco_data, 0, 30313, &at), 0);  // the read-leg code
+  EXPECT_EQ(text_of(33300002), "V10.0");                              // the release
+  EXPECT_EQ(text_of(20150213), "(none)");                             // no PMI read: no view
+  EXPECT_NE(text_of(1001), "(none)");
+
+  run_settings.nx_reader.pmi_read = 1;
+  run_settings.nx_reader.read_attrs = 1;
+  ASSERT_EQ(read(file), 2);
+  EXPECT_EQ(text_of(20150213), "TFR-ISO");
+  bool found = false;
+  const ATTRIBUTES* a = block.gco_data[0].attributes;
+  for (int k = 0; a && k < a->count; ++k)
+    if (std::string(a->items[k].name) == "DB_PART_NAME") found = true;
+  EXPECT_TRUE(found);
+}
+
 TEST_F(Read_driver, BodiesAreLeftOutWithOneWarning) {
   std::string file;
   new_part("bodies", UF_PART_METRIC, &file);
