@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gco/access/attribute_access.h"
+#include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "nx/read/entity_read_loop.h"
@@ -17,6 +18,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -281,6 +283,45 @@ TEST_F(Read_driver, DesignAttributesOfThePart) {
   for (int k = 0; a && k < a->count; ++k)
     if (std::string(a->items[k].name) == "DB_PART_NAME") found = true;
   EXPECT_TRUE(found);
+}
+
+// Datum planes and tracelines make their own entities; the loop adds the
+// colour, the name and the processed line.  With read_pmi and the border a
+// datum plane makes four lines too.
+TEST_F(Read_driver, DatumPlanesAndTracelinesThroughTheLoop) {
+  std::string file;
+  new_part("datums", UF_PART_METRIC, &file);
+  const double origin[3] = {0, 0, 5}, normal[3] = {0, 0, 1};
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &feature), 0);
+  const double knots[7] = {0, 0, 0, 0.5, 1, 1, 1};
+  const double poles[16] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 1, 0, 1, 4, 0, 1, 1};
+  tag_t spline = NULL_TAG;
+  int saw = 0;
+  ASSERT_EQ(UF_MODL_create_spline(4, 3, knots, poles, &spline, &saw, &saw), 0);
+  tag_t trace = NULL_TAG;
+  ASSERT_EQ(nx_create_traceline(spline, &trace), 0);
+  save_and_end();
+  const int plain = read(file);
+  ASSERT_GT(plain, 3);
+  int planes = 0, curves = 0;
+  for (int i = 1; i < block.num_ents; ++i) {
+    const int kind = gco_dispatch_type(block.gco_data[i].header->entity_type);
+    int system = 0, value = -1;
+    if (kind == GCO_PLANE) {
+      ++planes;
+      EXPECT_EQ(get_colour_attribute(block.gco_data, i, &system, &value), 0) << i;
+      EXPECT_EQ(system, 100);
+    }
+    if (kind == GCO_PCURVE) ++curves;
+  }
+  EXPECT_EQ(planes, 1);
+  EXPECT_EQ(curves, 2);  // the spline and its traceline
+  EXPECT_NE(progress_text().find("datum plane UG id "), std::string::npos);
+  EXPECT_NE(progress_text().find("traceline UG id "), std::string::npos);
+  run_settings.nx_reader.pmi_read = 1;
+  run_settings.nx_reader.datum_plane_border = 1;
+  EXPECT_EQ(read(file), plain + 4);
 }
 
 TEST_F(Read_driver, BodiesAreLeftOutWithOneWarning) {
