@@ -11,6 +11,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_log.h"
 #include "nx/read/read_state.h"
@@ -368,6 +369,22 @@ int set_gco_entity_props(tag_t tag, GCO_block_struct* block, int gco_id, int* nu
         log_debug("Adding UG entity name '%s', (length = %d) as tag attr to gco id %d\n", name, length, gco_id);
       if (add_tag_attribute(slots, gco_id, name) == -1)
         log_error("Error - Adding name '%s' as tag attr to gco ent %d\n", name, gco_id);
+      // An open solid of one face: the face is named too, unless it is
+      // named already.
+      const auto* solid = static_cast<const BREPSOL*>(slots[gco_id].entity);
+      if (slots[gco_id].header->entity_type == GCO_OPENSOL && solid) {
+        int faces = 0;
+        for (int k = 0; k < solid->nshells; ++k) faces += solid->nfaces[k];
+        const int face = faces == 1 ? solid->faceid[0] : -1;
+        char existing[8];
+        if (face > 0 && face < block->n_alloc &&
+            copy_tag_attribute_text(slots, face, existing, sizeof existing) != 0) {
+          if (nx_read_state.vxl_debug)
+            log_debug("Adding UG opensol entity name '%s', as tag attr to gco face id %d\n", name, face);
+          if (add_tag_attribute(slots, face, name) == -1)
+            log_error("Error - Adding name '%s' as tag attr to gco face ent %d\n", name, face);
+        }
+      }
     }
   }
   if (run_settings.nx_reader.read_attrs) {

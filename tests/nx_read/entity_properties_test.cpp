@@ -9,6 +9,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "nx/read/coordinate_systems.h"
@@ -313,6 +314,40 @@ TEST_F(Nx_properties, NxFailuresOfTheAttributeServices) {
   EXPECT_EQ(g->values[0].i, 5301);
   EXPECT_EQ(dr_ug_drafting_region(point, 3, &block, &block.num_ents), -1);
   EXPECT_EQ(progress_text().find("Vantrel"), std::string::npos);
+}
+
+// The name of an open solid goes to its face too when it has one face in
+// all, and to the solid alone when it has two.
+TEST_F(Nx_properties, AnOpenSolidOfOneFaceNamesItsFace) {
+  const double p[3] = {0, 0, 0};
+  tag_t named = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &named), 0);
+  ASSERT_EQ(UF_OBJ_set_name(named, "SKIN"), 0);
+  for (int faces : {1, 2}) {
+    int face_ids[2];
+    for (int k = 0; k < faces; ++k) {
+      const int f = take_slot();
+      block.gco_data[f].header = create_entity_header(600, GCO_FACE, 1, 'm', 'y', 'y', 'n');
+      block.gco_data[f].entity = create_face(0);
+      face_ids[k] = f;
+    }
+    const int shell_faces[1] = {faces};
+    int n = block.num_ents;
+    const int id = take_slot();
+    block.gco_data[id].entity = create_bsolid(CREATE_BSOLID_FULL, 1, 1, shell_faces, face_ids);
+    ASSERT_NE(block.gco_data[id].entity, nullptr);
+    ASSERT_EQ(set_gco_entity_props(named, &block, id, &n, GCO_OPENSOL, "solid", -1, -1, 0), 0);
+    const ATTRIBUTE_ITEM* own = item_coded(block.gco_data[id], 1001);
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->values[0].t, "SKIN");
+    const ATTRIBUTE_ITEM* face = item_coded(block.gco_data[face_ids[0]], 1001);
+    if (faces == 1) {
+      ASSERT_NE(face, nullptr);
+      EXPECT_STREQ(face->values[0].t, "SKIN");
+    } else {
+      EXPECT_EQ(face, nullptr);
+    }
+  }
 }
 
 // The items made from NX attributes of every type, the NULL one
