@@ -153,7 +153,7 @@ bool nx_untagged(int kind) { return kind == nx_view_data || kind == nx_view_edit
 
 bool nx_removed_with_link(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
-         kind == nx_datum_axis;
+         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion;
 }
 
 // Preferences.

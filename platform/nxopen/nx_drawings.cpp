@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
@@ -604,6 +605,10 @@ int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double line_
   data.properties[vd_parent] = nx_links({parent});
   const int local = add_view(*part, view, name, std::move(data));
   if (!local) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_make_simple_sxline(*part, parent, local, section_line->assoc_dwg_pos, u, w)) {
+    nx_remove(*part, local);
+    return s;
+  }
   nx_drawing_out_of_date(*part, dwg);
   *section_view = nx_session_tag(*part, local);
   return 0;

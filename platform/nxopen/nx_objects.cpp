@@ -11,6 +11,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_views.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const int kind_types[nx_kind_count][2] = {
     {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0},
     {UF_feature_type, 0}, {UF_sketch_type, UF_sketch_subtype}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0},
     {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
-    {UF_layer_category_type, 0}};
+    {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 

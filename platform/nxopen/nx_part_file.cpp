@@ -106,8 +106,19 @@
 //   traceline   l1 its shape (a line, arc, conic or spline)
 //   layer_category  t description, i256 the flags of layers 1 to 256 (0, 1);
 //               the name (unique) is the category's
+// From version 4:
+//   section_line  l1 its parent view (a member view, which it is view
+//               dependent in), l<v> its section views, l<s> its segment
+//               curves (lines, arcs); i<2+2s> type (1 simple, 2 stepped,
+//               3 revolved, 4 half), arrow style (1 to 3), per segment its
+//               kind (1 cut, 2 bend, 3 arrow) and 1 when it carries an
+//               arrow; r8 arrow length, arrow angle (degrees), arrow
+//               direction, the point a revolved line turns about
+//   explosion   l<n> the modelling views that show it, l<c> the instances
+//               of the part whose part occurrences it moves, r<16c> a
+//               transform each, row by row
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 3
+//   gcv_store 1 nxopen 4
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -175,6 +186,8 @@ const std::vector<Store_type> types = {
     {"datum_axis", with_display({K::reals, K::links}), 3},
     {"traceline", with_display({K::links}), 3},
     {"layer_category", with_display({K::text, K::ints}), 3},
+    {"section_line", with_display({K::links, K::links, K::links, K::ints, K::reals}), 4},
+    {"explosion", with_display({K::links, K::links, K::reals}), 4},
 };
 
 const std::vector<Store_setting> settings = {
@@ -283,6 +296,8 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_datum_axis:
     case nx_traceline:
     case nx_layer_category: return nx_check_read_kinds(store, o);
+    case nx_section_line:
+    case nx_explosion: return nx_check_view_read_kinds(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -344,7 +359,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 3, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 4, 1, types, settings, validate, validate_setting};
 
 namespace {
 

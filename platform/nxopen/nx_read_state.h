@@ -29,3 +29,12 @@ int nx_datum_objects_complete(Nx_part& part);
 // The part file's checks of the B-surface, datum plane and axis,
 // traceline and layer category: 0 or the status.
 int nx_check_read_kinds(const Store& store, const Store_object& object);
+// The part file's checks of section lines and explosions: 0 or the status.
+int nx_check_view_read_kinds(const Store& store, const Store_object& object);
+int nx_check_section_line(const Store& store, const Store_object& object);
+int nx_check_explosion(const Store& store, const Store_object& object);
+// Makes the simple section line of a new section view: its segments from
+// the position on the sheet along the line direction (sheet units), the
+// arrows pointing along the arrow direction across it.  0 or the status.
+int nx_make_simple_sxline(Nx_part& part, int parent_view, int section_view, const double position[2],
+                          const double line_direction[2], const double arrow_direction[2]);

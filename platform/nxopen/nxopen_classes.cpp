@@ -15,6 +15,7 @@
 #include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/os/os_errors.h"
@@ -174,18 +175,37 @@ void ModelingView::Fit() {
   check(uc6432(view_name(Tag()).c_str(), 1));
 }
 
+// SyncViews came with NX 9.
+void sync_views_released() {
+  if (nx_session().read.version[0] < 9) fail(UF_ERR_NOT_SUPPORTED);
+}
+
 bool ModelingView::SyncViews() const {
   enter("NXOpen::ModelingView::SyncViews");
+  sync_views_released();
   local_of(Tag(), nx_view);
   return nx_session().drafting.synced_views.count(Tag()) != 0;
 }
 
 void ModelingView::SetSyncViews(bool sync) {
   enter("NXOpen::ModelingView::SetSyncViews");
+  sync_views_released();
   local_of(Tag(), nx_view);
   auto& synced = nx_session().drafting.synced_views;
   if (sync) synced.insert(Tag());
   else synced.erase(Tag());
+}
+
+std::vector<NXObject*> View::AskVisibleObjects() {
+  enter("NXOpen::View::AskVisibleObjects");
+  int n_visible = 0, n_clipped = 0;
+  tag_t *visible = nullptr, *clipped = nullptr;
+  check(UF_VIEW_ask_visible_objects(Tag(), &n_visible, &visible, &n_clipped, &clipped));
+  std::vector<NXObject*> objects;
+  for (int k = 0; k < n_visible; ++k) objects.push_back(hand_out<NXObject>(visible[k]));
+  UF_free(visible);
+  UF_free(clipped);
+  return objects;
 }
 
 ModelingView* ModelingViewCollection::WorkView() {
@@ -477,6 +497,42 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
 
 // The listing window.
 
+namespace {
+
+// The plane of a lightweight section: its origin as "Start", the origin
+// plus the unit normal as "End", a coordinate a line.
+std::string plane_lines(const Store_object& section) {
+  const auto& r = section.properties[s_values].reals;
+  std::string text;
+  for (int point = 0; point < 2; ++point)
+    for (int axis = 0; axis < 3; ++axis) {
+      char line[96];
+      const double v = r[static_cast<std::size_t>(axis)] + (point ? r[3 + static_cast<std::size_t>(axis)] : 0);
+      const char* head = axis ? "     " : point ? "End  " : "Start";
+      std::snprintf(line, sizeof line, "%s %c = %.17g\n", head, "XYZ"[axis], v);
+      text += line;
+    }
+  return text;
+}
+
+std::string section_details(const Nx_part& part, int local) {
+  const Store_object& o = *store_find(part.store, local);
+  if (o.type == nx_section) return plane_lines(o);
+  if (o.type != nx_view) return "";
+  for (int user : store_users(part.store, local)) {
+    const Store_object& u = *store_find(part.store, user);
+    if (u.type != nx_section || u.properties[s_view].ints[0] != local) continue;
+    const std::string& name = u.properties[nx_p_name].text;
+    std::string text = "Lightweight Section View ";
+    text += name.empty() ? "-" : name;
+    text += "\nSECTION VIEW INPUT PARAMETERS\n";
+    return text + plane_lines(u);
+  }
+  return "";
+}
+
+}  // namespace
+
 void ListingWindow::SelectDevice(DeviceType device, const std::string& file_name) {
   enter("NXOpen::ListingWindow::SelectDevice");
   auto& d = nx_session().drafting;
@@ -513,6 +569,7 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
     text += ' ';
     text += std::to_string(subtype);
     text += '\n';
+    if (stored) text += section_details(*part, local);
     if (stored && store_find(part->store, local)->type == nx_view)
       for (int user : store_users(part->store, local)) {
         const Store_object& u = *store_find(part->store, user);

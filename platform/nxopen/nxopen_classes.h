@@ -79,6 +79,8 @@ class NXObject : public TaggedObject {
 class View : public NXObject {
  public:
   using NXObject::NXObject;
+  // What the view shows (UF_VIEW_ask_visible_objects), in tag order.
+  std::vector<NXObject*> AskVisibleObjects();
 };
 
 class ModelingView : public View {
@@ -90,6 +92,8 @@ class ModelingView : public View {
   void SetScale(double scale);
   // Fits the view to what the part shows (uc6432 option 1).
   void Fit();
+  // Only in the NX 9 and 10 releases (nx_set_release); the NX 8.5 ones
+  // throw UF_ERR_NOT_SUPPORTED.
   bool SyncViews() const;
   void SetSyncViews(bool sync);
 };
@@ -271,6 +275,12 @@ class Information {
  public:
   // Lists each object: "Name: <name>" (when named), "Type: <type>
   // <subtype>" and, for a view with a camera, "Camera: <camera's name>".
+  // A lightweight section's view adds "Lightweight Section View <the
+  // section's name, "-" for none>" and the block "SECTION VIEW INPUT
+  // PARAMETERS" with the section's plane; a lightweight section lists its
+  // plane alone.  The plane is the origin ("Start X = x", then "Y = y" and
+  // "Z = z" on lines of their own) and the origin plus the unit normal
+  // ("End X = ...", alike).  Numbers "%.17g".
   void DisplayObjectsDetails(const std::vector<NXObject*>& objects);
 };
 

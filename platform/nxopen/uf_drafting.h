@@ -124,7 +124,8 @@ void UF_DRF_init_object_structure(UF_DRF_object_t* object);
 // section line runs along line_direction (sheet x, y, 0) and the view
 // looks along arrow_direction (the part of it across the line); its name
 // is "SX@<n>" (chosen).  The object record is the section line's
-// (object_assoc_type 5, chosen: a drawing position).
+// (object_assoc_type 5, chosen: a drawing position); the view's simple
+// section line (uf_read_views.h) runs through that position.
 int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double line_direction[3],
                                  const double arrow_direction[3], tag_t parent_view,
                                  const UF_DRF_object_t* section_line, const double reference_point[2],

@@ -49,7 +49,7 @@ TEST_F(Nx_drafting_sample, TheKeptPartShowsTheSameObjectsPerViewInAFreshSessionA
   EXPECT_TRUE(read_whole_file(folder.path("saved.prt")) == read_whole_file(kept())) << "the text changed";
   for (const char* line : {"count drawing 2\n", "count pattern 2\n",
                            "view D1@0 D1 TITLE\n", "view D2@0 D2 symbol\n",
-                           "view TOP@1 D1 L1 L2 L3 P1 SYMBOL_3D\n",
+                           "view TOP@1 D1 L1 L2 L3 P1 line#6 line#7 line#8 section_line#1 SYMBOL_3D\n",
                            "view FRONT@2 D2 L2 L3 ON_LAYER_20 SYMBOL_3D\n",
                            "view RIGHT@4 D1 L1 L2 SYMBOL_3D\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << report;

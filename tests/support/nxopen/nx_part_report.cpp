@@ -15,6 +15,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/parasolid/kernel_attribute_output.h"
@@ -40,6 +41,7 @@ const Kind kinds[] = {
     {"bsurface", UF_bsurface_type, -1}, {"datum_plane", UF_datum_plane_type, -1},
     {"datum_axis", UF_datum_axis_type, -1}, {"traceline", UF_traceline_type, -1},
     {"layer_category", UF_layer_category_type, -1},
+    {"section_line", UF_section_line_type, -1}, {"explosion", UF_explosion_type, -1},
 };
 
 // The category lines: category <name> <its layers, ascending> ("-" for none).
@@ -320,6 +322,43 @@ void report_views(std::ostringstream& out, tag_t part, const std::map<tag_t, std
   }
 }
 
+// The visible lines: visible <view> <the count of what it shows>.
+void report_visible_counts(std::ostringstream& out, tag_t part) {
+  tag_t view = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_view_type, &view) == 0 && view != NULL_TAG) {
+    char name[UF_OBJ_NAME_LEN + 1] = "?";
+    UF_OBJ_ask_name(view, name);
+    int n_visible = 0, n_clipped = 0;
+    tag_t *visible = nullptr, *clipped = nullptr;
+    const int status = UF_VIEW_ask_visible_objects(view, &n_visible, &visible, &n_clipped, &clipped);
+    UF_free(visible);
+    UF_free(clipped);
+    out << "visible " << name << ' ';
+    if (status != 0) out << "error" << status << '\n';
+    else out << n_visible << '\n';
+  }
+}
+
+// The explosion lines: explosion <name> <the components it moves among
+// the part occurrences of the part's own instances>.
+void report_explosions(std::ostringstream& out, tag_t part) {
+  tag_t* children = nullptr;
+  const int n = UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(part), &children);
+  tag_t explosion = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_explosion_type, &explosion) == 0 && explosion != NULL_TAG) {
+    char name[UF_OBJ_NAME_LEN + 1] = "?";
+    UF_OBJ_ask_name(explosion, name);
+    int moved = 0;
+    for (int k = 0; k < n; ++k) {
+      logical exploded = false;
+      double transform[4][4];
+      if (UF_ASSEM_ask_comp_explosion(explosion, children[k], &exploded, transform) == 0 && exploded) ++moved;
+    }
+    out << "explosion " << name << ' ' << moved << '\n';
+  }
+  UF_free(children);
+}
+
 }  // namespace
 
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
@@ -360,6 +399,8 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   const std::map<tag_t, std::string> words = object_words(part);
   for (const auto& [object, who] : words) report_attributes(out, object, who);
   report_views(out, part, words);
+  report_visible_counts(out, part);
+  report_explosions(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -14,7 +14,7 @@
 //                                    matrix group expression view facet_model
 //                                    drawing pattern feature sketch bsurface
 //                                    datum_plane datum_axis traceline
-//                                    layer_category
+//                                    layer_category section_line explosion
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
@@ -43,6 +43,10 @@
 //                                    then what it shows: the objects' words
 //                                    as for attributes, and object
 //                                    occurrences as <name>@<instance path>
+//   visible <view> <count>           each view, the number of objects and
+//                                    object occurrences it shows
+//   explosion <name> <components>    each explosion, the number of the
+//                                    part's components it moves
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
