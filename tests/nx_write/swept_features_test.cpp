@@ -228,7 +228,8 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   b.add(GCO_DESIGN, nullptr);
   const int bottom = pf::add_line(b, {10, 0, 0}, {20, 0, 0});
   const int side = b.add(GCO_PCURVE,
-                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {25, 0, 5, 0.5}, {20, 0, 10, 1}}, {0, 0, 1, 1}),
+                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {12.5, 0, 2.5, 0.5}, {20, 0, 10, 1}},
+                                                      {0, 0, 1, 1}, {0, 0, 0}, 0, {0, 0}, 1),
                          Slot_spec{0, 'm', 'g'});
   const int top = pf::add_line(b, {20, 0, 10}, {10, 0, 10});
   const int back = pf::add_line(b, {10, 0, 10}, {10, 0, 0});
