@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -51,9 +53,57 @@ void rename_kind(Nx_part& part, tag_t feature, const char* kind) {
   nx_replace(part, local, std::move(o));
 }
 
-// A line or arc of the work part as a pipe piece in metres; another
-// curve: UF_MODL_ERR_NOT_EVALUATED.
-int curve_piece(Nx_part& part, tag_t curve, double m, Kernel_pipe_piece* piece, int* local) {
+// The arrays the B-curve pieces point into, kept while the pieces are in
+// use (a list, so that adding one moves none of the others).
+struct Piece_arrays {
+  std::list<std::vector<double>> arrays;
+  const double* keep(std::vector<double> values) {
+    arrays.push_back(std::move(values));
+    return arrays.back().data();
+  }
+};
+
+// A spline of the part over its whole range as a B-curve piece in metres
+// (its homogeneous poles made Cartesian with their weights, none for a
+// polynomial spline); a spline trimmed inside its range:
+// UF_MODL_ERR_NOT_EVALUATED.
+int spline_piece(Nx_part& part, int local, double m, Kernel_pipe_piece* piece, Piece_arrays& arrays) {
+  Nx_curve c;
+  if (int s = nx_curve_of(part, local, c)) return s;
+  const int n = static_cast<int>(c.poles.size() / 4);
+  if (c.order < 2 || n < c.order || c.knots.size() != static_cast<std::size_t>(n + c.order))
+    return UF_ERR_BAD_VALUE;
+  const double low = c.knots[static_cast<std::size_t>(c.order - 1)], high = c.knots[static_cast<std::size_t>(n)];
+  const double span = high - low;
+  if (std::fabs(c.limits[0] - low) > 1e-12 * std::max(1.0, span) ||
+      std::fabs(c.limits[1] - high) > 1e-12 * std::max(1.0, span))
+    return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<double> poles, weights;
+  bool rational = false;
+  for (int i = 0; i < n; ++i) {
+    const double w = c.poles[static_cast<std::size_t>(4 * i + 3)];
+    if (!(w > 0)) return UF_ERR_BAD_VALUE;
+    rational = rational || w != 1;
+    for (int q = 0; q < 3; ++q) poles.push_back(c.poles[static_cast<std::size_t>(4 * i + q)] / w * m);
+    weights.push_back(w);
+  }
+  piece->kind = 2;
+  piece->order = c.order;
+  piece->n_poles = n;
+  piece->poles = arrays.keep(std::move(poles));
+  piece->weights = rational ? arrays.keep(std::move(weights)) : nullptr;
+  piece->knots = arrays.keep(c.knots);
+  double p[3], d[6];
+  nx_curve_eval(c, low, 0, p, d);
+  for (int q = 0; q < 3; ++q) piece->start[q] = p[q] * m;
+  nx_curve_eval(c, high, 0, p, d);
+  for (int q = 0; q < 3; ++q) piece->end[q] = p[q] * m;
+  return 0;
+}
+
+// A line, arc or spline of the work part as a pipe piece in metres;
+// another curve: UF_MODL_ERR_NOT_EVALUATED.
+int curve_piece(Nx_part& part, tag_t curve, double m, Kernel_pipe_piece* piece, int* local, Piece_arrays& arrays) {
   Nx_part* owner = nullptr;
   if (nx_find_kind(curve, nx_line, owner, *local) == 0) {
     if (owner != &part) return UF_ERR_WRONG_CLASS;
@@ -83,17 +133,35 @@ int curve_piece(Nx_part& part, tag_t curve, double m, Kernel_pipe_piece* piece, 
     }
     return 0;
   }
+  if (nx_find_kind(curve, nx_spline, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    return spline_piece(part, *local, m, piece, arrays);
+  }
   Nx_part* any = nullptr;
   int other = 0;
   if (int s = nx_find(curve, any, other)) return s;
   return any == &part ? static_cast<int>(UF_MODL_ERR_NOT_EVALUATED) : static_cast<int>(UF_ERR_WRONG_CLASS);
 }
 
-void reverse(Kernel_pipe_piece& p) {
+// The piece run the other way (a B-curve's poles, weights and knots
+// turned round into new arrays).
+void reverse(Kernel_pipe_piece& p, Piece_arrays& arrays) {
   for (int i = 0; i < 3; ++i) {
     std::swap(p.start[i], p.end[i]);
     p.normal[i] = -p.normal[i];
   }
+  if (p.kind != 2) return;
+  const int n = p.n_poles, count = p.n_poles + p.order;
+  std::vector<double> poles, weights, knots;
+  for (int i = n - 1; i >= 0; --i) {
+    poles.insert(poles.end(), p.poles + 3 * i, p.poles + 3 * i + 3);
+    if (p.weights) weights.push_back(p.weights[i]);
+  }
+  const double low = p.knots[0], high = p.knots[count - 1];
+  for (int k = count - 1; k >= 0; --k) knots.push_back(low + high - p.knots[k]);
+  p.poles = arrays.keep(std::move(poles));
+  if (p.weights) p.weights = arrays.keep(std::move(weights));
+  p.knots = arrays.keep(std::move(knots));
 }
 
 double gap(const double a[3], const double b[3]) {
@@ -102,16 +170,16 @@ double gap(const double a[3], const double b[3]) {
 
 // The pieces turned to run one after another (in list order): false when
 // two of them do not meet.
-bool chain(std::vector<Kernel_pipe_piece>& pieces) {
+bool chain(std::vector<Kernel_pipe_piece>& pieces, Piece_arrays& arrays) {
   constexpr double touch = 1e-7;  // metres
   if (pieces.size() > 1) {
     Kernel_pipe_piece& a = pieces[0];
     const Kernel_pipe_piece& b = pieces[1];
-    if (std::min(gap(a.end, b.start), gap(a.end, b.end)) > touch) reverse(a);
+    if (std::min(gap(a.end, b.start), gap(a.end, b.end)) > touch) reverse(a, arrays);
   }
   for (std::size_t k = 1; k < pieces.size(); ++k) {
     if (gap(pieces[k - 1].end, pieces[k].start) <= touch) continue;
-    reverse(pieces[k]);
+    reverse(pieces[k], arrays);
     if (gap(pieces[k - 1].end, pieces[k].start) > touch) return false;
   }
   return true;
@@ -143,18 +211,20 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
   return 0;
 }
 
-// The section (a closed loop of lines and arcs) swept along a chain of
-// lines and arcs by the kernel (SWEEPW for a polygon, SWEEPC with arcs), with the binormal kept when one is
-// given; the feature of the kind in a new list.
+// The section (a closed loop of lines, arcs and splines) swept along a
+// chain of lines, arcs and splines by the kernel (SWEEPW for a polygon,
+// SWEEPC with curves), with the binormal kept when one is given; the
+// feature of the kind in a new list.
 int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
                       const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
   const double m = nx_metres(part);
   std::vector<Kernel_pipe_piece> path, loop;
+  Piece_arrays arrays;
   std::vector<int> inputs;
   for (tag_t g : guides) {
     Kernel_pipe_piece piece{};
     int local = 0;
-    if (int s = curve_piece(part, g, m, &piece, &local)) return s;
+    if (int s = curve_piece(part, g, m, &piece, &local, arrays)) return s;
     path.push_back(piece);
     inputs.push_back(local);
   }
@@ -177,13 +247,13 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   for (tag_t curve : section_curves) {
     Kernel_pipe_piece piece{};
     int local = 0;
-    if (int s = curve_piece(part, curve, m, &piece, &local)) return s;
+    if (int s = curve_piece(part, curve, m, &piece, &local, arrays)) return s;
     loop.push_back(piece);
     inputs.push_back(local);
   }
   bool arcs = false;
   for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
-  if (!chain(path) || loop.size() < (arcs ? 1u : 3u) || !chain(loop) ||
+  if (!chain(path, arrays) || loop.size() < (arcs ? 1u : 3u) || !chain(loop, arrays) ||
       gap(loop.back().end, loop.front().start) > 1e-7)
     return UF_ERR_BAD_VALUE;
   if (offsets) {
@@ -268,17 +338,18 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   if (n < 1) return UF_ERR_BAD_VALUE;
   const double m = nx_metres(*part);
   std::vector<Kernel_pipe_piece> pieces;
+  Piece_arrays arrays;
   std::vector<int> inputs;
   for (int k = 0; k < n; ++k) {
     tag_t guide = NULL_TAG;
     UF_MODL_ask_list_item(path, k, &guide);
     Kernel_pipe_piece piece{};
     int local = 0;
-    if (int s = curve_piece(*part, guide, m, &piece, &local)) return s;
+    if (int s = curve_piece(*part, guide, m, &piece, &local, arrays)) return s;
     pieces.push_back(piece);
     inputs.push_back(local);
   }
-  if (!chain(pieces)) return UF_ERR_BAD_VALUE;
+  if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
   const std::vector<std::string> texts = {limits[0], limits[1]};
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, texts, values)) return s;

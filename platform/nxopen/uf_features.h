@@ -379,18 +379,22 @@ struct UF_METHOD_t {
 };
 
 // A tube of the outer diameter (limits[0]) along the path, a chain of
-// lines and arcs of the work part (each continuing the one before, a curve
-// given backwards turned), hollowed to the inner diameter (limits[1], 0
-// for a solid tube), through the kernel's pipe (PIPESW); sign 0.  Other
-// curves, or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED;
-// curves that do not meet, or diameters out of order: UF_ERR_BAD_VALUE.
+// lines, arcs and splines of the work part (each continuing the one
+// before, a curve given backwards turned; a spline over its whole range,
+// smooth inside and where it meets the curves beside it), hollowed to the
+// inner diameter (limits[1], 0 for a solid tube), through the kernel's
+// pipe (PIPESW); sign 0.  Other curves, a spline trimmed inside its range,
+// or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED; curves that
+// do not meet, a bend at or inside a spline, or diameters out of order:
+// UF_ERR_BAD_VALUE.
 // *features a new list of the one "TUBE" feature.
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
-// of the section over the line's length; along any other chain of lines
-// and arcs (continuing as for the tube) the kernel's sweep (SWEEPW, or
-// SWEEPC with arcs) of a section of lines and arcs (or a sketch of them)
-// that closes (else UF_ERR_BAD_VALUE; a section of other
+// of the section over the line's length; along any other chain of lines,
+// arcs and splines (continuing as for the tube) the kernel's sweep
+// (SWEEPW, or SWEEPC with arcs or splines) of a section of lines, arcs and
+// splines (or a sketch of them) that closes (else UF_ERR_BAD_VALUE; a
+// section of other
 // curves, offsets other than 0, or a sweep the kernel cannot make:
 // UF_MODL_ERR_NOT_EVALUATED).
 // The section moved along the path: the "SWEEP_GUIDE" feature in a new

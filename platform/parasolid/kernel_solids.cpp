@@ -12,6 +12,7 @@
 #include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_builders.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_occt.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 
@@ -502,7 +503,7 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
   }
   // The pieces of the profile: each edge from start to end in the profile's
   // direction (sense 1 when that is the edge's own).
-  enum Shape { FLAT, ALONG, SLANTED, ON_AXIS, TORUS, SPHERE };
+  enum Shape { FLAT, ALONG, SLANTED, ON_AXIS, TORUS, SPHERE, SPUN };
   struct Piece {
     int edge, start, end, sense;
     Shape shape;
@@ -512,6 +513,8 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     Vec foot{};
     double offset = 0, radius = 0;
     bool anticlockwise = false;
+    // A B-curve: whether the piece runs the curve's own way.
+    bool along_curve = true;
   };
   std::vector<Piece> pieces;
   // An arc in the profile's plane about a centre on the axis (a sphere) or
@@ -576,6 +579,36 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
       Piece piece{edge, sense == 1 ? first : last, sense == 1 ? last : first, sense, TORUS};
       const int arc = take_arc(piece, *e, *basis);
       if (arc != 0) return arc;
+      pieces.push_back(piece);
+      return 0;
+    }
+    if (basis->type == KT_BCURVE) {
+      // A B-curve in the profile's half-plane, clear of the axis all along
+      // (an end on the axis, as a cone's apex, is not offered): its poles
+      // in the plane, its points at its ends and between on the side.
+      if (ends.size() != 2 || ends[0] == ends[1]) return KERNEL_NOT_OFFERED;
+      Piece piece{edge, sense == 1 ? ends[0] : ends[1], sense == 1 ? ends[1] : ends[0], sense, SPUN};
+      piece.along_curve = (sense == 1) == (e->properties[KE_SENSE].ints[0] == 1);
+      const int dimension = basis->properties[0].ints[0];
+      const std::vector<double>& poles = basis->properties[1].reals;
+      for (std::size_t k = 0; k + 3 <= poles.size(); k += static_cast<std::size_t>(dimension))
+        if (std::fabs(dot(minus({poles[k], poles[k + 1], poles[k + 2]}, origin), swing)) > KERNEL_EXACT_TOLERANCE)
+          return KERNEL_NOT_OFFERED;
+      double t[2] = {0, 0};
+      for (int i = 0; i < 2; ++i) {
+        Vec p{};
+        if (!kernel_vertex_point(store, ends[static_cast<std::size_t>(i)], p.data()))
+          return KERNEL_BODY_INCOMPLETE;
+        double off = 0;
+        if (occt_curve_parameter(store, curve, p.data(), &t[i], &off) != 0) return KERNEL_BODY_INCOMPLETE;
+      }
+      constexpr int samples = 64;
+      for (int k = 0; k <= samples; ++k) {
+        Vec p{};
+        if (occt_curve_point(store, curve, t[0] + (t[1] - t[0]) * k / samples, p.data()) != 0)
+          return KERNEL_BODY_INCOMPLETE;
+        if (!(dot(minus(p, origin), reference) > KERNEL_EXACT_TOLERANCE)) return KERNEL_NOT_OFFERED;
+      }
       pieces.push_back(piece);
       return 0;
     }
@@ -673,6 +706,23 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
         continue;
       }
       const Store_object* e = store_find(store, piece.edge);
+      std::vector<int> ends;
+      for (int vertex : e->properties[KE_VERTICES].ints) ends.push_back(copy[vertex]);
+      if (piece.shape == SPUN) {
+        // The B-curve turned: its poles (the weights of a rational one
+        // stay), its order and knots as they are.
+        Store_object turned_curve = *store_find(store, kernel_basis_curve(store, e->properties[KE_CURVE].ints[0]));
+        const std::size_t dimension = static_cast<std::size_t>(turned_curve.properties[0].ints[0]);
+        std::vector<double>& poles = turned_curve.properties[1].reals;
+        for (std::size_t k = 0; k + 3 <= poles.size(); k += dimension) {
+          const Vec q = turned_point({poles[k], poles[k + 1], poles[k + 2]}, origin, a, span);
+          std::copy(q.begin(), q.end(), poles.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        const int curve = r.add(std::move(turned_curve));
+        moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({curve}),
+                                                          kernel_links(ends), e->properties[KE_TOLERANCE]}));
+        continue;
+      }
       const std::vector<double>& l =
           store_find(store, kernel_basis_curve(store, e->properties[KE_CURVE].ints[0]))->properties[0].reals;
       const Vec root = turned_point({l[0], l[1], l[2]}, origin, a, span);
@@ -686,8 +736,6 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
         curve = r.add(kernel_record(
             KT_LINE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1], direction[2]})}));
       }
-      std::vector<int> ends;
-      for (int vertex : e->properties[KE_VERTICES].ints) ends.push_back(copy[vertex]);
       moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({curve}),
                                                         kernel_links(ends), e->properties[KE_TOLERANCE]}));
     }
@@ -705,7 +753,14 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     // the piece runs against the axis.
     int surface = 0, sense = 0;
     const Vec& x = surface_reference;
-    if (piece.shape == TORUS || piece.shape == SPHERE) {
+    if (piece.shape == SPUN) {
+      // The B-curve spun from where it lies along the swing: the
+      // surface's normal is the swing crossed with the curve's direction.
+      sense = piece.along_curve ? 0 : 1;
+      surface = r.add(kernel_record(
+          KT_SPUN, {kernel_links({store_find(store, piece.edge)->properties[KE_CURVE].ints[0]}),
+                    kernel_reals({origin[0], origin[1], origin[2], a[0], a[1], a[2], span})}));
+    } else if (piece.shape == TORUS || piece.shape == SPHERE) {
       // The surface's normal points out of the arc's centre: against the
       // face of an arc running anticlockwise.
       sense = piece.anticlockwise ? 0 : 1;

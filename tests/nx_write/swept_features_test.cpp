@@ -203,8 +203,8 @@ TEST_F(Swept_feature_test, VaseAngleLimits) {
   }
 }
 
-// A revolution NX refuses (a profile with a spline side, which the
-// kernel's swing does not take) falls back to the GCO
+// A revolution NX refuses (a profile with a rational spline side, which
+// the layer's swept profiles do not take) falls back to the GCO
 // to Parasolid program (here a stand-in handing back a cylinder of radius
 // 5 and height 20), the vase's usage set back afterwards.
 TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
@@ -228,7 +228,8 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   b.add(GCO_DESIGN, nullptr);
   const int bottom = pf::add_line(b, {10, 0, 0}, {20, 0, 0});
   const int side = b.add(GCO_PCURVE,
-                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {25, 0, 5, 1}, {20, 0, 10, 1}}, {0, 0, 1, 1}),
+                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {12.5, 0, 2.5, 0.5}, {20, 0, 10, 1}},
+                                                      {0, 0, 1, 1}, {0, 0, 0}, 0, {0, 0}, 1),
                          Slot_spec{0, 'm', 'g'});
   const int top = pf::add_line(b, {20, 0, 10}, {10, 0, 10});
   const int back = pf::add_line(b, {10, 0, 10}, {10, 0, 0});

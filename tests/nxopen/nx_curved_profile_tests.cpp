@@ -69,10 +69,24 @@ uf_list_p_t list_of(const std::vector<tag_t>& curves) {
 // the area times the height along the normal); a parabolic segment of a
 // quadratic Bezier (4/3 of its height times its base over 2) closed by a
 // line; a half disc whose diameter runs parallel to the axis at R revolved
-// a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn.
+// a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn; a
+// parabolic segment standing in a plane of the axis revolved (Pappus: its
+// area times the turn of its centroid), refused when its spline reaches
+// the axis.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-  enum Profile { stadium, stadium_reversed, parabola, parabola_reversed, half_disc, open_loop, conic_loop };
+  enum Profile {
+    stadium,
+    stadium_reversed,
+    parabola,
+    parabola_reversed,
+    half_disc,
+    open_loop,
+    conic_loop,
+    standing_parabola,
+    standing_parabola_reversed,
+    parabola_on_axis
+  };
   struct Case {
     const char* name;
     Profile profile;
@@ -93,6 +107,14 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
        pi * pi * 4 * 10 + 4.0 / 3 * pi * 8},
       {"half disc a quarter turn", half_disc, true, {0, 0, 1}, "90", "0", 0,
        (pi * pi * 4 * 10 + 4.0 / 3 * pi * 8) / 4},
+      {"parabolic segment a whole turn", standing_parabola, true, {0, 0, 1}, "360", "0", 0, 2 * pi * 13 * 8},
+      {"parabolic segment a quarter turn", standing_parabola, true, {0, 0, 1}, "90", "0", 0, pi / 2 * 13 * 8},
+      {"parabolic segment, its spline run backwards, a third of a turn", standing_parabola_reversed, true,
+       {0, 0, 1}, "120", "0", 0, 2 * pi / 3 * 13 * 8},
+      {"parabolic segment turned the other way about the axis", standing_parabola, true, {0, 0, -1}, "90", "0", 0,
+       pi / 2 * 13 * 8},
+      {"parabolic segment whose spline ends on the axis", parabola_on_axis, true, {0, 0, 1}, "360", "0",
+       UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium tapered", stadium, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
@@ -118,6 +140,15 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
         break;
       case half_disc:  // in the plane y = 0, r = 2 about (10, 0, 0), bulging away from the z axis
         curves = {arc({10, 0, 0}, x, z, 2, -90, 90), line({10, 0, 2}, {10, 0, -2})};
+        break;
+      case standing_parabola:  // in y = 0, base 6 from x = 10, height 2: area 8 about x = 13
+        curves = {line({10, 0, 0}, {16, 0, 0}), bezier({16, 0, 0}, {13, 0, 4}, {10, 0, 0})};
+        break;
+      case standing_parabola_reversed:
+        curves = {line({16, 0, 0}, {10, 0, 0}), bezier({10, 0, 0}, {13, 0, 4}, {16, 0, 0})};
+        break;
+      case parabola_on_axis:
+        curves = {line({0, 0, 0}, {6, 0, 0}), bezier({6, 0, 0}, {3, 0, 4}, {0, 0, 0})};
         break;
       case open_loop:
         curves = {line({0, -2, 1}, {6, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({6, 2, 1}, {0, 2, 1})};

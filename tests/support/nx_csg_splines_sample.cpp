@@ -1,0 +1,99 @@
+#include "tests/support/nx_csg_splines_sample.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/features.h"
+#include "gco/records/structure.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/primitive_fixtures.h"
+
+namespace nx_samples {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+namespace pf = primitive_fixtures;
+using V3 = std::array<double, 3>;
+
+// The integral of f over [0, 1]: 8-point Gauss-Legendre on 64 pieces.
+double integral(const std::function<double(double)>& f) {
+  static const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  static const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  constexpr int pieces = 64;
+  double sum = 0;
+  for (int k = 0; k < pieces; ++k) {
+    const double middle = (k + 0.5) / pieces, h = 0.5 / pieces;
+    for (int i = 0; i < 4; ++i) sum += h * w[i] * (f(middle + h * x[i]) + f(middle - h * x[i]));
+  }
+  return sum;
+}
+
+// A polynomial Bezier curve's point and first derivative at t.
+void bezier_at(const std::vector<V3>& poles, double t, V3& point, V3& tangent) {
+  std::vector<V3> p = poles, d;
+  const double n = static_cast<double>(poles.size() - 1);
+  for (std::size_t i = 0; i + 1 < poles.size(); ++i)
+    d.push_back({n * (poles[i + 1][0] - poles[i][0]), n * (poles[i + 1][1] - poles[i][1]),
+                 n * (poles[i + 1][2] - poles[i][2])});
+  for (std::vector<V3>* v : {&p, &d})
+    for (std::size_t r = v->size() - 1; r > 0; --r)
+      for (std::size_t i = 0; i < r; ++i)
+        for (int q = 0; q < 3; ++q) (*v)[i][q] = (1 - t) * (*v)[i][q] + t * (*v)[i + 1][q];
+  point = p[0];
+  tangent = d[0];
+}
+
+double norm(const V3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// A Bezier spline of the poles as a subordinate GCO curve.
+int add_bezier(Test_block& b, const std::vector<V3>& poles) {
+  // The GCO knots: the degree's count of each end value.
+  std::vector<std::vector<double>> weighted;
+  std::vector<double> knots(poles.size() - 1, 0.0);
+  for (const V3& p : poles) weighted.push_back({p[0], p[1], p[2], 1});
+  knots.insert(knots.end(), poles.size() - 1, 1.0);
+  return b.add(GCO_PCURVE,
+               curve_fixtures::nurbs_pcurve(static_cast<int>(poles.size()) - 1, weighted, knots),
+               Slot_spec{0, 'm', 'g'});
+}
+
+}  // namespace
+
+std::vector<Csg_case> csg_splines_sample(Test_block& b) {
+  if (b.count() == 0) b.add(GCO_DESIGN, create_design(900, "CSG_SPLINES", 'a', 0, 0, 1.0));
+  std::vector<Csg_case> cases;
+  {
+    // A 4 x 4 square about the start of a planar cubic guide, square to
+    // its start tangent (x), swept along it: the guide runs through the
+    // square's centre, so the volume is the area times the guide's length
+    // L, the sides the perimeter times L, and the centre the guide's own
+    // centre along its length (the second moments pull it by the turn of
+    // the tangent, none here: it ends along x as it starts).
+    const std::vector<V3> guide_poles = {{100, 0, 0}, {110, 0, 0}, {120, 10, 0}, {130, 10, 0}};
+    const int guide = add_bezier(b, guide_poles);
+    const std::vector<int> ids = pf::add_polygon(b, {{100, -2, -2}, {100, 2, -2}, {100, 2, 2}, {100, -2, 2}});
+    const int sweep = pf::add_guide_sweep(b, {pf::Contour_solid{{ids}}}, {100, 0, 0, 0, 1, 0, 0, 0, 1}, {guide});
+    b.slots()[sweep].header->usage = 'g';
+    const double length = integral([&](double t) {
+      V3 at{}, d{};
+      bezier_at(guide_poles, t, at, d);
+      return norm(d);
+    });
+    V3 centre{};
+    for (int q = 0; q < 3; ++q)
+      centre[static_cast<std::size_t>(q)] = integral([&](double t) {
+                                              V3 at{}, d{};
+                                              bezier_at(guide_poles, t, at, d);
+                                              return at[static_cast<std::size_t>(q)] * norm(d);
+                                            }) /
+                                            length;
+    cases.push_back(add_csg_solid(b, "SWEEP_ALONG_SPLINE", {{0, sweep, 0}},
+                                  {16 * length, 2 * 16 + 16 * length, centre[0], centre[1], centre[2]}));
+  }
+  return cases;
+}
+
+}  // namespace nx_samples

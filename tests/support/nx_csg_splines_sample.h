@@ -1,0 +1,19 @@
+#pragma once
+// The spline sample of the NX writer's feature mode (the shipped
+// tests/data/nx/csg_splines.gco): a square swept along a planar cubic
+// spline guide that passes through the square's centre, as a CSG solid
+// carrying its MPROPS (Gauss-Legendre quadrature over the spline).
+// The operands are subordinate (usage 'g'); only the CSG solids are
+// written.
+
+#include <vector>
+
+#include "tests/support/block_builder.h"
+#include "tests/support/nx_csg_sample.h"
+
+namespace nx_samples {
+
+// Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
+std::vector<Csg_case> csg_splines_sample(Test_block& b);
+
+}  // namespace nx_samples
