@@ -11,6 +11,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -153,6 +154,20 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
     std::snprintf(values, sizeof values, " volume %.10g area %.10g colour %d name ",
                   props[1] * length * length * length, props[0] * length * length, display.color);
     out << values << name << " density " << kernel_density(body) << '\n';
+  }
+}
+
+// The facet model lines: facet_model <its word> faces <f> facets <n>,
+// the faces it keeps of its solid and its facets.
+void report_facet_models(std::ostringstream& out, tag_t part, const std::map<tag_t, std::string>& words) {
+  tag_t model = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_faceted_model_type, &model) == 0 && model != NULL_TAG) {
+    int faces = -1, facets = -1;
+    UF_FACET_ask_num_faces(model, &faces);
+    UF_FACET_ask_n_facets_in_model(model, &facets);
+    const auto w = words.find(model);
+    out << "facet_model " << (w == words.end() ? std::string("?") : w->second) << " faces " << faces << " facets "
+        << facets << '\n';
   }
 }
 
@@ -360,6 +375,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   const std::map<tag_t, std::string> words = object_words(part);
   for (const auto& [object, who] : words) report_attributes(out, object, who);
   report_views(out, part, words);
+  report_facet_models(out, part, words);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -43,6 +43,10 @@
 //                                    then what it shows: the objects' words
 //                                    as for attributes, and object
 //                                    occurrences as <name>@<instance path>
+//   facet_model <word> faces <f> facets <n>
+//                                    each facet model (its word as for
+//                                    attributes), the faces it keeps of
+//                                    its solid and its number of facets
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
