@@ -211,6 +211,36 @@ TEST_F(Nx_test, CubeFacetsRunAnticlockwiseAboutTheOutwardNormal) {
   }
 }
 
+// A hole's faces turn their normals towards the hole's axis, and every
+// facet runs anticlockwise about its normals, outside and in.
+TEST_F(Nx_test, TheFacetsOfAHoleFaceItsAxis) {
+  const tag_t body = body_of(block({0, 0, 0}, 20, 20, 10));
+  int n = 0;
+  tag_t* pieces = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(body, body_of(cylinder({10, 10, -1}, {0, 0, 1}, 12, 8)), &n, &pieces), 0);
+  UF_free(pieces);
+  const UF_FACET_parameters_t p = parameters(3, true);
+  tag_t model = NULL_TAG;
+  ASSERT_EQ(UF_FACET_facet_solid(body, &p, &model), 0);
+  int inside = 0;
+  for (int id : all_facets(model)) {
+    const Facet f = facet(model, id);
+    const Vec a = f.vertices[0], b = f.vertices[1], c = f.vertices[2];
+    const Vec u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w{c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+    const Vec turn{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const Vec& normal = f.normals[0];
+    EXPECT_GT(turn[0] * normal[0] + turn[1] * normal[1] + turn[2] * normal[2], 0) << "facet " << id;
+    for (std::size_t k = 0; k < f.vertices.size(); ++k) {
+      const Vec& v = f.vertices[k];
+      const double off = std::hypot(v[0] - 10, v[1] - 10);
+      if (std::fabs(off - 4) > 1e-6 || std::fabs(f.normals[k][2]) > 1e-9) continue;
+      ++inside;
+      EXPECT_GT((10 - v[0]) * f.normals[k][0] + (10 - v[1]) * f.normals[k][1], 0) << "facet " << id;
+    }
+  }
+  EXPECT_GT(inside, 0);
+}
+
 TEST_F(Nx_test, WithoutFaceTagsAndForAModelMadeByFacetsThereAreNoFaces) {
   const tag_t body = body_of(block({0, 0, 0}, 10, 20, 30));
   const UF_FACET_parameters_t p = parameters(3, false);
