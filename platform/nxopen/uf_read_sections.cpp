@@ -162,6 +162,7 @@ int UF_MODL_create_promotion(tag_t body, tag_t* promotion) {
     if (int s = nx_find_kind(body, nx_body, owner, local)) return s;
     return UF_ERR_BAD_VALUE;
   }
+  if (it->second.prototype == NULL_TAG) return UF_ERR_WRONG_CLASS;  // a part occurrence
   tag_t prototype = NULL_TAG;
   double transform[4][4];
   if (it->second.root != part || nx_object_occurrence(body, &prototype, transform) != 0) return UF_ERR_BAD_VALUE;

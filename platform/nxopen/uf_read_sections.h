@@ -28,7 +28,8 @@ int UF_MODL_create_extruded(uf_list_p_t objects, char* taper_angle, char* limit[
 // feature with the copy as its body.  A body of the work part itself or a
 // prototype body: UF_ERR_BAD_VALUE; a component part of other units than
 // the work part: UF_ERR_NOT_SUPPORTED; an occurrence of anything but a
-// solid body: UF_ERR_WRONG_CLASS.
+// solid body (a part occurrence too): UF_ERR_WRONG_CLASS; an occurrence
+// under another part's root: UF_ERR_BAD_VALUE.
 int UF_MODL_create_promotion(tag_t body, tag_t* promotion);
 
 // Face evaluators: the closest point of the face's surface (the surface

@@ -220,6 +220,10 @@ TEST_F(Nx_section_test, PromotionsAndEvaluatorsRefuseWhatIsNotTheirs) {
   const tag_t inch = component_body(offset, UF_PART_ENGLISH);
   ASSERT_NE(inch, NULL_TAG);
   EXPECT_EQ(UF_MODL_create_promotion(inch, &promotion), UF_ERR_NOT_SUPPORTED);
+  const tag_t component = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(work()),
+                                                        UF_ASSEM_cycle_inst_of_part(work(), NULL_TAG));
+  ASSERT_NE(component, NULL_TAG);
+  EXPECT_EQ(UF_MODL_create_promotion(component, &promotion), UF_ERR_WRONG_CLASS) << "a part occurrence";
 
   // Face evaluators: the surface beyond the face, a face gone since.
   UF_EVALSF_p_t e = nullptr;
