@@ -44,7 +44,8 @@
 //   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
 //               facet with normals, r<3n> their normals, i<v> the neighbour
 //               across each facet edge (-1 none), i1 1 once edits are done;
-//               from version 4 also i0 or i1 the body it facets (store
+//               from version 5 (until then kept in the session only, not
+//               in the file) also i0 or i1 the body it facets (store
 //               tag, 0 once gone), i<k> the store tags of the body's faces
 //               it keeps (0 once gone), i0 or i<f> each facet's face id
 //               (-1 none, else the index into those faces)
@@ -156,10 +157,10 @@ const std::vector<Store_type> types = {
     {"body", with_display({K::text, K::links, K::links, K::reals})},
     {"face", with_display({})},
     {"edge", with_display({})},
-    // Its solid and faces are kept from version 4 (till then in the
-    // session only).
+    // Its solid and faces are kept from version 5 (till the schema reaches
+    // it, in the session only).
     {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints, K::ints, K::ints, K::ints}),
-     1, {{4, nx_ints({})}, {4, nx_ints({})}, {4, nx_ints({})}}},
+     1, {{5, nx_ints({})}, {5, nx_ints({})}, {5, nx_ints({})}}},
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
     {"occurrence_edit", with_display({K::ints, K::ints})},

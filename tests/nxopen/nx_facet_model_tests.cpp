@@ -355,7 +355,7 @@ TEST_F(Nx_test, AFacettedSolidUnderAMarkIsUndoneAndAPartFileKeepsItsFacets) {
   const std::string saved = read_whole_file(file("part"));
   ASSERT_EQ(UF_PART_close_all(), 0);
   // The facets come back; the part file of this version does not keep the
-  // model's solid and faces (they are kept from the next version on).
+  // model's solid and faces (a later version of the file keeps them).
   const std::string reopened = nx_part_report(file("part"), file("again"));
   EXPECT_NE(reopened.find("count facet_model 1\n"), std::string::npos) << reopened;
   EXPECT_NE(reopened.find("facet_model facet_model#1 faces 0 facets 6\n"), std::string::npos) << reopened;
