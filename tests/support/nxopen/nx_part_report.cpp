@@ -157,17 +157,20 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
   }
 }
 
-// The facet model lines: facet_model <its word> faces <f> facets <n>,
-// the faces it keeps of its solid and its facets.
-void report_facet_models(std::ostringstream& out, tag_t part, const std::map<tag_t, std::string>& words) {
+// The facet model lines: facet_model <its name, else facet_model#n (n-th
+// from 1)> faces <f> facets <n>, the faces it keeps of its solid and its
+// facets.
+void report_facet_models(std::ostringstream& out, tag_t part) {
   tag_t model = NULL_TAG;
+  int n = 0;
   while (UF_OBJ_cycle_objs_in_part(part, UF_faceted_model_type, &model) == 0 && model != NULL_TAG) {
     int faces = -1, facets = -1;
     UF_FACET_ask_num_faces(model, &faces);
     UF_FACET_ask_n_facets_in_model(model, &facets);
-    const auto w = words.find(model);
-    out << "facet_model " << (w == words.end() ? std::string("?") : w->second) << " faces " << faces << " facets "
-        << facets << '\n';
+    ++n;
+    char name[UF_OBJ_NAME_LEN + 1];
+    if (UF_OBJ_ask_name(model, name) != 0) std::snprintf(name, sizeof name, "facet_model#%d", n);
+    out << "facet_model " << name << " faces " << faces << " facets " << facets << '\n';
   }
 }
 
@@ -367,6 +370,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   }
   report_categories(out, part);
   report_bodies(out, part, units);
+  report_facet_models(out, part);
   report_features(out, part);
   report_assembly(out, part);
   report_children(out, part, 0);
@@ -375,7 +379,6 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   const std::map<tag_t, std::string> words = object_words(part);
   for (const auto& [object, who] : words) report_attributes(out, object, who);
   report_views(out, part, words);
-  report_facet_models(out, part, words);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -22,6 +22,10 @@
 //                                    each body (n from 1), part units;
 //                                    name "-" when it has none; the
 //                                    kernel's density (kg/m^3), "-" for none
+//   facet_model <word> faces <f> facets <n>
+//                                    each facet model (its word as for
+//                                    attributes), the faces it keeps of
+//                                    its solid and its number of facets
 //   feature <name> <kind>            each feature, its name "KIND(n)"
 //   instance <name> <file> refset <r> origin <x> <y> <z>
 //                                    each instance ("-" for no name or set)
@@ -43,10 +47,6 @@
 //                                    then what it shows: the objects' words
 //                                    as for attributes, and object
 //                                    occurrences as <name>@<instance path>
-//   facet_model <word> faces <f> facets <n>
-//                                    each facet model (its word as for
-//                                    attributes), the faces it keeps of
-//                                    its solid and its number of facets
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
