@@ -30,3 +30,6 @@ find_library(OCCT_TKFillet TKFillet REQUIRED)
 target_link_libraries(occt_reference INTERFACE ${OCCT_TKFillet})
 find_library(OCCT_TKOffset TKOffset REQUIRED)
 target_link_libraries(occt_reference INTERFACE ${OCCT_TKOffset})
+# The facets of the kernel layer's bodies.
+find_library(OCCT_TKMesh TKMesh REQUIRED)
+target_link_libraries(occt_reference INTERFACE ${OCCT_TKMesh})

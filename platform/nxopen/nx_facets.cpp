@@ -3,29 +3,20 @@
 #include <map>
 #include <utility>
 
-#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/nx_facet_state.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/store/store_checks.h"
 
 namespace {
-
-// The model's properties after the common two.
-enum {
-  nx_f_counts = nx_p_first,  // vertex count per facet
-  nx_f_vertices,             // x y z per vertex
-  nx_f_with_normals,         // per facet: 1 with normals, 0 without
-  nx_f_normals,              // x y z per vertex of the facets with normals
-  nx_f_adjacent,             // per facet edge: the neighbour or -1
-  nx_f_done                  // 1 once the edits are done
-};
 
 int find_model(const char* routine, tag_t model, Nx_part*& part, int& local) {
   if (int s = nx_enter(routine)) return s;
   return nx_find_kind(model, nx_facet_model, part, local);
 }
 
-// The first vertex index of every facet.
-std::vector<int> starts(const std::vector<int>& counts) {
+}  // namespace
+
+std::vector<int> nx_facet_starts(const std::vector<int>& counts) {
   std::vector<int> first;
   int at = 0;
   for (int c : counts) {
@@ -35,9 +26,7 @@ std::vector<int> starts(const std::vector<int>& counts) {
   return first;
 }
 
-}  // namespace
-
-int nx_check_facet_model(const std::vector<Store_property>& p) {
+int nx_check_facet_model(const Store& store, const std::vector<Store_property>& p) {
   const std::vector<int>& counts = p[nx_f_counts].ints;
   std::size_t total = 0, normals = 0;
   if (p[nx_f_with_normals].ints.size() != counts.size() || p[nx_f_done].ints.size() != 1) return UF_ERR_BAD_VALUE;
@@ -56,7 +45,23 @@ int nx_check_facet_model(const std::vector<Store_property>& p) {
   for (int a : p[nx_f_adjacent].ints)
     if (a < -1 || a >= static_cast<int>(counts.size())) return UF_ERR_BAD_VALUE;
   const int done = p[nx_f_done].ints[0];
-  return done == 0 || done == 1 ? 0 : UF_ERR_BAD_VALUE;
+  if (done != 0 && done != 1) return UF_ERR_BAD_VALUE;
+  // What the model keeps of its solid: the body and its faces (0 once gone).
+  auto kind_of = [&](int local) {
+    const Store_object* o = local > 0 ? store_find(store, local) : nullptr;
+    return o ? o->type : -1;
+  };
+  const std::vector<int>& solid = p[nx_f_solid].ints;
+  if (solid.size() > 1 || (solid.size() == 1 && solid[0] != 0 && kind_of(solid[0]) != nx_body)) return UF_ERR_WRONG_CLASS;
+  for (int face : p[nx_f_model_faces].ints)
+    if (face != 0 && kind_of(face) != nx_face) return UF_ERR_WRONG_CLASS;
+  if (solid.empty() && !p[nx_f_model_faces].ints.empty()) return UF_ERR_BAD_VALUE;
+  const std::vector<int>& ids = p[nx_f_face_ids].ints;
+  if (!ids.empty() && ids.size() != counts.size()) return UF_ERR_BAD_VALUE;
+  const int n_faces = static_cast<int>(p[nx_f_model_faces].ints.size());
+  for (int id : ids)
+    if (id < UF_FACET_NULL_FACE_ID || id >= n_faces) return UF_ERR_BAD_VALUE;
+  return 0;
 }
 
 int UF_FACET_create_model(tag_t part, tag_t* model) {
@@ -74,6 +79,9 @@ int UF_FACET_create_model(tag_t part, tag_t* model) {
   o.properties.push_back(nx_reals(nullptr, 0));
   o.properties.push_back(nx_ints({}));
   o.properties.push_back(nx_ints({0}));
+  o.properties.push_back(nx_ints({}));
+  o.properties.push_back(nx_ints({}));
+  o.properties.push_back(nx_ints({}));
   const tag_t tag = nx_add(*p, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   *model = tag;
@@ -105,14 +113,9 @@ int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, const double vert
   return 0;
 }
 
-int UF_FACET_rebuild_adjacencies(tag_t model) {
-  Nx_part* part;
-  int local;
-  if (int s = find_model("UF_FACET_rebuild_adjacencies", model, part, local)) return s;
-  Store_object o = *store_find(part->store, local);
-  auto& p = o.properties;
+void nx_facet_adjacencies(std::vector<Store_property>& p) {
   const std::vector<int>& counts = p[nx_f_counts].ints;
-  const std::vector<int> first = starts(counts);
+  const std::vector<int> first = nx_facet_starts(counts);
   const std::vector<double>& v = p[nx_f_vertices].reals;
   using Point = std::array<double, 3>;
   auto point = [&](int index) {
@@ -124,12 +127,21 @@ int UF_FACET_rebuild_adjacencies(tag_t model) {
   for (std::size_t f = 0; f < counts.size(); ++f)
     for (int k = 0; k < counts[f]; ++k)
       edge_of[{point(first[f] + k), point(first[f] + (k + 1) % counts[f])}] = static_cast<int>(f);
+  p[nx_f_adjacent].ints.resize(v.size() / 3);
   for (std::size_t f = 0; f < counts.size(); ++f)
     for (int k = 0; k < counts[f]; ++k) {
       const auto it = edge_of.find({point(first[f] + (k + 1) % counts[f]), point(first[f] + k)});
       p[nx_f_adjacent].ints[static_cast<std::size_t>(first[f] + k)] =
           it != edge_of.end() && it->second != static_cast<int>(f) ? it->second : -1;
     }
+}
+
+int UF_FACET_rebuild_adjacencies(tag_t model) {
+  Nx_part* part;
+  int local;
+  if (int s = find_model("UF_FACET_rebuild_adjacencies", model, part, local)) return s;
+  Store_object o = *store_find(part->store, local);
+  nx_facet_adjacencies(o.properties);
   nx_replace(*part, local, std::move(o));
   return 0;
 }
@@ -161,7 +173,7 @@ int UF_FACET_ask_vertices_of_facet(tag_t model, int facet_id, int* num_vertices,
   const auto& p = store_find(part->store, local)->properties;
   const std::vector<int>& counts = p[nx_f_counts].ints;
   if (facet_id < 0 || facet_id >= static_cast<int>(counts.size())) return UF_ERR_BAD_VALUE;
-  const int start = starts(counts)[static_cast<std::size_t>(facet_id)];
+  const int start = nx_facet_starts(counts)[static_cast<std::size_t>(facet_id)];
   const int n = counts[static_cast<std::size_t>(facet_id)];
   for (int k = 0; k < n; ++k)
     for (int c = 0; c < 3; ++c) vertices[k][c] = p[nx_f_vertices].reals[static_cast<std::size_t>(3 * (start + k) + c)];
@@ -178,7 +190,7 @@ int UF_FACET_ask_adjacent_facet(tag_t model, int facet_id, int edge_index, int* 
   const std::vector<int>& counts = p[nx_f_counts].ints;
   if (facet_id < 0 || facet_id >= static_cast<int>(counts.size())) return UF_ERR_BAD_VALUE;
   if (edge_index < 0 || edge_index >= counts[static_cast<std::size_t>(facet_id)]) return UF_ERR_BAD_VALUE;
-  const int start = starts(counts)[static_cast<std::size_t>(facet_id)];
+  const int start = nx_facet_starts(counts)[static_cast<std::size_t>(facet_id)];
   *adjacent_facet_id = p[nx_f_adjacent].ints[static_cast<std::size_t>(start + edge_index)];
   return 0;
 }

@@ -2412,6 +2412,16 @@ int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_
                        extra, sign, features, refused, target_local);
 }
 
+int nx_sweep_extrusion(const char* routine, uf_list_p_t objects, const char* taper_angle, char* limits[2],
+                       const double direction[3], int sign, uf_list_p_t* features) {
+  Vec d{0, 0, 1};
+  const int refused = !direction || !unit_of(direction, d) ? UF_ERR_BAD_VALUE : 0;
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  return sweep_feature(routine, "EXTRUDED", objects, limits, offsets, true, taper_angle, {d[0], d[1], d[2]}, sign,
+                       features, refused);
+}
+
 int UF_MODL_create_revolution(uf_list_p_t objects, void* trim, char* limits[2], char* offsets[2],
                               const double region_point[3], logical region_specified, logical solid_body,
                               const double axis_point[3], const double direction[3], UF_FEATURE_SIGN sign,

@@ -184,3 +184,8 @@ int nx_curved_profile_sheet(const double* data, std::size_t size, double m, cons
 // its (u, v) box): a point and the unit normal of its plane; else
 // UF_ERR_WRONG_CLASS.
 int nx_flat_sheet_plane(tag_t sheet, double point[3], double normal[3]);
+// An untrimmed solid extrusion of a profile along the direction between
+// the limits, without offsets, as UF_MODL_create_extrusion makes it, for
+// the routine named (its fault-table entry).
+int nx_sweep_extrusion(const char* routine, uf_list_p_t objects, const char* taper_angle, char* limits[2],
+                       const double direction[3], int sign, uf_list_p_t* features);

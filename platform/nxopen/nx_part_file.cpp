@@ -43,7 +43,12 @@
 //   face, edge  the common two only (the body says whose they are)
 //   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
 //               facet with normals, r<3n> their normals, i<v> the neighbour
-//               across each facet edge (-1 none), i1 1 once edits are done
+//               across each facet edge (-1 none), i1 1 once edits are done;
+//               from version 5 (until then kept in the session only, not
+//               in the file) also i0 or i1 the body it facets (store
+//               tag, 0 once gone), i<k> the store tags of the body's faces
+//               it keeps (0 once gone), i0 or i<f> each facet's face id
+//               (-1 none, else the index into those faces)
 //   instance    t the child's part file (relative to this part's folder
 //               unless it begins with "/"), t its reference set (empty: the
 //               entire part), r12 origin, rows X, Y, Z, i1 layer (-1 to 256);
@@ -163,7 +168,10 @@ const std::vector<Store_type> types = {
     {"body", with_display({K::text, K::links, K::links, K::reals})},
     {"face", with_display({})},
     {"edge", with_display({})},
-    {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
+    // Its solid and faces are kept from version 5 (till the schema reaches
+    // it, in the session only).
+    {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints, K::ints, K::ints, K::ints}),
+     1, {{5, nx_ints({})}, {5, nx_ints({})}, {5, nx_ints({})}}},
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
     {"occurrence_edit", with_display({K::ints, K::ints})},
@@ -283,7 +291,7 @@ int validate(const Store& store, int, const Store_object& o) {
                  : UF_ERR_BAD_VALUE;
     case nx_face:
     case nx_edge: return 0;
-    case nx_facet_model: return nx_check_facet_model(p);
+    case nx_facet_model: return nx_check_facet_model(store, p);
     case nx_instance: return nx_check_instance(p);
     case nx_refset: return nx_check_refset(store, p);
     case nx_override: return nx_check_override(p);
@@ -374,6 +382,7 @@ int write_part(const Nx_part& part, const std::string& file_name) {
 int nx_save_part(Nx_part& part, const std::string& file_name) {
   if (int s = nx_bodies_to_store(part)) return s;
   nx_features_to_store(part);
+  nx_facet_models_to_store(part);
   const int status = write_part(part, file_name);
   if (status == 0) part.modified = false;
   return status;

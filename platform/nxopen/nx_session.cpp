@@ -413,6 +413,8 @@ int UF_terminate() {
   STOMOD(&ifail);
   kernel_session_start(KERNEL_STANDALONE);
   nx_read_session_end();
+  nx_facet_defaults_reset();
+  nx_surface_evaluators_forget();
   session.initialized = false;
   session.display_state = 1;
   return 0;

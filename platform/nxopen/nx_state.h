@@ -243,4 +243,16 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded);
 // The session's undo marks forgotten (the session ends).
 void nx_undo_forget();
 // The values of a facet model (its properties): 0 or the status.
-int nx_check_facet_model(const std::vector<Store_property>& properties);
+int nx_check_facet_model(const Store& store, const std::vector<Store_property>& properties);
+// Before a save: the faces and solids gone dropped from the facet models
+// (nx_facet_models.cpp).
+void nx_facet_models_to_store(Nx_part& part);
+// A new session's default facet parameters (UF_terminate).
+void nx_facet_defaults_reset();
+// The session's face evaluators ended (UF_terminate, uf_read_sections.cpp).
+void nx_surface_evaluators_forget();
+// A mark of the layer's own, for a routine that makes several changes: set
+// (0 or the status of UF_UNDO_set_mark), then ended, every change since it
+// undone first when asked (nx_undo.cpp).
+int nx_undo_begin(int* mark);
+void nx_undo_end(int mark, bool undo_first);

@@ -170,6 +170,15 @@ int undo_to(std::size_t index) {
 
 }  // namespace
 
+int nx_undo_begin(UF_UNDO_mark_id_t* mark) { return set_mark(UF_UNDO_invisible, nullptr, mark); }
+
+void nx_undo_end(UF_UNDO_mark_id_t mark, bool undo_first) {
+  const int index = find_mark(mark, nullptr);
+  if (index < 0) return;
+  if (undo_first) undo_to(static_cast<std::size_t>(index));
+  end_mark(static_cast<std::size_t>(index));
+}
+
 void nx_undo_forget() {
   undo().marks.clear();
 }

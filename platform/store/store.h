@@ -37,6 +37,10 @@ struct Store;
 
 // A property a type gained after its first version: the texts of the
 // versions before `since` do not hold it, and a load gives it `missing`.
+// A property whose `since` is beyond the schema's present version is the
+// session's only until the schema reaches that version: a save leaves it
+// out (the text is one of the present version) and a load gives it
+// `missing`.
 struct Store_later_property {
   int since = 1;
   Store_property missing;

@@ -260,9 +260,17 @@ std::string store_save_text(const Store& store) {
     out += store.schema && object.type >= 0 && object.type < static_cast<int>(store.schema->types.size())
                ? store.schema->types[object.type].name
                : std::string("unknown");
-    for (const Store_property& p : object.properties) {
+    // The properties of a version to come are not written yet.
+    std::size_t written = object.properties.size();
+    if (store.schema && object.type >= 0 && object.type < static_cast<int>(store.schema->types.size())) {
+      const Store_type& type = store.schema->types[object.type];
+      const std::size_t first_later = type.layout.size() - type.later.size();
+      for (std::size_t k = 0; k < type.later.size() && written == object.properties.size(); ++k)
+        if (type.later[k].since > store.schema->version) written = std::min(written, first_later + k);
+    }
+    for (std::size_t k = 0; k < written; ++k) {
       out += ' ';
-      put_property(out, p);
+      put_property(out, object.properties[k]);
     }
     out += '\n';
   }

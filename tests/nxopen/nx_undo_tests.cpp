@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/uf_read_sections.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/parasolid/kernel_session.h"
@@ -82,6 +83,16 @@ TEST_F(Nx_undo_test, EveryChangeBetweenAMarkAndTheUndoIsUndone) {
          tag_t plane = NULL_TAG, trim = NULL_TAG;
          ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
          ASSERT_EQ(UF_MODL_trim_body(t.cube, plane, 1, &trim), 0);
+       }},
+      {"split",
+       [](Nx_undo_test& t) {
+         const double p[3] = {0, 0, 4}, n[3] = {0, 0, 1};
+         tag_t plane = NULL_TAG, *pieces = nullptr;
+         int count = 0;
+         ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
+         ASSERT_EQ(UF_MODL_split_body(1, &t.cube, plane, &count, &pieces), 0);
+         EXPECT_EQ(count, 2);
+         UF_free(pieces);
        }},
   };
   for (const Case& c : cases) {

@@ -241,6 +241,39 @@ TEST(StoreLaterProperties, OlderTextsLoadWithTheValuesOfTheSchema) {
   }
 }
 
+// A property of a version the schema has not reached yet lives in the
+// session only: it is left out of the saved text, which loads back with
+// the schema's value for it.
+TEST(StoreLaterProperties, APropertyOfAVersionToComeIsNotSaved) {
+  Store_schema schema;
+  schema.layer = "staged";
+  schema.version = 2;
+  schema.types = {{"node", {Store_kind::reals, Store_kind::ints, Store_kind::ints}}};
+  Store_property none, seven;
+  none.kind = seven.kind = Store_kind::ints;
+  seven.ints = {7};
+  schema.types[0].later = {{2, none}, {3, none}};
+  Store store;
+  store_reset(store, &schema);
+  Store_object o;
+  o.properties.resize(3);
+  o.properties[0].kind = Store_kind::reals;
+  o.properties[0].reals = {0.5};
+  o.properties[1] = seven;
+  o.properties[2] = seven;
+  const int tag = store_insert(store, o);
+  const std::string saved = store_save_text(store);
+  EXPECT_EQ(saved, "gcv_store 1 staged 2\n1 node r1 0.5 i1 7\nend 1\n");
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, saved, &reason), 0) << reason;
+  ASSERT_NE(store_find(store, tag), nullptr);
+  EXPECT_EQ(store_find(store, tag)->properties[1].ints, seven.ints);
+  EXPECT_TRUE(store_find(store, tag)->properties[2].ints.empty());
+  EXPECT_EQ(store_save_text(store), saved);
+  // Nor does a text of the present version hold it.
+  EXPECT_EQ(store_load_text(store, "gcv_store 1 staged 2\n1 node r1 0.5 i1 7 i1 7\nend 1\n", &reason), -1);
+}
+
 TEST_F(StoreTest, FaultFiresOnTheNthCallOnly) {
   Store_faults faults;
   store_fault_set(faults, "ROUTINE", 3, 55);

@@ -11,6 +11,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -155,6 +156,23 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
     std::snprintf(values, sizeof values, " volume %.10g area %.10g colour %d name ",
                   props[1] * length * length * length, props[0] * length * length, display.color);
     out << values << name << " density " << kernel_density(body) << '\n';
+  }
+}
+
+// The facet model lines: facet_model <its name, else facet_model#n (n-th
+// from 1)> faces <f> facets <n>, the faces it keeps of its solid and its
+// facets.
+void report_facet_models(std::ostringstream& out, tag_t part) {
+  tag_t model = NULL_TAG;
+  int n = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_faceted_model_type, &model) == 0 && model != NULL_TAG) {
+    int faces = -1, facets = -1;
+    UF_FACET_ask_num_faces(model, &faces);
+    UF_FACET_ask_n_facets_in_model(model, &facets);
+    ++n;
+    char name[UF_OBJ_NAME_LEN + 1];
+    if (UF_OBJ_ask_name(model, name) != 0) std::snprintf(name, sizeof name, "facet_model#%d", n);
+    out << "facet_model " << name << " faces " << faces << " facets " << facets << '\n';
   }
 }
 
@@ -391,6 +409,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   }
   report_categories(out, part);
   report_bodies(out, part, units);
+  report_facet_models(out, part);
   report_features(out, part);
   report_assembly(out, part);
   report_children(out, part, 0);

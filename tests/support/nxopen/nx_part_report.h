@@ -22,6 +22,10 @@
 //                                    each body (n from 1), part units;
 //                                    name "-" when it has none; the
 //                                    kernel's density (kg/m^3), "-" for none
+//   facet_model <word> faces <f> facets <n>
+//                                    each facet model (its word as for
+//                                    attributes), the faces it keeps of
+//                                    its solid and its number of facets
 //   feature <name> <kind>            each feature, its name "KIND(n)"
 //   instance <name> <file> refset <r> origin <x> <y> <z>
 //                                    each instance ("-" for no name or set)
