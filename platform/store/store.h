@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/store/store_pool.h"
+
 enum class Store_kind : char { ints = 'i', reals = 'r', text = 't', links = 'l' };
 
 struct Store_property {
@@ -87,8 +89,13 @@ struct Store_change {
 
 struct Store {
   const Store_schema* schema = nullptr;
-  std::unordered_map<int, Store_object> objects;
-  std::unordered_map<int, std::vector<int>> users;  // tag -> the tags that link to it (once per link)
+  std::unordered_map<int, Store_object, std::hash<int>, std::equal_to<int>,
+                     Store_node_allocator<std::pair<const int, Store_object>>>
+      objects;
+  // tag -> the tags that link to it (once per link)
+  std::unordered_map<int, std::vector<int>, std::hash<int>, std::equal_to<int>,
+                     Store_node_allocator<std::pair<const int, std::vector<int>>>>
+      users;
   std::map<std::string, Store_property> settings;
   long long next_tag = 1;
   std::vector<Store_change> journal;  // kept only while a mark exists
