@@ -1880,6 +1880,10 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   if (nodes->empty()) w.nodes.swap(*nodes);
   else w.nodes.reserve(nodes->capacity());
   w.part_of.reserve(nodes->capacity());
+  // Room for the nodes without a tag of their own (regions, the parts of
+  // NURBS geometry, owner lists...), fewer than half of them in most parts,
+  // at once rather than table by table as they come.
+  w.indices.reserve(nodes->capacity() / 2);
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
     put_body(w, part);
