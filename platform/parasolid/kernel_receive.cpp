@@ -33,6 +33,33 @@ struct Refusal {
   std::string reason;
 };
 
+// The value of a plain decimal text at p ([-]digits[.digits], at most 15
+// digits, no exponent) as std::from_chars reads it, and its end: the digits
+// as a whole number over a power of ten, both exact as doubles, so that
+// their quotient is the value correctly rounded.  False for any other text
+// (one from_chars would read on, as "1." or "1e5", too).
+bool plain_decimal(const char* p, const char* end, double* value, const char** stop) {
+  static constexpr double tens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+  if (digits == 0) return false;
+  if (p < end && *p == '.') {
+    ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+    if (decimals == 0) return false;
+  }
+  // (A longer text may have wrapped the unsigned sum: it is not taken.)
+  if (digits + decimals > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  const double x = static_cast<double>(whole) / tens[decimals];
+  *value = negative ? -x : x;
+  *stop = p;
+  return true;
+}
+
 // The data after the header, as one stream of fields.  Whether each field
 // is in the one form the writer gives its value (integers without leading
 // zeros, reals in their shortest form, a vector either null or three
@@ -90,11 +117,16 @@ struct Parser {
     if (null()) return xt_null();
     if (kind == 'f') {
       double x = 0;
-      const auto r = std::from_chars(s.data() + at, s.data() + s.size(), x);
-      if (r.ec != std::errc() || r.ptr == s.data() + at || !std::isfinite(x)) refuse("a real expected");
-      if (!xt_shortest_real(s.data() + at, static_cast<std::size_t>(r.ptr - (s.data() + at)), x))
-        written_form = false;
-      at = static_cast<std::size_t>(r.ptr - s.data());
+      const char* const start = s.data() + at;
+      const char* const end = s.data() + s.size();
+      const char* stop = nullptr;
+      if (!plain_decimal(start, end, &x, &stop)) {
+        const auto r = std::from_chars(start, end, x);
+        if (r.ec != std::errc() || r.ptr == start || !std::isfinite(x)) refuse("a real expected");
+        stop = r.ptr;
+      }
+      if (!xt_shortest_real(start, static_cast<std::size_t>(stop - start), x)) written_form = false;
+      at = static_cast<std::size_t>(stop - s.data());
       space();
       v.number = x;
       return v;
@@ -214,6 +246,9 @@ struct Builder {
   // The records made, by tag from first_tag on (null: none made).
   int first_tag = 0;
   std::vector<const Store_object*> objects;
+  // The room of the chains followed most often (a shell's faces, a face's
+  // loops, an entity's attributes), kept from one chain to the next.
+  std::vector<const Xt_node*> face_room, loop_room, attribute_room;
 
   Builder(const std::vector<Xt_node>& all, std::vector<Node_state>& room) : nodes(all), state(room) {
     state.assign(all.size(), Node_state{});
@@ -260,14 +295,15 @@ struct Builder {
   int add(Store_object o, const char* what) {
     if (kernel_abort_taken()) throw Refusal{"aborted"};
     int tag = 0;
-    const int code = kernel_add(std::move(o), &tag);
+    const Store_object* added = nullptr;
+    const int code = kernel_add(std::move(o), &tag, &added);
     if (code == KERNEL_ABORTED) throw Refusal{"aborted"};
     if (code != 0) refuse(std::string("a ") + what + " the kernel refuses (" + std::to_string(code) + ")");
-    // The record, found while it is at hand, for the writer's check.
+    // The record, kept while it is at hand, for the writer's check.
     if (tag >= first_tag) {
       const std::size_t at = static_cast<std::size_t>(tag - first_tag);
       if (at >= objects.size()) objects.resize(std::max(at + 1, 2 * objects.size()), nullptr);
-      objects[at] = store_find(kernel_session().store, tag);
+      objects[at] = added;
     }
     return tag;
   }
@@ -296,6 +332,7 @@ struct Builder {
   // divided out (weight last).
   void nurbs(const Xt_node& mult, const Xt_node& set, int order, int n, std::vector<double>* knots) {
     if (mult.count != set.count || mult.count < 2) refuse("knot vectors that do not match");
+    knots->reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(order));
     long long total = 0;
     for (int i = 0; i < mult.count; ++i) {
       const int m = integer(mult, i);
@@ -490,9 +527,10 @@ int Builder::curve(double index) {
 
 
 // Follows a chain by the field at `next` from the first node: the nodes in
-// order (a cycle or a node of another type refuses).
-std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, const char* what) {
-  std::vector<const Xt_node*> found;
+// order, into `found` (a cycle or a node of another type refuses).
+const std::vector<const Xt_node*>& chain_into(Builder& b, double first, int type, int next, const char* what,
+                                              std::vector<const Xt_node*>& found) {
+  found.clear();
   for (double at = first; at != 0;) {
     const Xt_node& n = b.node(at, {type}, what);
     // A chain longer than the file has nodes loops.
@@ -503,11 +541,17 @@ std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, 
   return found;
 }
 
+std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, const char* what) {
+  std::vector<const Xt_node*> found;
+  chain_into(b, first, type, next, what, found);
+  return found;
+}
+
 
 // The attributes on the chain of an entity's node (field at).
 void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
   if (Builder::pointer(owner, at) == 0) return;
-  for (const Xt_node* a : chain(b, Builder::pointer(owner, at), XT_ATTRIBUTE, 3, "attribute")) {
+  for (const Xt_node* a : chain_into(b, Builder::pointer(owner, at), XT_ATTRIBUTE, 3, "attribute", b.attribute_room)) {
     if (Builder::pointer(*a, 2) != owner.index) Builder::refuse("an attribute of another owner");
     const Xt_node& d = b.node(Builder::pointer(*a, 1), {XT_ATTRIB_DEF}, "attribute definition");
     const std::string name = b.node(Builder::pointer(d, 1), {XT_ATT_DEF_ID}, "definition name").text;
@@ -711,7 +755,7 @@ int body(Builder& b, const Xt_node& n) {
       const int loop = b.add(record(KT_LOOP, kernel_links(std::move(fins)), kernel_links({v})), "loop");
       faces.push_back(b.add(record(KT_FACE, kernel_ints({1}), kernel_links({0}), kernel_links({loop})), "face"));
     } else {
-      for (const Xt_node* f : chain(b, Builder::pointer(*shell, 4), XT_FACE, 3, "face")) {
+      for (const Xt_node* f : chain_into(b, Builder::pointer(*shell, 4), XT_FACE, 3, "face", b.face_room)) {
         if (Builder::pointer(*f, 6) != shell->index) Builder::refuse("a face of another shell");
         const int surface = b.surface(Builder::pointer(*f, 7));
         const Xt_node& s = b.node(Builder::pointer(*f, 7), {XT_PLANE, XT_CYLINDER, XT_CONE, XT_SPHERE, XT_TORUS,
@@ -720,7 +764,7 @@ int body(Builder& b, const Xt_node& n) {
         bool parallel = Builder::character(*f, 8) == Builder::character(s, 6);
         if (s.type == XT_CONE) parallel = !parallel;
         std::vector<int> loops;
-        for (const Xt_node* l : chain(b, Builder::pointer(*f, 5), XT_LOOP, 4, "loop")) {
+        for (const Xt_node* l : chain_into(b, Builder::pointer(*f, 5), XT_LOOP, 4, "loop", b.loop_room)) {
           if (Builder::pointer(*l, 3) != f->index) Builder::refuse("a loop of another face");
           std::vector<int> fins;
           int loop_vertex = 0;

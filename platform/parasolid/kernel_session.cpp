@@ -151,11 +151,16 @@ int kernel_lookup_class(const int* tag, int entity_class, const Store_object** o
 }
 
 int kernel_add(Store_object object, int* tag) {
+  const Store_object* added = nullptr;
+  return kernel_add(std::move(object), tag, &added);
+}
+
+int kernel_add(Store_object object, int* tag, const Store_object** added) {
   if (kernel_abort_taken()) return KERNEL_ABORTED;
   Store& store = kernel_session().store;
   const int code = kernel_validate(store, 0, object);
   if (code != 0) return code;
-  const int made = store_insert(store, std::move(object));
+  const int made = store_insert(store, std::move(object), added);
   if (made == 0) return KERNEL_NO_TAGS_LEFT;
   *tag = made;
   return 0;

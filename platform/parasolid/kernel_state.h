@@ -87,6 +87,9 @@ int kernel_lookup(const int* tag, const Store_object** object);
 int kernel_lookup_class(const int* tag, int entity_class, const Store_object** object);
 // Checks a new record and adds it: 0 with its tag, or the failure code.
 int kernel_add(Store_object object, int* tag);
+// The same, and the record as the store holds it (valid until the store
+// next changes).
+int kernel_add(Store_object object, int* tag, const Store_object** added);
 // A new tag list of the tags, added as kernel_add adds a record.
 int kernel_new_tag_list(std::vector<int> tags, int* list);
 

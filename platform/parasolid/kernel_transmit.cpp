@@ -318,6 +318,7 @@ struct Writer {
   struct Edge_facts {
     bool known = false;
     int start = 0, end = 0, curve = 0, sense = 0;
+    double tolerance = 0;
   };
   std::vector<Fin_facts> fin_facts;
   std::vector<Edge_facts> edge_facts;
@@ -362,6 +363,7 @@ struct Writer {
     f.end = v.empty() ? 0 : v.back();
     f.curve = e.properties[KE_CURVE].ints[0];
     f.sense = e.properties[KE_SENSE].ints[0];
+    f.tolerance = e.properties[KE_TOLERANCE].reals[0];
     return f;
   }
 };
@@ -1335,14 +1337,13 @@ void put_body(Writer& w, int body) {
     // An edge with a curve and a tolerance is written exact where its
     // geometry meets to the kernel's accuracy, else tolerant in the file's
     // form: no curve, an SP curve on each fin.
-    if (curve != 0 && w.object(edge).properties[KE_TOLERANCE].reals[0] > 0) {
+    if (curve != 0 && e.tolerance > 0) {
       const Edge_fins& ef = wire ? Edge_fins{} : fins_of[edge];
       double worst = 0;
-      if (wire || !edge_needs_tolerance(w, edge, ef.along, ef.against,
-                                        w.object(edge).properties[KE_TOLERANCE].reals[0], &worst)) {
+      if (wire || !edge_needs_tolerance(w, edge, ef.along, ef.against, e.tolerance, &worst)) {
         w.exact_edges.insert(edge);
       } else {
-        w.made_tolerant[edge] = std::max(w.object(edge).properties[KE_TOLERANCE].reals[0], worst);
+        w.made_tolerant[edge] = std::max(e.tolerance, worst);
         for (int fin : {ef.along, ef.against})
           if (fin != 0) fin_curve[fin] = put_fin_curve(w, fin, curves);
         continue;
@@ -1599,10 +1600,15 @@ void put_body(Writer& w, int body) {
     if (ef.along != 0 && end != 0) at_vertex[end].push_back(w.index(K_ENTITY, ef.along));
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
-  Flat_map<int, int> next_at;  // fin node -> next in its vertex's chain
-  next_at.reserve(parts.fins.size());
+  // Fin node -> the next in its vertex's chain (0: none), by node index:
+  // every fin node has its index by now.
+  std::vector<int> next_at;
   at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
-    for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+      const std::size_t at = static_cast<std::size_t>(chain[k]);
+      if (at >= next_at.size()) next_at.resize(std::max(at + 1, 2 * next_at.size()), 0);
+      next_at[at] = chain[k + 1];
+    }
   });
   // A wire's edges by shell, in the body's order, and each one's place.
   Flat_map<int, std::vector<int>> edges_of_shell;
@@ -1615,13 +1621,12 @@ void put_body(Writer& w, int body) {
     }
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
     const int edge = parts.edges[k];
-    const Store_object& e = w.object(edge);
-    int start = 0, end = 0;
-    edge_vertices(edge, &start, &end);
+    const Writer::Edge_facts facts = w.edge_of(edge);
+    const int start = facts.start, end = facts.end;
     const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
     const bool made_tolerant = w.made_tolerant.count(edge) != 0;
     const auto substitute = w.edge_curve.find(edge);
-    const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : w.edge_of(edge).curve;
+    const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : facts.curve;
     static const Tag_run none;
     const Tag_run& on = curve == 0 ? none : edges_on[curve];
     const int* place = curve == 0 ? nullptr : place_on.find(edge);
@@ -1629,7 +1634,7 @@ void put_body(Writer& w, int body) {
     const bool tolerant = curve == 0;
     const double tolerance = w.exact_edges.count(edge) ? 0.0
                              : made_tolerant   ? w.made_tolerant[edge]
-                                               : e.properties[KE_TOLERANCE].reals[0];
+                                               : facts.tolerance;
     Fields f;
     f.d(0);
     f.p(attributes_head(w, edge));
@@ -1669,7 +1674,7 @@ void put_body(Writer& w, int body) {
         ff.p(other);
         ff.p(w.index(K_ENTITY, edge));
         ff.p(fin_curve.count(fin) ? fin_curve[fin] : 0);
-        ff.p(next_at.count(node) ? next_at[node] : 0);
+        ff.p(static_cast<std::size_t>(node) < next_at.size() ? next_at[static_cast<std::size_t>(node)] : 0);
         ff.c(sense == 1 ? '+' : '-');
       } else {
         ff.p(0);
@@ -1875,6 +1880,10 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   if (nodes->empty()) w.nodes.swap(*nodes);
   else w.nodes.reserve(nodes->capacity());
   w.part_of.reserve(nodes->capacity());
+  // Room for the nodes without a tag of their own (regions, the parts of
+  // NURBS geometry, owner lists...), fewer than half of them in most parts,
+  // at once rather than table by table as they come.
+  w.indices.reserve(nodes->capacity() / 2);
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
     put_body(w, part);

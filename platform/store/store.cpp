@@ -115,12 +115,19 @@ int store_new_tag(Store& store) {
 bool store_issued(const Store& store, int tag) { return tag > 0 && tag < store.next_tag; }
 
 int store_insert(Store& store, Store_object object) {
+  const Store_object* inserted = nullptr;
+  return store_insert(store, std::move(object), &inserted);
+}
+
+int store_insert(Store& store, Store_object object, const Store_object** inserted) {
+  *inserted = nullptr;
   const int tag = store_new_tag(store);
   if (tag == 0) return 0;
   auto [it, added] = store.objects.try_emplace(tag);
   if (!added) {
     journal(store, tag);
     put(store, tag, true, std::move(object));
+    *inserted = store_find(store, tag);
     return tag;
   }
   // A tag that named nothing: journalled as made, its object put in place.
@@ -131,6 +138,7 @@ int store_insert(Store& store, Store_object object) {
   }
   add_links(store, tag, object);
   it->second = std::move(object);
+  *inserted = &it->second;
   return tag;
 }
 

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/store/store_pool.h"
+
 enum class Store_kind : char { ints = 'i', reals = 'r', text = 't', links = 'l' };
 
 struct Store_property {
@@ -91,8 +93,13 @@ struct Store_change {
 
 struct Store {
   const Store_schema* schema = nullptr;
-  std::unordered_map<int, Store_object> objects;
-  std::unordered_map<int, std::vector<int>> users;  // tag -> the tags that link to it (once per link)
+  std::unordered_map<int, Store_object, std::hash<int>, std::equal_to<int>,
+                     Store_node_allocator<std::pair<const int, Store_object>>>
+      objects;
+  // tag -> the tags that link to it (once per link)
+  std::unordered_map<int, std::vector<int>, std::hash<int>, std::equal_to<int>,
+                     Store_node_allocator<std::pair<const int, std::vector<int>>>>
+      users;
   std::map<std::string, Store_property> settings;
   long long next_tag = 1;
   std::vector<Store_change> journal;  // kept only while a mark exists
@@ -111,6 +118,9 @@ bool store_issued(const Store& store, int tag);
 // Adds the object under a new tag: the tag, or 0 (nothing added) when the
 // tags are used up.  Every link must name an object of the store.
 int store_insert(Store& store, Store_object object);
+// The same, and the object as the store holds it (null when nothing was
+// added; valid until the store next changes).
+int store_insert(Store& store, Store_object object, const Store_object** inserted);
 // The object under the tag, or null.
 const Store_object* store_find(const Store& store, int tag);
 // Replaces the object under a live tag.

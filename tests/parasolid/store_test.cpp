@@ -3,12 +3,16 @@
 // links, and the fault table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
+#include "platform/store/store_pool.h"
 #include "platform/store/store_text.h"
 
 namespace {
@@ -330,3 +334,66 @@ TEST_F(StoreTest, ReplacedLinksChangeOnlyTheUsersOfWhatChanged) {
     EXPECT_EQ(counted, c.after.size());
   }
 }
+
+namespace {
+
+TEST_F(StoreTest, InsertGivesTheObjectAsTheStoreHoldsIt) {
+  const Store_object* held = nullptr;
+  const int a = store_insert(store, node({1.5}, {}), &held);
+  ASSERT_NE(a, 0);
+  EXPECT_EQ(held, store_find(store, a));
+  const int b = store_insert(store, node({2.5}, {a}), &held);
+  EXPECT_EQ(held, store_find(store, b));
+  EXPECT_EQ(held->properties[0].reals, std::vector<double>{2.5});
+  // Under a mark too, and still there when more objects come after it.
+  store_mark(store, 1);
+  const int c = store_insert(store, note("n", {7}), &held);
+  for (int k = 0; k < 1000; ++k) store_insert(store, node({k * 1.0}, {a}));
+  EXPECT_EQ(held, store_find(store, c));
+  EXPECT_EQ(held->properties[0].text, "n");
+}
+
+// Blocks of each size, given back and taken again, in turn and by the
+// thousand: no block is handed out twice while it is taken, and each keeps
+// what was written into it.
+TEST(StorePool, BlocksStayApartAndAreTakenAgainOnceGiven) {
+  for (std::size_t size = store_pool::GRAIN; size <= store_pool::LARGEST; size += store_pool::GRAIN) {
+    std::vector<unsigned char*> taken;
+    for (int k = 0; k < 5000; ++k) {
+      auto* b = static_cast<unsigned char*>(store_pool::take(size));
+      std::memset(b, k & 0xff, size);
+      taken.push_back(b);
+    }
+    std::vector<unsigned char*> sorted(taken);
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_GE(sorted[k] - sorted[k - 1], static_cast<std::ptrdiff_t>(size));
+    for (int k = 0; k < 5000; ++k)
+      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(taken[k][i], static_cast<unsigned char>(k & 0xff));
+    // The last given is the first taken again.
+    for (unsigned char* b : taken) store_pool::give(b, size);
+    EXPECT_EQ(store_pool::take(size), taken.back());
+    store_pool::give(taken.back(), size);
+  }
+}
+
+// Objects and users made and removed in great numbers keep their values
+// whether their table nodes are new or taken again.
+TEST_F(StoreTest, ManyObjectsMadeAndErasedKeepTheirValues) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<int> tags;
+    const int first = store_insert(store, node({0.5}, {}));
+    for (int k = 0; k < 20000; ++k) tags.push_back(store_insert(store, node({k + 0.25}, {first})));
+    EXPECT_EQ(store_users(store, first).size(), tags.size());
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+      const Store_object* o = store_find(store, tags[k]);
+      ASSERT_NE(o, nullptr);
+      ASSERT_EQ(o->properties[0].reals, std::vector<double>{static_cast<double>(k) + 0.25});
+    }
+    for (int t : tags) store_erase(store, t);
+    EXPECT_TRUE(store_users(store, first).empty());
+    store_erase(store, first);
+    EXPECT_TRUE(store.objects.empty());
+  }
+}
+
+}  // namespace
