@@ -663,12 +663,16 @@ TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
   struct Case {
     const char* name;
     bool bcurve;
-    int faults;  // SWIENT calls forced to fail
+    int faults;       // SWIENT calls forced to fail
+    bool falls_back;  // the B-rep route builds the body
   };
   const std::vector<std::vector<std::array<double, 2>>> rectangle_profile = {
       {{10, 0}, {20, 0}}, {{20, 0}, {20, 5}}, {{20, 5}, {10, 5}}, {{10, 5}, {10, 0}}};
   EXPECT_NEAR(swung_volume(rectangle_profile, pi / 2), pi / 4 * (20 * 20 - 10 * 10) * 5, 1e-9);
-  for (const Case& c : {Case{"both swings failed", false, 2}, Case{"a B-curve in the profile", true, 0}}) {
+  // The kernel's swing takes a B-curve of the profile's plane itself; only
+  // when both of its methods fail does the sweep go the B-rep way.
+  for (const Case& c : {Case{"both swings failed", false, 2, true}, Case{"a B-curve in the profile", true, 0, false},
+                        Case{"both swings of a B-curve failed", true, 2, true}}) {
     SCOPED_TRACE(c.name);
     kernel_session_start(KERNEL_STANDALONE);
     open_progress();
@@ -680,8 +684,10 @@ TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
     std::vector<int> bodies;
     ASSERT_EQ(create_ps_rotational_sweep(b.block(), vase, bodies), 0) << progress_text();
     kernel_faults_off();
-    EXPECT_NE(progress_text().find("Failure to create PS swept solid\n"), std::string::npos);
-    EXPECT_NE(progress_text().find("Rotational sweep solid construction successful\n"), std::string::npos);
+    EXPECT_EQ(progress_text().find("Failure to create PS swept solid\n") != std::string::npos, c.falls_back);
+    EXPECT_EQ(progress_text().find("Rotational sweep solid construction successful\n") != std::string::npos,
+              c.falls_back);
+    EXPECT_EQ(progress_text().find("Method 2 used to create PS swept solid\n") != std::string::npos, !c.falls_back);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(live_bodies(), 1);
     expect_solid_of_volume(bodies[0], swung_volume(c.bcurve ? bcurve_profile : rectangle_profile, pi / 2), c.name);
