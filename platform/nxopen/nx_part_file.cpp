@@ -44,11 +44,11 @@
 //   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
 //               facet with normals, r<3n> their normals, i<v> the neighbour
 //               across each facet edge (-1 none), i1 1 once edits are done;
-//               from version 5 (until then kept in the session only, not
-//               in the file) also i0 or i1 the body it facets (store
+//               from version 5 also i0 or i1 the body it facets (store
 //               tag, 0 once gone), i<k> the store tags of the body's faces
 //               it keeps (0 once gone), i0 or i<f> each facet's face id
-//               (-1 none, else the index into those faces)
+//               (-1 none, else the index into those faces); a model read
+//               from an older file has no body and no faces
 //   instance    t the child's part file (relative to this part's folder
 //               unless it begins with "/"), t its reference set (empty: the
 //               entire part), r12 origin, rows X, Y, Z, i1 layer (-1 to 256);
@@ -122,8 +122,9 @@
 //   explosion   l<n> the modelling views that show it, l<c> the instances
 //               of the part whose part occurrences it moves, r<16c> a
 //               transform each, row by row
+// From version 5: the facet model's body, faces and face ids (above).
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 4
+//   gcv_store 1 nxopen 5
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -168,8 +169,7 @@ const std::vector<Store_type> types = {
     {"body", with_display({K::text, K::links, K::links, K::reals})},
     {"face", with_display({})},
     {"edge", with_display({})},
-    // Its solid and faces are kept from version 5 (till the schema reaches
-    // it, in the session only).
+    // Its solid, faces and face ids came with version 5.
     {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints, K::ints, K::ints, K::ints}),
      1, {{5, nx_ints({})}, {5, nx_ints({})}, {5, nx_ints({})}}},
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
@@ -367,7 +367,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 4, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 5, 1, types, settings, validate, validate_setting};
 
 namespace {
 

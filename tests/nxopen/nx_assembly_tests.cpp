@@ -13,6 +13,7 @@
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_objects.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/platform/test_files.h"
@@ -71,6 +72,40 @@ TEST_F(Nx_assembly_test, TheKeptAssemblyIsWhatTheBuilderMakes) {
     if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(name), std::ios::binary) << read_whole_file(sample(name));
     EXPECT_TRUE(read_whole_file(sample(name)) == read_whole_file(kept(name))) << name << " differs from the builder's";
   }
+}
+
+// top_v4.prt is top.prt as the part file's version 4 kept it: its facet
+// model made facet by facet (no solid, no faces) has none of the later
+// properties.  It opens as today's top and saves as today's text.
+TEST_F(Nx_assembly_test, TheTopOfAnEarlierVersionOpensAsTodaysAndSavesInTodaysText) {
+  UF_terminate();
+  auto without_files = [](const std::string& report) {
+    std::istringstream in(report);
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.rfind("part ", 0) != 0 && line.rfind("save ", 0) != 0) out += line + '\n';
+    return out;
+  };
+  ASSERT_EQ(read_whole_file(kept("top_v4.prt")).rfind("gcv_store 1 nxopen 4\n", 0), 0u);
+  const std::string today = nx_part_report(kept("top.prt"));
+  const std::string old = nx_part_report(kept("top_v4.prt"), folder.path("top.prt"));
+  ASSERT_EQ(old.find("error"), std::string::npos) << old;
+  EXPECT_NE(old.find("facet_model MESH faces 0 facets 2\n"), std::string::npos) << old;
+  EXPECT_EQ(without_files(old), without_files(today));
+  EXPECT_TRUE(read_whole_file(folder.path("top.prt")) == read_whole_file(kept("top.prt")))
+      << "more than the version changed";
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t top = NULL_TAG, mesh = NULL_TAG, solid = 1;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(kept("top_v4.prt").c_str(), &top, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+  ASSERT_EQ(UF_OBJ_cycle_by_name("MESH", &mesh), 0);
+  ASSERT_NE(mesh, NULL_TAG);
+  ASSERT_EQ(UF_FACET_ask_solid_of_model(mesh, &solid), 0);
+  EXPECT_EQ(solid, NULL_TAG);
+  int n_faces = -1;
+  ASSERT_EQ(UF_FACET_ask_num_faces(mesh, &n_faces), 0);
+  EXPECT_EQ(n_faces, 0);
 }
 
 TEST_F(Nx_assembly_test, TheKeptAssemblyOpensInAFreshSessionWithItsChildrenAndItsBodies) {

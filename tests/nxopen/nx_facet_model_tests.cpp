@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -354,12 +357,112 @@ TEST_F(Nx_test, AFacettedSolidUnderAMarkIsUndoneAndAPartFileKeepsItsFacets) {
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string saved = read_whole_file(file("part"));
   ASSERT_EQ(UF_PART_close_all(), 0);
-  // The facets come back; the part file of this version does not keep the
-  // model's solid and faces (a later version of the file keeps them).
+  // The facets come back with the model's solid and faces.
   const std::string reopened = nx_part_report(file("part"), file("again"));
   EXPECT_NE(reopened.find("count facet_model 1\n"), std::string::npos) << reopened;
-  EXPECT_NE(reopened.find("facet_model facet_model#1 faces 0 facets 6\n"), std::string::npos) << reopened;
+  EXPECT_NE(reopened.find("facet_model facet_model#1 faces 6 facets 6\n"), std::string::npos) << reopened;
   EXPECT_EQ(read_whole_file(file("again")), saved);
+}
+
+// The first facet model of a part (by cycling).
+tag_t first_model(tag_t part) {
+  tag_t model = NULL_TAG;
+  EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_faceted_model_type, &model), 0);
+  return model;
+}
+
+// What a model answers of its solid: the solid, then per face id the face
+// and the facets (by cycling) that lie in it.
+struct Model_answers {
+  tag_t solid = NULL_TAG;
+  std::vector<tag_t> faces;
+  std::vector<std::vector<int>> facets;
+};
+
+Model_answers answers_of(tag_t model) {
+  Model_answers a;
+  EXPECT_EQ(UF_FACET_ask_solid_of_model(model, &a.solid), 0);
+  int n = 0;
+  EXPECT_EQ(UF_FACET_ask_num_faces(model, &n), 0);
+  for (int id = 0; id < n; ++id) {
+    tag_t face = NULL_TAG;
+    EXPECT_EQ(UF_FACET_ask_solid_face_of_face_id(model, id, &face), 0);
+    a.faces.push_back(face);
+    a.facets.push_back(facets_in_face(model, id));
+  }
+  return a;
+}
+
+TEST_F(Nx_test, AFacettedSolidsModelReopenedKeepsItsSolidFacesAndFaceIds) {
+  const tag_t body = body_of(block({0, 0, 0}, 10, 20, 30));
+  ASSERT_EQ(UF_OBJ_set_name(body, "BOX"), 0);
+  const UF_FACET_parameters_t p = parameters(3, true);
+  tag_t model = NULL_TAG;
+  ASSERT_EQ(UF_FACET_facet_solid(body, &p, &model), 0);
+  const Model_answers before = answers_of(model);
+  ASSERT_EQ(before.faces.size(), 6u);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string saved = read_whole_file(file("part"));
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&load);
+  tag_t box = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("BOX", &box), 0);
+  ASSERT_NE(box, NULL_TAG);
+  const tag_t again = first_model(opened);
+  ASSERT_NE(again, NULL_TAG);
+  const Model_answers after = answers_of(again);
+  EXPECT_EQ(after.solid, box);
+  const std::vector<tag_t> faces = faces_of(box);
+  EXPECT_EQ(after.faces, faces) << "face id k names the body's k-th face";
+  EXPECT_EQ(after.facets, before.facets) << "each facet keeps its face id";
+  int n_models = 0;
+  tag_t* models = nullptr;
+  ASSERT_EQ(UF_FACET_ask_models_of_solid(box, &n_models, &models), 0);
+  ASSERT_EQ(n_models, 1);
+  EXPECT_EQ(models[0], again);
+  UF_free(models);
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    int id = -5;
+    ASSERT_EQ(UF_FACET_ask_face_id_of_solid_face(again, faces[k], &id), 0);
+    EXPECT_EQ(id, static_cast<int>(k));
+  }
+  ASSERT_EQ(UF_PART_save_as(file("again").c_str()), 0);
+  EXPECT_TRUE(read_whole_file(file("again")) == saved) << "the text changed";
+  ASSERT_EQ(UF_PART_close_all(), 0);
+
+  // The same part in the older text, which kept no solid, faces or face
+  // ids: its model opens with its facets, no faces and no solid.
+  std::string old = saved;
+  ASSERT_EQ(old.rfind("gcv_store 1 nxopen 5\n", 0), 0u);
+  old.replace(0, std::strlen("gcv_store 1 nxopen 5"), "gcv_store 1 nxopen 4");
+  std::istringstream in(old);
+  std::string line, v4;
+  int cut = 0;
+  while (std::getline(in, line)) {
+    if (line.find(" facet_model ") != std::string::npos) {
+      // Its last three properties: i1 <body>, i6 <faces>, i<f> <face ids>.
+      for (int k = 0; k < 3; ++k) line.erase(line.rfind(" i"));
+      ++cut;
+    }
+    v4 += line + '\n';
+  }
+  ASSERT_EQ(cut, 1);
+  std::ofstream(file("older"), std::ios::binary) << v4;
+  const std::string report = nx_part_report(file("older"));
+  EXPECT_NE(report.find("facet_model facet_model#1 faces 0 facets "), std::string::npos) << report;
+  ASSERT_EQ(UF_PART_open(file("older").c_str(), &opened, &load), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&load);
+  const Model_answers older = answers_of(first_model(opened));
+  EXPECT_EQ(older.solid, NULL_TAG);
+  EXPECT_TRUE(older.faces.empty());
+  int face_id = 3;
+  ASSERT_EQ(UF_FACET_ask_face_id_of_facet(first_model(opened), 0, &face_id), 0);
+  EXPECT_EQ(face_id, UF_FACET_NULL_FACE_ID);
 }
 
 TEST_F(Nx_test, FacetQueriesRefuseDeadTagsOtherObjectsAndBadIds) {

@@ -16,6 +16,9 @@
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_assem_queries.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
@@ -106,11 +109,12 @@ TEST_F(Nx_read_views, WhatEachViewShowsIsTheHandCount) {
       {"drafting.prt", "SX@3", "L1 L2 L3 ON_LAYER_20 SYMBOL_3D", "a section view shows the model"},
       {"drafting.prt", "D1@0", "TITLE", "a sheet shows only what is view dependent in it"},
       {"drafting.prt", "D2@0", "symbol", "the pattern placed on the sheet"},
-      {"views_read.prt", "TFR-ISO", "BLOCK@C1 EDGE_A EDGE_B MARK", "C2 hidden in the work view"},
-      {"views_read.prt", "EXPLODED", "BLOCK@C1 BLOCK@C2 EDGE_A EDGE_B MARK",
+      {"views_read.prt", "TFR-ISO", "BLOCK@C1 EDGE_A EDGE_B FACETS MARK SOLID",
+       "C2 hidden in the work view; the facetted cube and its model"},
+      {"views_read.prt", "EXPLODED", "BLOCK@C1 BLOCK@C2 EDGE_A EDGE_B FACETS MARK SOLID",
        "object occurrences of both components"},
       {"views_read.prt", "TOP@1",
-       "- - - - - - - - - - - - - - - - - - - - BLOCK@C1 BLOCK@C2 EDGE_A EDGE_B MARK",
+       "- - - - - - - - - - - - - - - - - - - - BLOCK@C1 BLOCK@C2 EDGE_A EDGE_B FACETS MARK SOLID",
        "five section lines with their fifteen segments"},
       {"views_read.prt", "D1@0", "KANJI", "the kanji note on the sheet"},
   };
@@ -760,7 +764,7 @@ std::string without_files(const std::string& report) {
 
 TEST_F(Nx_read_views, TheKeptViewsSampleIsWhatTheBuilderMakes) {
   ASSERT_EQ(UF_PART_close_all(), 0);
-  ASSERT_EQ(nx_make_views_read_sample(folder.path()), 0);
+  ASSERT_EQ(nx_make_views_read_sample(folder.path(), nx_views_read_facetted_solid), 0);
   for (const char* name : {"views_child.prt", "views_read.prt"}) {
     const std::string made = read_whole_file(folder.path(name));
     if (std::getenv("GCV_WRITE_SAMPLES")) {
@@ -777,7 +781,7 @@ TEST_F(Nx_read_views, TheKeptViewsSampleIsWhatTheBuilderMakes) {
 
 TEST_F(Nx_read_views, TheKeptSampleOpensInAFreshSessionShowingTheSameAndSavesTheSameText) {
   ASSERT_EQ(UF_PART_close_all(), 0);
-  ASSERT_EQ(nx_make_views_read_sample(folder.path()), 0);
+  ASSERT_EQ(nx_make_views_read_sample(folder.path(), nx_views_read_facetted_solid), 0);
   const std::string made = without_files(nx_part_report(folder.path("views_read.prt")));
   UF_terminate();
   const std::string report = nx_part_report(kept("views_read.prt"), folder.path("saved.prt"));
@@ -786,9 +790,77 @@ TEST_F(Nx_read_views, TheKeptSampleOpensInAFreshSessionShowingTheSameAndSavesThe
   EXPECT_TRUE(read_whole_file(folder.path("saved.prt")) == read_whole_file(kept("views_read.prt")))
       << "the text changed";
   for (const char* line : {"count section_line 5\n", "count explosion 1\n", "explosion EXP1 1\n",
-                           "visible TFR-ISO 4\n", "visible EXPLODED 5\n", "visible TOP@1 25\n", "visible D1@0 1\n"})
+                           "visible TFR-ISO 6\n", "visible EXPLODED 7\n", "visible TOP@1 27\n", "visible D1@0 1\n",
+                           "count facet_model 1\n", "facet_model FACETS faces 6 facets 6\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
   ASSERT_EQ(UF_initialize(), 0);
+}
+
+// The sample's facetted cube, opened in a fresh session: its model answers
+// the cube as its solid, one face id per face of the body in the body's
+// order, one square facet on each face, and the cube's one model.
+TEST_F(Nx_read_views, TheKeptSamplesFacetModelAnswersFaceByFaceInAFreshSession) {
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+  open_kept("views_read.prt");
+  tag_t model = NULL_TAG, solid = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("FACETS", &model), 0);
+  ASSERT_EQ(UF_OBJ_cycle_by_name("SOLID", &solid), 0);
+  ASSERT_NE(model, NULL_TAG);
+  ASSERT_NE(solid, NULL_TAG);
+  tag_t of_model = NULL_TAG;
+  ASSERT_EQ(UF_FACET_ask_solid_of_model(model, &of_model), 0);
+  EXPECT_EQ(of_model, solid);
+  int n_models = 0;
+  tag_t* models = nullptr;
+  ASSERT_EQ(UF_FACET_ask_models_of_solid(solid, &n_models, &models), 0);
+  ASSERT_EQ(n_models, 1);
+  EXPECT_EQ(models[0], model);
+  UF_free(models);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(solid, &list), 0);
+  int n_body_faces = 0;
+  UF_MODL_ask_list_count(list, &n_body_faces);
+  std::vector<tag_t> body_faces(static_cast<std::size_t>(n_body_faces));
+  for (int k = 0; k < n_body_faces; ++k) UF_MODL_ask_list_item(list, k, &body_faces[static_cast<std::size_t>(k)]);
+  UF_MODL_delete_list(&list);
+  int n_faces = -1, n_facets = -1;
+  ASSERT_EQ(UF_FACET_ask_num_faces(model, &n_faces), 0);
+  ASSERT_EQ(n_faces, 6);
+  ASSERT_EQ(n_body_faces, 6);
+  ASSERT_EQ(UF_FACET_ask_n_facets_in_model(model, &n_facets), 0);
+  EXPECT_EQ(n_facets, 6);
+  for (int id = 0; id < n_faces; ++id) {
+    SCOPED_TRACE(id);
+    tag_t face = NULL_TAG;
+    ASSERT_EQ(UF_FACET_ask_solid_face_of_face_id(model, id, &face), 0);
+    EXPECT_EQ(face, body_faces[static_cast<std::size_t>(id)]);
+    int back = -5, count = -1;
+    ASSERT_EQ(UF_FACET_ask_face_id_of_solid_face(model, face, &back), 0);
+    EXPECT_EQ(back, id);
+    ASSERT_EQ(UF_FACET_ask_num_facets_in_face(model, id, &count), 0);
+    EXPECT_EQ(count, 1);
+    int facet = UF_FACET_NULL_FACET_ID, cycled = 0;
+    while (UF_FACET_cycle_facets_in_face(model, id, &facet) == 0 && facet != UF_FACET_NULL_FACET_ID) {
+      ++cycled;
+      int owner = -5, n = 0;
+      ASSERT_EQ(UF_FACET_ask_face_id_of_facet(model, facet, &owner), 0);
+      EXPECT_EQ(owner, id);
+      double v[UF_FACET_MAX_VERTICES][3];
+      ASSERT_EQ(UF_FACET_ask_vertices_of_facet(model, facet, &n, v), 0);
+      EXPECT_EQ(n, 4);
+      for (int k = 0; k < n; ++k) {
+        double uv[2], on[3];
+        ASSERT_EQ(UF_MODL_ask_face_parm(face, v[k], uv, on), 0);
+        EXPECT_NEAR(std::hypot(v[k][0] - on[0], v[k][1] - on[1], v[k][2] - on[2]), 0, 1e-9);
+      }
+    }
+    EXPECT_EQ(cycled, count);
+  }
+  // Saved again, the part is the same text.
+  ASSERT_EQ(UF_PART_save_as(folder.path("again.prt").c_str()), 0);
+  EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == read_whole_file(kept("views_read.prt"))) << "the text changed";
 }
 
 TEST_F(Nx_read_views, APartFileWithAFaultySectionLineOrExplosionIsRefused) {

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_views.h"
@@ -201,6 +203,24 @@ int drawing() {
 }
 
 }  // namespace
+
+int nx_views_read_facetted_solid(tag_t part) {
+  char file[257];
+  if (int s = UF_PART_ask_part_name(part, file)) return s;
+  std::string folder = file;
+  folder.erase(folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+  if (folder.empty()) folder = ".";
+  tag_t solid, model;
+  if (int s = import_cube(folder, &solid)) return s;
+  if (int s = UF_OBJ_set_name(solid, "SOLID")) return s;
+  UF_FACET_parameters_t parameters;
+  UF_FACET_INIT_PARAMETERS(&parameters);
+  if (int s = UF_FACET_ask_default_parameters(&parameters)) return s;
+  parameters.max_facet_edges = 4;
+  parameters.store_face_tags = 1;
+  if (int s = UF_FACET_facet_solid(solid, &parameters, &model)) return s;
+  return UF_OBJ_set_name(model, "FACETS");
+}
 
 int nx_make_views_read_sample(const std::string& folder, int (*add_more)(tag_t part)) {
   if (int s = child_part(folder)) return s;
