@@ -1,0 +1,288 @@
+// The kept feature sample read back as the feature-history readers ask
+// it: NX's type text, name, boolean sign, directions, location, parameter
+// expressions and references of each feature against what the sample's
+// builder made; the features of each body; the sets; a linked body's
+// source; the mirror matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+std::string kept(const std::string& name) {
+  std::string path = GCV_TEST_DATA_DIR;
+  path += "/nxopen/";
+  path += name;
+  return path;
+}
+
+class Nx_read_features : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(UF_initialize(), 0);
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_PART_open(kept("features.prt").c_str(), &top, &status), 0);
+    UF_PART_free_load_status(&status);
+    tag_t f = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(top, UF_feature_type, &f) == 0 && f != NULL_TAG) by_name[name_of(f)] = f;
+  }
+  void TearDown() override {
+    UF_PART_close_all();
+    UF_terminate();
+  }
+  tag_t top = NULL_TAG;
+  std::map<std::string, tag_t> by_name;
+};
+
+std::string type_of(tag_t feature) {
+  char* type = nullptr;
+  if (UF_MODL_ask_feat_type(feature, &type) != 0) return "?";
+  std::string t = type;
+  UF_free(type);
+  return t;
+}
+
+std::vector<std::string> names_of(uf_list_p_t list) {
+  std::vector<std::string> names;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t t = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &t);
+    names.push_back(name_of(t));
+  }
+  UF_MODL_delete_list(&list);
+  return names;
+}
+
+// Each reference as "text:what" where what is the feature name of a
+// feature or "body" of a body.
+std::vector<std::string> references_of(tag_t feature) {
+  tag_t* parents = nullptr;
+  char** texts = nullptr;
+  int n = -1;
+  if (UF_MODL_ask_references_of_features(&feature, 1, &parents, &texts, &n) != 0) return {"failed"};
+  std::vector<std::string> out;
+  for (int k = 0; k < n; ++k) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(parents[k], &type, &subtype);
+    out.push_back(std::string(texts[k]) + ":" + (type == UF_feature_type ? name_of(parents[k]) : std::to_string(type)));
+  }
+  UF_free(parents);
+  UF_free_string_array(n, texts);
+  return out;
+}
+
+struct Expected {
+  const char* name;
+  const char* type;
+  int sign;
+  int direction;  // 0 or the status
+  double x[3], y[3];
+  int location;  // 0 or the status
+  double at[3];
+  std::vector<std::string> references;
+  std::vector<std::string> expressions;
+};
+
+const std::string body = ":70";  // a solid body
+
+TEST_F(Nx_read_features, EachFeatureAnswersItsTypeSignPlacementExpressionsAndReferences) {
+  const int no_dir = UF_MODL_ERR_NO_DIRECTION, no_loc = UF_MODL_ERR_NO_LOCATION;
+  const std::vector<Expected> table = {
+      {"BLOCK(1)", "BLOCK", 4, 0, {1, 0, 0}, {0, 1, 0}, 0, {0, 0, 0}, {}, {"p1=100", "p2=60", "p3=40"}},
+      {"CYLINDER(2)", "CYLINDER", 4, 0, {0, 0, 1}, {}, 0, {20, 30, 0}, {}, {"p4=40", "p5=10"}},
+      {"SUBTRACT(3)", "META", 7, no_dir, {}, {}, no_loc, {}, {"Target Body" + body}, {}},
+      {"DATUM_PLANE(4)", "DATUM_PLANE", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+      {"CBORE_HOLE(5)", "CBORE_HOLE", 7, 0, {0, 0, -1}, {}, 0, {70, 30, 40},
+       {"Target Body" + body, "Planar Placement Datum:DATUM_PLANE(4)"}, {"p6=8", "p7=30", "cbore=16", "p8=6", "p9=0"}},
+      {"SIMPLE_HOLE(6)", "SIMPLE HOLE", 7, 0, {0, 0, -1}, {}, 0, {40, 10, 40},
+       {"Target Body" + body, "Planar Placement Datum:DATUM_PLANE(4)"}, {"p10=4", "depth=10", "p11=0"}},
+      {"LINEAR_ISET(7)", "LINEAR_ISET", 4, 0, {1, 0, 0}, {0, 1, 0}, 0, {40, 10, 40}, {"Target Body" + body},
+       {"p12=2", "p13=10", "p14=3", "p15=15"}},
+      {"MIRROR_BODY(9)", "MIRROR", 4, no_dir, {}, {}, no_loc, {},
+       {"Tool Body" + body, "Mirror Plane from DATUM_PLANE:DATUM_PLANE(8)"}, {}},
+      {"LINKED_BODY(10)", "LINKED_BODY", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+      {"SKETCH(11)", "SKETCH", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(by_name.count(e.name));
+    const tag_t f = by_name[e.name];
+    EXPECT_EQ(type_of(f), e.type);
+    int sign = 0;
+    ASSERT_EQ(UF_MODL_ask_feature_boolean(f, &sign), 0);
+    EXPECT_EQ(sign, e.sign);
+    double x[3], y[3], at[3];
+    ASSERT_EQ(UF_MODL_ask_feat_direction(f, x, y), e.direction);
+    if (e.direction == 0) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(x[k], e.x[k], 1e-12);
+        if (e.y[0] || e.y[1] || e.y[2]) {
+          EXPECT_NEAR(y[k], e.y[k], 1e-12);
+        }
+      }
+      EXPECT_NEAR(x[0] * y[0] + x[1] * y[1] + x[2] * y[2], 0, 1e-12);
+    }
+    ASSERT_EQ(UF_MODL_ask_feat_location(f, at), e.location);
+    if (e.location == 0) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], e.at[k], 1e-12);
+    }
+    EXPECT_EQ(references_of(f), e.references);
+    int n = -1;
+    tag_t* exps = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &exps), 0);
+    std::vector<std::string> texts;
+    for (int k = 0; k < n; ++k) {
+      char* t = nullptr;
+      ASSERT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &t), 0);
+      texts.push_back(t);
+      UF_free(t);
+    }
+    UF_free(exps);
+    EXPECT_EQ(texts, e.expressions);
+  }
+}
+
+TEST_F(Nx_read_features, BodiesListTheirFeaturesInOrderWithoutDatumsOrSketches) {
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["LINEAR_ISET(7)"]), &list), 0);
+  EXPECT_EQ(names_of(list), (std::vector<std::string>{"BLOCK(1)", "CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)",
+                                                      "SIMPLE_HOLE(6)", "LINEAR_ISET(7)"}));
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["MIRROR_BODY(9)"]), &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"MIRROR_BODY(9)"});
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["LINKED_BODY(10)"]), &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"LINKED_BODY(10)"});
+  EXPECT_EQ(UF_MODL_ask_body_feats(by_name["BLOCK(1)"], &list), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_body_feats(body_of(by_name["BLOCK(1)"]), nullptr), UF_ERR_NULL_ARGUMENT);
+  char* type = nullptr;
+  EXPECT_EQ(UF_MODL_ask_feat_type(body_of(by_name["BLOCK(1)"]), &type), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_feat_type(NULL_TAG, &type), UF_ERR_BAD_TAG);
+}
+
+TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
+  const tag_t hole = by_name["SIMPLE_HOLE(6)"], iset = by_name["LINEAR_ISET(7)"], mirror = by_name["MIRROR_BODY(9)"];
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_instance(iset, &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"SIMPLE_HOLE(6)"});
+  EXPECT_EQ(UF_MODL_ask_instance(hole, &list), UF_ERR_WRONG_CLASS);
+  tag_t t = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_instance_iset(hole, &t), 0);
+  EXPECT_EQ(t, iset);
+  ASSERT_EQ(UF_MODL_ask_master(hole, &t), 0);
+  EXPECT_EQ(t, hole);
+  EXPECT_EQ(UF_MODL_ask_master(by_name["BLOCK(1)"], &t), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_instance_iset(by_name["BLOCK(1)"], &t), UF_ERR_WRONG_CLASS);
+  tag_t* members = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_all_members_of_set(iset, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], hole);
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_sets_of_member(hole, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], iset);
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_features_of_mirror_set(mirror, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(name_of(members[0]), "LINEAR_ISET(7)");
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_plane_of_mirror_set(mirror, &t), 0);
+  EXPECT_EQ(t, by_name["DATUM_PLANE(8)"]);
+  EXPECT_EQ(UF_MODL_ask_plane_of_mirror_set(iset, &t), UF_ERR_WRONG_CLASS);
+  // No body is a promotion; a link read from a file keeps no source.
+  EXPECT_EQ(UF_MODL_ask_prom_feat_of_solid(body_of(iset), &t), UF_ERR_WRONG_CLASS);
+  EXPECT_FALSE(UF_OBJ_is_object_a_promotion(body_of(iset)));
+  EXPECT_EQ(UF_WAVE_ask_link_source(by_name["LINKED_BODY(10)"], false, &t), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(UF_WAVE_ask_link_source(iset, false, &t), UF_ERR_WRONG_CLASS);
+  int count = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_part(top, &count, &exps), 0);
+  EXPECT_GE(count, 17);
+  UF_free(exps);
+}
+
+TEST_F(Nx_test, ALinkedBodyInTheSessionAnswersItsSourceAsItsToolBody) {
+  tag_t child = NULL_TAG, f = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  const tag_t source = body_of(block({0, 0, 0}, 10, 20, 30));
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double at[3] = {200, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = NULL_TAG, xform = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "CHILD", at, axes, -1, &instance, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(source, xform, part, true, &f), 0);
+  tag_t t = NULL_TAG;
+  ASSERT_EQ(UF_WAVE_ask_link_source(f, false, &t), 0);
+  EXPECT_EQ(t, source);
+  EXPECT_EQ(references_of(f), std::vector<std::string>{"Tool Body:70"});
+  tag_t* parents = nullptr;
+  char** texts = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&f, 1, &parents, &texts, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(parents[0], source);
+  UF_free(parents);
+  UF_free_string_array(n, texts);
+}
+
+TEST_F(Nx_test, ASignedPrimitiveAnswersItsBooleanAndTargetWhileABooleansToolDoesNot) {
+  const tag_t base = block({0, 0, 0}, 10, 10, 10);
+  const tag_t signs[3] = {block({5, 0, 0}, 10, 10, 10, UF_POSITIVE), block({2, 2, 8}, 2, 2, 4, UF_NEGATIVE),
+                          block({-1, -1, -1}, 30, 30, 30, UF_UNSIGNED)};
+  const int expected[3] = {6, 7, 8};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(signs[k], NULL_TAG);
+    int sign = 0;
+    ASSERT_EQ(UF_MODL_ask_feature_boolean(signs[k], &sign), 0);
+    EXPECT_EQ(sign, expected[k]);
+    EXPECT_EQ(references_of(signs[k]), std::vector<std::string>{"Target Body:70"});
+  }
+  int sign = 0;
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(base, &sign), 0);
+  EXPECT_EQ(sign, 4);
+  EXPECT_TRUE(references_of(base).empty());
+  const tag_t other = block({100, 0, 0}, 10, 10, 10), tool = block({105, 5, 5}, 2, 2, 2);
+  ASSERT_EQ(UF_MODL_unite_bodies(body_of(other), body_of(tool)), 0);
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(tool, &sign), 0);
+  EXPECT_EQ(sign, 4);
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(NULL_TAG, &sign), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_MODL_ask_feature_boolean(tool, nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST(Nx_mirror_matrix, ReflectsPointsInThePlaneAndRefusesAZeroNormal) {
+  const double point[3] = {-10, 0, 0}, normal[3] = {2, 0, 0};
+  double m[16];
+  ASSERT_EQ(UF_MTX4_mirror(point, normal, m), 0);
+  const double p[3] = {5, 3, -2};
+  double q[3];
+  for (int r = 0; r < 3; ++r) q[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+  EXPECT_NEAR(q[0], -25, 1e-12);
+  EXPECT_NEAR(q[1], 3, 1e-12);
+  EXPECT_NEAR(q[2], -2, 1e-12);
+  EXPECT_EQ(m[15], 1);
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(UF_MTX4_mirror(point, zero, m), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MTX4_mirror(nullptr, normal, m), UF_ERR_NULL_ARGUMENT);
+}
+
+}  // namespace
