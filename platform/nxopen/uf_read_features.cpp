@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -15,6 +17,7 @@
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_session.h"
 
 namespace {
 
@@ -535,4 +538,87 @@ int UF_MTX4_mirror(const double point[3], const double normal[3], double matrix[
   matrix[12] = matrix[13] = matrix[14] = 0;
   matrix[15] = 1;
   return 0;
+}
+
+namespace {
+
+std::string value_text(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.16g", v);
+  if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The texts of the feature's expressions by the edit flag, in the kind's
+// order, and its value of each.
+int parameter_texts(const char* routine, tag_t feature, int edit, const char* kind, std::size_t count,
+                    std::vector<std::string>& texts, std::vector<double>& values) {
+  if (int s = nx_enter(routine)) return s;
+  if (edit != 0 && edit != 1) return UF_ERR_BAD_VALUE;
+  Nx_part* part;
+  int local;
+  if (int s = find_feature(feature, part, local)) return s;
+  if (kind_of(*part, local) != kind) return UF_ERR_WRONG_CLASS;
+  const auto& exps = object_of(*part, local)->properties[nx_f_expressions].ints;
+  if (exps.size() != count) return UF_ERR_BAD_VALUE;
+  for (int e : exps) {
+    const Store_object* o = object_of(*part, e);
+    if (!o || o->type != nx_expression) return UF_ERR_BAD_TAG;
+    double v = 0;
+    if (int s = nx_expression_value(*part, o->properties[nx_p_first].text, v)) return s;
+    values.push_back(v);
+    texts.push_back(edit == 1 ? o->properties[nx_p_name].text + "=" + o->properties[nx_p_first].text : value_text(v));
+  }
+  return 0;
+}
+
+// Hands the texts out into the slots (all or none).
+int hand_out_texts(const std::vector<std::string>& texts, const std::vector<char**>& slots) {
+  for (char** slot : slots)
+    if (!slot) return UF_ERR_NULL_ARGUMENT;
+  std::vector<char*> made;
+  for (const std::string& t : texts) {
+    char* h = nx_hand_out_text(t);
+    if (!h) {
+      for (char* m : made) UF_free(m);
+      return UF_ERR_BAD_VALUE;
+    }
+    made.push_back(h);
+  }
+  for (std::size_t k = 0; k < slots.size(); ++k) *slots[k] = made[k];
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]) {
+  if (!size) return UF_ERR_NULL_ARGUMENT;
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_block_parms", feature, edit, "BLOCK", 3, texts, values)) return s;
+  return hand_out_texts(texts, {&size[0], &size[1], &size[2]});
+}
+
+int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height) {
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_cylinder_parms", feature, edit, "CYLINDER", 2, texts, values)) return s;
+  return hand_out_texts({texts[1], texts[0]}, {diameter, height});
+}
+
+int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height, char** half_angle) {
+  if (!diameters) return UF_ERR_NULL_ARGUMENT;
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_cone_parms", feature, edit, "CONE", 3, texts, values)) return s;
+  const double angle = std::atan((values[1] - values[2]) / 2 / values[0]) * 180 / M_PI;
+  return hand_out_texts({texts[1], texts[2], texts[0], value_text(angle)},
+                        {&diameters[0], &diameters[1], height, half_angle});
+}
+
+int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter) {
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_sphere_parms", feature, edit, "SPHERE", 1, texts, values)) return s;
+  return hand_out_texts(texts, {diameter});
 }

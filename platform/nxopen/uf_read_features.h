@@ -86,3 +86,13 @@ int UF_MODL_ask_alive_edge(tag_t edge, tag_t* alive);
 // The 4 x 4 matrix (row-major, translation in the last column) of the
 // mirror in the plane through point with the normal (not zero).
 int UF_MTX4_mirror(const double point[3], const double normal[3], double matrix[16]);
+
+// The parameters of the primitives as texts handed out: with edit 1 the
+// expression strings ("p3=100"), with edit 0 the values ("%.16g"); other
+// edit values UF_ERR_BAD_VALUE, a feature of another kind
+// UF_ERR_WRONG_CLASS.  The cone's half angle (degrees, from its height and
+// diameters) has no expression and is always its value.
+int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]);
+int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height);
+int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height, char** half_angle);
+int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter);

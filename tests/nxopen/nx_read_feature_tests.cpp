@@ -286,3 +286,50 @@ TEST(Nx_mirror_matrix, ReflectsPointsInThePlaneAndRefusesAZeroNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string taken(char* text) {
+  std::string t = text ? text : "(null)";
+  UF_free(text);
+  return t;
+}
+
+TEST_F(Nx_test, PrimitivesAnswerTheirParametersAsExpressionsOrValues) {
+  const double at[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  char* d2[2] = {const_cast<char*>("20"), const_cast<char*>("top=10")};
+  tag_t cone = NULL_TAG, sphere = NULL_TAG;
+  const tag_t blk = block({0, 0, 0}, 10, 20, 30);
+  const tag_t cyl = cylinder({50, 0, 0}, {0, 0, 1}, 40, 8);
+  ASSERT_EQ(UF_MODL_create_cone1(UF_NULLSIGN, at, "h=5", d2, up, &cone), 0);
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, at, "7.5", &sphere), 0);
+  char* size[3] = {nullptr, nullptr, nullptr};
+  ASSERT_EQ(UF_MODL_ask_block_parms(blk, 1, size), 0);
+  EXPECT_EQ(taken(size[0]) + taken(size[1]) + taken(size[2]), "p1=10p2=20p3=30");
+  ASSERT_EQ(UF_MODL_ask_block_parms(blk, 0, size), 0);
+  EXPECT_EQ(taken(size[0]) + taken(size[1]) + taken(size[2]), "102030");
+  char *dia = nullptr, *height = nullptr, *half = nullptr;
+  ASSERT_EQ(UF_MODL_ask_cylinder_parms(cyl, 1, &dia, &height), 0);
+  EXPECT_EQ(taken(dia), "p5=8");
+  EXPECT_EQ(taken(height), "p4=40");
+  char* ds[2] = {nullptr, nullptr};
+  ASSERT_EQ(UF_MODL_ask_cone_parms(cone, 1, ds, &height, &half), 0);
+  EXPECT_EQ(taken(ds[0]), "p6=20");
+  EXPECT_EQ(taken(ds[1]), "top=10");
+  EXPECT_EQ(taken(height), "h=5");
+  EXPECT_NEAR(std::stod(taken(half)), 45, 1e-12);
+  ASSERT_EQ(UF_MODL_ask_sphere_parms(sphere, 0, &dia), 0);
+  EXPECT_EQ(taken(dia), "7.5");
+  EXPECT_EQ(UF_MODL_ask_sphere_parms(cyl, 1, &dia), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_sphere_parms(sphere, 2, &dia), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_ask_cylinder_parms(cyl, 1, nullptr, &height), UF_ERR_NULL_ARGUMENT);
+  // An edited expression is what the parameter answers.
+  ASSERT_EQ(UF_MODL_edit_exp("h=2*p6"), 0);
+  ASSERT_EQ(UF_MODL_ask_cone_parms(cone, 0, ds, &height, &half), 0);
+  UF_free(ds[0]);
+  UF_free(ds[1]);
+  UF_free(half);
+  EXPECT_EQ(taken(height), "40");
+}
+
+}  // namespace
