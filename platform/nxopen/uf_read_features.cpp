@@ -53,6 +53,7 @@ bool on_axis(const std::string& k) {
   return k == "CYLINDER" || k == "CONE" || k == "SIMPLE_HOLE" || k == "CBORE_HOLE" || k == "CSUNK_HOLE" ||
          k == "BOSS" || k == "CYL_POCKET" || k == "RECT_GROOVE" || k == "U_GROOVE" || k == "BALL_GROOVE";
 }
+bool is_groove(const std::string& k) { return k == "RECT_GROOVE" || k == "U_GROOVE" || k == "BALL_GROOVE"; }
 bool on_box(const std::string& k) {
   return k == "RECT_SLOT" || k == "T_SLOT" || k == "DOVE_TAIL_SLOT" || k == "U_SLOT" || k == "BALL_SLOT" ||
          k == "RECT_POCKET" || k == "RECT_PAD";
@@ -308,11 +309,13 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       continue;
     }
     if (!makes_body(k) || made_sign(*part, local) != 0) add(body, "Target Body");
-    if (on_axis(k) || on_box(k)) {
+    if (is_groove(k)) {
+      if (!inputs.empty()) add(inputs[0], "Placement Face");
+    } else if (on_axis(k) || on_box(k)) {
       if (!inputs.empty())
         add(inputs[0], object_of(*part, inputs[0])->type == nx_feature ? "Planar Placement Datum"
                                                                         : "Planar Placement Face");
-      if (inputs.size() > 1) add(inputs[1], " Face  from THRU");
+      for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
     } else if (k == "EXTRUDED" || k == "REVOLVED") {
       for (int i : inputs) add(i, object_of(*part, i)->type == nx_sketch ? "Sketch" : "Extrude Section");
     }
@@ -621,4 +624,121 @@ int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter) {
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_sphere_parms", feature, edit, "SPHERE", 1, texts, values)) return s;
   return hand_out_texts(texts, {diameter});
+}
+
+namespace {
+
+// The parameters of a placed feature: the feature's expression texts in
+// the order of `order` into the slots, and whether a through face gave the
+// depth.
+int placed_parms(const char* routine, tag_t feature, int edit, const char* kind, std::size_t count,
+                 const std::vector<int>& order, const std::vector<char**>& slots, int* thru) {
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts(routine, feature, edit, kind, count, texts, values)) return s;
+  std::vector<std::string> ordered;
+  for (int k : order) ordered.push_back(texts[static_cast<std::size_t>(k)]);
+  if (thru) {
+    Nx_part* part;
+    int local;
+    find_feature(feature, part, local);
+    *thru = object_of(*part, local)->properties[nx_f_inputs].ints.size() > 1 ? 1 : 0;
+  }
+  return hand_out_texts(ordered, slots);
+}
+
+}  // namespace
+
+int UF_MODL_ask_simple_hole_parms(tag_t feature, int edit, char** diameter, char** depth, char** tip_angle,
+                                  int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_simple_hole_parms", feature, edit, "SIMPLE_HOLE", 3, {0, 1, 2},
+                      {diameter, depth, tip_angle}, thru_flag);
+}
+
+int UF_MODL_ask_c_bore_hole_parms(tag_t feature, int edit, char** cbore_diameter, char** diameter, char** cbore_depth,
+                                  char** depth, char** tip_angle, int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_c_bore_hole_parms", feature, edit, "CBORE_HOLE", 5, {2, 0, 3, 1, 4},
+                      {cbore_diameter, diameter, cbore_depth, depth, tip_angle}, thru_flag);
+}
+
+int UF_MODL_ask_c_sunk_hole_parms(tag_t feature, int edit, char** csink_diameter, char** diameter, char** depth,
+                                  char** csink_angle, char** tip_angle, int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_c_sunk_hole_parms", feature, edit, "CSUNK_HOLE", 5, {2, 0, 1, 3, 4},
+                      {csink_diameter, diameter, depth, csink_angle, tip_angle}, thru_flag);
+}
+
+int UF_MODL_ask_boss_parms(tag_t feature, int edit, char** diameter, char** height, char** taper_angle) {
+  return placed_parms("UF_MODL_ask_boss_parms", feature, edit, "BOSS", 3, {0, 1, 2}, {diameter, height, taper_angle},
+                      nullptr);
+}
+
+int UF_MODL_ask_rect_pad_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius, char** taper_angle) {
+  if (!sizes) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_rect_pad_parms", feature, edit, "RECT_PAD", 5, {0, 1, 2, 3, 4},
+                      {&sizes[0], &sizes[1], &sizes[2], corner_radius, taper_angle}, nullptr);
+}
+
+int UF_MODL_ask_rect_pocket_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius, char** floor_radius,
+                                  char** taper_angle) {
+  if (!sizes) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_rect_pocket_parms", feature, edit, "RECT_POCKET", 6, {0, 1, 2, 3, 4, 5},
+                      {&sizes[0], &sizes[1], &sizes[2], corner_radius, floor_radius, taper_angle}, nullptr);
+}
+
+int UF_MODL_ask_cyl_pocket_parms(tag_t feature, int edit, char** diameter, char** depth, char** floor_radius,
+                                 char** taper_angle) {
+  return placed_parms("UF_MODL_ask_cyl_pocket_parms", feature, edit, "CYL_POCKET", 4, {0, 1, 2, 3},
+                      {diameter, depth, floor_radius, taper_angle}, nullptr);
+}
+
+int UF_MODL_ask_rect_slot_parms(tag_t feature, int edit, char** width, char** depth, char** length, int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_rect_slot_parms", feature, edit, "RECT_SLOT", 3, {0, 1, 2}, {width, depth, length},
+                      thru_flag);
+}
+
+int UF_MODL_ask_ball_slot_parms(tag_t feature, int edit, char** ball_diameter, char** depth, char** length,
+                                int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_ball_slot_parms", feature, edit, "BALL_SLOT", 3, {0, 1, 2},
+                      {ball_diameter, depth, length}, thru_flag);
+}
+
+int UF_MODL_ask_u_slot_parms(tag_t feature, int edit, char** width, char** depth, char** corner_radius,
+                             char** length, int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_u_slot_parms", feature, edit, "U_SLOT", 4, {0, 1, 2, 3},
+                      {width, depth, corner_radius, length}, thru_flag);
+}
+
+int UF_MODL_ask_t_slot_parms(tag_t feature, int edit, char** top_width, char** top_depth, char** bottom_width,
+                             char** bottom_depth, char** length, int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_t_slot_parms", feature, edit, "T_SLOT", 5, {0, 1, 2, 3, 4},
+                      {top_width, top_depth, bottom_width, bottom_depth, length}, thru_flag);
+}
+
+int UF_MODL_ask_dovetail_slot_parms(tag_t feature, int edit, char** width, char** depth, char** angle, char** length,
+                                    int* thru_flag) {
+  if (!thru_flag) return UF_ERR_NULL_ARGUMENT;
+  return placed_parms("UF_MODL_ask_dovetail_slot_parms", feature, edit, "DOVE_TAIL_SLOT", 4, {0, 1, 2, 3},
+                      {width, depth, angle, length}, thru_flag);
+}
+
+int UF_MODL_ask_rect_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width) {
+  return placed_parms("UF_MODL_ask_rect_groove_parms", feature, edit, "RECT_GROOVE", 2, {0, 1},
+                      {groove_diameter, width}, nullptr);
+}
+
+int UF_MODL_ask_ball_groove_parms(tag_t feature, int edit, char** groove_diameter, char** ball_diameter) {
+  return placed_parms("UF_MODL_ask_ball_groove_parms", feature, edit, "BALL_GROOVE", 2, {0, 1},
+                      {groove_diameter, ball_diameter}, nullptr);
+}
+
+int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width, char** corner_radius) {
+  return placed_parms("UF_MODL_ask_u_groove_parms", feature, edit, "U_GROOVE", 3, {0, 1, 2},
+                      {groove_diameter, width, corner_radius}, nullptr);
 }

@@ -50,8 +50,9 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // The references of the features (each in turn) with NX's parent texts:
 // "Target Body" (the body a feature changed), "Tool Body" (the body a
 // linked body or mirror was made from, when it is there), "Planar
-// Placement Face" / "Planar Placement Datum" (a placement), " Face  from
-// THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
+// Placement Face" / "Planar Placement Datum" (a hole, boss, slot, pocket
+// or pad's placement), "Placement Face" (a groove's face), " Trim Face
+// from THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
 // from PLANE", "Extrude Section" (each curve of a profile), "Sketch" (a
 // profile sketch's sketch).  Both arrays handed out (null for none; the
 // texts with UF_free_string_array).
@@ -96,3 +97,30 @@ int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]);
 int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height);
 int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height, char** half_angle);
 int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter);
+
+// The placed features' parameters, the same way; the through flag 1 when
+// a through face gave the depth.  Outputs in the order given.
+int UF_MODL_ask_simple_hole_parms(tag_t feature, int edit, char** diameter, char** depth, char** tip_angle,
+                                  int* thru_flag);
+int UF_MODL_ask_c_bore_hole_parms(tag_t feature, int edit, char** cbore_diameter, char** diameter, char** cbore_depth,
+                                  char** depth, char** tip_angle, int* thru_flag);
+int UF_MODL_ask_c_sunk_hole_parms(tag_t feature, int edit, char** csink_diameter, char** diameter, char** depth,
+                                  char** csink_angle, char** tip_angle, int* thru_flag);
+int UF_MODL_ask_boss_parms(tag_t feature, int edit, char** diameter, char** height, char** taper_angle);
+int UF_MODL_ask_rect_pad_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius, char** taper_angle);
+int UF_MODL_ask_rect_pocket_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius, char** floor_radius,
+                                  char** taper_angle);
+int UF_MODL_ask_cyl_pocket_parms(tag_t feature, int edit, char** diameter, char** depth, char** floor_radius,
+                                 char** taper_angle);
+int UF_MODL_ask_rect_slot_parms(tag_t feature, int edit, char** width, char** depth, char** length, int* thru_flag);
+int UF_MODL_ask_ball_slot_parms(tag_t feature, int edit, char** ball_diameter, char** depth, char** length,
+                                int* thru_flag);
+int UF_MODL_ask_u_slot_parms(tag_t feature, int edit, char** width, char** depth, char** corner_radius,
+                             char** length, int* thru_flag);
+int UF_MODL_ask_t_slot_parms(tag_t feature, int edit, char** top_width, char** top_depth, char** bottom_width,
+                             char** bottom_depth, char** length, int* thru_flag);
+int UF_MODL_ask_dovetail_slot_parms(tag_t feature, int edit, char** width, char** depth, char** angle, char** length,
+                                    int* thru_flag);
+int UF_MODL_ask_rect_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width);
+int UF_MODL_ask_ball_groove_parms(tag_t feature, int edit, char** groove_diameter, char** ball_diameter);
+int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width, char** corner_radius);

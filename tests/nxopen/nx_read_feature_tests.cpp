@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -330,6 +331,84 @@ TEST_F(Nx_test, PrimitivesAnswerTheirParametersAsExpressionsOrValues) {
   UF_free(ds[1]);
   UF_free(half);
   EXPECT_EQ(taken(height), "40");
+}
+
+}  // namespace
+
+namespace {
+
+// The planar face of the body whose normal is the direction, or the
+// cylindrical face (type 16) when dir is null.
+tag_t face_of(tag_t body, const double* dir) {
+  uf_list_p_t faces = nullptr;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int type = 0, norm = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    if (UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm) != 0) continue;
+    if (!dir && type == 16) found = f;
+    if (dir && type == 22 && std::fabs(d[0] * dir[0] + d[1] * dir[1] + d[2] * dir[2] - 1) < 1e-9) found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+TEST_F(Nx_test, PlacedFeaturesAnswerTheirParametersThroughFlagAndPlacementReferences) {
+  const tag_t base = block({0, 0, 0}, 100, 60, 40);
+  const double top[3] = {0, 0, 40}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0};
+  tag_t plane = NULL_TAG, hole = NULL_TAG, slot = NULL_TAG, groove = NULL_TAG, bore = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(top, up, &plane), 0);
+  const tag_t bottom = face_of(body_of(base), down);
+  ASSERT_NE(bottom, NULL_TAG);
+  const double hole_at[3] = {20, 30, 40}, slot_at[3] = {60, 30, 40}, bore_at[3] = {85, 30, 40};
+  ASSERT_EQ(UF_MODL_create_simple_hole(hole_at, down, "d=6", "10", "0", plane, bottom, &hole), 0);
+  ASSERT_EQ(UF_MODL_create_rect_slot(slot_at, down, x, "8", "5", "30", plane, NULL_TAG, NULL_TAG, &slot), 0);
+  ASSERT_EQ(UF_MODL_create_c_bore_hole(bore_at, down, "4", "12", "9", "3", "118", plane, NULL_TAG, &bore), 0);
+  const tag_t pin = cylinder({300, 0, 0}, {0, 0, 1}, 50, 40);
+  ASSERT_NE(pin, NULL_TAG);
+  const tag_t side = face_of(body_of(pin), nullptr);
+  ASSERT_NE(side, NULL_TAG);
+  const double groove_at[3] = {300, 0, 25};
+  ASSERT_EQ(UF_MODL_create_rect_groove(groove_at, up, "30", "w=5", side, &groove), 0);
+
+  char *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
+  int thru = -1;
+  ASSERT_EQ(UF_MODL_ask_simple_hole_parms(hole, 1, &a, &b, &c, &thru), 0);
+  EXPECT_EQ(taken(a), "d=6");
+  EXPECT_EQ(taken(c), "p5=0");
+  EXPECT_GT(std::stod(taken(b).substr(3)), 40);  // the depth through the body
+  EXPECT_EQ(thru, 1);
+  ASSERT_EQ(UF_MODL_ask_rect_slot_parms(slot, 0, &a, &b, &c, &thru), 0);
+  EXPECT_EQ(taken(a) + "," + taken(b) + "," + taken(c), "8,5,30");
+  EXPECT_EQ(thru, 0);
+  ASSERT_EQ(UF_MODL_ask_c_bore_hole_parms(bore, 0, &a, &b, &c, &d, &e, &thru), 0);
+  EXPECT_EQ(taken(a) + "," + taken(b) + "," + taken(c) + "," + taken(d) + "," + taken(e), "9,4,3,12,118");
+  ASSERT_EQ(UF_MODL_ask_rect_groove_parms(groove, 1, &a, &b), 0);
+  const std::string diameter = taken(a), width = taken(b);
+  EXPECT_EQ(diameter.substr(diameter.find('=')), "=30");
+  EXPECT_EQ(width, "w=5");
+  EXPECT_EQ(UF_MODL_ask_rect_groove_parms(hole, 1, &a, &b), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_simple_hole_parms(hole, 1, &a, &b, &c, nullptr), UF_ERR_NULL_ARGUMENT);
+
+  EXPECT_EQ(references_of(hole), (std::vector<std::string>{"Target Body:70", "Planar Placement Datum:DATUM_PLANE(2)",
+                                                            " Trim Face  from THRU:70"}));
+  EXPECT_EQ(references_of(slot),
+            (std::vector<std::string>{"Target Body:70", "Planar Placement Datum:DATUM_PLANE(2)"}));
+  EXPECT_EQ(references_of(groove), (std::vector<std::string>{"Target Body:70", "Placement Face:70"}));
+  double xd[3], yd[3], at[3];
+  ASSERT_EQ(UF_MODL_ask_feat_direction(slot, xd, yd), 0);
+  EXPECT_EQ(std::vector<double>(xd, xd + 3), std::vector<double>(x, x + 3));
+  EXPECT_EQ(std::vector<double>(yd, yd + 3), std::vector<double>(down, down + 3));
+  ASSERT_EQ(UF_MODL_ask_feat_location(groove, at), 0);
+  EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(groove_at, groove_at + 3));
+  int sign = 0;
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(groove, &sign), 0);
+  EXPECT_EQ(sign, 7);
 }
 
 }  // namespace
