@@ -124,3 +124,20 @@ int UF_MODL_ask_dovetail_slot_parms(tag_t feature, int edit, char** width, char*
 int UF_MODL_ask_rect_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width);
 int UF_MODL_ask_ball_groove_parms(tag_t feature, int edit, char** groove_diameter, char** ball_diameter);
 int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** groove_diameter, char** width, char** corner_radius);
+
+// Suppression.  Suppressing features suppresses their children too (the
+// features made from them, in turn); each body they changed goes back to
+// its state before the earliest of them on it, through the copy the
+// feature kept of its body when it was made in this session; the
+// unsuppression puts the body back as it was, with its faces and edges
+// under their old tags.  A feature whose body state before it is not
+// kept (read from a part file, a boolean, an instance set), or whose
+// children reach another body: UF_ERR_NOT_SUPPORTED, nothing changed.
+// Suppressed features keep their records (flag in the part file); a part
+// saved with suppressed features opens with them suppressed and cannot
+// unsuppress them (UF_ERR_NOT_SUPPORTED).  Deleting features deletes them
+// with their children, the last ones first (UF_OBJ_delete of each).
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
+int UF_MODL_suppress_feature(uf_list_p_t features);
+int UF_MODL_unsuppress_feature(uf_list_p_t features);
+int UF_MODL_delete_feature(uf_list_p_t features);

@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_undo.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -409,6 +410,142 @@ TEST_F(Nx_test, PlacedFeaturesAnswerTheirParametersThroughFlagAndPlacementRefere
   int sign = 0;
   ASSERT_EQ(UF_MODL_ask_feature_boolean(groove, &sign), 0);
   EXPECT_EQ(sign, 7);
+}
+
+}  // namespace
+
+namespace {
+
+int face_count(tag_t body) {
+  uf_list_p_t faces = nullptr;
+  int n = -1;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return -1;
+  UF_MODL_ask_list_count(faces, &n);
+  UF_MODL_delete_list(&faces);
+  return n;
+}
+
+uf_list_p_t list_of(std::initializer_list<tag_t> tags) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (tag_t t : tags) UF_MODL_put_list_item(list, t);
+  return list;
+}
+
+int suppressed(tag_t feature) {
+  int s = -1;
+  return UF_MODL_ask_suppress_feature(feature, &s) == 0 ? s : -1;
+}
+
+// A block with three holes down from its top, each made on the body the
+// one before left: the second hole's suppression takes the third with it.
+class Nx_suppression : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    base = block({0, 0, 0}, 100, 60, 40);
+    const double top[3] = {0, 0, 40}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(top, up, &plane), 0);
+    const double at[3][3] = {{20, 30, 40}, {50, 30, 40}, {80, 30, 40}};
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(UF_MODL_create_simple_hole(at[k], down, "10", "20", "0", plane, NULL_TAG, &holes[k]), 0);
+    body = body_of(base);
+  }
+  std::string saved() {
+    EXPECT_EQ(UF_PART_save(), 0);
+    return read_whole_file(file("part"));
+  }
+  tag_t base = NULL_TAG, plane = NULL_TAG, holes[3] = {NULL_TAG, NULL_TAG, NULL_TAG}, body = NULL_TAG;
+  const double hole_volume = M_PI * 25 * 20;
+};
+
+TEST_F(Nx_suppression, AMiddleFeatureAndItsChildrenGoAndComeBackWithTheBodyAsItWas) {
+  const std::string before = saved();
+  const double full = volume(body);
+  ASSERT_NEAR(full, 240000 - 3 * hole_volume, 1e-6);
+  const int faces = face_count(body);
+  uf_list_p_t list = list_of({holes[1]});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    EXPECT_EQ(suppressed(base), 0);
+    EXPECT_EQ(suppressed(holes[0]), 0);
+    EXPECT_EQ(suppressed(holes[1]), 1);
+    EXPECT_EQ(suppressed(holes[2]), 1);
+    EXPECT_NEAR(volume(body), 240000 - hole_volume, 1e-6);
+    EXPECT_EQ(face_count(body), faces - 4);  // each hole: a wall and a floor
+    // The suppressed features answer without faces, and never another's.
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feature_faces(holes[2], &made), 0);
+    EXPECT_TRUE(names_of(made).empty());
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    EXPECT_EQ(suppressed(holes[1]), 0);
+    EXPECT_EQ(suppressed(holes[2]), 0);
+    EXPECT_NEAR(volume(body), full, 1e-6);
+    EXPECT_EQ(face_count(body), faces);
+    EXPECT_EQ(saved(), before);
+  }
+  // Unsuppressing what is not suppressed changes nothing.
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
+}
+
+TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
+  const std::string before = saved();
+  const double full = volume(body);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_NE(saved(), before);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  EXPECT_EQ(suppressed(holes[1]), 0);
+  EXPECT_EQ(suppressed(holes[2]), 0);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  // And it can be suppressed again afterwards.
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_NEAR(volume(body), 240000 - hole_volume, 1e-6);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
+}
+
+TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
+  const std::string before = saved();
+  // The block made the body: nothing kept before it.
+  uf_list_p_t list = list_of({base});
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(UF_MODL_suppress_feature(nullptr), UF_ERR_BAD_VALUE);
+  list = list_of({body});
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_WRONG_CLASS);
+  UF_MODL_delete_list(&list);
+  int s = 0;
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(body, &s), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
+  const double full = volume(body);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  int s = 0;
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[1], &s), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[2], &s), UF_ERR_BAD_TAG);
+  EXPECT_EQ(suppressed(holes[0]), 0);
+  EXPECT_NEAR(volume(body), full + 2 * hole_volume, 1e-6);
+  // A suppressed feature deleted leaves the body rolled back.
+  list = list_of({holes[0]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  EXPECT_NEAR(volume(body), 240000, 1e-6);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], &s), UF_ERR_BAD_TAG);
 }
 
 }  // namespace
