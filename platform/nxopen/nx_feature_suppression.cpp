@@ -123,6 +123,16 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
     if (root == 0) return UF_ERR_NOT_SUPPORTED;
     roots.insert(root);
   }
+  // A body changed since by a feature made meanwhile cannot take its old
+  // state back.
+  for (int root : roots) {
+    const int body = nx_feature_body(*part, root);
+    bool after = false;
+    for (int g : order) {
+      if (g == root) after = true;
+      if (after && nx_feature_body(*part, g) == body && !is_suppressed(*part, g)) return UF_ERR_IN_USE;
+    }
+  }
   for (int root : roots) {
     const int body = nx_feature_body(*part, root);
     Nx_body_before present;

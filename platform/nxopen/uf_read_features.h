@@ -135,7 +135,9 @@ int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** groove_diameter, 
 // children reach another body: UF_ERR_NOT_SUPPORTED, nothing changed.
 // Suppressed features keep their records (flag in the part file); a part
 // saved with suppressed features opens with them suppressed and cannot
-// unsuppress them (UF_ERR_NOT_SUPPORTED).  Deleting features deletes them
+// unsuppress them (UF_ERR_NOT_SUPPORTED); nor can a body that a feature
+// made while the others were suppressed has changed since (UF_ERR_IN_USE,
+// nothing changed).  Deleting features deletes them
 // with their children, the last ones first (UF_OBJ_delete of each).
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
 int UF_MODL_suppress_feature(uf_list_p_t features);

@@ -527,6 +527,17 @@ TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
   int s = 0;
   EXPECT_EQ(UF_MODL_ask_suppress_feature(body, &s), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], nullptr), UF_ERR_NULL_ARGUMENT);
+  // A hole made on the rolled-back body keeps the others suppressed.
+  list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  const double at[3] = {50, 10, 40}, down[3] = {0, 0, -1};
+  tag_t later = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down, "4", "5", "0", plane, NULL_TAG, &later), 0);
+  const double now = volume(body);
+  EXPECT_EQ(UF_MODL_unsuppress_feature(list), UF_ERR_IN_USE);
+  EXPECT_EQ(suppressed(holes[1]), 1);
+  EXPECT_NEAR(volume(body), now, 1e-6);
+  UF_MODL_delete_list(&list);
 }
 
 TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
