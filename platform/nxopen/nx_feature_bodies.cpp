@@ -2375,7 +2375,7 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
                            uf_list_p_t edges, tag_t* feature) {
   const int refused = !offset1 || !offset2 || !angle ? UF_ERR_NULL_ARGUMENT : subtype < 1 || subtype > 3 ? UF_ERR_BAD_VALUE : 0;
-  return edge_feature(
+  const int status = edge_feature(
       "UF_MODL_create_chamfer", refused, "CHAMFER", strings({offset1, offset2, angle}), edges,
       [subtype](const std::vector<double>& v, double out[2]) {
         out[0] = v[0];
@@ -2383,6 +2383,15 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
         return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
       },
       nx_edge, blend_edges(2), feature);
+  // The subtype after the values, for the feature's readers.
+  if (status == 0) {
+    Nx_part* part = nx_work();
+    const int local = part->locals.at(*feature);
+    Store_object o = *store_find(part->store, local);
+    o.properties[nx_f_data].reals.push_back(subtype);
+    nx_replace(*part, local, std::move(o));
+  }
+  return status;
 }
 
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],

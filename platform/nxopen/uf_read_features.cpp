@@ -742,3 +742,32 @@ int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** groove_diameter, 
   return placed_parms("UF_MODL_ask_u_groove_parms", feature, edit, "U_GROOVE", 3, {0, 1, 2},
                       {groove_diameter, width, corner_radius}, nullptr);
 }
+
+int UF_MODL_ask_chamfer_parms(tag_t feature, int edit, int* subtype, char** offset1, char** offset2, char** angle) {
+  if (!subtype) return UF_ERR_NULL_ARGUMENT;
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_chamfer_parms", feature, edit, "CHAMFER", 3, texts, values)) return s;
+  Nx_part* part;
+  int local;
+  find_feature(feature, part, local);
+  const std::vector<double>& d = data_of(*part, local);
+  if (d.size() < 4 || (d[3] != 1 && d[3] != 2 && d[3] != 3)) return UF_ERR_NOT_SUPPORTED;
+  if (int s = hand_out_texts(texts, {offset1, offset2, angle})) return s;
+  *subtype = static_cast<int>(d[3]);
+  return 0;
+}
+
+int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius) {
+  if (int s = nx_enter("UF_MODL_ask_blend_parms")) return s;
+  Nx_part* part;
+  int local;
+  if (int s = find_feature(feature, part, local)) return s;
+  const std::string k = kind_of(*part, local);
+  if (k != "BLEND" && k != "EDGE_BLEND") return UF_ERR_WRONG_CLASS;
+  if (object_of(*part, local)->properties[nx_f_expressions].ints.size() != 1) return UF_ERR_NOT_SUPPORTED;
+  std::vector<std::string> texts;
+  std::vector<double> values;
+  if (int s = parameter_texts("UF_MODL_ask_blend_parms", feature, edit, k.c_str(), 1, texts, values)) return s;
+  return hand_out_texts(texts, {radius});
+}

@@ -143,3 +143,10 @@ int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
 int UF_MODL_suppress_feature(uf_list_p_t features);
 int UF_MODL_unsuppress_feature(uf_list_p_t features);
 int UF_MODL_delete_feature(uf_list_p_t features);
+
+// A chamfer's subtype (1 both offsets offset1, 2 two offsets, 3 offset and
+// angle) and its three parameters; a chamfer made before the layer kept
+// its subtype: UF_ERR_NOT_SUPPORTED.  A blend's radius (an edge blend of
+// one constant radius too; a variable one: UF_ERR_NOT_SUPPORTED).
+int UF_MODL_ask_chamfer_parms(tag_t feature, int edit, int* subtype, char** offset1, char** offset2, char** angle);
+int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius);

@@ -560,3 +560,51 @@ TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
 }
 
 }  // namespace
+
+namespace {
+
+uf_list_p_t first_edge(tag_t body) {
+  uf_list_p_t all = nullptr, one = nullptr;
+  UF_MODL_ask_body_edges(body, &all);
+  tag_t e = NULL_TAG;
+  UF_MODL_ask_list_item(all, 0, &e);
+  UF_MODL_delete_list(&all);
+  UF_MODL_create_list(&one);
+  UF_MODL_put_list_item(one, e);
+  return one;
+}
+
+TEST_F(Nx_test, ChamfersAndBlendsAnswerTheirSubtypeAndParameters) {
+  const tag_t a = block({0, 0, 0}, 10, 20, 30), b = block({50, 0, 0}, 10, 20, 30);
+  const int subtypes[3] = {1, 2, 3};
+  const char* second[3] = {"0", "c2=3", "0"};
+  const char* angle[3] = {"0", "0", "45"};
+  const tag_t boxes[3] = {a, b, block({100, 0, 0}, 10, 20, 30)};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    uf_list_p_t edge = first_edge(body_of(boxes[k]));
+    tag_t chamfer = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_chamfer(subtypes[k], "1", second[k], angle[k], edge, &chamfer), 0);
+    UF_MODL_delete_list(&edge);
+    int subtype = 0;
+    char *o1 = nullptr, *o2 = nullptr, *t = nullptr;
+    ASSERT_EQ(UF_MODL_ask_chamfer_parms(chamfer, 0, &subtype, &o1, &o2, &t), 0);
+    EXPECT_EQ(subtype, subtypes[k]);
+    EXPECT_EQ(taken(o1) + "," + taken(o2) + "," + taken(t), std::string("1,") + (k == 1 ? "3" : "0") + "," + angle[k]);
+    EXPECT_EQ(type_of(chamfer), "CHAMFER");
+  }
+  uf_list_p_t edge = first_edge(body_of(a));
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_blend("r=1.5", edge, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&edge);
+  char* radius = nullptr;
+  ASSERT_EQ(UF_MODL_ask_blend_parms(blend, 1, &radius), 0);
+  EXPECT_EQ(taken(radius), "r=1.5");
+  EXPECT_EQ(type_of(blend), "BLEND");
+  int subtype = 0;
+  char *o1 = nullptr, *o2 = nullptr, *t = nullptr;
+  EXPECT_EQ(UF_MODL_ask_chamfer_parms(blend, 1, &subtype, &o1, &o2, &t), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_blend_parms(a, 1, &radius), UF_ERR_WRONG_CLASS);
+}
+
+}  // namespace
