@@ -18,6 +18,8 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_topology.h"
 
 namespace {
 
@@ -770,4 +772,30 @@ int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius) {
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_blend_parms", feature, edit, k.c_str(), 1, texts, values)) return s;
   return hand_out_texts(texts, {radius});
+}
+
+int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges) {
+  if (int s = nx_enter("UF_MODL_ask_feat_edges")) return s;
+  if (!edges) return UF_ERR_NULL_ARGUMENT;
+  *edges = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = find_feature(feature, part, local)) return s;
+  std::vector<int> found;
+  std::set<int> seen;
+  const int edge_class = KERNEL_CLASS_EDGE;
+  for (int f : object_of(*part, local)->properties[nx_f_faces].ints) {
+    if (!alive(*part, f, nx_face)) continue;
+    const auto kernel = part->kernel_of.find(f);
+    if (kernel == part->kernel_of.end()) continue;
+    int list = 0, count = 0, ifail = 0;
+    IDCOEN(&kernel->second, &edge_class, &list, &count, &ifail);
+    if (ifail != 0) return UF_ERR_KERNEL;
+    for (int e : nx_kernel_list_items(list)) {
+      const auto edge = part->local_of.find(e);
+      if (edge != part->local_of.end() && seen.insert(edge->second).second) found.push_back(edge->second);
+    }
+  }
+  *edges = new_list(*part, found);
+  return 0;
 }

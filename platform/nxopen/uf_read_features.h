@@ -45,6 +45,9 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* sign);
 // UF_MODL_ERR_NO_LOCATION.
 int UF_MODL_ask_feat_direction(tag_t feature, double x_direction[3], double y_direction[3]);
 int UF_MODL_ask_feat_location(tag_t feature, double location[3]);
+// The edges of the feature's faces that are still there, each once (a new
+// list).
+int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges);
 // The feature's faces that are still there (a new list).
 int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // The references of the features (each in turn) with NX's parent texts:

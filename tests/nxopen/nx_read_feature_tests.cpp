@@ -593,7 +593,7 @@ TEST_F(Nx_test, ChamfersAndBlendsAnswerTheirSubtypeAndParameters) {
     EXPECT_EQ(taken(o1) + "," + taken(o2) + "," + taken(t), std::string("1,") + (k == 1 ? "3" : "0") + "," + angle[k]);
     EXPECT_EQ(type_of(chamfer), "CHAMFER");
   }
-  uf_list_p_t edge = first_edge(body_of(a));
+  uf_list_p_t edge = first_edge(body_of(block({300, 0, 0}, 10, 20, 30)));
   tag_t blend = NULL_TAG;
   ASSERT_EQ(UF_MODL_create_blend("r=1.5", edge, 0, 0, 0, 0, &blend), 0);
   UF_MODL_delete_list(&edge);
@@ -604,6 +604,20 @@ TEST_F(Nx_test, ChamfersAndBlendsAnswerTheirSubtypeAndParameters) {
   int subtype = 0;
   char *o1 = nullptr, *o2 = nullptr, *t = nullptr;
   EXPECT_EQ(UF_MODL_ask_chamfer_parms(blend, 1, &subtype, &o1, &o2, &t), UF_ERR_WRONG_CLASS);
+  // The blend's one face is bounded by four edges; a block's six faces by
+  // its twelve.
+  const tag_t plain = block({200, 0, 0}, 1, 2, 3);
+  uf_list_p_t edges = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_feat_edges(blend, &edges), 0);
+  UF_MODL_ask_list_count(edges, &n);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(n, 4);
+  ASSERT_EQ(UF_MODL_ask_feat_edges(plain, &edges), 0);
+  UF_MODL_ask_list_count(edges, &n);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(UF_MODL_ask_feat_edges(plain, nullptr), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(UF_MODL_ask_blend_parms(a, 1, &radius), UF_ERR_WRONG_CLASS);
 }
 
