@@ -177,6 +177,24 @@ TEST_F(Nx_read_features, BodiesListTheirFeaturesInOrderWithoutDatumsOrSketches) 
   EXPECT_EQ(UF_MODL_ask_feat_type(NULL_TAG, &type), UF_ERR_BAD_TAG);
 }
 
+// A part read from its file keeps no body states before its features: a
+// suppression is refused and leaves everything as it was.
+TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
+  const tag_t body = body_of(by_name["LINEAR_ISET(7)"]);
+  const double full = volume(body);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(list, by_name["CBORE_HOLE(5)"]), 0);
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  UF_MODL_delete_list(&list);
+  for (const char* name : {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}) {
+    int s = -1;
+    ASSERT_EQ(UF_MODL_ask_suppress_feature(by_name[name], &s), 0);
+    EXPECT_EQ(s, 0) << name;
+  }
+  EXPECT_NEAR(volume(body), full, 1e-9 * full);
+}
+
 TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
   const tag_t hole = by_name["SIMPLE_HOLE(6)"], iset = by_name["LINEAR_ISET(7)"], mirror = by_name["MIRROR_BODY(9)"];
   uf_list_p_t list = nullptr;
