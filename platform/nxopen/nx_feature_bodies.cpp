@@ -2375,7 +2375,7 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
                            uf_list_p_t edges, tag_t* feature) {
   const int refused = !offset1 || !offset2 || !angle ? UF_ERR_NULL_ARGUMENT : subtype < 1 || subtype > 3 ? UF_ERR_BAD_VALUE : 0;
-  return edge_feature(
+  const int status = edge_feature(
       "UF_MODL_create_chamfer", refused, "CHAMFER", strings({offset1, offset2, angle}), edges,
       [subtype](const std::vector<double>& v, double out[2]) {
         out[0] = v[0];
@@ -2383,6 +2383,15 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
         return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
       },
       nx_edge, blend_edges(2), feature);
+  // The subtype after the values, for the feature's readers.
+  if (status == 0) {
+    Nx_part* part = nx_work();
+    const int local = part->locals.at(*feature);
+    Store_object o = *store_find(part->store, local);
+    o.properties[nx_f_data].reals.push_back(subtype);
+    nx_replace(*part, local, std::move(o));
+  }
+  return status;
 }
 
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
@@ -2662,12 +2671,14 @@ std::vector<int> kernel_edges(int body) {
 
 // The session tags and objects of kernel faces or edges of the part.
 bool kept_objects(const Nx_part& part, const std::vector<int>& kernels,
-                  std::vector<std::pair<tag_t, Store_object>>& kept) {
+                  std::vector<std::pair<tag_t, Store_object>>& kept, std::vector<int>& locals) {
   kept.clear();
+  locals.clear();
   for (int k : kernels) {
     const auto it = part.local_of.find(k);
     if (it == part.local_of.end()) return false;
     kept.push_back({nx_session_tag(part, it->second), *store_find(part.store, it->second)});
+    locals.push_back(it->second);
   }
   return true;
 }
@@ -2676,7 +2687,7 @@ bool kept_objects(const Nx_part& part, const std::vector<int>& kernels,
 // a face or edge still in the part keeps its object, one gone comes back
 // under its old tag.  False when one cannot be made.
 bool bind_again(Nx_part& part, const std::vector<std::pair<tag_t, Store_object>>& kept,
-                const std::vector<int>& kernels) {
+                const std::vector<int>& locals, const std::vector<int>& kernels) {
   for (std::size_t k = 0; k < kept.size(); ++k) {
     Nx_part* owner = nullptr;
     int local = 0;
@@ -2684,7 +2695,7 @@ bool bind_again(Nx_part& part, const std::vector<std::pair<tag_t, Store_object>>
       const auto it = part.kernel_of.find(local);
       if (it != part.kernel_of.end()) part.local_of.erase(it->second);
     } else {
-      const tag_t tag = nx_add_again(part, kept[k].second, kept[k].first);
+      const tag_t tag = nx_add_again(part, kept[k].second, kept[k].first, k < locals.size() ? locals[k] : 0);
       if (tag == NULL_TAG) return false;
       local = part.locals.at(tag);
     }
@@ -2701,7 +2712,8 @@ int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept) {
   const int kernel = part.kernel_of.at(body);
   int copy = 0;
   if (int s = copy_body(kernel, &copy)) return s;
-  if (!kept_objects(part, kernel_faces(kernel), kept.faces) || !kept_objects(part, kernel_edges(kernel), kept.edges) ||
+  if (!kept_objects(part, kernel_faces(kernel), kept.faces, kept.face_locals) ||
+      !kept_objects(part, kernel_edges(kernel), kept.edges, kept.edge_locals) ||
       kernel_faces(copy).size() != kept.faces.size() || kernel_edges(copy).size() != kept.edges.size()) {
     kill(copy);
     kept = Nx_body_before{};
@@ -2739,7 +2751,8 @@ int nx_restore_feature_body(Nx_part& part, int feature) {
   const std::vector<int> faces = kernel_faces(kept.kernel), edges = kernel_edges(kept.kernel);
   if (faces.size() != kept.faces.size() || edges.size() != kept.edges.size()) return UF_ERR_KERNEL;
   const int changed = part.kernel_of.at(kept.body);
-  if (!bind_again(part, kept.faces, faces) || !bind_again(part, kept.edges, edges)) return UF_ERR_TAGS_USED_UP;
+  if (!bind_again(part, kept.faces, kept.face_locals, faces) || !bind_again(part, kept.edges, kept.edge_locals, edges))
+    return UF_ERR_TAGS_USED_UP;
   part.local_of.erase(changed);
   part.kernel_of[kept.body] = kept.kernel;
   part.local_of[kept.kernel] = kept.body;
@@ -2753,4 +2766,42 @@ int nx_restore_feature_body(Nx_part& part, int feature) {
 void nx_release_bodies_before(Nx_part& part) {
   for (auto& [feature, kept] : part.features.before) kill(kept.kernel);
   part.features.before.clear();
+  for (auto& [feature, kept] : part.features.suppressed) kill(kept.kernel);
+  part.features.suppressed.clear();
+}
+
+int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy) {
+  copy = Nx_body_before{};
+  int kernel = 0;
+  if (int s = copy_body(state.kernel, &kernel)) return s;
+  if (kernel_faces(kernel).size() != state.faces.size() || kernel_edges(kernel).size() != state.edges.size()) {
+    kill(kernel);
+    return UF_ERR_KERNEL;
+  }
+  copy = state;
+  copy.kernel = kernel;
+  return 0;
+}
+
+int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& present) {
+  if (!part.kernel_of.count(state.body)) return UF_ERR_BAD_TAG;
+  if (int s = nx_keep_body_before(part, state.body, present)) return s;
+  const std::vector<int> faces = kernel_faces(state.kernel), edges = kernel_edges(state.kernel);
+  if (faces.size() != state.faces.size() || edges.size() != state.edges.size()) {
+    nx_drop_body_before(present);
+    return UF_ERR_KERNEL;
+  }
+  const int changed = part.kernel_of.at(state.body);
+  if (!bind_again(part, state.faces, state.face_locals, faces) ||
+      !bind_again(part, state.edges, state.edge_locals, edges)) {
+    nx_drop_body_before(present);
+    return UF_ERR_TAGS_USED_UP;
+  }
+  part.local_of.erase(changed);
+  part.kernel_of[state.body] = state.kernel;
+  part.local_of[state.kernel] = state.body;
+  const int status = nx_body_refresh(part, state.body);
+  kill(changed);
+  state = Nx_body_before{};
+  return status;
 }

@@ -37,6 +37,7 @@ struct Nx_body_before {
   int body = 0;    // store tag of the body
   int kernel = 0;  // the kernel copy (owned)
   std::vector<std::pair<tag_t, Store_object>> faces, edges;
+  std::vector<int> face_locals, edge_locals;  // their store tags
 };
 
 // The feature state of a part that the part file does not keep: the body
@@ -52,6 +53,9 @@ struct Nx_feature_state {
   double sketch_values[3] = {0.01, 3.5, 1.0};
   std::map<int, Nx_link_source> links;
   std::map<int, Nx_body_before> before;  // feature (store tag) -> its body before it; session only
+  // A suppressed feature (store tag) -> its body as it was before the
+  // suppression, put back by the unsuppression; session only.
+  std::map<int, Nx_body_before> suppressed;
 };
 
 // The feature's properties after the common two.
@@ -66,8 +70,8 @@ enum {
 };
 // The flags of a feature: bit 0 the tool of a later boolean (its copies in
 // an instance set are combined the same way), bits 1-2 that boolean (1
-// unite, 2 subtract, 3 intersect).
-enum { nx_flag_tool = 1 };
+// unite, 2 subtract, 3 intersect), bit 3 suppressed.
+enum { nx_flag_tool = 1, nx_flag_suppressed = 8 };
 
 // The sketch's properties after the common two (the name is the sketch's).
 enum {
@@ -137,6 +141,11 @@ void nx_drop_body_before(Nx_body_before& kept);
 bool nx_feature_kept_before(const Nx_part& part, int feature);
 int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
+// A copy of a kept body state (its own kernel copy): 0 or the status.
+int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy);
+// Gives the state's body the kept state (which the body then owns) and
+// keeps the body's present state in `present`: 0 or the status.
+int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& present);
 // Points every feature on the body `from` at the body `to` (0: none).
 void nx_features_move_body(Nx_part& part, int from, int to);
 // The part file's checks of a feature, sketch, sketch constraint or

@@ -211,13 +211,14 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
 
 tag_t nx_add(Nx_part& part, Store_object object) { return nx_add_again(part, std::move(object), NULL_TAG); }
 
-tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former) {
+tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local) {
   tag_t tag = NULL_TAG;
   if (object.type != nx_attribute && !nx_untagged(object.type)) {
     tag = former != NULL_TAG && !session.tags.count(former) ? former : nx_new_tag();
     if (tag == NULL_TAG) return NULL_TAG;
   }
-  const int local = store_insert(part.store, object);
+  int local = former_local > 0 ? store_insert_at(part.store, former_local, object) : 0;
+  if (local == 0) local = store_insert(part.store, object);
   if (local == 0) return NULL_TAG;
   if (tag != NULL_TAG) {
     part.locals[tag] = local;

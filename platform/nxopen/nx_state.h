@@ -130,7 +130,8 @@ Nx_part* nx_part_of_tag(tag_t tag);
 tag_t nx_add(Nx_part& part, Store_object object);
 // The same under a tag the object had before it was removed (a tag still
 // in use, or NULL_TAG: a new one).
-tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former);
+// With former_local, under that store tag when it names nothing now.
+tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local = 0);
 // Replaces a live object (the name index follows a change of name).
 void nx_replace(Nx_part& part, int local, Store_object object);
 // Removes a live object, its attributes and its place in groups.

@@ -142,6 +142,18 @@ int store_insert(Store& store, Store_object object, const Store_object** inserte
   return tag;
 }
 
+int store_insert_at(Store& store, int tag, Store_object object) {
+  if (!store_issued(store, tag) || store.objects.count(tag)) return 0;
+  if (!store.marks.empty()) {
+    Store_change change;
+    change.tag = tag;
+    store.journal.push_back(std::move(change));
+  }
+  add_links(store, tag, object);
+  store.objects.emplace(tag, std::move(object));
+  return tag;
+}
+
 const Store_object* store_find(const Store& store, int tag) {
   auto it = store.objects.find(tag);
   return it == store.objects.end() ? nullptr : &it->second;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_read_sections.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_views.h"
@@ -93,6 +94,18 @@ TEST_F(Nx_undo_test, EveryChangeBetweenAMarkAndTheUndoIsUndone) {
          ASSERT_EQ(UF_MODL_split_body(1, &t.cube, plane, &count, &pieces), 0);
          EXPECT_EQ(count, 2);
          UF_free(pieces);
+       }},
+      {"suppression",
+       [](Nx_undo_test& t) {
+         ASSERT_EQ(UF_MODL_active_part(t.cube, 0), 0);
+         const tag_t cut = block({2, 2, 8}, 2, 2, 4, UF_NEGATIVE);
+         ASSERT_EQ(UF_MODL_active_part(NULL_TAG, 0), 0);
+         ASSERT_NE(cut, NULL_TAG);
+         uf_list_p_t list = nullptr;
+         ASSERT_EQ(UF_MODL_create_list(&list), 0);
+         ASSERT_EQ(UF_MODL_put_list_item(list, cut), 0);
+         ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+         UF_MODL_delete_list(&list);
        }},
   };
   for (const Case& c : cases) {

@@ -83,6 +83,27 @@ TEST_F(StoreTest, TagsCountUpAndAreNeverHandedOutAgain) {
   EXPECT_FALSE(store_issued(store, 5));
 }
 
+// An object put back under the tag it had: only a tag handed out that
+// names nothing; journalled like an insertion, so a roll-back removes it.
+TEST_F(StoreTest, AnObjectGoesBackUnderAFreeTagItHadAndARollBackTakesItAway) {
+  const int a = store_insert(store, node({1}, {}));
+  const int b = store_insert(store, node({2}, {a}));
+  store_erase(store, b);
+  EXPECT_TRUE(store_users(store, a).empty());
+  EXPECT_EQ(store_insert_at(store, a, node({9}, {})), 0);  // in use
+  EXPECT_EQ(store_insert_at(store, 7, node({9}, {})), 0);  // never issued
+  EXPECT_EQ(store_insert_at(store, 0, node({9}, {})), 0);
+  const int mark = store_mark(store, 1);
+  ASSERT_EQ(store_insert_at(store, b, node({5}, {a})), b);
+  ASSERT_NE(store_find(store, b), nullptr);
+  EXPECT_EQ(store_find(store, b)->properties[0].reals, std::vector<double>{5});
+  EXPECT_EQ(store_users(store, a), std::vector<int>{b});
+  EXPECT_EQ(store_insert(store, node({3}, {})), mark + 1);  // new tags go on counting
+  store_roll_back(store, store_find_mark(store, mark));
+  EXPECT_EQ(store_find(store, b), nullptr);
+  EXPECT_TRUE(store_users(store, a).empty());
+}
+
 TEST_F(StoreTest, UsersFollowLinksThroughChangesAndRollBack) {
   const int a = store_insert(store, node({1}, {}));
   const int b = store_insert(store, node({2}, {a, a}));

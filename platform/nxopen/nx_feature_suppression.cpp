@@ -1,0 +1,174 @@
+// Feature suppression: a feature and its children put aside with the body
+// rolled back to its state before them, and put back again.
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
+
+namespace {
+
+const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
+
+int flags_of(const Nx_part& part, int local) { return object_of(part, local)->properties[nx_f_numbers].ints[3]; }
+
+bool is_suppressed(const Nx_part& part, int local) { return (flags_of(part, local) & nx_flag_suppressed) != 0; }
+
+void set_suppressed(Nx_part& part, int local, bool on) {
+  Store_object o = *object_of(part, local);
+  int& flags = o.properties[nx_f_numbers].ints[3];
+  flags = on ? flags | nx_flag_suppressed : flags & ~nx_flag_suppressed;
+  nx_replace(part, local, std::move(o));
+}
+
+// The features of the list and every feature made from them, in feature
+// order; all of one part.
+int with_children(uf_list_p_t features, Nx_part*& part, std::vector<int>& out) {
+  if (!features || !nx_session().lists.count(features)) return UF_ERR_BAD_VALUE;
+  part = nullptr;
+  std::set<int> taken;
+  for (tag_t f : features->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(f, nx_feature, owner, local)) return s;
+    if (part && owner != part) return UF_ERR_WRONG_CLASS;
+    part = owner;
+    taken.insert(local);
+  }
+  if (!part) return 0;
+  const std::vector<int> order = nx_features_in_order(*part);
+  for (int f : order) {
+    if (taken.count(f)) continue;
+    for (int up : object_of(*part, f)->properties[nx_f_parents].ints)
+      if (taken.count(up)) {
+        taken.insert(f);
+        break;
+      }
+  }
+  out.clear();
+  for (int f : order)
+    if (taken.count(f)) out.push_back(f);
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed) {
+  if (int s = nx_enter("UF_MODL_ask_suppress_feature")) return s;
+  if (!suppressed) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(feature, nx_feature, part, local)) return s;
+  *suppressed = is_suppressed(*part, local) ? 1 : 0;
+  return 0;
+}
+
+int UF_MODL_suppress_feature(uf_list_p_t features) {
+  if (int s = nx_enter("UF_MODL_suppress_feature")) return s;
+  Nx_part* part = nullptr;
+  std::vector<int> all;
+  if (int s = with_children(features, part, all)) return s;
+  std::vector<int> to_suppress;
+  for (int f : all)
+    if (!is_suppressed(*part, f)) to_suppress.push_back(f);
+  if (to_suppress.empty()) return 0;
+  // The earliest feature on each body carries the roll-back; all on one
+  // body, with its state before kept.
+  const int first = to_suppress.front();
+  const int body = nx_feature_body(*part, first);
+  const auto kept = part->features.before.find(first);
+  if (body == 0 || kept == part->features.before.end() || kept->second.body != body) return UF_ERR_NOT_SUPPORTED;
+  for (int f : to_suppress)
+    if (nx_feature_body(*part, f) != body) return UF_ERR_NOT_SUPPORTED;
+  Nx_body_before state, present;
+  if (int s = nx_copy_body_state(kept->second, state)) return s;
+  if (int s = nx_swap_body_state(*part, state, present)) {
+    nx_drop_body_before(state);
+    return s;
+  }
+  part->features.suppressed[first] = std::move(present);
+  for (int f : to_suppress) set_suppressed(*part, f, true);
+  return 0;
+}
+
+int UF_MODL_unsuppress_feature(uf_list_p_t features) {
+  if (int s = nx_enter("UF_MODL_unsuppress_feature")) return s;
+  if (!features || !nx_session().lists.count(features)) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nullptr;
+  std::vector<int> asked;
+  for (tag_t f : features->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(f, nx_feature, owner, local)) return s;
+    if (part && owner != part) return UF_ERR_WRONG_CLASS;
+    part = owner;
+    if (is_suppressed(*part, local)) asked.push_back(local);
+  }
+  if (asked.empty()) return 0;
+  // A feature comes back with the roll-back it belongs to: the suppression
+  // whose first feature it is or follows on its body.
+  std::vector<int> order = nx_features_in_order(*part);
+  std::set<int> roots;
+  for (int f : asked) {
+    int root = 0;
+    for (int g : order) {
+      if (part->features.suppressed.count(g) && is_suppressed(*part, g) &&
+          nx_feature_body(*part, g) == nx_feature_body(*part, f))
+        root = g;
+      if (g == f) break;
+    }
+    if (root == 0) return UF_ERR_NOT_SUPPORTED;
+    roots.insert(root);
+  }
+  // A body changed since by a feature made meanwhile cannot take its old
+  // state back.
+  for (int root : roots) {
+    const int body = nx_feature_body(*part, root);
+    bool after = false;
+    for (int g : order) {
+      if (g == root) after = true;
+      if (after && nx_feature_body(*part, g) == body && !is_suppressed(*part, g)) return UF_ERR_IN_USE;
+    }
+  }
+  for (int root : roots) {
+    const int body = nx_feature_body(*part, root);
+    Nx_body_before present;
+    Nx_body_before& state = part->features.suppressed.at(root);
+    if (int s = nx_swap_body_state(*part, state, present)) return s;
+    nx_drop_body_before(present);  // the rolled-back state
+    part->features.suppressed.erase(root);
+    bool after = false;
+    for (int g : order) {
+      if (g == root) after = true;
+      if (after && nx_feature_body(*part, g) == body && is_suppressed(*part, g)) set_suppressed(*part, g, false);
+    }
+  }
+  return 0;
+}
+
+int UF_MODL_delete_feature(uf_list_p_t features) {
+  if (int s = nx_enter("UF_MODL_delete_feature")) return s;
+  Nx_part* part = nullptr;
+  std::vector<int> all;
+  if (int s = with_children(features, part, all)) return s;
+  std::vector<tag_t> tags;
+  for (int f : all) tags.push_back(nx_session_tag(*part, f));
+  for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+    const int local = part->locals.at(*it);
+    // A suppressed feature's body is rolled back already: its kept
+    // states go with it.
+    if (is_suppressed(*part, local)) {
+      for (auto* kept : {&part->features.suppressed, &part->features.before}) {
+        const auto k = kept->find(local);
+        if (k == kept->end()) continue;
+        nx_drop_body_before(k->second);
+        kept->erase(k);
+      }
+    }
+    if (int s = UF_OBJ_delete_object(*it)) return s;
+  }
+  return 0;
+}

@@ -1,0 +1,642 @@
+// The kept feature sample read back as the feature-history readers ask
+// it: NX's type text, name, boolean sign, directions, location, parameter
+// expressions and references of each feature against what the sample's
+// builder made; the features of each body; the sets; a linked body's
+// source; the mirror matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_face_queries.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_undo.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+std::string kept(const std::string& name) {
+  std::string path = GCV_TEST_DATA_DIR;
+  path += "/nxopen/";
+  path += name;
+  return path;
+}
+
+class Nx_read_features : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(UF_initialize(), 0);
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_PART_open(kept("features.prt").c_str(), &top, &status), 0);
+    UF_PART_free_load_status(&status);
+    tag_t f = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(top, UF_feature_type, &f) == 0 && f != NULL_TAG) by_name[name_of(f)] = f;
+  }
+  void TearDown() override {
+    UF_PART_close_all();
+    UF_terminate();
+  }
+  tag_t top = NULL_TAG;
+  std::map<std::string, tag_t> by_name;
+};
+
+std::string type_of(tag_t feature) {
+  char* type = nullptr;
+  if (UF_MODL_ask_feat_type(feature, &type) != 0) return "?";
+  std::string t = type;
+  UF_free(type);
+  return t;
+}
+
+std::vector<std::string> names_of(uf_list_p_t list) {
+  std::vector<std::string> names;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t t = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &t);
+    names.push_back(name_of(t));
+  }
+  UF_MODL_delete_list(&list);
+  return names;
+}
+
+// Each reference as "text:what" where what is the feature name of a
+// feature or "body" of a body.
+std::vector<std::string> references_of(tag_t feature) {
+  tag_t* parents = nullptr;
+  char** texts = nullptr;
+  int n = -1;
+  if (UF_MODL_ask_references_of_features(&feature, 1, &parents, &texts, &n) != 0) return {"failed"};
+  std::vector<std::string> out;
+  for (int k = 0; k < n; ++k) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(parents[k], &type, &subtype);
+    out.push_back(std::string(texts[k]) + ":" + (type == UF_feature_type ? name_of(parents[k]) : std::to_string(type)));
+  }
+  UF_free(parents);
+  UF_free_string_array(n, texts);
+  return out;
+}
+
+struct Expected {
+  const char* name;
+  const char* type;
+  int sign;
+  int direction;  // 0 or the status
+  double x[3], y[3];
+  int location;  // 0 or the status
+  double at[3];
+  std::vector<std::string> references;
+  std::vector<std::string> expressions;
+};
+
+const std::string body = ":70";  // a solid body
+
+TEST_F(Nx_read_features, EachFeatureAnswersItsTypeSignPlacementExpressionsAndReferences) {
+  const int no_dir = UF_MODL_ERR_NO_DIRECTION, no_loc = UF_MODL_ERR_NO_LOCATION;
+  const std::vector<Expected> table = {
+      {"BLOCK(1)", "BLOCK", 4, 0, {1, 0, 0}, {0, 1, 0}, 0, {0, 0, 0}, {}, {"p1=100", "p2=60", "p3=40"}},
+      {"CYLINDER(2)", "CYLINDER", 4, 0, {0, 0, 1}, {}, 0, {20, 30, 0}, {}, {"p4=40", "p5=10"}},
+      {"SUBTRACT(3)", "META", 7, no_dir, {}, {}, no_loc, {}, {"Target Body" + body}, {}},
+      {"DATUM_PLANE(4)", "DATUM_PLANE", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+      {"CBORE_HOLE(5)", "CBORE_HOLE", 7, 0, {0, 0, -1}, {}, 0, {70, 30, 40},
+       {"Target Body" + body, "Planar Placement Datum:DATUM_PLANE(4)"}, {"p6=8", "p7=30", "cbore=16", "p8=6", "p9=0"}},
+      {"SIMPLE_HOLE(6)", "SIMPLE HOLE", 7, 0, {0, 0, -1}, {}, 0, {40, 10, 40},
+       {"Target Body" + body, "Planar Placement Datum:DATUM_PLANE(4)"}, {"p10=4", "depth=10", "p11=0"}},
+      {"LINEAR_ISET(7)", "LINEAR_ISET", 4, 0, {1, 0, 0}, {0, 1, 0}, 0, {40, 10, 40}, {"Target Body" + body},
+       {"p12=2", "p13=10", "p14=3", "p15=15"}},
+      {"MIRROR_BODY(9)", "MIRROR", 4, no_dir, {}, {}, no_loc, {},
+       {"Tool Body" + body, "Mirror Plane from DATUM_PLANE:DATUM_PLANE(8)"}, {}},
+      {"LINKED_BODY(10)", "LINKED_BODY", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+      {"SKETCH(11)", "SKETCH", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(by_name.count(e.name));
+    const tag_t f = by_name[e.name];
+    EXPECT_EQ(type_of(f), e.type);
+    int sign = 0;
+    ASSERT_EQ(UF_MODL_ask_feature_boolean(f, &sign), 0);
+    EXPECT_EQ(sign, e.sign);
+    double x[3], y[3], at[3];
+    ASSERT_EQ(UF_MODL_ask_feat_direction(f, x, y), e.direction);
+    if (e.direction == 0) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(x[k], e.x[k], 1e-12);
+        if (e.y[0] || e.y[1] || e.y[2]) {
+          EXPECT_NEAR(y[k], e.y[k], 1e-12);
+        }
+      }
+      EXPECT_NEAR(x[0] * y[0] + x[1] * y[1] + x[2] * y[2], 0, 1e-12);
+    }
+    ASSERT_EQ(UF_MODL_ask_feat_location(f, at), e.location);
+    if (e.location == 0) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], e.at[k], 1e-12);
+    }
+    EXPECT_EQ(references_of(f), e.references);
+    int n = -1;
+    tag_t* exps = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &exps), 0);
+    std::vector<std::string> texts;
+    for (int k = 0; k < n; ++k) {
+      char* t = nullptr;
+      ASSERT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &t), 0);
+      texts.push_back(t);
+      UF_free(t);
+    }
+    UF_free(exps);
+    EXPECT_EQ(texts, e.expressions);
+  }
+}
+
+TEST_F(Nx_read_features, BodiesListTheirFeaturesInOrderWithoutDatumsOrSketches) {
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["LINEAR_ISET(7)"]), &list), 0);
+  EXPECT_EQ(names_of(list), (std::vector<std::string>{"BLOCK(1)", "CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)",
+                                                      "SIMPLE_HOLE(6)", "LINEAR_ISET(7)"}));
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["MIRROR_BODY(9)"]), &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"MIRROR_BODY(9)"});
+  ASSERT_EQ(UF_MODL_ask_body_feats(body_of(by_name["LINKED_BODY(10)"]), &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"LINKED_BODY(10)"});
+  EXPECT_EQ(UF_MODL_ask_body_feats(by_name["BLOCK(1)"], &list), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_body_feats(body_of(by_name["BLOCK(1)"]), nullptr), UF_ERR_NULL_ARGUMENT);
+  char* type = nullptr;
+  EXPECT_EQ(UF_MODL_ask_feat_type(body_of(by_name["BLOCK(1)"]), &type), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_feat_type(NULL_TAG, &type), UF_ERR_BAD_TAG);
+}
+
+// A part read from its file keeps no body states before its features: a
+// suppression is refused and leaves everything as it was.
+TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
+  const tag_t body = body_of(by_name["LINEAR_ISET(7)"]);
+  const double full = volume(body);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(list, by_name["CBORE_HOLE(5)"]), 0);
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  UF_MODL_delete_list(&list);
+  for (const char* name : {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}) {
+    int s = -1;
+    ASSERT_EQ(UF_MODL_ask_suppress_feature(by_name[name], &s), 0);
+    EXPECT_EQ(s, 0) << name;
+  }
+  EXPECT_NEAR(volume(body), full, 1e-9 * full);
+}
+
+TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
+  const tag_t hole = by_name["SIMPLE_HOLE(6)"], iset = by_name["LINEAR_ISET(7)"], mirror = by_name["MIRROR_BODY(9)"];
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_instance(iset, &list), 0);
+  EXPECT_EQ(names_of(list), std::vector<std::string>{"SIMPLE_HOLE(6)"});
+  EXPECT_EQ(UF_MODL_ask_instance(hole, &list), UF_ERR_WRONG_CLASS);
+  tag_t t = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_instance_iset(hole, &t), 0);
+  EXPECT_EQ(t, iset);
+  ASSERT_EQ(UF_MODL_ask_master(hole, &t), 0);
+  EXPECT_EQ(t, hole);
+  EXPECT_EQ(UF_MODL_ask_master(by_name["BLOCK(1)"], &t), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_instance_iset(by_name["BLOCK(1)"], &t), UF_ERR_WRONG_CLASS);
+  tag_t* members = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_all_members_of_set(iset, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], hole);
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_sets_of_member(hole, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], iset);
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_features_of_mirror_set(mirror, &members, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(name_of(members[0]), "LINEAR_ISET(7)");
+  UF_free(members);
+  ASSERT_EQ(UF_MODL_ask_plane_of_mirror_set(mirror, &t), 0);
+  EXPECT_EQ(t, by_name["DATUM_PLANE(8)"]);
+  EXPECT_EQ(UF_MODL_ask_plane_of_mirror_set(iset, &t), UF_ERR_WRONG_CLASS);
+  // No body is a promotion; a link read from a file keeps no source.
+  EXPECT_EQ(UF_MODL_ask_prom_feat_of_solid(body_of(iset), &t), UF_ERR_WRONG_CLASS);
+  EXPECT_FALSE(UF_OBJ_is_object_a_promotion(body_of(iset)));
+  EXPECT_EQ(UF_WAVE_ask_link_source(by_name["LINKED_BODY(10)"], false, &t), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(UF_WAVE_ask_link_source(iset, false, &t), UF_ERR_WRONG_CLASS);
+  int count = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_part(top, &count, &exps), 0);
+  EXPECT_GE(count, 17);
+  UF_free(exps);
+}
+
+TEST_F(Nx_test, ALinkedBodyInTheSessionAnswersItsSourceAsItsToolBody) {
+  tag_t child = NULL_TAG, f = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  const tag_t source = body_of(block({0, 0, 0}, 10, 20, 30));
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double at[3] = {200, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = NULL_TAG, xform = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "CHILD", at, axes, -1, &instance, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(source, xform, part, true, &f), 0);
+  tag_t t = NULL_TAG;
+  ASSERT_EQ(UF_WAVE_ask_link_source(f, false, &t), 0);
+  EXPECT_EQ(t, source);
+  EXPECT_EQ(references_of(f), std::vector<std::string>{"Tool Body:70"});
+  tag_t* parents = nullptr;
+  char** texts = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&f, 1, &parents, &texts, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(parents[0], source);
+  UF_free(parents);
+  UF_free_string_array(n, texts);
+}
+
+TEST_F(Nx_test, ASignedPrimitiveAnswersItsBooleanAndTargetWhileABooleansToolDoesNot) {
+  const tag_t base = block({0, 0, 0}, 10, 10, 10);
+  const tag_t signs[3] = {block({5, 0, 0}, 10, 10, 10, UF_POSITIVE), block({2, 2, 8}, 2, 2, 4, UF_NEGATIVE),
+                          block({-1, -1, -1}, 30, 30, 30, UF_UNSIGNED)};
+  const int expected[3] = {6, 7, 8};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(signs[k], NULL_TAG);
+    int sign = 0;
+    ASSERT_EQ(UF_MODL_ask_feature_boolean(signs[k], &sign), 0);
+    EXPECT_EQ(sign, expected[k]);
+    EXPECT_EQ(references_of(signs[k]), std::vector<std::string>{"Target Body:70"});
+  }
+  int sign = 0;
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(base, &sign), 0);
+  EXPECT_EQ(sign, 4);
+  EXPECT_TRUE(references_of(base).empty());
+  const tag_t other = block({100, 0, 0}, 10, 10, 10), tool = block({105, 5, 5}, 2, 2, 2);
+  ASSERT_EQ(UF_MODL_unite_bodies(body_of(other), body_of(tool)), 0);
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(tool, &sign), 0);
+  EXPECT_EQ(sign, 4);
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(NULL_TAG, &sign), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_MODL_ask_feature_boolean(tool, nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST(Nx_mirror_matrix, ReflectsPointsInThePlaneAndRefusesAZeroNormal) {
+  const double point[3] = {-10, 0, 0}, normal[3] = {2, 0, 0};
+  double m[16];
+  ASSERT_EQ(UF_MTX4_mirror(point, normal, m), 0);
+  const double p[3] = {5, 3, -2};
+  double q[3];
+  for (int r = 0; r < 3; ++r) q[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+  EXPECT_NEAR(q[0], -25, 1e-12);
+  EXPECT_NEAR(q[1], 3, 1e-12);
+  EXPECT_NEAR(q[2], -2, 1e-12);
+  EXPECT_EQ(m[15], 1);
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(UF_MTX4_mirror(point, zero, m), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MTX4_mirror(nullptr, normal, m), UF_ERR_NULL_ARGUMENT);
+}
+
+}  // namespace
+
+namespace {
+
+std::string taken(char* text) {
+  std::string t = text ? text : "(null)";
+  UF_free(text);
+  return t;
+}
+
+TEST_F(Nx_test, PrimitivesAnswerTheirParametersAsExpressionsOrValues) {
+  const double at[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  char* d2[2] = {const_cast<char*>("20"), const_cast<char*>("top=10")};
+  tag_t cone = NULL_TAG, sphere = NULL_TAG;
+  const tag_t blk = block({0, 0, 0}, 10, 20, 30);
+  const tag_t cyl = cylinder({50, 0, 0}, {0, 0, 1}, 40, 8);
+  ASSERT_EQ(UF_MODL_create_cone1(UF_NULLSIGN, at, "h=5", d2, up, &cone), 0);
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, at, "7.5", &sphere), 0);
+  char* size[3] = {nullptr, nullptr, nullptr};
+  ASSERT_EQ(UF_MODL_ask_block_parms(blk, 1, size), 0);
+  EXPECT_EQ(taken(size[0]) + taken(size[1]) + taken(size[2]), "p1=10p2=20p3=30");
+  ASSERT_EQ(UF_MODL_ask_block_parms(blk, 0, size), 0);
+  EXPECT_EQ(taken(size[0]) + taken(size[1]) + taken(size[2]), "102030");
+  char *dia = nullptr, *height = nullptr, *half = nullptr;
+  ASSERT_EQ(UF_MODL_ask_cylinder_parms(cyl, 1, &dia, &height), 0);
+  EXPECT_EQ(taken(dia), "p5=8");
+  EXPECT_EQ(taken(height), "p4=40");
+  char* ds[2] = {nullptr, nullptr};
+  ASSERT_EQ(UF_MODL_ask_cone_parms(cone, 1, ds, &height, &half), 0);
+  EXPECT_EQ(taken(ds[0]), "p6=20");
+  EXPECT_EQ(taken(ds[1]), "top=10");
+  EXPECT_EQ(taken(height), "h=5");
+  EXPECT_NEAR(std::stod(taken(half)), 45, 1e-12);
+  ASSERT_EQ(UF_MODL_ask_sphere_parms(sphere, 0, &dia), 0);
+  EXPECT_EQ(taken(dia), "7.5");
+  EXPECT_EQ(UF_MODL_ask_sphere_parms(cyl, 1, &dia), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_sphere_parms(sphere, 2, &dia), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_ask_cylinder_parms(cyl, 1, nullptr, &height), UF_ERR_NULL_ARGUMENT);
+  // An edited expression is what the parameter answers.
+  ASSERT_EQ(UF_MODL_edit_exp("h=2*p6"), 0);
+  ASSERT_EQ(UF_MODL_ask_cone_parms(cone, 0, ds, &height, &half), 0);
+  UF_free(ds[0]);
+  UF_free(ds[1]);
+  UF_free(half);
+  EXPECT_EQ(taken(height), "40");
+}
+
+}  // namespace
+
+namespace {
+
+// The planar face of the body whose normal is the direction, or the
+// cylindrical face (type 16) when dir is null.
+tag_t face_of(tag_t body, const double* dir) {
+  uf_list_p_t faces = nullptr;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int type = 0, norm = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    if (UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm) != 0) continue;
+    if (!dir && type == 16) found = f;
+    if (dir && type == 22 && std::fabs(d[0] * dir[0] + d[1] * dir[1] + d[2] * dir[2] - 1) < 1e-9) found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+TEST_F(Nx_test, PlacedFeaturesAnswerTheirParametersThroughFlagAndPlacementReferences) {
+  const tag_t base = block({0, 0, 0}, 100, 60, 40);
+  const double top[3] = {0, 0, 40}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0};
+  tag_t plane = NULL_TAG, hole = NULL_TAG, slot = NULL_TAG, groove = NULL_TAG, bore = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(top, up, &plane), 0);
+  const tag_t bottom = face_of(body_of(base), down);
+  ASSERT_NE(bottom, NULL_TAG);
+  const double hole_at[3] = {20, 30, 40}, slot_at[3] = {60, 30, 40}, bore_at[3] = {85, 30, 40};
+  ASSERT_EQ(UF_MODL_create_simple_hole(hole_at, down, "d=6", "10", "0", plane, bottom, &hole), 0);
+  ASSERT_EQ(UF_MODL_create_rect_slot(slot_at, down, x, "8", "5", "30", plane, NULL_TAG, NULL_TAG, &slot), 0);
+  ASSERT_EQ(UF_MODL_create_c_bore_hole(bore_at, down, "4", "12", "9", "3", "118", plane, NULL_TAG, &bore), 0);
+  const tag_t pin = cylinder({300, 0, 0}, {0, 0, 1}, 50, 40);
+  ASSERT_NE(pin, NULL_TAG);
+  const tag_t side = face_of(body_of(pin), nullptr);
+  ASSERT_NE(side, NULL_TAG);
+  const double groove_at[3] = {300, 0, 25};
+  ASSERT_EQ(UF_MODL_create_rect_groove(groove_at, up, "30", "w=5", side, &groove), 0);
+
+  char *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
+  int thru = -1;
+  ASSERT_EQ(UF_MODL_ask_simple_hole_parms(hole, 1, &a, &b, &c, &thru), 0);
+  EXPECT_EQ(taken(a), "d=6");
+  EXPECT_EQ(taken(c), "p5=0");
+  EXPECT_GT(std::stod(taken(b).substr(3)), 40);  // the depth through the body
+  EXPECT_EQ(thru, 1);
+  ASSERT_EQ(UF_MODL_ask_rect_slot_parms(slot, 0, &a, &b, &c, &thru), 0);
+  EXPECT_EQ(taken(a) + "," + taken(b) + "," + taken(c), "8,5,30");
+  EXPECT_EQ(thru, 0);
+  ASSERT_EQ(UF_MODL_ask_c_bore_hole_parms(bore, 0, &a, &b, &c, &d, &e, &thru), 0);
+  EXPECT_EQ(taken(a) + "," + taken(b) + "," + taken(c) + "," + taken(d) + "," + taken(e), "9,4,3,12,118");
+  ASSERT_EQ(UF_MODL_ask_rect_groove_parms(groove, 1, &a, &b), 0);
+  const std::string diameter = taken(a), width = taken(b);
+  EXPECT_EQ(diameter.substr(diameter.find('=')), "=30");
+  EXPECT_EQ(width, "w=5");
+  EXPECT_EQ(UF_MODL_ask_rect_groove_parms(hole, 1, &a, &b), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_simple_hole_parms(hole, 1, &a, &b, &c, nullptr), UF_ERR_NULL_ARGUMENT);
+
+  EXPECT_EQ(references_of(hole), (std::vector<std::string>{"Target Body:70", "Planar Placement Datum:DATUM_PLANE(2)",
+                                                            " Trim Face  from THRU:70"}));
+  EXPECT_EQ(references_of(slot),
+            (std::vector<std::string>{"Target Body:70", "Planar Placement Datum:DATUM_PLANE(2)"}));
+  EXPECT_EQ(references_of(groove), (std::vector<std::string>{"Target Body:70", "Placement Face:70"}));
+  double xd[3], yd[3], at[3];
+  ASSERT_EQ(UF_MODL_ask_feat_direction(slot, xd, yd), 0);
+  EXPECT_EQ(std::vector<double>(xd, xd + 3), std::vector<double>(x, x + 3));
+  EXPECT_EQ(std::vector<double>(yd, yd + 3), std::vector<double>(down, down + 3));
+  ASSERT_EQ(UF_MODL_ask_feat_location(groove, at), 0);
+  EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(groove_at, groove_at + 3));
+  int sign = 0;
+  ASSERT_EQ(UF_MODL_ask_feature_boolean(groove, &sign), 0);
+  EXPECT_EQ(sign, 7);
+}
+
+}  // namespace
+
+namespace {
+
+int face_count(tag_t body) {
+  uf_list_p_t faces = nullptr;
+  int n = -1;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return -1;
+  UF_MODL_ask_list_count(faces, &n);
+  UF_MODL_delete_list(&faces);
+  return n;
+}
+
+uf_list_p_t list_of(std::initializer_list<tag_t> tags) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (tag_t t : tags) UF_MODL_put_list_item(list, t);
+  return list;
+}
+
+int suppressed(tag_t feature) {
+  int s = -1;
+  return UF_MODL_ask_suppress_feature(feature, &s) == 0 ? s : -1;
+}
+
+// A block with three holes down from its top, each made on the body the
+// one before left: the second hole's suppression takes the third with it.
+class Nx_suppression : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    base = block({0, 0, 0}, 100, 60, 40);
+    const double top[3] = {0, 0, 40}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(top, up, &plane), 0);
+    const double at[3][3] = {{20, 30, 40}, {50, 30, 40}, {80, 30, 40}};
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(UF_MODL_create_simple_hole(at[k], down, "10", "20", "0", plane, NULL_TAG, &holes[k]), 0);
+    body = body_of(base);
+  }
+  std::string saved() {
+    EXPECT_EQ(UF_PART_save(), 0);
+    return read_whole_file(file("part"));
+  }
+  tag_t base = NULL_TAG, plane = NULL_TAG, holes[3] = {NULL_TAG, NULL_TAG, NULL_TAG}, body = NULL_TAG;
+  const double hole_volume = M_PI * 25 * 20;
+};
+
+TEST_F(Nx_suppression, AMiddleFeatureAndItsChildrenGoAndComeBackWithTheBodyAsItWas) {
+  const std::string before = saved();
+  const double full = volume(body);
+  ASSERT_NEAR(full, 240000 - 3 * hole_volume, 1e-6);
+  const int faces = face_count(body);
+  uf_list_p_t list = list_of({holes[1]});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    EXPECT_EQ(suppressed(base), 0);
+    EXPECT_EQ(suppressed(holes[0]), 0);
+    EXPECT_EQ(suppressed(holes[1]), 1);
+    EXPECT_EQ(suppressed(holes[2]), 1);
+    EXPECT_NEAR(volume(body), 240000 - hole_volume, 1e-6);
+    EXPECT_EQ(face_count(body), faces - 4);  // each hole: a wall and a floor
+    // The suppressed features answer without faces, and never another's.
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feature_faces(holes[2], &made), 0);
+    EXPECT_TRUE(names_of(made).empty());
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    EXPECT_EQ(suppressed(holes[1]), 0);
+    EXPECT_EQ(suppressed(holes[2]), 0);
+    EXPECT_NEAR(volume(body), full, 1e-6);
+    EXPECT_EQ(face_count(body), faces);
+    EXPECT_EQ(saved(), before);
+  }
+  // Unsuppressing what is not suppressed changes nothing.
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
+}
+
+TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
+  const std::string before = saved();
+  const double full = volume(body);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_NE(saved(), before);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  EXPECT_EQ(suppressed(holes[1]), 0);
+  EXPECT_EQ(suppressed(holes[2]), 0);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  // And it can be suppressed again afterwards.
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_NEAR(volume(body), 240000 - hole_volume, 1e-6);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
+}
+
+TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
+  const std::string before = saved();
+  // The block made the body: nothing kept before it.
+  uf_list_p_t list = list_of({base});
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(UF_MODL_suppress_feature(nullptr), UF_ERR_BAD_VALUE);
+  list = list_of({body});
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_WRONG_CLASS);
+  UF_MODL_delete_list(&list);
+  int s = 0;
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(body, &s), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], nullptr), UF_ERR_NULL_ARGUMENT);
+  // A hole made on the rolled-back body keeps the others suppressed.
+  list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  const double at[3] = {50, 10, 40}, down[3] = {0, 0, -1};
+  tag_t later = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down, "4", "5", "0", plane, NULL_TAG, &later), 0);
+  const double now = volume(body);
+  EXPECT_EQ(UF_MODL_unsuppress_feature(list), UF_ERR_IN_USE);
+  EXPECT_EQ(suppressed(holes[1]), 1);
+  EXPECT_NEAR(volume(body), now, 1e-6);
+  UF_MODL_delete_list(&list);
+}
+
+TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
+  const double full = volume(body);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  int s = 0;
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[1], &s), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[2], &s), UF_ERR_BAD_TAG);
+  EXPECT_EQ(suppressed(holes[0]), 0);
+  EXPECT_NEAR(volume(body), full + 2 * hole_volume, 1e-6);
+  // A suppressed feature deleted leaves the body rolled back.
+  list = list_of({holes[0]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  EXPECT_NEAR(volume(body), 240000, 1e-6);
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], &s), UF_ERR_BAD_TAG);
+}
+
+}  // namespace
+
+namespace {
+
+uf_list_p_t first_edge(tag_t body) {
+  uf_list_p_t all = nullptr, one = nullptr;
+  UF_MODL_ask_body_edges(body, &all);
+  tag_t e = NULL_TAG;
+  UF_MODL_ask_list_item(all, 0, &e);
+  UF_MODL_delete_list(&all);
+  UF_MODL_create_list(&one);
+  UF_MODL_put_list_item(one, e);
+  return one;
+}
+
+TEST_F(Nx_test, ChamfersAndBlendsAnswerTheirSubtypeAndParameters) {
+  const tag_t a = block({0, 0, 0}, 10, 20, 30), b = block({50, 0, 0}, 10, 20, 30);
+  const int subtypes[3] = {1, 2, 3};
+  const char* second[3] = {"0", "c2=3", "0"};
+  const char* angle[3] = {"0", "0", "45"};
+  const tag_t boxes[3] = {a, b, block({100, 0, 0}, 10, 20, 30)};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    uf_list_p_t edge = first_edge(body_of(boxes[k]));
+    tag_t chamfer = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_chamfer(subtypes[k], "1", second[k], angle[k], edge, &chamfer), 0);
+    UF_MODL_delete_list(&edge);
+    int subtype = 0;
+    char *o1 = nullptr, *o2 = nullptr, *t = nullptr;
+    ASSERT_EQ(UF_MODL_ask_chamfer_parms(chamfer, 0, &subtype, &o1, &o2, &t), 0);
+    EXPECT_EQ(subtype, subtypes[k]);
+    EXPECT_EQ(taken(o1) + "," + taken(o2) + "," + taken(t), std::string("1,") + (k == 1 ? "3" : "0") + "," + angle[k]);
+    EXPECT_EQ(type_of(chamfer), "CHAMFER");
+  }
+  uf_list_p_t edge = first_edge(body_of(block({300, 0, 0}, 10, 20, 30)));
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_blend("r=1.5", edge, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&edge);
+  char* radius = nullptr;
+  ASSERT_EQ(UF_MODL_ask_blend_parms(blend, 1, &radius), 0);
+  EXPECT_EQ(taken(radius), "r=1.5");
+  EXPECT_EQ(type_of(blend), "BLEND");
+  int subtype = 0;
+  char *o1 = nullptr, *o2 = nullptr, *t = nullptr;
+  EXPECT_EQ(UF_MODL_ask_chamfer_parms(blend, 1, &subtype, &o1, &o2, &t), UF_ERR_WRONG_CLASS);
+  // The blend's one face is bounded by four edges; a block's six faces by
+  // its twelve.
+  const tag_t plain = block({200, 0, 0}, 1, 2, 3);
+  uf_list_p_t edges = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_feat_edges(blend, &edges), 0);
+  UF_MODL_ask_list_count(edges, &n);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(n, 4);
+  ASSERT_EQ(UF_MODL_ask_feat_edges(plain, &edges), 0);
+  UF_MODL_ask_list_count(edges, &n);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(UF_MODL_ask_feat_edges(plain, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_MODL_ask_blend_parms(a, 1, &radius), UF_ERR_WRONG_CLASS);
+}
+
+}  // namespace
