@@ -118,15 +118,12 @@ bool store_issued(const Store& store, int tag);
 // Adds the object under a new tag: the tag, or 0 (nothing added) when the
 // tags are used up.  Every link must name an object of the store.
 int store_insert(Store& store, Store_object object);
-<<<<<<< HEAD
 // The same, and the object as the store holds it (null when nothing was
 // added; valid until the store next changes).
 int store_insert(Store& store, Store_object object, const Store_object** inserted);
-=======
 // Adds the object under a tag this store handed out that names nothing
 // now: the tag, or 0 (nothing added) for a tag in use or never issued.
 int store_insert_at(Store& store, int tag, Store_object object);
->>>>>>> h144
 // The object under the tag, or null.
 const Store_object* store_find(const Store& store, int tag);
 // Replaces the object under a live tag.
