@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/uf_assem.h"
@@ -1279,6 +1282,30 @@ TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
   }
 }
 
+// The volume a round of circular sections square to a straight edge of
+// the length between two perpendicular faces removes, (1 - pi / 4) times
+// the integral of r^2 along it, the radius running straight between the
+// points (position, radius): Simpson's rule on each piece, exact for its
+// square.
+namespace {
+
+// With `moment`, the first moment of it about the edge's start along the
+// edge (the integrand t r^2 a cubic, still exact).
+double straight_round_removed(const std::vector<std::pair<double, double>>& law, double length,
+                              bool moment = false) {
+  double sum = 0;
+  for (std::size_t i = 0; i + 1 < law.size(); ++i) {
+    const auto& [t0, r0] = law[i];
+    const auto& [t1, r1] = law[i + 1];
+    const double middle = (r0 + r1) / 2;
+    const double s0 = moment ? t0 * length : 1, s1 = moment ? t1 * length : 1, sm = (s0 + s1) / 2;
+    sum += (t1 - t0) * length / 6 * (s0 * r0 * r0 + 4 * sm * middle * middle + s1 * r1 * r1);
+  }
+  return (1 - pi / 4) * sum;
+}
+
+}  // namespace
+
 TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
   const struct {
     const char* name;
@@ -1291,6 +1318,14 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
       // Straight from r0 to r1: sections of (1 - pi / 4) r^2 along 30.
       {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * (1 + 3 + 9) / 3.0, 1e-6},
       {"falling", {{"3", 0}, {"1.5", 1}}, 0, (1 - pi / 4) * 30 * (9 + 4.5 + 2.25) / 3.0, 1e-6},
+      // Three and more points: straight from each to the next.
+      {"rising then falling", {{"1", 0}, {"r2=3", 0.5}, {"1.5", 1}}, 0,
+       straight_round_removed({{0, 1}, {0.5, 3}, {1, 1.5}}, 30), 1e-6},
+      {"falling fast then rising slowly", {{"2", 0}, {"1", 0.25}, {"2.5", 1}}, 0,
+       straight_round_removed({{0, 2}, {0.25, 1}, {1, 2.5}}, 30), 1e-6},
+      {"four points", {{"1", 0}, {"2", 0.3}, {"2", 0.6}, {"0.5", 1}}, 0,
+       straight_round_removed({{0, 1}, {0.3, 2}, {0.6, 2}, {1, 0.5}}, 30), 1e-6},
+      {"middle parameters falling", {{"1", 0}, {"2", 0.6}, {"2", 0.3}, {"1", 1}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
   };
@@ -1303,16 +1338,36 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
     tag_t edge = NULL_TAG;
     ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
     UF_MODL_delete_list(&edges);
+    UF_EVAL_p_t eval = nullptr;
+    ASSERT_EQ(UF_EVAL_initialize(edge, &eval), 0);
+    double limits[2], start[3];
+    UF_EVAL_ask_limits(eval, limits);
+    UF_EVAL_evaluate(eval, 0, limits[0], start, nullptr);
+    UF_EVAL_free(eval);
     const UF_MODL_blend_edge_t one = {edge, "EDGE1", static_cast<int>(c.points.size()), c.points.data()};
     const UF_MODL_edge_blend_data_t blend = {0, 0.0, c.points.size() > 1, 1, &one};
     const int expressions = count(part, UF_expression_type);
     tag_t feature = NULL_TAG;
     EXPECT_EQ(UF_MODL_create_edge_blend(&blend, &feature), c.status);
-    EXPECT_NEAR(volume(body_of(box)), 6000 - c.removed, c.tolerance * (6000 - c.removed));
+    Vec centre{};
+    EXPECT_NEAR(volume(body_of(box), &centre), 6000 - c.removed, c.tolerance * (6000 - c.removed));
     EXPECT_EQ(faults(body_of(box)), 0);
     EXPECT_EQ(feature != NULL_TAG, c.status == 0);
     if (c.status != 0) {
       EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
+    if (c.status == 0 && c.points.size() > 2) {
+      // The law runs from the edge's start: the height of the centre
+      // tells a law run backwards.
+      std::vector<std::pair<double, double>> law;
+      for (const UF_MODL_blend_point_t& p : c.points) {
+        double r = 0;
+        ASSERT_EQ(std::sscanf(std::strchr(p.radius, '=') ? std::strchr(p.radius, '=') + 1 : p.radius, "%lf", &r), 1);
+        law.push_back({p.parameter, r});
+      }
+      const double up = start[2] < 15 ? 1 : -1, moment = straight_round_removed(law, 30, true);
+      const double z = (6000 * 15 - (start[2] * c.removed + up * moment)) / (6000 - c.removed);
+      EXPECT_NEAR(centre[2], z, 1e-6 * 30);
     }
   }
 }
