@@ -288,6 +288,20 @@ double prismatoid(double lx, double ly, double h, double angle) {
   return h / 6 * (lx * ly + (lx - 2 * t) * (ly - 2 * t) + 4 * (lx - t) * (ly - t));
 }
 
+// What rounds of radius r on the four corner edges of a box tapered by
+// the angle (degrees) over the height h take from it.  The tapered walls'
+// normals meet at acos(sin^2 a), so the walls inside at phi = pi less it;
+// a round there takes r^2 (cot(phi / 2) - (pi - phi) / 2) of each section
+// square to the edge, which leans from the height by (tan a, tan a, 1).
+// Cut by the two ends across the height, that section's prism holds the
+// section times h / cos(lean).
+double tapered_corners(double r, double h, double angle) {
+  const double t = std::tan(angle * pi / 180), s = std::sin(angle * pi / 180);
+  const double phi = pi - std::acos(s * s);
+  const double section = r * r * (1 / std::tan(phi / 2) - (pi - phi) / 2);
+  return 4 * section * h * std::sqrt(1 + 2 * t * t);
+}
+
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
       {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
@@ -394,6 +408,35 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pad(at, up, along, l, "2", "0", t, f);
        },
        "RECT_PAD", 5 * (200 - (4 - pi) * 4)},
+      // Tapered, then the leaning corner edges rounded.
+      {"tapered pocket with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 10, 5, 5) + tapered_corners(2, 5, 5)},
+      {"steeply tapered pocket with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "12", c[] = "8";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "1.5", "0", "20", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 12, 8, 20) + tapered_corners(1.5, 8, 20)},
+      {"tapered pad with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, 5) - tapered_corners(2, 5, 5)},
+      {"pad tapered outwards with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "-10", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, -10) - tapered_corners(2, 5, -10)},
   };
   for (const Placed_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -511,13 +554,20 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"tapered pocket with a corner radius",
+      {"tapered pocket with a floor radius",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0.5", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"tapered pocket whose corners do not fit its floor",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "4.5", "0", "10", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"pocket floor radius not below its corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -525,13 +575,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"tapered pad with a corner radius",
-       [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
-       },
-       UF_MODL_ERR_NOT_EVALUATED},
       {"pocket tapered to no floor",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
