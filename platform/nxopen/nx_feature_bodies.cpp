@@ -866,14 +866,15 @@ int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
 
 // The tool of a pocket from O along N to the depth (metres apart from the
 // lengths in part units): its wall edges (from the top to the floor, along
-// N) rounded by the corner radius and its floor edges by the floor radius.
+// N or leaning with a taper) rounded by the corner radius and its floor
+// edges by the floor radius.
 int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, double corner, double floor, double m) {
   const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
   auto height = [&](const Vec& p) { return dot(sub(p, mul(o, m)), n); };
   auto wall = [&](const std::vector<Vec>& p) {
     if (p.size() != 2) return false;
-    const Vec d = sub(p[1], p[0]);
-    return std::fabs(std::fabs(dot(d, n)) - depth * m) < tolerance && length(cross(d, n)) < tolerance;
+    const double low = std::min(height(p[0]), height(p[1])), high = std::max(height(p[0]), height(p[1]));
+    return std::fabs(low) < tolerance && std::fabs(high - depth * m) < tolerance;
   };
   auto on_floor = [&](const std::vector<Vec>& p) {
     for (const Vec& q : p)
@@ -989,16 +990,22 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A taper with radii: the kernel's taper of rounded walls is not made.
-  if (taper != 0 && (corner != 0 || floor != 0)) return UF_MODL_ERR_NOT_EVALUATED;
+  // A taper with a floor radius: the round of the leaning walls' floor
+  // edges meeting the corners' rounds is not made.
+  if (taper != 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
-    // The floor keeps a width: the walls lean in by depth tan(angle) each.
+    // The floor keeps a width: the walls lean in by depth tan(angle) each;
+    // the corners, rounded after the taper, within half the floor's
+    // shorter side.
     const double in = 2 * depth * std::tan(taper * M_PI / 180);
-    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0)) return UF_ERR_BAD_VALUE;
+    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) ||
+        2 * corner >= std::min({lx, ly, lx - in, ly - in}))
+      return UF_ERR_BAD_VALUE;
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
-    return taper_tool_sides(*tool, o, n, taper, m);
+    if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
+    return round_pocket_tool(tool, o, n, depth, corner, 0, m);
   }
   // A corner radius within half the shorter side, a floor radius within the
   // depth and the corner radius (the floor's round runs round the corners).
@@ -1013,15 +1020,16 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
 int build_rect_pad(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
   const double lx = d[9], ly = d[10], height = d[11], corner = d[12], taper = d[13];
-  if (corner != 0 && taper != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A taper leans the sides in towards the top; the corners are rounded
+  // after it, within half the top's shorter side.
   const double in = taper != 0 ? 2 * height * std::tan(taper * M_PI / 180) : 0;
-  if (!(corner >= 0) || 2 * corner >= std::min(lx, ly) || !(std::fabs(taper) < 90) || !(lx - in > 0) ||
-      !(ly - in > 0))
+  if (!(corner >= 0) || !(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) ||
+      2 * corner >= std::min({lx, ly, lx - in, ly - in}))
     return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   if (int s = centred_box(o, n, x, y, lx, ly, height, m, tool)) return s;
-  if (taper != 0) return taper_tool_sides(*tool, o, n, taper, m);
+  if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
   return round_pocket_tool(tool, o, n, height, corner, 0, m);
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {

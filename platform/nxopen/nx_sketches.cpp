@@ -264,7 +264,7 @@ int UF_SKET_add_objects(tag_t sketch, int count, const tag_t* objects) {
     const auto it = part->locals.find(objects[k]);
     if (it == part->locals.end()) continue;
     const int kind = object_of(*part, it->second)->type;
-    if (kind != nx_point && kind != nx_line && kind != nx_arc) continue;
+    if (kind != nx_point && kind != nx_line && kind != nx_arc && kind != nx_spline) continue;
     bool taken = false;
     for (int user : store_users(part->store, it->second))
       taken = taken || object_of(*part, user)->type == nx_sketch;

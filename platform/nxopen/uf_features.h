@@ -24,8 +24,8 @@
 // the target.  Lengths are in part units, angles in degrees.
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
-// for a taper angle of a pocket or pad together with a radius, a floor
-// round of a rectangular pocket that the kernel cannot carry round its
+// for a taper angle of a rectangular pocket together with a floor radius,
+// a floor round of a rectangular pocket that the kernel cannot carry round its
 // corners (a floor radius from about half the corner radius),
 // for an instance set
 // of intersected features,
@@ -229,10 +229,12 @@ int UF_MODL_create_ball_slot(const double location[3], const double direction[3]
 // by the corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE:
 // a corner radius of half the shorter side or more, a floor radius of the
 // depth or more, of the corner radius or more, of half the cylindrical
-// pocket's diameter or more); or, without radii, a rectangular one's walls
-// tapered by the angle (degrees, in size below 90; positive: leaning in
-// along the direction, so a pocket narrows to its floor and a pad to its
-// top; UF_ERR_BAD_VALUE when nothing is left of the far end).
+// pocket's diameter or more); or a rectangular one's walls tapered by the
+// angle (degrees, in size below 90; positive: leaning in along the
+// direction, so a pocket narrows to its floor and a pad to its top;
+// UF_ERR_BAD_VALUE when nothing is left of the far end), then its leaning
+// corner edges rounded by the corner radius (UF_ERR_BAD_VALUE: twice the
+// radius not below the narrower end's shorter side).
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);

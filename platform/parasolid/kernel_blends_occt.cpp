@@ -6,6 +6,7 @@
 #include <GProp_GProps.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <ShapeFix_ShapeTolerance.hxx>
@@ -185,8 +186,35 @@ int thicken(int sheet, double offset, int* made) {
   return write_result(result, shape, origins_of(maker, shape), made);
 }
 
-// The points at which a straight radius law is handed to the fillet builder.
-constexpr int straight_law_points = 41;
+// The points at which each straight piece of a radius law is handed to
+// the fillet builder.
+constexpr int straight_piece_steps = 40;
+
+// A radius law of two or more points as the builder takes it: the radius
+// runs straight from each point to the next, given at many points along
+// every piece, which the builder's smooth interpolation then follows
+// closely (the volume within 1e-6 of the straight pieces').  The law's
+// parameters run along the kernel edge; `along` false turns them to the
+// converted edge's direction.
+Handle(TColgp_HArray1OfPnt2d) straight_law(const std::vector<std::pair<double, double>>& law, bool along) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < law.size(); ++i) {
+    const auto& [t, r] = along ? law[i] : law[law.size() - 1 - i];
+    points.push_back({along ? t : 1 - t, r});
+  }
+  const int n = static_cast<int>(points.size() - 1) * straight_piece_steps + 1;
+  Handle(TColgp_HArray1OfPnt2d) line = new TColgp_HArray1OfPnt2d(1, n);
+  int at = 1;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const auto& [t0, r0] = points[i];
+    const auto& [t1, r1] = points[i + 1];
+    for (int k = i == 0 ? 0 : 1; k <= straight_piece_steps; ++k) {
+      const double s = static_cast<double>(k) / straight_piece_steps;
+      line->SetValue(at++, gp_Pnt2d(t0 + (t1 - t0) * s, r0 + (r1 - r0) * s));
+    }
+  }
+  return line;
+}
 
 // A round whose radius runs through the points of each edge (its
 // parameter from 0 at the kernel edge's start to 1 at its end).
@@ -202,27 +230,9 @@ int variable_blend(int body, const std::vector<int>& edges, const std::vector<st
       fillet.Add(law[0].second, shape.edges.at(edges[k]));
       continue;
     }
-    // Two points: the radius runs straight from the one to the other.  The
-    // builder's own laws through two points (and its law objects, which
-    // this version refuses) do not run straight: the straight law is given
-    // at many points along it, which the builder's interpolation then
-    // follows closely (the volume within 1e-6 of the straight law's).
-    if (law.size() == 2) {
-      const double r0 = along ? law[0].second : law[1].second, r1 = along ? law[1].second : law[0].second;
-      TColgp_Array1OfPnt2d line(1, straight_law_points);
-      for (int i = 0; i < straight_law_points; ++i) {
-        const double t = static_cast<double>(i) / (straight_law_points - 1);
-        line.SetValue(i + 1, gp_Pnt2d(t, r0 + (r1 - r0) * t));
-      }
-      fillet.Add(line, shape.edges.at(edges[k]));
-      continue;
-    }
-    TColgp_Array1OfPnt2d points(1, static_cast<int>(law.size()));
-    for (std::size_t i = 0; i < law.size(); ++i) {
-      const auto& [t, r] = along ? law[i] : law[law.size() - 1 - i];
-      points.SetValue(static_cast<int>(i) + 1, gp_Pnt2d(along ? t : 1 - t, r));
-    }
-    fillet.Add(points, shape.edges.at(edges[k]));
+    // The builder's own laws through the points (and its law objects,
+    // which this version refuses) do not run straight between them.
+    fillet.Add(straight_law(law, along)->Array1(), shape.edges.at(edges[k]));
   }
   fillet.Build();
   if (!fillet.IsDone()) return KERNEL_BLEND_FAILED;

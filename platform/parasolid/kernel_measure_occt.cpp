@@ -137,7 +137,7 @@ void MASSPR(const int* n_entities, const int* entities, const int* option, const
       total_area += surface.Mass() * s * s;
       if (kind == KERNEL_BODY_SOLID) {
         GProp_GProps solid;
-        BRepGProp::VolumeProperties(shape.shape, solid, eps);
+        BRepGProp::VolumePropertiesGK(shape.shape, solid, eps, false, true, true, true);
         total_volume += solid.Mass() * s * s * s;
         masses.push_back(placed_mass(solid, p.where, 3));
       } else {

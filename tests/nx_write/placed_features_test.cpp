@@ -183,8 +183,18 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
       {"tapered pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 0, 5); }, 0,
        -4.0 / 6 * (60 + (10 - 8 * std::tan(kPi / 36)) * (6 - 8 * std::tan(kPi / 36)) +
                    4 * (10 - 4 * std::tan(kPi / 36)) * (6 - 4 * std::tan(kPi / 36)))},
+      // Then its four leaning corner edges rounded by 1: the walls meet
+      // inside at pi - acos(sin^2 5 degrees); each round takes its section
+      // square to the edge along the edge's length, 4 sqrt(1 + 2 tan^2).
       {"tapered pocket with a corner radius", 103,
-       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5); }, 0,
+       -4.0 / 6 * (60 + (10 - 8 * std::tan(kPi / 36)) * (6 - 8 * std::tan(kPi / 36)) +
+                   4 * (10 - 4 * std::tan(kPi / 36)) * (6 - 4 * std::tan(kPi / 36))) +
+           4 * (1 / std::tan((kPi - std::acos(std::pow(std::sin(kPi / 36), 2))) / 2) -
+                std::acos(std::pow(std::sin(kPi / 36), 2)) / 2) *
+               4 * std::sqrt(1 + 2 * std::pow(std::tan(kPi / 36), 2))},
+      {"tapered pocket with a floor radius", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };
   for (const Case& c : cases) {
@@ -292,7 +302,7 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   free_feature_info(&empty);
   const int solid = b.add(GCO_PRIMSOL, block);
   const int boss_id = boss({{30, 20, 20}, kUp, kX}, 8, 5);
-  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0, 1, 5);
+  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, 5);
   const int cut = pocket({{10, 10, 20}, kDown, kX}, 2, 8, 0, 0, 5);
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {103, -2, tapered}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};

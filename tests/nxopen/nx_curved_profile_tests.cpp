@@ -8,6 +8,8 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -195,4 +197,51 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
     EXPECT_EQ(faults(body_of(feature)), 0);
   }
+}
+
+// A vase profile with a parabolic side, made a sketch as the writer makes
+// it: the sketch takes the spline with the lines (named as its other
+// geometry, its status "Not evaluated" as the solver takes no splines),
+// and the sketch turned a whole turn about the z axis through (400, 0, 0)
+// has the volume and centre Pappus gives.  In y = 0: x = 405 to 410 along
+// z = 0, the parabola x = 410 + 20 t (1 - t), z = 10 t, back along z = 10.
+TEST_F(Nx_test, AVaseOfASketchWithASplineSideTurnsByPappus) {
+  const Vec x{1, 0, 0}, z{0, 0, 1};
+  const tag_t curves[4] = {line({405, 0, 0}, {410, 0, 0}), bezier({410, 0, 0}, {420, 0, 5}, {410, 0, 10}),
+                           line({410, 0, 10}, {405, 0, 10}), line({405, 0, 10}, {405, 0, 0})};
+  tag_t sketch = NULL_TAG;
+  ASSERT_EQ(UF_SKET_initialize_sketch("VASE", &sketch), 0);
+  const double plane[9] = {x[0], x[1], x[2], z[0], z[1], z[2], 405, 0, 0};
+  ASSERT_EQ(UF_SKET_create_sketch("VASE", 2, plane, nullptr, nullptr, 1, &sketch), 0);
+  ASSERT_EQ(UF_SKET_add_objects(sketch, 4, curves), 0);
+  char name[UF_OBJ_NAME_LEN + 1] = "";
+  ASSERT_EQ(UF_OBJ_ask_name(curves[1], name), 0);
+  EXPECT_STREQ(name, "VASE:2");
+  int status = 0, dof = 0;
+  ASSERT_EQ(UF_SKET_ask_sketch_status(sketch, &status, &dof), 0);
+  EXPECT_EQ(status, UF_SKET_not_evaluated);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  uf_list_p_t profile = list_of({sketch});
+  char l0[] = "0", l1[] = "360", o0[] = "0", o1[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {o0, o1};
+  const double axis_point[3] = {400, 0, 0};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_revolution(profile, nullptr, limits, offsets, axis_point, false, true, axis_point,
+                                      z.data(), UF_NULLSIGN, &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+  UF_MODL_delete_list(&features);
+  // pi times the integral over z = 10 t of (x - 400)^2 - 25: with
+  // u = t (1 - t), (10 + 20 u)^2 = 100 + 400 u + 400 u^2, and u and u^2
+  // integrate over t to 1/6 and 1/30.
+  const double expected = pi * 10 * (100 + 400.0 / 6 + 400.0 / 30 - 25);
+  Vec centre{};
+  EXPECT_NEAR(volume(body_of(feature), &centre), expected, 1e-6 * expected);
+  EXPECT_NEAR(centre[0], 400, 1e-4);
+  EXPECT_NEAR(centre[1], 0, 1e-4);
+  EXPECT_NEAR(centre[2], 5, 1e-4);
+  EXPECT_EQ(faults(body_of(feature)), 0);
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/uf_assem.h"
@@ -285,6 +288,20 @@ double prismatoid(double lx, double ly, double h, double angle) {
   return h / 6 * (lx * ly + (lx - 2 * t) * (ly - 2 * t) + 4 * (lx - t) * (ly - t));
 }
 
+// What rounds of radius r on the four corner edges of a box tapered by
+// the angle (degrees) over the height h take from it.  The tapered walls'
+// normals meet at acos(sin^2 a), so the walls inside at phi = pi less it;
+// a round there takes r^2 (cot(phi / 2) - (pi - phi) / 2) of each section
+// square to the edge, which leans from the height by (tan a, tan a, 1).
+// Cut by the two ends across the height, that section's prism holds the
+// section times h / cos(lean).
+double tapered_corners(double r, double h, double angle) {
+  const double t = std::tan(angle * pi / 180), s = std::sin(angle * pi / 180);
+  const double phi = pi - std::acos(s * s);
+  const double section = r * r * (1 / std::tan(phi / 2) - (pi - phi) / 2);
+  return 4 * section * h * std::sqrt(1 + 2 * t * t);
+}
+
 TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   const Placed_case cases[] = {
       {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
@@ -391,6 +408,35 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pad(at, up, along, l, "2", "0", t, f);
        },
        "RECT_PAD", 5 * (200 - (4 - pi) * 4)},
+      // Tapered, then the leaning corner edges rounded.
+      {"tapered pocket with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 10, 5, 5) + tapered_corners(2, 5, 5)},
+      {"steeply tapered pocket with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "12", c[] = "8";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "1.5", "0", "20", t, f);
+       },
+       "RECT_POCKET", -prismatoid(20, 12, 8, 20) + tapered_corners(1.5, 8, 20)},
+      {"tapered pad with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, 5) - tapered_corners(2, 5, 5)},
+      {"pad tapered outwards with a corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "2", "-10", t, f);
+       },
+       "RECT_PAD", prismatoid(20, 10, 5, -10) - tapered_corners(2, 5, -10)},
   };
   for (const Placed_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,13 +554,20 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"tapered pocket with a corner radius",
+      {"tapered pocket with a floor radius",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "taper=5", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0.5", "taper=5", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
+      {"tapered pocket whose corners do not fit its floor",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "4.5", "0", "10", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"pocket floor radius not below its corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -522,13 +575,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"tapered pad with a corner radius",
-       [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pad(at, up, along, l, "2", "taper=5", t, f);
-       },
-       UF_MODL_ERR_NOT_EVALUATED},
       {"pocket tapered to no floor",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -1279,6 +1325,30 @@ TEST_F(Nx_test, AThickenedSheetIsANewSolidBetweenTheSheetAndItsOffset) {
   }
 }
 
+// The volume a round of circular sections square to a straight edge of
+// the length between two perpendicular faces removes, (1 - pi / 4) times
+// the integral of r^2 along it, the radius running straight between the
+// points (position, radius): Simpson's rule on each piece, exact for its
+// square.
+namespace {
+
+// With `moment`, the first moment of it about the edge's start along the
+// edge (the integrand t r^2 a cubic, still exact).
+double straight_round_removed(const std::vector<std::pair<double, double>>& law, double length,
+                              bool moment = false) {
+  double sum = 0;
+  for (std::size_t i = 0; i + 1 < law.size(); ++i) {
+    const auto& [t0, r0] = law[i];
+    const auto& [t1, r1] = law[i + 1];
+    const double middle = (r0 + r1) / 2;
+    const double s0 = moment ? t0 * length : 1, s1 = moment ? t1 * length : 1, sm = (s0 + s1) / 2;
+    sum += (t1 - t0) * length / 6 * (s0 * r0 * r0 + 4 * sm * middle * middle + s1 * r1 * r1);
+  }
+  return (1 - pi / 4) * sum;
+}
+
+}  // namespace
+
 TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
   const struct {
     const char* name;
@@ -1291,6 +1361,14 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
       // Straight from r0 to r1: sections of (1 - pi / 4) r^2 along 30.
       {"rising", {{"r1=1", 0}, {"3", 1}}, 0, (1 - pi / 4) * 30 * (1 + 3 + 9) / 3.0, 1e-6},
       {"falling", {{"3", 0}, {"1.5", 1}}, 0, (1 - pi / 4) * 30 * (9 + 4.5 + 2.25) / 3.0, 1e-6},
+      // Three and more points: straight from each to the next.
+      {"rising then falling", {{"1", 0}, {"r2=3", 0.5}, {"1.5", 1}}, 0,
+       straight_round_removed({{0, 1}, {0.5, 3}, {1, 1.5}}, 30), 1e-6},
+      {"falling fast then rising slowly", {{"2", 0}, {"1", 0.25}, {"2.5", 1}}, 0,
+       straight_round_removed({{0, 2}, {0.25, 1}, {1, 2.5}}, 30), 1e-6},
+      {"four points", {{"1", 0}, {"2", 0.3}, {"2", 0.6}, {"0.5", 1}}, 0,
+       straight_round_removed({{0, 1}, {0.3, 2}, {0.6, 2}, {1, 0.5}}, 30), 1e-6},
+      {"middle parameters falling", {{"1", 0}, {"2", 0.6}, {"2", 0.3}, {"1", 1}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"parameters not rising", {{"1", 0}, {"3", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
       {"no radius", {{"0", 0}}, UF_ERR_BAD_VALUE, 0, 1e-9},
   };
@@ -1303,16 +1381,36 @@ TEST_F(Nx_test, AnEdgeBlendsRadiusRunsAlongTheEdge) {
     tag_t edge = NULL_TAG;
     ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
     UF_MODL_delete_list(&edges);
+    UF_EVAL_p_t eval = nullptr;
+    ASSERT_EQ(UF_EVAL_initialize(edge, &eval), 0);
+    double limits[2], start[3];
+    UF_EVAL_ask_limits(eval, limits);
+    UF_EVAL_evaluate(eval, 0, limits[0], start, nullptr);
+    UF_EVAL_free(eval);
     const UF_MODL_blend_edge_t one = {edge, "EDGE1", static_cast<int>(c.points.size()), c.points.data()};
     const UF_MODL_edge_blend_data_t blend = {0, 0.0, c.points.size() > 1, 1, &one};
     const int expressions = count(part, UF_expression_type);
     tag_t feature = NULL_TAG;
     EXPECT_EQ(UF_MODL_create_edge_blend(&blend, &feature), c.status);
-    EXPECT_NEAR(volume(body_of(box)), 6000 - c.removed, c.tolerance * (6000 - c.removed));
+    Vec centre{};
+    EXPECT_NEAR(volume(body_of(box), &centre), 6000 - c.removed, c.tolerance * (6000 - c.removed));
     EXPECT_EQ(faults(body_of(box)), 0);
     EXPECT_EQ(feature != NULL_TAG, c.status == 0);
     if (c.status != 0) {
       EXPECT_EQ(count(part, UF_expression_type), expressions);
+    }
+    if (c.status == 0 && c.points.size() > 2) {
+      // The law runs from the edge's start: the height of the centre
+      // tells a law run backwards.
+      std::vector<std::pair<double, double>> law;
+      for (const UF_MODL_blend_point_t& p : c.points) {
+        double r = 0;
+        ASSERT_EQ(std::sscanf(std::strchr(p.radius, '=') ? std::strchr(p.radius, '=') + 1 : p.radius, "%lf", &r), 1);
+        law.push_back({p.parameter, r});
+      }
+      const double up = start[2] < 15 ? 1 : -1, moment = straight_round_removed(law, 30, true);
+      const double z = (6000 * 15 - (start[2] * c.removed + up * moment)) / (6000 - c.removed);
+      EXPECT_NEAR(centre[2], z, 1e-6 * 30);
     }
   }
 }

@@ -75,10 +75,11 @@ struct Builder {
     free_feature_info(&f);
     return primsol(PSOL_SLOT, r);
   }
-  int pocket(V3 location, int type, double diameter, double x, double y, double z, double floor, double corner) {
+  int pocket(V3 location, int type, double diameter, double x, double y, double z, double floor, double corner,
+             double taper = 0) {
     FEATURE_INFO* f = at(location, kDown, kX);
     PPOCK* r = create_ppock(GCO_PSOL_MODE, f, type, diameter, nullptr, x, nullptr, y, nullptr, z, nullptr, floor,
-                            "floor_r=1", corner, nullptr, 0, nullptr);
+                            "floor_r=1", corner, nullptr, taper, nullptr);
     free_feature_info(&f);
     return primsol(PSOL_POCKET, r);
   }
@@ -148,6 +149,32 @@ Piece rect_pocket_piece(V3 location, double lx, double ly, double d, double rc, 
   const double floor = (lx - 2 * rf) * (ly - 2 * rf) - (4 - kPi) * (rc - rf) * (rc - rf);
   const double round = kPi / 2 * rf * (straight + 2 * kPi * (rc - rf + 2 * rf / kPi));
   return {-volume, {location[0], location[1], location[2] - depth}, -opening + walls + floor + round};
+}
+
+// A rectangular pocket lx x ly at the top, d deep, its walls leaning in by
+// the angle a (degrees) and its four leaning corner edges then rounded by
+// r.  The walls meet inside at phi = pi - acos(sin^2 a); a round takes
+// r^2 (cot(phi / 2) - (pi - phi) / 2) of each section square to its edge,
+// which leans from the depth by (tan a, tan a, 1): every slice across the
+// depth of what it takes is the same, of that section over cos(lean), its
+// centre at half the depth.  The walls lose strips r cot(phi / 2) wide
+// along the edges; the rounds' faces are r (pi - phi) wide.
+Piece tapered_pocket_piece(V3 location, double lx, double ly, double d, double r, double a) {
+  const double t = std::tan(a * kPi / 180), s = std::sin(a * kPi / 180);
+  const double phi = kPi - std::acos(s * s), along = std::sqrt(1 + 2 * t * t);
+  const double section = r * r * (1 / std::tan(phi / 2) - (kPi - phi) / 2);
+  const double slice = section * along;  // of each corner, across the depth
+  // The tapered box: its cross-section (lx - 2 t z)(ly - 2 t z) at depth z.
+  const double l = lx + ly, p = lx * ly;
+  const double box = p * d - l * t * d * d + 4 * t * t * d * d * d / 3;
+  const double box_moment = p * d * d / 2 - 2 * l * t * d * d * d / 3 + t * t * d * d * d * d;
+  const double volume = box - 4 * slice * d;
+  const double depth = (box_moment - 4 * slice * d * d / 2) / volume;
+  const double opening = p - 4 * slice;
+  const double floor = (lx - 2 * t * d) * (ly - 2 * t * d) - 4 * slice;
+  const double walls = (2 * l - 4 * t * d) * d / std::cos(a * kPi / 180) - 8 * r / std::tan(phi / 2) * d * along;
+  const double rounds = 4 * r * (kPi - phi) * d * along;
+  return {-volume, {location[0], location[1], location[2] - depth}, -opening + walls + floor + rounds};
 }
 
 // A cylindrical pocket of radius R, d deep, with a floor radius rf.
@@ -261,6 +288,14 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     s.csg("BLOCK_ROUNDED_POCKETS", block, {{103, rect}, {103, round}},
           {block_piece({100, 0, 0}, 60, 40, 20), rect_pocket_piece({115, 20, 20}, 20, 10, 5, 3, 1),
            cyl_pocket_piece({140, 20, 20}, 5, 6, 1.5)});
+  }
+  {
+    // A 60 x 40 x 20 block with a 20 x 12 pocket 8 deep tapered by 10
+    // degrees, its corners of radius 2.
+    const int block = s.box({100, 50, 0}, {60, 40, 20});
+    const int rect = s.pocket({130, 70, 20}, 1, 0, 20, 12, 8, 0, 2, 10);
+    s.csg("BLOCK_TAPERED_ROUNDED_POCKET", block, {{103, rect}},
+          {block_piece({100, 50, 0}, 60, 40, 20), tapered_pocket_piece({130, 70, 20}, 20, 12, 8, 2, 10)});
   }
   {
     // A shaft of radius 10 and 60 long standing at (0, 100) with a U-groove

@@ -93,6 +93,37 @@ std::vector<Csg_case> csg_splines_sample(Test_block& b) {
     cases.push_back(add_csg_solid(b, "SWEEP_ALONG_SPLINE", {{0, sweep, 0}},
                                   {16 * length, 2 * 16 + 16 * length, centre[0], centre[1], centre[2]}));
   }
+  {
+    // A vase of a whole turn about the z axis through (400, 0, 0): in
+    // y = 0 the profile runs out along z = 0 from x = 405 to 410, up the
+    // parabola x = 410 + 20 t (1 - t), z = 10 t (a quadratic Bezier bulging
+    // to x = 415), back along z = 10 and down x = 405.  By Pappus the
+    // volume is pi times the integral of (x - 400)^2 - 25 over z, the
+    // parabola's face 2 pi times that of (x - 400) along its length; the
+    // centre lies on the axis at mid height.
+    const std::vector<V3> side_poles = {{410, 0, 0}, {420, 0, 5}, {410, 0, 10}};
+    const std::vector<int> ids = {pf::add_line(b, {405, 0, 0}, {410, 0, 0}), add_bezier(b, side_poles),
+                                  pf::add_line(b, {410, 0, 10}, {405, 0, 10}),
+                                  pf::add_line(b, {405, 0, 10}, {405, 0, 0})};
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {405, 0, 0, 1, 0, 0, 0, 0, 1}, {400, 0, 0},
+                                  {0, 0, 1}, 0, 2 * kPi);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double volume = kPi * integral([&](double t) {
+      V3 at{}, d{};
+      bezier_at(side_poles, t, at, d);
+      return ((at[0] - 400) * (at[0] - 400) - 25) * d[2];
+    });
+    const double side = 2 * kPi * integral([&](double t) {
+      V3 at{}, d{};
+      bezier_at(side_poles, t, at, d);
+      return (at[0] - 400) * norm(d);
+    });
+    const double area = side + 2 * kPi * 5 * 10 + 2 * kPi * (100 - 25);
+    cases.push_back(add_csg_solid(b, "VASE_PARABOLIC_SIDE", {{0, vase, 0}}, {volume, area, 400, 0, 5}));
+  }
   return cases;
 }
 

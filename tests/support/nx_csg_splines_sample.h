@@ -1,8 +1,9 @@
 #pragma once
 // The spline sample of the NX writer's feature mode (the shipped
 // tests/data/nx/csg_splines.gco): a square swept along a planar cubic
-// spline guide that passes through the square's centre, as a CSG solid
-// carrying its MPROPS (Gauss-Legendre quadrature over the spline).
+// spline guide that passes through the square's centre, and a vase whose
+// profile has a parabolic spline side, each as a CSG solid carrying its
+// MPROPS (Gauss-Legendre quadrature over the spline).
 // The operands are subordinate (usage 'g'); only the CSG solids are
 // written.
 
