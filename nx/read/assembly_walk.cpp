@@ -542,7 +542,7 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
         log_error("Error obtaining component data for ditto\n");
         break;
       }
-      if (ref_sets_on() && data.refset_name == "Empty") {
+      if (data.refset_name == "Empty") {
         log_debug("Part %s refset name %s instance ignored as refset = Empty\n", data.part_name.c_str(),
                   data.refset_name.c_str());
         log_debug("EMPTY PART FOUND FOR DITTO PROCESSING- CHECK COMPONENT processing\n");

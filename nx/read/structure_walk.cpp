@@ -23,7 +23,7 @@
 
 namespace {
 
-std::vector<Struct_walk_node> walk_nodes;
+std::deque<Struct_walk_node> walk_nodes;
 tag_t root_occurrence = NULL_TAG;
 
 bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
@@ -67,7 +67,7 @@ bool identity(const double M[9]) {
 
 }  // namespace
 
-std::vector<Struct_walk_node>& struct_walk_nodes() { return walk_nodes; }
+std::deque<Struct_walk_node>& struct_walk_nodes() { return walk_nodes; }
 void free_struct_walk() {
   walk_nodes.clear();
   root_occurrence = NULL_TAG;
@@ -149,7 +149,8 @@ int process_assembly_struct(tag_t part_occ, GCO_block_struct* block, const std::
       log_debug("Adding part_name '%s' (refset '%s') to part structure\n", data.part_name.c_str(), set.c_str());
       log_debug("<FEAT> - process_assembly_struct, part occ = %d, curr_part = %d\n", tag_int(child), tag_int(part));
     }
-    result = process_assembly_struct(child, block, walk_nodes.back().refset_name);
+    const std::string child_set = walk_nodes.back().refset_name;
+    result = process_assembly_struct(child, block, child_set);
     if (result != 0) {
       log_error("Error processing sub-part %s\n", data.part_name.c_str());
       result = -1;

@@ -5,6 +5,7 @@
 // every ditto by the orientation of the reference set its component uses;
 // the summary table of the walk.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct Struct_walk_node {
   int part_units = 1;
   std::vector<int> ditto_ids;
 };
-std::vector<Struct_walk_node>& struct_walk_nodes();
+std::deque<Struct_walk_node>& struct_walk_nodes();
 void free_struct_walk();
 
 // The result of the last sub-walk (0 when none); -1 when a node cannot be
