@@ -164,12 +164,15 @@ TEST_F(Read_driver, APartWithComponentsIsWalked) {
   UF_PART_free_load_status(&status);
   save_and_end();
   ASSERT_EQ(read(file), 5);
-  EXPECT_EQ(block.gco_data[2].header->entity_type, GCO_POINT);
-  EXPECT_EQ(block.gco_data[2].header->usage, 'g');
-  EXPECT_EQ(block.gco_data[3].header->entity_type, GCO_DETAIL);
+  // The child first (its detail before the ditto that places it).
+  EXPECT_EQ(block.gco_data[1].header->entity_type, GCO_POINT);
+  EXPECT_EQ(block.gco_data[1].header->usage, 'g');
+  EXPECT_EQ(block.gco_data[2].header->entity_type, GCO_DETAIL);
+  EXPECT_EQ(block.gco_data[3].header->entity_type, GCO_POINT);
+  EXPECT_EQ(block.gco_data[3].header->usage, 'n');
   ASSERT_EQ(block.gco_data[4].header->entity_type, GCO_DITTO);
   const DITTO* d = static_cast<const DITTO*>(block.gco_data[4].entity);
-  EXPECT_EQ(d->detail_id, 3);
+  EXPECT_EQ(d->detail_id, 2);
   EXPECT_DOUBLE_EQ(d->transform[9], 10.0);
   EXPECT_EQ(run_read_error_flag, 0);
   EXPECT_EQ(UF_is_initialized(), 0);
