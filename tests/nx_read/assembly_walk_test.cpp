@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/sequence/program_arguments.h"
+#include "gco/file/gco_file.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
@@ -25,6 +26,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/nx_read/assembly_parts.h"
+#include "tests/support/program_runs.h"
 
 namespace {
 
@@ -390,6 +392,45 @@ TEST_F(Read_leg_test, DetailNamesFromThePartAndTheInput) {
   EXPECT_EQ(text_attr(b, 1, 1001), "bolt");
   EXPECT_EQ(text_attr(b, 2, 21001), "bolt");
   free_gco_block(&b);
+}
+
+// ---------------------------------------------------------------------------
+// The CATIA V4 structure sample through a part and back: as many dittos as
+// the model's, their points placed where the model places them, and the
+// same points again read exploded.
+
+std::vector<Point> placed_in_file(const std::string& path, int* dittos) {
+  GCO_block_struct b{};
+  EXPECT_GT(load_gco_file(path.c_str(), &b), 0) << path;
+  std::vector<Point> out = placed(b);
+  *dittos = count_type(b, GCO_DITTO);
+  free_gco_block(&b);
+  return out;
+}
+
+TEST_F(Read_leg_test, StructureSampleThroughAnAssemblyAndBack) {
+  const std::string dir = temp_path("structure");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/structure.model";
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s1.txt", {model, "s.gco", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  Folder_run part = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s2.txt", {model, "s.prt", "progress_file", "b.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt", {"s.prt", "back.gco", "progress_file", "c.log"}, dir);
+  ASSERT_EQ(back.status, 0) << back.screen;
+  Folder_run flat = run_in_folder(RE100_GCV_PATH, dir, dir + "/s4.txt",
+                                  {"s.prt", "flat.gco", "progress_file", "d.log", "noditto", "no_ref_set"}, dir);
+  ASSERT_EQ(flat.status, 0) << flat.screen;
+  int model_dittos = 0, back_dittos = 0, flat_dittos = 0;
+  const std::vector<Point> want = placed_in_file(dir + "/s.gco", &model_dittos);
+  const std::vector<Point> got = placed_in_file(dir + "/back.gco", &back_dittos);
+  ASSERT_GT(model_dittos, 0);
+  EXPECT_EQ(back_dittos, model_dittos);
+  ASSERT_FALSE(want.empty());
+  expect_same_points(got, want);
+  const std::vector<Point> exploded = placed_in_file(dir + "/flat.gco", &flat_dittos);
+  EXPECT_EQ(flat_dittos, 0);
+  expect_same_points(exploded, want);
 }
 
 }  // namespace
