@@ -340,7 +340,7 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
         if (n.part_name != data.part_name) continue;
         start = n.start_ngco;
         end = n.end_ngco;
-        if (!nx.single_ref_set.empty() && n.refset_name != nx.single_ref_set && n.refset_name != set) {
+        if (!nx.single_ref_set.empty() && n.refset_name != set) {
           if (debug) {
             log_debug("SINGLE REF SET: Part %s existing ref set %s new %s\n", n.part_name.c_str(), n.refset_name.c_str(),
                       nx.single_ref_set.c_str());

@@ -266,6 +266,65 @@ TEST_F(Assembly_read, StructureReadReferenceSetTransforms) {
   }
 }
 
+struct Refset_case {
+  const char* name;
+  int ref_set;
+  const char* single;
+  const char* force;
+  int details;
+  int top_dittos;
+};
+
+class Assembly_refset_options : public Assembly_read, public ::testing::WithParamInterface<Refset_case> {};
+
+// Every shown component keeps its ditto, pointing at a detail of its part
+// even when its reference set was replaced (single_ref_set, force_ref_set);
+// forced to a set it lacks, the rotated part keeps no entity, so neither
+// detail nor ditto.
+TEST_P(Assembly_refset_options, DetailsPerPartAndSet) {
+  const Refset_case& c = GetParam();
+  run_settings.nx_reader.ref_set = c.ref_set;
+  run_settings.nx_reader.single_ref_set = c.single;
+  run_settings.nx_reader.force_ref_set = c.force;
+  ASSERT_GT(read(), 0);
+  EXPECT_EQ(count_type(block, GCO_DETAIL), c.details);
+  EXPECT_EQ(count_type(block, GCO_DITTO, 'n'), c.top_dittos);
+  EXPECT_EQ(count_type(block, GCO_DITTO, 'g'), 2);
+  EXPECT_EQ(progress_text().find("Error obtaining detail number for ditto"), std::string::npos);
+  for (int id = 1; id < block.num_ents; ++id) {
+    if (!block.gco_data[id].header || block.gco_data[id].header->entity_type != GCO_DITTO) continue;
+    const int detail = static_cast<const DITTO*>(block.gco_data[id].entity)->detail_id;
+    ASSERT_GT(detail, 0);
+    EXPECT_EQ(block.gco_data[detail].header->entity_type, GCO_DETAIL);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Assembly_refset_options,
+                         ::testing::Values(Refset_case{"sets", 1, "", "", 6, 5}, Refset_case{"no_sets", 0, "", "", 4, 5},
+                                           Refset_case{"single", 1, "MODEL", "", 4, 5},
+                                           Refset_case{"forced", 1, "", "ALT", 4, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sub-assembly that fails fails the read, though its siblings after it
+// are still walked.
+TEST_F(Assembly_read, AFailedSubPartFailsTheWalkAndItsSiblingsAreWalked) {
+  const std::string failed = "Error processing sub-part " + parts.sub;
+  bool seen = false;
+  for (int call = 1; call < 40 && !seen; ++call) {
+    const std::size_t before = progress_text().size();
+    nx_fault_set("UF_PART_ask_part_tag", call, UF_ERR_BAD_TAG);
+    const int result = read();
+    nx_faults_off();
+    if (progress_text().find(failed, before) == std::string::npos) continue;
+    seen = true;
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(progress_text().find("ERROR : failure to process UG part as assembly", before), std::string::npos);
+    // The washer comes after the sub-assembly.
+    EXPECT_GT(detail_named(block, "washer", "ALT"), 0);
+  }
+  EXPECT_TRUE(seen);
+}
+
 // ---------------------------------------------------------------------------
 // The assembly script.
 
