@@ -390,6 +390,66 @@ TEST_F(Assembly_read, AssemblyScriptQuotesEveryNameAndRunsEachTranslation) {
   EXPECT_NE(calls.find("[" + parts.top + "][out dir/top_sr.gcv][ref_set][struct_read]"), std::string::npos) << calls;
 }
 
+// An update file switches on the parts it names, with the rest of its
+// line as options (';' a blank), however long the line; the others are
+// written commented out.
+TEST_F(Assembly_read, AnUpdateFileChoosesThePartsAndTheirOptions) {
+  const std::string script = folder + "/up.sh";
+  const std::string update = folder + "/update.txt";
+  const std::string long_option(1500, 'x');
+  {
+    std::ofstream u(update);
+    u << parts.washer << " read_attrs;mprops\n" << parts.sub << " " << long_option << "\n";
+  }
+  run_settings.assy_script = 1;
+  run_settings.as_command = "translate";
+  run_settings.as_update_file = update;
+  set_assembly_script_output(script);
+  EXPECT_EQ(read(), 0);
+  std::istringstream lines(slurp(script));
+  int on = 0, off = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("echo", 0) == 0 || line.rfind("#!", 0) == 0) continue;
+    if (line.find("struct_read") != std::string::npos) continue;
+    if (line.rfind("#", 0) == 0) {
+      ++off;
+      continue;
+    }
+    ++on;
+    if (line.find(shell_quote(parts.washer)) != std::string::npos) {
+      EXPECT_NE(line.find("component this_part  read_attrs mprops"), std::string::npos) << line;
+    } else {
+      EXPECT_NE(line.find(shell_quote(parts.sub)), std::string::npos) << line;
+      EXPECT_NE(line.find(" " + long_option), std::string::npos);
+    }
+  }
+  EXPECT_EQ(on, 3);   // the washer twice, the sub-assembly
+  EXPECT_EQ(off, 6);  // the other parts and the empty set's line
+  EXPECT_EQ(std::system(("sh -n '" + script + "'").c_str()), 0);
+}
+
+struct Growth_case {
+  const char* value;
+  int growth;
+};
+
+class Assembly_growth : public Read_leg_test, public ::testing::WithParamInterface<Growth_case> {
+ protected:
+  void TearDown() override {
+    unsetenv("VXL_SET_SIZE");
+    Read_leg_test::TearDown();
+  }
+};
+
+TEST_P(Assembly_growth, ExtraSlots) {
+  if (GetParam().value) setenv("VXL_SET_SIZE", GetParam().value, 1);
+  EXPECT_EQ(assembly_growth_size(), GetParam().growth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Assembly_growth,
+                         ::testing::Values(Growth_case{nullptr, 500}, Growth_case{"1000", 1000}, Growth_case{"10a", 500},
+                                           Growth_case{"", 500}));
+
 TEST_F(Assembly_read, AScriptWithoutAPathIsReportedNotWritten) {
   run_settings.assy_script = 1;
   set_assembly_script_output("");
