@@ -10,16 +10,22 @@
 #include <sstream>
 #include <vector>
 
+#include "frame/sequence/program_arguments.h"
 #include "gco/access/report_data.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
 #include "geometry/brep/topology/read_leg_marks.h"
 #include "model_ops/detail_explosion.h"
+#include "nx/read/assembly_walk.h"
 #include "nx/read/entity_log.h"
 #include "nx/read/entity_properties.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/entity_selection.h"
+#include "nx/read/feature_lists.h"
+#include "nx/read/part_structure.h"
+#include "nx/read/structure_walk.h"
+#include "nx/read/valid_refsets.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -497,21 +503,23 @@ void count_section_views(const char* part_name, int* count) {
 
 namespace {
 
-// One solid body of the top part.
-struct Solid_record {
-  tag_t tag;
-  tag_t sol_occ;
-  int required;
-};
-
 // What a read holds from the session start to its end.
 struct Read_run {
   bool session = false;  // the session was started (or joined)
   bool debug_switched = false;
   int debug_before = 0;
   std::vector<tag_t> objects;
-  std::vector<Solid_record> solids;
 };
+
+// The working lists of the assembly read, emptied at the start and the end
+// of a read.
+void free_assembly_lists() {
+  nx_solid_table().clear();
+  free_feature_lists();
+  free_part_structure();
+  free_valid_refsets();
+  free_struct_walk();
+}
 
 // The clean-up of every return after the session start: working lists
 // freed, the feature audit file closed, parts closed and the session ended
@@ -519,7 +527,11 @@ struct Read_run {
 int finish_read(Read_run& run, int result) {
   run.objects.clear();
   run.objects.shrink_to_fit();
-  run.solids.clear();
+  if (os_getenv("VXL_DEBUG"))
+    for (const Valid_refset& e : valid_refsets())
+      log_debug("INFO : Part '%s', (Tag %d), refset '%s'\n", e.part_name.c_str(), static_cast<int>(e.part_occ),
+                e.refset_name.c_str());
+  free_assembly_lists();
   if (run.session && !run_settings.nx_reader.internal && UF_is_initialized() == 1) {
     UF_PART_close_all();
     log_info("INFO : Terminating NX\n");
@@ -544,7 +556,13 @@ std::string base_name_of(const std::string& path) {
   return base;
 }
 
-bool part_has_components(tag_t part) { return UF_ASSEM_cycle_inst_of_part(part, NULL_TAG) != NULL_TAG; }
+// The name NX gives the part (the name the components of an assembly
+// are compared with).
+std::string nx_name_of(tag_t part, const std::string& fallback) {
+  char name[257] = {};
+  if (part != NULL_TAG && UF_PART_ask_part_name(part, name) == 0 && name[0]) return name;
+  return with_prt(fallback);
+}
 
 }  // namespace
 
@@ -554,6 +572,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   nx_read_state.internal = run_settings.nx_reader.internal;
   nx_read_state.model_units = run_settings.units > 0 ? run_settings.units : 1.0;
   reset_ug_bodies_left_out();
+  free_assembly_lists();
   work_view_name.clear();
   work_view_tag = NULL_TAG;
 
@@ -643,6 +662,13 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     log_debug("num_ents from count_ents_ug = %d\n", estimate);
     log_debug("num_sols from count_ents_ug = %d\n", solids);
   }
+  // A structure read counts the components (the part's objects give none
+  // once every entity kind is masked off).
+  if (estimate < 1 && run_settings.struct_read) {
+    const tag_t shown = UF_PART_ask_display_part();
+    for (tag_t i = UF_ASSEM_cycle_inst_of_part(shown, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(shown, i))
+      estimate = std::max(estimate, 0) + 1;
+  }
   if (estimate < 1) {
     log_error("Error in counting UG entities \n");
     return failed_read(run, estimate);
@@ -659,11 +685,13 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     log_error("Error getting part tag\n");
     set_read_error_flag();
   } else {
-    // 15. Assembly scripts are written from the valid reference sets of the
-    // components, which this program does not collect.
-    if (run_settings.assy_script) {
-      log_error("Error - no assembly script can be written by this program\n");
-      return failed_read(run, 0);
+    // 15. The reference sets the components use; the assembly script.
+    if (run_settings.nx_reader.ref_set || run_settings.assy_script) {
+      collect_valid_refsets(UF_ASSEM_ask_root_part_occ(part));
+      if (run_settings.assy_script && !valid_refsets().empty()) {
+        write_assy_script(assembly_script_output());
+        return finish_read(run, 0);
+      }
     }
     // 16. Solid survey: every cycled object adds one slot.
     int body_count = 0;
@@ -671,7 +699,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
       int type = 0, subtype = 0;
       if (UF_OBJ_ask_type_and_subtype(o, &type, &subtype) == 0 && subtype == UF_solid_body_subtype) ++body_count;
     }
-    run.solids.reserve(static_cast<std::size_t>(std::max(body_count, solids)));
+    nx_solid_table().reserve(static_cast<std::size_t>(std::max(body_count, solids)));
     if (debug_on()) log_debug("<FEAT> - %d solids\n", std::max(body_count, solids));
     for (tag_t o = NULL_TAG; UF_OBJ_cycle_all(part, &o) == 0 && o != NULL_TAG;) {
       ++estimate;
@@ -684,7 +712,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
         log_debug("Object %d ('%s') is type %d, subtype %d\n", static_cast<int>(o), name, type, subtype);
       }
       if (type == UF_solid_type && subtype == UF_solid_body_subtype) {
-        Solid_record record{o, UF_ASSEM_is_occurrence(o) ? UF_ASSEM_ask_prototype_of_occ(o) : NULL_TAG, 0};
+        Nx_solid_record record{o, UF_ASSEM_is_occurrence(o) ? UF_ASSEM_ask_prototype_of_occ(o) : NULL_TAG, 0};
         UF_OBJ_disp_props_t props{};
         if (UF_OBJ_ask_display_properties(o, &props) == 0) {
           int checked = type;
@@ -702,7 +730,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
         if (debug_on())
           log_debug("<FEAT> - solid tag '%d', iocc = %d, sol_occ = %d, required = %d\n", static_cast<int>(o),
                     record.sol_occ != NULL_TAG, static_cast<int>(record.sol_occ), record.required);
-        run.solids.push_back(record);
+        nx_solid_table().push_back(record);
       }
     }
     log_debug("num_promos = %d\n", 0);
@@ -749,14 +777,23 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     if (!run_settings.nx_reader.part_layers) get_ug_layer_status(block, 0, part);
   }
 
-  // 22. The model: a part with components is read by the assembly walk,
-  // which this program does not have.
-  if (part != NULL_TAG) {
-    if (part_has_components(part)) {
-      log_error("Error - part %s holds components: assemblies are not read by this program\n", part_name.c_str());
+  // 22. The model: the flat read without dittos, else the assembly walk.
+  const std::string top_name = nx_name_of(part, part_name);
+  set_part_structure_input(top_name);
+  if (part != NULL_TAG && (ditto || !run_settings.nx_reader.ref_set)) {
+    const tag_t root = UF_ASSEM_ask_root_part_occ(part);
+    int result = 0;
+    if (run_settings.struct_read) {
+      result = process_assembly_struct(root, block, "");
+      if (result == 0 && !os_getenv("VX_UG_NO_REF_SET_TRANS")) apply_refset_transforms(block);
+    } else {
+      result = process_assembly_tag(top_name, root, part, block, ref_set_name);
+    }
+    if (result != 0) {
       log_error("ERROR : failure to process UG part as assembly \n");
       return failed_read(run, -1);
     }
+  } else if (part != NULL_TAG) {
     int num_ents = block->num_ents;
     const int result = read_ug_gco(block, &num_ents, run.objects.data(), static_cast<int>(run.objects.size()),
                                    with_prt(part_name).c_str());

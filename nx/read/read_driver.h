@@ -19,10 +19,12 @@
 // Reads the part into the block (whose four fields it sets): the entity
 // count (at least 1, the DESIGN entity); -1 when the session cannot be
 // started, the part cannot be opened, a named component does not exist,
-// the block cannot be allocated, or the part holds components (read by the
-// assembly walk, which this program does not have); the count's result (0
-// or below) when no entity can be counted.  Every failure after the
-// session start sets the run status to 1.
+// the block cannot be allocated, or the assembly walk fails; the count's
+// result (0 or below) when no entity can be counted; 0 after writing the
+// assembly script ("assy_script").  The part is read by the assembly walk
+// (details and dittos of its components; with "struct_read" the structure
+// alone), or flat without dittos and with reference sets.  Every failure
+// after the session start sets the run status to 1.
 int get_ug_gco(const char* input, GCO_block_struct* block);
 
 // The release the NX-reading program was built for (100, 90 or 85; any

@@ -732,6 +732,20 @@ int nx_check_override(const std::vector<Store_property>& p) {
 }
 
 int nx_occurrence_display(tag_t occurrence, std::vector<int>& display) {
+  // A part occurrence below the root shows as its instance is placed: on
+  // the instance's layer (1 for the work layer or the child's layers), in
+  // no colour of its own, never blanked (the layer keeps no blanking of
+  // components).
+  const Nx_occurrence* placed = occurrence_of(occurrence);
+  if (is_part_occurrence(placed) && placed->instance != NULL_TAG) {
+    Nx_part* part;
+    int local;
+    if (find_instance(placed->instance, part, local) != 0) return -1;
+    const int layer = store_find(part->store, local)->properties[nx_i_layer].ints[0];
+    display.assign(nx_d_count, 0);
+    display[nx_d_layer] = layer >= 1 ? layer : 1;
+    return 0;
+  }
   std::vector<int> path;
   int prototype = 0;
   Nx_part* root = nullptr;

@@ -233,7 +233,10 @@ int UF_OBJ_ask_status(tag_t object) {
   if (nx_enter("UF_OBJ_ask_status")) return UF_OBJ_DELETED;
   Nx_part* part;
   int local;
-  return nx_part_of_tag(object) || nx_find(object, part, local) == 0 ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
+  // Occurrences live while their tree does.
+  return nx_part_of_tag(object) || nx_find(object, part, local) == 0 || UF_ASSEM_is_occurrence(object)
+             ? UF_OBJ_ALIVE
+             : UF_OBJ_DELETED;
 }
 
 namespace {

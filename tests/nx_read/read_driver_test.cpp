@@ -147,23 +147,34 @@ TEST_F(Read_driver, PartNamesLongerThanTheBuildAllows) {
   EXPECT_NE(progress_text().find("name is too long - max length MAX_FSPEC_NCHARS (1156)"), std::string::npos);
 }
 
-TEST_F(Read_driver, APartWithComponentsIsRefused) {
+// A part with a component is walked: the child's point becomes a DETAIL
+// placed by a DITTO, the top's point stays on its own.
+TEST_F(Read_driver, APartWithComponentsIsWalked) {
   const std::string child = point_part("child", 1);
   std::string file;
   const tag_t top = new_part("top", UF_PART_METRIC, &file);
   const double p[3] = {0, 0, 0};
   tag_t point = NULL_TAG;
   ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
-  const double origin[3] = {0, 0, 0}, matrix[6] = {1, 0, 0, 0, 1, 0};
+  const double origin[3] = {10, 0, 0}, matrix[6] = {1, 0, 0, 0, 1, 0};
   tag_t instance = NULL_TAG;
   UF_PART_load_status_t status{};
   ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, child.c_str(), nullptr, "CHILD", origin, matrix, 1, &instance, &status),
             0);
   UF_PART_free_load_status(&status);
   save_and_end();
-  EXPECT_EQ(read(file), -1);
-  EXPECT_NE(progress_text().find("ERROR : failure to process UG part as assembly \n"), std::string::npos);
-  EXPECT_EQ(run_read_error_flag, 1);
+  ASSERT_EQ(read(file), 5);
+  // The child first (its detail before the ditto that places it).
+  EXPECT_EQ(block.gco_data[1].header->entity_type, GCO_POINT);
+  EXPECT_EQ(block.gco_data[1].header->usage, 'g');
+  EXPECT_EQ(block.gco_data[2].header->entity_type, GCO_DETAIL);
+  EXPECT_EQ(block.gco_data[3].header->entity_type, GCO_POINT);
+  EXPECT_EQ(block.gco_data[3].header->usage, 'n');
+  ASSERT_EQ(block.gco_data[4].header->entity_type, GCO_DITTO);
+  const DITTO* d = static_cast<const DITTO*>(block.gco_data[4].entity);
+  EXPECT_EQ(d->detail_id, 2);
+  EXPECT_DOUBLE_EQ(d->transform[9], 10.0);
+  EXPECT_EQ(run_read_error_flag, 0);
   EXPECT_EQ(UF_is_initialized(), 0);
 }
 
