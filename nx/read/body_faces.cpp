@@ -118,6 +118,23 @@ int face_boundary_steps(GCO_block_struct* block, int face, int kind) {
   return make_face_curvelist(block, face) == 0 ? 0 : -1;
 }
 
+// The direction of the one fin of an edge: 1 when it runs along the edge,
+// -1 against it (their senses on the edge's curve compared); 1 when the
+// kernel cannot tell.
+int lone_fin_direction(int edge, int fin) {
+  int curve = 0, ifail = 0;
+  IDCOFE(&edge, &curve, &ifail);
+  if (ifail != 0 || curve == 0) return 1;
+  const int one = 1;
+  int kind = 0, edge_sense = 1, fin_sense = 1;
+  double p0[3], p1[3], t0 = 0, t1 = 0;
+  OUGEEF(&edge, &one, &curve, &kind, p0, &t0, p1, &t1, &edge_sense, &ifail);
+  if (ifail != 0) return 1;
+  OUGEEF(&fin, &one, &curve, &kind, p0, &t0, p1, &t1, &fin_sense, &ifail);
+  if (ifail != 0) return 1;
+  return edge_sense == fin_sense ? 1 : -1;
+}
+
 }  // namespace
 
 int entity_input_error(int allocated, int needed) {
@@ -230,9 +247,16 @@ int rd_loop_edges(int face, int loop, int* count, int edges, int index, GCO_bloc
       if (constituents(edge, KERNEL_CLASS_FIN, edge_fins) != 0)
         return log_error_fail("Error in fin list processing for face id %d\n", id);
       const int fin = loop_fins[static_cast<std::size_t>(j)];
-      if (!edge_fins.empty() && fin == edge_fins[0]) direction = 1;
-      else if (edge_fins.size() == 2 && fin == edge_fins[1]) direction = -1;
-      else return log_error_fail("Error in edge direction processing for face id %d\n", id);
+      if (edge_fins.size() == 1 && fin == edge_fins[0]) {
+        // The one fin of an open edge may run either way along it.
+        direction = lone_fin_direction(edge, fin);
+      } else if (!edge_fins.empty() && fin == edge_fins[0]) {
+        direction = 1;
+      } else if (edge_fins.size() == 2 && fin == edge_fins[1]) {
+        direction = -1;
+      } else {
+        return log_error_fail("Error in edge direction processing for face id %d\n", id);
+      }
     } else {
       direction = !edge_loops.empty() && edge_loops[0] == loop ? 1 : -1;
     }

@@ -69,3 +69,39 @@ std::string check_brep_links(GCO_block_struct* block, int solid) {
   }
   return "";
 }
+
+#include <cstring>
+
+#include "platform/parasolid/kernel_attributes.h"
+
+std::string attach_kernel_reals(int entity, const char* name, const std::vector<double>& values) {
+  const int length = static_cast<int>(std::strlen(name));
+  int definition = 0, ifail = 0;
+  ENDFNM(&length, name, &definition, &ifail);
+  if (ifail != 0 || definition == 0) return std::string("no definition ") + name;
+  const int none = 0, n = static_cast<int>(values.size());
+  CREATT(&entity, &definition, &none, nullptr, &n, values.data(), &none, nullptr, &none, nullptr, &ifail);
+  return ifail == 0 ? "" : "CREATT failed with " + std::to_string(ifail);
+}
+
+std::vector<double> attribute_values(GCO_block_struct* block, int id, int code) {
+  std::vector<double> out;
+  const ATTRIBUTES* a = block->gco_data[id].attributes;
+  if (!a) return out;
+  for (int k = 0; k < a->count; ++k) {
+    const ATTRIBUTE_ITEM& item = a->items[k];
+    if (item.code != code) continue;
+    for (int v = 0; v < item.nvalues; ++v)
+      out.push_back(item.value_type == 'i' ? item.values[v].i : item.value_type == 'd' ? item.values[v].d : 0);
+    break;
+  }
+  return out;
+}
+
+int attribute_count(GCO_block_struct* block, int id, int code) {
+  const ATTRIBUTES* a = block->gco_data[id].attributes;
+  int n = 0;
+  if (a)
+    for (int k = 0; k < a->count; ++k) n += a->items[k].code == code;
+  return n;
+}

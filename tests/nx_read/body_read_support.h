@@ -20,3 +20,12 @@ Brep_counts count_brep(GCO_block_struct* block, int from, int to);
 // face (a seam twice), every EDGE's vertices list the edge: "" or the first
 // fault found.
 std::string check_brep_links(GCO_block_struct* block, int solid);
+
+// Attaches the system attribute of the name (three reals for the colour,
+// one for translucency and density) to the kernel entity: "" or the error.
+std::string attach_kernel_reals(int entity, const char* name, const std::vector<double>& values);
+// The first item of the code on the slot: its values as doubles (ints
+// converted), empty when there is none.
+std::vector<double> attribute_values(GCO_block_struct* block, int id, int code);
+// The number of items of the code on the slot.
+int attribute_count(GCO_block_struct* block, int id, int code);
