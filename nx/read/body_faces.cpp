@@ -424,7 +424,13 @@ int rd_face(int face, GCO_block_struct* block, int* used, int first, int* face_i
   const int colour = get_ps_colour(face);
   if (colour > 0) add_colour_attribute(block->gco_data, fid, 100, colour);
   const double translucency = get_ps_translucency(face);
-  if (translucency > 0) add_opacity_attribute(block, fid, 1.0 - translucency);
+  if (translucency > 0) {
+    // The attribute rows take only counted slots: the face is counted
+    // while its row is made.
+    block->num_ents = fid + 1;
+    add_opacity_attribute(block, fid, 1.0 - translucency);
+    block->num_ents = fid;
+  }
   *face_id = fid;
   log_ps_entity(fid, "face", face);
   for (int k = 0; k < u; ++k) {
