@@ -10,10 +10,10 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/surface/surface_boxes.h"
 #include "model_repair/read_brep_tidy.h"
 #include "nx/read/body_attributes.h"
+#include "nx/read/face_edge_curves.h"
 #include "nx/read/ps_surfaces.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -110,12 +110,28 @@ void add_opacity_attribute(GCO_block_struct* block, int id, double opacity) {
   add_real_attribute(block, id, 99991006, "OPACITY", 2, values);
 }
 
+FACE* face_record(GCO_block_struct* block, int face) {
+  return slot_type(block, face) == GCO_FACE ? static_cast<FACE*>(block->gco_data[face].entity) : nullptr;
+}
+
 // The boundary steps of a face on the kind of its kernel surface: its uv
 // edge curves (edge uses, then vertex loops), loops aligned across seams
 // and ordered, and the degenerate sides of sphere, torus and blend faces.
-int face_boundary_steps(GCO_block_struct* block, int face, int kind) {
-  (void)kind;
-  return make_face_curvelist(block, face) == 0 ? 0 : -1;
+int face_boundary_steps(GCO_block_struct* block, int* used, int face, int kind) {
+  block->num_ents = *used;
+  if (rd_face_edge_curves(block, face, kind) != 0) return -1;
+  FACE* record = face_record(block, face);
+  if (!record || align_closed_surface_edge_curves(record, block) != 0) return -1;
+  if (order_face_loops(face_record(block, face)) != 0) return -1;
+  record = face_record(block, face);
+  int next = std::max(*used, block->num_ents);
+  int r = 0;
+  if (kind == KERNEL_SURFACE_SPHERE) r = rd_sphere_face_domain(record, block, &next);
+  else if (kind == KERNEL_SURFACE_TORUS) r = rd_torus_face_domain(record, block, &next);
+  else if (kind == 4007) r = close_blend_face_loops(record, block);
+  *used = std::max(next, block->num_ents);
+  block->num_ents = *used;
+  return r < 0 ? -1 : 0;
 }
 
 // The direction of the one fin of an edge: 1 when it runs along the edge,
@@ -454,7 +470,7 @@ int rd_face(int face, GCO_block_struct* block, int* used, int first, int* face_i
 
 int complete_face_definition(GCO_block_struct* block, int* used, int face, int kind) {
   block->num_ents = *used;
-  if (face_boundary_steps(block, face, kind) != 0) return -1;
+  if (face_boundary_steps(block, used, face, kind) != 0) return -1;
   if (extend_face_surface_to_curves(block, face) != 0) return -1;
   *used = block->num_ents;
   return 0;

@@ -67,6 +67,7 @@ constexpr int KERNEL_SURFACE_CONE = 4003;
 constexpr int KERNEL_SURFACE_SPHERE = 4004;
 constexpr int KERNEL_SURFACE_TORUS = 4005;
 constexpr int KERNEL_SURFACE_BSURFACE = 4006;
+constexpr int KERNEL_SURFACE_BLEND = 4007;
 constexpr int KERNEL_SURFACE_SWEPT = 4009;
 constexpr int KERNEL_SURFACE_SPUN = 4010;
 

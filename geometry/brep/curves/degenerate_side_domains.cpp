@@ -12,6 +12,7 @@
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/topology/brep_slots.h"
 #include "geometry/eval/curve_sampling.h"
+#include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"
 
@@ -233,6 +234,23 @@ int process_surface_domain_u(FACE* face, const double box[4], int side, int v_cl
 
 int process_surface_domain_v(FACE* face, const double box[4], int side, int u_closed, int* closed_sides) {
   return process_side_domains(face, box, side, u_closed, 1, closed_sides);
+}
+
+int add_face_degenerate_sides(FACE* face, int u_code, int v_code, GCO_block_struct* block, int* /*next*/) {
+  if (!face || !block) return -1;
+  const int before = total_uses(face);
+  for (int k = 0; k < before; ++k)
+    if (face->edgecurve[k] == nullptr) return 0;
+  if (u_code == 0 && v_code == 0) return 0;
+  int uclosed = 0, vclosed = 0;
+  double box[4] = {0, 0, 0, 0};
+  if (check_surface_closed(block, face->surfid, &uclosed, &vclosed, box) != 0) return -1;
+  int udegen = 0, vdegen = 0;
+  get_gco_surface_uv_range(block, face->surfid, &udegen, &vdegen, box);
+  int sides = 0;
+  if (u_code != 0 && process_surface_domain_u(face, box, u_code, vclosed, &sides) != 0) return -1;
+  if (v_code != 0 && process_surface_domain_v(face, box, v_code, uclosed, &sides) != 0) return -1;
+  return total_uses(face) - before;
 }
 
 int insert_degenerate_side_uses(FACE* face, int low, int high, int low_at, int high_at, const double low_segment[4],

@@ -29,6 +29,15 @@ int process_surface_domain_u(FACE* face, const double box[4], int side, int v_cl
 // The same for the v sides, u_closed telling whether u is periodic.
 int process_surface_domain_v(FACE* face, const double box[4], int side, int u_closed, int* closed_sides);
 
+// The uses without edge of the collapsed sides of a face whose every use
+// has its (u, v) curve: the u sides of the u code (process_surface_domain_u
+// with the surface's v closure), then the v sides of the v code
+// (process_surface_domain_v with its u closure).  The number of uses
+// added; 0 when a curve is missing (nothing done); -1 when a side repair
+// fails or the surface's closure cannot be asked.  `next` (the next free
+// slot of the block) is not moved: no entity is made.
+int add_face_degenerate_sides(FACE* face, int u_code, int v_code, GCO_block_struct* block, int* next);
+
 // Inserts the gaps given as uses without edge (direction 1, a straight
 // (u, v) curve from (segment[0], segment[1]) to (segment[2], segment[3])):
 // the low-side one at use index low_at, then the high-side one at high_at

@@ -75,6 +75,14 @@ int create_edge_curve_simple(GCO_block_struct* block, int surface, int curve, in
   }
 }
 
+int create_edge_curve_tol(GCO_block_struct* block, int surface, int curve, int direction, double point_tol,
+                          double fit_tol, double ends[6], PCURVE** out) {
+  if (slot_type(block, curve) == GCO_PCURVE &&
+      create_edge_curve_at_poles(block, surface, curve, direction, point_tol, fit_tol, ends, out) == 0)
+    return 0;
+  return create_edge_curve_simple(block, surface, curve, direction, fit_tol, ends, out);
+}
+
 int create_edge_curve_at_poles(GCO_block_struct* block, int surface, int curve, int direction, double snap,
                                double tol, double ends[6], PCURVE** out) {
   if (slot_type(block, curve) != GCO_PCURVE || !ends || !out) return -1;

@@ -29,6 +29,12 @@ int create_edge_curve(GCO_block_struct* block, int surface, int curve, int direc
 // fit_edge_pcurve_general (no polyline).
 int create_edge_curve_simple(GCO_block_struct* block, int surface, int curve, int direction, double tol,
                              double ends[6], PCURVE** out);
+// The same at a point tolerance and a fitting tolerance: a PCURVE edge
+// first by create_edge_curve_at_poles (its ends snapped onto collapsed
+// corners within the point tolerance), then as create_edge_curve_simple
+// at the fitting tolerance.  0, or non-zero.
+int create_edge_curve_tol(GCO_block_struct* block, int surface, int curve, int direction, double point_tol,
+                          double fit_tol, double ends[6], PCURVE** out);
 // For a PCURVE edge on a surface with a collapsed side only: the part of
 // the curve from a collapsed corner it passes near one end
 // (edge_curve_pole_range at `tol`), else the whole curve, with each end
