@@ -15,6 +15,7 @@
 #include "geometry/surface/surface_inversion.h"
 #include "geometry/surface/surface_trim.h"
 #include "model_repair/read_brep_tidy.h"
+#include "nx/read/face_edge_curves.h"
 #include "platform/parasolid/kernel_face_surfaces.h"
 #include "platform/parasolid/kernel_regions.h"
 #include "runtime/core/progress.h"
@@ -52,10 +53,11 @@ int kernel_closest_point(int entity, const double p[3], double* distance, double
   return code;
 }
 
-// The closest point of the kernel face to P: the one place the face
-// projection of the check is asked.
+// The closest point of the kernel face to P: 0, or -1 (the check then
+// keeps the GCO point).
 int face_closest_point(int face, const double p[3], double* distance, double q[3]) {
-  return kernel_closest_point(face, p, distance, q, nullptr);
+  double uv[2] = {0, 0};
+  return ps_face_closest_point(face, p, distance, q, uv) == 0 ? 0 : -1;
 }
 
 }  // namespace
