@@ -26,6 +26,7 @@
 #include "platform/parasolid/kernel_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
 #include "tests/nx_read/body_read_support.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/nxopen/nx_body_samples.h"
@@ -460,6 +461,40 @@ TEST_F(BodyReaderTest, FailedBodyEnquiriesEndTheBody) {
     EXPECT_EQ(read(body), -1);
     kernel_faults_off();
   }
+}
+
+}  // namespace
+namespace {
+
+// With the Solid class masked out every face is read alone as its own
+// OPENSOL: the cylinder's side, split along its seam by its vertex loops'
+// pass, becomes one OPENSOL listing every face the split gave.
+TEST_F(BodyReaderTest, FacesReadAloneListEveryFaceTheSplitGives) {
+  entity_masks.mask_file = 1;
+  entity_masks.classes[MASK_SOLID] = 0;
+  ASSERT_EQ(read(make_cylinder()), 0) << progress_text();
+  const Brep_counts counts = count_brep(&block_, 1, used_);
+  ASSERT_EQ(counts.solids.size(), 3u);
+  int listed = 0;
+  std::vector<int> sizes;
+  for (const int h : counts.solids) {
+    EXPECT_EQ(block_.gco_data[h].header->entity_type, GCO_OPENSOL);
+    const BREPSOL* s = static_cast<const BREPSOL*>(block_.gco_data[h].entity);
+    EXPECT_EQ(s->nshells, 1);
+    EXPECT_EQ(s->complet, 1);
+    sizes.push_back(s->nfaces[0]);
+    listed += s->nfaces[0];
+    EXPECT_EQ(check_brep_links(&block_, h), "") << h;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes.back(), 2);
+  EXPECT_EQ(listed, counts.faces);
+  // Without the Face class either nothing is read.
+  free_gco_block(&block_);
+  used_ = 0;
+  entity_masks.classes[MASK_FACE] = 0;
+  EXPECT_EQ(read(make_cylinder()), 0);
+  EXPECT_TRUE(count_brep(&block_, 1, used_).solids.empty());
 }
 
 }  // namespace
