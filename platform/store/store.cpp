@@ -77,8 +77,11 @@ void replace_links(Store& store, int tag, const Store_object& before, const Stor
   add_links(store, tag, added);
 }
 
+void touch(Store& store) { store_touch(store); }
+
 // Puts the object under the tag (or removes it), keeping the users index.
 void put(Store& store, int tag, bool present, Store_object object) {
+  touch(store);
   auto it = store.objects.find(tag);
   if (it != store.objects.end()) {
     if (present) {
@@ -97,6 +100,11 @@ void put(Store& store, int tag, bool present, Store_object object) {
 
 }  // namespace
 
+void store_touch(Store& store) {
+  static long long last_stamp = 0;
+  store.stamp = ++last_stamp;
+}
+
 void store_reset(Store& store, const Store_schema* schema) {
   store.schema = schema;
   store.objects.clear();
@@ -105,6 +113,7 @@ void store_reset(Store& store, const Store_schema* schema) {
   store.next_tag = 1;
   store.journal.clear();
   store.marks.clear();
+  touch(store);
 }
 
 int store_new_tag(Store& store) {
@@ -131,6 +140,7 @@ int store_insert(Store& store, Store_object object) {
   }
   add_links(store, tag, object);
   it->second = std::move(object);
+  touch(store);
   return tag;
 }
 

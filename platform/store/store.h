@@ -93,11 +93,18 @@ struct Store {
   long long next_tag = 1;
   std::vector<Store_change> journal;  // kept only while a mark exists
   std::vector<Store_mark> marks;      // oldest first
+  // A number that every change of the objects (a reset, insert, replace,
+  // erase, roll-back or load) replaces by one no store had before: work
+  // derived from the objects can be kept while it stays the same.
+  long long stamp = 0;
 };
 
 // An empty store of the schema: no objects, no marks, tags from 1, the
 // settings as given (every setting of the schema should be given).
 void store_reset(Store& store, const Store_schema* schema);
+// Gives the store a new stamp: for a change of its objects made without
+// the operations below (a load).
+void store_touch(Store& store);
 
 // A new tag, or 0 when the 32-bit tags are used up.
 int store_new_tag(Store& store);
