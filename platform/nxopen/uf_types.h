@@ -119,7 +119,7 @@ enum {
   UF_ATTR_reference = 7
 };
 constexpr int UF_ATTR_MAX_TITLE_LEN = 200;   // chosen
-constexpr int UF_ATTR_MAX_STRING_LEN = 400;  // chosen
+constexpr int UF_ATTR_MAX_STRING_LEN = 512;  // chosen
 
 struct UF_ATTR_value_t {
   int type;

@@ -1,0 +1,46 @@
+#pragma once
+// What every reader of an NX object asks first: whether the object is shown
+// and in which layer, colour, font and width (check_entity_displayable),
+// and the packed RGB value of an NX colour number (dr_ug_colour); where a
+// drafting object sits (its placement) and the walk over its annotation
+// data.
+
+#include "platform/nxopen/uf_types.h"
+
+// Type and subtype of the object; for an object NX does not display, every
+// other output 0 ("INFO : Component %d is blanked\n" for a component).
+// Otherwise layer, shown (1 unless blanked), colour, font and line width;
+// an unblanked object on a layer outside 1 to 256, or not alive, is not
+// shown.  A component in either default colour of the session has colour 0.
+void check_entity_displayable(tag_t tag, int* type, int* subtype, int* layer, int* shown, int* colour,
+                              int* font, int* width);
+
+// red x 65536 + green x 256 + blue, each of NX's components (0 to 1) times
+// 255 truncated; -1 with "Error %d Asking Colour %d - %s\n" when NX cannot
+// give the colour.
+int dr_ug_colour(int colour);
+
+struct DIMENSION2;
+
+// The placement of a drafting object: its origin taken into the frame of
+// its orientation matrix (nine values, rows X, Y and the normal; the
+// identity when NX gives none).  An occurrence whose origin NX cannot give
+// takes the translation of its transform plus the origin of its
+// prototype's first text.  Failures are reported and leave (0, 0, 0) or
+// the identity.
+void ask_dim2_placement(tag_t tag, double origin[3], double matrix[9]);
+
+// The placement text of the dim2 (its first text, origin and orientation
+// only) of the object's placement.  The placement text is made by the
+// annotation text reader, which is not built yet: nothing is made and the
+// result is -2.
+int dr_ug_dim2_placement(tag_t tag, DIMENSION2* dim2);
+
+// The walk over the object's annotation data (UF_DRF_ask_ann_data with the
+// search mask: lines, arcs, texts, arrows): kind 2 on the 3D path, kind 1
+// on it when the object's origin lies off the drawing plane (|z| above
+// 1e-5), else the drawing path.  *text_state is set to 0.  Under
+// rddim_diags every item is listed.  The segment and text readers the
+// items go to are not built yet: the items make nothing.
+void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* mpi,
+                         const double* mpr, int* text_state);

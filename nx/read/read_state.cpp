@@ -1,0 +1,13 @@
+#include "nx/read/read_state.h"
+
+Nx_read_state nx_read_state;
+
+void reset_nx_read_state() { nx_read_state = Nx_read_state{}; }
+
+void update_part_scale() {
+  Nx_read_state& s = nx_read_state;
+  s.part_scale = 1.0;
+  if (s.part_units <= 0) return;
+  if (s.part_units == 1.0 && s.model_units == 25.4) s.part_scale = 0.03937007874015748;
+  else if (s.part_units == 25.4 && s.model_units == 1.0) s.part_scale = 25.4;
+}

@@ -1,0 +1,137 @@
+// The NX to GCO programs run as a user runs them: the shipped wireframe
+// sample through cvfil_gcv, gcv_re100 and re100_gcv, whose listing holds
+// the sample's entities again; the exit codes; the part-name limit of the
+// NX 8.5 build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "gco/file/gco_file.h"
+#include "gco/records/structure.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nx_read/read_leg_fixture.h"
+#include "tests/support/program_runs.h"
+
+namespace {
+
+// The standalone column of the entity listing of a progress file.
+std::map<std::string, int> standalone_counts(const std::string& log) {
+  std::map<std::string, int> counts;
+  std::istringstream in(log);
+  bool table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Type         Total    Standalone") != std::string::npos) {
+      table = true;
+      continue;
+    }
+    if (!table) continue;
+    if (line.find("-----") != std::string::npos) {
+      if (!counts.empty()) break;
+      continue;
+    }
+    const std::size_t digits = line.find_first_of("0123456789");
+    if (digits == std::string::npos) continue;
+    std::string kind = line.substr(0, digits);
+    kind.erase(0, kind.find_first_not_of(' '));
+    kind.erase(kind.find_last_not_of(' ') + 1);
+    std::istringstream row(line.substr(digits));
+    int total = 0, standalone = 0;
+    if (!kind.empty() && row >> total >> standalone) counts[kind] = standalone;
+  }
+  return counts;
+}
+
+int of(const std::map<std::string, int>& counts, const char* kind) {
+  const auto at = counts.find(kind);
+  return at == counts.end() ? 0 : at->second;
+}
+
+class Nx_to_gco_program : public Read_leg_test {};
+
+TEST_F(Nx_to_gco_program, WireframeSampleThroughThePartAndBack) {
+  const std::string dir = temp_path("chain");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model";
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s1.txt", {model, "wire.gco", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s2.txt", {"wire.gco", "wire.prt", "progress_file", "b.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt", {"wire.prt", "back.gco", "progress_file", "c.log"}, dir);
+  ASSERT_EQ(back.status, 0) << back.screen;
+  const std::map<std::string, int> first = standalone_counts(read_whole_file(dir + "/a.log"));
+  const std::string last_log = read_whole_file(dir + "/c.log");
+  const std::map<std::string, int> last = standalone_counts(last_log);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(last.empty()) << last_log;
+  for (const char* kind : {"Points", "Arcs", "Conics", "Planes"}) EXPECT_EQ(of(last, kind), of(first, kind)) << kind;
+  const int curves_first = of(first, "Lines") + of(first, "Splines") + of(first, "Curves");
+  const int curves_last = of(last, "Lines") + of(last, "Splines") + of(last, "Curves");
+  EXPECT_GE(curves_last, curves_first);
+  EXPECT_GT(of(last, "Points") + curves_last, 0);
+  // The written file loads with its DESIGN from the part.
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file((dir + "/back.gco").c_str(), &block), 0);
+  EXPECT_EQ(gco_dispatch_type(block.gco_data[0].header->entity_type), GCO_DESIGN);
+  EXPECT_STREQ(static_cast<const DESIGN*>(block.gco_data[0].entity)->name, "wire");
+  free_gco_block(&block);
+}
+
+TEST_F(Nx_to_gco_program, ExitCodes) {
+  const std::string dir = temp_path("codes");
+  std::filesystem::create_directory(dir);
+  const std::string points = point_part("codes/points", 2);
+  std::string empty;
+  new_part("codes/empty", UF_PART_METRIC, &empty);
+  save_and_end();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool written;
+  } cases[] = {
+      {{points, "a.gco"}, 0, true},
+      {{"points"}, 3, false},                // too few arguments
+      {{"missing.prt", "b.gco"}, 5, false},  // no such part
+      {{empty, "c.gco"}, 4, false},          // nothing read: nothing written
+  };
+  for (const auto& c : cases) {
+    const std::string out = c.args.size() > 1 ? dir + "/" + c.args[1] : "";
+    Folder_run run = run_in_folder(RE100_GCV_PATH, dir, dir + "/screen.txt", c.args, dir);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.screen;
+    if (!out.empty()) {
+      EXPECT_EQ(std::filesystem::exists(out), c.written) << out;
+    }
+  }
+}
+
+TEST_F(Nx_to_gco_program, Nx85BuildRefusesA300CharacterPartPath) {
+  std::string dir = temp_path("long") + "/";
+  while (dir.size() + 60 < 300) dir += std::string(50, 'd') + "/";
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + std::string(300 - dir.size() - 4, 'p') + ".prt";
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_METRIC, &part), 0);
+  const double p[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  save_and_end();
+  const std::string run_dir = temp_path("runs");
+  std::filesystem::create_directory(run_dir);
+  Folder_run old = run_in_folder(DI85_GCV_PATH, run_dir, run_dir + "/s1.txt", {file, "old.gco"}, run_dir);
+  EXPECT_NE(old.status, 0);
+  EXPECT_NE(old.screen.find("name is too long - max length MAX_FSPEC_SIZE (256)"), std::string::npos) << old.screen;
+  EXPECT_FALSE(std::filesystem::exists(run_dir + "/old.gco"));
+  for (const char* program : {RE100_GCV_PATH, ZE90_GCV_PATH}) {
+    Folder_run now = run_in_folder(program, run_dir, run_dir + "/s2.txt", {file, "new.gco"}, run_dir);
+    EXPECT_EQ(now.status, 0) << program << "\n" << now.screen;
+    EXPECT_TRUE(std::filesystem::exists(run_dir + "/new.gco")) << program;
+    std::filesystem::remove(run_dir + "/new.gco");
+  }
+}
+
+}  // namespace
