@@ -12,6 +12,8 @@
 #include "gco/records/brep_topology.h"
 #include "model_ops/brep_solid_transform.h"
 #include "nx/read/body_reader.h"
+#include "nx/read/drafting_placement.h"
+#include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_features.h"
@@ -33,13 +35,7 @@ void read_failed() {
 }
 
 // An NX status other than 0 reported with the call's name: the status.
-int report_status(int status, const char* call) {
-  if (status == 0) return 0;
-  char message[133] = "";
-  if (UF_get_fail_message(status, message) != 0) std::snprintf(message, sizeof message, "error %d", status);
-  log_error("ERROR : %s - %s\n", call, message);
-  return status;
-}
+int report_status(int status, const char* call) { return report_uf_error(call, status); }
 
 // The display colour (mapped to packed RGB) and layer of an object: 0, or
 // the status.
@@ -48,7 +44,7 @@ int display_of(tag_t object, int* colour, int* layer, int* raw) {
   const int status = UF_OBJ_ask_display_properties(object, &props);
   if (status != 0) return status;
   *raw = props.color;
-  *colour = nx_colour_rgb(props.color);
+  *colour = dr_ug_colour(props.color);
   *layer = props.layer;
   return 0;
 }
@@ -116,15 +112,6 @@ int report_consistency(tag_t body, const char* when) {
 }
 
 }  // namespace
-
-int nx_colour_rgb(int colour) {
-  char* name = nullptr;
-  double rgb[3] = {0, 0, 0};
-  if (UF_DISP_ask_color(colour, UF_DISP_rgb_model, &name, rgb) != 0) return -1;
-  if (name) UF_free(name);
-  auto c = [](double v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0)); };
-  return (c(rgb[0]) * 256 + c(rgb[1])) * 256 + c(rgb[2]);
-}
 
 void copy_brep_topology(UF_BREP_topology_t* parent, UF_BREP_topology_t* node, int index,
                         UF_BREP_topology_t* copied_parent, UF_BREP_topology_t** copy) {
@@ -292,7 +279,7 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
   const int first = *used;
   int body_colour = -1, raw_colour = 0;
   if (colour != 0) {
-    body_colour = nx_colour_rgb(colour);
+    body_colour = dr_ug_colour(colour);
     raw_colour = colour;
   } else {
     UF_OBJ_disp_props_t props{};
@@ -302,7 +289,7 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
       log_debug("body id (%d) has colour (%d), ptype (%d), stype (%d)\n", static_cast<int>(body), props.color, type,
                 subtype);
       raw_colour = props.color;
-      body_colour = nx_colour_rgb(props.color);
+      body_colour = dr_ug_colour(props.color);
       if (layer == 0) layer = props.layer;
     }
   }

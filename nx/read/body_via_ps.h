@@ -16,7 +16,7 @@
 
 // One NX body (an occurrence or a prototype) into the block from *used on:
 // layer 0 takes the body's own, colour 0 the body's own display colour (a
-// colour given is an NX colour number).  0; -1 on failure; or the status
+// colour given is an NX colour number, packed by dr_ug_colour).  0; -1 on failure; or the status
 // of a failed transform.  `aux` is passed through to the feature reader.
 int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, void* aux, int colour);
 // Every face of the body extracted as a sheet and read through
@@ -42,7 +42,3 @@ int heal_brep_body(tag_t body);
 // Gives back the face slot.
 int add_face_feature_attr(int face_slot, tag_t face, int layer, GCO_block_struct* block, int* used, int colour,
                           void* aux);
-
-// The packed RGB of an NX colour number from the part's palette (each
-// component rounded), or -1 when the palette has no such entry.
-int nx_colour_rgb(int colour);

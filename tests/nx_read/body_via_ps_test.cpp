@@ -13,6 +13,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "nx/read/body_via_ps.h"
+#include "nx/read/drafting_placement.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -102,7 +103,7 @@ TEST_F(BodyViaPsTest, FacesAndEdgesTakeTheirNxTagsNamesAndColours) {
   ASSERT_EQ(face_slots.size(), 6u);
   ASSERT_EQ(edge_slots.size(), 12u);
   std::set<int> nx_faces(faces.begin(), faces.end()), nx_edges(edges.begin(), edges.end());
-  const int body_colour = nx_colour_rgb(42), face_colour = nx_colour_rgb(186);
+  const int body_colour = dr_ug_colour(42), face_colour = dr_ug_colour(186);
   ASSERT_NE(body_colour, face_colour);
   for (const int f : face_slots) {
     const int tag = block_.gco_data[f].he_id;
@@ -112,7 +113,7 @@ TEST_F(BodyViaPsTest, FacesAndEdgesTakeTheirNxTagsNamesAndColours) {
     EXPECT_EQ(colour[0], 100);
     UF_OBJ_disp_props_t props;
     ASSERT_EQ(UF_OBJ_ask_display_properties(static_cast<tag_t>(tag), &props), 0);
-    EXPECT_EQ(colour[1], nx_colour_rgb(props.color));
+    EXPECT_EQ(colour[1], dr_ug_colour(props.color));
     if (tag == static_cast<int>(faces[2])) {
       EXPECT_EQ(colour[1], face_colour);
       EXPECT_EQ(tag_text(f), "TOP_FACE");
@@ -142,7 +143,7 @@ TEST_F(BodyViaPsTest, AGivenColourAndNoNames) {
   run_settings.nx_reader.read_name = 0;
   ASSERT_EQ(rd_body_via_ps(cube, 3, &block_, &used_, nullptr, 42), 0) << progress_text();
   for (const int f : slots_of(GCO_FACE)) {
-    EXPECT_EQ(attribute_values(&block_, f, 1002), (std::vector<double>{100, static_cast<double>(nx_colour_rgb(42))}));
+    EXPECT_EQ(attribute_values(&block_, f, 1002), (std::vector<double>{100, static_cast<double>(dr_ug_colour(42))}));
     EXPECT_EQ(tag_text(f), "");
     EXPECT_EQ(block_.gco_data[f].header->layer_number, 3);
   }
