@@ -79,10 +79,15 @@ void replace_links(Store& store, int tag, const Store_object& before, const Stor
 
 void touch(Store& store) { store_touch(store); }
 
+bool unstamped(const Store& store, int type) {
+  return store.schema && store.schema->unstamped && store.schema->unstamped(type);
+}
+
 // Puts the object under the tag (or removes it), keeping the users index.
 void put(Store& store, int tag, bool present, Store_object object) {
-  touch(store);
   auto it = store.objects.find(tag);
+  const bool old_free = it == store.objects.end() || unstamped(store, it->second.type);
+  if (!old_free || (present && !unstamped(store, object.type))) touch(store);
   if (it != store.objects.end()) {
     if (present) {
       replace_links(store, tag, it->second, object);
@@ -139,8 +144,8 @@ int store_insert(Store& store, Store_object object) {
     store.journal.push_back(std::move(change));
   }
   add_links(store, tag, object);
+  if (!unstamped(store, object.type)) touch(store);
   it->second = std::move(object);
-  touch(store);
   return tag;
 }
 

@@ -69,6 +69,9 @@ struct Store_schema {
   int (*validate)(const Store& store, int tag, const Store_object& object) = nullptr;
   // Checks the value of one setting: 0, or the layer's failure code.
   int (*validate_setting)(const std::string& name, const Store_property& value) = nullptr;
+  // True for the types of scratch objects (a kernel's lists) whose making,
+  // change and removal leave the store's stamp as it is.
+  bool (*unstamped)(int type) = nullptr;
 };
 
 struct Store_mark {
@@ -94,8 +97,9 @@ struct Store {
   std::vector<Store_change> journal;  // kept only while a mark exists
   std::vector<Store_mark> marks;      // oldest first
   // A number that every change of the objects (a reset, insert, replace,
-  // erase, roll-back or load) replaces by one no store had before: work
-  // derived from the objects can be kept while it stays the same.
+  // erase, roll-back or load; objects of the schema's unstamped types
+  // aside) replaces by one no store had before: work derived from the
+  // objects can be kept while it stays the same.
   long long stamp = 0;
 };
 

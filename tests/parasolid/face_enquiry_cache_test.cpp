@@ -5,6 +5,8 @@
 
 #include "platform/parasolid/kernel_face_box.h"
 #include "platform/parasolid/kernel_face_surfaces.h"
+#include "platform/parasolid/kernel_regions.h"
+#include "platform/parasolid/kernel_state.h"
 #include "platform/parasolid/kernel_transforms.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -61,6 +63,32 @@ TEST_F(KernelTest, FaceEnquiriesFollowTheBodyBetweenQuestions) {
                   face_box(again.faces[0])[4] - face_box(again.faces[0])[1] +
                   face_box(again.faces[0])[5] - face_box(again.faces[0])[2],
               0.06, 1e-9);
+}
+
+}  // namespace
+
+
+namespace {
+
+// Lists, the scratch objects of every enquiry, leave the stamp as it is;
+// any other entity made, changed or deleted gives a new one.
+TEST_F(KernelTest, OnlyChangesBesideListsChangeTheStamp) {
+  const kernel_bodies::Made cube = kernel_bodies::cube(0.01);
+  const long long before = kernel_session().store.stamp;
+  int list = 0, count = 0, ifail = 0;
+  const int face_class = KERNEL_CLASS_FACE;
+  IDCOEN(&cube.body, &face_class, &list, &count, &ifail);
+  ASSERT_EQ(ifail, 0);
+  DELENT(&list, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(kernel_session().store.stamp, before);
+  move_body(cube.body, 0.1);
+  const long long moved = kernel_session().store.stamp;
+  EXPECT_NE(moved, before);
+  const double p[3] = {0, 0, 0};
+  int point = 0;
+  ASSERT_EQ(PK_POINT_create(p, &point), 0);
+  EXPECT_NE(kernel_session().store.stamp, moved);
 }
 
 }  // namespace
