@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "nx/read/body_via_ps.h"
 #include "nx/read/drafting_placement.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -22,6 +24,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/body_read_support.h"
 #include "tests/support/nxopen/nx_body_samples.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -222,6 +225,37 @@ TEST_F(BodyViaPsTest, FacesReadAsSheetsAndAFailingFaceFailsTheBody) {
   EXPECT_NE(progress_text().find("Error in creating solid surface for face 1"), std::string::npos);
   EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 5u);
   EXPECT_EQ(run_status, 1);
+}
+
+// face_feat_attr: with VXL_DEBUG every face of a block feature's body
+// lists the PRIMSOL read for that feature; without VXL_DEBUG none does.
+TEST_F(BodyViaPsTest, FacesListThePrimitiveOfTheirFeature) {
+  const double corner[3] = {0, 0, 0};
+  char l1[] = "1", l2[] = "2", l3[] = "3";
+  char* lengths[3] = {l1, l2, l3};
+  tag_t feature = NULL_TAG, b = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &b), 0);
+  run_settings.face_feat_attr = 1;
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    free_gco_block(&block_);
+    used_ = reserve_design_slot(&block_);
+    // The primitive the feature route made for the feature.
+    const int primitive = used_++;
+    block_.num_ents = used_;
+    block_.gco_data[primitive].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+    block_.gco_data[primitive].he_id = static_cast<int>(feature);
+    Scoped_env env;
+    env.assign("VXL_DEBUG", debug ? "1" : nullptr);
+    ASSERT_EQ(rd_body_via_ps(b, 0, &block_, &used_, nullptr, 0), 0) << progress_text();
+    const std::vector<int> faces = slots_of(GCO_FACE);
+    ASSERT_EQ(faces.size(), 6u);
+    for (const int f : faces) {
+      if (debug) EXPECT_EQ(attribute_values(&block_, f, 88888), (std::vector<double>{double(primitive)})) << f;
+      else EXPECT_EQ(attribute_count(&block_, f, 88888), 0) << f;
+    }
+  }
 }
 
 }  // namespace
