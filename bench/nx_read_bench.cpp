@@ -6,6 +6,12 @@
 // entity over the smaller one's (target: at most 1.5).  Every point must
 // reach the block.
 //
+// BM_read_body reads kernel plates with grids of cylindrical holes, about
+// 200 and 2,000 faces, through the body reader into a fresh block: its
+// "large_over_small" is the larger body's time per face over the smaller
+// one's (target: at most 2).  Every face of the kernel body must reach the
+// block.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target nx_read_bench && build/bench/bench/nx_read_bench
@@ -16,15 +22,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_counters.h"
 #include "gco/model/gco_block.h"
+#include "nx/read/body_reader.h"
 #include "nx/read/read_driver.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
 
@@ -96,6 +111,88 @@ void BM_read_points(benchmark::State& state) {
   set_fastest_ratio_counters(state, "large_over_small", large, small, 1e6);
 }
 BENCHMARK(BM_read_points)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace kb = kernel_bodies;
+
+// A plate of side x side holes (4 mm apart, radius 1 mm, through 2 mm): 0
+// when the kernel cannot make it.
+int holed_plate(int side) {
+  const double pitch = 0.004, size = pitch * side;
+  std::vector<kb::Point> corners = kb::cube_points(1.0);
+  for (kb::Point& p : corners) p = {p[0] * size, p[1] * size, p[2] * 0.002};
+  const kb::Made plate = kb::polyhedron(corners, kb::cube_faces(), KERNEL_CREATE_SOLID);
+  if (!plate.ok()) return 0;
+  std::vector<int> tools;
+  const double axis[3] = {0, 0, 1}, radius = 0.001, height = 0.004;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) {
+      const double base[3] = {pitch * (i + 0.5), pitch * (j + 0.5), -0.001};
+      int cylinder = 0, ifail = 0;
+      CRCYSO(base, axis, &radius, &height, &cylinder, &ifail);
+      if (ifail != 0) return 0;
+      tools.push_back(cylinder);
+    }
+  int list = 0, ifail = 0;
+  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tools.size());
+  CRLIST(&type, &list, &ifail);
+  PTTGLI(&list, &position, &count, tools.data(), &ifail);
+  int n = 0, results = 0;
+  SUBBYS(&plate.body, &list, &n, &results, &ifail);
+  return ifail == 0 && n == 1 ? plate.body : 0;
+}
+
+int face_count(int body) {
+  int list = 0, count = 0, ifail = 0;
+  const int face_class = KERNEL_CLASS_FACE;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  return ifail == 0 ? count : 0;
+}
+
+// Seconds per kernel face of one read of the body; -1 when faces are lost.
+double seconds_per_face(int body, int faces) {
+  GCO_block_struct block{nullptr, 0, 0, -1};
+  increase_gco_block(&block, 16);
+  block.num_ents = 1;
+  int used = 1, merged = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  const int r = rd_body_ps(body, &block, &used, &merged);
+  const auto t1 = std::chrono::steady_clock::now();
+  int read = 0;
+  for (int i = 1; i < used; ++i)
+    if (block.gco_data[i].header && block.gco_data[i].entity && block.gco_data[i].header->entity_type == GCO_FACE) ++read;
+  free_gco_block(&block);
+  if (r != 0 || read < faces) return -1;
+  return std::chrono::duration<double>(t1 - t0).count() / faces;
+}
+
+void BM_read_body(benchmark::State& state) {
+  reset_run_state();
+  progress_switches.screen_print = 0;
+  kernel_session_start(KERNEL_STANDALONE);
+  run_settings.scale = 1000;
+  const int small_body = holed_plate(14), large_body = holed_plate(44);
+  const int small_faces = face_count(small_body), large_faces = face_count(large_body);
+  if (small_body == 0 || large_body == 0) {
+    state.SkipWithError("the kernel could not make the plates");
+    return;
+  }
+  Fastest_case small{"small_us_per_face"}, large{"large_us_per_face"};
+  for (auto _ : state) {
+    const double s = seconds_per_face(small_body, small_faces);
+    const double l = seconds_per_face(large_body, large_faces);
+    if (s < 0 || l < 0) {
+      state.SkipWithError("faces were lost");
+      return;
+    }
+    small.add(s);
+    large.add(l);
+  }
+  state.counters["small_faces"] = small_faces;
+  state.counters["large_faces"] = large_faces;
+  set_fastest_ratio_counters(state, "large_over_small", large, small, 1e6);
+  state.SetLabel("target: large_over_small <= 2");
+}
+BENCHMARK(BM_read_body)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/body_via_ps.h"
 #include "nx/read/coordinate_systems.h"
 #include "nx/read/curve_readers.h"
 #include "nx/read/drafting_placement.h"
@@ -392,9 +393,55 @@ void resolve_gdt_relations(GCO_block_struct* block, int first) {
   }
 }
 
-// Solid bodies and their faces have no reader in this program yet: the
+// Solid faces and facetted models have no reader in this program yet: the
 // first one of a run is named in a warning, with how many follow.
 int bodies_left_out = 0;
+
+// The B-rep solid the body's read made: the first BREPSOL or OPENSOL of the
+// new slots whose source id is the body, else the last; -1 when none.
+int brep_slot_of_body(const GCO_block_struct* block, int first, int last, tag_t body) {
+  auto is_brep = [&](int i) {
+    const HEntity_definition& s = block->gco_data[i];
+    if (!s.header || !s.entity || s.he_id != static_cast<int>(body)) return false;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    return kind == GCO_BREPSOL || kind == GCO_OPENSOL;
+  };
+  for (int i = first; i < last; ++i)
+    if (is_brep(i)) return i;
+  for (int i = last - 1; i >= first; --i)
+    if (is_brep(i)) return i;
+  return -1;
+}
+
+// A solid body read through its kernel body (the Parasolid route) and its
+// B-rep solid finished as the body's entity.  A body that gives no B-rep
+// solid (a wire or minimum body) keeps what it made under the negated tag.
+void read_body_entry(tag_t tag, int layer, GCO_block_struct* block) {
+  log_read("Processing solid (%d) via Parasolid\n", static_cast<int>(tag));
+  const int first = block->num_ents;
+  int used = first;
+  const int result = rd_body_via_ps(tag, layer, block, &used, nullptr, 0);
+  if (used > block->num_ents) block->num_ents = used;
+  used = block->num_ents;
+  if (result == -99) return;
+  const int brep = brep_slot_of_body(block, first, used, tag);
+  if (brep < 0) {
+    for (int i = first; i < used; ++i) block->gco_data[i].he_id = -static_cast<int>(tag);
+    if (used > first) {
+      log_info("INFO : Body tag %d is a minimal or wireframe body - ignored\n", static_cast<int>(tag));
+      return;
+    }
+    log_error("ERROR: solid he_id (%d) not found \n", static_cast<int>(tag));
+    report_entity_read_error(tag, "solid");
+    set_read_error_flag();
+    return;
+  }
+  if (result != 0) {
+    report_entity_read_error(tag, "solid");
+    set_read_error_flag();
+  }
+  set_gco_entity_props(tag, block, brep, &block->num_ents, GCO_BREPSOL, "solid", -1, -1, 0);
+}
 
 }  // namespace
 
@@ -484,6 +531,13 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       }
       case UF_solid_type:
+        if (subtype == UF_solid_body_subtype) {
+          name = "solid";
+          read_body_entry(tag, layer, block);
+          result = 1;  // finished here
+          break;
+        }
+        [[fallthrough]];
       case 201:
       case UF_faceted_model_type:
         if (checked == UF_faceted_model_type && !run_settings.nx_reader.read_facet &&

@@ -4,6 +4,7 @@
 
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"

@@ -258,16 +258,6 @@ int UF_MODL_ask_feat_name(tag_t feature, char** name) {
   return *name ? 0 : UF_ERR_BAD_VALUE;
 }
 
-int UF_MODL_ask_feat_type(tag_t feature, char** type) {
-  if (int s = nx_enter("UF_MODL_ask_feat_type")) return s;
-  if (!type) return UF_ERR_NULL_ARGUMENT;
-  Nx_part* part;
-  int local;
-  if (int s = find_feature(feature, part, local)) return s;
-  *type = nx_hand_out_text(object_of(*part, local)->properties[nx_f_kind].text);
-  return *type ? 0 : UF_ERR_BAD_VALUE;
-}
-
 int UF_MODL_ask_feat_faces(tag_t feature, uf_list_p_t* faces) {
   if (int s = nx_enter("UF_MODL_ask_feat_faces")) return s;
   if (!faces) return UF_ERR_NULL_ARGUMENT;

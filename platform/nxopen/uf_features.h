@@ -331,8 +331,6 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
 // none).
 int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
 int UF_MODL_ask_feat_name(tag_t feature, char** name);
-// The feature's type, its name without the "(n)" (handed out).
-int UF_MODL_ask_feat_type(tag_t feature, char** type);
 int UF_MODL_ask_feat_faces(tag_t feature, uf_list_p_t* faces);
 int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
 int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);

@@ -40,10 +40,14 @@ void ENPBEN(const int* face, double box[4], int* ifail) {
   const Store& store = kernel_session().store;
   double found[4] = {0, 0, 0, 0};
   try {
-    Kernel_shape shape;
-    code = kernel_convert_body(body, shape);
-    const auto it = shape.faces.find(*face);
-    if (code == 0 && it == shape.faces.end()) code = KERNEL_EVALUATION_FAILED;
+    const Kernel_shape* shape = nullptr;
+    code = kernel_converted_body(body, &shape);
+    TopoDS_Face converted;
+    if (code == 0) {
+      const auto it = shape->faces.find(*face);
+      if (it == shape->faces.end()) code = KERNEL_EVALUATION_FAILED;
+      else converted = it->second;
+    }
     const Store_object* surface = nullptr;
     if (code == 0) {
       const std::vector<int>& s = f->properties[KF_SURFACE].ints;
@@ -52,7 +56,7 @@ void ENPBEN(const int* face, double box[4], int* ifail) {
     }
     if (code == 0) {
       double u0, u1, v0, v1;
-      BRepTools::UVBounds(it->second, u0, u1, v0, v1);
+      BRepTools::UVBounds(converted, u0, u1, v0, v1);
       const gp_Pnt2d a = kernel_uv(*surface, u0, v0), b = kernel_uv(*surface, u1, v1);
       found[0] = std::min(a.X(), b.X());
       found[1] = std::max(a.X(), b.X());
@@ -76,11 +80,15 @@ void ENBXFA(const int* face, double box[6], int* ifail) {
   if (code != 0) return kernel_report("ENBXFA", ifail, code);
   Bnd_Box bounds;
   try {
-    Kernel_shape shape;
-    code = kernel_convert_body(body, shape);
-    const auto it = shape.faces.find(*face);
-    if (code == 0 && it == shape.faces.end()) code = KERNEL_EVALUATION_FAILED;
-    if (code == 0) BRepBndLib::AddOptimal(it->second, bounds, Standard_False, Standard_False);
+    const Kernel_shape* shape = nullptr;
+    code = kernel_converted_body(body, &shape);
+    TopoDS_Face converted;
+    if (code == 0) {
+      const auto it = shape->faces.find(*face);
+      if (it == shape->faces.end()) code = KERNEL_EVALUATION_FAILED;
+      else converted = it->second;
+    }
+    if (code == 0) BRepBndLib::AddOptimal(converted, bounds, Standard_False, Standard_False);
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;
   }

@@ -260,7 +260,7 @@ int hand_out(const Bsurface_data& d, int* dimension, int* order_u, int* order_v,
 }
 
 // The face's record and its converted face: 0, or the failure code.
-int converted_face(int face, const Store_object** f, Kernel_shape& shape, TopoDS_Face* made) {
+int converted_face(int face, const Store_object** f, const Kernel_shape*& shape, TopoDS_Face* made) {
   int code = kernel_lookup_class(&face, KERNEL_CLASS_FACE, f);
   if (code != 0) return code;
   const int body = kernel_body_of(store(), face);
@@ -269,10 +269,10 @@ int converted_face(int face, const Store_object** f, Kernel_shape& shape, TopoDS
   if (kind != KERNEL_BODY_SOLID && kind != KERNEL_BODY_SHEET) return KERNEL_NOT_OFFERED;
   const std::vector<int>& s = (*f)->properties[KF_SURFACE].ints;
   if (s.empty() || s[0] == 0) return KERNEL_NO_GEOMETRY;
-  code = kernel_convert_body(body, shape);
+  code = kernel_converted_body(body, &shape);
   if (code != 0) return code;
-  const auto it = shape.faces.find(face);
-  if (it == shape.faces.end()) return KERNEL_EVALUATION_FAILED;
+  const auto it = shape->faces.find(face);
+  if (it == shape->faces.end()) return KERNEL_EVALUATION_FAILED;
   *made = it->second;
   return 0;
 }
@@ -290,7 +290,7 @@ void OUBSFA(const int* face, const double* tolerance, int* dimension, int* order
   Bsurface_data d;
   int code = 0;
   try {
-    Kernel_shape shape;
+    const Kernel_shape* shape = nullptr;
     TopoDS_Face made;
     code = converted_face(*face, &f, shape, &made);
     if (code == 0 && store_find(store(), f->properties[KF_SURFACE].ints[0])->type == KT_PLANE)
@@ -298,10 +298,10 @@ void OUBSFA(const int* face, const double* tolerance, int* dimension, int* order
     if (code == 0) {
       // The surface the face was made on (a sphere may be turned to the
       // frame of its boundary circles).
-      const auto turned = shape.turned.find(*face);
-      const auto own = shape.surfaces.find(f->properties[KF_SURFACE].ints[0]);
-      Handle(Geom_Surface) s = turned != shape.turned.end() ? turned->second
-                               : own != shape.surfaces.end() ? own->second
+      const auto turned = shape->turned.find(*face);
+      const auto own = shape->surfaces.find(f->properties[KF_SURFACE].ints[0]);
+      Handle(Geom_Surface) s = turned != shape->turned.end() ? turned->second
+                               : own != shape->surfaces.end() ? own->second
                                                              : occt_surface_of(store(), f->properties[KF_SURFACE].ints[0]);
       if (s.IsNull()) return kernel_report("OUBSFA", ifail, KERNEL_EVALUATION_FAILED);
       double box[4];
@@ -400,7 +400,7 @@ int PK_FACE_find_uvbox(int face, double uvbox[4]) {
   double found[4] = {0, 0, 0, 0};
   int code = 0;
   try {
-    Kernel_shape shape;
+    const Kernel_shape* shape = nullptr;
     TopoDS_Face made;
     code = converted_face(face, &f, shape, &made);
     if (code == 0) {

@@ -69,6 +69,12 @@ struct Kernel_shape {
 //   wire     a compound of its edges
 //   minimum  a compound of its vertex
 int kernel_convert_body(int body, Kernel_shape& shape);
+// The conversion of the body as the session holds it now, kept for the
+// enquiries that follow (the faces of one body asked one after the other):
+// converted again only after an entity of the session changed or for
+// another body.  0 with *shape (valid until the next call), or the
+// conversion's code (nothing kept).  Open CASCADE exceptions pass out.
+int kernel_converted_body(int body, const Kernel_shape** shape);
 // The kernel tag of a sub-shape of a converted body, or 0.
 int kernel_shape_tag(const Kernel_shape& shape, const TopoDS_Shape& sub);
 // The point of a vertex of the session (the origin when it has none).

@@ -71,8 +71,12 @@ namespace {
 
 using K = Store_kind;
 
+// Lists are the scratch objects of enquiries: they change no stamp.
+bool is_list(int type) { return type == KT_INT_LIST || type == KT_REAL_LIST || type == KT_TAG_LIST; }
+
 Store_schema make_schema() {
   Store_schema s;
+  s.unstamped = is_list;
   s.layer = "parasolid";
   s.version = 3;
   s.oldest_version = 1;

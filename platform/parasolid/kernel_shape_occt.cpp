@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -422,6 +423,30 @@ gp_Pnt kernel_vertex_gp(int vertex) {
   double p[3] = {0, 0, 0};
   kernel_vertex_point(store(), vertex, p);
   return gp_Pnt(p[0], p[1], p[2]);
+}
+
+int kernel_converted_body(int body, const Kernel_shape** shape) {
+  struct Kept {
+    long long stamp = 0;
+    int body = 0;
+    std::unique_ptr<Kernel_shape> shape;
+  };
+  // Never freed: its Open CASCADE objects must not outlive the toolkit's
+  // own statics at exit.
+  static Kept* kept = new Kept;
+  if (kept->shape && kept->body == body && kept->stamp == store().stamp) {
+    *shape = kept->shape.get();
+    return 0;
+  }
+  kept->shape.reset();
+  auto made = std::make_unique<Kernel_shape>();
+  const int code = kernel_convert_body(body, *made);
+  if (code != 0) return code;
+  kept->shape = std::move(made);
+  kept->body = body;
+  kept->stamp = store().stamp;
+  *shape = kept->shape.get();
+  return 0;
 }
 
 int kernel_convert_body(int body, Kernel_shape& c) {

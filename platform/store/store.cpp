@@ -77,9 +77,17 @@ void replace_links(Store& store, int tag, const Store_object& before, const Stor
   add_links(store, tag, added);
 }
 
+void touch(Store& store) { store_touch(store); }
+
+bool unstamped(const Store& store, int type) {
+  return store.schema && store.schema->unstamped && store.schema->unstamped(type);
+}
+
 // Puts the object under the tag (or removes it), keeping the users index.
 void put(Store& store, int tag, bool present, Store_object object) {
   auto it = store.objects.find(tag);
+  const bool old_free = it == store.objects.end() || unstamped(store, it->second.type);
+  if (!old_free || (present && !unstamped(store, object.type))) touch(store);
   if (it != store.objects.end()) {
     if (present) {
       replace_links(store, tag, it->second, object);
@@ -97,6 +105,11 @@ void put(Store& store, int tag, bool present, Store_object object) {
 
 }  // namespace
 
+void store_touch(Store& store) {
+  static long long last_stamp = 0;
+  store.stamp = ++last_stamp;
+}
+
 void store_reset(Store& store, const Store_schema* schema) {
   store.schema = schema;
   store.objects.clear();
@@ -105,6 +118,7 @@ void store_reset(Store& store, const Store_schema* schema) {
   store.next_tag = 1;
   store.journal.clear();
   store.marks.clear();
+  touch(store);
 }
 
 int store_new_tag(Store& store) {
@@ -137,6 +151,7 @@ int store_insert(Store& store, Store_object object, const Store_object** inserte
     store.journal.push_back(std::move(change));
   }
   add_links(store, tag, object);
+  if (!unstamped(store, object.type)) touch(store);
   it->second = std::move(object);
   *inserted = &it->second;
   return tag;

@@ -75,6 +75,9 @@ struct Store_schema {
   int (*validate)(const Store& store, int tag, const Store_object& object) = nullptr;
   // Checks the value of one setting: 0, or the layer's failure code.
   int (*validate_setting)(const std::string& name, const Store_property& value) = nullptr;
+  // True for the types of scratch objects (a kernel's lists) whose making,
+  // change and removal leave the store's stamp as it is.
+  bool (*unstamped)(int type) = nullptr;
 };
 
 struct Store_mark {
@@ -104,11 +107,19 @@ struct Store {
   long long next_tag = 1;
   std::vector<Store_change> journal;  // kept only while a mark exists
   std::vector<Store_mark> marks;      // oldest first
+  // A number that every change of the objects (a reset, insert, replace,
+  // erase, roll-back or load; objects of the schema's unstamped types
+  // aside) replaces by one no store had before: work derived from the
+  // objects can be kept while it stays the same.
+  long long stamp = 0;
 };
 
 // An empty store of the schema: no objects, no marks, tags from 1, the
 // settings as given (every setting of the schema should be given).
 void store_reset(Store& store, const Store_schema* schema);
+// Gives the store a new stamp: for a change of its objects made without
+// the operations below (a load).
+void store_touch(Store& store);
 
 // A new tag, or 0 when the 32-bit tags are used up.
 int store_new_tag(Store& store);

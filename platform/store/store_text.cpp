@@ -391,6 +391,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     }
   }
   store.objects = std::move(loaded.objects);
+  store_touch(store);
   store.users = std::move(loaded.users);
   store.settings = std::move(loaded.settings);
   store_end_marks(store);

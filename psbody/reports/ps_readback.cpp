@@ -442,6 +442,45 @@ int rd_edge_curve_ps(int edge, GCO_block_struct* block, int* next, int first) {
   return 0;
 }
 
+namespace {
+
+// The piece of a fin's curve under the fin, from 65 points the kernel gives
+// along it (metres, scaled), fitted as a cubic PCURVE in the next slot
+// (usage 'g'): 0, or -1 when no fin's curve can be sampled.
+int sampled_fin_curve(const std::vector<int>& fins, GCO_block_struct* block, int* next) {
+  for (const int fin : fins) {
+    if (fin == 0) continue;
+    int curve = 0, ifail = 0;
+    IDCOFE(&fin, &curve, &ifail);
+    if (ifail != 0 || curve == 0) continue;
+    const int one = 1;
+    int kind = 0, sense = 1;
+    double p0[3], p1[3], t0 = 0, t1 = 0;
+    OUGEEF(&fin, &one, &curve, &kind, p0, &t0, p1, &t1, &sense, &ifail);
+    if (ifail != 0 || !(t1 > t0)) continue;
+    constexpr int n = 65;
+    std::vector<double> points(3 * n);
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) {
+      const double t = t0 + (t1 - t0) * i / (n - 1);
+      ENPOPC(&curve, &t, &points[3 * static_cast<std::size_t>(i)], &ifail);
+      ok = ifail == 0;
+    }
+    if (!ok) continue;
+    for (double& x : points) x *= run_settings.scale;
+    PCURVE* pcurve = nullptr;
+    if (fit_cubic_through_points(points.data(), n, 1e-6 * run_settings.scale, &pcurve) != 0 || !pcurve) continue;
+    if (add_entity(block, next, GCO_PCURVE, 'g', 0, pcurve) < 0) {
+      free_pcurve(&pcurve);
+      return -1;
+    }
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int rd_fin_curve_ps(int edge, GCO_block_struct* block, int* next, int first) {
   if (tracing()) log_read("         rd_fin_curve_ps id %d\n", edge);
   std::vector<int> fins;
@@ -498,6 +537,13 @@ int rd_fin_curve_ps(int edge, GCO_block_struct* block, int* next, int first) {
     block->gco_data[id] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
     *next = id;
     if (block->num_ents == id + 1) block->num_ents = id;
+  }
+  // No surface of either fin's SP curve is among the slots (the surface of
+  // a face read as the B-surface of the face): the piece of the first fin's
+  // curve that the edge runs along, sampled by the kernel and fitted.
+  if (sampled_fin_curve(fins, block, next) == 0) {
+    log_ps_entity(*next - 1, "fin curve", edge);
+    return 0;
   }
   return log_error_fail("Error in definition of geometry curve for SP curve id %d\n", edge);
 }

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
 #include "gco/records/structure.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -79,6 +82,78 @@ TEST_F(Nx_to_gco_program, WireframeSampleThroughThePartAndBack) {
   EXPECT_EQ(gco_dispatch_type(block.gco_data[0].header->entity_type), GCO_DESIGN);
   EXPECT_STREQ(static_cast<const DESIGN*>(block.gco_data[0].entity)->name, "wire");
   free_gco_block(&block);
+}
+
+// The shipped solids sample through cvfil_gcv, gcv_re100 and
+// re100_gcv mprops: every body comes back as a solid (B-rep solids of the
+// solid bodies, open solids of the sheets), and the MPROPS volumes add up
+// to the volumes of the part's solid bodies.
+TEST_F(Nx_to_gco_program, SolidsSampleComesBackWithItsVolumes) {
+  const std::string dir = temp_path("solids");
+  const std::string temp = temp_path("solids_tmp");
+  std::filesystem::create_directory(dir);
+  std::filesystem::create_directory(temp);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s1.txt",
+                                 {model, "solids.gco", "pdegen", "mprops", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  env.set("VXC_TEMP_DIR", temp);
+  for (const char* v : {"VX_INST", "VXC_PROG_FILE", "VXC_GE_PROC", "VXC_NO_DEL_PS_FILES", "VXC_RETAIN_GCO"})
+    env.unset(v);
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s2.txt",
+                                  {"solids.gco", "solids.prt", "mprops", "progress_file", "b.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt",
+                                  {"solids.prt", "back.gco", "mprops", "progress_file", "c.log"}, dir);
+  const std::string log = read_whole_file(dir + "/c.log");
+  ASSERT_EQ(back.status, 0) << back.screen << log;
+
+  // The part's bodies and the volume of its solids (cubic millimetres).
+  ASSERT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open((dir + "/solids.prt").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
+  int solid_bodies = 0, sheet_bodies = 0;
+  double volume = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, UF_solid_type, &o) == 0 && o != NULL_TAG;) {
+    int type = 0, subtype = 0, body_type = 0;
+    UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    if (subtype != UF_solid_body_subtype || UF_MODL_ask_body_type(o, &body_type) != 0) continue;
+    if (body_type != UF_MODL_SOLID_BODY) {
+      ++sheet_bodies;
+      continue;
+    }
+    ++solid_bodies;
+    const double accuracy[11] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    double props[47] = {}, stats[13] = {};
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&o, 1, 1, 4, 1.0, 1, accuracy, props, stats), 0);
+    volume += props[1] * 1e9;
+  }
+  UF_PART_close_all();
+  ASSERT_GT(solid_bodies, 0);
+
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file((dir + "/back.gco").c_str(), &block), 0);
+  int breps = 0, open = 0;
+  double read = 0;
+  for (int i = 1; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || !s.entity || s.header->usage != 'n') continue;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    if (kind == GCO_OPENSOL) ++open;
+    if (kind != GCO_BREPSOL) continue;
+    ++breps;
+    double mp[5];
+    ASSERT_EQ(get_solid_mprops(block.gco_data, i, mp), 0) << i;
+    read += mp[0];
+  }
+  free_gco_block(&block);
+  EXPECT_GE(breps, solid_bodies);
+  EXPECT_GE(open, sheet_bodies);
+  EXPECT_NEAR(read, volume, 1e-4 * volume);
 }
 
 TEST_F(Nx_to_gco_program, ExitCodes) {

@@ -4,11 +4,14 @@
 // components, part names too long for the build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "nx/read/entity_read_loop.h"
@@ -335,29 +338,67 @@ TEST_F(Read_driver, DatumPlanesAndTracelinesThroughTheLoop) {
   EXPECT_EQ(read(file), plain + 4);
 }
 
-TEST_F(Read_driver, BodiesAreLeftOutWithOneWarning) {
+// Solid bodies are read through their kernel bodies: each block feature's
+// body becomes one BREPSOL of six faces under the body's tag, named and
+// coloured as NX has it; the point stays as it was.
+TEST_F(Read_driver, BodiesAreReadAsBrepSolids) {
   std::string file;
   new_part("bodies", UF_PART_METRIC, &file);
+  std::vector<tag_t> bodies;
   for (int i = 0; i < 3; ++i) {
     const double corner[3] = {10.0 * i, 0, 0};
     char l1[] = "1", l2[] = "2", l3[] = "3";
     char* lengths[3] = {l1, l2, l3};
-    tag_t feature = NULL_TAG;
+    tag_t feature = NULL_TAG, body = NULL_TAG;
     ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+    ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+    bodies.push_back(body);
   }
+  ASSERT_EQ(UF_OBJ_set_name(bodies[1], "SECOND"), 0);
   const double p[3] = {1, 2, 3};
   tag_t point = NULL_TAG;
   ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
   save_and_end();
-  ASSERT_EQ(read(file), 2);
+  run_settings.mprops = 11295;
+  const int count = read(file);
+  ASSERT_GT(count, 2);
   const std::string text = progress_text();
-  std::size_t warnings = 0;
-  for (std::size_t at = text.find("solid bodies and facetted models are not read"); at != std::string::npos;
-       at = text.find("solid bodies and facetted models are not read", at + 1))
-    ++warnings;
-  EXPECT_EQ(warnings, 1u) << text;
-  EXPECT_NE(text.find("Warning - 3 solid bodies and facetted models left out in all\n"), std::string::npos) << text;
-  EXPECT_EQ(run_read_warning_flag, 1);
+  EXPECT_EQ(text.find("solid bodies and facetted models are not read"), std::string::npos) << text;
+  std::vector<int> solids;
+  int points = 0;
+  for (int i = 1; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || !s.entity) continue;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    if (kind == GCO_POINT) ++points;
+    if (kind != GCO_BREPSOL) continue;
+    solids.push_back(i);
+    EXPECT_EQ(s.header->usage, 'n');
+    const BREPSOL* b = static_cast<const BREPSOL*>(s.entity);
+    EXPECT_EQ(b->nshells, 1);
+    EXPECT_EQ(b->nfaces[0], 6);
+    double mp[5];
+    ASSERT_EQ(get_solid_mprops(block.gco_data, i, mp), 0);
+    EXPECT_NEAR(mp[0], 6.0, 6e-9);
+  }
+  EXPECT_EQ(points, 1);
+  ASSERT_EQ(solids.size(), 3u);
+  // Each solid under the tag of its body in the opened part, once each;
+  // the named one with its name.
+  int named = 0;
+  std::vector<int> tags;
+  for (const int id : solids) {
+    const int tag = block.gco_data[id].he_id;
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), tag), 0);
+    tags.push_back(tag);
+    EXPECT_NE(text.find("Processing solid (" + std::to_string(tag) + ") via Parasolid"), std::string::npos) << text;
+    if (char* name = get_tag_attribute(block.gco_data, id)) {
+      EXPECT_STREQ(name, "SECOND");
+      gco_free(name);
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 1);
 }
 
 }  // namespace
