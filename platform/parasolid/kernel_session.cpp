@@ -54,6 +54,7 @@ void start(int setting) {
   session.transmit_deleted = 0;
   session.regions.clear();
   session.body_regions.clear();
+  kernel_forget_converted_body();
   session.started = true;
   session.setting = setting == KERNEL_NX_SESSION ? KERNEL_NX_SESSION : KERNEL_STANDALONE;
   store_reset(session.store, &kernel_schema());

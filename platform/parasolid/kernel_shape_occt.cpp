@@ -425,15 +425,27 @@ gp_Pnt kernel_vertex_gp(int vertex) {
   return gp_Pnt(p[0], p[1], p[2]);
 }
 
+namespace {
+
+// The kept conversion; its shape goes when the session starts or stops,
+// and at the latest with the program's own statics, before those of the
+// toolkit's libraries.
+struct Kept_conversion {
+  long long stamp = 0;
+  int body = 0;
+  std::unique_ptr<Kernel_shape> shape;
+};
+
+Kept_conversion kept_holder;
+
+Kept_conversion* kept_conversion() { return &kept_holder; }
+
+}  // namespace
+
+void kernel_forget_converted_body() { kept_conversion()->shape.reset(); }
+
 int kernel_converted_body(int body, const Kernel_shape** shape) {
-  struct Kept {
-    long long stamp = 0;
-    int body = 0;
-    std::unique_ptr<Kernel_shape> shape;
-  };
-  // Never freed: its Open CASCADE objects must not outlive the toolkit's
-  // own statics at exit.
-  static Kept* kept = new Kept;
+  Kept_conversion* kept = kept_conversion();
   if (kept->shape && kept->body == body && kept->stamp == store().stamp) {
     *shape = kept->shape.get();
     return 0;

@@ -44,6 +44,9 @@ struct Kernel_session {
 // Starts a new session of the setting without touching the file interface
 // (kernel_session_start also forgets a registered one).
 void kernel_session_reset(int setting);
+// Drops the body conversion kept for the enquiries (kernel_shape_occt.cpp);
+// every session start does.
+void kernel_forget_converted_body();
 
 // The file interface's part in every routine (kernel_frustrum.cpp).
 // Whether a registered interface's session is stopped.
