@@ -14,6 +14,7 @@
 #include "model_repair/read_brep_tidy.h"
 #include "nx/read/body_attributes.h"
 #include "nx/read/face_edge_curves.h"
+#include "nx/read/kernel_constituents.h"
 #include "nx/read/ps_surfaces.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -36,22 +37,6 @@ int identifier_of(int tag) {
   return ifail == 0 ? id : tag;
 }
 
-// The constituents of the class: 0 with the tags, or the kernel's code.
-int constituents(int entity, int entity_class, std::vector<int>& tags) {
-  tags.clear();
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return ifail;
-  if (count > 0) {
-    tags.resize(static_cast<std::size_t>(count));
-    const int first = 1;
-    GTTGLI(&list, &first, &count, tags.data(), &ifail);
-    if (ifail != 0) tags.clear();
-  }
-  int dead = 0;
-  DELENT(&list, &dead);
-  return ifail;
-}
 
 // The number of constituents of the class: 0 with it, or the kernel's code.
 int constituent_count(int entity, int entity_class, int* count) {
@@ -244,7 +229,7 @@ int rd_loop_edges(int face, int loop, int* count, int edges, int index, GCO_bloc
     if (ifail != 0) return log_error_fail("Error in edge processing for face id %d\n", id);
   }
   std::vector<int> loop_fins;
-  if (constituents(loop, KERNEL_CLASS_FIN, loop_fins) != 0) loop_fins.clear();
+  if (ps_constituents(loop, KERNEL_CLASS_FIN, loop_fins) != 0) loop_fins.clear();
   *count = drop_repeated_loop_edges(edge_tags, loop_fins);
   const bool have_fins = loop_fins.size() == edge_tags.size();
   for (int j = 0; j < *count; ++j) {
@@ -254,13 +239,13 @@ int rd_loop_edges(int face, int loop, int* count, int edges, int index, GCO_bloc
     if (rd_edge_ps(edge, block, used, first, &gco_edge) != 0) return -1;
     block->num_ents = *used;
     std::vector<int> edge_loops;
-    ifail = constituents(edge, KERNEL_CLASS_LOOP, edge_loops);
+    ifail = ps_constituents(edge, KERNEL_CLASS_LOOP, edge_loops);
     if (ifail != 0) return log_error_fail("Error in edge direction processing for face id %d\n", id);
     int direction = 1;
     if (edge_loops.size() == 1 || (edge_loops.size() == 2 && edge_loops[0] == edge_loops[1])) {
       if (!have_fins) return log_error_fail("Error in loop - fin processing for face id %d\n", id);
       std::vector<int> edge_fins;
-      if (constituents(edge, KERNEL_CLASS_FIN, edge_fins) != 0)
+      if (ps_constituents(edge, KERNEL_CLASS_FIN, edge_fins) != 0)
         return log_error_fail("Error in fin list processing for face id %d\n", id);
       const int fin = loop_fins[static_cast<std::size_t>(j)];
       if (edge_fins.size() == 1 && fin == edge_fins[0]) {
@@ -296,7 +281,7 @@ int rd_vertex_loop(int face, int loop, int index, GCO_block_struct* block, int* 
     return log_error_fail("Error in loop vertex processing for face id %d\n", id);
   if (vertex_count != 1)
     return log_error_fail("Error in null edge loop with %d vertices for face id %d\n", vertex_count, id);
-  if (constituents(loop, KERNEL_CLASS_VERTEX, vertices) != 0 || vertices.size() != 1)
+  if (ps_constituents(loop, KERNEL_CLASS_VERTEX, vertices) != 0 || vertices.size() != 1)
     return log_error_fail("Error in loop vertex read processing for face id %d\n", id);
   const int vertex = vertices[0];
   const int type = slot_type(block, surface);
@@ -360,7 +345,7 @@ int rd_face(int face, GCO_block_struct* block, int* used, int first, int* face_i
   block->gco_data[surface].header->usage = 'g';
 
   std::vector<int> loops;
-  if (n_loops > 0 && (constituents(face, KERNEL_CLASS_LOOP, loops) != 0 ||
+  if (n_loops > 0 && (ps_constituents(face, KERNEL_CLASS_LOOP, loops) != 0 ||
                       static_cast<int>(loops.size()) != n_loops))
     return log_error_fail("Error in domain processing for face id %d\n", id);
   Face_uses uses;

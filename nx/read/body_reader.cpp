@@ -17,6 +17,7 @@
 #include "nx/read/body_attributes.h"
 #include "nx/read/body_facets.h"
 #include "nx/read/body_faces.h"
+#include "nx/read/kernel_constituents.h"
 #include "nx/read/wire_bodies.h"
 #include "platform/parasolid/kernel_attribute_output.h"
 #include "platform/parasolid/kernel_attributes.h"
@@ -50,22 +51,6 @@ int identifier_of(int tag) {
   return id;
 }
 
-int constituents(int entity, int entity_class, std::vector<int>& tags, int* count_code = nullptr) {
-  tags.clear();
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (count_code) *count_code = ifail;
-  if (ifail != 0) return ifail;
-  if (count > 0) {
-    tags.resize(static_cast<std::size_t>(count));
-    const int first = 1;
-    GTTGLI(&list, &first, &count, tags.data(), &ifail);
-    if (ifail != 0) tags.clear();
-  }
-  int dead = 0;
-  DELENT(&list, &dead);
-  return ifail;
-}
 
 template <typename T>
 T* record_of(GCO_block_struct* block, int id, int type) {
@@ -398,7 +383,7 @@ int RD_shell(int shell, GCO_block_struct* block, int* used, std::vector<int>& fa
   if (tracing()) log_read("   RD_shell id %d\n", id);
   std::vector<int> faces;
   int count_code = 0;
-  const int code = constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
+  const int code = ps_constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
   if (count_code != 0) return log_error("Error %d in identifying face list for shell id %d\n", count_code, id), -1;
   if (code != 0) return log_error("Error %d in identifying faces for shell id %d\n", code, id), -1;
   int result = 0;
@@ -431,7 +416,7 @@ int RD_shell_faces(int shell, GCO_block_struct* block, int* used) {
   if (tracing()) log_read("   RD_shell_faces id %d\n", id);
   std::vector<int> faces;
   int count_code = 0;
-  const int code = constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
+  const int code = ps_constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
   if (count_code != 0) return log_error("Error %d in identifying face list for shell id %d\n", count_code, id), -1;
   if (code != 0) return log_error("Error %d in identifying faces for shell id %d\n", code, id), -1;
   int result = -1;

@@ -10,6 +10,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "nx/read/body_attributes.h"
 #include "nx/read/body_faces.h"
+#include "nx/read/kernel_constituents.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -30,22 +31,6 @@ int identifier_of(int tag) {
   return ifail == 0 ? id : tag;
 }
 
-int constituents(int entity, int entity_class, std::vector<int>& tags, int* count_code) {
-  tags.clear();
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  *count_code = ifail;
-  if (ifail != 0) return ifail;
-  if (count > 0) {
-    tags.resize(static_cast<std::size_t>(count));
-    const int first = 1;
-    GTTGLI(&list, &first, &count, tags.data(), &ifail);
-    if (ifail != 0) tags.clear();
-  }
-  int dead = 0;
-  DELENT(&list, &dead);
-  return ifail;
-}
 
 // The kind word of a curve slot.
 const char* kind_word(GCO_block_struct* block, int id) {
@@ -131,7 +116,7 @@ int RD_wire_shell(int body, int shell, GCO_block_struct* block, int* used) {
   if (tracing()) log_read("   RD_wire_shell id %d\n", id);
   std::vector<int> edges;
   int count_code = 0;
-  const int code = constituents(shell, KERNEL_CLASS_EDGE, edges, &count_code);
+  const int code = ps_constituents(shell, KERNEL_CLASS_EDGE, edges, &count_code);
   if (count_code != 0) return log_error_fail("Error in edge count for face id %d\n", id);
   if (ensure_read_room(block, *used + static_cast<int>(edges.size())) != 0) return -1;
   if (code != 0) return log_error_fail("Error in edge processing for shell id %d\n", id);
@@ -142,7 +127,7 @@ int rd_wire_face(int body, int shell, GCO_block_struct* block, int* used) {
   const int shell_id = identifier_of(shell);
   std::vector<int> faces;
   int count_code = 0;
-  constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
+  ps_constituents(shell, KERNEL_CLASS_FACE, faces, &count_code);
   if (count_code != 0) return log_error_fail("Error %d in identifying face list for shell %d\n", count_code, shell_id);
   if (faces.empty()) return RD_wire_shell(body, shell, block, used);
   if (faces.size() > 1) return -1;
@@ -151,16 +136,16 @@ int rd_wire_face(int body, int shell, GCO_block_struct* block, int* used) {
   const int face_id = identifier_of(face);
   if (tracing()) log_read("      rd_wire_face id %d (tag %d)\n", face_id, face);
   std::vector<int> loops, face_edges;
-  if (constituents(face, KERNEL_CLASS_LOOP, loops, &count_code) != 0 && count_code != 0)
+  if (ps_constituents(face, KERNEL_CLASS_LOOP, loops, &count_code) != 0 && count_code != 0)
     return log_error_fail("Error in domain count for face id %d\n", face_id);
   if (count_code != 0) return log_error_fail("Error in domain processing for wire face id %d\n", face_id);
-  constituents(face, KERNEL_CLASS_EDGE, face_edges, &count_code);
+  ps_constituents(face, KERNEL_CLASS_EDGE, face_edges, &count_code);
   if (count_code != 0) return log_error_fail("Error in edge count for face id %d\n", face_id);
   if (ensure_read_room(block, *used + static_cast<int>(face_edges.size())) != 0) return -1;
   std::vector<int> edges;
   for (const int loop : loops) {
     std::vector<int> loop_edges;
-    if (constituents(loop, KERNEL_CLASS_EDGE, loop_edges, &count_code) != 0)
+    if (ps_constituents(loop, KERNEL_CLASS_EDGE, loop_edges, &count_code) != 0)
       return log_error_fail("Error in edge processing for face id %d\n", face_id);
     // Two listings of one edge count once.
     if (loop_edges.size() == 2 && loop_edges[0] == loop_edges[1]) loop_edges.pop_back();
@@ -208,7 +193,7 @@ int RD_minimal_shell(int body, int shell, GCO_block_struct* block, int* used) {
   if (tracing()) log_read("   RD_minimal_shell id %d\n", id);
   std::vector<int> vertices;
   int count_code = 0;
-  const int code = constituents(shell, KERNEL_CLASS_VERTEX, vertices, &count_code);
+  const int code = ps_constituents(shell, KERNEL_CLASS_VERTEX, vertices, &count_code);
   if (count_code != 0) return log_error_fail("Error %d in identifying vertex list for shell %d\n", count_code, id);
   if (code == 0 && vertices.size() != 1)
     return log_error_fail("Error - %d vertices found for minimal body\n", static_cast<int>(vertices.size()));
@@ -217,7 +202,7 @@ int RD_minimal_shell(int body, int shell, GCO_block_struct* block, int* used) {
   if (tracing()) log_read("      rd_minimal_vertex id %d (tag %d)\n", identifier_of(vertex), vertex);
   if (ensure_read_room(block, *used + 1) != 0) return -1;
   std::vector<int> points;
-  const int pcode = constituents(vertex, KERNEL_CLASS_POINT, points, &count_code);
+  const int pcode = ps_constituents(vertex, KERNEL_CLASS_POINT, points, &count_code);
   if (count_code != 0)
     return log_error_fail("Error %d in identifying point list for vertex %d\n", count_code, identifier_of(vertex));
   if (pcode == 0 && points.size() != 1)

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
@@ -28,11 +29,6 @@ std::unordered_set<const UF_BREP_topology_t*>& layer_nodes() {
 std::unordered_set<const UF_BREP_geometry_t*>& layer_geometry() {
   static std::unordered_set<const UF_BREP_geometry_t*> records;
   return records;
-}
-
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
 }
 
 std::vector<int> constituents(int entity, int entity_class) {
@@ -177,14 +173,6 @@ int int_list(const std::vector<int>& values) {
   int list = 0, ifail = 0;
   CRLIST(&type, &list, &ifail);
   if (ifail == 0) PTINLI(&list, &position, &count, values.data(), &ifail);
-  return ifail == 0 ? list : 0;
-}
-
-int tag_list(const std::vector<int>& tags) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
-  int list = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
   return ifail == 0 ? list : 0;
 }
 
@@ -336,7 +324,7 @@ int make_kernel_body(const Description& d, int& made_body) {
   made_body = 0;
   std::vector<int> child_lists;
   for (const auto& c : d.children) child_lists.push_back(int_list(c));
-  const int class_list = int_list(d.classes), id_list = int_list(d.ids), child_list = tag_list(child_lists);
+  const int class_list = int_list(d.classes), id_list = int_list(d.ids), child_list = nx_kernel_tag_list(child_lists);
   std::vector<int> made;
   int ifail = 0, state = 0;
   if (class_list != 0 && id_list != 0 && child_list != 0) {
@@ -344,14 +332,14 @@ int make_kernel_body(const Description& d, int& made_body) {
     int tags = 0, failing = 0;
     CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
     if (ifail == 0 && state == KERNEL_STATE_OK) made = nx_kernel_list_items(tags);
-    else kill(tags);
+    else nx_kernel_delete(tags);
   }
-  for (int l : child_lists) kill(l);
-  kill(class_list);
-  kill(id_list);
-  kill(child_list);
+  for (int l : child_lists) nx_kernel_delete(l);
+  nx_kernel_delete(class_list);
+  nx_kernel_delete(id_list);
+  nx_kernel_delete(child_list);
   if (made.size() != d.ids.size()) {
-    if (!made.empty()) kill(made[0]);
+    if (!made.empty()) nx_kernel_delete(made[0]);
     return UF_BREP_ERR_INVALID_BODY;
   }
   // The tags come in id order; the ids are 1 to n.
@@ -371,14 +359,14 @@ int make_kernel_body(const Description& d, int& made_body) {
     const int n_options = 0, options = 0;
     int tokens = 0, entities = 0, positions = 0;
     CHCKEN(&by_id[1], &n_options, &options, &tokens, &entities, &positions, &faults, &code);
-    kill(tokens);
-    if (entities != 0) kill(entities);
+    nx_kernel_delete(tokens);
+    if (entities != 0) nx_kernel_delete(entities);
     if (positions != 0) {
-      for (int l : nx_kernel_list_items(positions)) kill(l);
+      for (int l : nx_kernel_list_items(positions)) nx_kernel_delete(l);
     }
   }
   if (code != 0 || faults != 0) {
-    kill(by_id[1]);
+    nx_kernel_delete(by_id[1]);
     return UF_BREP_ERR_INVALID_BODY;
   }
   made_body = by_id[1];
@@ -460,7 +448,7 @@ int UF_BREP_make_body(const UF_BREP_topology_t* topology, tag_t* body) {
   int kernel = 0;
   if (int s = make_kernel_body(d, kernel)) return s;
   if (int s = nx_wrap_kernel_body(*part, kernel, body)) {
-    kill(kernel);
+    nx_kernel_delete(kernel);
     *body = NULL_TAG;
     return s;
   }
@@ -491,7 +479,7 @@ int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body) {
   }
   if (status != 0) return status;
   if (int s = nx_wrap_kernel_body(*part, kernel, sheet_body)) {
-    kill(kernel);
+    nx_kernel_delete(kernel);
     *sheet_body = NULL_TAG;
     return s;
   }

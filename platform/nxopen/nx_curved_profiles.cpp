@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_geometry_eval.h"
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -96,11 +97,6 @@ void encode(Piece& p, std::vector<double>& data) {
 }
 
 int kernel_fail(int ifail) { return ifail == 0 ? 0 : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL; }
-
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
-}
 
 // The kernel curve of a piece (metres, moved by the shift) and its ends.
 int kernel_curve(const double* v, double m, const Vec& shift, int* curve, Vec& start, Vec& end) {
@@ -248,9 +244,9 @@ int nx_curved_profile_sheet(const double* data, std::size_t size, double m, cons
     if (ifail == 0) ATTGEO(&face, &plane, &sense, &ifail);
     if (ifail != 0) status = UF_ERR_KERNEL;
   }
-  kill(faces);
+  nx_kernel_delete(faces);
   if (status != 0) {
-    kill(body);
+    nx_kernel_delete(body);
     return status;
   }
   *sheet = body;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_features.h"
@@ -77,19 +78,6 @@ void wcs_of(const Nx_part& part, Vec frame[4]) {
 
 // ---- Kernel calls (metres) ----
 
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
-}
-
-int tag_list(const std::vector<int>& tags) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
-  int list = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
-  return ifail == 0 ? list : 0;
-}
-
 std::vector<int> take_tags(int list) { return nx_kernel_list_items(list); }
 
 std::vector<int> kernel_faces(int body) {
@@ -108,8 +96,8 @@ double kernel_volume(int body) {
   double v = 0;
   const int first = 1, one = 1;
   GTRLLI(&volume, &first, &one, &v, &ifail);
-  kill(area);
-  kill(volume);
+  nx_kernel_delete(area);
+  nx_kernel_delete(volume);
   return v;
 }
 
@@ -181,19 +169,19 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
     classes.push_back(cls);
     children.push_back(ints(c));
   }
-  const int class_list = ints(classes), id_list = ints(ids), child_list = tag_list(children);
+  const int class_list = ints(classes), id_list = ints(ids), child_list = nx_kernel_tag_list(children);
   std::vector<int> made;
   if (ifail == 0 && child_list != 0) {
     const int option = sheet ? KERNEL_CREATE_SHEET : KERNEL_CREATE_SOLID;
     int tags = 0, state = 0, failing = 0;
     CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
     if (ifail == 0 && state == KERNEL_STATE_OK) made = take_tags(tags);
-    else kill(tags);
+    else nx_kernel_delete(tags);
   }
-  for (int l : children) kill(l);
-  kill(class_list);
-  kill(id_list);
-  kill(child_list);
+  for (int l : children) nx_kernel_delete(l);
+  nx_kernel_delete(class_list);
+  nx_kernel_delete(id_list);
+  nx_kernel_delete(child_list);
   if (made.size() != static_cast<std::size_t>(n)) return UF_ERR_KERNEL;
   int code = 0;
   auto attach = [&](int entity, int geometry) {
@@ -228,7 +216,7 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
     attach(made[static_cast<std::size_t>(first_vertex - 1) + v], point);
   }
   if (code != 0) {
-    kill(made[0]);
+    nx_kernel_delete(made[0]);
     const int orphans = KERNEL_ORPHAN_GEOMETRY;
     int f = 0;
     DLORPH(&orphans, &f);
@@ -239,7 +227,7 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
     PIERCE(&back, &code);
   }
   if (code != 0) {
-    kill(made[0]);
+    nx_kernel_delete(made[0]);
     return kernel_code(code);
   }
   *body = made[0];
@@ -274,7 +262,7 @@ int transform_body(int body, const double matrix[16]) {
   CRETFM(matrix, &transform, &ifail);
   if (ifail != 0) return kernel_code(ifail);
   APPTRA(&body, &transform, &ifail);
-  kill(transform);
+  nx_kernel_delete(transform);
   return kernel_code(ifail);
 }
 
@@ -288,15 +276,15 @@ int copy_body(int body, int* copy) {
 int unite_pieces(std::vector<int> pieces, int* body) {
   *body = pieces[0];
   if (pieces.size() == 1) return 0;
-  const int tools = tag_list(std::vector<int>(pieces.begin() + 1, pieces.end()));
+  const int tools = nx_kernel_tag_list(std::vector<int>(pieces.begin() + 1, pieces.end()));
   int n = 0, results = 0, ifail = 0;
   UNIBYS(&pieces[0], &tools, &n, &results, &ifail);
-  kill(tools);
+  nx_kernel_delete(tools);
   const std::vector<int> made = take_tags(results);
   if (ifail != 0 || made.size() != 1) {
-    for (int p : pieces) kill(p);
+    for (int p : pieces) nx_kernel_delete(p);
     for (int m : made)
-      if (std::find(pieces.begin(), pieces.end(), m) == pieces.end()) kill(m);
+      if (std::find(pieces.begin(), pieces.end(), m) == pieces.end()) nx_kernel_delete(m);
     return UF_ERR_KERNEL;
   }
   return 0;
@@ -312,19 +300,19 @@ int relation(int a, int b) {
   // Faces touch or cross (or the clash is not known): the common volume tells.
   int ca = 0, cb = 0;
   if (copy_body(a, &ca) || copy_body(b, &cb)) {
-    kill(ca);
+    nx_kernel_delete(ca);
     return 2;
   }
-  const int tools = tag_list({cb});
+  const int tools = nx_kernel_tag_list({cb});
   int results = 0;
   INTBYS(&ca, &tools, &n, &results, &ifail);
-  kill(tools);
+  nx_kernel_delete(tools);
   double common = 0;
   const std::vector<int> pieces = take_tags(results);
   for (int p : pieces) common += kernel_volume(p);
-  for (int p : pieces) kill(p);
-  kill(ca);
-  kill(cb);
+  for (int p : pieces) nx_kernel_delete(p);
+  nx_kernel_delete(ca);
+  nx_kernel_delete(cb);
   if (ifail != 0) return 2;  // the boolean itself decides
   // No common volume needs no measure of the bodies (a growing target's
   // is the dearest).
@@ -352,18 +340,18 @@ int kernel_combine(int op, int target, const std::vector<int>& tools, std::vecto
     (outside ? apart : used).push_back(tool);
   }
   if (used.empty()) return UF_MODL_ERR_TOOL_OUTSIDE;
-  const int list = tag_list(used);
+  const int list = nx_kernel_tag_list(used);
   int n = 0, results = 0, ifail = 0;
   if (op == 1) UNIBYS(&target, &list, &n, &results, &ifail);
   else if (op == 2) SUBBYS(&target, &list, &n, &results, &ifail);
   else INTBYS(&target, &list, &n, &results, &ifail);
-  kill(list);
+  nx_kernel_delete(list);
   pieces = take_tags(results);
   if (ifail != 0) {
     pieces.clear();
     return UF_ERR_KERNEL;
   }
-  for (int t : apart) kill(t);
+  for (int t : apart) nx_kernel_delete(t);
   // The target first.
   const auto it = std::find(pieces.begin(), pieces.end(), target);
   if (it != pieces.end()) std::rotate(pieces.begin(), it, it + 1);
@@ -518,7 +506,7 @@ int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d,
   if (!(d > 0) || !(depth > 0) || tip < 0 || tip >= 180 || head_d < 0 || head < 0) return UF_ERR_BAD_VALUE;
   std::vector<int> pieces;
   auto drop = [&](int s) {
-    for (int p : pieces) kill(p);
+    for (int p : pieces) nx_kernel_delete(p);
     return s;
   };
   int piece = 0;
@@ -663,7 +651,7 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
     if (int s = unite_pieces(tools, &tool)) return s;
     tag_t tag = NULL_TAG;
     if (int s = nx_wrap_kernel_body(*part, tool, &tag)) {
-      kill(tool);
+      nx_kernel_delete(tool);
       return s;
     }
     body = part->locals.at(tag);
@@ -672,12 +660,12 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
     const int target_kernel = part->kernel_of.at(target_local);
     const Face_set before = face_set(target_kernel);
     if (int s = nx_keep_body_before(*part, target_local, kept.kept)) {
-      for (int t : tools) kill(t);
+      for (int t : tools) nx_kernel_delete(t);
       return s;
     }
     std::vector<int> pieces, piece_locals;
     if (int s = kernel_combine(sign, target_kernel, tools, pieces)) {
-      for (int t : tools) kill(t);
+      for (int t : tools) nx_kernel_delete(t);
       return s;
     }
     if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
@@ -837,7 +825,7 @@ int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
   int list = 0, count = 0, ifail = 0;
   IDCOEN(&tool, &edge_class, &list, &count, &ifail);
   if (ifail != 0) {
-    kill(tool);
+    nx_kernel_delete(tool);
     return kernel_code(ifail);
   }
   std::vector<int> picked, n_points;
@@ -854,13 +842,13 @@ int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
       }
   }
   if (picked.empty()) return 0;
-  const int edges = tag_list(picked);
+  const int edges = nx_kernel_tag_list(picked);
   BLENDV(&tool, &edges, n_points.data(), parameters.data(), radii.data(), &ifail);
-  kill(edges);
+  nx_kernel_delete(edges);
   if (ifail == 0) return 0;
   // The radii were checked: what the kernel refuses now (a floor round
   // whose torus round a corner would close up) it cannot make.
-  kill(tool);
+  nx_kernel_delete(tool);
   return UF_MODL_ERR_NOT_EVALUATED;
 }
 
@@ -916,7 +904,7 @@ int build_ball_slot(const Data& d, double m, int* tool) {
   if (int s = centred_box(o, n, x, y, l, 2 * r, depth - r, m, &top)) return s;
   const Vec base = add(sub(o, mul(x, l / 2)), mul(n, depth - r));
   if (int s = cylinder(mul(base, m), x, r * m, l * m, &round)) {
-    kill(top);
+    nx_kernel_delete(top);
     return s;
   }
   // The seam: where the cylinder's vertices lie about its axis.
@@ -931,8 +919,8 @@ int build_ball_slot(const Data& d, double m, int* tool) {
     if (ifail == 0) OUTPOI(&point, seam.data(), &ifail);
   }
   if (vertices.empty() || ifail != 0) {
-    kill(top);
-    kill(round);
+    nx_kernel_delete(top);
+    nx_kernel_delete(round);
     return UF_ERR_KERNEL;
   }
   Vec s = sub(seam, mul(base, m));
@@ -942,8 +930,8 @@ int build_ball_slot(const Data& d, double m, int* tool) {
   double t[16];
   rotation(base, x, turn, m, t);
   if (int code = transform_body(round, t)) {
-    kill(top);
-    kill(round);
+    nx_kernel_delete(top);
+    nx_kernel_delete(round);
     return code;
   }
   return unite_pieces({top, round}, tool);
@@ -955,7 +943,7 @@ int build_ball_slot(const Data& d, double m, int* tool) {
 int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double m) {
   if (angle == 0) return 0;
   if (!(std::fabs(angle) < 90)) {
-    kill(tool);
+    nx_kernel_delete(tool);
     return UF_ERR_BAD_VALUE;
   }
   std::vector<int> sides;
@@ -976,14 +964,14 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
     }
     if (high - low > 1e-9) sides.push_back(face);
   }
-  const int list = tag_list(sides);
+  const int list = nx_kernel_tag_list(sides);
   const Vec point = mul(o, m);
   const double radians = angle * M_PI / 180;
   int ifail = 0;
   TAPFAS(&tool, &list, point.data(), n.data(), &radians, &ifail);
-  kill(list);
+  nx_kernel_delete(list);
   if (ifail == 0) return 0;
-  kill(tool);
+  nx_kernel_delete(tool);
   return UF_MODL_ERR_NOT_EVALUATED;
 }
 
@@ -1048,18 +1036,18 @@ int build_rect_groove(const Data& d, double m, int* tool) {
   int ring = 0, inner = 0;
   if (int s = cylinder(mul(base, m), vec(&d[3]), (2 * outer - r) * m, w * m, &ring)) return s;
   if (int s = cylinder(mul(base, m), vec(&d[3]), r * m, w * m, &inner)) {
-    kill(ring);
+    nx_kernel_delete(ring);
     return s;
   }
-  const int tools = tag_list({inner});
+  const int tools = nx_kernel_tag_list({inner});
   int n = 0, results = 0, ifail = 0;
   SUBBYS(&ring, &tools, &n, &results, &ifail);
-  kill(tools);
+  nx_kernel_delete(tools);
   const std::vector<int> pieces = take_tags(results);
   if (ifail != 0 || pieces.size() != 1) {
-    kill(ring);
-    kill(inner);
-    for (int p : pieces) kill(p);
+    nx_kernel_delete(ring);
+    nx_kernel_delete(inner);
+    for (int p : pieces) nx_kernel_delete(p);
     return UF_ERR_KERNEL;
   }
   *tool = pieces[0];
@@ -1181,9 +1169,9 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, shift.data(), &sheet)) return s;
   int swept = 0, ifail = 0;
   SWEENT(&sheet, vector.data(), &swept, &ifail);
-  kill(swept);
+  nx_kernel_delete(swept);
   if (ifail != 0) {
-    kill(sheet);
+    nx_kernel_delete(sheet);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;
@@ -1285,7 +1273,7 @@ int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, dou
     if (std::fabs(dz) <= tolerance) continue;
     const int here = dz > 0 ? 1 : -1;
     if (way != 0 && here != way) {
-      for (int piece : pieces) kill(piece);
+      for (int piece : pieces) nx_kernel_delete(piece);
       return UF_MODL_ERR_NOT_EVALUATED;
     }
     way = here;
@@ -1296,7 +1284,7 @@ int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, dou
     int piece = 0;
     if (int s = r[low] > tolerance && std::fabs(r[low] - r[high]) <= tolerance ? cylinder(base, axis, r0, h, &piece)
                                                                                  : cone(base, axis, r0, r1, h, &piece)) {
-      for (int p : pieces) kill(p);
+      for (int p : pieces) nx_kernel_delete(p);
       return s;
     }
     pieces.push_back(piece);
@@ -1330,14 +1318,14 @@ int build_revolution(const Data& d, double m, int* tool) {
   const Vec p = mul(point, m);
   int swept = 0, ifail = 0;
   SWIENT(&sheet, p.data(), axis.data(), &angle, &swept, &ifail);
-  kill(swept);
+  nx_kernel_delete(swept);
   if (ifail == 0 && a0 != 0) {
     double t[16];
     rotation(point, axis, a0 * M_PI / 180, m, t);
     ifail = transform_body(sheet, t);
   }
   if (ifail != 0) {
-    kill(sheet);
+    nx_kernel_delete(sheet);
     if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9 && !curved) return cone_stack(c, point, axis, m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
@@ -1534,7 +1522,7 @@ int new_body_feature(Nx_part& part, int kernel, const char* kind, const std::vec
                      tag_t* feature) {
   tag_t tag = NULL_TAG;
   if (int s = nx_wrap_kernel_body(part, kernel, &tag)) {
-    kill(kernel);
+    nx_kernel_delete(kernel);
     return s;
   }
   const int body = part.locals.at(tag);
@@ -1628,7 +1616,7 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
   if (op == 3) return UF_MODL_ERR_NOT_EVALUATED;
   std::vector<int> copies;
   auto drop = [&](int s) {
-    for (int c : copies) kill(c);
+    for (int c : copies) nx_kernel_delete(c);
     return s;
   };
   for (int f : repeated)
@@ -1712,9 +1700,9 @@ int edge_feature(const char* routine, int refused, const char* kind, const std::
   const Face_set before = face_set(kernel);
   Body_before_guard kept;
   if (int s = nx_keep_body_before(*part, body, kept.kept)) return s;
-  const int list = tag_list(kernel_edges);
+  const int list = nx_kernel_tag_list(kernel_edges);
   const int ifail = apply(kernel, list, kernel_values);
-  kill(list);
+  nx_kernel_delete(list);
   if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   std::vector<int> piece_locals, faces, parents, expressions;
   if (int s = sync_pieces(*part, body, before, {kernel}, {}, piece_locals, faces)) return s;
@@ -2005,7 +1993,7 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   std::vector<int> pieces, piece_locals, faces;
   int s = kernel_combine(2, kernel, {cutter}, pieces);
   if (s != 0) {
-    kill(cutter);
+    nx_kernel_delete(cutter);
     return s;
   }
   if ((s = sync_pieces(*part, body, before, pieces, {}, piece_locals, faces))) return s;
@@ -2074,7 +2062,7 @@ int UF_MODL_create_uniform_scale(tag_t body, int point_option, const char* facto
   int transform = 0, ifail = 0, kernel = part->kernel_of.at(local);
   CREQSC(p.data(), &values[0], &transform, &ifail);
   if (ifail == 0) APPTRA(&kernel, &transform, &ifail);
-  kill(transform);
+  nx_kernel_delete(transform);
   if (ifail != 0) return UF_ERR_KERNEL;
   if (int s = nx_body_refresh(*part, local)) return s;
   std::vector<int> expressions, parents;
@@ -2099,7 +2087,7 @@ int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature) {
   double t[16];
   reflection(point, normal, nx_metres(*part), t);
   if (int s = transform_body(copy, t)) {
-    kill(copy);
+    nx_kernel_delete(copy);
     return s;
   }
   std::vector<int> parents, inputs;
@@ -2214,7 +2202,7 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical
   t[12] = t[13] = t[14] = 0;
   t[15] = 1;
   if (int s = transform_body(copy, t)) {
-    kill(copy);
+    nx_kernel_delete(copy);
     return s;
   }
   Data data = place;
@@ -2503,7 +2491,7 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
   std::vector<int> expressions, parents;
   if (const int f = feature_of_body(*part, local)) parents.push_back(f);
   if (int s = nx_feature_expressions_make(*part, texts, expressions)) {
-    kill(solid);
+    nx_kernel_delete(solid);
     return s;
   }
   return new_body_feature(*part, solid, "THICKEN", expressions, parents, values, {local}, feature);
@@ -2723,7 +2711,7 @@ int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept) {
   if (!kept_objects(part, kernel_faces(kernel), kept.faces, kept.face_locals) ||
       !kept_objects(part, kernel_edges(kernel), kept.edges, kept.edge_locals) ||
       kernel_faces(copy).size() != kept.faces.size() || kernel_edges(copy).size() != kept.edges.size()) {
-    kill(copy);
+    nx_kernel_delete(copy);
     kept = Nx_body_before{};
     return UF_ERR_KERNEL;
   }
@@ -2733,7 +2721,7 @@ int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept) {
 }
 
 void nx_drop_body_before(Nx_body_before& kept) {
-  kill(kept.kernel);
+  nx_kernel_delete(kept.kernel);
   kept = Nx_body_before{};
 }
 
@@ -2766,15 +2754,15 @@ int nx_restore_feature_body(Nx_part& part, int feature) {
   part.local_of[kept.kernel] = kept.body;
   // The faces and edges the feature made go with the changed body.
   const int status = nx_body_refresh(part, kept.body);
-  kill(changed);
+  nx_kernel_delete(changed);
   part.features.before.erase(it);
   return status;
 }
 
 void nx_release_bodies_before(Nx_part& part) {
-  for (auto& [feature, kept] : part.features.before) kill(kept.kernel);
+  for (auto& [feature, kept] : part.features.before) nx_kernel_delete(kept.kernel);
   part.features.before.clear();
-  for (auto& [feature, kept] : part.features.suppressed) kill(kept.kernel);
+  for (auto& [feature, kept] : part.features.suppressed) nx_kernel_delete(kept.kernel);
   part.features.suppressed.clear();
 }
 
@@ -2783,7 +2771,7 @@ int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy) {
   int kernel = 0;
   if (int s = copy_body(state.kernel, &kernel)) return s;
   if (kernel_faces(kernel).size() != state.faces.size() || kernel_edges(kernel).size() != state.edges.size()) {
-    kill(kernel);
+    nx_kernel_delete(kernel);
     return UF_ERR_KERNEL;
   }
   copy = state;
@@ -2809,7 +2797,7 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
   part.kernel_of[state.body] = state.kernel;
   part.local_of[state.kernel] = state.body;
   const int status = nx_body_refresh(part, state.body);
-  kill(changed);
+  nx_kernel_delete(changed);
   state = Nx_body_before{};
   return status;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_geometry.h"
@@ -18,11 +19,6 @@
 #include "platform/parasolid/kernel_transmit.h"
 
 namespace {
-
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
-}
 
 // The feature's linked body, or 0 when a later feature acted on it (or it
 // is gone).
@@ -52,9 +48,9 @@ int placed_copy(const Nx_part& part, int source_kernel, const std::vector<double
   int transform = 0;
   CRETFM(t, &transform, &ifail);
   if (ifail == 0) APPTRA(copy, &transform, &ifail);
-  kill(transform);
+  nx_kernel_delete(transform);
   if (ifail != 0) {
-    kill(*copy);
+    nx_kernel_delete(*copy);
     *copy = 0;
     return UF_ERR_KERNEL;
   }
@@ -74,7 +70,7 @@ int take_copy(Nx_part& part, int feature, int body, int copy) {
     nx_body_refresh(part, body);
     return s;
   }
-  kill(old);
+  nx_kernel_delete(old);
   Store_object f = *store_find(part.store, feature);
   f.properties[nx_f_faces].ints = store_find(part.store, body)->properties[nx_p_first + 1].ints;
   nx_replace(part, feature, std::move(f));
@@ -111,7 +107,7 @@ void nx_links_update(Nx_part& part) {
     int copy = 0;
     if (placed_copy(part, source->kernel_of.at(link.body), place, &copy) != 0) continue;
     if (take_copy(part, feature, body, copy) != 0) {
-      kill(copy);
+      nx_kernel_delete(copy);
       continue;
     }
     link.seen = std::move(now);

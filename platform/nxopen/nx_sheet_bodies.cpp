@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -13,11 +14,6 @@
 #include "platform/parasolid/kernel_topology.h"
 
 namespace {
-
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
-}
 
 // The kernel sheet body of a tool of the part (a sheet body, or a face of
 // one) and the face that cuts: the face, or the sheet body's first face.
@@ -47,31 +43,23 @@ int sheet_of(Nx_part& part, tag_t tool, int& sheet, int& face) {
   return 0;
 }
 
-int tag_list(const std::vector<int>& tags) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
-  int list = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
-  return ifail == 0 ? list : 0;
-}
-
 }  // namespace
 
 int nx_trim_by_sheet(Nx_part& part, tag_t target, tag_t tool, int direction, tag_t* feature) {
   int sheet = 0, face = 0;
   if (int s = sheet_of(part, tool, sheet, face)) return s;
   auto cut = [&](int kernel, std::vector<int>& pieces) -> int {
-    const int bodies = tag_list({kernel});
+    const int bodies = nx_kernel_tag_list({kernel});
     int front = 0, back = 0, ifail = 0;
     SECTFA(&bodies, &face, &direction, &front, &back, &ifail);
-    kill(bodies);
+    nx_kernel_delete(bodies);
     if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL;
     std::vector<int> kept = nx_kernel_list_items(direction == 1 ? front : back);
     const std::vector<int> other = nx_kernel_list_items(direction == 1 ? back : front);
     // Not cut: wholly on the kept side, or wholly on the other.
     if (other.empty() && kept.size() == 1) return UF_MODL_ERR_TOOL_OUTSIDE;
     for (int piece : other)
-      if (piece != kernel) kill(piece);
+      if (piece != kernel) nx_kernel_delete(piece);
     if (kept.empty()) return UF_MODL_ERR_NO_RESULT;
     const auto own = std::find(kept.begin(), kept.end(), kernel);
     if (own != kept.end()) std::rotate(kept.begin(), own, own + 1);

@@ -1,5 +1,6 @@
 // Section bodies: splits by a plane, extrusions of a profile, promotions of
 // component bodies and the closest points of face surfaces.
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/uf_read_sections.h"
 
 #include <algorithm>
@@ -28,19 +29,6 @@ struct UF_EVALSF_s {
 namespace {
 
 using Vec = std::array<double, 3>;
-
-void kill(int entity) {
-  int ifail = 0;
-  if (entity != 0) DELENT(&entity, &ifail);
-}
-
-int tag_list(const std::vector<int>& tags) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
-  int list = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
-  return ifail == 0 ? list : 0;
-}
 
 // The plane of a split's tool: a point and unit normal (part units).
 int plane_of(const Nx_part& part, tag_t tool, Vec& point, Vec& normal) {
@@ -73,11 +61,11 @@ int split_one(Nx_part& part, tag_t body, tag_t tool, const Vec& point, const Vec
     int plane = 0, ifail = 0;
     CRPLSU(origin, normal.data(), &plane, &ifail);
     if (ifail != 0) return UF_ERR_KERNEL;
-    const int bodies = tag_list({kernel});
+    const int bodies = nx_kernel_tag_list({kernel});
     int front = 0, back = 0;
     SECTBY(&bodies, &plane, &front, &back, &ifail);
-    kill(bodies);
-    kill(plane);
+    nx_kernel_delete(bodies);
+    nx_kernel_delete(plane);
     if (ifail != 0) return UF_ERR_KERNEL;
     std::vector<int> all = nx_kernel_list_items(front);
     const std::vector<int> behind = nx_kernel_list_items(back);
@@ -185,14 +173,14 @@ int UF_MODL_create_promotion(tag_t body, tag_t* promotion) {
   if (ifail != 0) return UF_ERR_KERNEL;
   CRETFM(t, &place, &ifail);
   if (ifail == 0) APPTRA(&copy, &place, &ifail);
-  kill(place);
+  nx_kernel_delete(place);
   if (ifail != 0) {
-    kill(copy);
+    nx_kernel_delete(copy);
     return UF_ERR_KERNEL;
   }
   tag_t made = NULL_TAG;
   if (int s = nx_wrap_kernel_body(*part, copy, &made)) {
-    kill(copy);
+    nx_kernel_delete(copy);
     return s;
   }
   const int local = part->locals.at(made);
@@ -231,14 +219,14 @@ int UF_EVALSF_find_closest_point(const UF_EVALSF_p_t evaluator, const double poi
   int surface = 0, sense = 0, ifail = 0;
   IDSOFF(&face, &surface, &sense, &ifail);
   if (ifail != 0 || surface == 0) return UF_ERR_KERNEL;
-  const int list = tag_list({surface});
+  const int list = nx_kernel_tag_list({surface});
   if (list == 0) return UF_ERR_KERNEL;
   const double p[3] = {point[0] * m, point[1] * m, point[2] * m};
   double distance = 0, closest[3], uv[2];
   int nearest = 0;
   CLPTEN(p, &list, &distance, &nearest, closest, uv, &ifail);
-  kill(list);
-  kill(nearest);
+  nx_kernel_delete(list);
+  nx_kernel_delete(nearest);
   if (ifail != 0) return UF_ERR_KERNEL;
   srf_pos->distance = distance / m;
   srf_pos->uv[0] = uv[0];

@@ -380,7 +380,10 @@ void report_explosions(std::ostringstream& out, tag_t part) {
 }  // namespace
 
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
-  if (!UF_is_initialized()) UF_initialize();
+  // A session the report starts is its own: it ends with the report, so a
+  // caller's later "not initialised" checks see the state they left.
+  const bool own_session = !UF_is_initialized();
+  if (own_session) UF_initialize();
   tag_t part = NULL_TAG;
   UF_PART_load_status_t load;
   const int status = UF_PART_open(file.c_str(), &part, &load);
@@ -388,6 +391,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   if (status != 0) {
     std::ostringstream error;
     error << "error " << status << ' ' << nx_last_open_failure() << '\n';
+    if (own_session) UF_terminate();
     return error.str();
   }
   std::ostringstream out;
@@ -426,6 +430,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     out << "save " << save_to << '\n';
   }
   UF_PART_close_all();
+  if (own_session) UF_terminate();
   return out.str();
 }
 
