@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/facet_solids.h"
 #include "geometry/brep/topology/read_leg_marks.h"
@@ -153,7 +154,7 @@ int match_vertices(const Vertex_lists& lists, bool with_normals, std::vector<int
 }
 
 int* make_loop(const std::vector<int>& new_index, int first, int count) {
-  int* loop = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(count + 1)));
+  int* loop = static_cast<int*>(gco_malloc(sizeof(int) * static_cast<size_t>(count + 1)));
   if (!loop) return nullptr;
   loop[0] = count;
   for (int k = 0; k < count; ++k) loop[k + 1] = new_index[first + k];
@@ -408,7 +409,7 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
     }
     first += nv;
   }
-  fsol->ffac = nfaces > 0 ? static_cast<Face_facets**>(std::calloc(static_cast<size_t>(nfaces), sizeof(Face_facets*)))
+  fsol->ffac = nfaces > 0 ? static_cast<Face_facets**>(gco_calloc(static_cast<size_t>(nfaces), sizeof(Face_facets*)))
                           : nullptr;
   if (nfaces > 0 && !fsol->ffac) {
     free_fsol2(&fsol);
@@ -418,11 +419,11 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
   for (int k = 0; k < nfaces; ++k) {
     const Face_group& group = groups[k];
     const int nf = static_cast<int>(group.facets.size());
-    Face_facets* record = static_cast<Face_facets*>(std::calloc(1, sizeof(Face_facets)));
-    int* ids = nf > 0 ? static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(nf))) : nullptr;
+    Face_facets* record = static_cast<Face_facets*>(gco_calloc(1, sizeof(Face_facets)));
+    int* ids = nf > 0 ? static_cast<int*>(gco_malloc(sizeof(int) * static_cast<size_t>(nf))) : nullptr;
     if (!record || (nf > 0 && !ids)) {
-      std::free(record);
-      std::free(ids);
+      gco_free(record);
+      gco_free(ids);
       fsol->nfaces = k;
       free_fsol2(&fsol);
       return no_memory();
