@@ -179,8 +179,14 @@ TEST_F(Facet_model_programs, SolidsSamplePartGivesAnFcetsolPerFacetModel) {
     int tag = -1;
     if (find_body_facet_association(block.gco_data, id, &tag) == 1) solids.insert(tag);
   }
+  // Each names the body of a B-rep solid of the file (its source id).
   std::set<int> body_tags;
-  for (tag_t b : bodies) body_tags.insert(static_cast<int>(b));
+  for (int i = 1; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || !s.entity) continue;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    if (kind == GCO_BREPSOL || kind == GCO_OPENSOL) body_tags.insert(s.he_id);
+  }
   EXPECT_EQ(static_cast<int>(solids.size()), models);
   for (int tag : solids) EXPECT_EQ(body_tags.count(tag), 1u) << tag;
   free_gco_block(&block);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_dispatch.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
 #include "geometry/brep/topology/read_leg_marks.h"
 #include "nx/read/body_facet_models.h"
@@ -259,6 +261,31 @@ TEST_F(Facet_bodies, ModelAndSolidAssociatedBothWays) {
     EXPECT_EQ(f->nfac, 12);
     for (int k = 0; k < f->nfac; ++k) EXPECT_EQ(f->facets[k].ndom, 1);
   }
+}
+
+// A solid read into two B-rep slots: the model read after them puts its
+// tag on both.
+TEST_F(Facet_bodies, BothBrepSlotsOfTheSolidAssociated) {
+  run_settings.nx_reader.read_facet = 1;
+  const tag_t b = body("cube");
+  read({b});
+  const std::vector<int> breps = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(breps.size(), 1u) << progress_text();
+  const int second = take_slot();
+  BREPSOL* original = static_cast<BREPSOL*>(block.gco_data[breps[0]].entity);
+  BREPSOL* copy = create_bsolid(CREATE_BSOLID_FULL, original->complet, original->nshells, original->nfaces,
+                                original->faceid);
+  ASSERT_NE(copy, nullptr);
+  block.gco_data[second].entity = copy;
+  block.gco_data[second].header = create_entity_header(600, GCO_BREPSOL, 1, 'm', 'y', 'y', 'n');
+  block.gco_data[second].he_id = static_cast<int>(b);
+  const tag_t model = facet_body(b);
+  const int fsol = read_facet_model_entity(model, &block);
+  ASSERT_GT(fsol, second) << progress_text();
+  EXPECT_EQ(association(breps[0]), static_cast<int>(model));
+  EXPECT_EQ(association(second), static_cast<int>(model));
+  EXPECT_EQ(association(fsol), static_cast<int>(b));
+  EXPECT_NE(progress_text().find("INFO :     ... which is gco id " + std::to_string(second) + "\n"), std::string::npos);
 }
 
 // With fsol2 the body's faces group the facets: one group per face, named
