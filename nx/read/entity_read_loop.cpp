@@ -7,6 +7,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/body_facet_models.h"
 #include "nx/read/body_via_ps.h"
 #include "nx/read/coordinate_systems.h"
 #include "nx/read/curve_readers.h"
@@ -18,6 +19,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
@@ -393,7 +395,7 @@ void resolve_gdt_relations(GCO_block_struct* block, int first) {
   }
 }
 
-// Solid faces and facetted models have no reader in this program yet: the
+// Solid faces have no reader in this program yet: the
 // first one of a run is named in a warning, with how many follow.
 int bodies_left_out = 0;
 
@@ -416,7 +418,7 @@ int brep_slot_of_body(const GCO_block_struct* block, int first, int last, tag_t 
 // A solid body read through its kernel body (the Parasolid route) and its
 // B-rep solid finished as the body's entity.  A body that gives no B-rep
 // solid (a wire or minimum body) keeps what it made under the negated tag.
-void read_body_entry(tag_t tag, int layer, GCO_block_struct* block) {
+void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_first) {
   log_read("Processing solid (%d) via Parasolid\n", static_cast<int>(tag));
   const int first = block->num_ents;
   int used = first;
@@ -441,6 +443,17 @@ void read_body_entry(tag_t tag, int layer, GCO_block_struct* block) {
     set_read_error_flag();
   }
   set_gco_entity_props(tag, block, brep, &block->num_ents, GCO_BREPSOL, "solid", -1, -1, 0);
+  if (run_settings.nx_reader.create_facet) read_body_facet_models(tag, brep, call_first, block);
+}
+
+// With `create_facet` a model whose solid is in the list is read with
+// that solid.
+bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
+  tag_t solid = NULL_TAG;
+  if (UF_FACET_ask_solid_of_model(model, &solid) != 0 || solid == NULL_TAG) return false;
+  for (int k = 0; k < list_count; ++k)
+    if (list[k] == solid) return true;
+  return false;
 }
 
 }  // namespace
@@ -458,6 +471,7 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
   int counters[COUNT_KINDS] = {};
   unprocessed_pmi.clear();
   bool stopped = false;
+  bool read_facets = false;
   for (int k = 0; k < list_count && !stopped; ++k) {
     const tag_t tag = list[k];
     // Room for what one object makes (a datum plane with its border: five
@@ -533,16 +547,19 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
       case UF_solid_type:
         if (subtype == UF_solid_body_subtype) {
           name = "solid";
-          read_body_entry(tag, layer, block);
+          read_body_entry(tag, layer, block, first);
           result = 1;  // finished here
           break;
         }
         [[fallthrough]];
+      case UF_faceted_model_type: {
+        if (!run_settings.nx_reader.read_facet && !run_settings.nx_reader.create_facet) break;
+        if (run_settings.nx_reader.create_facet && facet_model_read_with_solid(tag, list, list_count)) break;
+        if (read_facet_model_entity(tag, block) >= 0) read_facets = true;
+        result = 1;  // finished here
+        break;
+      }
       case 201:
-      case UF_faceted_model_type:
-        if (checked == UF_faceted_model_type && !run_settings.nx_reader.read_facet &&
-            !run_settings.nx_reader.create_facet)
-          break;
         if (bodies_left_out++ == 0)
           log_warning("Warning - solid bodies and facetted models are not read: UG id %d left out\n",
                       static_cast<int>(tag));
@@ -567,6 +584,8 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
   }
   *count = block->num_ents;
   resolve_gdt_relations(block, first);
+  if ((read_facets || run_settings.nx_reader.create_facet) && !run_settings.nx_reader.facet_solid_read)
+    drop_facetted_brep_solids(block, first);
   if (level > 0) {
     log_screen(" \n");
     log_read(" \n");
