@@ -10,7 +10,9 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_trim.h"
 #include "model_repair/read_brep_tidy.h"
 #include "nx/read/body_attributes.h"
 #include "nx/read/face_edge_curves.h"
@@ -461,12 +463,46 @@ int complete_face_definition(GCO_block_struct* block, int* used, int face, int k
   return 0;
 }
 
+namespace {
+
+// The (u, v) at the start or the end of a face's uv curve.
+void uv_end(const PCURVE* curve, bool last, double uv[2]) {
+  const GCO_POLE& pole = curve->poles[last ? curve->npoints - 1 : 0];
+  uv[0] = curve->origin[0] + pole[0];
+  uv[1] = curve->origin[1] + pole[1];
+}
+
+// Trims the surface to [low, high] in v (or u): first, at most three
+// times, to the interval widened by 1e-4 of the current extent while the
+// band is narrower than that (each widened bound kept only inside the box),
+// then to the band itself, its knots mapped onto [0, 1].
+int trim_band(PSURFACE* surface, bool in_v, double low, double high, double box_low, double box_high) {
+  int (*trim)(PSURFACE*, double, double) = in_v ? trim_psurface_v : trim_psurface_u;
+  double extent = box_high - box_low;
+  for (int pass = 0; pass < 3; ++pass) {
+    const double g = 1e-4 * extent;
+    if (!(high - low < g)) break;
+    const double from = low - g > box_low && low - g < box_high ? low - g : low;
+    const double to = high + g > box_low && high + g < box_high ? high + g : high;
+    if (trim(surface, from, to) != 0) return -1;
+    extent = to - from;
+  }
+  if (trim(surface, low, high) != 0) return -1;
+  double* knots = in_v ? surface->vknots : surface->uknots;
+  const int count = in_v ? surface->nrows + surface->degree_v - 1 : surface->ncols + surface->degree_u - 1;
+  if (!knots) return -1;
+  for (int k = 0; k < count; ++k) knots[k] = (knots[k] - low) / (high - low);
+  free_psurface_cache(&surface->cache);
+  return 0;
+}
+
+}  // namespace
+
 int retrim_torus_face(GCO_block_struct* block, int* used, int face, int kind) {
-  (void)used;
   if (kind != KERNEL_SURFACE_TORUS || slot_type(block, face) != GCO_FACE) return 0;
-  const FACE* record = static_cast<const FACE*>(block->gco_data[face].entity);
+  FACE* record = static_cast<FACE*>(block->gco_data[face].entity);
   if (slot_type(block, record->surfid) != GCO_PSURFACE) return 0;
-  const PSURFACE* surface = static_cast<const PSURFACE*>(block->gco_data[record->surfid].entity);
+  PSURFACE* surface = static_cast<PSURFACE*>(block->gco_data[record->surfid].entity);
   double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
   for (int r = 0; r < surface->nrows; ++r)
     for (int c = 0; c < surface->ncols; ++c) {
@@ -478,8 +514,59 @@ int retrim_torus_face(GCO_block_struct* block, int* used, int face, int kind) {
     }
   const double diagonal = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
   if (diagonal < 10 * run_settings.scale) return 0;
-  // A torus surface larger than the modelling box's bands is kept whole:
-  // the band trim of such surfaces is not made by this reader.
-  log_warning("Warning - torus face %d surface not re-trimmed to its loops\n", face);
-  return 0;
+
+  int uclosed = 0, vclosed = 0;
+  double box[4];
+  if (check_surface_closed(block, record->surfid, &uclosed, &vclosed, box) != 0) return -1;
+  if (!uclosed && !vclosed) return 0;
+  finish_face_curvelist(record, block);
+
+  // The loops that run once round the surface: up and down in u mark the
+  // v of their ends, up and down in v the u.
+  const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
+  bool up_u = false, down_u = false, up_v = false, down_v = false;
+  double a = 0, c = 0, b = 0, w = 0;
+  int start = 0;
+  for (int d = 0; d < record->ndom; start += record->nedges[d], ++d) {
+    const int n = record->nedges[d];
+    if (n < 1 || !record->edgecurve[start] || !record->edgecurve[start + n - 1]) continue;
+    double from[2], to[2];
+    uv_end(record->edgecurve[start], false, from);
+    uv_end(record->edgecurve[start + n - 1], true, to);
+    const double du = std::fabs(to[0] - from[0]), dv = std::fabs(to[1] - from[1]);
+    if (std::fabs(du - (umax - umin)) <= 0.001 && dv < 0.001) {
+      bool& mark = to[0] > from[0] ? up_u : down_u;
+      if (mark) return 0;
+      mark = true;
+      (to[0] > from[0] ? a : c) = from[1];
+    } else if (std::fabs(dv - (vmax - vmin)) <= 0.001 && du < 0.001) {
+      bool& mark = to[1] > from[1] ? up_v : down_v;
+      if (mark) return 0;
+      mark = true;
+      (to[1] > from[1] ? b : w) = from[0];
+    }
+  }
+  if (up_u + down_u + up_v + down_v != 2) return 0;
+  if (up_u && down_u) {
+    if (!(a < c)) return 0;
+    if (trim_band(surface, true, a, c, vmin, vmax) != 0) return -1;
+  } else if (up_v && down_v) {
+    if (!(w < b)) return 0;
+    if (trim_band(surface, false, w, b, umin, umax) != 0) return -1;
+  } else {
+    return 0;
+  }
+  // The poles relative to the first.
+  const GCO_POLE first = {surface->rows[0][0][0], surface->rows[0][0][1], surface->rows[0][0][2], 0};
+  for (int k = 0; k < 3; ++k) surface->origin[k] += first[k];
+  for (int r = 0; r < surface->nrows; ++r)
+    for (int col = 0; col < surface->ncols; ++col)
+      for (int k = 0; k < 3; ++k) surface->rows[r][col][k] -= first[k];
+  free_psurface_cache(&surface->cache);
+  // The face's uv curves are made again on the band.
+  int total = 0;
+  for (int d = 0; d < record->ndom; ++d) total += record->nedges[d];
+  for (int u = 0; u < total; ++u)
+    if (record->edgecurve[u]) free_pcurve(&record->edgecurve[u]);
+  return complete_face_definition(block, used, face, KERNEL_SURFACE_TORUS);
 }

@@ -94,6 +94,15 @@ int constituents(int entity, int entity_class, std::vector<int>* out) {
   return ifail;
 }
 
+// The (u, v) of a curve in the plane z = 0 times the factor.
+void scale_uv_curve(PCURVE* uv, double factor) {
+  for (int m = 0; m < 2; ++m) uv->origin[m] *= factor;
+  for (int i = 0; i < uv->npoints; ++i) {
+    uv->poles[i][0] *= factor;
+    uv->poles[i][1] *= factor;
+  }
+}
+
 // The B-spline data of the kernel as a PCURVE: 3D control points scaled
 // and relative to the first, or (u, v) of an SP curve unscaled; the knots
 // from the second one on.
@@ -521,6 +530,9 @@ int rd_fin_curve_ps(int edge, GCO_block_struct* block, int* next, int first) {
         surface_slot = i;
     }
     if (surface_slot >= 0) {
+      // A plane of the block is parametrised by length in the block's
+      // units, the kernel's plane in the kernel's.
+      if (block->gco_data[surface_slot].header->entity_type == GCO_PLANE) scale_uv_curve(uv, run_settings.scale);
       PCURVE* model = nullptr;
       if (uv_curve_to_model_pcurve(uv, &block->gco_data[surface_slot], 1e-4, &model) != 0 || !model)
         return log_error_fail("Error in creation of geometry curve for SP curve id %d\n", edge);

@@ -13,6 +13,8 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
 #include "nx/read/body_faces.h"
 #include "nx/read/body_reader.h"
 #include "platform/parasolid/kernel_booleans.h"
@@ -32,6 +34,7 @@
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
+#include "tests/support/block_builder.h"
 
 namespace {
 
@@ -495,6 +498,118 @@ TEST_F(BodyReaderTest, FacesReadAloneListEveryFaceTheSplitGives) {
   entity_masks.classes[MASK_FACE] = 0;
   EXPECT_EQ(read(make_cylinder()), 0);
   EXPECT_TRUE(count_brep(&block_, 1, used_).solids.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A uv line of degree 1 from one (u, v) to another.
+PCURVE* uv_line(double u0, double v0, double u1, double v1) {
+  PCURVE* c = create_pcurve_poles(PCURVE_MODE_NURBS, 1, 2);
+  if (!c || !add_pcurve_knots(&c)) return nullptr;
+  c->origin[0] = u0;
+  c->origin[1] = v0;
+  c->poles[0][0] = c->poles[0][1] = c->poles[0][2] = 0;
+  c->poles[1][0] = u1 - u0;
+  c->poles[1][1] = v1 - v0;
+  c->poles[1][2] = 0;
+  c->poles[0][3] = c->poles[1][3] = 1;
+  c->knots[0] = 0;
+  c->knots[1] = 1;
+  finish_pcurve(c, PCURVE_MODE_NURBS);
+  return c;
+}
+
+// The z extent of a psurface's poles.
+double pole_height(const PSURFACE* s) {
+  double low = 1e300, high = -1e300;
+  for (int r = 0; r < s->nrows; ++r)
+    for (int c = 0; c < s->ncols; ++c) {
+      low = std::min(low, s->rows[r][c][2]);
+      high = std::max(high, s->rows[r][c][2]);
+    }
+  return high - low;
+}
+
+// A face of kind torus on a closed B-surface tube 20 m across (a square
+// prism, closed in u, 2 m high over v in [0, 1]) bounded by two loops
+// once round u, up at v = 0.25 and down at v = 0.75, is cut to that band:
+// its v knots run from 0 to 1 over it, its poles are relative to the first
+// and its uv curves are freed to be made again (here without a kernel
+// face behind it).
+TEST_F(BodyReaderTest, LargeTorusBandIsCutToItsLoops) {
+  for (const bool down_first : {false, true}) {
+    SCOPED_TRACE(down_first);
+    Test_block b;
+    PSURFACE* s = create_psurface_poles(PSURFACE_MODE_NURBS, 1, 1, 5, 2, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(add_psurface_knots(&s, 'u'));
+    ASSERT_TRUE(add_psurface_knots(&s, 'v'));
+    const double square[5][2] = {{10000, 10000}, {-10000, 10000}, {-10000, -10000}, {10000, -10000}, {10000, 10000}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 5; ++c) {
+        s->rows[r][c][0] = square[c][0];
+        s->rows[r][c][1] = square[c][1];
+        s->rows[r][c][2] = r == 0 ? -1000 : 1000;
+        s->rows[r][c][3] = 1;
+      }
+    for (int k = 0; k < 5; ++k) s->uknots[k] = k;
+    s->vknots[0] = 0;
+    s->vknots[1] = 1;
+    const int surface = b.add(GCO_PSURFACE, s);
+    FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 2, 2, 1);
+    ASSERT_NE(f, nullptr);
+    f->nedges[0] = f->nedges[1] = 1;
+    f->edgecurve[down_first ? 1 : 0] = uv_line(0, 0.25, 4, 0.25);
+    f->edgecurve[down_first ? 0 : 1] = uv_line(4, 0.75, 0, 0.75);
+    const int face = b.add(GCO_FACE, f);
+    int used = b.count();
+    const int result = retrim_torus_face(b.block(), &used, face, KERNEL_SURFACE_TORUS);
+    EXPECT_TRUE(result == 0 || result == -1) << result;
+    const PSURFACE* cut = static_cast<const PSURFACE*>(b[surface].entity);
+    EXPECT_NEAR(pole_height(cut), 1000, 1e-6);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(cut->rows[0][0][k], 0);
+    EXPECT_NEAR(cut->origin[2], -500, 1e-6);
+    EXPECT_NEAR(cut->vknots[0], 0, 1e-12);
+    EXPECT_NEAR(cut->vknots[cut->nrows + cut->degree_v - 2], 1, 1e-12);
+    EXPECT_EQ(f->edgecurve[0], nullptr);
+    EXPECT_EQ(f->edgecurve[1], nullptr);
+  }
+}
+
+// Left whole: loops that both run up in u, and a tube below 10 m across.
+TEST_F(BodyReaderTest, TorusFacesOutsideTheBandCaseAreLeftWhole) {
+  for (const double half : {10000.0, 3000.0}) {
+    SCOPED_TRACE(half);
+    Test_block b;
+    PSURFACE* s = create_psurface_poles(PSURFACE_MODE_NURBS, 1, 1, 5, 2, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(add_psurface_knots(&s, 'u'));
+    ASSERT_TRUE(add_psurface_knots(&s, 'v'));
+    const double square[5][2] = {{half, half}, {-half, half}, {-half, -half}, {half, -half}, {half, half}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 5; ++c) {
+        s->rows[r][c][0] = square[c][0];
+        s->rows[r][c][1] = square[c][1];
+        s->rows[r][c][2] = r == 0 ? -1000 : 1000;
+        s->rows[r][c][3] = 1;
+      }
+    for (int k = 0; k < 5; ++k) s->uknots[k] = k;
+    s->vknots[0] = 0;
+    s->vknots[1] = 1;
+    const int surface = b.add(GCO_PSURFACE, s);
+    FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 2, 2, 1);
+    ASSERT_NE(f, nullptr);
+    f->nedges[0] = f->nedges[1] = 1;
+    f->edgecurve[0] = uv_line(0, 0.25, 4, 0.25);
+    f->edgecurve[1] = half > 5000 ? uv_line(0, 0.75, 4, 0.75) : uv_line(4, 0.75, 0, 0.75);
+    const int face = b.add(GCO_FACE, f);
+    int used = b.count();
+    EXPECT_EQ(retrim_torus_face(b.block(), &used, face, KERNEL_SURFACE_TORUS), 0);
+    EXPECT_NEAR(pole_height(static_cast<const PSURFACE*>(b[surface].entity)), 2000, 1e-9);
+    EXPECT_NE(f->edgecurve[0], nullptr);
+  }
 }
 
 }  // namespace
