@@ -121,6 +121,22 @@ std::vector<std::string> palette_names(const Nx_part& part) {
   return names;
 }
 
+// The name of one palette entry (index from 0), found without splitting
+// the whole list; false when the list is shorter.
+bool palette_name(const Nx_part& part, int index, std::string& name) {
+  const std::string& all = part.store.settings.at("palette_names").text;
+  std::size_t from = 0;
+  for (int k = 0; k < index; ++k) {
+    const std::size_t at = all.find('\n', from);
+    if (at == std::string::npos) return false;
+    from = at + 1;
+  }
+  const std::size_t at = all.find('\n', from);
+  if (at == std::string::npos) return false;
+  name.assign(all, from, at - from);
+  return true;
+}
+
 }  // namespace
 
 int nx_check_name(const std::string& name, int max_length) {
@@ -806,7 +822,8 @@ int UF_DISP_ask_color(int color, int model, char** name, double values[3]) {
   if (color < 1 || color > UF_DISP_MAX_COLOR || model != UF_DISP_rgb_model) return UF_ERR_BAD_VALUE;
   const auto& palette = part->store.settings.at("palette").reals;
   for (int c = 0; c < 3; ++c) values[c] = palette[3 * (color - 1) + c];
-  *name = nx_hand_out_text(palette_names(*part)[color - 1]);
+  std::string text;
+  *name = palette_name(*part, color - 1, text) ? nx_hand_out_text(text) : nullptr;
   return *name ? 0 : UF_ERR_BAD_VALUE;
 }
 
