@@ -27,19 +27,12 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
 // The run's folder, removed when the benchmark ends.
-std::string& root() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nx_assembly_bench.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string& root() { return run_folder("nx_assembly_bench"); }
 
 // A fresh folder per block (its sub-parts beside the top part).
 std::string folder(int n) {

@@ -40,18 +40,11 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
-std::string folder() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nx_read_bench.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string folder() { return run_folder("nx_read_bench"); }
 
 // The part file of n named points (made once).
 std::string points_part(int n) {

@@ -27,18 +27,11 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
-std::string folder() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nx_write_bench.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string folder() { return run_folder("nx_write_bench"); }
 
 // Seconds per point for a block of n points; -1 when a point is lost.
 double seconds_per_entity(int n) {

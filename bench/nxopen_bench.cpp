@@ -21,18 +21,11 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
-std::string folder() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nxopen_bench.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string folder() { return run_folder("nxopen_bench"); }
 
 // Seconds per line for a part of n lines; -1 when a step fails.
 double seconds_per_object(int n) {

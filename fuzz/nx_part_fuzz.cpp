@@ -16,18 +16,11 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
-std::string folder() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nx_part_fuzz.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string folder() { return run_folder("nx_part_fuzz"); }
 
 std::string whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

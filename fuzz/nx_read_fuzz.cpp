@@ -17,18 +17,11 @@
 #include "nx/read/read_driver.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/platform/run_folder.h"
 
 namespace {
 
-std::string folder() {
-  static std::string made;
-  if (made.empty()) {
-    char name[] = "/tmp/nx_read_fuzz.XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    made = name;
-  }
-  return made;
-}
+std::string folder() { return run_folder("nx_read_fuzz"); }
 
 void check(bool ok, const char* what) {
   if (!ok) {
