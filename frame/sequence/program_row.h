@@ -49,6 +49,9 @@ struct Program_row {
   bool quiet_hides_read_section;
   bool quiet_hides_write_section;
   bool quiet_hides_listing;
+  // The write-leg section is opened (unless quiet hides it) also when there
+  // is nothing to write, and stays empty then.
+  bool write_section_when_empty;
 
   // Lines of the progress file.
   const char* completion_line;  // one %d, the exit code

@@ -246,6 +246,10 @@ void driver(Run& run, const std::string& input, int kind) {
   if (run_read_error_flag != 0 && run_status == 0) run_status = 1;
   if (empty) {
     nothing_written(run, RUN_STATUS_NOTHING_WRITTEN);
+    if (write_section && row.write_section_when_empty) {
+      begin_write_leg_xml(row.write_section, PROGRAM_VERSION);
+      end_write_leg_xml();
+    }
   } else if (!run.fcp) {
     if (write_section) begin_write_leg_xml(row.write_section, PROGRAM_VERSION);
     int result = 0;

@@ -174,6 +174,11 @@ TEST_F(Structure_test, NamesAreFittedToTheirLimits) {
     EXPECT_EQ(fit_detail_name(c.name), c.detail) << c.name;
     EXPECT_EQ(fit_ditto_name(c.name), c.ditto) << c.name;
   }
+  // Ditto names fitted to 16 characters are fitted as detail names.
+  ASSERT_EQ(ditto_name_length(), 68);
+  set_ditto_name_length(16);
+  for (const auto& c : cases) EXPECT_EQ(fit_ditto_name(c.name), c.detail) << c.name;
+  set_ditto_name_length(68);
 }
 
 TEST_F(Structure_test, ADetailWorkspaceOpensWithItsFourElements) {

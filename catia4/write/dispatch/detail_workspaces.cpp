@@ -197,7 +197,16 @@ std::string fit_name(std::string t, std::size_t limit) {
 }  // namespace
 
 std::string fit_detail_name(std::string name) { return fit_name(std::move(name), 16); }
-std::string fit_ditto_name(std::string name) { return fit_name(std::move(name), 68); }
+namespace {
+int ditto_length = 68;
+}  // namespace
+
+void set_ditto_name_length(int length) { ditto_length = length < 1 ? 1 : length; }
+int ditto_name_length() { return ditto_length; }
+
+std::string fit_ditto_name(std::string name) {
+  return fit_name(std::move(name), static_cast<std::size_t>(ditto_length));
+}
 
 void fix_ditto_names(GCO_block_struct& block, int count) {
   for (int i = 0; i < count && i < block.num_ents; ++i) {

@@ -45,11 +45,16 @@ int detail_placing_itself(const GCO_block_struct& block, int slot);
 // scale 250 / (units x max(w, h)) of its widths and the box's centre.
 void detail_view_extents(GCO_block_struct& block, int slot, double box[6], double& scale, double centre[3]);
 
-// Names fitted to 16 (details) or 68 characters (dittos): upper case,
-// then trailing blanks, blanks and underscores taken out while too long,
-// then cut.
+// Names fitted to 16 (details) or to the ditto name length (dittos; 68
+// unless the program sets another): upper case, then trailing blanks,
+// blanks and underscores taken out while too long, then cut.
 std::string fit_detail_name(std::string name);
 std::string fit_ditto_name(std::string name);
+// The length ditto names are fitted to: 68 by default; the NX 8.5 build of
+// the NX to CATIA V4 program fits them to 16, as detail names.  A length
+// below 1 is taken as 1.
+void set_ditto_name_length(int length);
+int ditto_name_length();
 // The TAG of every DITTO fitted by fit_ditto_name (replaced when fitting
 // changed it).
 void fix_ditto_names(GCO_block_struct& block, int count);

@@ -23,6 +23,7 @@
 #include "catia4/write/records/start_model.h"
 #include "catia4/write/session/subpart_models.h"
 #include "catia4/write/elements/validation_props.h"
+#include "catia4/write/dispatch/detail_workspaces.h"
 #include "catia4/write/dispatch/write_dispatch.h"
 #include "catia4/write/session/write_summary.h"
 #include "catia4/write/records/writer_state.h"
@@ -620,6 +621,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
 int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
   // The model is in the units of the block: its DESIGN's.
   if (const double units = block_design_units(block); units > 0) run_settings.units = units;
+  set_ditto_name_length(ditto_name_length);
   const int result = write_catia_model(output.c_str(), title.c_str(), block);
   if (result != 0 || last_write_counts().errors > 0 || last_write_counts().not_written > 0) run_error_flag = 1;
   return result;

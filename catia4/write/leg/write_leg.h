@@ -35,10 +35,14 @@ struct Write_counts {
 };
 const Write_counts& last_write_counts();
 
-// The write leg of gcv_cvdat: the block's units (its DESIGN) as the model's,
-// then write_catia_model.  A write that fails, counts errors or leaves an
-// entity unwritten sets the run's write status.
+// The write leg of gcv_cvdat and of the NX to CATIA V4 programs: the
+// block's units (its DESIGN) as the model's, the ditto name length of the
+// program (set_ditto_name_length), then write_catia_model.  A write that
+// fails, counts errors or leaves an entity unwritten sets the run's write
+// status.
 class Catia4_write : public Write_leg {
  public:
+  // The length ditto names are fitted to (68; 16 in the NX 8.5 build).
+  int ditto_name_length = 68;
   int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;
 };
