@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   static char name[16];
   std::snprintf(name, sizeof name, "%s_gcv", NX_RELEASE == 90 ? "ze90" : NX_RELEASE == 85 ? "di85" : "re100");
   row.name = name;
-  row.source_suffix = NX_RELEASE == 90 ? "9.0" : NX_RELEASE == 85 ? "8.5" : "10.0";
+  row.source_suffix = NX_RELEASE == 90 ? " 9.0" : NX_RELEASE == 85 ? " 8.5" : "10.0";
   select_nx_read_build(NX_RELEASE);
   Nx_to_gco_legs legs;
   return os_exit_status(run_translator(row, argc, argv, legs.legs));

@@ -4,7 +4,7 @@
 // program is held in its row: identity, banner rows, progress-file
 // sections, what the quiet keyword hides, the completion line, the form of
 // the confirm line and the exit rules.  A main picks its row, may copy and
-// adjust it (the NX 9 build names "9.0" in its banner), and hands it with
+// adjust it (the NX 9 build names " 9.0" in its banner), and hands it with
 // its legs to run_translator.
 
 #include "runtime/core/identity.h"

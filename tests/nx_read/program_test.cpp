@@ -205,6 +205,9 @@ TEST_F(Nx_to_gco_program, Nx85BuildRefusesA300CharacterPartPath) {
     Folder_run now = run_in_folder(program, run_dir, run_dir + "/s2.txt", {file, "new.gco"}, run_dir);
     EXPECT_EQ(now.status, 0) << program << "\n" << now.screen;
     EXPECT_TRUE(std::filesystem::exists(run_dir + "/new.gco")) << program;
+    // Releases below 10 are printed with a leading blank.
+    const char* banner = std::string(program) == ZE90_GCV_PATH ? "Unigraphics NX 9.0 - GCO" : "Unigraphics NX10.0 - GCO";
+    EXPECT_NE(now.screen.find(banner), std::string::npos) << program << "\n" << now.screen;
     std::filesystem::remove(run_dir + "/new.gco");
   }
 }

@@ -11,8 +11,8 @@ void reset_nx_write_state() {
 
 const Nx_build& select_nx_build(int release) {
   switch (release) {
-    case 90: nx_build = Nx_build{90, "9.0", 260}; break;
-    case 85: nx_build = Nx_build{85, "8.5", 240}; break;
+    case 90: nx_build = Nx_build{90, " 9.0", 260}; break;
+    case 85: nx_build = Nx_build{85, " 8.5", 240}; break;
     default: nx_build = Nx_build{}; break;
   }
   return nx_build;

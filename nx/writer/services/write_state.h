@@ -48,7 +48,7 @@ extern std::function<void()> nx_before_close_hook;
 void reset_nx_write_state();
 
 // The NX release the program is built for: 100 (NX 10), 90 or 85; its
-// text "10.0", "9.0" or "8.5"; and the kernel's transmit version of its
+// text "10.0", " 9.0" or " 8.5" (releases below 10 with a leading blank, as the banner prints them); and the kernel's transmit version of its
 // solids (270, 260, 240).
 struct Nx_build {
   int release = 100;
