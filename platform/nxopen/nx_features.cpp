@@ -228,8 +228,9 @@ int nx_check_feature_kinds(const Store& store, const Store_object& o) {
       const auto& r = p[nx_c_reals].reals;
       if (!finite(r)) return UF_ERR_BAD_VALUE;
       if (v[0] == 1) return r.size() == 3 + n ? 0 : UF_ERR_BAD_VALUE;
-      // A geometric constraint's help data, then (in parts written since
-      // they were kept) each geometry's help kind.
+      // A geometric constraint's help data, then (where one geometry has
+      // help data, in parts written since they were kept) each geometry's
+      // help kind.
       if (r.size() == 4 * n) return 0;
       if (r.size() != 5 * n) return UF_ERR_BAD_VALUE;
       for (std::size_t k = 4 * n; k < 5 * n; ++k)

@@ -176,8 +176,9 @@ int UF_SKET_read_geometric_constraint(tag_t sketch, tag_t constraint, int* type,
     g.vertex_type = v[3 + 3 * k];
     g.second = v[4 + 3 * k];
     const double* help = r.data() + 4 * k;
-    // Parts written before the help kind was kept: the kind the stored
-    // data shows (a help point at the origin reads as none).
+    // Without the kinds none has help data; in parts written before the
+    // kinds were kept, the kind the stored data shows (a help point at the
+    // origin reads as none).
     g.use_help = r.size() == 5 * n ? static_cast<int>(r[4 * n + k])
                  : help[0] != 0 || help[1] != 0 || help[2] != 0 ? UF_SKET_use_help_pt
                  : help[3] != 0                                ? UF_SKET_use_help_param

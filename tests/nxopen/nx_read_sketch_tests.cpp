@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -296,8 +297,8 @@ TEST_F(Nx_read_sketch, TheFeaturesMadeFromTheSketchAreItsFeatures) {
   UF_MODL_delete_list(&features);
 }
 
-// The kept feature sample's sketch "FRAME", made before the help kinds
-// were kept: its four lines, five constraints and two dimensions.
+// The kept feature sample's sketch "FRAME", its constraints without help
+// data: its four lines, five constraints and two dimensions.
 TEST(Nx_read_sketch_sample, TheSamplesSketchReadsBack) {
   ASSERT_EQ(UF_initialize(), 0);
   std::string path = GCV_TEST_DATA_DIR;
@@ -335,6 +336,34 @@ TEST(Nx_read_sketch_sample, TheSamplesSketchReadsBack) {
   EXPECT_NE(w.expression, "?");
   UF_PART_close_all();
   UF_terminate();
+}
+
+// A part written before the help kinds were kept: each constraint's kind
+// is the one its data shows.
+TEST_F(Nx_read_sketch, AnOlderPartsConstraintsTakeTheirHelpKindFromTheirData) {
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  std::string text = read_whole_file(file("part"));
+  // The help kinds dropped from the three constraints with help data.
+  for (const char* kinds : {"r5 5 0 5 0 1\n", "r5 0 0 0 0.25 2\n", "r5 0 0 0 0 1\n"}) {
+    const std::size_t at = text.find(kinds);
+    ASSERT_NE(at, std::string::npos) << kinds;
+    std::string older = kinds;
+    older = "r4" + older.substr(2, older.rfind(' ') - 2) + "\n";
+    text.replace(at, std::strlen(kinds), older);
+  }
+  std::ofstream(file("part"), std::ios::binary | std::ios::trunc) << text;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t found = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &found), 0);
+  const std::vector<tag_t> constraints = tags_of(UF_SKET_ask_geo_cons_of_sketch, found);
+  ASSERT_EQ(constraints.size(), 5u);
+  EXPECT_EQ(read_constraint(found, constraints[0]).geometries.at(0), "RECT:1 0 0 1 5 0 5 0");
+  EXPECT_EQ(read_constraint(found, constraints[1]).geometries.at(0), "RECT:3 0 0 2 0 0 0 0.25");
+  EXPECT_EQ(read_constraint(found, constraints[3]).geometries.at(0), "RECT:4 0 0 0 0 0 0 0") << "at the origin: none";
 }
 
 // Each dimension kind the sketcher makes, on lines, a point and an arc,
