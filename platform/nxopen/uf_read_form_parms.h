@@ -22,15 +22,15 @@ int UF_MODL_ask_hollow_data(tag_t feature, int* type, double* tolerance, char** 
                             int* n_offset_faces, tag_t** offset_faces, char*** offset_thickness);
 // A face offset's distance.
 int UF_MODL_ask_offset_parms(tag_t feature, int edit, char** distance);
-// A thickened sheet: the sheet body it was made from (NULL_TAG once that
-// body is gone) and its two offsets as expression strings.
+// A thickened sheet: the sheet body it was made from (kept while the
+// feature uses it) and its two offsets as expression strings.
 int UF_MODL_ask_thicken_sheet_parms(tag_t feature, tag_t* sheet_body, char** first_offset, char** second_offset);
 // A face subdivided by projected curves: the layer makes no such feature,
 // so every feature gives UF_ERR_NOT_SUPPORTED.
 int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, tag_t** curves, int* n_curves, int* projection_type,
                                   double projection_vector[3]);
-// A patch: the body it patched, the tool sheet (NULL_TAG once gone) and
-// the reverse flag (1: the solid's material in front of the sheet).
+// A patch: the body it patched, the tool sheet and the reverse flag (1:
+// the solid's material in front of the sheet).
 int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int* reverse);
 // A scale: type 0 (uniform), the point object it scales about, the
 // direction and coordinate-system objects (NULL_TAG: the layer makes
