@@ -366,6 +366,28 @@ TEST_F(Nx_read_sketch, AnOlderPartsConstraintsTakeTheirHelpKindFromTheirData) {
   EXPECT_EQ(read_constraint(found, constraints[3]).geometries.at(0), "RECT:4 0 0 0 0 0 0 0") << "at the origin: none";
 }
 
+// A part file whose constraint holds a help kind the sketcher knows not,
+// or help data of the wrong length, is refused.
+TEST_F(Nx_read_sketch, APartFileWithABadHelpKindIsRefused) {
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  const std::string text = read_whole_file(file("part"));
+  const std::string kinds = "r5 5 0 5 0 1\n";
+  ASSERT_NE(text.find(kinds), std::string::npos);
+  for (const char* bad : {"r5 5 0 5 0 3\n", "r6 5 0 5 0 1 1\n", "r3 5 0 5\n"}) {
+    SCOPED_TRACE(bad);
+    std::string changed = text;
+    changed.replace(changed.find(kinds), kinds.size(), bad);
+    std::ofstream(file("bad"), std::ios::binary | std::ios::trunc) << changed;
+    tag_t opened = NULL_TAG;
+    UF_PART_load_status_t status;
+    EXPECT_EQ(UF_PART_open(file("bad").c_str(), &opened, &status), UF_ERR_BAD_FILE);
+    UF_PART_free_load_status(&status);
+    EXPECT_EQ(opened, NULL_TAG);
+  }
+}
+
 // Each dimension kind the sketcher makes, on lines, a point and an arc,
 // reads back with its type and datums.
 TEST_F(Nx_read_sketch, EveryDimensionKindReadsBackItsDatums) {
