@@ -6,6 +6,7 @@
 
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/store/store_checks.h"
@@ -180,7 +181,14 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
                                   char diameter_val[27]) {
   Nx_part* part;
   int local;
-  if (int s = enter_note("UF_DRF_ask_object_preferences", object, part, local)) return s;
+  if (int s = nx_enter("UF_DRF_ask_object_preferences")) return s;
+  // A sketch dimension keeps no preferences of its own: its part's.
+  if (Nx_part* owner = nx_sketch_dimension_part(object)) {
+    if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
+    read_prefs(preferences(*owner), p_mpi, mpi, mpr, radius_val, diameter_val);
+    return 0;
+  }
+  if (int s = nx_find_kind(object, nx_note, part, local)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
   return 0;

@@ -225,8 +225,17 @@ int nx_check_feature_kinds(const Store& store, const Store_object& o) {
       const std::size_t geometry = store_find(store, l[0])->properties[nx_s_geometry].ints.size();
       for (std::size_t k = 0; k < n; ++k)
         if (v[2 + 3 * k] < 0 || static_cast<std::size_t>(v[2 + 3 * k]) >= geometry) return UF_ERR_BAD_VALUE;
-      const std::size_t reals = v[0] == 1 ? 3 + n : 4 * n;
-      return p[nx_c_reals].reals.size() == reals && finite(p[nx_c_reals].reals) ? 0 : UF_ERR_BAD_VALUE;
+      const auto& r = p[nx_c_reals].reals;
+      if (!finite(r)) return UF_ERR_BAD_VALUE;
+      if (v[0] == 1) return r.size() == 3 + n ? 0 : UF_ERR_BAD_VALUE;
+      // A geometric constraint's help data, then (where one geometry has
+      // help data, in parts written since they were kept) each geometry's
+      // help kind.
+      if (r.size() == 4 * n) return 0;
+      if (r.size() != 5 * n) return UF_ERR_BAD_VALUE;
+      for (std::size_t k = 4 * n; k < 5 * n; ++k)
+        if (r[k] != 0 && r[k] != 1 && r[k] != 2) return UF_ERR_BAD_VALUE;
+      return 0;
     }
     case nx_xform:
       return p[nx_x_place].reals.size() == 12 && finite(p[nx_x_place].reals) ? nx_check_matrix(p[nx_x_place].reals.data() + 3)

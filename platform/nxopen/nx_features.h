@@ -84,7 +84,8 @@ enum {
   nx_c_values = 2,  // i  1 dimension / 2 geometric, the type, then per object: index in the sketch's geometry,
                     //    and two integers (point kind and value index, or vertex type and the second integer)
   nx_c_links,       // l2 the sketch, the dimension's expression (0 for a geometric constraint)
-  nx_c_reals        // r  a dimension's origin (3) and each object's value; a constraint's help data (4 each)
+  nx_c_reals        // r  a dimension's origin (3) and each object's value; a constraint's help data (4 each),
+                    //    then, where one has help data, each geometry's help kind (not in older parts)
 };
 // A transform of an assembly context: r12 origin, rows X, Y, Z.
 enum { nx_x_place = 2 };

@@ -101,7 +101,9 @@
 //               degrees of freedom; the name is the sketch's
 //   sketch_constraint  i kind (1 dimension, 2 geometric), type and per
 //               object its geometry index and two integers, l2 sketch and
-//               expression (0 none), r origin and values
+//               expression (0 none), r origin and values, or the
+//               help data of each geometry, then (where one has help
+//               data, in later parts) each geometry's help kind
 //   xform       r12 origin, rows X, Y, Z
 // From version 3:
 //   bsurface    i4 order u, order v, poles u, poles v, r knots u, r knots v,

@@ -402,6 +402,11 @@ int UF_SKET_create_geometric_constraint(tag_t sketch, int type, int count, const
   }
   for (double r : reals)
     if (!std::isfinite(r)) return UF_ERR_BAD_VALUE;
+  // Each geometry's help kind after the help data, for the constraint's
+  // readers, when one of them has help data (without it, none has).
+  bool helped = false;
+  for (int k = 0; k < count; ++k) helped = helped || geometries[k].use_help != 0;
+  for (int k = 0; helped && k < count; ++k) reals.push_back(geometries[k].use_help);
   Store_object o;
   o.type = nx_sketch_constraint;
   o.properties = {nx_new_display(*part, nx_sketch_constraint), nx_text(""), nx_ints(values), nx_links({local, 0}),

@@ -241,6 +241,7 @@ int uc6468(const char* layout_name, int option, double scale);
 int UF_DRF_ask_preferences(int mpi[100], double mpr[70], char radius_val[27], char diameter_val[27]);
 int UF_DRF_set_preferences(const int mpi[100], const double mpr[70], const char* radius_val,
                            const char* diameter_val);
+// A note's own preferences; a sketch dimension answers its part's.
 int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], char radius_val[27],
                                   char diameter_val[27]);
 int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double mpr[70],
