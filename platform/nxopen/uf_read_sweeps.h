@@ -324,7 +324,7 @@ int UF_MODL_free_section_data(UF_SC_section_data_t* rule);
 //             [14..16] axis 2;
 //   9 spline: [0] 0, [1] [2] the parameter range, [3] the number of poles,
 //             [4] the order, then the knots (poles + order) and the poles
-//             (x, y, z, weight each).
+//             (w x, w y, w z, w each, as the spline keeps them).
 struct UF_CURVE_struct_s;
 typedef UF_CURVE_struct_s* UF_CURVE_struct_p_t;
 // The output curves of a section: the index of each one's output object

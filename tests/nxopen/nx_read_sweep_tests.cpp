@@ -16,11 +16,13 @@
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -95,6 +97,30 @@ std::vector<tag_t> edges_along(tag_t body, int axis) {
     if (along) found.push_back(e);
   }
   UF_MODL_delete_list(&all);
+  return found;
+}
+
+// The planar face of the body whose plane holds the point, with the normal.
+tag_t planar_face(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &face);
+    int type = 0, sense = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+    double off = 0, along = 0;
+    for (int i = 0; i < 3; ++i) {
+      off += (p[i] - point[static_cast<std::size_t>(i)]) * normal[static_cast<std::size_t>(i)];
+      along += d[i] * normal[static_cast<std::size_t>(i)];
+    }
+    if (type == UF_MODL_PLANAR_FACE && std::fabs(off) < 1e-9 && along > 0.999999) found = face;
+  }
+  UF_MODL_delete_list(&faces);
   return found;
 }
 
@@ -636,4 +662,83 @@ TEST_F(Nx_test, TheInstallationHeaderNamesTheObjectTypes) {
   ASSERT_EQ(nx_install_object_types_header(base.c_str()), 0);
   EXPECT_EQ(nx_install_object_types_header(nullptr), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(nx_install_object_types_header((std::string(path) + "/below").c_str()), UF_ERR_FILE);
+}
+
+// An extrusion of a sketch trimmed to a face: its section is the sketch's
+// feature curves, its profile the sketch's lines, its end limit the face.
+TEST_F(Nx_test, ASketchedExtrusionTrimmedToAFace) {
+  const tag_t slab = body_of(block({0, 0, 0}, 100, 100, 10));
+  const tag_t top = planar_face(slab, {0, 0, 10}, {0, 0, 1});
+  ASSERT_NE(top, NULL_TAG);
+  const std::vector<tag_t> lines = polygon({{40, 40, 50}, {50, 40, 50}, {50, 50, 50}, {40, 50, 50}});
+  tag_t sketch = NULL_TAG;
+  const double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 50};
+  ASSERT_EQ(UF_SKET_initialize_sketch("PROFILE", &sketch), 0);
+  ASSERT_EQ(UF_SKET_create_sketch("PROFILE", 2, plane, nullptr, nullptr, 0, &sketch), 0);
+  std::vector<tag_t> four = lines;
+  ASSERT_EQ(UF_SKET_add_objects(sketch, 4, four.data()), 0);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  tag_t sketch_feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_object_feat(sketch, &sketch_feature), 0);
+  std::vector<tag_t> faces = {top};
+  UF_MODL_SWEEP_TRIM_object_t to_top{faces.data(), 1, UF_MODL_TRIM_TO_FACE, 0, nullptr};
+  uf_list_p_t profile = list_of({sketch}), features = nullptr;
+  char l0[] = "0", l1[] = "100", zero[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {zero, zero};
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, &to_top, "0", limits, offsets, origin, false, true, down, UF_NULLSIGN,
+                                     &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  const tag_t extruded = only(&features);
+  EXPECT_NEAR(volume(body_of(extruded)), 10 * 10 * 40, 1e-6 * 4000);
+
+  int np = -1, ng = -1;
+  tag_t *p = nullptr, *g = nullptr;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(extruded, &np, &p, &ng, &g), 0);
+  EXPECT_EQ(tags_of(p, np), lines);
+  EXPECT_EQ(ng, 0);
+  EXPECT_EQ(g, nullptr);
+
+  int n_rules = -1;
+  UF_SC_section_data_t* rules = nullptr;
+  tag_t start = NULL_TAG;
+  double start_point[3], direction[3];
+  ASSERT_EQ(UF_MODL_ask_section(extruded, &n_rules, &rules, &start, start_point, direction), 0);
+  ASSERT_EQ(n_rules, 1);
+  EXPECT_EQ(rules[0].rule_types[0], UF_SC_CURVE_FEATURE_CURVES);
+  ASSERT_EQ(rules[0].rules[0].curve_feature_input.num_features, 1);
+  EXPECT_EQ(rules[0].rules[0].curve_feature_input.features[0], sketch_feature);
+  ASSERT_EQ(rules[0].n_output_objects, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(rules[0].output_objects[k].output_object, lines[static_cast<std::size_t>(k)]);
+  UF_MODL_free_section_data(&rules[0]);
+  UF_free(rules);
+
+  int n = -1;
+  tag_t* objects = nullptr;
+  UF_MODL_SWEEP_TRIM_object_t* trim = nullptr;
+  char *taper = nullptr, *got_limits[2] = {nullptr, nullptr}, *got_offsets[2] = {nullptr, nullptr};
+  double region[3], along[3];
+  logical region_set = true, solid = false;
+  ASSERT_EQ(UF_MODL_ask_extrusion(extruded, &n, &objects, &trim, &taper, got_limits, got_offsets, region, &region_set,
+                                  &solid, along),
+            0);
+  EXPECT_EQ(tags_of(objects, n), lines);
+  ASSERT_NE(trim, nullptr);
+  EXPECT_EQ(trim->sign, UF_MODL_TRIM_TO_FACE);
+  EXPECT_EQ(trim->trim_count, 0);
+  UF_MODL_free_sweep_trim(trim);
+  expect_vec(along, {0, 0, -1});
+  for (char* t : {taper, got_limits[0], got_limits[1], got_offsets[0], got_offsets[1]}) UF_free(t);
+  UF_MODL_mswp_extrude_t record;
+  ASSERT_EQ(UF_MODL_mswp_init_extrude_data(&record), 0);
+  ASSERT_EQ(UF_MODL_mswp_ask_extrude(extruded, &record), 0);
+  EXPECT_EQ(record.start_limit.type, UF_MODL_LIMIT_DISTANCE);
+  EXPECT_NE(record.start_limit.value, nullptr);
+  EXPECT_EQ(record.end_limit.type, UF_MODL_LIMIT_UNTIL_SELECTED);
+  EXPECT_EQ(record.end_limit.value, nullptr);
+  EXPECT_EQ(record.taper.type, UF_MODL_TAPER_NONE);
+  EXPECT_STREQ(record.taper.angle, "0");
+  UF_MODL_mswp_free_extrude_data(&record);
 }
