@@ -2353,19 +2353,51 @@ int UF_MODL_create_rect_groove(const double location[3], const double direction[
                 location && direction && all({groove_diameter, width}), ok, face, NULL_TAG, 0, feature, status);
 }
 
+namespace {
+
+// The store tags of the edges of a list (0 for a tag that names none).
+std::vector<double> edge_locals_of(const uf_list_s* edges) {
+  std::vector<double> locals;
+  if (!edges || !nx_session().lists.count(const_cast<uf_list_s*>(edges))) return locals;
+  for (tag_t e : edges->items) {
+    Nx_part* owner = nullptr;
+    int local = 0;
+    locals.push_back(nx_find(e, owner, local) == 0 ? local : 0);
+  }
+  return locals;
+}
+
+// Appends values to a feature's data, for its readers.
+void append_feature_data(tag_t feature, const std::vector<double>& values) {
+  Nx_part* part = nx_work();
+  const int local = part->locals.at(feature);
+  Store_object o = *store_find(part->store, local);
+  auto& data = o.properties[nx_f_data].reals;
+  data.insert(data.end(), values.begin(), values.end());
+  nx_replace(*part, local, std::move(o));
+}
+
+}  // namespace
+
 int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overflow, int cliff_overflow,
                          int notch_overflow, double tolerance, tag_t* feature) {
   const int refused = !radius ? UF_ERR_NULL_ARGUMENT
                       : smooth_overflow != 0 || cliff_overflow != 0 || notch_overflow != 0 || tolerance != 0
                           ? UF_ERR_BAD_VALUE
                           : 0;
-  return edge_feature(
+  // The blended edges (used up by the blend) after the radius: their
+  // count, then their store tags.
+  std::vector<double> kept = edge_locals_of(edges);
+  kept.insert(kept.begin(), static_cast<double>(kept.size()));
+  const int status = edge_feature(
       "UF_MODL_create_blend", refused, "BLEND", strings({radius}), edges,
       [](const std::vector<double>& v, double out[2]) {
         out[0] = v[0];
         return v[0] > 0;
       },
       nx_edge, blend_edges(1), feature);
+  if (status == 0) append_feature_data(*feature, kept);
+  return status;
 }
 
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
@@ -2539,6 +2571,19 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
   }
   // The list is the layer's own for the call.
   nx_session().lists.insert(&edges);
+  // After the radii: the number of edges, then per edge its store tag,
+  // its number of points and their parameters.
+  std::vector<double> kept;
+  if (refused == 0) {
+    const std::vector<double> locals = edge_locals_of(&edges);
+    kept.push_back(static_cast<double>(locals.size()));
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < locals.size(); ++k) {
+      kept.push_back(locals[k]);
+      kept.push_back(counts[k]);
+      for (int i = 0; i < counts[k]; ++i) kept.push_back(parameters[at++]);
+    }
+  }
   std::vector<double> radii;
   Nx_part* part = nx_work();
   const double m = part ? nx_metres(*part) : 1;
@@ -2559,6 +2604,7 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
       },
       feature);
   nx_session().lists.erase(&edges);
+  if (status == 0) append_feature_data(*feature, kept);
   return status;
 }
 

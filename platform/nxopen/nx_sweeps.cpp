@@ -207,7 +207,13 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
                                        true, direction, UF_NULLSIGN, features))
     return s;
   tag_t feature = NULL_TAG;
-  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) rename_kind(part, feature, kind);
+  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) {
+    rename_kind(part, feature, kind);
+    // The guide after the section's objects, for the sweep's readers.
+    Store_object o = *store_find(part.store, part.locals.at(feature));
+    o.properties[nx_f_inputs].ints.push_back(local);
+    nx_replace(part, part.locals.at(feature), std::move(o));
+  }
   return 0;
 }
 
@@ -426,5 +432,14 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
   if (status != 0) return status;
   UF_MODL_ask_list_item(made, 0, feature);
   UF_MODL_delete_list(&made);
+  // The orientation after the sweep's data, for its readers: the method
+  // and the vector as given.
+  Nx_part* part = nx_work();
+  const int local = part->locals.at(*feature);
+  Store_object o = *store_find(part->store, local);
+  auto& data = o.properties[nx_f_data].reals;
+  data.push_back(orientation->method);
+  data.insert(data.end(), orientation->value, orientation->value + 3);
+  nx_replace(*part, local, std::move(o));
   return 0;
 }

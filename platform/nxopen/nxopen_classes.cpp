@@ -612,7 +612,8 @@ const char* extension_of(int file_type) { return file_type == 0 ? "" : file_type
 int uc4575(const char* folder, int file_type, const char* name, char path[257]) {
   if (int s = nx_enter("uc4575")) return s;
   if (!folder || !name || !path) return UF_ERR_NULL_ARGUMENT;
-  const char* extension = extension_of(file_type);
+  // Type 100: a folder below the folder.
+  const char* extension = file_type == 100 ? "" : extension_of(file_type);
   if (!extension) return UF_ERR_BAD_VALUE;
   if (!*name || std::strchr(name, '/')) return UF_ERR_NAME;  // a name, not a path
   std::string whole = folder;

@@ -25,7 +25,7 @@
 //
 // The helpers of temporary files: uc4577 a fresh file name (no folder),
 // uc4575 a path of a folder, a file type (0 none, 4 a listing ".lis",
-// chosen) and a name, uc4561 deleting the file of a path and type.
+// chosen; 100 a folder) and a name, uc4561 deleting the file of a path and type.
 
 #include <exception>
 #include <string>
