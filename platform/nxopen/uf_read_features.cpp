@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
@@ -547,13 +548,6 @@ int UF_MTX4_mirror(const double point[3], const double normal[3], double matrix[
 
 namespace {
 
-std::string value_text(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.16g", v);
-  if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
 // The texts of the feature's expressions by the edit flag, in the kind's
 // order, and its value of each.
 int parameter_texts(const char* routine, tag_t feature, int edit, const char* kind, std::size_t count,
@@ -572,25 +566,8 @@ int parameter_texts(const char* routine, tag_t feature, int edit, const char* ki
     double v = 0;
     if (int s = nx_expression_value(*part, o->properties[nx_p_first].text, v)) return s;
     values.push_back(v);
-    texts.push_back(edit == 1 ? o->properties[nx_p_name].text + "=" + o->properties[nx_p_first].text : value_text(v));
+    texts.push_back(edit == 1 ? o->properties[nx_p_name].text + "=" + o->properties[nx_p_first].text : nx_value_text(v));
   }
-  return 0;
-}
-
-// Hands the texts out into the slots (all or none).
-int hand_out_texts(const std::vector<std::string>& texts, const std::vector<char**>& slots) {
-  for (char** slot : slots)
-    if (!slot) return UF_ERR_NULL_ARGUMENT;
-  std::vector<char*> made;
-  for (const std::string& t : texts) {
-    char* h = nx_hand_out_text(t);
-    if (!h) {
-      for (char* m : made) UF_free(m);
-      return UF_ERR_BAD_VALUE;
-    }
-    made.push_back(h);
-  }
-  for (std::size_t k = 0; k < slots.size(); ++k) *slots[k] = made[k];
   return 0;
 }
 
@@ -601,14 +578,14 @@ int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]) {
   std::vector<std::string> texts;
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_block_parms", feature, edit, "BLOCK", 3, texts, values)) return s;
-  return hand_out_texts(texts, {&size[0], &size[1], &size[2]});
+  return nx_hand_out_texts(texts, {&size[0], &size[1], &size[2]});
 }
 
 int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height) {
   std::vector<std::string> texts;
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_cylinder_parms", feature, edit, "CYLINDER", 2, texts, values)) return s;
-  return hand_out_texts({texts[1], texts[0]}, {diameter, height});
+  return nx_hand_out_texts({texts[1], texts[0]}, {diameter, height});
 }
 
 int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height, char** half_angle) {
@@ -617,7 +594,7 @@ int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** h
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_cone_parms", feature, edit, "CONE", 3, texts, values)) return s;
   const double angle = std::atan((values[1] - values[2]) / 2 / values[0]) * 180 / M_PI;
-  return hand_out_texts({texts[1], texts[2], texts[0], value_text(angle)},
+  return nx_hand_out_texts({texts[1], texts[2], texts[0], nx_value_text(angle)},
                         {&diameters[0], &diameters[1], height, half_angle});
 }
 
@@ -625,7 +602,7 @@ int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter) {
   std::vector<std::string> texts;
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_sphere_parms", feature, edit, "SPHERE", 1, texts, values)) return s;
-  return hand_out_texts(texts, {diameter});
+  return nx_hand_out_texts(texts, {diameter});
 }
 
 namespace {
@@ -646,7 +623,7 @@ int placed_parms(const char* routine, tag_t feature, int edit, const char* kind,
     find_feature(feature, part, local);
     *thru = object_of(*part, local)->properties[nx_f_inputs].ints.size() > 1 ? 1 : 0;
   }
-  return hand_out_texts(ordered, slots);
+  return nx_hand_out_texts(ordered, slots);
 }
 
 }  // namespace
@@ -755,7 +732,7 @@ int UF_MODL_ask_chamfer_parms(tag_t feature, int edit, int* subtype, char** offs
   find_feature(feature, part, local);
   const std::vector<double>& d = data_of(*part, local);
   if (d.size() < 4 || (d[3] != 1 && d[3] != 2 && d[3] != 3)) return UF_ERR_NOT_SUPPORTED;
-  if (int s = hand_out_texts(texts, {offset1, offset2, angle})) return s;
+  if (int s = nx_hand_out_texts(texts, {offset1, offset2, angle})) return s;
   *subtype = static_cast<int>(d[3]);
   return 0;
 }
@@ -771,7 +748,7 @@ int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius) {
   std::vector<std::string> texts;
   std::vector<double> values;
   if (int s = parameter_texts("UF_MODL_ask_blend_parms", feature, edit, k.c_str(), 1, texts, values)) return s;
-  return hand_out_texts(texts, {radius});
+  return nx_hand_out_texts(texts, {radius});
 }
 
 int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges) {

@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
-
-std::string value_text(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.16g", v);
-  if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
 
 // The feature of the kind: 0 with its part and store tag.
 int feature_of_kind(tag_t feature, const char* kind, Nx_part*& part, int& local) {
@@ -35,32 +29,10 @@ int expression_texts(const Nx_part& part, int local, int edit, std::size_t count
   const std::vector<int>& exps = object_of(part, local)->properties[nx_f_expressions].ints;
   if (exps.size() != count) return UF_ERR_BAD_VALUE;
   for (int e : exps) {
-    const Store_object* o = object_of(part, e);
-    if (!o || o->type != nx_expression) return UF_ERR_BAD_TAG;
-    const std::string& right = o->properties[nx_p_first].text;
-    if (edit == 0) {
-      double v = 0;
-      if (int s = nx_expression_value(part, right, v)) return s;
-      texts.push_back(value_text(v));
-    } else {
-      texts.push_back(o->properties[nx_p_name].text + "=" + right);
-    }
+    std::string t;
+    if (int s = nx_expression_text(part, e, edit == 0 ? 0 : 1, t)) return s;
+    texts.push_back(std::move(t));
   }
-  return 0;
-}
-
-// Hands the texts out into the slots (all or none).
-int hand_out_texts(const std::vector<std::string>& texts, const std::vector<char**>& slots) {
-  std::vector<char*> made;
-  for (const std::string& t : texts) {
-    char* h = nx_hand_out_text(t);
-    if (!h) {
-      for (char* m : made) UF_free(m);
-      return UF_ERR_BAD_VALUE;
-    }
-    made.push_back(h);
-  }
-  for (std::size_t k = 0; k < slots.size(); ++k) *slots[k] = made[k];
   return 0;
 }
 
@@ -74,7 +46,7 @@ int one_parameter(const char* routine, tag_t feature, int edit, const char* kind
   if (int s = feature_of_kind(feature, kind, part, local)) return s;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, edit, 1, texts)) return s;
-  return hand_out_texts(texts, {text});
+  return nx_hand_out_texts(texts, {text});
 }
 
 // The session tag of a store tag the feature keeps, NULL_TAG once that
@@ -109,7 +81,7 @@ int UF_MODL_ask_hollow_data(tag_t feature, int* type, double* tolerance, char** 
   if (setting == part->store.settings.end() || setting->second.reals.empty()) return UF_ERR_BAD_VALUE;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, 1, texts)) return s;
-  if (int s = hand_out_texts(texts, {thickness})) return s;
+  if (int s = nx_hand_out_texts(texts, {thickness})) return s;
   *type = 1;
   *tolerance = setting->second.reals[0];
   *n_pierced_faces = *n_boundary_faces = *n_offset_faces = 0;
@@ -127,7 +99,7 @@ int UF_MODL_ask_thicken_sheet_parms(tag_t feature, tag_t* sheet_body, char** fir
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, 2, texts)) return s;
   const std::vector<int>& inputs = object_of(*part, local)->properties[nx_f_inputs].ints;
-  if (int s = hand_out_texts(texts, {first_offset, second_offset})) return s;
+  if (int s = nx_hand_out_texts(texts, {first_offset, second_offset})) return s;
   *sheet_body = inputs.empty() ? NULL_TAG : live_tag(*part, inputs[0]);
   return 0;
 }
@@ -173,7 +145,7 @@ int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, 
   if (data[0] != 0 || data[1] != 0 || data[2] != 0) return UF_ERR_NOT_SUPPORTED;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, 1, texts)) return s;
-  if (int s = hand_out_texts(texts, {&factors[0]})) return s;
+  if (int s = nx_hand_out_texts(texts, {&factors[0]})) return s;
   factors[1] = factors[2] = nullptr;
   *type = 0;
   *point = *direction = *csys = NULL_TAG;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -59,44 +60,6 @@ const std::vector<double>& data_of(const Nx_part& part, int local) {
 
 const std::vector<int>& expressions_of(const Nx_part& part, int local) {
   return object_of(part, local)->properties[nx_f_expressions].ints;
-}
-
-std::string number_text(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.16g", v);
-  if (std::strtod(text, nullptr) != v) std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-// An expression's text by the edit flag: "name=rhs" (1) or its value (0).
-int expression_text(const Nx_part& part, int expression, int edit, std::string& text) {
-  const Store_object* o = object_of(part, expression);
-  if (!o || o->type != nx_expression) return UF_ERR_BAD_TAG;
-  if (edit == 1) {
-    text = o->properties[nx_p_name].text + "=" + o->properties[nx_p_first].text;
-    return 0;
-  }
-  double v = 0;
-  if (int s = nx_expression_value(part, o->properties[nx_p_first].text, v)) return s;
-  text = number_text(v);
-  return 0;
-}
-
-// Texts handed out into the slots, all or none.
-int hand_out_texts(const std::vector<std::string>& texts, const std::vector<char**>& slots) {
-  for (char** slot : slots)
-    if (!slot) return UF_ERR_NULL_ARGUMENT;
-  std::vector<char*> made;
-  for (const std::string& t : texts) {
-    char* h = nx_hand_out_text(t);
-    if (!h) {
-      for (char* m : made) UF_free(m);
-      return UF_ERR_BAD_VALUE;
-    }
-    made.push_back(h);
-  }
-  for (std::size_t k = 0; k < slots.size(); ++k) *slots[k] = made[k];
-  return 0;
 }
 
 // Tags handed out (null for none).
@@ -277,7 +240,7 @@ std::vector<tag_t> session_tags(const Nx_part& part, const std::vector<int>& loc
 int expression_texts(const Nx_part& part, int local, int edit, std::vector<std::string>& texts) {
   for (int e : expressions_of(part, local)) {
     std::string t;
-    if (int s = expression_text(part, e, edit, t)) return s;
+    if (int s = nx_expression_text(part, e, edit, t)) return s;
     texts.push_back(std::move(t));
   }
   return 0;
@@ -454,7 +417,7 @@ int UF_MODL_ask_extrusion(tag_t feature, int* num_objects, tag_t** objects, UF_M
   if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
-  if (int st = hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1], "0", "0"},
+  if (int st = nx_hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1], "0", "0"},
                               {taper_angle, &limits[0], &limits[1], &offsets[0], &offsets[1]}))
     return st;
   if (int st = hand_out_sweep_objects(*part, s, num_objects, objects, trim, region_point, region_specified,
@@ -486,7 +449,7 @@ int UF_MODL_ask_revolution(tag_t feature, int* num_objects, tag_t** objects, UF_
   if (s.kind != "REVOLVED") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
-  if (int st = hand_out_texts({texts[0], texts[1], "0", "0"}, {&limits[0], &limits[1], &offsets[0], &offsets[1]}))
+  if (int st = nx_hand_out_texts({texts[0], texts[1], "0", "0"}, {&limits[0], &limits[1], &offsets[0], &offsets[1]}))
     return st;
   if (int st = hand_out_sweep_objects(*part, s, num_objects, objects, trim, region_point, region_specified,
                                       solid_body)) {
@@ -552,7 +515,7 @@ int UF_MODL_mswp_ask_extrude(tag_t feature, UF_MODL_mswp_extrude_t* data) {
   }
   wanted.insert(wanted.end(), {"0", "0", s.tapered ? texts[2] : "0"});
   slots.insert(slots.end(), {&out.offset.start, &out.offset.end, &out.taper.angle});
-  if (int st = hand_out_texts(wanted, slots)) return st;
+  if (int st = nx_hand_out_texts(wanted, slots)) return st;
   UF_MODL_mswp_free_extrude_data(data);
   *data = out;
   return 0;
@@ -624,7 +587,7 @@ int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char** 
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, edit, texts)) return st;
   if (texts.empty()) texts = {"0", "0"};  // a sweep along a chain has no limits
-  return hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1]}, {taper_angle, limit1, limit2});
+  return nx_hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1]}, {taper_angle, limit1, limit2});
 }
 
 namespace {
