@@ -978,22 +978,30 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A taper with a floor radius: the round of the leaning walls' floor
-  // edges meeting the corners' rounds is not made.
-  if (taper != 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A taper with both radii: the round of the leaning walls' floor edges
+  // meeting the corners' rounds is not made; nor a floor round of walls
+  // leaning out (an acute floor edge), which the kernel does not round
+  // true.
+  if (taper != 0 && floor != 0 && (corner != 0 || taper < 0)) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
-    // shorter side.
-    const double in = 2 * depth * std::tan(taper * M_PI / 180);
-    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) ||
-        2 * corner >= std::min({lx, ly, lx - in, ly - in}))
+    // shorter side.  A floor round (sharp corners) runs along the floor's
+    // edges, touching the floor and the leaning walls r cot(theta / 2)
+    // from the edge, theta the angle of floor and wall inside the pocket:
+    // within half the floor's shorter side and the wall's height.
+    const double radians = taper * M_PI / 180;
+    const double in = 2 * depth * std::tan(radians);
+    const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
+    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) || !(floor >= 0) ||
+        2 * corner >= std::min({lx, ly, lx - in, ly - in}) || 2 * reach >= std::min(lx - in, ly - in) ||
+        reach * std::cos(radians) >= depth)
       return UF_ERR_BAD_VALUE;
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
     if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
-    return round_pocket_tool(tool, o, n, depth, corner, 0, m);
+    return round_pocket_tool(tool, o, n, depth, corner, floor, m);
   }
   // A corner radius within half the shorter side, a floor radius within the
   // depth and the corner radius (the floor's round runs round the corners).
