@@ -1030,8 +1030,22 @@ int build_rect_pad(const Data& d, double m, int* tool) {
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
-  if (d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
-  const double floor = d[8];
+  const double r = d[6] / 2, depth = d[7], floor = d[8], taper = d[9];
+  if (taper != 0) {
+    // A cone narrowing to the floor (positive angles) or widening to it;
+    // its floor round touches the floor and the wall r cot(theta / 2) from
+    // their edge, theta their angle inside the pocket, a round of walls
+    // leaning out (an acute edge) is not made.
+    const double radians = taper * M_PI / 180;
+    const double bottom = r - depth * std::tan(radians);
+    const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
+    if (!(r > 0) || !(depth > 0) || !(std::fabs(taper) < 90) || !(bottom > 0) || !(floor >= 0) ||
+        reach >= bottom || reach * std::cos(radians) >= depth)
+      return UF_ERR_BAD_VALUE;
+    if (floor > 0 && taper < 0) return UF_MODL_ERR_NOT_EVALUATED;
+    if (int s = cone(mul(vec(&d[0]), m), vec(&d[3]), r * m, bottom * m, depth * m, tool)) return s;
+    return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), depth, 0, floor, m);
+  }
   if (!(d[6] > 0) || !(d[7] > 0) || !(floor >= 0) || floor >= d[6] / 2 || floor >= d[7]) return UF_ERR_BAD_VALUE;
   if (int s = cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool)) return s;
   return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), d[7], 0, floor, m);

@@ -297,7 +297,9 @@ double prismatoid(double lx, double ly, double h, double angle) {
 // corner (upright, at 45 degrees over the floor), so each edge's piece is
 // that section along the line of its centroid, shortened at both ends by
 // the centroid's distance in from the edge.
-double tapered_floor_round(double r, double fx, double fy, double angle) {
+// The section of such a round and how far in from the edge its centroid
+// lies (along the floor).
+double floor_round_section(double r, double angle, double* inward) {
   const double theta = pi / 2 + angle * pi / 180, half = theta / 2, alpha = (pi - theta) / 2;
   const double d = r / std::tan(half);
   const double b[2] = {std::cos(half), std::sin(half)};
@@ -306,8 +308,22 @@ double tapered_floor_round(double r, double fx, double fy, double angle) {
   const double kite = r * d, kite_u = (t1 + t2 + 2 * c[0]) / 6;
   const double sector = alpha * r * r, sector_u = c[0] - 2 * r * std::sin(alpha) / (3 * alpha) * b[0];
   const double section = kite - sector;
-  const double inward = (kite * kite_u - sector * sector_u) / section;
+  *inward = (kite * kite_u - sector * sector_u) / section;
+  return section;
+}
+double tapered_floor_round(double r, double fx, double fy, double angle) {
+  double inward = 0;
+  const double section = floor_round_section(r, angle, &inward);
   return section * (2 * (fx - 2 * inward) + 2 * (fy - 2 * inward));
+}
+// A cone pocket from radius r0 at the top over the depth h, its walls
+// leaning in by the angle: the frustum, and what a floor round of radius
+// rf leaves, its section turned about the axis at its centroid (Pappus).
+double cone_pocket(double r0, double h, double angle, double rf) {
+  const double r1 = r0 - h * std::tan(angle * pi / 180);
+  double inward = 0;
+  const double section = rf > 0 ? floor_round_section(rf, angle, &inward) : 0;
+  return -pi * h / 3 * (r0 * r0 + r0 * r1 + r1 * r1) + section * 2 * pi * (r1 - inward);
 }
 
 // What rounds of radius r on the four corner edges of a box tapered by
@@ -401,6 +417,16 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"cylindrical pocket with floor radius",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1.5", "0", t, f); },
        "CYL_POCKET", -125 * pi + floor_round(0, 5, 1.5)},
+      // Tapered cylindrical pockets: cones narrowing to their floors.
+      {"tapered cylindrical pocket",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "taper=5", t, f); },
+       "CYL_POCKET", cone_pocket(5, 5, 5, 0)},
+      {"tapered cylindrical pocket with a floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "16", "6", "fr=1.5", "10", t, f); },
+       "CYL_POCKET", cone_pocket(8, 6, 10, 1.5)},
+      {"cylindrical pocket widening to its floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "-10", t, f); },
+       "CYL_POCKET", cone_pocket(5, 5, -10, 0)},
       {"pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -643,6 +669,15 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          char* l[3] = {a, b, c};
          return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
        },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"cylindrical pocket tapered to no floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "50", t, f); },
+       UF_ERR_BAD_VALUE},
+      {"tapered cylindrical pocket whose floor round does not fit its floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "5", "5", t, f); },
+       UF_ERR_BAD_VALUE},
+      {"cylindrical pocket widening to its floor with a floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "-10", t, f); },
        UF_MODL_ERR_NOT_EVALUATED},
       {"floor radius beyond the depth",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=5", "0", t, f); },
