@@ -16,6 +16,7 @@
 #include "nx/read/entity_properties.h"
 #include "nx/read/entity_selection.h"
 #include "nx/read/read_state.h"
+#include "nx/read/solid_faces.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -395,10 +396,6 @@ void resolve_gdt_relations(GCO_block_struct* block, int first) {
   }
 }
 
-// Solid faces have no reader in this program yet: the
-// first one of a run is named in a warning, with how many follow.
-int bodies_left_out = 0;
-
 // The B-rep solid the body's read made: the first BREPSOL or OPENSOL of the
 // new slots whose source id is the body, else the last; -1 when none.
 int brep_slot_of_body(const GCO_block_struct* block, int first, int last, tag_t body) {
@@ -446,6 +443,34 @@ void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_fir
   if (run_settings.nx_reader.create_facet) read_body_facet_models(tag, brep, call_first, block);
 }
 
+// A solid body read face by face: the open solid of its first face is
+// finished as the body's entity, the open solids of the others take its
+// visibility.  A body the enquiry does not count as one solid is passed
+// over.
+void read_solid_faces_entry(tag_t tag, int layer, GCO_block_struct* block) {
+  const int first = block->num_ents;
+  int used = first;
+  const int result = dr_ug_solid_faces(tag, layer, block, &used, nullptr);
+  if (used > block->num_ents) block->num_ents = used;
+  used = block->num_ents;
+  if (result == -99) return;
+  std::vector<int> solids;
+  for (int i = first; i < used; ++i) {
+    const HEntity_definition& s = block->gco_data[i];
+    if (!s.header || !s.entity) continue;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    if (kind == GCO_BREPSOL || kind == GCO_OPENSOL) solids.push_back(i);
+  }
+  if (result != 0 || solids.empty()) {
+    report_entity_read_error(tag, "solid faces");
+    set_read_error_flag();
+  }
+  if (solids.empty()) return;
+  set_gco_entity_props(tag, block, solids.front(), &block->num_ents, GCO_OPENSOL, "solid faces", -1, -1, 0);
+  const char visible = block->gco_data[solids.front()].header->visible;
+  for (const int i : solids) block->gco_data[i].header->visible = visible;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -460,8 +485,6 @@ bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count)
 
 void resolve_gdt_relations_from(GCO_block_struct* block, int first) { resolve_gdt_relations(block, first); }
 
-int ug_bodies_left_out() { return bodies_left_out; }
-void reset_ug_bodies_left_out() { bodies_left_out = 0; }
 
 int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list_count, const char* part_name) {
   block->num_ents = *count;
@@ -560,10 +583,9 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       }
       case 201:
-        if (bodies_left_out++ == 0)
-          log_warning("Warning - solid bodies and facetted models are not read: UG id %d left out\n",
-                      static_cast<int>(tag));
-        run_read_warning_flag = 1;
+        name = "solid faces";
+        read_solid_faces_entry(tag, layer, block);
+        result = 1;  // finished here
         break;
       default:
         if (is_pmi_type(checked)) unprocessed_pmi.push_back(tag);

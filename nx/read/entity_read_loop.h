@@ -51,10 +51,6 @@ int surface_entity_weight(tag_t object);
 // dropped and reported (run status 1; a datum reference only while PMI is
 // read).
 void resolve_gdt_relations_from(GCO_block_struct* block, int first);
-// The solid bodies, solid faces and facetted models a read left out (they
-// have no reader here: the first is named in a warning).
-int ug_bodies_left_out();
-void reset_ug_bodies_left_out();
 
 // Reads the listed objects into the slots from *count on (capacity slots
 // in all) and returns the entity count at the end; -1 when a working list

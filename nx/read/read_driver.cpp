@@ -28,6 +28,7 @@
 #include "nx/read/valid_refsets.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
+#include "nx/writer/services/work_view_ug.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -571,7 +572,6 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   reset_nx_read_state();
   nx_read_state.internal = run_settings.nx_reader.internal;
   nx_read_state.model_units = run_settings.units > 0 ? run_settings.units : 1.0;
-  reset_ug_bodies_left_out();
   free_assembly_lists();
   work_view_name.clear();
   work_view_tag = NULL_TAG;
@@ -603,6 +603,8 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   // like any other.
   run.session = true;
   if (init_ug_session() != 0) return failed_read(run, -1);
+  // Inside a session of NX the part shown at the start is the input part.
+  const tag_t input_part = run_settings.nx_reader.internal ? UF_PART_ask_display_part() : NULL_TAG;
 
   // 6. The input name (paths keep their '/').
   const std::string input_name = input ? input : "";
@@ -804,8 +806,14 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     }
   }
   run.objects.clear();
-  if (ug_bodies_left_out() > 1)
-    log_warning("Warning - %d solid bodies and facetted models left out in all\n", ug_bodies_left_out());
+
+  // 25. Inside a session of NX with PMI read: the input part displayed
+  // again and the work view it had shown again.
+  if (run_settings.nx_reader.internal && run_settings.nx_reader.pmi_read != 0) {
+    report_uf_error("UF_PART_set_display_part to input part", UF_PART_set_display_part(input_part));
+    if (!work_view_name.empty() && show_view_in_layout(work_view_name.c_str()) == 0)
+      log_debug("INFO : Set view back to default '%s'\n", work_view_name.c_str());
+  }
 
   // 26. Details and dittos expanded when neither is wanted.
   if (!ditto && !run_settings.nx_reader.ref_set && explode_details(block) != 0) {

@@ -21,6 +21,7 @@
 #include "platform/parasolid/kernel_faces.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_regions.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -132,6 +133,35 @@ int UF_MODL_ask_tiny_geometry(tag_t body, double tolerance, logical* tiny) {
   if (ifail != 0) return UF_ERR_KERNEL;
   const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
   *tiny = std::sqrt(dx * dx + dy * dy + dz * dz) / unit < limit;
+  return 0;
+}
+
+int uf6543(const tag_t* body, int* count, int* error) {
+  if (!error) return UF_ERR_NULL_ARGUMENT;
+  *error = nx_enter("uf6543");
+  if (*error) return *error;
+  if (!body || !count) return *error = UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  tag_t asked = *body, prototype = NULL_TAG;
+  double placement[4][4];
+  if (nx_object_occurrence(asked, &prototype, placement) == 0) asked = prototype;
+  Nx_part* part;
+  int local, kernel;
+  if ((*error = nx_body_kernel(asked, part, local, kernel))) return *error;
+  int n_regions = 0;
+  int* regions = nullptr;
+  if (PK_BODY_ask_regions(kernel, &n_regions, &regions) != 0) return *error = UF_ERR_KERNEL;
+  int solids = 0;
+  for (int k = 0; k < n_regions; ++k) {
+    bool solid = false;
+    if (PK_REGION_is_solid(regions[k], &solid) != 0) {
+      PK_MEMORY_free(regions);
+      return *error = UF_ERR_KERNEL;
+    }
+    if (solid) ++solids;
+  }
+  PK_MEMORY_free(regions);
+  *count = solids;
   return 0;
 }
 

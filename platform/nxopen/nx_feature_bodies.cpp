@@ -978,22 +978,30 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A taper with a floor radius: the round of the leaning walls' floor
-  // edges meeting the corners' rounds is not made.
-  if (taper != 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A taper with both radii: the round of the leaning walls' floor edges
+  // meeting the corners' rounds is not made; nor a floor round of walls
+  // leaning out (an acute floor edge), which the kernel does not round
+  // true.
+  if (taper != 0 && floor != 0 && (corner != 0 || taper < 0)) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
-    // shorter side.
-    const double in = 2 * depth * std::tan(taper * M_PI / 180);
-    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) ||
-        2 * corner >= std::min({lx, ly, lx - in, ly - in}))
+    // shorter side.  A floor round (sharp corners) runs along the floor's
+    // edges, touching the floor and the leaning walls r cot(theta / 2)
+    // from the edge, theta the angle of floor and wall inside the pocket:
+    // within half the floor's shorter side and the wall's height.
+    const double radians = taper * M_PI / 180;
+    const double in = 2 * depth * std::tan(radians);
+    const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
+    if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) || !(floor >= 0) ||
+        2 * corner >= std::min({lx, ly, lx - in, ly - in}) || 2 * reach >= std::min(lx - in, ly - in) ||
+        reach * std::cos(radians) >= depth)
       return UF_ERR_BAD_VALUE;
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
     if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
-    return round_pocket_tool(tool, o, n, depth, corner, 0, m);
+    return round_pocket_tool(tool, o, n, depth, corner, floor, m);
   }
   // A corner radius within half the shorter side, a floor radius within the
   // depth and the corner radius (the floor's round runs round the corners).
@@ -1022,8 +1030,22 @@ int build_rect_pad(const Data& d, double m, int* tool) {
 }
 int build_cyl_pocket(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
-  if (d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
-  const double floor = d[8];
+  const double r = d[6] / 2, depth = d[7], floor = d[8], taper = d[9];
+  if (taper != 0) {
+    // A cone narrowing to the floor (positive angles) or widening to it;
+    // its floor round touches the floor and the wall r cot(theta / 2) from
+    // their edge, theta their angle inside the pocket, a round of walls
+    // leaning out (an acute edge) is not made.
+    const double radians = taper * M_PI / 180;
+    const double bottom = r - depth * std::tan(radians);
+    const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
+    if (!(r > 0) || !(depth > 0) || !(std::fabs(taper) < 90) || !(bottom > 0) || !(floor >= 0) ||
+        reach >= bottom || reach * std::cos(radians) >= depth)
+      return UF_ERR_BAD_VALUE;
+    if (floor > 0 && taper < 0) return UF_MODL_ERR_NOT_EVALUATED;
+    if (int s = cone(mul(vec(&d[0]), m), vec(&d[3]), r * m, bottom * m, depth * m, tool)) return s;
+    return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), depth, 0, floor, m);
+  }
   if (!(d[6] > 0) || !(d[7] > 0) || !(floor >= 0) || floor >= d[6] / 2 || floor >= d[7]) return UF_ERR_BAD_VALUE;
   if (int s = cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool)) return s;
   return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), d[7], 0, floor, m);

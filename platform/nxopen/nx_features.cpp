@@ -211,7 +211,7 @@ int nx_check_feature_kinds(const Store& store, const Store_object& o) {
         return UF_ERR_BAD_VALUE;
       for (int g : p[nx_s_geometry].ints) {
         const int k = kind_of(g);
-        if (k != nx_point && k != nx_line && k != nx_arc && k != nx_spline) return UF_ERR_WRONG_CLASS;
+        if (k != nx_point && k != nx_line && k != nx_arc && k != nx_conic && k != nx_spline) return UF_ERR_WRONG_CLASS;
       }
       return nx_check_name(p[nx_p_name].text, UF_OBJ_NAME_LEN);
     }

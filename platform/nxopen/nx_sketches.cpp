@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_sketch_solver.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
@@ -36,15 +37,27 @@ Vec arc_point(const Nx_part& part, const Store_object& arc, double angle) {
   return p;
 }
 
-// The ends of a curve, or the point itself (one entry).
+// The ends of a curve (none for a closed one), or the point itself (one
+// entry).
 std::vector<Vec> ends(const Nx_part& part, int local) {
   const Store_object& o = *object_of(part, local);
   const auto& r = o.properties[nx_p_first].reals;
   if (o.type == nx_point) return {vec(r.data())};
   if (o.type == nx_line) return {vec(r.data()), vec(r.data() + 3)};
-  const auto& v = o.properties[nx_p_first + 1].reals;
-  if (std::fabs(v[1] - v[0] - 2 * M_PI) < 1e-9) return {};
-  return {arc_point(part, o, v[0]), arc_point(part, o, v[1])};
+  if (o.type == nx_arc) {
+    const auto& v = o.properties[nx_p_first + 1].reals;
+    if (std::fabs(v[1] - v[0] - 2 * M_PI) < 1e-9) return {};
+    return {arc_point(part, o, v[0]), arc_point(part, o, v[1])};
+  }
+  // Conics and splines: their points at the ends of their ranges.
+  Nx_curve curve;
+  if (nx_curve_of(part, local, curve) != 0) return {};
+  double first[3], last[3], unused[6];
+  nx_curve_eval(curve, curve.limits[0], 0, first, unused);
+  nx_curve_eval(curve, curve.limits[1], 0, last, unused);
+  const Vec a = vec(first), b = vec(last);
+  if (distance(a, b) <= 1e-9 * std::max(1.0, std::sqrt(std::max(dot(a, a), dot(b, b))))) return {};
+  return {a, b};
 }
 
 // The sketch solved (nx_sketch_solver.cpp) and its status kept.
@@ -264,7 +277,7 @@ int UF_SKET_add_objects(tag_t sketch, int count, const tag_t* objects) {
     const auto it = part->locals.find(objects[k]);
     if (it == part->locals.end()) continue;
     const int kind = object_of(*part, it->second)->type;
-    if (kind != nx_point && kind != nx_line && kind != nx_arc && kind != nx_spline) continue;
+    if (kind != nx_point && kind != nx_line && kind != nx_arc && kind != nx_conic && kind != nx_spline) continue;
     bool taken = false;
     for (int user : store_users(part->store, it->second))
       taken = taken || object_of(*part, user)->type == nx_sketch;

@@ -112,6 +112,12 @@ int UF_MODL_ask_tiny_geometry(tag_t body, double tolerance, logical* tiny);
 // results[k] 1 the bodies' material overlaps (or one solid holds the other),
 // 3 they only touch, 2 neither.  *status 0, or the first failing status.
 int uf6544(const tag_t* target, const tag_t* tools, const int* num_tools, int* status, int* results);
+// The solid enquiry of older parts (by reference; number chosen): in
+// *count the number of separate solids the body is (the solid regions of
+// its kernel body, a void inside one not counted; 0 for a sheet body) and
+// in *error the status, which is also the result (*count 0 on failure).
+// An object occurrence of a body answers its prototype's count.
+int uf6543(const tag_t* body, int* count, int* error);
 // Sets a solid body's density: units 1 pounds per cubic inch, 2 pounds per
 // cubic foot, 3 grams per cubic centimetre, 4 kilograms per cubic metre;
 // the value above 0.  The part file keeps it; UF_MODL_ask_mass_props_3d

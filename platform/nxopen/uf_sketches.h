@@ -63,10 +63,11 @@ int UF_SKET_create_sketch(const char* name, int option, const double matrix[9], 
 // (the snap tolerance, the text size and the scale, each above 0).
 int UF_SKET_ask_preferences(int options[9], double values[3]);
 int UF_SKET_set_preferences(const int options[9], const double values[3]);
-// Adds points, lines, arcs and splines of the work part to the active
-// sketch, each renamed "<sketch>:<k>" (cut to 30 bytes); other objects
-// and those in a sketch already are left as they are.  The solver takes
-// no splines: a sketch holding one stays "Not evaluated".
+// Adds points, lines, arcs, conics and splines of the work part to the
+// active sketch, each renamed "<sketch>:<k>" (cut to 30 bytes); other
+// objects and those in a sketch already are left as they are (their names
+// unchanged).  The solver takes no conics or splines: a sketch holding one
+// stays "Not evaluated" with its geometry as given.
 int UF_SKET_add_objects(tag_t sketch, int count, const tag_t* objects);
 int UF_SKET_update_sketch(tag_t sketch);
 int UF_SKET_ask_sketch_status(tag_t sketch, int* status, int* dof_needed);

@@ -18,14 +18,19 @@
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_brep.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/nx_read/read_leg_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -399,6 +404,134 @@ TEST_F(Read_driver, BodiesAreReadAsBrepSolids) {
     }
   }
   EXPECT_EQ(named, 1);
+}
+
+// With solids masked out and faces in, a body that is one solid is read
+// face by face: an open solid of one face per face, the first finished as
+// the body's entity (its processed line and name), all of them as visible
+// as the body; a sheet (no solid) is passed over without an error.
+TEST_F(Read_driver, SolidFacesAreReadFaceByFace) {
+  std::string file;
+  new_part("solid_faces", UF_PART_METRIC, &file);
+  std::vector<tag_t> bodies;
+  for (int i = 0; i < 2; ++i) {
+    const double corner[3] = {10.0 * i, 0, 0};
+    char l1[] = "1", l2[] = "2", l3[] = "3";
+    char* lengths[3] = {l1, l2, l3};
+    tag_t feature = NULL_TAG, body = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+    ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+    bodies.push_back(body);
+  }
+  ASSERT_EQ(UF_OBJ_set_name(bodies[0], "SHOWN"), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(bodies[1], UF_OBJ_BLANKED), 0);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(bodies[0], &faces), 0);
+  tag_t face = NULL_TAG, sheet = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_MODL_extract_face(face, 0, &sheet), 0);
+  save_and_end();
+
+  auto solids = [&] {
+    std::vector<int> found;
+    for (int i = 1; i < block.num_ents; ++i) {
+      const HEntity_definition& s = block.gco_data[i];
+      if (!s.header || !s.entity) continue;
+      const int kind = gco_dispatch_type(s.header->entity_type);
+      EXPECT_NE(kind, GCO_BREPSOL) << i;
+      if (kind == GCO_OPENSOL) found.push_back(i);
+    }
+    return found;
+  };
+  reset_entity_masks();
+  entity_masks.classes[MASK_SOLID] = 0;
+  run_settings.nx_reader.read_blank = 1;
+  run_read_error_flag = 0;
+  ASSERT_GT(read(file), 1);
+  const std::string text = progress_text();
+  EXPECT_EQ(text.find("are not read"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Error for UG id"), std::string::npos) << text;
+  EXPECT_EQ(run_read_error_flag, 0);
+  const std::vector<int> found = solids();
+  ASSERT_EQ(found.size(), 12u) << text;  // the two blocks; the sheet left out
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    const HEntity_definition& s = block.gco_data[found[k]];
+    const BREPSOL* solid = static_cast<const BREPSOL*>(s.entity);
+    EXPECT_EQ(solid->nshells, 1) << k;
+    EXPECT_EQ(solid->nfaces[0], 1) << k;
+    EXPECT_EQ(s.header->visible, k < 6 ? 'y' : 'n') << k;
+  }
+  char* name = get_text_attribute(block.gco_data, found[0], 1001);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "SHOWN");
+  gco_free(name);
+  // The processed line names the first face's open solid (tags are new
+  // once the part is opened again).
+  const std::size_t line = text.find(" ident SHOWN layer ");
+  ASSERT_NE(line, std::string::npos) << text;
+  const std::size_t start = text.rfind('\n', line) + 1;
+  const std::string processed = text.substr(start, text.find('\n', line) - start);
+  EXPECT_EQ(processed.rfind("solid faces UG id ", 0), 0u) << processed;
+  EXPECT_NE(processed.find("processed - gco id " + std::to_string(found[0])), std::string::npos) << processed;
+
+  // A failing enquiry passes the first body over, reported; the second is
+  // read.
+  nx_fault_set("uf6543", 1, UF_ERR_BAD_VALUE);
+  ASSERT_GT(read(file), 1);
+  nx_faults_off();
+  EXPECT_NE(progress_text().find("ERROR : uf6543 - "), std::string::npos) << progress_text();
+  EXPECT_EQ(solids().size(), 6u);
+  // With the Face class out too, no body is read.
+  reset_entity_masks();
+  entity_masks.classes[MASK_SOLID] = 0;
+  entity_masks.classes[MASK_FACE] = 0;
+  read(file);
+  EXPECT_TRUE(solids().empty());
+}
+
+// Inside a session of NX with PMI read, the part shown at the start is
+// displayed again at the end and its work view shown again, in the layout
+// "ISO_LAYOUT"; without PMI read the views are left alone.  A failure to
+// display the part again is reported and the read goes on.
+TEST_F(Read_driver, InsideNxTheWorkViewIsShownAgainAfterAPmiRead) {
+  const std::string file = point_part("inside", 2);
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(file.c_str(), &part, &load), 0);
+  UF_PART_free_load_status(&load);
+  ASSERT_EQ(uc6449("TOP"), 0);
+  run_settings.nx_reader.internal = 1;
+  auto layout = [] {
+    char name[31] = {}, work[31] = {};
+    uc6466(name, work);
+    return std::string(name) + "/" + work;
+  };
+  Scoped_env env;
+  env.assign("VXL_DEBUG", "1");
+
+  run_settings.nx_reader.pmi_read = 0;
+  EXPECT_EQ(read(file), 3);
+  EXPECT_EQ(layout(), "L1/TOP");
+  EXPECT_EQ(progress_text().find("Set view back to default"), std::string::npos);
+
+  run_settings.nx_reader.pmi_read = 1;
+  EXPECT_EQ(read(file), 3);
+  EXPECT_EQ(layout(), "ISO_LAYOUT/TOP");
+  EXPECT_NE(progress_text().find("INFO : Set view back to default 'TOP'\n"), std::string::npos) << progress_text();
+  EXPECT_EQ(UF_PART_ask_display_part(), part);
+  EXPECT_EQ(UF_is_initialized(), 1);  // the session is NX's own
+
+  // Read flat, so that no walk of the assembly displays a part before.
+  open_progress();
+  run_settings.ditto = 0;
+  run_settings.nx_reader.ref_set = 1;
+  nx_fault_set("UF_PART_set_display_part", 1, UF_ERR_BAD_VALUE);
+  EXPECT_EQ(read(file), 3);
+  nx_faults_off();
+  EXPECT_NE(progress_text().find("ERROR : UF_PART_set_display_part to input part - "), std::string::npos)
+      << progress_text();
 }
 
 }  // namespace

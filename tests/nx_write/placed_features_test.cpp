@@ -36,6 +36,27 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// What a floor round of radius r leaves of a pocket tapered in by the
+// angle (degrees), its floor fx x fy: the round's section where floor and
+// wall meet inside at theta = pi / 2 + a, r^2 (cot(theta / 2) - (pi -
+// theta) / 2), along each edge's centroid line, which the rounds meeting
+// at 45 degrees over each corner shorten by its distance in from the edge
+// at both ends.  A cone pocket's round turns the section about the axis
+// at its centroid (Pappus).
+double floor_round_section(double r, double angle, double* in) {
+  const double theta = kPi / 2 + angle * kPi / 180, half = theta / 2, alpha = (kPi - theta) / 2;
+  const double d = r / std::tan(half), centre = r / std::sin(half) * std::cos(half);
+  const double kite = r * d, kite_in = (d + d * std::cos(theta) + 2 * centre) / 6;
+  const double sector = alpha * r * r, sector_in = centre - 2 * r * std::sin(alpha) / (3 * alpha) * std::cos(half);
+  *in = (kite * kite_in - sector * sector_in) / (kite - sector);
+  return kite - sector;
+}
+double tapered_floor_round(double r, double fx, double fy, double angle) {
+  double in = 0;
+  const double section = floor_round_section(r, angle, &in);
+  return section * (2 * (fx - 2 * in) + 2 * (fy - 2 * in));
+}
+
 class Placed_features_test : public Placed_feature_test {
  protected:
   void SetUp() override {
@@ -172,6 +193,16 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
       {"U groove", 102, [&] { return groove({{0, 0, 20}, kUp, kX, {side}}, 3, 16, 4); }, 0,
        -kPi * (100 - 64) * 4 + 2 * (1 - kPi / 4) * 2 * kPi * (9 - 2 / (3 * (4 - kPi))), true},
       {"cylindrical pocket", 103, [&] { return pocket({top_at, kDown, kX}, 2, 8, 0, 0, 5); }, 0, -kPi * 16 * 5},
+      // A cone from radius 4 narrowing by 5 tan 5 degrees over the 5 deep,
+      // its floor edge rounded by 1.
+      {"tapered cylindrical pocket with a floor radius", 103,
+       [&] { return pocket({top_at, kDown, kX}, 2, 8, 0, 0, 5, 1, 0, 5); }, 0,
+       [] {
+         const double r1 = 4 - 5 * std::tan(kPi / 36);
+         double in = 0;
+         const double section = floor_round_section(1, 5, &in);
+         return -kPi * 5 / 3 * (16 + 4 * r1 + r1 * r1) + section * 2 * kPi * (r1 - in);
+       }()},
       {"rectangular pocket", 103, [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4); }, 0, -240},
       // Corners of radius 2.5 and a floor round of 1 along the straight
       // walls and about the corners (its section's centroid by Pappus).
@@ -193,7 +224,13 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
            4 * (1 / std::tan((kPi - std::acos(std::pow(std::sin(kPi / 36), 2))) / 2) -
                 std::acos(std::pow(std::sin(kPi / 36), 2)) / 2) *
                4 * std::sqrt(1 + 2 * std::pow(std::tan(kPi / 36), 2))},
+      // Tapered, then its floor edges rounded by 0.5 (the corners sharp).
       {"tapered pocket with a floor radius", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 0, 5); }, 0,
+       -4.0 / 6 * (60 + (10 - 8 * std::tan(kPi / 36)) * (6 - 8 * std::tan(kPi / 36)) +
+                   4 * (10 - 4 * std::tan(kPi / 36)) * (6 - 4 * std::tan(kPi / 36))) +
+           tapered_floor_round(0.5, 10 - 8 * std::tan(kPi / 36), 6 - 8 * std::tan(kPi / 36), 5)},
+      {"tapered pocket with corner and floor radii", 103,
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };

@@ -1,5 +1,6 @@
 // The work view and hidden components through the object interface:
-// set_work_view, hide_component and the printing of NX exceptions.
+// set_work_view, show_view_in_layout, hide_component and the printing of
+// NX exceptions.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,11 +8,13 @@
 #include "nx/writer/services/work_view_ug.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/nxopen/nx_assembly_sample.h"
+#include "tests/support/nxopen/nx_drafting_sample.h"
 
 namespace {
 
@@ -77,6 +80,81 @@ TEST_F(Work_view_test, TheWorkViewChangesByNameOrStays) {
   EXPECT_NE(progress_text().find("INFO : New work view (Tag " + std::to_string(view("FRONT")) + ") is 'FRONT'"),
             std::string::npos)
       << progress_text();
+}
+
+// A view shown in the layout "ISO_LAYOUT": the layout is made for it the
+// first time, and a layout made before shows the view in place of its work
+// view, so that opening the layout again gives that view.  A view the part
+// does not hold and names that are none are refused; the display leaves
+// drawing state.
+TEST_F(Work_view_test, AViewIsShownInTheIsoLayout) {
+  auto layout = [] {
+    char name[31] = {}, work[31] = {};
+    uc6466(name, work);
+    return std::string(name);
+  };
+  auto reopened = [] {
+    // The first view the layout shows, as opening it from another gives.
+    if (uc6468("L1", 1, 1.0) != 0 || uc6468("ISO_LAYOUT", 1, 1.0) != 0) return std::string("(no layout)");
+    return work_view();
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    int result;
+    const char* layout_after;
+    const char* work_after;
+    const char* shown_after;  // what the layout shows when opened again
+  };
+  for (const Case& c : {Case{"a first view makes the layout", "TOP", 0, "ISO_LAYOUT", "TOP", "TOP"},
+                        Case{"another view takes the work view's place", "FRONT", 0, "ISO_LAYOUT", "FRONT", "FRONT"},
+                        Case{"the view shown already", "FRONT", 0, "ISO_LAYOUT", "FRONT", "FRONT"},
+                        Case{"a view the part does not hold", "NO_SUCH", UF_ERR_NO_VIEW, "L1", "TFR-ISO", "FRONT"},
+                        Case{"an empty name", "", -1, "L1", "TFR-ISO", "FRONT"},
+                        Case{"no name", nullptr, -1, "L1", "TFR-ISO", "FRONT"}}) {
+    ASSERT_EQ(uc6468("L1", 1, 1.0), 0) << c.what;
+    ASSERT_EQ(uc6449("TFR-ISO"), 0) << c.what;
+    open_progress();
+    EXPECT_EQ(show_view_in_layout(c.name), c.result) << c.what;
+    EXPECT_EQ(layout(), c.layout_after) << c.what;
+    EXPECT_EQ(work_view(), c.work_after) << c.what;
+    EXPECT_EQ(progress_text().find("ERROR : ") != std::string::npos, c.result > 0) << c.what << progress_text();
+    EXPECT_EQ(reopened(), c.shown_after) << c.what;
+  }
+
+  // From drawing state the display goes back to modelling first.
+  const UF_DRAW_info_t info = nx_custom_sheet_info();
+  tag_t drawing = NULL_TAG;
+  ASSERT_EQ(UF_DRAW_create_drawing("SHEET1", &info, &drawing), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(2), 0);
+  EXPECT_EQ(show_view_in_layout("RIGHT"), 0);
+  int state = 0;
+  ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(work_view(), "RIGHT");
+  EXPECT_EQ(layout(), "ISO_LAYOUT");
+}
+
+// Each NX call that fails ends the call with its status, reported; the
+// layout already made is tolerated.
+TEST_F(Work_view_test, FailedCallsOfShowingAViewAreReported) {
+  for (const char* routine : {"UF_DRAW_ask_display_state", "uc6460", "uc6468", "UF_VIEW_ask_tag_of_view_name"}) {
+    open_progress();
+    nx_fault_set(routine, 1, UF_ERR_BAD_VALUE);
+    EXPECT_EQ(show_view_in_layout("TOP"), UF_ERR_BAD_VALUE) << routine;
+    nx_faults_off();
+    EXPECT_NE(progress_text().find(std::string("ERROR : ") + routine + " - "), std::string::npos)
+        << routine << progress_text();
+  }
+  // The view's replacement in the layout throws: -1, printed.
+  ASSERT_EQ(show_view_in_layout("TOP"), 0);
+  ASSERT_EQ(uc6468("L1", 1, 1.0), 0);
+  nx_fault_set("NXOpen::Layout::ReplaceView", 1, UF_ERR_BAD_VALUE);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(show_view_in_layout("BACK"), -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error:"), std::string::npos);
+  nx_faults_off();
+  EXPECT_EQ(work_view(), "TOP");
 }
 
 TEST_F(Work_view_test, AComponentIsHiddenInTheWorkViewOnly) {

@@ -1,11 +1,16 @@
-// Body checks: healing states, tiny bodies, clashes and densities.
+// Body checks: healing states, tiny bodies, clashes, densities and the
+// solid count of older parts' enquiry.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -44,6 +49,54 @@ TEST_F(Nx_check_test, ClashesTellOverlapFromTouchAndApart) {
   double accuracy[11] = {1}, props[47], statistics[13];
   ASSERT_EQ(UF_MODL_ask_mass_props_3d(&target, 1, 1, 4, 1, 1, accuracy, props, statistics), 0);
   EXPECT_NEAR(props[1], 1e-6, 1e-15);
+}
+
+// The solid enquiry counts the solids a body is: one for a cube, one for
+// a cube with a void (the void is no solid), none for a sheet; tags that
+// are no body and null arguments are refused with the count 0.
+TEST_F(Nx_check_test, TheSolidEnquiryCountsTheSolidsOfABody) {
+  const tag_t cube = cube_at(0);
+  // A cube of 30 mm holding a void of 6 mm.
+  const kernel_bodies::Made outer =
+      kernel_bodies::polyhedron(kernel_bodies::cube_points(0.03, {0.1, 0, 0}), kernel_bodies::cube_faces(), 15201);
+  const kernel_bodies::Made inner = kernel_bodies::polyhedron(kernel_bodies::cube_points(0.006, {0.11, 0.01, 0.01}),
+                                                              kernel_bodies::cube_faces(), 15201);
+  ASSERT_TRUE(outer.ok() && inner.ok());
+  int list = 0, ifail = 0, n = 0, results = 0;
+  const int list_type = KERNEL_LIST_TAGS, position = 1, one = 1;
+  CRLIST(&list_type, &list, &ifail);
+  PTTGLI(&list, &position, &one, &inner.body, &ifail);
+  SUBBYS(&outer.body, &list, &n, &results, &ifail);
+  ASSERT_EQ(ifail, 0);
+  tag_t hollow = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(outer.body, &hollow), 0);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(cube, &faces), 0);
+  tag_t face = NULL_TAG, sheet = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_MODL_extract_face(face, 0, &sheet), 0);
+  struct Case {
+    const char* what;
+    tag_t body;
+    int status, count;
+  };
+  for (const Case& c : {Case{"a cube", cube, 0, 1}, Case{"a cube with a void", hollow, 0, 1},
+                        Case{"a sheet", sheet, 0, 0}, Case{"a face", face, UF_ERR_WRONG_CLASS, 0},
+                        Case{"a dead tag", static_cast<tag_t>(987654), UF_ERR_BAD_TAG, 0}}) {
+    int count = -1, error = -1;
+    EXPECT_EQ(uf6543(&c.body, &count, &error), c.status) << c.what;
+    EXPECT_EQ(error, c.status) << c.what;
+    EXPECT_EQ(count, c.count) << c.what;
+  }
+  int count = -1, error = -1;
+  EXPECT_EQ(uf6543(nullptr, &count, &error), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(error, UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(uf6543(&cube, &count, nullptr), UF_ERR_NULL_ARGUMENT);
+  nx_fault_set("uf6543", 1, UF_ERR_BAD_VALUE);
+  EXPECT_EQ(uf6543(&cube, &count, &error), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(error, UF_ERR_BAD_VALUE);
+  nx_faults_off();
 }
 
 TEST_F(Nx_check_test, HealingReportsTheChecksFaultsAsStatesNotFixed) {

@@ -288,6 +288,44 @@ double prismatoid(double lx, double ly, double h, double angle) {
   return h / 6 * (lx * ly + (lx - 2 * t) * (ly - 2 * t) + 4 * (lx - t) * (ly - t));
 }
 
+// What a round of radius r on the floor edges of a pocket tapered by the
+// angle (degrees), its floor fx x fy, leaves of the pocket.  Across an
+// edge the floor and the wall meet inside the pocket at theta = pi / 2 + a;
+// the round takes the kite from the edge to its two tangent points and the
+// centre, less the sector of pi - theta: r^2 (cot(theta / 2) - (pi -
+// theta) / 2).  At each corner the two rounds meet in the plane halving the
+// corner (upright, at 45 degrees over the floor), so each edge's piece is
+// that section along the line of its centroid, shortened at both ends by
+// the centroid's distance in from the edge.
+// The section of such a round and how far in from the edge its centroid
+// lies (along the floor).
+double floor_round_section(double r, double angle, double* inward) {
+  const double theta = pi / 2 + angle * pi / 180, half = theta / 2, alpha = (pi - theta) / 2;
+  const double d = r / std::tan(half);
+  const double b[2] = {std::cos(half), std::sin(half)};
+  const double c[2] = {r / std::sin(half) * b[0], r / std::sin(half) * b[1]};
+  const double t1 = d, t2 = d * std::cos(theta);  // the tangent points' inward distances
+  const double kite = r * d, kite_u = (t1 + t2 + 2 * c[0]) / 6;
+  const double sector = alpha * r * r, sector_u = c[0] - 2 * r * std::sin(alpha) / (3 * alpha) * b[0];
+  const double section = kite - sector;
+  *inward = (kite * kite_u - sector * sector_u) / section;
+  return section;
+}
+double tapered_floor_round(double r, double fx, double fy, double angle) {
+  double inward = 0;
+  const double section = floor_round_section(r, angle, &inward);
+  return section * (2 * (fx - 2 * inward) + 2 * (fy - 2 * inward));
+}
+// A cone pocket from radius r0 at the top over the depth h, its walls
+// leaning in by the angle: the frustum, and what a floor round of radius
+// rf leaves, its section turned about the axis at its centroid (Pappus).
+double cone_pocket(double r0, double h, double angle, double rf) {
+  const double r1 = r0 - h * std::tan(angle * pi / 180);
+  double inward = 0;
+  const double section = rf > 0 ? floor_round_section(rf, angle, &inward) : 0;
+  return -pi * h / 3 * (r0 * r0 + r0 * r1 + r1 * r1) + section * 2 * pi * (r1 - inward);
+}
+
 // What rounds of radius r on the four corner edges of a box tapered by
 // the angle (degrees) over the height h take from it.  The tapered walls'
 // normals meet at acos(sin^2 a), so the walls inside at phi = pi less it;
@@ -379,6 +417,16 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"cylindrical pocket with floor radius",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1.5", "0", t, f); },
        "CYL_POCKET", -125 * pi + floor_round(0, 5, 1.5)},
+      // Tapered cylindrical pockets: cones narrowing to their floors.
+      {"tapered cylindrical pocket",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "taper=5", t, f); },
+       "CYL_POCKET", cone_pocket(5, 5, 5, 0)},
+      {"tapered cylindrical pocket with a floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "16", "6", "fr=1.5", "10", t, f); },
+       "CYL_POCKET", cone_pocket(8, 6, 10, 1.5)},
+      {"cylindrical pocket widening to its floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "-10", t, f); },
+       "CYL_POCKET", cone_pocket(5, 5, -10, 0)},
       {"pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -423,6 +471,25 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "1.5", "0", "20", t, f);
        },
        "RECT_POCKET", -prismatoid(20, 12, 8, 20) + tapered_corners(1.5, 8, 20)},
+      // Tapered, then the floor edges rounded (the corners sharp).
+      {"tapered pocket with a floor radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "fr=0.5", "taper=5", t, f);
+       },
+       "RECT_POCKET",
+       -prismatoid(20, 10, 5, 5) +
+           tapered_floor_round(0.5, 20 - 10 * std::tan(5 * pi / 180), 10 - 10 * std::tan(5 * pi / 180), 5)},
+      {"steeply tapered pocket with a large floor radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "12", c[] = "8";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "2", "20", t, f);
+       },
+       "RECT_POCKET",
+       -prismatoid(20, 12, 8, 20) +
+           tapered_floor_round(2, 20 - 16 * std::tan(20 * pi / 180), 12 - 16 * std::tan(20 * pi / 180), 20)},
       {"tapered pad with a corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -554,11 +621,25 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"tapered pocket with a floor radius",
+      {"tapered pocket with corner and floor radii",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
          return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0.5", "taper=5", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"tapered pocket whose floor round does not fit its floor",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "6", "5", t, f);
+       },
+       UF_ERR_BAD_VALUE},
+      {"pocket widening downwards with a floor radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "1", "-10", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
       {"tapered pocket whose corners do not fit its floor",
@@ -588,6 +669,15 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          char* l[3] = {a, b, c};
          return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
        },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"cylindrical pocket tapered to no floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "50", t, f); },
+       UF_ERR_BAD_VALUE},
+      {"tapered cylindrical pocket whose floor round does not fit its floor",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "5", "5", t, f); },
+       UF_ERR_BAD_VALUE},
+      {"cylindrical pocket widening to its floor with a floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "-10", t, f); },
        UF_MODL_ERR_NOT_EVALUATED},
       {"floor radius beyond the depth",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=5", "0", t, f); },

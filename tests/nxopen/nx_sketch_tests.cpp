@@ -354,6 +354,89 @@ TEST_F(Nx_sketch_test, TheSolveStraightensGeometryAndRefusesConflicts) {
 // Arcs: a circle's radius and a quarter arc tangent to the line it ends,
 // both solved; the freedoms left counted; a mirror constraint, which the
 // solver cannot take, leaves the sketch not evaluated.
+// Conics and splines are taken into a sketch like the other curves: renamed,
+// kept as given with the sketch "Not evaluated", measured from the ends of
+// their ranges (a closed ellipse has none), and saved and opened again
+// with the sketch.
+TEST_F(Nx_sketch_test, ConicsAndSplinesAreTakenInAndMeasuredAtTheirEnds) {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
+  const UF_CURVE_conic_t quarter_data = {UF_conic_ellipse_subtype, matrix, {40, 0, 0}, 0, 0, M_PI / 2, 5, 3};
+  const UF_CURVE_conic_t whole_data = {UF_conic_ellipse_subtype, matrix, {40, 40, 0}, 0, 0, 2 * M_PI, 5, 3};
+  const UF_CURVE_conic_t parabola_data = {UF_conic_parabola_subtype, matrix, {-20, 0, 0}, 0, -2, 2, 1, 0};
+  tag_t quarter = NULL_TAG, whole = NULL_TAG, parabola = NULL_TAG, spline = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_conic(&quarter_data, &quarter), 0);
+  ASSERT_EQ(UF_CURVE_create_conic(&whole_data, &whole), 0);
+  ASSERT_EQ(UF_CURVE_create_conic(&parabola_data, &parabola), 0);
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double poles[12] = {0, 30, 0, 1, 10, 40, 0, 1, 20, 30, 0, 1};
+  int fix_knots = 0, fix_poles = 0;
+  ASSERT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &spline, &fix_knots, &fix_poles), 0);
+  const tag_t curves[4] = {quarter, whole, parabola, spline};
+  ASSERT_EQ(UF_SKET_add_objects(sketch, 4, curves), 0);
+  for (int k = 0; k < 4; ++k) {
+    char name[UF_OBJ_NAME_LEN + 1];
+    ASSERT_EQ(UF_OBJ_ask_name(curves[k], name), 0) << k;
+    EXPECT_EQ(std::string(name), "RECT:" + std::to_string(5 + k));
+  }
+  // The distance from the rectangle's corner (0, 0, 0) to each curve's
+  // start and end, against the curve's own evaluator.
+  auto end_point = [](tag_t curve, int end, double p[3]) {
+    UF_EVAL_p_t e = nullptr;
+    double limits[2];
+    ASSERT_EQ(UF_EVAL_initialize(curve, &e), 0);
+    ASSERT_EQ(UF_EVAL_ask_limits(e, limits), 0);
+    ASSERT_EQ(UF_EVAL_evaluate(e, 0, limits[end], p, nullptr), 0);
+    UF_EVAL_free(e);
+  };
+  for (const tag_t curve : {quarter, parabola, spline})
+    for (int end = 0; end < 2; ++end) {
+      double p[3];
+      end_point(curve, end, p);
+      const UF_SKET_dim_object_t d[2] = {{lines[0], 1, 0}, {curve, 1, end}};
+      const double origin[3] = {0, -10, 0};
+      tag_t dim = NULL_TAG, expression = NULL_TAG;
+      ASSERT_EQ(UF_SKET_create_dimensional_constraint(sketch, 21, 2, d, origin, &dim), 0) << curve << " " << end;
+      int type = 0, n = 0;
+      UF_SKET_dim_object_t* objects = nullptr;
+      double at[3];
+      ASSERT_EQ(UF_SKET_read_dimensional_constraint(sketch, dim, &type, &expression, &n, &objects, at), 0);
+      UF_free(objects);
+      double value = 0;
+      ASSERT_EQ(UF_MODL_ask_exp_tag_value(expression, &value), 0);
+      EXPECT_NEAR(value, std::hypot(p[0], p[1], p[2]), 1e-12) << curve << " " << end;
+    }
+  const UF_SKET_dim_object_t closed[2] = {{lines[0], 1, 0}, {whole, 1, 0}};
+  const double origin[3] = {0, -10, 0};
+  tag_t dim = NULL_TAG;
+  EXPECT_EQ(UF_SKET_create_dimensional_constraint(sketch, 21, 2, closed, origin, &dim), UF_ERR_BAD_VALUE);
+  ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+  int open = -1;
+  EXPECT_EQ(status(&open), UF_SKET_not_evaluated);
+  UF_CURVE_conic_t after{};
+  ASSERT_EQ(UF_CURVE_ask_conic_data(quarter, &after), 0);
+  EXPECT_EQ(after.k1, 5);
+  EXPECT_EQ(after.center[0], 40);
+
+  // Saved and opened again, the sketch keeps them.
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &load), 0);
+  UF_PART_free_load_status(&load);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_SKET_initialize_sketch("RECT", &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  sketch = again;
+  tag_t found = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("RECT:6", &found), 0);
+  int kind = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(found, &kind, &subtype), 0);
+  EXPECT_EQ(kind, UF_conic_type);
+}
+
 TEST_F(Nx_sketch_test, ArcsAreSolvedAndWhatCannotBeSolvedIsNotEvaluated) {
   ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
   tag_t matrix = NULL_TAG;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/progress.h"
 
@@ -46,6 +47,25 @@ int set_work_view(tag_t view_tag, const char* view_name) {
     return -1;
   }
   return 0;
+}
+
+int show_view_in_layout(const char* view_name) {
+  if (!view_name || !*view_name) return -1;
+  // A view the part does not hold changes nothing.
+  tag_t view = NULL_TAG;
+  if (int s = report_uf_error("UF_VIEW_ask_tag_of_view_name", UF_VIEW_ask_tag_of_view_name(view_name, &view)))
+    return s;
+  int state = 1;
+  if (int s = report_uf_error("UF_DRAW_ask_display_state", UF_DRAW_ask_display_state(&state))) return s;
+  if (state == 2)
+    if (int s = report_uf_error("UF_DRAW_set_display_state", UF_DRAW_set_display_state(1))) return s;
+  const char* layout = "ISO_LAYOUT";
+  const int made = uc6460(layout, 1, view_name, 1, 1.0);
+  if (made != 0 && made != 14) return report_uf_error("uc6460", made);  // 14: the layout is there already
+  if (int s = report_uf_error("uc6468", uc6468(layout, 1, 1.0))) return s;
+  // A layout made before may show other views: the view takes the place
+  // of its work view.
+  return set_work_view(view, view_name);
 }
 
 int hide_component(tag_t component_tag) {
