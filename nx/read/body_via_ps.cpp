@@ -342,6 +342,15 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
         read_failed();
         return r;
       }
+      // The solid's centre of gravity moves with it.
+      double props[5];
+      if (run_settings.mprops && get_solid_mprops(block->gco_data, i, props) == 0) {
+        double centre[3];
+        for (int row = 0; row < 3; ++row)
+          centre[row] = m[row][0] * props[2] + m[row][1] * props[3] + m[row][2] * props[4] + m[row][3];
+        for (int k = 0; k < 3; ++k) props[2 + k] = centre[k];
+        set_mprops_attribute(block->gco_data, i, props, 5);
+      }
     }
   }
   for (int i = first; i < *used; ++i) {

@@ -162,8 +162,11 @@ std::vector<Mprops_case> assembly_cases() {
       {"design", GCO_DESIGN, "", block_props(ap::blocks[0], 1), true},
       {"bolt MODEL detail", GCO_DETAIL, "bolt_MODEL", block_props(ap::blocks[3], 1), true},
       {"whole bolt detail", GCO_DETAIL, "bolt", block_props(ap::blocks[3], 1), true},
-      {"washer MODEL detail", GCO_DETAIL, "washer_MODEL", block_props(ap::blocks[4], 1), true},
-      {"washer ALT detail", GCO_DETAIL, "washer_ALT", block_props(ap::blocks[5], 1), true},
+      // The washer's blocks[7] is in both its sets.
+      {"washer MODEL detail", GCO_DETAIL, "washer_MODEL", block_props(ap::blocks[4], 1) + block_props(ap::blocks[7], 1),
+       true},
+      {"washer ALT detail", GCO_DETAIL, "washer_ALT", block_props(ap::blocks[5], 1) + block_props(ap::blocks[7], 1),
+       true},
       {"rotated part detail", GCO_DETAIL, "r part & 'q' \"d\" $x_ROT", block_props(ap::blocks[6], 1), true},
       // The inch sub-assembly: its own block and the two bolts it places,
       // in millimetres.
@@ -175,8 +178,8 @@ std::vector<Mprops_case> assembly_cases() {
          for (int k = 0; k < 3; ++k) p.v[2 + k] += s_at[k];
          return p;
        }(), true},
-      {"ditto WM", GCO_DITTO, "WM", block_props(ap::blocks[4], 1, wm_at), true},
-      {"ditto WA", GCO_DITTO, "WA", block_props(ap::blocks[5], 1, wa_at), true},
+      {"ditto WM", GCO_DITTO, "WM", block_props(ap::blocks[4], 1, wm_at) + block_props(ap::blocks[7], 1, wm_at), true},
+      {"ditto WA", GCO_DITTO, "WA", block_props(ap::blocks[5], 1, wa_at) + block_props(ap::blocks[7], 1, wa_at), true},
       {"ditto BB", GCO_DITTO, "BB", block_props(ap::blocks[3], 1, bb_at), true},
       // NX measures the occurrence where the component's own placement puts
       // it, which the set's orientation does not move.

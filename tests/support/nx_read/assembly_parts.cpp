@@ -15,9 +15,9 @@ const double rot_origin[3] = {10, 0, 0};
 const double rot_matrix[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
 const double rot_at[3] = {0, 100, 0};
 
-const Block blocks[7] = {
-    {{-20, 0, 0}, {4, 5, 6}},  {{-40, 0, 0}, {1, 1, 1}}, {{2, 0, 0}, {1, 0.5, 0.25}}, {{0, 0, 0}, {1, 2, 3}},
-    {{5, 0, 0}, {2, 2, 2}},    {{0, 5, 0}, {1, 1, 1}},   {{12, 1, 0}, {3, 2, 1}},
+const Block blocks[8] = {
+    {{-20, 0, 0}, {4, 5, 6}}, {{-40, 0, 0}, {1, 1, 1}}, {{2, 0, 0}, {1, 0.5, 0.25}}, {{0, 0, 0}, {1, 2, 3}},
+    {{5, 0, 0}, {2, 2, 2}},   {{0, 5, 0}, {1, 1, 1}},   {{12, 1, 0}, {3, 2, 1}},      {{0, 0, 5}, {1, 1, 2}},
 };
 
 namespace {
@@ -106,6 +106,8 @@ int make(const std::string& folder, Parts* parts, bool with_bodies) {
   std::vector<tag_t> model_set = {made[0]}, alt_set = {made[1]};
   TRY(body(with_bodies, 4, &model_set));
   TRY(body(with_bodies, 5, &alt_set));
+  TRY(body(with_bodies, 7, &model_set));
+  if (with_bodies) alt_set.push_back(model_set.back());
   TRY(UF_ASSEM_create_ref_set("MODEL", tiny, identity, model_set.data(), static_cast<int>(model_set.size()), &set));
   TRY(UF_ASSEM_create_ref_set("ALT", zero, identity, alt_set.data(), static_cast<int>(alt_set.size()), &set));
   TRY(UF_PART_save());

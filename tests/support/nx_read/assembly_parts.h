@@ -39,13 +39,14 @@ struct Parts {
 // block in the sets of the part's points beside it):
 //   top.prt: blocks[0]; blocks[1] on layer 50, which is made invisible;
 //   sub.prt (inch): blocks[2];  bolt.prt: blocks[3] in "MODEL";
-//   washer.prt: blocks[4] in "MODEL", blocks[5] in "ALT";
+//   washer.prt: blocks[4] in "MODEL", blocks[5] in "ALT", blocks[7] in
+//     both;
 //   the rotated part: blocks[6] in "ROT".
 struct Block {
   double corner[3];
   double size[3];
 };
-extern const Block blocks[7];
+extern const Block blocks[8];
 
 // Builds and saves the parts (the session is started when it is not and
 // ended afterwards): 0, or the first failing NX status.
