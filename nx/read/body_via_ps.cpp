@@ -13,6 +13,7 @@
 #include "model_ops/brep_solid_transform.h"
 #include "nx/read/body_reader.h"
 #include "nx/read/drafting_placement.h"
+#include "nx/read/entity_properties.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -387,6 +388,10 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
             if (add_tag_attribute(block->gco_data, i, name) != 0)
               log_error("Error - Adding name '%s' as tag attr to gco ent %d\n", name, i);
           }
+        }
+        if (run_settings.nx_reader.read_attrs) {
+          int added = 0;
+          get_ug_attr(block, i, object, &added);
         }
       } else {
         slot.he_id = 0;
