@@ -432,13 +432,16 @@ TEST_F(Solid_mass_properties, PromotedDittosGoToTheNearestInstance) {
   e_near = e_far;
   e_near.extract_tag = near_feature;
   e_near.ditto_id = d_near;
-  extract_body_list().push_back(e_far);
+  // Listed nearest first, so that the choice is the distance's, not the
+  // order's (the later of equal ones would not be taken either way).
   extract_body_list().push_back(e_near);
+  extract_body_list().push_back(e_far);
   const double first[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 100.5, 0.5, 0};
   ASSERT_EQ(nx_read::set_promoted_ditto_transform(tb_.block(), detail, first, 1.0), 0);
   const DITTO* near = static_cast<const DITTO*>(tb_[d_near].entity);
   for (int k = 0; k < 12; ++k) EXPECT_EQ(near->transform[k], first[k]);
-  EXPECT_EQ(extract_body_list()[1].ditto_id, -d_near);
+  EXPECT_EQ(extract_body_list()[0].ditto_id, -d_near);
+  EXPECT_EQ(extract_body_list()[1].ditto_id, d_far);
   const double second[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100.5, 0.5, 0};
   ASSERT_EQ(nx_read::set_promoted_ditto_transform(tb_.block(), detail, second, 2.0), 0);
   const DITTO* far = static_cast<const DITTO*>(tb_[d_far].entity);
