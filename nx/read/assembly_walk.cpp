@@ -13,6 +13,7 @@
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/entity_selection.h"
 #include "nx/read/feature_lists.h"
+#include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
@@ -593,8 +594,12 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       progress_switches.debug = switched;
       if (kind < 0) break;
       if (kind == 0) {
-        // A promoted or linked body's detail is placed by its mass
-        // properties' transform, not by a ditto (not read yet).
+        // A promoted or linked body's detail has its dittos already: the
+        // one nearest this instance takes its placement.
+        double transform[12];
+        std::memcpy(transform, matrix, sizeof matrix);
+        std::memcpy(transform + 9, origin, sizeof origin);
+        nx_read::set_promoted_ditto_transform(block, detail, transform, 1.0);
         continue;
       }
       if (part_factor != output_factor)
@@ -638,7 +643,7 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       if (!mapped.empty()) add_tag_attribute(block->gco_data, at, mapped.c_str());
       report_uf_error("Resetting the displayed part", UF_PART_set_display_part(part));
       const tag_t local = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), row.instance);
-      // With mprops the ditto's mass properties are added here (not read yet).
+      if (run_settings.mprops) nx_read::apply_ditto_valprops(local, block, at);
       log_read("Ditto %d Instance %d Part name %s Colour %d Name %s part_occ %d part_occ_local %d\n", at,
                tag_int(row.instance), data.part_name.c_str(), use, mapped.c_str(), tag_int(row.occurrence), tag_int(local));
       if (debug) log_debug("<DIAGS> - ngco = %d\n", block->num_ents);
@@ -697,12 +702,13 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
         if (named_set) add_ref_set_attr(block, at, detail_set.c_str());
         set_detail_names(det_name.c_str(), input.c_str(), block, at);
         node->gco_detail_id = at;
-        // With mprops the detail's mass properties are added here (not read yet).
+        block->num_ents = at + 1;
+        if (run_settings.mprops && !members.empty())
+          nx_read::apply_detail_valprops(part, block, at, static_cast<int>(kept.size()), kept.data());
         int added = 0;
         if (nx.read_attrs) get_ug_part_attrs(block, at, part, &added);
         if (nx.read_lay_cat) get_ug_layer_categories(block, at, part, &added);
         log_read("Detail %d Part Tag %d Part name %s\n\n", at, tag_int(part), node->part_name.c_str());
-        block->num_ents = at + 1;
       } else {
         node->gco_detail_id = -2;
       }

@@ -13,6 +13,7 @@
 #include "model_ops/brep_solid_transform.h"
 #include "nx/read/body_reader.h"
 #include "nx/read/drafting_placement.h"
+#include "nx/read/entity_properties.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -342,6 +343,15 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
         read_failed();
         return r;
       }
+      // The solid's centre of gravity moves with it.
+      double props[5];
+      if (run_settings.mprops && get_solid_mprops(block->gco_data, i, props) == 0) {
+        double centre[3];
+        for (int row = 0; row < 3; ++row)
+          centre[row] = m[row][0] * props[2] + m[row][1] * props[3] + m[row][2] * props[4] + m[row][3];
+        for (int k = 0; k < 3; ++k) props[2 + k] = centre[k];
+        set_mprops_attribute(block->gco_data, i, props, 5);
+      }
     }
   }
   for (int i = first; i < *used; ++i) {
@@ -378,6 +388,10 @@ int rd_body_via_ps(tag_t body, int layer, GCO_block_struct* block, int* used, vo
             if (add_tag_attribute(block->gco_data, i, name) != 0)
               log_error("Error - Adding name '%s' as tag attr to gco ent %d\n", name, i);
           }
+        }
+        if (run_settings.nx_reader.read_attrs) {
+          int added = 0;
+          get_ug_attr(block, i, object, &added);
         }
       } else {
         slot.he_id = 0;

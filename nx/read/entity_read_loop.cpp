@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -15,9 +17,11 @@
 #include "nx/read/entity_log.h"
 #include "nx/read/entity_properties.h"
 #include "nx/read/entity_selection.h"
+#include "nx/read/part_structure.h"
 #include "nx/read/read_state.h"
 #include "nx/read/solid_faces.h"
 #include "nx/writer/services/uf_services.h"
+#include "nx/writer/structure/ref_sets.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_facets.h"
@@ -415,7 +419,37 @@ int brep_slot_of_body(const GCO_block_struct* block, int first, int last, tag_t 
 // A solid body read through its kernel body (the Parasolid route) and its
 // B-rep solid finished as the body's entity.  A body that gives no B-rep
 // solid (a wire or minimum body) keeps what it made under the negated tag.
-void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_first) {
+// The part structure learns which slots hold the body for the parts and
+// reference sets the body belongs to.
+void record_body_in_part_structure(const char* part_name, tag_t body, int first, int end) {
+  const bool debug = debug_on();
+  std::vector<tag_t> sets;
+  std::vector<std::string> names;
+  get_ref_set_names(body, sets, names);
+  if (debug) {
+    log_debug("Body %d is a refset member of %d refsets\n", static_cast<int>(body), static_cast<int>(names.size()));
+    for (std::size_t k = 0; k < names.size(); ++k) log_debug("refset name %d = %s\n", static_cast<int>(k), names[k].c_str());
+    log_debug("<INFO> - read_ug_gco before update_part_struc\n");
+  }
+  int detail = -1;
+  update_part_struc(part_name, body, first, &names, &detail, nullptr);
+  if (debug) log_debug("<INFO> - read_ug_gco after update_part_struc\n");
+  std::string name = part_name ? part_name : "";
+  std::string short_name = name;
+  if (short_name.size() > 4 && short_name.compare(short_name.size() - 4, 4, ".prt") == 0)
+    short_name.resize(short_name.size() - 4);
+  for (Part_struct_node& n : part_structure()) {
+    if (n.part_name != name && n.part_name != short_name) continue;
+    bool in_set = false;
+    for (const std::string& set : names) in_set |= n.refset_name == set;
+    if (!in_set) continue;
+    n.start_ngco = first;
+    n.end_ngco = end;
+  }
+  if (debug) log_debug("<INFO> - read_ug_gco after body process\n");
+}
+
+void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_first, const char* part_name) {
   log_read("Processing solid (%d) via Parasolid\n", static_cast<int>(tag));
   const int first = block->num_ents;
   int used = first;
@@ -440,6 +474,7 @@ void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_fir
     set_read_error_flag();
   }
   set_gco_entity_props(tag, block, brep, &block->num_ents, GCO_BREPSOL, "solid", -1, -1, 0);
+  record_body_in_part_structure(part_name, tag, first, block->num_ents);
   if (run_settings.nx_reader.create_facet) read_body_facet_models(tag, brep, call_first, block);
 }
 
@@ -570,7 +605,7 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
       case UF_solid_type:
         if (subtype == UF_solid_body_subtype) {
           name = "solid";
-          read_body_entry(tag, layer, block, first);
+          read_body_entry(tag, layer, block, first, part_name);
           result = 1;  // finished here
           break;
         }

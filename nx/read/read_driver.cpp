@@ -23,6 +23,7 @@
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/entity_selection.h"
 #include "nx/read/feature_lists.h"
+#include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/structure_walk.h"
 #include "nx/read/valid_refsets.h"
@@ -772,6 +773,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   add_tag_attribute(block->gco_data, 0, base.c_str());
   if (part != NULL_TAG) {
     int added = 0;
+    if (run_settings.mprops) nx_read::apply_detail_valprops(part, block, 0, -1, nullptr);
     if (run_settings.nx_reader.read_attrs) get_ug_part_attrs(block, 0, part, &added);
     if (run_settings.nx_reader.read_lay_cat) get_ug_layer_categories(block, 0, part, &added);
     if (run_settings.nx_reader.pmi_read == 2 || run_settings.nx_reader.pmi_read == 3)

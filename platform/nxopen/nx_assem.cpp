@@ -494,7 +494,9 @@ namespace {
 // The whole transform of a part occurrence into its root part (the
 // instances from the root down; the identity for a root) and its own
 // instance (null for a root): false when an instance is gone.
-bool placement_of(const Nx_occurrence* o, double total[4][4], const Store_object** own) {
+// in_metres: each level's translation taken from its part's units into
+// metres, so that levels of parts in other units compose.
+bool placement_of(const Nx_occurrence* o, double total[4][4], const Store_object** own, bool in_metres = false) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) total[r][c] = r == c ? 1.0 : 0.0;
   *own = nullptr;
@@ -506,6 +508,8 @@ bool placement_of(const Nx_occurrence* o, double total[4][4], const Store_object
     if (!*own) *own = instance;
     double t[4][4], product[4][4];
     instance_transform(*instance, t);
+    if (in_metres)
+      for (int r = 0; r < 3; ++r) t[r][3] *= nx_metres(*part);
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) {
         product[r][c] = 0;
@@ -831,6 +835,15 @@ int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4]
   if (!o || is_part_occurrence(o)) return UF_ERR_BAD_TAG;
   const Store_object* own = nullptr;
   if (!placement_of(occurrence_of(o->parent), transform, &own)) return UF_ERR_BAD_TAG;
+  *prototype = o->prototype;
+  return 0;
+}
+
+int nx_object_occurrence_metres(tag_t occurrence, tag_t* prototype, double transform[4][4]) {
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  if (!o || is_part_occurrence(o)) return UF_ERR_BAD_TAG;
+  const Store_object* own = nullptr;
+  if (!placement_of(occurrence_of(o->parent), transform, &own, true)) return UF_ERR_BAD_TAG;
   *prototype = o->prototype;
   return 0;
 }

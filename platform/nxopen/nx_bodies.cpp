@@ -561,13 +561,14 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
     int local, kernel;
     tag_t prototype = NULL_TAG;
     double placement[4][4];
-    const bool occurrence = nx_object_occurrence(objects[k], &prototype, placement) == 0;
+    // The placement's levels may be parts of other units than the body's:
+    // it is composed in metres, the kernel's unit.
+    const bool occurrence = nx_object_occurrence_metres(objects[k], &prototype, placement) == 0;
     if (int s = find_topology(occurrence ? prototype : objects[k], nx_body, part, local, kernel)) return s;
     if (occurrence) {
-      const double metres = part->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
       double matrix[16];
       for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) matrix[4 * r + c] = placement[r][c] * (c == 3 && r < 3 ? metres : 1.0);
+        for (int c = 0; c < 4; ++c) matrix[4 * r + c] = placement[r][c];
       int copy = 0, transform = 0, ifail = 0;
       COPYEN(&kernel, &copy, &ifail);
       if (ifail != 0) return UF_ERR_KERNEL;

@@ -213,6 +213,9 @@ bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
 // occurrence into the root part (part units): 0, or UF_ERR_BAD_TAG for a
 // tag that is no object occurrence.
 int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4][4]);
+// The same transform with its translation in metres: every level's
+// placement taken from the units of the part that holds its instance.
+int nx_object_occurrence_metres(tag_t occurrence, tag_t* prototype, double transform[4][4]);
 // The display of an object occurrence: its colour and blank as the root
 // part keeps them, the rest its prototype's (0, or -1 for a tag that is no
 // object occurrence); setting the colour or blank of one (other values:

@@ -622,6 +622,21 @@ int kernel_convert_body(int body, Kernel_shape& c) {
       const bool forward = f->properties[KF_SENSE].ints[0] == 1;
       TopoDS_Face made;
       std::vector<int> loops = f->properties[KF_LOOPS].ints;
+      // A cone face closing in its apex may mark the apex with a loop of
+      // the lone vertex there: the face is then the cap its other loop
+      // bounds.
+      if (store_find(s, surface_tag)->type == KT_CONE && loops.size() == 2) {
+        Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(surface);
+        for (std::size_t k = 0; k < 2 && !cone.IsNull(); ++k) {
+          const int apex_vertex = store_find(s, loops[k])->properties[KL_VERTEX].ints[0];
+          const int other_vertex = store_find(s, loops[1 - k])->properties[KL_VERTEX].ints[0];
+          if (apex_vertex == 0 || other_vertex != 0) continue;
+          const double reach = std::max(1.0, std::fabs(cone->RefRadius()));
+          if (kernel_vertex_gp(apex_vertex).Distance(cone->Apex()) > 1e-9 * reach) continue;
+          loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(k));
+          break;
+        }
+      }
       if (loops.empty()) {
         const int type = store_find(s, surface_tag)->type;
         if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;

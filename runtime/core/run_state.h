@@ -191,7 +191,7 @@ struct Nx_reader_settings {
   int create_facet = 0;
   int fsol2 = 0;
   int fsol_cgr = 1;
-  int facet_solid_read = 1;
+  int facet_solid_read = 0;
   int regen_brep = 0;
   int heal_ug_read = 0;
   int ugdiags = 0;

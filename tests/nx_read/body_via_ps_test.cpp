@@ -137,6 +137,49 @@ TEST_F(BodyViaPsTest, FacesAndEdgesTakeTheirNxTagsNamesAndColours) {
   for (const int v : slots_of(GCO_VERTEX)) EXPECT_EQ(block_.gco_data[v].he_id, 0);
 }
 
+// With read_attrs the NX attributes of faces and edges come with them; a
+// face without any gets none.
+TEST_F(BodyViaPsTest, FacesAndEdgesCarryTheirNxAttributesWithReadAttrs) {
+  const tag_t cube = body("cube");
+  ASSERT_NE(cube, NULL_TAG);
+  const std::vector<tag_t> faces = faces_of(cube), edges = edges_of(cube);
+  UF_ATTR_value_t v{};
+  v.type = UF_ATTR_string;
+  v.value.string = const_cast<char*>("PAINTED");
+  ASSERT_EQ(UF_ATTR_assign(faces[1], "FINISH", v), 0);
+  v.type = UF_ATTR_real;
+  v.value.real = 0.25;
+  ASSERT_EQ(UF_ATTR_assign(edges[3], "RADIUS_TOL", v), 0);
+  for (const int read_attrs : {1, 0}) {
+    SCOPED_TRACE(read_attrs);
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, -1};
+    used_ = reserve_design_slot(&block_);
+    run_settings.nx_reader.read_attrs = read_attrs;
+    ASSERT_EQ(rd_body_via_ps(cube, 0, &block_, &used_, nullptr, 0), 0) << progress_text();
+    int with_text = 0, with_real = 0;
+    for (const int type : {GCO_FACE, GCO_EDGE})
+      for (const int id : slots_of(type)) {
+        const ATTRIBUTES* a = block_.gco_data[id].attributes;
+        for (int k = 0; a && k < a->count; ++k) {
+          const ATTRIBUTE_ITEM& item = a->items[k];
+          if (item.value_type == 't' && std::string(item.name) == "FINISH") {
+            EXPECT_EQ(block_.gco_data[id].he_id, static_cast<int>(faces[1]));
+            EXPECT_STREQ(item.values[0].t, "PAINTED");
+            ++with_text;
+          }
+          if (item.value_type == 'd' && std::string(item.name) == "RADIUS_TOL") {
+            EXPECT_EQ(block_.gco_data[id].he_id, static_cast<int>(edges[3]));
+            EXPECT_EQ(item.values[0].d, 0.25);
+            ++with_real;
+          }
+        }
+      }
+    EXPECT_EQ(with_text, read_attrs);
+    EXPECT_EQ(with_real, read_attrs);
+  }
+}
+
 // With a colour given every face takes it; without read_name no TAG.
 TEST_F(BodyViaPsTest, AGivenColourAndNoNames) {
   const tag_t cube = body("cube");

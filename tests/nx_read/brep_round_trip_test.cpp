@@ -102,6 +102,7 @@ class Brep_round_trip : public Read_leg_test, public ::testing::WithParamInterfa
 const Fixture_row rows[] = {
     {"cube", [](Test_block& b) { add_cube_brep(b, 10.0); }, false, true},
     {"cylinder", [](Test_block& b) { add_capped_cylinder_brep(b); }, false, false},
+    {"cone", [](Test_block& b) { add_capped_cone_brep(b); }, false, false},
     {"sphere", [](Test_block& b) { add_seamed_sphere_brep(b); }, false, false},
     {"torus", [](Test_block& b) { add_torus_brep(b); }, false, false},
     {"void", add_cube_with_void, false, true},

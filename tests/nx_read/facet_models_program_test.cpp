@@ -166,30 +166,45 @@ TEST_F(Facet_model_programs, SolidsSamplePartGivesAnFcetsolPerFacetModel) {
   UF_PART_close_all();
   UF_terminate();
 
-  Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt",
-                                  {"solids.prt", "back.gco", "read_facet", "progress_file", "c.log"}, dir);
-  const std::string log = read_whole_file(dir + "/c.log");
-  ASSERT_EQ(back.status, 0) << back.screen << log;
-  GCO_block_struct block{};
-  ASSERT_GT(load_gco_file((dir + "/back.gco").c_str(), &block), 0);
-  const std::vector<int> ids = fsol_slots(block);
-  EXPECT_EQ(static_cast<int>(ids.size()), all_models) << log;
-  std::set<int> solids;
-  for (int id : ids) {
-    int tag = -1;
-    if (find_body_facet_association(block.gco_data, id, &tag) == 1) solids.insert(tag);
+  // With facet_solid_read the solids are kept beside their facets; by
+  // default the B-rep solid of a facetted body is dropped.
+  std::map<int, int> kept_slots;  // body tag -> its B-rep slots, with the solids kept
+  for (const bool keep_solids : {true, false}) {
+    SCOPED_TRACE(keep_solids ? "facet_solid_read" : "default");
+    std::vector<std::string> args = {"solids.prt", "back.gco", "read_facet", "progress_file", "c.log"};
+    if (keep_solids) args.push_back("facet_solid_read");
+    Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt", args, dir);
+    const std::string log = read_whole_file(dir + "/c.log");
+    ASSERT_EQ(back.status, 0) << back.screen << log;
+    GCO_block_struct block{};
+    ASSERT_GT(load_gco_file((dir + "/back.gco").c_str(), &block), 0);
+    const std::vector<int> ids = fsol_slots(block);
+    EXPECT_EQ(static_cast<int>(ids.size()), all_models) << log;
+    std::set<int> solids;
+    for (int id : ids) {
+      int tag = -1;
+      if (find_body_facet_association(block.gco_data, id, &tag) == 1) solids.insert(tag);
+    }
+    // Each names the body of a B-rep solid of the file (its source id)
+    // while the solids are kept; by default one fewer is left.
+    std::map<int, int> body_slots;
+    for (int i = 1; i < block.num_ents; ++i) {
+      const HEntity_definition& s = block.gco_data[i];
+      if (!s.header || !s.entity) continue;
+      const int kind = gco_dispatch_type(s.header->entity_type);
+      if (kind == GCO_BREPSOL || kind == GCO_OPENSOL) ++body_slots[s.he_id];
+    }
+    EXPECT_EQ(static_cast<int>(solids.size()), models);
+    for (int tag : solids) {
+      if (keep_solids) {
+        EXPECT_GE(body_slots[tag], 1) << tag;
+        kept_slots[tag] = body_slots[tag];
+      } else {
+        EXPECT_EQ(body_slots[tag], kept_slots[tag] - 1) << tag;
+      }
+    }
+    free_gco_block(&block);
   }
-  // Each names the body of a B-rep solid of the file (its source id).
-  std::set<int> body_tags;
-  for (int i = 1; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (!s.header || !s.entity) continue;
-    const int kind = gco_dispatch_type(s.header->entity_type);
-    if (kind == GCO_BREPSOL || kind == GCO_OPENSOL) body_tags.insert(s.he_id);
-  }
-  EXPECT_EQ(static_cast<int>(solids.size()), models);
-  for (int tag : solids) EXPECT_EQ(body_tags.count(tag), 1u) << tag;
-  free_gco_block(&block);
 }
 
 }  // namespace

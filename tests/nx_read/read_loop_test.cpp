@@ -18,8 +18,10 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "nx/read/entity_read_loop.h"
+#include "nx/read/part_structure.h"
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -357,6 +359,55 @@ TEST_F(Read_loop_part, FeatureRoutesOfBodies) {
   EXPECT_EQ(capacity, 200);
   EXPECT_EQ(tags[149], 150u);
   gco_free(tags);
+}
+
+}  // namespace
+
+namespace {
+
+// A body read for a component part is recorded in the part structure:
+// the node of its reference set takes the body and the slots it filled; a
+// body of the run's own part is not taken by the node.
+TEST_F(Read_loop_part, ABodyOfAComponentPartIsRecordedInThePartStructure) {
+  std::string file;
+  new_part("holder", UF_PART_METRIC, &file);
+  const double corner[3] = {0, 0, 0};
+  char a[] = "1", b[] = "2", c[] = "3";
+  char* lengths[3] = {a, b, c};
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  save_and_end();
+  open(file);
+  std::vector<tag_t> list;
+  int count = 0, solids = 0;
+  ASSERT_GT(count_ents_ug(&list, &count, &solids), 0);
+  ASSERT_EQ(solids, 1);
+  for (const bool own_part : {false, true}) {
+    SCOPED_TRACE(own_part ? "the run's part" : "a component part");
+    free_part_structure();
+    set_part_structure_input(own_part ? "holder.prt" : "top.prt");
+    // The walk's node of the part, used whole.
+    part_structure().push_back(Part_struct_node{"holder.prt", "None", -1, -1, -1, -1});
+    GCO_block_struct block{nullptr, 0, 0, 5};
+    grow_gco_block(&block, 50, 0, nullptr);
+    int n = 1;
+    const int end = read_ug_gco(&block, &n, list.data(), count, "holder.prt");
+    ASSERT_GT(end, 1) << progress_text();
+    int solid = -1;
+    for (int i = 1; i < block.num_ents; ++i)
+      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_BREPSOL) solid = i;
+    ASSERT_GT(solid, 0);
+    const Part_struct_node& node = part_structure().front();
+    EXPECT_EQ(part_structure().size(), 1u);
+    // The node of the body's set (a body in none: "None") holds its slots
+    // either way; only a component's body is the node's.
+    EXPECT_EQ(node.body_tag, own_part ? -1 : block.gco_data[solid].he_id);
+    EXPECT_EQ(node.start_ngco, 1);
+    EXPECT_EQ(node.end_ngco, block.num_ents);
+    EXPECT_LE(node.start_ngco, solid);
+    free_gco_block(&block);
+  }
+  free_part_structure();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/nx_read/assembly_parts.h"
 
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -13,6 +14,11 @@ namespace nx_assembly_parts {
 const double rot_origin[3] = {10, 0, 0};
 const double rot_matrix[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
 const double rot_at[3] = {0, 100, 0};
+
+const Block blocks[8] = {
+    {{-20, 0, 0}, {4, 5, 6}}, {{-40, 0, 0}, {1, 1, 1}}, {{2, 0, 0}, {1, 0.5, 0.25}}, {{0, 0, 0}, {1, 2, 3}},
+    {{5, 0, 0}, {2, 2, 2}},   {{0, 5, 0}, {1, 1, 1}},   {{12, 1, 0}, {3, 2, 1}},      {{0, 0, 5}, {1, 1, 2}},
+};
 
 namespace {
 
@@ -50,9 +56,26 @@ Point place(const double t[3], const double m[9], const Point& p) {
   return out;
 }
 
+// The block's body, appended to made (nothing without bodies).
+int body(bool with_bodies, int which, std::vector<tag_t>* made) {
+  if (!with_bodies) return 0;
+  const Block& b = blocks[which];
+  char text[3][32];
+  char* lengths[3];
+  for (int k = 0; k < 3; ++k) {
+    std::snprintf(text[k], sizeof text[k], "%.17g", b.size[k]);
+    lengths[k] = text[k];
+  }
+  tag_t feature = NULL_TAG, solid = NULL_TAG;
+  TRY(UF_MODL_create_block1(UF_NULLSIGN, b.corner, lengths, &feature));
+  TRY(UF_MODL_ask_feat_body(feature, &solid));
+  made->push_back(solid);
+  return 0;
+}
+
 }  // namespace
 
-int make(const std::string& folder, Parts* parts) {
+int make(const std::string& folder, Parts* parts, bool with_bodies) {
   Parts& f = *parts;
   f.folder = folder;
   f.top = folder + "/top.prt";
@@ -70,7 +93,8 @@ int make(const std::string& folder, Parts* parts) {
 
   TRY(UF_PART_new(f.bolt.c_str(), UF_PART_METRIC, &part));
   TRY(points({bolt_model[0], bolt_model[1]}, &made));
-  TRY(UF_ASSEM_create_ref_set("MODEL", zero, identity, made.data(), 2, &set));
+  TRY(body(with_bodies, 3, &made));
+  TRY(UF_ASSEM_create_ref_set("MODEL", zero, identity, made.data(), static_cast<int>(made.size()), &set));
   made.clear();
   TRY(points({bolt_other}, &made));
   TRY(UF_PART_save());
@@ -79,14 +103,20 @@ int make(const std::string& folder, Parts* parts) {
   TRY(UF_PART_new(f.washer.c_str(), UF_PART_METRIC, &part));
   TRY(points({washer_model, washer_alt}, &made));
   const double tiny[3] = {4e-6, 0, 0};
-  TRY(UF_ASSEM_create_ref_set("MODEL", tiny, identity, &made[0], 1, &set));
-  TRY(UF_ASSEM_create_ref_set("ALT", zero, identity, &made[1], 1, &set));
+  std::vector<tag_t> model_set = {made[0]}, alt_set = {made[1]};
+  TRY(body(with_bodies, 4, &model_set));
+  TRY(body(with_bodies, 5, &alt_set));
+  TRY(body(with_bodies, 7, &model_set));
+  if (with_bodies) alt_set.push_back(model_set.back());
+  TRY(UF_ASSEM_create_ref_set("MODEL", tiny, identity, model_set.data(), static_cast<int>(model_set.size()), &set));
+  TRY(UF_ASSEM_create_ref_set("ALT", zero, identity, alt_set.data(), static_cast<int>(alt_set.size()), &set));
   TRY(UF_PART_save());
 
   made.clear();
   TRY(UF_PART_new(f.rotated.c_str(), UF_PART_METRIC, &part));
   TRY(points({rotated_points[0], rotated_points[1], rotated_points[2]}, &made));
-  TRY(UF_ASSEM_create_ref_set("ROT", rot_origin, rot_matrix, made.data(), 3, &set));
+  TRY(body(with_bodies, 6, &made));
+  TRY(UF_ASSEM_create_ref_set("ROT", rot_origin, rot_matrix, made.data(), static_cast<int>(made.size()), &set));
   TRY(UF_PART_save());
 
   TRY(UF_PART_new(f.empty.c_str(), UF_PART_METRIC, &part));
@@ -96,6 +126,7 @@ int make(const std::string& folder, Parts* parts) {
   tag_t sub = NULL_TAG;
   TRY(UF_PART_new(f.sub.c_str(), UF_PART_ENGLISH, &sub));
   TRY(points({{1, 1, 1}}, &made));
+  TRY(body(with_bodies, 2, &made));
   const double b1[3] = {1, 0, 0}, b2[3] = {0, 2, 0};
   TRY(add(sub, f.bolt, "MODEL", "B1", b1, axes, &instance));
   TRY(add(sub, f.bolt, "MODEL", "B2", b2, turned, &instance));
@@ -105,6 +136,12 @@ int make(const std::string& folder, Parts* parts) {
   tag_t top = NULL_TAG;
   TRY(UF_PART_new(f.top.c_str(), UF_PART_METRIC, &top));
   TRY(points({{0, 0, 0}}, &made));
+  TRY(body(with_bodies, 0, &made));
+  if (with_bodies) {
+    TRY(body(with_bodies, 1, &made));
+    TRY(UF_OBJ_set_layer(made.back(), 50));
+    TRY(UF_LAYER_set_status(50, UF_LAYER_INACTIVE_LAYER));
+  }
   const double s_at[3] = {100, 0, 0}, wm[3] = {0, 0, 100}, wa[3] = {0, 0, 200};
   const double be[3] = {300, 0, 0}, bb[3] = {400, 0, 0}, e[3] = {500, 0, 0};
   TRY(add(top, f.sub, "", "S", s_at, axes, &instance));

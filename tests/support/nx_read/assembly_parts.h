@@ -35,9 +35,22 @@ struct Parts {
   std::string top, sub, bolt, washer, rotated, empty;  // full file names
 };
 
+// With bodies, each part also holds solid blocks (in part units; each
+// block in the sets of the part's points beside it):
+//   top.prt: blocks[0]; blocks[1] on layer 50, which is made invisible;
+//   sub.prt (inch): blocks[2];  bolt.prt: blocks[3] in "MODEL";
+//   washer.prt: blocks[4] in "MODEL", blocks[5] in "ALT", blocks[7] in
+//     both;
+//   the rotated part: blocks[6] in "ROT".
+struct Block {
+  double corner[3];
+  double size[3];
+};
+extern const Block blocks[8];
+
 // Builds and saves the parts (the session is started when it is not and
 // ended afterwards): 0, or the first failing NX status.
-int make(const std::string& folder, Parts* parts);
+int make(const std::string& folder, Parts* parts, bool with_bodies = false);
 
 // The points of the assembly where its shown components place them, in
 // millimetres: the top's point, S's point and its bolts' MODEL points, the
