@@ -2801,3 +2801,8 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
   state = Nx_body_before{};
   return status;
 }
+
+int nx_polyhedron_body(const std::vector<std::array<double, 3>>& points, const std::vector<std::vector<int>>& faces,
+                       int* body) {
+  return polyhedron(points, faces, body);
+}

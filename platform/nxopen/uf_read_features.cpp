@@ -64,7 +64,7 @@ bool on_box(const std::string& k) {
 bool makes_body(const std::string& k) {
   return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "REVOLVED" ||
          k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE" || k == "MIRROR_BODY" || k == "LINKED_BODY" ||
-         k == "THICKEN";
+         k == "THICKEN" || k == "THRU_CURVE" || k == "SKIN" || k == "BREP";
 }
 
 int flags_of(const Nx_part& part, int local) { return object_of(part, local)->properties[nx_f_numbers].ints[3]; }
@@ -320,6 +320,13 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
     } else if (k == "EXTRUDED" || k == "REVOLVED") {
       for (int i : inputs) add(i, object_of(*part, i)->type == nx_sketch ? "Sketch" : "Extrude Section");
+    } else if (k == "THRU_CURVE") {
+      for (int i : inputs) add(i, " Section  for THRU_CURVE");
+    } else if (k == "SKIN") {
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        add(inputs[i], i + 1 < inputs.size() ? " Section  for SKIN" : "guide String Object ");
+    } else if (k == "FLANGE") {
+      if (!inputs.empty()) add(inputs[0], "Attachment Face f FLANGE");
     }
   }
   if (found.empty()) return 0;

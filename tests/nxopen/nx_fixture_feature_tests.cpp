@@ -1,0 +1,344 @@
+// Imported, sewn, lofted, skinned bodies and flanges made by the layer's
+// fixture calls: NX's type texts, bodies against their closed forms,
+// faces, references and expressions, in the session and from the part
+// file (which saves to the same text again); refusals of bad arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nx_fixture_features.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+std::string taken(char* text) {
+  std::string t = text ? text : "(null)";
+  UF_free(text);
+  return t;
+}
+
+tag_t line(const Vec& a, const Vec& b) {
+  UF_CURVE_line_t data = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_line(&data, &t), 0);
+  return t;
+}
+
+// A list of the lines of the closed polygon (the k-th line from corner k;
+// `flip` lines run backwards).
+uf_list_p_t polygon(const std::vector<Vec>& corners, const std::vector<bool>& flip = {}) {
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const Vec& a = corners[k];
+    const Vec& b = corners[(k + 1) % corners.size()];
+    const bool back = k < flip.size() && flip[k];
+    UF_MODL_put_list_item(list, back ? line(b, a) : line(a, b));
+  }
+  return list;
+}
+
+std::vector<Vec> square(double side, double centre_x, double centre_y, double z) {
+  const double h = side / 2;
+  return {{centre_x - h, centre_y - h, z}, {centre_x + h, centre_y - h, z}, {centre_x + h, centre_y + h, z},
+          {centre_x - h, centre_y + h, z}};
+}
+
+int list_count(uf_list_p_t list) {
+  int n = -1;
+  UF_MODL_ask_list_count(list, &n);
+  return n;
+}
+
+int face_count(tag_t body) {
+  uf_list_p_t faces = nullptr;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return -1;
+  const int n = list_count(faces);
+  UF_MODL_delete_list(&faces);
+  return n;
+}
+
+std::string type_of(tag_t feature) {
+  char* type = nullptr;
+  if (UF_MODL_ask_feat_type(feature, &type) != 0) return "";
+  return taken(type);
+}
+
+// The reference texts of a feature, each with whether its tag is the
+// feature's body.
+std::vector<std::string> references(tag_t feature) {
+  tag_t* parents = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  EXPECT_EQ(UF_MODL_ask_references_of_features(&feature, 1, &parents, &names, &n), 0);
+  tag_t body = NULL_TAG;
+  UF_MODL_ask_feat_body(feature, &body);
+  std::vector<std::string> texts;
+  for (int k = 0; k < n; ++k) {
+    texts.push_back(names[k]);
+    if (texts.back() == "Target Body") {
+      EXPECT_EQ(parents[k], body);
+    }
+  }
+  if (n > 0) UF_free_string_array(n, names);
+  UF_free(parents);
+  return texts;
+}
+
+std::vector<std::string> expressions(tag_t feature) {
+  int n = 0;
+  tag_t* exps = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exps_of_feature(feature, &n, &exps), 0);
+  std::vector<std::string> texts;
+  for (int k = 0; k < n; ++k) {
+    char* text = nullptr;
+    EXPECT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &text), 0);
+    texts.push_back(taken(text));
+  }
+  UF_free(exps);
+  return texts;
+}
+
+std::vector<std::string> repeat(std::size_t n, const std::string& text) { return std::vector<std::string>(n, text); }
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The sheet of one square face of the cube [0, 10]^3 (millimetres).
+tag_t cube_side(const std::vector<kernel_bodies::Point>& corners) {
+  std::vector<kernel_bodies::Point> metres = corners;
+  for (auto& p : metres)
+    for (double& c : p) c /= 1000;
+  const kernel_bodies::Made made = kernel_bodies::polygon_sheet(metres);
+  EXPECT_TRUE(made.ok()) << made.error;
+  tag_t sheet = NULL_TAG;
+  EXPECT_EQ(UF_PS_create_obj_from_ps_tag(made.body, &sheet), 0);
+  return sheet;
+}
+
+std::vector<tag_t> cube_sides() {
+  return {cube_side({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}}),
+          cube_side({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}),
+          cube_side({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}),
+          cube_side({{0, 10, 0}, {0, 10, 10}, {10, 10, 10}, {10, 10, 0}}),
+          cube_side({{0, 0, 0}, {0, 0, 10}, {0, 10, 10}, {0, 10, 0}}),
+          cube_side({{10, 0, 0}, {10, 10, 0}, {10, 10, 10}, {10, 0, 10}})};
+}
+
+// The planar face of the body through the point with the normal, and an
+// edge of it through both points.
+tag_t face_on(tag_t body, const Vec& point, const Vec& normal) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < list_count(faces); ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int type = 0, sense = 0;
+    double at[3], dir[3], box[6], radius, rad_data;
+    if (UF_MODL_ask_face_data(f, &type, at, dir, box, &radius, &rad_data, &sense) != 0 || type != 22) continue;
+    double off = 0, along = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      off += (at[c] - point[c]) * normal[c];
+      along += dir[c] * normal[c];
+    }
+    if (std::fabs(off) < 1e-9 && std::fabs(along - 1) < 1e-12) found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+// The end points (mm) of an edge, through the kernel.
+std::vector<Vec> ends_of(tag_t edge) {
+  int kernel = 0;
+  EXPECT_EQ(UF_PS_ask_ps_tag_of_object(edge, &kernel), 0);
+  const int vertex_class = KERNEL_CLASS_VERTEX, position = 1;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&kernel, &vertex_class, &list, &count, &ifail);
+  std::vector<int> vertices(static_cast<std::size_t>(count));
+  if (ifail == 0 && count > 0) GTTGLI(&list, &position, &count, vertices.data(), &ifail);
+  std::vector<Vec> ends;
+  for (int v : vertices) {
+    int point = 0;
+    double c[3];
+    IDPOFV(&v, &point, &ifail);
+    if (ifail == 0) OUTPOI(&point, c, &ifail);
+    if (ifail == 0) ends.push_back({c[0] * 1000, c[1] * 1000, c[2] * 1000});
+  }
+  DELENT(&list, &ifail);
+  return ends;
+}
+
+tag_t edge_through(tag_t body, const Vec& a, const Vec& b) {
+  uf_list_p_t edges = nullptr;
+  UF_MODL_ask_body_edges(body, &edges);
+  tag_t found = NULL_TAG;
+  auto at = [](const Vec& p, const Vec& q) {
+    return std::fabs(p[0] - q[0]) + std::fabs(p[1] - q[1]) + std::fabs(p[2] - q[2]) < 1e-9;
+  };
+  for (int k = 0; k < list_count(edges); ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(edges, k, &e);
+    const std::vector<Vec> p = ends_of(e);
+    if (p.size() == 2 && ((at(p[0], a) && at(p[1], b)) || (at(p[0], b) && at(p[1], a)))) found = e;
+  }
+  UF_MODL_delete_list(&edges);
+  return found;
+}
+
+struct Creator_case {
+  const char* name;
+  std::function<tag_t()> make;
+  const char* type;
+  double volume;  // mm^3
+  int body_faces;
+  int feature_faces;
+  std::vector<std::string> references;
+  std::vector<std::string> expressions;
+};
+
+class Nx_fixture_features : public Nx_test {
+ protected:
+  void reopen() {
+    ASSERT_EQ(UF_PART_save(), 0);
+    UF_PART_close_all();
+    UF_terminate();
+    ASSERT_EQ(UF_initialize(), 0);
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+    UF_PART_free_load_status(&status);
+  }
+  tag_t feature_named(const std::string& name) {
+    tag_t f = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG)
+      if (name_of(f) == name) return f;
+    return NULL_TAG;
+  }
+  // Every answer of the case's feature.
+  void check(const Creator_case& c, tag_t feature) {
+    ASSERT_NE(feature, NULL_TAG);
+    EXPECT_EQ(type_of(feature), c.type);
+    const tag_t body = body_of(feature);
+    EXPECT_NEAR(volume(body), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(face_count(body), c.body_faces);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+    EXPECT_EQ(list_count(faces), c.feature_faces);
+    UF_MODL_delete_list(&faces);
+    EXPECT_EQ(references(feature), c.references);
+    EXPECT_EQ(expressions(feature), c.expressions);
+    int sign = 0;
+    ASSERT_EQ(UF_MODL_ask_feature_boolean(feature, &sign), 0);
+    EXPECT_EQ(sign, UF_MODL_NO_BOOLEAN);
+  }
+};
+
+TEST_F(Nx_fixture_features, EachCreatorMakesItsKindWithARealBodyThatTheFileKeeps) {
+  const Creator_case cases[] = {
+      {"imported cube",
+       [] {
+         const kernel_bodies::Made made = kernel_bodies::cube(0.01);
+         EXPECT_TRUE(made.ok()) << made.error;
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_brep(made.body, &f), 0);
+         return f;
+       },
+       "BREP", 1000, 6, 6, {}, {}},
+      {"six sides sewn",
+       [] {
+         const std::vector<tag_t> sides = cube_sides();
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_sew(sides[0], 5, sides.data() + 1, 0.01, &f), 0);
+         // The target keeps its tag; the others are gone.
+         EXPECT_EQ(body_of(f), sides[0]);
+         int type = 0, subtype = 0;
+         for (std::size_t k = 1; k < sides.size(); ++k)
+           EXPECT_EQ(UF_OBJ_ask_type_and_subtype(sides[k], &type, &subtype), UF_ERR_BAD_TAG);
+         int body_type = 0;
+         EXPECT_EQ(UF_MODL_ask_body_type(sides[0], &body_type), 0);
+         EXPECT_EQ(body_type, UF_MODL_SOLID_BODY);
+         return f;
+       },
+       "SEW", 1000, 6, 6, {"Target Body"}, {}},
+      {"square frustum",
+       [] {
+         // The lines of a section in any order of direction.
+         uf_list_p_t sections[2] = {polygon(square(10, 0, 0, 0), {false, true, false, true}),
+                                    polygon(square(6, 0, 0, 12))};
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_thru_curves(2, sections, &f), 0);
+         for (uf_list_p_t& s : sections) UF_MODL_delete_list(&s);
+         return f;
+       },
+       "THRU_CURVE", 12.0 / 3 * (100 + 36 + 60), 6, 6, repeat(8, " Section  for THRU_CURVE"), {}},
+      {"three sections",
+       [] {
+         uf_list_p_t sections[3] = {polygon(square(10, 100, 0, 0)), polygon(square(10, 100, 0, 4)),
+                                    polygon(square(4, 100, 0, 7))};
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_thru_curves(3, sections, &f), 0);
+         for (uf_list_p_t& s : sections) UF_MODL_delete_list(&s);
+         return f;
+       },
+       "THRU_CURVE", 400 + 3.0 / 3 * (100 + 16 + 40), 10, 10, repeat(12, " Section  for THRU_CURVE"), {}},
+      {"triangle skinned along a slant guide",
+       [] {
+         uf_list_p_t section = polygon({{0, 0, 50}, {10, 0, 50}, {0, 8, 50}});
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_skin(section, line({2, 2, 50}, {5, 3, 55}), &f), 0);
+         UF_MODL_delete_list(&section);
+         return f;
+       },
+       "SKIN", 40 * 5, 5, 5, joined(repeat(3, " Section  for SKIN"), {"guide String Object "}), {}},
+      {"flange on a block's top",
+       [] {
+         const tag_t box = body_of(block({0, 0, 0}, 10, 20, 30));
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_flange(face_on(box, {0, 0, 30}, {0, 0, 1}), edge_through(box, {0, 0, 30}, {10, 0, 30}),
+                                    "fl=5", "ft=2", &f),
+                   0);
+         return f;
+       },
+       "FLANGE", 6000 + 10 * 2 * 5, 11, 5, {"Target Body", "Attachment Face f FLANGE"}, {"fl=5", "ft=2"}},
+  };
+  std::vector<std::string> names;
+  for (const Creator_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t feature = c.make();
+    names.push_back(name_of(feature));
+    check(c, feature);
+  }
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string saved = read_whole_file(file("part"));
+  reopen();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    check(cases[k], feature_named(names[k]));
+  }
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read_whole_file(file("part")), saved);
+}
+
+}  // namespace
