@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_kernel_calls.h"
+#include "platform/nxopen/nx_read_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_enquiry.h"
@@ -199,6 +202,245 @@ int sew(std::vector<int> sheets, double tolerance, bool* solid, std::vector<int>
   PK_MEMORY_free(problems);
   if (s != 0) return s == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL;
   return one ? 0 : UF_MODL_ERR_NOT_EVALUATED;
+}
+
+
+// ---- Bodies of flat polygon faces ----
+
+std::vector<int> kernel_items(int entity, int cls) {
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&entity, &cls, &list, &count, &ifail);
+  return ifail == 0 ? nx_kernel_list_items(list) : std::vector<int>{};
+}
+
+// A plane face's point and unit normal (its outward side), metres.
+bool face_plane(int face, Vec& point, Vec& normal) {
+  int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
+  double values[11];
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
+  if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) return false;
+  point = vec(values);
+  normal = mul(vec(values + 3), sense ? 1.0 : -1.0);
+  return true;
+}
+
+// The polygon of a plane face of one loop of straight edges, anticlockwise
+// about its outward normal (part units); false for any other face.
+bool face_polygon(int face, double metres, Ring& ring, Vec& normal) {
+  ring.clear();
+  Vec point;
+  if (!face_plane(face, point, normal)) return false;
+  std::vector<std::array<Vec, 2>> edges;
+  for (int e : kernel_items(face, KERNEL_CLASS_EDGE)) {
+    int curve = 0, kind = 0, ifail = 0;
+    double first[3], second[3], third[3], value1 = 0, value2 = 0;
+    IDCOFE(&e, &curve, &ifail);
+    if (ifail == 0) OUTCUR(&curve, &kind, first, second, third, &value1, &value2, &ifail);
+    if (ifail != 0 || kind != KERNEL_CURVE_LINE) return false;
+    const std::vector<int> vertices = kernel_items(e, KERNEL_CLASS_VERTEX);
+    if (vertices.size() != 2) return false;
+    std::array<Vec, 2> ends;
+    for (std::size_t k = 0; k < 2; ++k) {
+      int p = 0;
+      double c[3];
+      IDPOFV(&vertices[k], &p, &ifail);
+      if (ifail == 0) OUTPOI(&p, c, &ifail);
+      if (ifail != 0) return false;
+      ends[k] = mul(vec(c), 1 / metres);
+    }
+    edges.push_back(ends);
+  }
+  if (edges.size() < 3) return false;
+  double size = 1;
+  for (const auto& e : edges) size = std::max(size, size_of({e[0], e[1]}));
+  auto same = [&](const Vec& a, const Vec& b) { return norm(sub(a, b)) <= 1e-7 * size; };
+  std::vector<bool> used(edges.size(), false);
+  used[0] = true;
+  ring.push_back(edges[0][0]);
+  Vec to = edges[0][1];
+  for (std::size_t n = 1; n < edges.size(); ++n) {
+    bool found = false;
+    for (std::size_t k = 0; k < edges.size() && !found; ++k) {
+      if (used[k]) continue;
+      for (int end = 0; end < 2 && !found; ++end)
+        if (same(edges[k][static_cast<std::size_t>(end)], to)) {
+          ring.push_back(to);
+          to = edges[k][static_cast<std::size_t>(1 - end)];
+          used[k] = found = true;
+        }
+    }
+    if (!found) return false;  // more than one loop
+  }
+  if (!same(to, ring[0])) return false;
+  if (dot(area_normal(ring), normal) < 0) std::reverse(ring.begin(), ring.end());
+  return true;
+}
+
+// The polygons of every face of a body (in the kernel's order).
+int body_polygons(int kernel, double metres, std::vector<Ring>& rings, std::vector<int>& faces) {
+  rings.clear();
+  faces = kernel_items(kernel, KERNEL_CLASS_FACE);
+  for (int f : faces) {
+    Ring ring;
+    Vec normal;
+    if (!face_polygon(f, metres, ring, normal)) return UF_MODL_ERR_NOT_EVALUATED;
+    rings.push_back(ring);
+  }
+  return faces.empty() ? UF_MODL_ERR_NOT_EVALUATED : 0;
+}
+
+bool convex(const Ring& ring) {
+  const Vec n = area_normal(ring);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Vec& a = ring[i];
+    const Vec& b = ring[(i + 1) % ring.size()];
+    const Vec& c = ring[(i + 2) % ring.size()];
+    if (dot(cross(sub(b, a), sub(c, b)), n) < -1e-12 * dot(n, n)) return false;
+  }
+  return true;
+}
+
+// The part of a convex polygon on the side of the plane (through the
+// point, unit normal) that `front` names; points within tol of the plane
+// are on it.
+Ring clip(const Ring& ring, const Vec& point, const Vec& normal, bool front, double tol) {
+  auto side = [&](const Vec& p) {
+    const double d = dot(sub(p, point), normal) * (front ? 1 : -1);
+    return std::fabs(d) <= tol ? 0.0 : d;
+  };
+  Ring out;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Vec& a = ring[i];
+    const Vec& b = ring[(i + 1) % ring.size()];
+    const double da = side(a), db = side(b);
+    if (da >= 0) out.push_back(a);
+    if ((da > 0 && db < 0) || (da < 0 && db > 0)) out.push_back(add(a, mul(sub(b, a), da / (da - db))));
+  }
+  return out;
+}
+
+double polygon_area(const Ring& ring) { return norm(area_normal(ring)) / 2; }
+
+// The corners of the polygons merged into one point list (part units):
+// the faces as indices.
+void merged(const std::vector<Ring>& rings, double tol, std::vector<Vec>& points, std::vector<std::vector<int>>& faces) {
+  points.clear();
+  faces.clear();
+  for (const Ring& r : rings) {
+    std::vector<int> face;
+    for (const Vec& p : r) {
+      std::size_t k = 0;
+      while (k < points.size() && norm(sub(points[k], p)) > tol) ++k;
+      if (k == points.size()) points.push_back(p);
+      if (face.empty() || face.back() != static_cast<int>(k)) face.push_back(static_cast<int>(k));
+    }
+    if (face.size() > 1 && face.front() == face.back()) face.pop_back();
+    faces.push_back(face);
+  }
+}
+
+// Each corner of another polygon that lies inside an edge of a polygon
+// put into that edge, so that the faces meet corner to corner.
+void insert_corners(std::vector<Ring>& rings, double tol) {
+  std::vector<Vec> corners;
+  for (const Ring& r : rings) corners.insert(corners.end(), r.begin(), r.end());
+  for (Ring& r : rings) {
+    Ring out;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Vec a = r[i], b = r[(i + 1) % r.size()];
+      out.push_back(a);
+      const Vec d = sub(b, a);
+      const double l2 = dot(d, d);
+      std::vector<std::pair<double, Vec>> inside;
+      for (const Vec& c : corners) {
+        const double t = dot(sub(c, a), d) / l2;
+        if (t * std::sqrt(l2) <= tol || (1 - t) * std::sqrt(l2) <= tol) continue;
+        if (norm(sub(add(a, mul(d, t)), c)) > tol) continue;
+        bool seen = false;
+        for (const auto& q : inside) seen = seen || norm(sub(q.second, c)) <= tol;
+        if (!seen) inside.push_back({t, c});
+      }
+      std::sort(inside.begin(), inside.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (const auto& q : inside) out.push_back(q.second);
+    }
+    r = out;
+  }
+}
+
+// A kernel body of the polygons (part units): a solid, or (sheet) a sheet
+// of them sewn together.
+int polygons_body(const std::vector<Ring>& rings, double metres, bool sheet, int* body) {
+  *body = 0;
+  double size = 1;
+  for (const Ring& r : rings) size = std::max(size, size_of(r));
+  const double tol = 1e-9 * size;
+  if (!sheet) {
+    std::vector<Vec> points;
+    std::vector<std::vector<int>> faces;
+    merged(rings, tol, points, faces);
+    for (Vec& p : points) p = mul(p, metres);
+    return nx_polyhedron_body(points, faces, body);
+  }
+  std::vector<int> sheets;
+  auto drop = [&](int s) {
+    for (int b : sheets) nx_kernel_delete(b);
+    return s;
+  };
+  for (const Ring& r : rings) {
+    std::vector<Vec> points;
+    std::vector<int> cycle, back;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      points.push_back(mul(r[i], metres));
+      cycle.push_back(static_cast<int>(i));
+      back.insert(back.begin(), static_cast<int>(i));
+    }
+    int one = 0;
+    if (int s = nx_polyhedron_body(points, {cycle, back}, &one, true)) return drop(s);
+    sheets.push_back(one);
+  }
+  if (sheets.size() > 1) {
+    std::vector<int> left = sheets;
+    if (int s = sew(sheets, 1e-6 * size * metres, nullptr, &left)) {
+      sheets = left;
+      return drop(s);
+    }
+  }
+  *body = sheets[0];
+  return 0;
+}
+
+// The body of the part takes the kernel body made (which it then owns) in
+// place of its own: its faces keep their tags where a face of the made
+// body lies in the plane of one of them (the first such face does), the
+// other faces and the edges are made afresh; 0 or the status.
+int take_kernel_body(Nx_part& part, int body, int made) {
+  const int old = part.kernel_of.at(body);
+  const std::vector<int> old_faces = kernel_items(old, KERNEL_CLASS_FACE);
+  std::vector<bool> taken(old_faces.size(), false);
+  const double tol = 1e-9;
+  for (int f : kernel_items(made, KERNEL_CLASS_FACE)) {
+    Vec p, n;
+    if (!face_plane(f, p, n)) continue;
+    for (std::size_t k = 0; k < old_faces.size(); ++k) {
+      Vec q, m;
+      const auto it = part.local_of.find(old_faces[k]);
+      if (taken[k] || it == part.local_of.end() || !face_plane(old_faces[k], q, m)) continue;
+      if (dot(n, m) < 1 - 1e-12 || std::fabs(dot(sub(p, q), m)) > tol) continue;
+      taken[k] = true;
+      const int local = it->second;
+      part.local_of.erase(it);
+      part.local_of[f] = local;
+      part.kernel_of[local] = f;
+      break;
+    }
+  }
+  part.local_of.erase(old);
+  part.kernel_of[body] = made;
+  part.local_of[made] = body;
+  const int status = nx_body_refresh(part, body);
+  nx_kernel_delete(old);
+  return status;
 }
 
 }  // namespace
@@ -419,4 +661,228 @@ int nx_create_flange(tag_t face, tag_t edge, const char* length, const char* thi
   o.properties[nx_f_faces] = nx_ints(own);
   nx_replace(*part, local, std::move(o));
   return 0;
+}
+
+namespace {
+
+// A body (or a feature's body) of the work part: 0 with its store tag.
+int body_of(Nx_part* part, tag_t tag, int& local) {
+  Nx_part* owner;
+  int found;
+  if (int s = nx_find(tag, owner, found)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  const int kind = object_of(*owner, found)->type;
+  if (kind == nx_feature) found = nx_feature_body(*owner, found);
+  else if (kind != nx_body) return UF_ERR_WRONG_CLASS;
+  if (found == 0) return UF_ERR_BAD_TAG;
+  local = found;
+  return 0;
+}
+
+// The datum plane object of a datum plane feature, 0 when none.
+int datum_object(const Nx_part& part, int feature) {
+  for (const auto& [tag, local] : part.locals)
+    if (object_of(part, local)->type == nx_datum_plane && nx_datum_feature(part, local) == feature) return local;
+  return 0;
+}
+
+// Gives the body the polygons as its new kernel body, the body before
+// kept for the feature made by `add` (0 or its status).
+int change_to_polygons(Nx_part& part, int body, const std::vector<Ring>& rings,
+                       const std::function<tag_t()>& add, tag_t* feature) {
+  const int kernel = part.kernel_of.at(body);
+  int made = 0;
+  if (int s = polygons_body(rings, nx_metres(part), nx_body_kind(kernel) == KERNEL_BODY_SHEET, &made)) return s;
+  Nx_body_before kept;
+  if (int s = nx_keep_body_before(part, body, kept)) {
+    nx_kernel_delete(made);
+    return s;
+  }
+  if (int s = take_kernel_body(part, body, made)) {
+    nx_drop_body_before(kept);
+    return s;
+  }
+  *feature = add();
+  if (*feature == NULL_TAG) {
+    nx_drop_body_before(kept);
+    return UF_ERR_TAGS_USED_UP;
+  }
+  nx_feature_keeps_before(part, *feature, kept);
+  return 0;
+}
+
+}  // namespace
+
+int nx_create_trim_sheet(tag_t sheet, tag_t tool, int keep_front, tag_t* feature) {
+  if (int s = nx_enter("nx_create_trim_sheet")) return s;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  if (keep_front != 0 && keep_front != 1) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int body = 0;
+  if (int s = body_of(part, sheet, body)) return s;
+  const int kernel = part->kernel_of.at(body);
+  if (nx_body_kind(kernel) != KERNEL_BODY_SHEET) return UF_ERR_WRONG_CLASS;
+  // The tool: a datum plane (its feature or object), a plane, or a flat
+  // sheet body other than the one trimmed.
+  Nx_part* owner;
+  int tool_local;
+  if (int s = nx_find(tool, owner, tool_local)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  const Store_object* t = object_of(*part, tool_local);
+  int input = tool_local, tool_feature = 0;
+  tag_t plane_tool = tool;
+  if (t->type == nx_datum_plane) {
+    tool_feature = nx_datum_feature(*part, tool_local);
+    plane_tool = nx_session_tag(*part, tool_feature);
+  } else if (t->type == nx_feature) {
+    if (t->properties[nx_f_kind].text != "DATUM_PLANE") {
+      const int b = nx_feature_body(*part, tool_local);
+      if (b == 0) return UF_ERR_WRONG_CLASS;
+      tool_feature = tool_local;
+      input = b;
+      plane_tool = nx_session_tag(*part, b);
+    } else {
+      tool_feature = tool_local;
+      input = datum_object(*part, tool_local);
+      if (input == 0) return UF_ERR_WRONG_CLASS;
+    }
+  } else if (t->type == nx_body) {
+    if (nx_body_kind(part->kernel_of.at(tool_local)) != KERNEL_BODY_SHEET) return UF_ERR_WRONG_CLASS;
+    const std::vector<int> of = features_of_bodies(*part, {tool_local});
+    tool_feature = of.empty() ? 0 : of[0];
+  } else if (t->type != nx_plane) {
+    return UF_ERR_WRONG_CLASS;
+  }
+  if (input == body) return UF_ERR_BAD_VALUE;
+  double p[3], n[3];
+  if (int s = nx_plane_of_tool(part, plane_tool, p, n)) return s;
+  const Vec point = vec(p), normal = vec(n);
+  std::vector<Ring> rings;
+  std::vector<int> faces;
+  if (int s = body_polygons(kernel, nx_metres(*part), rings, faces)) return s;
+  double size = 1;
+  for (const Ring& r : rings) size = std::max(size, size_of(r));
+  const double tol = 1e-9 * size;
+  std::vector<Ring> kept;
+  bool cut = false;
+  for (const Ring& r : rings) {
+    if (!convex(r)) return UF_MODL_ERR_NOT_EVALUATED;
+    const Ring c = clip(r, point, normal, keep_front == 1, tol);
+    const bool whole = c.size() == r.size() && std::fabs(polygon_area(c) - polygon_area(r)) <= tol * size;
+    cut = cut || !whole;
+    if (c.size() >= 3 && polygon_area(c) > tol * size) kept.push_back(c);
+  }
+  if (kept.empty()) return UF_MODL_ERR_NO_RESULT;
+  if (!cut) return UF_MODL_ERR_TOOL_OUTSIDE;
+  insert_corners(kept, tol);
+  std::vector<int> parents = features_of_bodies(*part, {body});
+  if (tool_feature != 0 && std::find(parents.begin(), parents.end(), tool_feature) == parents.end())
+    parents.push_back(tool_feature);
+  const std::vector<double> data = {p[0], p[1], p[2], n[0], n[1], n[2], static_cast<double>(keep_front)};
+  return change_to_polygons(
+      *part, body, kept,
+      [&] { return nx_add_feature(*part, "TRIM_SHT", {}, parents, body, faces_of_body(*part, body), data, {input}); },
+      feature);
+}
+
+int nx_create_subdivide_face(const tag_t curves[], int count, tag_t face, int projection_type,
+                             const double vector[3], tag_t* feature) {
+  (void)vector;
+  if (int s = nx_enter("nx_create_subdivide_face")) return s;
+  if (!feature || (count > 0 && !curves)) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  if (projection_type == 2) return UF_ERR_NOT_SUPPORTED;  // along a vector: not made (as in NX)
+  if (projection_type != 1 || count < 1) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  Nx_part* owner;
+  int face_local;
+  if (int s = nx_find_kind(face, nx_face, owner, face_local)) return s;
+  if (owner != part) return UF_ERR_WRONG_CLASS;
+  std::vector<int> inputs = {face_local};
+  std::vector<std::array<Vec, 2>> lines;
+  for (int k = 0; k < count; ++k) {
+    int local;
+    if (int s = nx_find_kind(curves[k], nx_line, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    if (std::find(inputs.begin(), inputs.end(), local) != inputs.end()) return UF_ERR_BAD_VALUE;
+    UF_CURVE_line_t data;
+    if (int s = UF_CURVE_ask_line_data(curves[k], &data)) return s;
+    inputs.push_back(local);
+    lines.push_back({vec(data.start_point), vec(data.end_point)});
+  }
+  int body = 0;
+  for (const auto& [local, kernel] : part->kernel_of)
+    if (object_of(*part, local)->type == nx_body) {
+      const auto& f = faces_of_body(*part, local);
+      if (std::find(f.begin(), f.end(), face_local) != f.end()) body = local;
+    }
+  if (body == 0) return UF_ERR_BAD_TAG;
+  const double m = nx_metres(*part);
+  std::vector<Ring> rings;
+  std::vector<int> faces;
+  if (int s = body_polygons(part->kernel_of.at(body), m, rings, faces)) return s;
+  const auto at = std::find(faces.begin(), faces.end(), part->kernel_of.at(face_local));
+  if (at == faces.end()) return UF_ERR_BAD_TAG;
+  const std::size_t which = static_cast<std::size_t>(at - faces.begin());
+  if (!convex(rings[which])) return UF_MODL_ERR_NOT_EVALUATED;
+  double size = 1;
+  for (const Ring& r : rings) size = std::max(size, size_of(r));
+  const double tol = 1e-9 * size;
+  const Vec normal = mul(area_normal(rings[which]), 1 / norm(area_normal(rings[which])));
+  const Vec origin = rings[which][0];
+  // Each line projected onto the face's plane along its normal cuts every
+  // piece it runs across.
+  std::vector<Ring> pieces = {rings[which]};
+  for (const auto& l : lines) {
+    Vec a = sub(l[0], mul(normal, dot(sub(l[0], origin), normal)));
+    Vec b = sub(l[1], mul(normal, dot(sub(l[1], origin), normal)));
+    const Vec d = sub(b, a);
+    if (!(norm(d) > tol)) return UF_ERR_BAD_VALUE;
+    const Vec across = mul(cross(normal, d), 1 / norm(d));
+    std::vector<Ring> next;
+    bool cut = false;
+    for (const Ring& r : pieces) {
+      bool front = false, back = false;
+      for (const Vec& p : r) {
+        const double s = dot(sub(p, a), across);
+        front = front || s > tol;
+        back = back || s < -tol;
+      }
+      if (!(front && back)) {
+        next.push_back(r);
+        continue;
+      }
+      const Ring f = clip(r, a, across, true, tol), g = clip(r, a, across, false, tol);
+      // The cut must lie on the curve itself.
+      for (const Vec& p : f)
+        if (std::fabs(dot(sub(p, a), across)) <= tol) {
+          const double t = dot(sub(p, a), d) / dot(d, d);
+          if (t < -tol / norm(d) || t > 1 + tol / norm(d)) return UF_ERR_BAD_VALUE;
+        }
+      next.push_back(f);
+      next.push_back(g);
+      cut = true;
+    }
+    if (!cut) return UF_ERR_BAD_VALUE;
+    pieces = next;
+  }
+  rings.erase(rings.begin() + static_cast<std::ptrdiff_t>(which));
+  rings.insert(rings.end(), pieces.begin(), pieces.end());
+  insert_corners(rings, tol);
+  const std::vector<int> before = faces_of_body(*part, body);
+  const std::vector<int> parents = features_of_bodies(*part, {body});
+  const std::vector<double> data = {static_cast<double>(projection_type), normal[0], normal[1], normal[2]};
+  return change_to_polygons(
+      *part, body, rings,
+      [&] {
+        // Its faces: the pieces of the face (the first keeps the face's tag).
+        std::vector<int> own;
+        for (int f : faces_of_body(*part, body))
+          if (f == face_local || std::find(before.begin(), before.end(), f) == before.end()) own.push_back(f);
+        return nx_add_feature(*part, "SUBDIVIDE_FACE", {}, parents, body, own, data, inputs);
+      },
+      feature);
 }

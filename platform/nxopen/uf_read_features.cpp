@@ -327,6 +327,18 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         add(inputs[i], i + 1 < inputs.size() ? " Section  for SKIN" : "guide String Object ");
     } else if (k == "FLANGE") {
       if (!inputs.empty()) add(inputs[0], "Attachment Face f FLANGE");
+    } else if (k == "TRIM_SHT") {
+      // The datum plane or plane, or each face of the tool sheet.
+      if (!inputs.empty() && alive(*part, inputs[0], nx_body)) {
+        for (int f : object_of(*part, inputs[0])->properties[nx_p_first + 1].ints)
+          if (alive(*part, f, nx_face)) add(f, " Trim Face  from TRIM_SHT");
+      } else if (!inputs.empty()) {
+        add(inputs[0], " Trim Face  from TRIM_SHT");
+      }
+    } else if (k == "SUBDIVIDE_FACE") {
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (i > 0 || alive(*part, inputs[i], nx_face))
+          add(inputs[i], i == 0 ? " Face  from SUBDIV" : " curve  from SUBDIV");
     }
   }
   if (found.empty()) return 0;

@@ -16,6 +16,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_read_form_parms.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -207,11 +208,39 @@ tag_t edge_through(tag_t body, const Vec& a, const Vec& b) {
   return found;
 }
 
+// A solid's volume (mm^3) or a sheet's area (mm^2).
+double measure(tag_t body) {
+  int type = 0;
+  EXPECT_EQ(UF_MODL_ask_body_type(body, &type), 0);
+  if (type == UF_MODL_SOLID_BODY) return volume(body);
+  const double accuracy[11] = {1};
+  double props[47] = {}, statistics[13];
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 2, 4, 1.0, 1, accuracy, props, statistics), 0);
+  return props[0] * 1e6;
+}
+
+tag_t datum_plane(const Vec& point, const Vec& normal) {
+  tag_t f = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_fixed_dplane(point.data(), normal.data(), &f), 0);
+  return f;
+}
+
+bool has_parent(tag_t feature, tag_t parent) {
+  int n_parents = 0, n_children = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  EXPECT_EQ(UF_MODL_ask_feat_relatives(feature, &n_parents, &parents, &n_children, &children), 0);
+  bool found = false;
+  for (int k = 0; k < n_parents; ++k) found = found || parents[k] == parent;
+  UF_free(parents);
+  UF_free(children);
+  return found;
+}
+
 struct Creator_case {
   const char* name;
   std::function<tag_t()> make;
   const char* type;
-  double volume;  // mm^3
+  double volume;  // mm^3, or a sheet's area mm^2
   int body_faces;
   int feature_faces;
   std::vector<std::string> references;
@@ -240,7 +269,7 @@ class Nx_fixture_features : public Nx_test {
     ASSERT_NE(feature, NULL_TAG);
     EXPECT_EQ(type_of(feature), c.type);
     const tag_t body = body_of(feature);
-    EXPECT_NEAR(volume(body), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(measure(body), c.volume, 1e-6 * c.volume);
     EXPECT_EQ(faults(body), 0);
     EXPECT_EQ(face_count(body), c.body_faces);
     uf_list_p_t faces = nullptr;
@@ -322,6 +351,54 @@ TEST_F(Nx_fixture_features, EachCreatorMakesItsKindWithARealBodyThatTheFileKeeps
          return f;
        },
        "FLANGE", 6000 + 10 * 2 * 5, 11, 5, {"Target Body", "Attachment Face f FLANGE"}, {"fl=5", "ft=2"}},
+      {"square sheet trimmed by a datum plane",
+       [] {
+         const tag_t sheet = cube_side({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+         const tag_t plane = datum_plane({4, 0, 0}, {1, 0, 0});
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_trim_sheet(sheet, plane, 1, &f), 0);
+         EXPECT_EQ(body_of(f), sheet);
+         EXPECT_TRUE(has_parent(f, plane));
+         return f;
+       },
+       "TRIM_SHT", 60, 1, 1, {"Target Body", " Trim Face  from TRIM_SHT"}, {}},
+      {"sewn sheet of two faces trimmed by an imported sheet",
+       [] {
+         const tag_t left = cube_side({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+         const tag_t right = cube_side({{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}});
+         tag_t sewn = NULL_TAG, tool = NULL_TAG, f = NULL_TAG;
+         EXPECT_EQ(nx_create_sew(left, 1, &right, 0.01, &sewn), 0);
+         const kernel_bodies::Made wall =
+             kernel_bodies::polygon_sheet({{0.015, -0.005, -0.005}, {0.015, 0.015, -0.005}, {0.015, 0.015, 0.005},
+                                           {0.015, -0.005, 0.005}});
+         EXPECT_TRUE(wall.ok()) << wall.error;
+         EXPECT_EQ(nx_create_brep(wall.body, &tool), 0);
+         EXPECT_EQ(nx_create_trim_sheet(left, tool, 0, &f), 0);
+         EXPECT_TRUE(has_parent(f, sewn));
+         EXPECT_TRUE(has_parent(f, tool));
+         return f;
+       },
+       "TRIM_SHT", 150, 2, 2, {"Target Body", " Trim Face  from TRIM_SHT"}, {}},
+      {"block's top subdivided",
+       [] {
+         const tag_t box = body_of(block({0, 0, 0}, 10, 20, 30));
+         const tag_t top = face_on(box, {0, 0, 30}, {0, 0, 1});
+         const tag_t cut = line({5, -1, 40}, {5, 21, 40});
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_subdivide_face(&cut, 1, top, 1, nullptr, &f), 0);
+         tag_t face = NULL_TAG, *curves = nullptr;
+         int n = 0, projection = 0;
+         double vector[3];
+         EXPECT_EQ(UF_MODL_ask_subdiv_face_parms(f, &face, &curves, &n, &projection, vector), 0);
+         EXPECT_EQ(face, top);
+         EXPECT_EQ(n, 1);
+         EXPECT_EQ(n == 1 ? curves[0] : NULL_TAG, cut);
+         UF_free(curves);
+         EXPECT_EQ(projection, 1);
+         EXPECT_EQ((Vec{vector[0], vector[1], vector[2]}), (Vec{0, 0, 1}));
+         return f;
+       },
+       "SUBDIVIDE_FACE", 6000, 7, 2, {"Target Body", " Face  from SUBDIV", " curve  from SUBDIV"}, {}},
   };
   std::vector<std::string> names;
   for (const Creator_case& c : cases) {
