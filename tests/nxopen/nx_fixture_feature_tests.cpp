@@ -332,11 +332,11 @@ TEST_F(Nx_fixture_features, EachCreatorMakesItsKindWithARealBodyThatTheFileKeeps
          return f;
        },
        "THRU_CURVE", 400 + 3.0 / 3 * (100 + 16 + 40), 10, 10, repeat(12, " Section  for THRU_CURVE"), {}},
-      {"triangle skinned along a slant guide",
+      {"triangle skinned down a slant guide",
        [] {
          uf_list_p_t section = polygon({{0, 0, 50}, {10, 0, 50}, {0, 8, 50}});
          tag_t f = NULL_TAG;
-         EXPECT_EQ(nx_create_skin(section, line({2, 2, 50}, {5, 3, 55}), &f), 0);
+         EXPECT_EQ(nx_create_skin(section, line({2, 2, 50}, {5, 3, 45}), &f), 0);
          UF_MODL_delete_list(&section);
          return f;
        },
@@ -416,6 +416,146 @@ TEST_F(Nx_fixture_features, EachCreatorMakesItsKindWithARealBodyThatTheFileKeeps
   }
   ASSERT_EQ(UF_PART_save(), 0);
   EXPECT_EQ(read_whole_file(file("part")), saved);
+}
+
+struct Refusal {
+  const char* name;
+  std::function<int()> call;
+  int status;
+};
+
+TEST_F(Nx_fixture_features, BadArgumentsAreRefusedAndChangeNothing) {
+  const tag_t box = body_of(block({0, 0, 0}, 10, 20, 30));
+  const tag_t top = face_on(box, {0, 0, 30}, {0, 0, 1});
+  const tag_t top_edge = edge_through(box, {0, 0, 30}, {10, 0, 30});
+  const tag_t bottom_edge = edge_through(box, {0, 0, 0}, {10, 0, 0});
+  tag_t cylinder = NULL_TAG;
+  const double origin[3] = {50, 0, 0}, axis[3] = {0, 0, 1};
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, origin, "10", "4", axis, &cylinder), 0);
+  tag_t round = NULL_TAG;
+  {
+    uf_list_p_t faces = nullptr;
+    UF_MODL_ask_body_faces(body_of(cylinder), &faces);
+    for (int k = 0; k < list_count(faces); ++k) {
+      tag_t f = NULL_TAG;
+      int type = 0, sense = 0;
+      double at[3], dir[3], b[6], radius, rad_data;
+      UF_MODL_ask_list_item(faces, k, &f);
+      if (UF_MODL_ask_face_data(f, &type, at, dir, b, &radius, &rad_data, &sense) == 0 && type != 22) round = f;
+    }
+    UF_MODL_delete_list(&faces);
+  }
+  ASSERT_NE(round, NULL_TAG);
+  const tag_t sheet = cube_side({{0, 0, 100}, {10, 0, 100}, {10, 10, 100}, {0, 10, 100}});
+  const tag_t apart = cube_side({{50, 50, 100}, {60, 50, 100}, {60, 60, 100}, {50, 60, 100}});
+  const tag_t plane = datum_plane({4, 0, 0}, {1, 0, 0});
+  const tag_t far_plane = datum_plane({40, 0, 0}, {1, 0, 0});
+  const kernel_bodies::Made loose = kernel_bodies::cube(0.001);
+  ASSERT_TRUE(loose.ok()) << loose.error;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
+  UF_CURVE_arc_t arc_data = {matrix, 0, 2 * M_PI, {0, 0, 200}, 5};
+  tag_t arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&arc_data, &arc), 0);
+  uf_list_p_t low = polygon(square(10, 0, 0, 200)), high = polygon(square(6, 0, 0, 210));
+  uf_list_p_t triangle = polygon({{0, 0, 200}, {4, 0, 200}, {0, 4, 200}});
+  uf_list_p_t turned = polygon({{0, -5, 210}, {5, 0, 210}, {0, 5, 210}, {-5, 0, 210}});
+  uf_list_p_t bent = polygon({{0, 0, 220}, {4, 0, 220}, {4, 4, 221}, {0, 4, 220}});
+  uf_list_p_t open = nullptr, with_arc = nullptr;
+  UF_MODL_create_list(&open);
+  UF_MODL_create_list(&with_arc);
+  for (const auto& [a, b] : std::vector<std::pair<Vec, Vec>>{{{0, 0, 230}, {4, 0, 230}}, {{4, 0, 230}, {4, 4, 230}},
+                                                             {{4, 4, 230}, {0, 5, 230}}})
+    UF_MODL_put_list_item(open, line(a, b));
+  UF_MODL_put_list_item(with_arc, arc);
+  UF_MODL_put_list_item(with_arc, line({0, 0, 240}, {1, 0, 240}));
+  UF_MODL_put_list_item(with_arc, line({1, 0, 240}, {0, 1, 240}));
+  const tag_t short_cut = line({5, 2, 40}, {5, 18, 40});
+  const tag_t miss = line({50, -1, 40}, {50, 21, 40});
+  const tag_t in_plane = line({1, 1, 200}, {3, 1, 200});
+  const tag_t off_plane = line({1, 1, 201}, {1, 1, 205});
+  tag_t f = NULL_TAG;
+  const Refusal refusals[] = {
+      {"no feature out", [&] { return nx_create_brep(loose.body, nullptr); }, UF_ERR_NULL_ARGUMENT},
+      {"an NX body already", [&] {
+         int kernel = 0;
+         UF_PS_ask_ps_tag_of_object(sheet, &kernel);
+         return nx_create_brep(kernel, &f);
+       }, UF_ERR_WRAPPED},
+      {"sew of no tools", [&] { return nx_create_sew(sheet, 0, &apart, 0.01, &f); }, UF_ERR_BAD_VALUE},
+      {"sew at no tolerance", [&] { return nx_create_sew(sheet, 1, &apart, 0, &f); }, UF_ERR_BAD_VALUE},
+      {"sew of a solid", [&] { return nx_create_sew(sheet, 1, &box, 0.01, &f); }, UF_ERR_WRONG_CLASS},
+      {"sew of a sheet with itself", [&] { return nx_create_sew(sheet, 1, &sheet, 0.01, &f); }, UF_ERR_BAD_VALUE},
+      {"sew of sheets apart", [&] { return nx_create_sew(sheet, 1, &apart, 0.01, &f); }, UF_MODL_ERR_NOT_EVALUATED},
+      {"one section", [&] { return nx_create_thru_curves(1, &low, &f); }, UF_ERR_BAD_VALUE},
+      {"sections of other corners", [&] {
+         uf_list_p_t s[2] = {low, triangle};
+         return nx_create_thru_curves(2, s, &f);
+       }, UF_ERR_BAD_VALUE},
+      {"side faces that are not flat", [&] {
+         uf_list_p_t s[2] = {low, turned};
+         return nx_create_thru_curves(2, s, &f);
+       }, UF_MODL_ERR_NOT_EVALUATED},
+      {"a section out of its plane", [&] {
+         uf_list_p_t s[2] = {low, bent};
+         return nx_create_thru_curves(2, s, &f);
+       }, UF_ERR_BAD_VALUE},
+      {"a section that does not close", [&] {
+         uf_list_p_t s[2] = {open, low};
+         return nx_create_thru_curves(2, s, &f);
+       }, UF_ERR_BAD_VALUE},
+      {"a section with an arc", [&] {
+         uf_list_p_t s[2] = {with_arc, low};
+         return nx_create_thru_curves(2, s, &f);
+       }, UF_ERR_WRONG_CLASS},
+      {"a guide in the section's plane", [&] { return nx_create_skin(triangle, in_plane, &f); }, UF_ERR_BAD_VALUE},
+      {"a guide off the section's plane", [&] { return nx_create_skin(triangle, off_plane, &f); }, UF_ERR_BAD_VALUE},
+      {"a flange on an edge of another face", [&] { return nx_create_flange(top, bottom_edge, "5", "2", &f); },
+       UF_ERR_BAD_VALUE},
+      {"a flange on a round face", [&] { return nx_create_flange(round, top_edge, "5", "2", &f); }, UF_ERR_BAD_VALUE},
+      {"a flange of no length", [&] { return nx_create_flange(top, top_edge, "0", "2", &f); }, UF_ERR_BAD_VALUE},
+      {"a flange without a thickness", [&] { return nx_create_flange(top, top_edge, "5", nullptr, &f); },
+       UF_ERR_NULL_ARGUMENT},
+      {"a flange edge that is a face", [&] { return nx_create_flange(top, top, "5", "2", &f); }, UF_ERR_WRONG_CLASS},
+      {"a trim keeping a third side", [&] { return nx_create_trim_sheet(sheet, plane, 2, &f); }, UF_ERR_BAD_VALUE},
+      {"a trim of a solid", [&] { return nx_create_trim_sheet(box, plane, 1, &f); }, UF_ERR_WRONG_CLASS},
+      {"a trim that keeps it all", [&] { return nx_create_trim_sheet(sheet, far_plane, 0, &f); },
+       UF_MODL_ERR_TOOL_OUTSIDE},
+      {"a trim that keeps nothing", [&] { return nx_create_trim_sheet(sheet, far_plane, 1, &f); },
+       UF_MODL_ERR_NO_RESULT},
+      {"a trim by the sheet itself", [&] { return nx_create_trim_sheet(sheet, sheet, 1, &f); }, UF_ERR_BAD_VALUE},
+      {"a subdivision along a vector", [&] { return nx_create_subdivide_face(&short_cut, 1, top, 2, axis, &f); },
+       UF_ERR_NOT_SUPPORTED},
+      {"a subdivision of an unknown projection", [&] { return nx_create_subdivide_face(&short_cut, 1, top, 0, axis, &f); },
+       UF_ERR_BAD_VALUE},
+      {"a line that stops inside the face", [&] { return nx_create_subdivide_face(&short_cut, 1, top, 1, nullptr, &f); },
+       UF_ERR_BAD_VALUE},
+      {"a line that misses the face", [&] { return nx_create_subdivide_face(&miss, 1, top, 1, nullptr, &f); },
+       UF_ERR_BAD_VALUE},
+      {"a round face subdivided", [&] { return nx_create_subdivide_face(&miss, 1, round, 1, nullptr, &f); },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"a subdivision without curves", [&] { return nx_create_subdivide_face(nullptr, 0, top, 1, nullptr, &f); },
+       UF_ERR_BAD_VALUE},
+  };
+  const int features = count(part, UF_feature_type), bodies = count(part, UF_solid_type);
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    f = NULL_TAG;
+    EXPECT_EQ(r.call(), r.status);
+    EXPECT_EQ(f, NULL_TAG);
+  }
+  // Nothing made, nothing changed.
+  EXPECT_EQ(count(part, UF_feature_type), features);
+  EXPECT_EQ(count(part, UF_solid_type), bodies);
+  EXPECT_NEAR(volume(box), 6000, 1e-6);
+  EXPECT_EQ(face_count(box), 6);
+  EXPECT_EQ(face_count(sheet), 1);
+  EXPECT_EQ(face_count(apart), 1);
+  EXPECT_NEAR(measure(sheet), 100, 1e-9);
+  for (uf_list_p_t* l : {&low, &high, &triangle, &turned, &bent, &open, &with_arc}) UF_MODL_delete_list(l);
+  int kernel = loose.body, ifail = 0;
+  DELENT(&kernel, &ifail);
 }
 
 }  // namespace
