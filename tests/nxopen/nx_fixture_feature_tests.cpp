@@ -558,20 +558,25 @@ TEST_F(Nx_fixture_features, BadArgumentsAreRefusedAndChangeNothing) {
   DELENT(&kernel, &ifail);
 }
 
-TEST_F(Nx_fixture_features, TrimmedAndSubdividedBodiesSuppressAndComeBack) {
+TEST_F(Nx_fixture_features, TrimmedSubdividedAndFlangedBodiesSuppressAndComeBack) {
   const tag_t box = body_of(block({0, 0, 0}, 10, 20, 30));
   const tag_t cut = line({5, -1, 40}, {5, 21, 40});
   tag_t subdivided = NULL_TAG, trimmed = NULL_TAG;
   ASSERT_EQ(nx_create_subdivide_face(&cut, 1, face_on(box, {0, 0, 30}, {0, 0, 1}), 1, nullptr, &subdivided), 0);
   const tag_t sheet = cube_side({{0, 0, 100}, {10, 0, 100}, {10, 10, 100}, {0, 10, 100}});
   ASSERT_EQ(nx_create_trim_sheet(sheet, datum_plane({0, 3, 0}, {0, 1, 0}), 0, &trimmed), 0);
+  // A flange, which its reader rolls back to read its attachment face.
+  const tag_t plate = body_of(block({0, 0, 200}, 10, 20, 30));
+  const tag_t face = face_on(plate, {0, 0, 230}, {0, 0, 1});
+  tag_t flange = NULL_TAG;
+  ASSERT_EQ(nx_create_flange(face, edge_through(plate, {0, 0, 230}, {10, 0, 230}), "5", "2", &flange), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string saved = read_whole_file(file("part"));
   struct Case {
     tag_t feature, body;
     int faces_before, faces_after;
     double before, after;
-  } cases[] = {{subdivided, box, 6, 7, 6000, 6000}, {trimmed, sheet, 1, 1, 100, 30}};
+  } cases[] = {{subdivided, box, 6, 7, 6000, 6000}, {trimmed, sheet, 1, 1, 100, 30}, {flange, plate, 6, 11, 6000, 6100}};
   for (const Case& c : cases) {
     uf_list_p_t list = nullptr;
     UF_MODL_create_list(&list);
@@ -582,6 +587,9 @@ TEST_F(Nx_fixture_features, TrimmedAndSubdividedBodiesSuppressAndComeBack) {
     EXPECT_EQ(suppressed, 1);
     EXPECT_EQ(face_count(c.body), c.faces_before);
     EXPECT_NEAR(measure(c.body), c.before, 1e-6 * c.before);
+    if (c.feature == flange) {
+      EXPECT_EQ(face_on(plate, {0, 0, 230}, {0, 0, 1}), face);
+    }
     ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
     EXPECT_EQ(face_count(c.body), c.faces_after);
     EXPECT_NEAR(measure(c.body), c.after, 1e-6 * c.after);
