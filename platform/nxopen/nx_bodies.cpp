@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -337,6 +338,20 @@ int nx_delete_body(Nx_part& part, int local) {
   remove_body_objects(part, local);
   delete_kernel(kernel);
   return 0;
+}
+
+void nx_forget_merged_body(Nx_part& part, int local, int into) {
+  const Store_object body = *store_find(part.store, local);
+  const Store_object kept = *store_find(part.store, into);
+  forget_kernel(part, local);
+  nx_remove(part, local);
+  for (int k : {nx_b_faces, nx_b_edges})
+    for (int t : body.properties[k].ints) {
+      const std::vector<int>& now = kept.properties[k].ints;
+      if (std::find(now.begin(), now.end(), t) != now.end()) continue;
+      forget_kernel(part, t);
+      if (store_find(part.store, t)) nx_remove(part, t);
+    }
 }
 
 int UF_PS_import_data(const char* file_name, uf_list_p_t body_list) {

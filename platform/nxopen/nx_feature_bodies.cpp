@@ -2869,3 +2869,18 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
   state = Nx_body_before{};
   return status;
 }
+
+int nx_polyhedron_body(const std::vector<std::array<double, 3>>& points, const std::vector<std::vector<int>>& faces,
+                       int* body, bool sheet) {
+  return polyhedron(points, faces, body, sheet);
+}
+
+int nx_plane_of_tool(Nx_part* part, tag_t tool, double point[3], double normal[3]) {
+  Vec p, n;
+  if (int s = plane_of(part, tool, p, n)) return s;
+  for (std::size_t k = 0; k < 3; ++k) {
+    point[k] = p[k];
+    normal[k] = n[k];
+  }
+  return 0;
+}

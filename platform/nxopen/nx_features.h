@@ -147,6 +147,19 @@ int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy);
 // Gives the state's body the kept state (which the body then owns) and
 // keeps the body's present state in `present`: 0 or the status.
 int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& present);
+// A planar polyhedron of the points (metres) and faces (indices of each
+// face's loop): a solid kernel body, 0 or the status.  With sheet, the
+// faces are one polygon and its reverse: a sheet of the first.
+int nx_polyhedron_body(const std::vector<std::array<double, 3>>& points, const std::vector<std::vector<int>>& faces,
+                       int* body, bool sheet = false);
+// A datum plane feature, a plane, or a flat sheet body or face of the
+// part as a plane: its point and unit normal (part units); 0 or the
+// status (nx_feature_bodies.cpp).
+int nx_plane_of_tool(Nx_part* part, tag_t tool, double point[3], double normal[3]);
+// A body whose kernel body was merged into the body `into` (a sewing):
+// its NX object removed, with its faces and edges that `into`, refreshed
+// after the change, did not take over (nx_bodies.cpp).
+void nx_forget_merged_body(Nx_part& part, int local, int into);
 // Points every feature on the body `from` at the body `to` (0: none).
 void nx_features_move_body(Nx_part& part, int from, int to);
 // The part file's checks of a feature, sketch, sketch constraint or

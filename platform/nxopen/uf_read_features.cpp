@@ -65,7 +65,7 @@ bool on_box(const std::string& k) {
 bool makes_body(const std::string& k) {
   return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "REVOLVED" ||
          k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE" || k == "MIRROR_BODY" || k == "LINKED_BODY" ||
-         k == "THICKEN";
+         k == "THICKEN" || k == "THRU_CURVE" || k == "SKIN" || k == "BREP";
 }
 
 int flags_of(const Nx_part& part, int local) { return object_of(part, local)->properties[nx_f_numbers].ints[3]; }
@@ -321,6 +321,25 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
     } else if (k == "EXTRUDED" || k == "REVOLVED") {
       for (int i : inputs) add(i, object_of(*part, i)->type == nx_sketch ? "Sketch" : "Extrude Section");
+    } else if (k == "THRU_CURVE") {
+      for (int i : inputs) add(i, " Section  for THRU_CURVE");
+    } else if (k == "SKIN") {
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        add(inputs[i], i + 1 < inputs.size() ? " Section  for SKIN" : "guide String Object ");
+    } else if (k == "FLANGE") {
+      if (!inputs.empty()) add(inputs[0], "Attachment Face f FLANGE");
+    } else if (k == "TRIM_SHT") {
+      // The datum plane or plane, or each face of the tool sheet.
+      if (!inputs.empty() && alive(*part, inputs[0], nx_body)) {
+        for (int f : object_of(*part, inputs[0])->properties[nx_p_first + 1].ints)
+          if (alive(*part, f, nx_face)) add(f, " Trim Face  from TRIM_SHT");
+      } else if (!inputs.empty()) {
+        add(inputs[0], " Trim Face  from TRIM_SHT");
+      }
+    } else if (k == "SUBDIVIDE_FACE") {
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (i > 0 || alive(*part, inputs[i], nx_face))
+          add(inputs[i], i == 0 ? " Face  from SUBDIV" : " curve  from SUBDIV");
     }
   }
   if (found.empty()) return 0;

@@ -15,7 +15,9 @@
 //   EXTRUDED, REVOLVED, SWEEP, SWEEP_GUIDE: "SWP104";
 //   SIMPLE_HOLE: "SIMPLE HOLE"; BALL_SLOT: "BALL_END_SLOT";
 //   BALL_GROOVE: "BALL_END_GROOVE"; BLEND, EDGE_BLEND: "BLEND";
-//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET".
+//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; the kinds of
+//   nx_fixture_features.h (BREP, SEW, THRU_CURVE, SKIN, FLANGE, TRIM_SHT,
+//   SUBDIVIDE_FACE): their own.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -57,7 +59,12 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // or pad's placement), "Placement Face" (a groove's face), " Trim Face
 // from THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
 // from PLANE", "Extrude Section" (each curve of a profile), "Sketch" (a
-// profile sketch's sketch).  Both arrays handed out (null for none; the
+// profile sketch's sketch), " Section  for THRU_CURVE" / " Section  for
+// SKIN" (each section curve), "guide String Object " (a skin's guide),
+// "Attachment Face f FLANGE" (a flange's face), " Trim Face  from
+// TRIM_SHT" (a trimmed sheet's datum plane, plane or tool sheet faces),
+// " Face  from SUBDIV" and " curve  from SUBDIV" (a subdivided face and
+// its curves).  Both arrays handed out (null for none; the
 // texts with UF_free_string_array).
 int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, tag_t** parents,
                                        char*** parent_names, int* num_parents);

@@ -2,6 +2,7 @@
 // patches and scales from their features (uf_read_form_parms.h).
 #include "platform/nxopen/uf_read_form_parms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,8 +114,22 @@ int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, tag_t** curves, in
   *n_curves = 0;
   Nx_part* part;
   int local;
-  if (int s = nx_find_kind(feature, nx_feature, part, local)) return s;
-  return UF_ERR_NOT_SUPPORTED;
+  if (int s = feature_of_kind(feature, "SUBDIVIDE_FACE", part, local)) return s;
+  const Store_object& o = *object_of(*part, local);
+  const std::vector<double>& data = o.properties[nx_f_data].reals;  // type, normal
+  const std::vector<int>& inputs = o.properties[nx_f_inputs].ints;  // face, curves
+  if (data.size() != 4 || inputs.size() < 2) return UF_ERR_BAD_VALUE;
+  std::vector<tag_t> tags;
+  for (std::size_t k = 1; k < inputs.size(); ++k) tags.push_back(live_tag(*part, inputs[k]));
+  tag_t* handed = static_cast<tag_t*>(nx_hand_out(tags.size() * sizeof(tag_t)));
+  if (!handed) return UF_ERR_BAD_VALUE;
+  std::copy(tags.begin(), tags.end(), handed);
+  *face = live_tag(*part, inputs[0]);
+  *curves = handed;
+  *n_curves = static_cast<int>(tags.size());
+  *projection_type = static_cast<int>(data[0]);
+  for (std::size_t k = 0; k < 3; ++k) projection_vector[k] = data[1 + k];
+  return 0;
 }
 
 int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int* reverse) {

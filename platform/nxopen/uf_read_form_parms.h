@@ -25,8 +25,10 @@ int UF_MODL_ask_offset_parms(tag_t feature, int edit, char** distance);
 // A thickened sheet: the sheet body it was made from (kept while the
 // feature uses it) and its two offsets as expression strings.
 int UF_MODL_ask_thicken_sheet_parms(tag_t feature, tag_t* sheet_body, char** first_offset, char** second_offset);
-// A face subdivided by projected curves: the layer makes no such feature,
-// so every feature gives UF_ERR_NOT_SUPPORTED.
+// A face subdivided by projected curves (nx_create_subdivide_face): the
+// face (NULL_TAG when gone), the curves (handed out), their number, the
+// projection type (1 along the face's normal) and the vector, here the
+// face's unit normal; another kind: UF_ERR_WRONG_CLASS.
 int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, tag_t** curves, int* n_curves, int* projection_type,
                                   double projection_vector[3]);
 // A patch: the body it patched, the tool sheet and the reverse flag (1:

@@ -298,12 +298,12 @@ TEST_F(Nx_read_form_parms, AUniformScaleGivesItsFactorAndNoPointAboutTheOrigin) 
   EXPECT_EQ(UF_MODL_ask_scale(elsewhere, &type, &point, &direction, &csys, factors), UF_ERR_NOT_SUPPORTED);
 }
 
-TEST_F(Nx_read_form_parms, NoFeatureIsASubdividedFace) {
+TEST_F(Nx_read_form_parms, AFeatureOfAnotherKindIsNoSubdividedFace) {
   const tag_t feature = hollow();
   tag_t face = part, *curves = &part;
   int n = -1, projection = -1;
   double vector[3];
-  EXPECT_EQ(UF_MODL_ask_subdiv_face_parms(feature, &face, &curves, &n, &projection, vector), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(UF_MODL_ask_subdiv_face_parms(feature, &face, &curves, &n, &projection, vector), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(face, NULL_TAG);
   EXPECT_EQ(curves, nullptr);
   EXPECT_EQ(n, 0);
