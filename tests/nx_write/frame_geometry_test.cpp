@@ -113,8 +113,8 @@ TEST_F(Frame_geometry, AFrameCopyOwnsItsGraphics) {
 
 TEST_F(Frame_geometry, TextsInsideTheBoxKeepOrGetAFrame) {
   Dim dim;
-  // Text 0 inside (one sub-text on the boundary), text 1 outside with a
-  // framed frame, text 2 inside with a frame of its own.
+  // Text 0 inside (one sub-text on the boundary), text 1 just outside with
+  // a frame, text 2 on the boundary with a frame of its own.
   Gco_char_block2* t0 = dim2_text_of(1, {dim2_stxt_of("A", 1), dim2_stxt_of("B", 1)}, {0, 0, 0});
   t0->stxt[0]->origin = {5, 5};
   t0->stxt[1]->origin = {10, 2};  // on the corner
@@ -124,7 +124,7 @@ TEST_F(Frame_geometry, TextsInsideTheBoxKeepOrGetAFrame) {
   t1->frame->graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
   t1->frame->ngraphics = 1;
   Gco_char_block2* t2 = dim2_text_of(1, {dim2_stxt_of("D", 1)}, {0, 0, 0});
-  t2->stxt[0]->origin = {3, 3};
+  t2->stxt[0]->origin = {10, 8};  // its only sub-text on the far corner
   t2->frame = dim2_frame_of(20, 1.0);
   t2->frame->graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
   t2->frame->graphics[0] = 9;
@@ -147,6 +147,7 @@ TEST_F(Frame_geometry, TextsInsideTheBoxKeepOrGetAFrame) {
   ASSERT_NE(dim.d->text[0]->frame, nullptr);
   EXPECT_EQ(dim.d->text[0]->frame->type, 21) << "a copy of the template";
   EXPECT_EQ(dim.d->text[1]->frame, nullptr) << "outside: its frame is freed";
+  ASSERT_NE(dim.d->text[2]->frame, nullptr) << "on the boundary is within";
   EXPECT_EQ(dim.d->text[2]->frame->graphics[0], 9) << "a frame with graphics is kept";
   EXPECT_EQ(framed, 1) << "one added, one freed";
   // Without a template nothing is added.
