@@ -565,6 +565,7 @@ TEST_F(Drafting_preferences, ARadiusToTheArcCentreIsMeasured) {
     put(begin);
     ASSERT_EQ(change_drafting_parameters2_ug(b.slots(), 0, id, 0, arc, 0, nullptr), 0);
     EXPECT_EQ(ask().mpi[38], c.expected) << c.radius << " " << c.associative << " " << c.sub_type;
+    EXPECT_EQ(change_drafting_parameters2_ug(b.slots(), 0, arc, 0, -1, 0, nullptr), -1) << "not a DIMENSION2";
   }
 }
 

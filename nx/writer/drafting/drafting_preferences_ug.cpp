@@ -445,7 +445,8 @@ int change_drafting_parameters2_ug(HEntity_definition* slots, int unused, int n,
                                    int appended_site, DIMENSION2* dim) {
   (void)unused;
   DIMENSION2* d = dim;
-  if (!d && slots && n >= 0) d = static_cast<DIMENSION2*>(slots[n].entity);
+  if (!d && slots && n >= 0 && slots[n].header && gco_dispatch_type(slots[n].header->entity_type) == GCO_DIMENSION2)
+    d = static_cast<DIMENSION2*>(slots[n].entity);
   if (!d) return -1;
   const bool qzd = nx_write.qzd;
   const bool debug = debug_on();
