@@ -656,3 +656,75 @@ TEST_F(Drafting_preferences, ThePreferencesOfALinearDimensionOpenAgainWithThePar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drafting_preferences, QzdSizeFactorsFitToleranceAndSuffixTexts) {
+  nx_write.qzd = true;
+  struct Case {
+    const char* what;
+    const char* tol_fac;
+    const char* one_line_fac;
+    int group_mpi, group_mpr, text_type, tolerance_type;
+    const char* chars;
+    double expected;  // the group's size read back (the sub-text is 3 high)
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"two-line tolerance", "2", nullptr, 81, 36, 2, 3, "0.1", 1.5, nullptr},
+      {"two-line tolerance, factor 0", "0", nullptr, 81, 36, 2, 3, "0.1", 3, "VXL_TOL_TEXT_SIZE_FAC"},
+      {"one-line tolerance: not two-line", "2", nullptr, 81, 36, 2, 1, "0.1", 3, nullptr},
+      {"one-line tolerance at the dimension size", nullptr, "4", 81, 36, 2, 1, "0.1", 0.75, nullptr},
+      {"one-line factor below 0", nullptr, "-4", 81, 36, 2, 1, "0.1", 3, "VXL_1LINE_APPTEXT_SIZE_FAC"},
+      {"a signed suffix", nullptr, "2", 84, 40, 5, 0, "+0.1", 1.5, nullptr},
+      {"a numeric after text", nullptr, "2", 84, 40, 7, 0, "(2,5)", 1.5, nullptr},
+      {"a worded suffix", nullptr, "2", 84, 40, 5, 0, "2X", 3, nullptr},
+      {"a prefix is not a suffix", nullptr, "2", 84, 40, 4, 0, "+0.1", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    env.assign("VXL_TOL_TEXT_SIZE_FAC", c.tol_fac);
+    env.assign("VXL_1LINE_APPTEXT_SIZE_FAC", c.one_line_fac);
+    Prefs begin = ask();
+    begin.mpr[32] = 3;  // the dimension text size the sub-text matches
+    put(begin);
+    Gco_char_block2* t = dim2_text_of(c.text_type, {dim2_stxt_of(c.chars, 1)}, {0, 0, 0});
+    const std::string before = progress_text();
+    EXPECT_EQ(change_drafting_text2_ug(t, c.group_mpi, c.group_mpr, 0, c.tolerance_type), 0) << c.what;
+    EXPECT_DOUBLE_EQ(ask().mpr[c.group_mpr], c.expected) << c.what;
+    const std::string added = progress_text().substr(before.size());
+    if (c.warning) {
+      EXPECT_NE(added.find(std::string("Warning - ") + c.warning), std::string::npos) << c.what;
+    }
+    free_dimension2_text(&t);
+  }
+  env.unset("VXL_TOL_TEXT_SIZE_FAC");
+  env.unset("VXL_1LINE_APPTEXT_SIZE_FAC");
+  nx_write.qzd = false;
+}
+
+TEST_F(Drafting_preferences, QzdAspectRatiosFollowTheFontTables) {
+  nx_write.qzd = true;
+  nx_write.maps.aspect_table = {{12, 0.8}};
+  env.set("VXL_TXT_ASPECT_FAC", "1.25");
+  struct Case {
+    int font_id;
+    double width;
+    double aspect;
+  };
+  // Font 12 is in the aspect table; font 200 maps to "qzd_latin", whose
+  // square characters take the aspect factor; font 6 (futura) takes neither.
+  const Case cases[] = {{12, 3, 0.8}, {12, 1.5, 0.4}, {200, 3, 1.25}, {200, 1.5, 0.5}, {6, 3, 1}};
+  for (const Case& c : cases) {
+    Dim2_style style;
+    style.font_id = c.font_id;
+    style.width = c.width;
+    Gco_char_block2* t = dim2_text_of(1, {dim2_stxt_of("1", 1, style)}, {0, 0, 0});
+    ASSERT_EQ(change_drafting_text2_ug(t, 78, 32, 0, 0), 0) << c.font_id;
+    EXPECT_DOUBLE_EQ(ask().mpr[33], c.aspect) << c.font_id << " " << c.width;
+    free_dimension2_text(&t);
+  }
+  env.unset("VXL_TXT_ASPECT_FAC");
+  nx_write.qzd = false;
+}
+
+}  // namespace
