@@ -21,6 +21,11 @@ namespace {
 constexpr int n_mpi = 100, n_mpr = 70, n_text = 27, n_legacy = 10;
 const char* const fonts[] = {"blockfont", "chinesef", "kanji", "leroy"};
 constexpr int n_fonts = 4;
+// The fonts a part's table can take beside those it starts with.
+const char* const known_fonts[] = {"blockvar", "full_leroy", "fastfont", "slimfont", "futura",   "lubalins",
+                                   "greek",    "helvet",     "iso_font", "qzd_latin", "blockfont", "chinesef",
+                                   "kanji",    "leroy"};
+constexpr std::size_t font_table_most = 1000;  // the font names a table holds
 
 // The properties of the drafting kinds beyond the common two.
 enum { p_mpi = 2, p_mpr = 3, p_radius = 4, p_diameter = 5, p_legacy = 6 };  // drafting_preferences
@@ -51,14 +56,15 @@ void default_preferences(std::vector<int>& mpi, std::vector<double>& mpr) {
   mpr[28] = 1;   // dot arrowhead diameter
 }
 
-int check_preferences(const int* mpi, const double* mpr) {
+// font_count: the fonts of the part's table, which character fonts index.
+int check_preferences(const int* mpi, const double* mpr, int font_count) {
   if (!store_finite(mpr, n_mpr)) return UF_ERR_BAD_VALUE;
   for (int c : {41, 44, 47, 50, 53, 56, 78, 81, 84, 87})
     if (!in(mpi[c], 1, UF_DISP_MAX_COLOR)) return UF_ERR_BAD_VALUE;
   for (int f : {42, 45, 48, 51, 54, 57})
     if (!in(mpi[f], 1, UF_OBJ_MAX_FONT)) return UF_ERR_BAD_VALUE;
   for (int f : {79, 82, 85, 88})
-    if (!in(mpi[f], 1, n_fonts)) return UF_ERR_BAD_VALUE;
+    if (!in(mpi[f], 1, font_count)) return UF_ERR_BAD_VALUE;
   for (int w : {43, 46, 49, 52, 55, 58, 80, 83, 86, 89})
     if (!in(mpi[w], 1, 3) && !in(mpi[w], 6, 14)) return UF_ERR_BAD_VALUE;
   for (int s : {32, 36, 40, 44})
@@ -123,8 +129,8 @@ void read_prefs(const Store_object& o, int mpi_at, int* mpi, double* mpr, char* 
 }
 
 int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, const char* radius,
-                const char* diameter) {
-  if (int s = check_preferences(mpi, mpr)) return s;
+                const char* diameter, int font_count) {
+  if (int s = check_preferences(mpi, mpr, font_count)) return s;
   std::string r, d;
   if (check_text(radius, r) || check_text(diameter, d)) return UF_ERR_BAD_VALUE;
   o.properties[static_cast<std::size_t>(mpi_at)] = nx_ints(std::vector<int>(mpi, mpi + n_mpi));
@@ -146,6 +152,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
     lines.push_back(text.substr(at, end - at));
   return lines;
+}
+
+// The font count of a store's table; a store without one (a part from
+// before tables came with every part) gets the starting table on load.
+int store_font_count(const Store& store) {
+  for (const auto& [tag, o] : store.objects)
+    if (o.type == nx_font_table) return static_cast<int>(lines_of(o.properties[2].text).size());
+  return n_fonts;
+}
+
+int font_count(const Nx_part& part) { return store_font_count(part.store); }
+
+bool known_font(const std::string& name) {
+  return std::any_of(std::begin(known_fonts), std::end(known_fonts), [&](const char* f) { return name == f; });
 }
 
 }  // namespace
@@ -173,7 +193,7 @@ int UF_DRF_set_preferences(const int mpi[100], const double mpr[70], const char*
   if (int s = enter_prefs("UF_DRF_set_preferences", part)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   Store_object o = preferences(*part);
-  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius_val, diameter_val)) return s;
+  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
   return keep_preferences(*part, std::move(o));
 }
 
@@ -201,7 +221,7 @@ int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double
   if (int s = enter_note("UF_DRF_set_object_preferences", object, part, local)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   Store_object o = *store_find(part->store, local);
-  if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val)) return s;
+  if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
   nx_replace(*part, local, std::move(o));
   return 0;
 }
@@ -250,17 +270,7 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
     text += lines[k];
     text += '\n';
   }
-  if (!font_table_of(*part)) {
-    Store_object table;
-    table.type = nx_font_table;
-    std::string names;
-    for (const char* f : fonts) {
-      names += f;
-      names += '\n';
-    }
-    table.properties = {nx_new_display(*part, nx_font_table), nx_text(""), nx_text(names)};
-    if (nx_add(*part, std::move(table)) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  }
+  if (int s = nx_font_table_complete(*part)) return s;
   const Store_object prefs = preferences(*part);
   Store_object o;
   o.type = nx_note;
@@ -330,6 +340,53 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
   if (!origin) return UF_ERR_NULL_ARGUMENT;
   std::copy_n(store_find(part->store, local)->properties[n_origin].reals.begin(), 3, origin);
+  return 0;
+}
+
+int nx_font_table_complete(Nx_part& part) {
+  if (font_table_of(part)) return 0;
+  Store_object table;
+  table.type = nx_font_table;
+  std::string names;
+  for (const char* f : fonts) {
+    names += f;
+    names += '\n';
+  }
+  table.properties = {nx_new_display(part, nx_font_table), nx_text(""), nx_text(names)};
+  return nx_add(part, std::move(table)) == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
+int UF_UGFONT_add_font(tag_t font_table, int* font_index, const char* font_name) {
+  if (int s = nx_enter("UF_UGFONT_add_font")) return s;
+  if (!font_index || !font_name) return UF_ERR_NULL_ARGUMENT;
+  *font_index = 0;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(font_table, nx_font_table, part, local)) return s;
+  Store_object o = *store_find(part->store, local);
+  std::vector<std::string> names = lines_of(o.properties[2].text);
+  const auto at = std::find(names.begin(), names.end(), font_name);
+  if (at != names.end()) {
+    *font_index = static_cast<int>(at - names.begin()) + 1;
+    return 0;
+  }
+  if (!known_font(font_name)) return UF_ERR_BAD_VALUE;
+  if (names.size() >= font_table_most) return UF_ERR_BAD_VALUE;
+  o.properties[2].text += font_name;
+  o.properties[2].text += '\n';
+  nx_replace(*part, local, std::move(o));
+  *font_index = static_cast<int>(names.size()) + 1;
+  return 0;
+}
+
+int UF_UGFONT_ask_number_of_fonts(tag_t font_table, int* count) {
+  if (int s = nx_enter("UF_UGFONT_ask_number_of_fonts")) return s;
+  if (!count) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(font_table, nx_font_table, part, local)) return s;
+  *count = static_cast<int>(lines_of(store_find(part->store, local)->properties[2].text).size());
   return 0;
 }
 
@@ -539,13 +596,26 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
           p[n_orientation].ints[0] != 0 || !sized(p[n_mpi_at], n_mpi, 0) || !sized(p[n_mpr_at], 0, n_mpr) ||
           p[n_radius].text.size() >= n_text || p[n_diameter].text.size() >= n_text)
         return UF_ERR_BAD_VALUE;
-      return check_preferences(p[n_mpi_at].ints.data(), p[n_mpr_at].reals.data());
+      return check_preferences(p[n_mpi_at].ints.data(), p[n_mpr_at].reals.data(), store_font_count(store));
     case nx_drafting_prefs:
       if (!sized(p[p_mpi], n_mpi, 0) || !sized(p[p_mpr], 0, n_mpr) || p[p_radius].text.size() >= n_text ||
           p[p_diameter].text.size() >= n_text || !sized(p[p_legacy], 0, n_legacy) || !finite(p[p_legacy].reals))
         return UF_ERR_BAD_VALUE;
-      return check_preferences(p[p_mpi].ints.data(), p[p_mpr].reals.data());
-    case nx_font_table: return check_lines(p[2].text, 1000);
+      return check_preferences(p[p_mpi].ints.data(), p[p_mpr].reals.data(), store_font_count(store));
+    case nx_font_table: {
+      if (int s = check_lines(p[2].text, font_table_most)) return s;
+      // One table a part, its names unique and each a font the table takes.
+      for (const auto& [tag, other] : store.objects)
+        if (other.type == nx_font_table && &other != &o) return UF_ERR_BAD_VALUE;
+      const std::vector<std::string> names = lines_of(p[2].text);
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!known_font(names[k])) return UF_ERR_BAD_VALUE;
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(k), names[k]) !=
+            names.begin() + static_cast<std::ptrdiff_t>(k))
+          return UF_ERR_BAD_VALUE;
+      }
+      return 0;
+    }
     case nx_layout:
       if (p[nx_p_name].text.empty() || p[2].ints.empty() || !sized(p[3], 2, 0) || !sized(p[4], 0, 1) ||
           !(p[4].reals[0] > 0) || !std::isfinite(p[4].reals[0]))

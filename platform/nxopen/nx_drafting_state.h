@@ -36,6 +36,8 @@ bool nx_removed_with_link(int kind);
 // After an object was added: in drawing state, a displayable object of the
 // work part becomes view dependent in the current drawing's sheet view.
 void nx_drafting_created(Nx_part& part, int local);
+// Gives the part its font table when it has none yet: 0 or the status.
+int nx_font_table_complete(Nx_part& part);
 // Deletes a drawing with its sheet and member views (UF_OBJ_delete_object).
 int nx_delete_drawing(Nx_part& part, int local);
 // The values of a drafting object of the store: 0 or the status.

@@ -281,6 +281,10 @@ int cycle(const char* routine, tag_t part_tag, tag_t* object, Filter take) {
 }  // namespace
 
 int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
+  // A part's font table is there from the part's start: one that has none
+  // written yet (new, or from an older file) gets it when it is looked for.
+  if (type == kind_types[nx_font_table][0] && object && *object == NULL_TAG)
+    if (Nx_part* p = nx_part_of_tag(part)) nx_font_table_complete(*p);
   return cycle("UF_OBJ_cycle_objs_in_part", part, object,
                [type](const Store_object& o) { return kind_types[o.type][0] == type; });
 }

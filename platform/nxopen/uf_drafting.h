@@ -236,7 +236,7 @@ int uc6468(const char* layout_name, int option, double scale);
 // of up to 26 characters; the legacy pair of two arrays of 40 bytes (five
 // doubles; b[0] the character slant in degrees).  A new part starts with
 // defaults (chosen).  Setting checks the colours (1 to 216), character
-// fonts (1 to the font table's count), line widths (1 to 3, 6 to 14) and
+// fonts (1 to the part's font table's count), line widths (1 to 3, 6 to 14) and
 // text sizes (above 0) of the entries that hold them.
 int UF_DRF_ask_preferences(int mpi[100], double mpr[70], char radius_val[27], char diameter_val[27]);
 int UF_DRF_set_preferences(const int mpi[100], const double mpr[70], const char* radius_val,
@@ -250,8 +250,8 @@ int uf5523(double a[5], double b[5]);
 int uf5524(const double a[5], const double b[5]);
 
 // Notes: 1 to 100 lines of up to 132 bytes at the origin (orientation 0).
-// The note takes the drafting aid text preferences (font, size).  Creating
-// the first note makes the part's font table.
+// The note takes the drafting aid text preferences (font, size) and keeps
+// the whole preference set it was made with (UF_DRF_ask_object_preferences).
 int UF_DRF_create_note(int line_count, char* const lines[], const double origin[3], int orientation,
                        tag_t* note);
 struct UF_DRF_draft_aid_text_info_t {
@@ -265,9 +265,20 @@ struct UF_DRF_draft_aid_text_info_t {
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
 int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info);
 int UF_DRF_ask_origin(tag_t object, double origin[3]);
-// The font table of a part: the fonts "blockfont", "chinesef", "kanji",
-// "leroy" (ids 1 to 4, chosen).  The name is handed out.
+// The font table of a part (object type UF_font_table_type, one a part).
+// Every part has one: a part with none written yet (a new part, a file
+// from before) gets it when it is first looked for (UF_OBJ_cycle_objs_in_part)
+// or its first note is made, so a part that never uses it saves without it.  The
+// fonts "blockfont", "chinesef", "kanji", "leroy" (ids 1 to 4, chosen),
+// then those added, in order.  The name is handed out.
 int UF_UGFONT_ask_font_name(tag_t font_table, int font, char** name);
+// Adds a font by its name: a name the table holds gives its id; the table
+// takes "blockvar", "full_leroy", "fastfont", "slimfont", "futura",
+// "lubalins", "greek", "helvet", "iso_font" and "qzd_latin" as new fonts
+// (at most 1000 in all) and refuses any other name (UF_ERR_BAD_VALUE,
+// nothing added).
+int UF_UGFONT_add_font(tag_t font_table, int* font_index, const char* font_name);
+int UF_UGFONT_ask_number_of_fonts(tag_t font_table, int* count);
 
 // Patterns.  uc5823 places the part file (relative to the work part's
 // folder unless it begins with "/") as a pattern: view name null or empty

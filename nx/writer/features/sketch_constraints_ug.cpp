@@ -9,6 +9,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/sketch_records.h"
 #include "geometry/eval/curve_eval.h"
+#include "nx/writer/drafting/drafting_preferences_ug.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/features/reference_edges_ug.h"
 #include "nx/writer/services/uf_services.h"
@@ -141,6 +142,8 @@ int apply_dimension_preferences(HEntity_definition* slots, int dimension_id, dou
   const DIMENSION2* d = static_cast<const DIMENSION2*>(slots[dimension_id].entity);
   const Gco_char_block2* text = d && d->ntext > 0 && d->text ? d->text[0] : nullptr;
   const Gco_dim2_stxt* sub = text && text->nstxt > 0 && text->stxt ? text->stxt[0] : nullptr;
+  // The dimension text group from the dimension's own first text.
+  if (sub) change_drafting_text2_ug(text, 78, 32, 0, 0);
   int mpi[100] = {};
   double mpr[70] = {};
   char radius[27] = {}, diameter[27] = {};
@@ -181,8 +184,8 @@ int apply_dimension_preferences(HEntity_definition* slots, int dimension_id, dou
   mpi[37] = 2;
   mpi[38] = 2;
   mpi[39] = 2;
-  // The dimension's own text height, else the size given.
-  mpr[32] = sub ? sub->params.height : text_size;
+  // Without a text of its own the dimension takes the size given.
+  if (!sub) mpr[32] = text_size;
   if (UF_DRF_set_preferences(mpi, mpr, radius, diameter) != 0) {
     log_error("Error in setting drafting parameters for dimension %d\n", dimension_id);
     run_error_flag = 1;

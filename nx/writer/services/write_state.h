@@ -6,9 +6,19 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nx/writer/services/mapping_files.h"
 #include "platform/nxopen/uf_types.h"
+
+// The text font mapping file of the run: read at most once, listed once.
+struct Nx_text_font_map {
+  bool read = false;    // the file has been read (or found unreadable)
+  bool listed = false;  // the entry listing has been printed
+  std::vector<std::pair<std::string, std::string>> entries;  // source, NX font (lower case)
+  std::string file_name;
+};
 
 struct Nx_write_state {
   int error_count = 0;          // failures counted by the category passes
@@ -36,6 +46,8 @@ struct Nx_write_state {
   int no_creator_counts[64] = {};
   int pattern_markers_off = -1;  // VX_PATT_ORG_DISP_OFF once a pattern ditto read it
   int primitive_sketch_count = 0;  // sketches made from primitive contours and profiles
+  Nx_text_font_map text_fonts;
+  bool qzd_fonts_logged = false;  // the qzd font list logged by the drafting preferences
 };
 extern Nx_write_state nx_write;
 
