@@ -161,6 +161,15 @@ double eval_feature_expression(const char* text) {
     if (found && services_debug())
       log_debug("<FEAT> - Parameter expression %s matches part expression[%d]\n", text, static_cast<int>(k));
   }
+  // The name of an expression stands for it.
+  for (std::size_t k = 0; k < cache.expressions.size() && !found; ++k) {
+    const std::string& e = cache.expressions[k].second;
+    const std::size_t eq = e.find('=');
+    if (eq == std::string::npos || e.compare(0, eq, given) != 0 || eq != given.size()) continue;
+    if (UF_MODL_ask_exp_tag_value(cache.expressions[k].first, &value) == 0) found = true;
+    if (found && services_debug())
+      log_debug("<FEAT> - Parameter expression %s matches part expression[%d]\n", text, static_cast<int>(k));
+  }
   for (std::size_t k = 0; k < cache.expressions.size() && !found; ++k) {
     if (right_side(cache.expressions[k].second) != given) continue;
     if (UF_MODL_ask_exp_tag_value(cache.expressions[k].first, &value) == 0) found = true;
