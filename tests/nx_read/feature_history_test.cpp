@@ -15,15 +15,20 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/features.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_history.h"
+#include "nx/read/feature_references.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
@@ -682,6 +687,181 @@ TEST_F(Feature_history_test, FeatureInfoOfTheUnite) {
   EXPECT_EQ(feat[2].target_ref, static_cast<int>(p.body));
   EXPECT_EQ(feat[2].tool_ref, static_cast<int>(p.features[1]));
   EXPECT_EQ(feat[2].num_parents, 1);
+}
+
+// ---- reference services --------------------------------------------------
+
+class Feature_references_test : public Feature_history_test {
+ protected:
+  int vertex(double x, double y, double z) {
+    const double org[3] = {x, y, z};
+    const int id = take_slot();
+    block.gco_data[id].entity = create_vertex(CREATE_VERTEX_FULL, org, 0, 0, nullptr);
+    block.gco_data[id].header = create_entity_header(600, GCO_VERTEX, 1, 'm', 'y', 'y', 'g');
+    block.gco_data[id].he_id = 1000 + id;
+    return id;
+  }
+  int edge(int v0, int v1) {
+    const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
+    const int id = take_slot();
+    block.gco_data[id].entity = create_edge(CREATE_EDGE_FULL, 0, 0, faces, verts);
+    block.gco_data[id].header = create_entity_header(600, GCO_EDGE, 1, 'm', 'y', 'y', 'g');
+    block.gco_data[id].he_id = 1000 + id;
+    for (int v : {v0, v1}) {
+      VERTEX* r = static_cast<VERTEX*>(block.gco_data[v].entity);
+      int* list = static_cast<int*>(gco_calloc(static_cast<std::size_t>(r->ncurves) + 1, sizeof(int)));
+      for (int k = 0; k < r->ncurves; ++k) list[k] = r->edgelist[k];
+      list[r->ncurves] = id;
+      gco_free(r->edgelist);
+      r->edgelist = list;
+      ++r->ncurves;
+    }
+    return id;
+  }
+  // A face of one loop of the edges, each used forwards.
+  int face(const std::vector<int>& edges, int dirn) {
+    const int id = take_slot();
+    FACE* f = create_face(CREATE_FACE_FULL, 0, 0, 1, static_cast<int>(edges.size()), dirn);
+    f->nedges[0] = static_cast<int>(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+      f->edgeptr[k] = edges[k];
+      f->direction[k] = 1;
+      EDGE* e = static_cast<EDGE*>(block.gco_data[edges[k]].entity);
+      e->faceid[e->nface++] = id;
+    }
+    block.gco_data[id].entity = f;
+    block.gco_data[id].header = create_entity_header(600, GCO_FACE, 1, 'm', 'y', 'y', 'g');
+    block.gco_data[id].he_id = -(1000 + id);
+    return id;
+  }
+  template <typename T>
+  T* at(int id) {
+    return static_cast<T*>(block.gco_data[id].entity);
+  }
+};
+
+TEST_F(Feature_references_test, NewFaceTakesOldEdgesInReversedVertexOrder) {
+  const int first_old = block.num_ents;
+  const int a = vertex(0, 0, 0), b = vertex(10, 0, 0), c = vertex(0, 10, 0);
+  const int ab = edge(a, b), bc = edge(b, c);
+  const int old_face = face({ab, bc}, 1);
+  const int start = block.num_ents;
+  // The new face's edges run the other way, between vertices of its own.
+  const int b2 = vertex(10, 0, 0), a2 = vertex(0, 0, 0), c2 = vertex(0, 10, 1e-7);
+  const int ba = edge(b2, a2), cb = edge(c2, b2);
+  const int new_face = face({ba, cb}, 1);
+  ASSERT_EQ(match_edge_vertices(&block, ba, ab), 1);
+  ASSERT_EQ(match_edge_vertices(&block, cb, bc), 1);
+  EXPECT_EQ(match_edge_vertices(&block, ba, bc), 0);
+  ASSERT_EQ(reedge_attached_face(&block, block.num_ents, first_old, start), 0);
+  const FACE* f = at<FACE>(new_face);
+  EXPECT_EQ(f->edgeptr[0], ab);
+  EXPECT_EQ(f->edgeptr[1], bc);
+  EXPECT_EQ(f->dirn, -1);
+  EXPECT_EQ(at<EDGE>(ab)->nface, 2);
+  EXPECT_EQ(at<EDGE>(ab)->faceid[1], new_face);
+  EXPECT_EQ(at<EDGE>(bc)->faceid[1], new_face);
+  EXPECT_EQ(block.gco_data[ba].he_id, -1);
+  EXPECT_EQ(block.gco_data[cb].he_id, -1);
+  // The new face's own vertices meet no edge any more.
+  EXPECT_EQ(at<VERTEX>(a2)->ncurves, 0);
+  EXPECT_EQ(block.gco_data[a2].he_id, -1);
+  EXPECT_EQ(at<VERTEX>(a)->ncurves, 1);
+  EXPECT_EQ(block.gco_data[old_face].he_id, -(1000 + old_face));
+  // A face whose edges are all shared already only turns over.
+  EXPECT_EQ(reedge_attached_face(&block, block.num_ents, first_old, start), 0);
+  EXPECT_EQ(f->dirn, 1);
+  EXPECT_EQ(reedge_attached_face(&block, block.num_ents, first_old, block.num_ents), -1);
+}
+
+TEST_F(Feature_references_test, FacesFoundAndBrepsGivenUp) {
+  const int a = vertex(0, 0, 0), b = vertex(1, 0, 0);
+  const int ab = edge(a, b);
+  const int f = face({ab}, 1);
+  EXPECT_EQ(find_face_entity(1000 + f, &block, block.num_ents), f);
+  EXPECT_EQ(find_face_entity(999999, &block, block.num_ents), -1);
+  EXPECT_EQ(find_face_entity(1000 + f, &block, f), -1) << "only the first count slots";
+  const int faces[1] = {f}, nfaces[1] = {1};
+  const int brep = take_slot();
+  block.gco_data[brep].entity = create_bsolid(CREATE_BSOLID_FULL, 0, 1, nfaces, faces);
+  block.gco_data[brep].header = create_entity_header(600, GCO_BREPSOL, 1, 'm', 'y', 'y', 'g');
+  invalidate_brep(&block, block.num_ents, brep);
+  for (int id : {a, b, ab, f}) EXPECT_EQ(block.gco_data[id].he_id, -1) << id;
+}
+
+TEST_F(Feature_references_test, MirrorInADatumPlane) {
+  const Feature_part p = block_part();
+  ASSERT_EQ(p.status, 0);
+  const double point[3] = {25, 0, 0}, normal[3] = {1, 0, 0};
+  tag_t plane = NULL_TAG, mirror = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(point, normal, &plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(p.body, plane, &mirror), 0);
+  int next = block.num_ents;
+  double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, loc[3] = {0, 0, 0};
+  ASSERT_EQ(rd_block_feature(first_feature(p), 1, 0, nullptr, 0, x, y, loc, &block, &next), 0);
+  double t[12];
+  for (double& v : t) v = 7;
+  int parent = 0;
+  ASSERT_EQ(ask_mirror_transform(mirror, first_feature(p), t, &parent, &block, next), 0);
+  const double expected[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 0, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(t[k], expected[k], 1e-12) << k;
+  EXPECT_EQ(parent, next - 1);
+  // A feature that is no mirror leaves the transform alone.
+  for (double& v : t) v = 7;
+  ASSERT_EQ(ask_mirror_transform(first_feature(p), NULL_TAG, t, &parent, &block, next), 0);
+  EXPECT_EQ(t[0], 7);
+  EXPECT_EQ(parent, -1);
+}
+
+TEST_F(Feature_references_test, DatumPlaneParentReadOnce) {
+  const Feature_part p = block_part();
+  ASSERT_EQ(p.status, 0);
+  const double point[3] = {0, 0, 20}, normal[3] = {0, 0, 1};
+  tag_t plane = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(point, normal, &plane), 0);
+  std::vector<FEAT_STRUC> feat(1);
+  init_feature_records(feat.data(), 1);
+  feat[0].parent_tags = {first_feature(p), plane};
+  feat[0].num_parents = 2;
+  int next = block.num_ents, count = 0, id = 0;
+  ASSERT_EQ(read_parent_datum_plane(&block, &next, 4, &count, &id, feat.data(), 0), 0);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(count, 1);
+  const PLANE* r = static_cast<const PLANE*>(block.gco_data[id].entity);
+  EXPECT_DOUBLE_EQ(r->c, 1);
+  EXPECT_DOUBLE_EQ(r->d, -20);
+  EXPECT_EQ(block.gco_data[id].header->usage, 'g');
+  EXPECT_EQ(block.gco_data[id].header->visible, 'n');
+  int again = 0;
+  ASSERT_EQ(read_parent_datum_plane(&block, &next, 4, &count, &again, feat.data(), 0), 0);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(next, id + 1);
+}
+
+TEST_F(Feature_references_test, LeadingFeaturesBelowTheLimit) {
+  const Feature_part p = block_two_bosses_part();
+  ASSERT_EQ(p.status, 0);
+  uf_list_p_t features = nullptr, list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_feats(p.body, &features), 0);
+  std::vector<tag_t> tags;
+  std::vector<std::string> names;
+  const std::pair<int, std::size_t> rows[] = {{3, 2}, {-1, 3}, {2, 1}};
+  for (const auto& [limit, n] : rows) {
+    UF_MODL_create_list(&list);
+    ASSERT_EQ(collect_extract_features(3, features, "EXTRACT_BODY(9)", limit, tags, names, list), 0) << limit;
+    EXPECT_EQ(tags.size(), n) << limit;
+    int in_list = 0;
+    UF_MODL_ask_list_count(list, &in_list);
+    EXPECT_EQ(in_list, static_cast<int>(n));
+    EXPECT_EQ(names.front(), "BLOCK(1)");
+    UF_MODL_delete_list(&list);
+  }
+  UF_MODL_create_list(&list);
+  EXPECT_EQ(collect_extract_features(3, features, "EXTRACT_BODY(9)", 1, tags, names, list), -1);
+  EXPECT_NE(progress_text().find("No features in 'EXTRACT_BODY(9)'"), std::string::npos);
+  UF_MODL_delete_list(&list);
+  UF_MODL_delete_list(&features);
 }
 
 // The CSG sample through the write leg, each body read back.
