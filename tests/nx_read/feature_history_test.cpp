@@ -228,9 +228,13 @@ TEST(History_records, OperationOnTheResultOfABoolean) {
   feat[2].tool_ref = 600;
   feat[3].target_ref = 500;
   std::vector<History_line> table;
-  int lhis = 2;
+  // The count asked for first is too small: the table grows and the
+  // count follows what was written.
+  int lhis = 1;
   ASSERT_EQ(process_history(feat.data(), 4, &lhis, table, {0, 0, 1, 100}, 0), 0);
   ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(lhis, 2);
+  EXPECT_EQ(table[0], (History_line{1, 10, 11}));
   EXPECT_EQ(table[1], (History_line{100, -1, 13}));
 }
 
@@ -890,6 +894,11 @@ TEST_F(History_report_program, CsgSampleBodiesHaveTheirVolumes) {
       EXPECT_NEAR(csg, nx, 1e-6 * nx) << line;
     }
     if (line == "save saved.prt") saved = true;
+    // A body is skipped only for a feature without a reader.
+    if (line.find(" skipped ") != std::string::npos) {
+      EXPECT_TRUE(line.find("has no reader yet") != std::string::npos || line.find("no features") != std::string::npos)
+          << line;
+    }
   }
   EXPECT_GE(csgs, 4) << out;
   EXPECT_TRUE(saved) << out;
