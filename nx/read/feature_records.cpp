@@ -508,6 +508,9 @@ int read_parent_type_file(const char* s, const char* path) {
   char line[256];
   int code = 0;
   while (std::fgets(line, sizeof line, file)) {
+    // A longer line is read as its first 255 characters.
+    if (!std::strchr(line, '\n'))
+      for (int c = std::fgetc(file); c != EOF && c != '\n';) c = std::fgetc(file);
     const char* quote = std::strchr(line, '\'');
     if (!quote) {
       log_error("Error - delimit the parent type string with single quotes");
