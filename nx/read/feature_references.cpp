@@ -8,9 +8,11 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
+#include "nx/read/body_faces.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -18,7 +20,9 @@
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "psbody/reports/ps_readback.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -370,5 +374,122 @@ int collect_extract_features(int count, uf_list_p_t feature_list, const char* ex
     if (int s = UF_MODL_put_list_item(list, tags[k])) return report_uf_error("calling extract UF_MODL_put_list_item", s);
     if (debug_on()) log_debug("<FEAT> - adding feature '%s' tag (%d) to list\n", names[k].c_str(), static_cast<int>(tags[k]));
   }
+  return 0;
+}
+
+namespace {
+
+bool alive(tag_t t) { return UF_OBJ_ask_status(t) == UF_OBJ_ALIVE; }
+
+void subordinate(GCO_block_struct* block, int from, int to, bool negate) {
+  for (int k = from; k < to && k < block->n_alloc; ++k) {
+    HEntity_definition& s = block->gco_data[k];
+    if (s.header) s.header->usage = 'g';
+    if (negate) s.he_id = s.he_id == 0 ? -1 : -std::abs(s.he_id);
+  }
+}
+
+}  // namespace
+
+int read_ref_edge_ps(tag_t edge, GCO_block_struct* block, int* next_id, int* edge_id) {
+  *edge_id = 0;
+  int type = 0, subtype = 0;
+  if (int s = UF_OBJ_ask_type_and_subtype(edge, &type, &subtype)) {
+    report_uf_error("Failure from UF_OBJ_ask_type_and_subtype", s);
+    return -1;
+  }
+  if (type == 113) {
+    log_debug("<FEAT> INFO : parent object %d is (new) smart container type\n", static_cast<int>(edge));
+    return -99;
+  }
+  if (type != UF_solid_type || subtype != UF_solid_edge_subtype) {
+    log_debug("<FEAT> - ERROR - object %d is not an edge (type = %d, subtype = %d)\n", static_cast<int>(edge), type,
+              subtype);
+    return -1;
+  }
+  if (!alive(edge)) {
+    tag_t live = NULL_TAG;
+    if (UF_MODL_ask_alive_edge(edge, &live) != 0 || !alive(live)) {
+      log_debug("<FEAT> - ERROR - edge %d is NOT ALIVE\n", static_cast<int>(edge));
+      return -1;
+    }
+    edge = live;
+  }
+  int ps = 0;
+  if (int s = UF_PS_ask_ps_tag_of_object(edge, &ps)) {
+    report_uf_error("Failure from UF_PS_ask_ps_tag_of_object", s);
+    log_debug("<FEAT> - ERROR - getting ps tag for edge %d\n", static_cast<int>(edge));
+    return s;
+  }
+  const int first = *next_id;
+  if (*next_id >= block->n_alloc && increase_gco_block(block, *next_id - block->n_alloc + 16) != 0) return -1;
+  int id = 0;
+  if (rd_edge_ps(ps, block, next_id, first, &id) != 0) {
+    log_debug("<FEAT> - ERROR - reading edge %d via PS\n", static_cast<int>(edge));
+    return 0;
+  }
+  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  subordinate(block, first, *next_id, false);
+  *edge_id = id;
+  if (debug_on()) {
+    log_debug("<FEAT> - edge %d read into gco at pos %d\n", static_cast<int>(edge), id);
+    log_debug("<FEAT> - No of ents read via PS edge processing = %d\n", *next_id - first);
+  }
+  return 0;
+}
+
+int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std::vector<std::string>& names) {
+  (void)count, (void)tags, (void)names;
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != 113) return 0;
+  if (debug_on()) log_debug("<FEAT> - %d rules returned from container\n", 0);
+  return -99;
+}
+
+int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int capacity, int* face_id, int start) {
+  *face_id = 0;
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(*face, &type, &subtype) != 0 || type != UF_solid_type ||
+      subtype != UF_solid_face_subtype) {
+    log_error("<FEAT> - ERROR - object %d is not an face\n", static_cast<int>(*face));
+    return -1;
+  }
+  if (debug_on()) log_debug("<FEAT> - feature face %d is of type %d, subtype %d\n", static_cast<int>(*face), type, subtype);
+  if (!alive(*face)) {
+    tag_t live = NULL_TAG;
+    if (UF_MODL_ask_alive_face(*face, &live) != 0 || !alive(live)) {
+      log_error("<FEAT> - ERROR - face %d is NOT ALIVE\n", static_cast<int>(*face));
+      return -1;
+    }
+    *face = live;
+  }
+  int ps = 0;
+  if (int s = UF_PS_ask_ps_tag_of_object(*face, &ps)) {
+    log_error("<FEAT> - ERROR - getting ps tag for face %d\n", static_cast<int>(*face));
+    return s;
+  }
+  const int found = find_face_entity(ps, block, std::min(capacity, *next_id));
+  if (found >= 0) {
+    log_read("<FEAT> - face %d already read into gco at pos %d\n", static_cast<int>(*face), found);
+    *face_id = found;
+    return 0;
+  }
+  int at = start > 0 ? start : *next_id;
+  if (at > *next_id) at = *next_id;
+  const int first = at;
+  if (at + 1 >= block->n_alloc && increase_gco_block(block, at + 1 - block->n_alloc + 16) != 0) return -1;
+  const int saved = run_settings.nx_reader.prepsol;
+  run_settings.nx_reader.prepsol = 0;
+  int id = 0, kind = 0;
+  const int r = rd_face(ps, block, &at, first, &id, &kind);
+  run_settings.nx_reader.prepsol = saved;
+  if (r != 0) {
+    log_error("<FEAT> - ERROR - reading face %d via PS\n", static_cast<int>(*face));
+    return 0;
+  }
+  if (at > *next_id) *next_id = at;
+  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  subordinate(block, first, at, start < 0);
+  *face_id = id;
   return 0;
 }

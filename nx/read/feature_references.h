@@ -40,3 +40,17 @@ int read_parent_datum_plane(GCO_block_struct* block, int* next_id, int layer, in
 // too: 0, -1 when there are none, or an NX status.
 int collect_extract_features(int count, uf_list_p_t feature_list, const char* extract_name, int limit,
                              std::vector<tag_t>& tags, std::vector<std::string>& names, uf_list_p_t list);
+
+// The kernel edge of an NX edge (a dead one replaced by its live one) read
+// at *next_id, the new entities subordinate: 0 (also when the read
+// failed), -1 not an edge or gone, -99 a smart container, or the status of
+// the kernel tag query.  *edge_id the EDGE, 0 none.
+int read_ref_edge_ps(tag_t edge, GCO_block_struct* block, int* next_id, int* edge_id);
+// -99 for a smart face container (its faces are not asked of this
+// session: none are added), else 0.
+int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std::vector<std::string>& names);
+// An NX face read at *next_id (from start when positive), or the FACE read
+// before for its kernel face among the first capacity slots: 0 with
+// *face_id, -1 not a face or gone, or the kernel tag query's status.  The
+// new entities are subordinate; their he_ids negated when start < 0.
+int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int capacity, int* face_id, int start);

@@ -27,6 +27,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -866,6 +867,43 @@ TEST_F(Feature_references_test, LeadingFeaturesBelowTheLimit) {
   EXPECT_NE(progress_text().find("No features in 'EXTRACT_BODY(9)'"), std::string::npos);
   UF_MODL_delete_list(&list);
   UF_MODL_delete_list(&features);
+}
+
+TEST_F(Feature_references_test, FaceAndEdgeReferencesReadThroughTheKernel) {
+  const Feature_part p = block_part();
+  ASSERT_EQ(p.status, 0);
+  uf_list_p_t faces = nullptr, edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(p.body, &faces), 0);
+  ASSERT_EQ(UF_MODL_ask_body_edges(p.body, &edges), 0);
+  tag_t face = NULL_TAG, edge = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+  UF_MODL_delete_list(&faces);
+  UF_MODL_delete_list(&edges);
+  int next = block.num_ents, id = 0;
+  ASSERT_EQ(read_feature_face_ps(&face, &block, &next, block.n_alloc, &id, -1), 0) << progress_text();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(block.gco_data[id].header->entity_type, GCO_FACE);
+  EXPECT_EQ(block.gco_data[id].header->usage, 'g');
+  EXPECT_LT(block.gco_data[id].he_id, 0) << "negated";
+  const int after = next;
+  int again = 0;
+  ASSERT_EQ(read_feature_face_ps(&face, &block, &next, block.n_alloc, &again, -1), 0);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(next, after) << "read once";
+  tag_t not_face = edge;
+  EXPECT_EQ(read_feature_face_ps(&not_face, &block, &next, block.n_alloc, &again, -1), -1);
+  int edge_id = 0;
+  ASSERT_EQ(read_ref_edge_ps(edge, &block, &next, &edge_id), 0) << progress_text();
+  ASSERT_GT(edge_id, 0);
+  EXPECT_EQ(block.gco_data[edge_id].header->entity_type, GCO_EDGE);
+  EXPECT_EQ(block.gco_data[edge_id].header->usage, 'g');
+  EXPECT_EQ(read_ref_edge_ps(face, &block, &next, &edge_id), -1);
+  EXPECT_EQ(edge_id, 0);
+  std::vector<tag_t> tags;
+  std::vector<std::string> names;
+  int n = 0;
+  EXPECT_EQ(add_container_faces(face, &n, tags, names), 0);
 }
 
 // The CSG sample through the write leg, each body read back.
