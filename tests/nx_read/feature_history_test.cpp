@@ -694,6 +694,26 @@ TEST_F(Feature_history_test, FeatureInfoOfTheUnite) {
   EXPECT_EQ(feat[2].num_parents, 1);
 }
 
+TEST_F(Feature_history_test, OneFeatureForAFacesFeatureAttribute) {
+  const Feature_part p = block_cylinder_unite_part();
+  ASSERT_EQ(p.status, 0);
+  int next = block.num_ents;
+  ASSERT_EQ(read_feature_by_tag(p.features[1], 2, &block, &next), 0);
+  ASSERT_EQ(next, 2);
+  EXPECT_EQ(psol(1)->prim_type, PSOL_CYLINDER);
+  char name[64] = "";
+  ASSERT_GE(copy_tag_attribute_text(block.gco_data, 1, name, sizeof name), 0);
+  EXPECT_STREQ(name, "CYLINDER(2)");
+  // A boolean makes no primitive and no attribute.
+  ASSERT_EQ(read_feature_by_tag(p.features[2], 2, &block, &next), 0);
+  EXPECT_EQ(next, 2);
+  // A reader whose query fails: nothing made, no attribute.
+  nx_fault_set("UF_MODL_ask_block_parms", 1, UF_ERR_BAD_VALUE);
+  ASSERT_EQ(read_feature_by_tag(p.features[0], 2, &block, &next), 0);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(block.gco_data[2].entity, nullptr);
+}
+
 // ---- reference services --------------------------------------------------
 
 class Feature_references_test : public Feature_history_test {
