@@ -493,3 +493,101 @@ int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int
   *face_id = id;
   return 0;
 }
+
+int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n, char** names, tag_t* tags,
+                     int ref_class, int which, int* count, int* entity_id, int* found) {
+  *entity_id = 0;
+  *found = 0;
+  if (debug_on())
+    for (int k = 0; k < n; ++k) {
+      log_debug("<FEAT> - ref_parent_names[%d] = %s\n", k, names[k]);
+      log_debug("<FEAT> - ref_parents[%d] = %d\n", k, static_cast<int>(tags[k]));
+    }
+  int seen = 0;
+  for (int k = 0; k < n; ++k) {
+    if (parse_feature_parent_string(names[k]) != ref_class || ++seen != which) continue;
+    if (debug_on()) log_debug("<FEAT> ==> processing face - feature ref type %d\n", ref_class);
+    if (tags[k] == NULL_TAG) {
+      log_debug("<FEAT> - Error - face tag returned is a NULL TAG\n");
+      return -1;
+    }
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tags[k], &type, &subtype);
+    if (debug_on()) log_debug("<FEAT> - ref_parent %d is of type %d, subtype %d\n", k, type, subtype);
+    bool datum = type == UF_datum_plane_type;
+    if (type == UF_feature_type) {
+      char* t = nullptr;
+      datum = UF_MODL_ask_feat_type(tags[k], &t) == 0 && t && std::strcmp(t, "DATUM_PLANE") == 0;
+      UF_free(t);
+    }
+    if (datum) {
+      for (int id = 0; id < std::min(*next_id, capacity) && id < block->n_alloc; ++id)
+        if (type_at(block, id) == GCO_PLANE && block->gco_data[id].he_id == static_cast<int>(tags[k])) {
+          log_debug("<FEAT> - plane %d already read into gco at pos %d\n", static_cast<int>(tags[k]), id);
+          block->gco_data[id].header->usage = 'g';
+          *entity_id = id;
+          *found = 1;
+          ++*count;
+          return 0;
+        }
+      if (*next_id >= block->n_alloc && increase_gco_block(block, *next_id - block->n_alloc + 16) != 0) return -1;
+      HEntity_definition& slot = block->gco_data[*next_id];
+      if (read_datum_plane_record(tags[k], &slot) != 0) {
+        log_debug("<FEAT> - ERROR - reading datum plane entity (plane - ug tag %d)\n", static_cast<int>(tags[k]));
+        return -1;
+      }
+      UF_OBJ_disp_props_t props{};
+      UF_OBJ_ask_display_properties(tags[k], &props);
+      slot.header = create_entity_header(600, GCO_PLANE, props.layer, 'm', 'y',
+                                         props.blank_status == UF_OBJ_BLANKED ? 'n' : 'y', 'g');
+      // The plane keeps its tag so that a later reference finds it.
+      slot.he_id = static_cast<int>(tags[k]);
+      *entity_id = *next_id;
+      ++*next_id;
+      if (block->num_ents < *next_id) block->num_ents = *next_id;
+      *found = 1;
+      ++*count;
+      return 0;
+    }
+    if (type != UF_solid_type || subtype != UF_solid_face_subtype) return -1;
+    if (!alive(tags[k])) {
+      log_debug("<FEAT> - Error - face tag '%d' is not alive\n", static_cast<int>(tags[k]));
+      tag_t live = NULL_TAG;
+      if (UF_MODL_ask_alive_face(tags[k], &live) == 0 && alive(live)) tags[k] = live;
+    }
+    if (!alive(tags[k])) {
+      log_debug("<FEAT> - ERROR - face %d is NOT ALIVE\n", static_cast<int>(tags[k]));
+      return -1;
+    }
+    int ps = 0;
+    if (int s = UF_PS_ask_ps_tag_of_object(tags[k], &ps)) {
+      log_debug("<FEAT> - ERROR - getting ps tag for face %d\n", static_cast<int>(tags[k]));
+      return s;
+    }
+    if (debug_on()) log_debug("<FEAT> - ps tag for face %d is %d\n", static_cast<int>(tags[k]), ps);
+    const int first = *next_id;
+    int at = first;
+    if (at + 1 >= block->n_alloc && increase_gco_block(block, at + 1 - block->n_alloc + 16) != 0) return -1;
+    const int saved = run_settings.nx_reader.prepsol;
+    run_settings.nx_reader.prepsol = 0;
+    int id = 0, kind = 0;
+    const int r = rd_face(ps, block, &at, first, &id, &kind);
+    run_settings.nx_reader.prepsol = saved;
+    if (r != 0) {
+      log_debug("<FEAT> - ERROR - reading face %d via PS\n", static_cast<int>(tags[k]));
+      return -1;
+    }
+    *next_id = at;
+    if (block->num_ents < *next_id) block->num_ents = *next_id;
+    subordinate(block, first, at, true);
+    *entity_id = id;
+    *found = 1;
+    ++*count;
+    if (debug_on()) {
+      log_debug("<FEAT> - face %d read into gco at pos %d\n", static_cast<int>(tags[k]), id);
+      log_debug("<FEAT> - No of ents read via PS face processing = %d\n", at - first);
+    }
+    return 0;
+  }
+  return -1;
+}

@@ -54,3 +54,10 @@ int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std:
 // *face_id, -1 not a face or gone, or the kernel tag query's status.  The
 // new entities are subordinate; their he_ids negated when start < 0.
 int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int capacity, int* face_id, int start);
+// The which-th (from 1) of the references whose parent string has the
+// class: an NX face read through the kernel, or a datum plane as a PLANE
+// (one read before is reused); *count grows for each, *entity_id and
+// *found (1) say what was read.  0 or the last status when something was
+// read, -1 otherwise.  A dead face is replaced in tags by its live one.
+int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n, char** names, tag_t* tags,
+                     int ref_class, int which, int* count, int* entity_id, int* found);

@@ -28,6 +28,7 @@
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -924,6 +925,64 @@ TEST_F(Feature_references_test, FaceAndEdgeReferencesReadThroughTheKernel) {
   std::vector<std::string> names;
   int n = 0;
   EXPECT_EQ(add_container_faces(face, &n, tags, names), 0);
+}
+
+TEST_F(Feature_references_test, PlacementReferencesAsFacesAndPlanes) {
+  const Feature_part p = block_part();
+  ASSERT_EQ(p.status, 0);
+  // The cube's top face.
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(p.body, &faces), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t top = NULL_TAG;
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &f);
+    int type = 0, norm = 0;
+    double point[3], dir[3], box[6], radius = 0, rad = 0;
+    if (UF_MODL_ask_face_data(f, &type, point, dir, box, &radius, &rad, &norm) == 0 && box[2] > 19.9 && box[5] > 19.9)
+      top = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(top, NULL_TAG);
+  const double at[3] = {5, 5, 20}, up[3] = {0, 0, 1}, far_at[3] = {15, 15, 20};
+  const double plane_point[3] = {0, 0, 20};
+  tag_t on_face = NULL_TAG, datum = NULL_TAG, on_datum = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_boss(at, up, "4", "2", "0", top, &on_face), 0);
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(plane_point, up, &datum), 0);
+  ASSERT_EQ(UF_MODL_create_boss(far_at, up, "4", "2", "0", datum, &on_datum), 0);
+  for (tag_t boss : {on_face, on_datum, on_datum}) {
+    tag_t* refs = nullptr;
+    char** names = nullptr;
+    int count_refs = 0;
+    ASSERT_EQ(UF_MODL_ask_references_of_features(&boss, 1, &refs, &names, &count_refs), 0);
+    int next = block.num_ents, count = 0, id = 0, found = 0;
+    const int before = next;
+    EXPECT_EQ(read_ref_face_ps(&block, &next, block.n_alloc, count_refs, names, refs, PLANAR_FACE, 1, &count, &id,
+                               &found), 0)
+        << progress_text();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(count, 1);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(block.gco_data[id].header->entity_type, boss == on_face ? GCO_FACE : GCO_PLANE);
+    EXPECT_EQ(block.gco_data[id].header->usage, 'g');
+    if (boss == on_datum && before != next) {
+      EXPECT_EQ(next, before + 1);
+    }
+    // No second placement reference.
+    EXPECT_EQ(read_ref_face_ps(&block, &next, block.n_alloc, count_refs, names, refs, PLANAR_FACE, 2, &count, &id,
+                               &found), -1);
+    UF_free_string_array(count_refs, names);
+    UF_free(refs);
+  }
+  // The second reference to the datum reused its plane.
+  int planes = 0;
+  for (int k = 0; k < block.num_ents; ++k)
+    if (block.gco_data[k].header && block.gco_data[k].header->entity_type == GCO_PLANE &&
+        block.gco_data[k].he_id == static_cast<int>(datum))
+      ++planes;
+  EXPECT_EQ(planes, 1);
 }
 
 // The CSG sample through the write leg, each body read back.
