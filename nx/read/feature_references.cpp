@@ -8,7 +8,9 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/features.h"
 #include "nx/read/body_faces.h"
+#include "nx/read/body_via_ps.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
@@ -590,4 +592,99 @@ int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n,
     return 0;
   }
   return -1;
+}
+
+namespace {
+
+// The first BREPSOL or OPENSOL from `from` whose he_id is the body.
+int body_entity(const GCO_block_struct* block, int from, int to, tag_t body) {
+  for (int k = std::max(from, 0); k < to && k < block->n_alloc; ++k) {
+    const int t = type_at(block, k);
+    if ((t == GCO_BREPSOL || t == GCO_OPENSOL) && block->gco_data[k].he_id == static_cast<int>(body)) return k;
+  }
+  return -1;
+}
+
+// The solid standing for a B-rep read before: a BREPSOL's volume PRIMSOL
+// after it, an OPENSOL itself.
+int solid_of(const GCO_block_struct* block, int brep, int to) {
+  if (type_at(block, brep) == GCO_OPENSOL) return brep;
+  for (int k = brep + 1; k < to && k < block->n_alloc; ++k) {
+    const PRIMSOL* p = record_at<PRIMSOL>(block, k, GCO_PRIMSOL);
+    if (p && p->prim_type == PSOL_VOLUME && p->solid_id == brep) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int read_ref_bodies(tag_t body, int layer, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block,
+                    int* next_id) {
+  int body_type = 0;
+  UF_MODL_ask_body_type(body, &body_type);
+  if (debug_on()) {
+    if (body_type == UF_MODL_SOLID_BODY) log_debug("<FEAT> -     body id (%d) is a SOLID body\n", static_cast<int>(body));
+    else if (body_type == UF_MODL_SHEET_BODY) log_debug("<FEAT> -     body id (%d) is a SHEET body\n", static_cast<int>(body));
+    else log_debug("<FEAT> -     body id (%d) not a SHEET or a SOLID body\n", static_cast<int>(body));
+  }
+  log_debug("<FEAT> -     processing body_id (%d) into gco\n", static_cast<int>(body));
+  const int first = *next_id;
+  int used = *next_id;
+  rd_body_via_ps(body, layer, block, &used, nullptr, 0);
+  if (used > *next_id) *next_id = used;
+  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  const int brep = body_entity(block, first, *next_id, body);
+  if (brep < 0) return 0;
+  block->gco_data[brep].header->usage = 'g';
+  feat[pos].gco_id = brep;
+  log_debug("<FEAT> -     body_id (%d) at gco id = %d\n", static_cast<int>(body), brep);
+  log_debug("<FEAT> -     Finished processing body_id (%d)\n", static_cast<int>(body));
+  if (type_at(block, brep) == GCO_BREPSOL) {
+    if (*next_id >= block->n_alloc && increase_gco_block(block, *next_id - block->n_alloc + 16) != 0) return 0;
+    PRIMSOL* volume = create_psol(2600, PSOL_VOLUME);
+    if (volume) {
+      volume->solid_id = brep;
+      HEntity_definition& slot = block->gco_data[*next_id];
+      slot.entity = volume;
+      slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
+      slot.he_id = static_cast<int>(body);
+      if (debug_on()) log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep);
+      feat[pos].gco_id = *next_id;
+      ++*next_id;
+      if (block->num_ents < *next_id) block->num_ents = *next_id;
+    }
+  }
+  const int made = feat[pos].gco_id;
+  // The bodies it takes in were read before as solids of their own.
+  auto supersede = [&](const std::vector<tag_t>& bodies, const char* what) {
+    for (tag_t b : bodies) {
+      const int old_brep = body_entity(block, 0, first, b);
+      if (old_brep < 0) continue;
+      log_debug("<FEAT> -     %s ref body_id (%d) found at gco id = %d\n", what, static_cast<int>(b), old_brep);
+      const int solid = solid_of(block, old_brep, first);
+      if (solid < 0) continue;
+      bool superseded = false;
+      for (int k = 0; k < count; ++k) {
+        if (k == pos || feat[k].gco_id != solid) continue;
+        if (feat[k].ftype_id == FEAT_NOPROCESS) {
+          log_debug("<FEAT> - Setting previous tool 'feat[%d].gco_id' '%s' from %d to %d\n", k, feat[k].fname,
+                    feat[k].gco_id, made);
+          feat[k].gco_id = made;
+        } else if (!superseded) {
+          superseded = true;
+          unset_he(block, solid);
+          unset_he(block, old_brep);
+          invalidate_brep(block, *next_id, old_brep);
+          log_debug("<FEAT> - Setting %s 'feat[%d].gco_id' '%s' from %d to %d\n", what, k, feat[k].fname,
+                    feat[k].gco_id, made);
+          feat[k].ftype_id = FEAT_NOPROCESS;
+          feat[k].gco_id = made;
+          feat[pos].ftype_id = FEAT_PRIM;
+        }
+      }
+    }
+  };
+  supersede(feat[pos].target_ref_feats, "Target");
+  supersede(feat[pos].tool_ref_feats, "Tool");
+  return 0;
 }

@@ -61,3 +61,9 @@ int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int
 // read, -1 otherwise.  A dead face is replaced in tags by its live one.
 int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n, char** names, tag_t* tags,
                      int ref_class, int which, int* count, int* entity_id, int* found);
+// A body a feature combines (a sew's) read through the kernel: its BREPSOL
+// or OPENSOL subordinate, for a solid a volume PRIMSOL standing for it;
+// either becomes feat[pos].gco_id.  The records whose bodies it takes in
+// (target_ref_feats, tool_ref_feats, read before) are superseded.  0.
+int read_ref_bodies(tag_t body, int layer, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block,
+                    int* next_id);

@@ -985,6 +985,38 @@ TEST_F(Feature_references_test, PlacementReferencesAsFacesAndPlanes) {
   EXPECT_EQ(planes, 1);
 }
 
+TEST_F(Feature_references_test, BodiesReadWithTheirVolumesAndSuperseded) {
+  const Feature_part a = block_part();
+  ASSERT_EQ(a.status, 0);
+  const double corner[3] = {50, 0, 0};
+  char ten[] = "10";
+  char* sizes[3] = {ten, ten, ten};
+  tag_t second = NULL_TAG, second_body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, sizes, &second), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(second, &second_body), 0);
+  std::vector<FEAT_STRUC> feat = records({FEAT_PRIM, FEAT_BOOL});
+  int next = block.num_ents;
+  ASSERT_EQ(read_ref_bodies(a.body, 1, 0, feat.data(), 2, &block, &next), 0) << progress_text();
+  const int first_volume = feat[0].gco_id;
+  ASSERT_GT(first_volume, 0);
+  const PRIMSOL* v = psol(first_volume);
+  ASSERT_EQ(v->prim_type, PSOL_VOLUME);
+  const int first_brep = v->solid_id;
+  EXPECT_EQ(block.gco_data[first_brep].header->entity_type, GCO_BREPSOL);
+  EXPECT_EQ(block.gco_data[first_brep].header->usage, 'g');
+  EXPECT_EQ(block.gco_data[first_volume].he_id, static_cast<int>(a.body));
+  // The next body takes the first in: the first record is superseded.
+  feat[1].target_ref_feats = {a.body};
+  feat[1].num_target_ref_feats = 1;
+  ASSERT_EQ(read_ref_bodies(second_body, 1, 1, feat.data(), 2, &block, &next), 0);
+  EXPECT_GT(feat[1].gco_id, first_volume);
+  EXPECT_EQ(feat[1].ftype_id, FEAT_PRIM);
+  EXPECT_EQ(feat[0].ftype_id, FEAT_NOPROCESS);
+  EXPECT_EQ(feat[0].gco_id, feat[1].gco_id);
+  EXPECT_EQ(block.gco_data[first_brep].he_id, -1);
+  EXPECT_EQ(block.gco_data[first_volume].he_id, -1);
+}
+
 // The CSG sample through the write leg, each body read back.
 class History_report_program : public Gcv_test {};
 
