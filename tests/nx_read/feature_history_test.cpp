@@ -715,6 +715,44 @@ TEST_F(Feature_history_test, OneFeatureForAFacesFeatureAttribute) {
   EXPECT_EQ(block.gco_data[2].entity, nullptr);
 }
 
+TEST_F(Feature_history_test, FirstInstanceTakesItsMastersTypeAndName) {
+  const Feature_part p = block_boss_iset_part();
+  ASSERT_EQ(p.status, 0);
+  const tag_t boss = p.features[1];
+  // The repeated feature is the first of its set: classified as its master.
+  EXPECT_EQ(classify_feature_type(boss, "INSTANCE", "INSTANCE[0](9)"), FEAT_OPER);
+  EXPECT_EQ(classify_feature_type(first_feature(p), "INSTANCE", "INSTANCE[0](9)"), FEAT_OPER) << "in no set";
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(ask_first_instance(boss, &first), 0);
+  EXPECT_EQ(first, boss);
+  EXPECT_EQ(ask_first_instance(first_feature(p), &first), 1);
+  struct Row {
+    const char* old_name;
+    const char* renamed;
+  };
+  const Row rows[] = {{"INSTANCE[0](12)/X(3)", "BOSS(2)/INSTANCE[0]("},  // 20 - 7 - 1 characters kept
+                      {"INSTANCE[0](9)", "BOSS(2)/INSTAN"},
+                      {"SHORT", "BOSS(2)/"}};
+  for (const Row& r : rows) {
+    std::vector<FEAT_STRUC> feat(1);
+    init_feature_records(feat.data(), 1);
+    std::snprintf(feat[0].ftype, sizeof feat[0].ftype, "INSTANCE");
+    std::snprintf(feat[0].fname, sizeof feat[0].fname, "%s", r.old_name);
+    tag_t tag = boss;
+    ASSERT_EQ(name_instance_as_master(&tag, feat.data(), 0), 1) << r.old_name;
+    EXPECT_STREQ(feat[0].ftype, "BOSS");
+    EXPECT_STREQ(feat[0].fname, r.renamed);
+    EXPECT_EQ(feat[0].ftype_id, FEAT_OPER);
+    EXPECT_EQ(feat[0].ug_tag, boss);
+    EXPECT_EQ(feat[0].tool_ref, static_cast<int>(boss));
+  }
+  std::vector<FEAT_STRUC> other(1);
+  init_feature_records(other.data(), 1);
+  tag_t tag = first_feature(p);
+  EXPECT_EQ(name_instance_as_master(&tag, other.data(), 0), 0);
+  EXPECT_EQ(tag, first_feature(p));
+}
+
 // ---- reference services --------------------------------------------------
 
 class Feature_references_test : public Feature_history_test {
