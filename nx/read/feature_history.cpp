@@ -977,19 +977,44 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
       found = target;
     } else if (f.ftype_id == FEAT_OPER) {
       int target = -1;
+      // An instance set repeats its master: the master's own entity is
+      // the operand.
+      int master = -1;
       if (std::strstr(f.ftype, "_ISET") && f.tool_ref != 0) {
         const int m = find_feat_by_tag(static_cast<tag_t>(f.tool_ref), feat, i);
-        if (m >= 0 && feat[m].gco_id != -1) target = m;
-        if (target >= 0 && debug_on()) log_debug("<FEAT> - processing feat %s using master instance %d\n", f.fname, f.tool_ref);
+        if (m >= 0 && feat[m].gco_id != -1) master = m;
+        if (master >= 0 && debug_on()) log_debug("<FEAT> - processing feat %s using master instance %d\n", f.fname, f.tool_ref);
       }
-      if (target < 0 && f.target_ref != 0) {
+      if (master >= 0) {
+        FEAT_STRUC& mr = feat[master];
+        const int a = mr.gco_id;
+        mr.hist_proc_no = -L;
+        if (std::strstr(mr.fname, "INSTANCE[0]")) {
+          const int ref = mr.target_ref;
+          for (int k = 0; k < i; ++k) {
+            const bool named = (ref < 0 && static_cast<int>(feat[k].ug_tag) == -ref) ||
+                               (ref > 0 && (feat[k].work_id == ref || static_cast<int>(feat[k].ug_tag) == ref));
+            if (named && feat[k].hist_proc_no < 0) {
+              if (debug_on())
+                log_debug("<FEAT> - updated hist_proc_no of feat '%s' from %d to %d\n", feat[k].fname,
+                          feat[k].hist_proc_no, mr.hist_proc_no);
+              feat[k].hist_proc_no = mr.hist_proc_no;
+              break;
+            }
+          }
+        }
+        line(code_of(i), a, f.gco_id);
+        f.hist_proc_no = 0;
+        found = master;
+      }
+      if (master < 0 && f.target_ref != 0) {
         const int k = named_record(feat, i, f.target_ref);
         if (k >= 0 && !(f.target_ref < 0 && std::strcmp(feat[k].ftype, "INSTANCE") == 0)) {
           target = feat[k].ftype_id == FEAT_NOPROCESS ? true_target(feat, k, i, count) : k;
           if (debug_on()) log_debug("<FEAT> - processing feat '%s' using target ref %d\n", f.fname, f.target_ref);
         }
       }
-      if (target < 0)
+      if (master < 0 && target < 0)
         for (tag_t p : f.parent_tags) {
           const int k = find_feat_by_tag(p, feat, i);
           if (k >= 0 && feat[k].ftype_id == FEAT_PRIM) {
@@ -998,7 +1023,9 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
           }
         }
       int a = 0;
-      if (target >= 0) {
+      if (master >= 0) {
+        // written above
+      } else if (target >= 0) {
         if (!operand_of(feat, count, target, a)) {
           log_debug("<FEAT> - Error processing history\n");
           return 1;
@@ -1019,11 +1046,13 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
           target = 0;
         }
       }
-      const int code = code_of(i);
-      if (code == 4 || code == 5) line(code, f.gco_id, a);
-      else line(code, a, f.gco_id);
-      f.hist_proc_no = 0;
-      found = target;
+      if (master < 0) {
+        const int code = code_of(i);
+        if (code == 4 || code == 5) line(code, f.gco_id, a);
+        else line(code, a, f.gco_id);
+        f.hist_proc_no = 0;
+        found = target;
+      }
     } else if (f.ftype_id == FEAT_PRIMBOOL && prim_ops > 0) {
       int target = -1;
       if (f.target_ref != 0) {

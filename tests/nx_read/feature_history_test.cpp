@@ -549,6 +549,8 @@ TEST_F(Feature_history_test, FeaturePartsGiveTheirLines) {
       {"with a boss", block_cylinder_unite_boss_part, {{1, 1, 2}, {104, -1, 4}}},
       {"cylinder made united", block_cylinder_signed_part, {{1, 1, 2}}},
       {"two bosses", block_two_bosses_part, {{104, 1, 2}, {104, -1, 3}}},
+      // The instance set repeats its master, the boss.
+      {"boss repeated", block_boss_iset_part, {{104, 1, 2}, {107, 2, 3}}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
