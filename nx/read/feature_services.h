@@ -24,3 +24,18 @@ int create_plane_record(const double origin[3], const double normal[3], PLANE** 
 int create_psurface_from_poles(int n_u, int n_v, int order_u, int order_v, int trim_u, int trim_v,
                                const double* u_knots, const double* v_knots, const double* poles,
                                PSURFACE** surface);
+
+#include "platform/nxopen/uf_types.h"
+
+// The value of a feature parameter's expression text: the display part's
+// expression with that text, or whose right side it is, else the text
+// itself read as a number (after its last "=" when it has one).  A null or
+// empty text is 0.  A text that is none of these is 0 too, named on the
+// error channel with the run's status raised to 1.
+double eval_feature_expression(const char* text);
+// Forgets the expressions cached for the display part.
+void reset_feature_expressions();
+
+// The master feature of the instance set (its first instance's master):
+// 0, or 1 on any failure.
+int ask_instance_master(tag_t instance_set, tag_t* master);

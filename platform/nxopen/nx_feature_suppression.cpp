@@ -140,10 +140,15 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
     if (int s = nx_swap_body_state(*part, state, present)) return s;
     nx_drop_body_before(present);  // the rolled-back state
     part->features.suppressed.erase(root);
+    // The features it put aside come back; a later one suppressed on its
+    // own before (a roll-back of its own) stays suppressed, and so do
+    // those after it.
     bool after = false;
     for (int g : order) {
       if (g == root) after = true;
-      if (after && nx_feature_body(*part, g) == body && is_suppressed(*part, g)) set_suppressed(*part, g, false);
+      if (!after || nx_feature_body(*part, g) != body) continue;
+      if (g != root && part->features.suppressed.count(g) && is_suppressed(*part, g)) break;
+      if (is_suppressed(*part, g)) set_suppressed(*part, g, false);
     }
   }
   return 0;

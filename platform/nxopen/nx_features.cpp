@@ -30,13 +30,24 @@ int numbers(const Nx_part& part, int local, int which) {
 }
 
 // The features that list the feature as a parent.
+// The parents a feature answers: those it was made from, but a boolean of
+// a target and a tool answers only the tool's feature (the target's body
+// goes on as the boolean's own; NX lists the tool as its parent).
+std::vector<int> parents_answered(const Nx_part& part, int local) {
+  const Store_object* o = object_of(part, local);
+  const std::vector<int>& up = o->properties[nx_f_parents].ints;
+  const std::string& k = o->properties[nx_f_kind].text;
+  if ((k == "UNITE" || k == "SUBTRACT" || k == "INTERSECT") && up.size() == 2) return {up.back()};
+  return up;
+}
+
 std::vector<int> children_of(const Nx_part& part, int local) {
   std::vector<int> children;
   for (int user : store_users(part.store, local)) {
     const Store_object* u = object_of(part, user);
-    if (u && u->type == nx_feature &&
-        std::find(u->properties[nx_f_parents].ints.begin(), u->properties[nx_f_parents].ints.end(), local) !=
-            u->properties[nx_f_parents].ints.end() &&
+    if (!u || u->type != nx_feature) continue;
+    const std::vector<int> up = parents_answered(part, user);
+    if (std::find(up.begin(), up.end(), local) != up.end() &&
         std::find(children.begin(), children.end(), user) == children.end())
       children.push_back(user);
   }
@@ -330,7 +341,7 @@ int UF_MODL_ask_feat_relatives(tag_t feature, int* num_parents, tag_t** parents,
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  const std::vector<int>& up = object_of(*part, local)->properties[nx_f_parents].ints;
+  const std::vector<int> up = parents_answered(*part, local);
   const std::vector<int> down = children_of(*part, local);
   *num_parents = static_cast<int>(up.size());
   *parents = hand_out_tags(*part, up);

@@ -337,7 +337,8 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
 // (a new list), the feature an object was made by (a body: its first
 // feature; a sketch or datum: its feature), the next feature in the list
 // (NULL_TAG after the last), parents and children (handed out, null for
-// none).
+// none; a boolean of two bodies that both have features answers its tool's
+// feature as its one parent).
 int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
 int UF_MODL_ask_feat_name(tag_t feature, char** name);
 int UF_MODL_ask_feat_faces(tag_t feature, uf_list_p_t* faces);

@@ -312,6 +312,9 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       continue;
     }
     if (!makes_body(k) || made_sign(*part, local) != 0) add(body, "Target Body");
+    // The tool body of a boolean is gone: the feature that made it stands
+    // for it.
+    if (is_boolean(k) && up.size() == 2) add(up.back(), "Tool Body");
     if (is_groove(k)) {
       if (!inputs.empty()) add(inputs[0], "Placement Face");
     } else if (on_axis(k) || on_box(k)) {

@@ -54,7 +54,8 @@ int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges);
 int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // The references of the features (each in turn) with NX's parent texts:
 // "Target Body" (the body a feature changed), "Tool Body" (the body a
-// linked body or mirror was made from, when it is there), "Planar
+// linked body or mirror was made from, when it is there; for a boolean the
+// feature that made its tool body, that body being gone), "Planar
 // Placement Face" / "Planar Placement Datum" (a hole, boss, slot, pocket
 // or pad's placement), "Placement Face" (a groove's face), " Trim Face
 // from THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane

@@ -989,10 +989,21 @@ TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
   UF_MODL_delete_list(&faces);
   int np = 0, nc = 0;
   tag_t *parents = nullptr, *children = nullptr;
+  // The boolean answers its tool's feature as its parent: the target's
+  // body goes on as the boolean's own.
   ASSERT_EQ(UF_MODL_ask_feat_relatives(plate, &np, &parents, &nc, &children), 0);
   EXPECT_EQ(np, 0);
+  EXPECT_EQ(nc, 0);
+  UF_free(parents);
+  UF_free(children);
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(pin, &np, &parents, &nc, &children), 0);
   ASSERT_EQ(nc, 1);
   EXPECT_EQ(children[0], cut);
+  UF_free(parents);
+  UF_free(children);
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(cut, &np, &parents, &nc, &children), 0);
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(parents[0], pin);
   UF_free(parents);
   UF_free(children);
   tag_t feature = NULL_TAG;

@@ -109,7 +109,7 @@ TEST_F(Nx_read_features, EachFeatureAnswersItsTypeSignPlacementExpressionsAndRef
   const std::vector<Expected> table = {
       {"BLOCK(1)", "BLOCK", 4, 0, {1, 0, 0}, {0, 1, 0}, 0, {0, 0, 0}, {}, {"p1=100", "p2=60", "p3=40"}},
       {"CYLINDER(2)", "CYLINDER", 4, 0, {0, 0, 1}, {}, 0, {20, 30, 0}, {}, {"p4=40", "p5=10"}},
-      {"SUBTRACT(3)", "META", 7, no_dir, {}, {}, no_loc, {}, {"Target Body" + body}, {}},
+      {"SUBTRACT(3)", "META", 7, no_dir, {}, {}, no_loc, {}, {"Target Body" + body, "Tool Body:CYLINDER(2)"}, {}},
       {"DATUM_PLANE(4)", "DATUM_PLANE", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
       {"CBORE_HOLE(5)", "CBORE_HOLE", 7, 0, {0, 0, -1}, {}, 0, {70, 30, 40},
        {"Target Body" + body, "Planar Placement Datum:DATUM_PLANE(4)"}, {"p6=8", "p7=30", "cbore=16", "p8=6", "p9=0"}},

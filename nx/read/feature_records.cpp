@@ -1,0 +1,535 @@
+// Feature records of a body's history: classes, completion before a read,
+// instance names, lookups and parent string classes.
+#include "nx/read/feature_records.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "nx/read/feature_suppression.h"
+#include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/os/os_env.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
+
+bool starts(const char* text, const char* word) { return std::strncmp(text, word, std::strlen(word)) == 0; }
+
+bool in_list(const char* type, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (std::strcmp(type, w) == 0) return true;
+  return false;
+}
+
+// The class of a type and name as given (no instance substitution).
+int class_of(const char* type, const char* name) {
+  const char* extract = os_getenv("VXL_OFF_EXTRACT_BODY") ? "DUMMY" : "EXTRACT_BODY";
+  int id = FEAT_UNSUPPORTED;
+  if (in_list(type, {"CYLINDER", "EXTRUDE", "SKIN", "SPHERE", "CONE", "TORUS", "BREP", "THICKEN_SHEET", "FLANGE",
+                     "THRU_CURVE", "THRU_CURVE_MESH", extract, "PROMOTION", "LINKED_BODY", "SEW", "BLOCK"}))
+    id = FEAT_PRIM;
+  if (std::strcmp(type, "SWP104") == 0 &&
+      (starts(name, "REVOLVED") || starts(name, "SWEEP") || starts(name, "CABLE") || starts(name, "EXTRUDED")))
+    id = FEAT_PRIM;
+  if (in_list(type, {"META", "PATCH"})) id = FEAT_BOOL;
+  if (in_list(type, {"BOSS", "BLEND", "FACE_BLEND", "SIMPLE HOLE", "CBORE_HOLE", "CSUNK_HOLE", "TRIM_SHT", "OFFSET",
+                     "HOLLOW", "RECT_GROOVE", "MIRROR", "SCALE", "TAPER", "BALL_END_GROOVE", "U_GROOVE", "RECT_PAD",
+                     "RECT_POCKET", "CYL_POCKET", "RECT_SLOT", "BALL_END_SLOT", "U_SLOT", "T_SLOT", "DOVE_TAIL_SLOT",
+                     "INSTANCE", "CIRCULAR_ISET", "LINEAR_ISET", "CHAMFER"}))
+    id = FEAT_OPER;
+  if (std::strcmp(type, "SUBDIVIDE_FACE") == 0) id = FEAT_NOPROCESS;
+  return id;
+}
+
+// Asks and copies the feature's NX type or name; false on failure.
+bool ask_text(int (*ask)(tag_t, char**), tag_t tag, char* out, std::size_t size, const char* failure) {
+  char* text = nullptr;
+  const int s = ask(tag, &text);
+  if (s != 0) {
+    report_uf_error(failure, s);
+    return false;
+  }
+  copy_feature_text(out, size, text);
+  UF_free(text);
+  return true;
+}
+
+void ask_directions(tag_t tag, double x_dir[3], double y_dir[3], double location[3]) {
+  int s = UF_MODL_ask_feat_direction(tag, x_dir, y_dir);
+  if (s != 0 && s != UF_MODL_ERR_NO_DIRECTION) report_uf_error("calling UF_MODL_ask_feat_direction", s);
+  s = UF_MODL_ask_feat_location(tag, location);
+  if (s != 0 && s != UF_MODL_ERR_NO_LOCATION) report_uf_error("calling UF_MODL_ask_feat_location", s);
+  if (debug_on()) {
+    log_debug("<FEAT> -  Feature direction vectors : X %f %f %f\n", x_dir[0], x_dir[1], x_dir[2]);
+    log_debug("<FEAT> -  Feature direction vectors : Y %f %f %f\n", y_dir[0], y_dir[1], y_dir[2]);
+    log_debug("<FEAT> -  Feature location : X: %f Y: %f Z: %f\n", location[0], location[1], location[2]);
+  }
+}
+
+}  // namespace
+
+void copy_feature_text(char* out, std::size_t size, const char* text) {
+  if (size == 0) return;
+  std::snprintf(out, size, "%s", text ? text : "");
+}
+
+int init_feature_records(FEAT_STRUC* feat, int count) {
+  for (int i = 0; i < count; ++i) {
+    FEAT_STRUC& f = feat[i];
+    f.ftype[0] = '\0';
+    f.ftype_id = FEAT_UNSUPPORTED;
+    f.fname[0] = '\0';
+    f.ug_tag = NULL_TAG;
+    f.gco_id = 0;
+    f.work_id = -1;
+    f.num_parents = 0;
+    f.parent_tags.clear();
+    f.num_childs = 0;
+    f.child_tags.clear();
+    f.hist_proc_no = 1;
+    f.target_ref = -1;
+    f.tool_ref = -1;
+    f.num_target_ref_feats = 0;
+    f.target_ref_feats.clear();
+    f.num_tool_ref_feats = 0;
+    f.tool_ref_feats.clear();
+    f.ug_boolean = -2;
+    f.suppressed = 0;
+  }
+  return 0;
+}
+
+int ask_first_instance(tag_t tag, tag_t* first) {
+  tag_t iset = NULL_TAG;
+  int s = UF_MODL_ask_instance_iset(tag, &iset);
+  if (s != 0) {
+    report_uf_error("Error calling UF_MODL_ask_instance_iset", s);
+    return 1;
+  }
+  uf_list_p_t list = nullptr;
+  s = UF_MODL_ask_instance(iset, &list);
+  if (s != 0) {
+    report_uf_error("Error calling UF_MODL_ask_instance", s);
+    return 1;
+  }
+  int n = 0;
+  if (UF_MODL_ask_list_count(list, &n) == 0 && debug_on()) log_debug("\n\n<FEAT> - %d items in instance list\n", n);
+  s = UF_MODL_ask_list_item(list, 0, first);
+  UF_MODL_delete_list(&list);
+  if (s != 0) {
+    report_uf_error("Error calling UF_MODL_ask_list_item", s);
+    return 1;
+  }
+  return 0;
+}
+
+int classify_feature_type(tag_t tag, const char* type, const char* name) {
+  char t[385], n[769];
+  copy_feature_text(t, sizeof t, type);
+  copy_feature_text(n, sizeof n, name);
+  if (debug_on()) log_debug("<FEAT> - feat_type = '%s', feat_name = '%s'", t, n);
+  if (std::strcmp(t, "INSTANCE") == 0 && std::strstr(n, "INSTANCE[0]")) {
+    if (debug_on())
+      log_debug("<FEAT> - Instance (before) - Tag '%d', feat_type = '%s', feat_name = '%s'", static_cast<int>(tag), t,
+                n);
+    tag_t first = NULL_TAG;
+    if (ask_first_instance(tag, &first) == 0 && first == tag) {
+      if (debug_on()) log_debug("<FEAT> - Tag '%d', first_instance_tag = '%d'\n", static_cast<int>(tag), first);
+      tag_t master = NULL_TAG;
+      const int s = UF_MODL_ask_master(tag, &master);
+      if (s != 0) {
+        report_uf_error("Error calling UF_MODL_ask_master", s);
+      } else {
+        char* mt = nullptr;
+        char* mn = nullptr;
+        if (UF_MODL_ask_feat_type(master, &mt) == 0 && UF_MODL_ask_feat_name(master, &mn) == 0) {
+          copy_feature_text(t, sizeof t, mt);
+          copy_feature_text(n, sizeof n, mn);
+        }
+        UF_free(mt);
+        UF_free(mn);
+      }
+    }
+  }
+  const int id = class_of(t, n);
+  if (debug_on()) log_debug(" - feat_type id returned  = %d\n", id);
+  if (id == FEAT_UNSUPPORTED) log_debug("<FEAT> Warning - feat_type = '%s' unsupported\n", type ? type : "");
+  return id;
+}
+
+int boolean_kind(const char* type, const char* name, int ug_boolean, int* kind) {
+  int k = 0;
+  if (std::strcmp(type, "META") == 0) {
+    if (starts(name, "UNITE")) k = 1;
+    else if (starts(name, "SUBTRACT")) k = 3;
+    else if (starts(name, "INTERSECT")) k = 2;
+  } else {
+    k = ug_boolean == 6 ? 1 : ug_boolean == 7 ? 3 : ug_boolean == 8 ? 2 : 0;
+  }
+  *kind = k;
+  return 0;
+}
+
+int name_instance_as_master(tag_t* tag, FEAT_STRUC* feat, int pos) {
+  FEAT_STRUC& f = feat[pos];
+  tag_t first = NULL_TAG;
+  if (ask_first_instance(*tag, &first) != 0 || first != *tag) return 0;
+  if (debug_on()) log_debug("Feature (tag %d) is first instance\n", static_cast<int>(*tag));
+  tag_t master = NULL_TAG;
+  if (const int s = UF_MODL_ask_master(*tag, &master)) {
+    report_uf_error("Error calling UF_MODL_ask_master", s);
+    return 0;
+  }
+  char* mt = nullptr;
+  char* mn = nullptr;
+  if (int s = UF_MODL_ask_feat_type(master, &mt)) {
+    report_uf_error("Failure to ask feature type", s);
+    return 0;
+  }
+  if (int s = UF_MODL_ask_feat_name(master, &mn)) {
+    UF_free(mt);
+    report_uf_error("Failure to ask feature name", s);
+    return 0;
+  }
+  const tag_t instance = *tag;
+  const std::string old_name = f.fname;
+  const long kept = static_cast<long>(old_name.size()) - static_cast<long>(std::strlen(mn)) - 1;
+  // A master name as long as the instance's keeps no prefix; the prefix
+  // holds at most 384 characters.
+  const std::size_t prefix = kept <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(kept), 384);
+  std::string renamed = std::string(mn) + "/" + old_name.substr(0, prefix);
+  if (debug_on()) {
+    log_debug("<FEAT> - replacing INSTANCE type with '%s', name '%s'\n", mt, mn);
+    log_debug("<FEAT> - inst_name =  '%s'\n", old_name.c_str());
+    log_debug("<FEAT> - replacing INSTANCE name with '%s' (len1 = %d, len2 = %d)\n", renamed.c_str(),
+              static_cast<int>(old_name.size()), static_cast<int>(std::strlen(mn)));
+  }
+  copy_feature_text(f.ftype, sizeof f.ftype, mt);
+  copy_feature_text(f.fname, sizeof f.fname, renamed.c_str());
+  f.ftype_id = classify_feature_type(master, mt, mn);
+  UF_free(mt);
+  UF_free(mn);
+  f.ug_tag = master;
+  f.tool_ref = static_cast<int>(instance);
+  int suppressed = 0;
+  f.suppressed = UF_MODL_ask_suppress_feature(master, &suppressed) == 0 && suppressed ? 1 : 0;
+  *tag = master;
+  return 1;
+}
+
+int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, double x_dir[3], double y_dir[3],
+                     double location[3], int* kind) {
+  FEAT_STRUC& f = feat[pos];
+  const tag_t own = *tag;
+  bool replaced = false;
+  if (std::strcmp(f.ftype, "INSTANCE") == 0) replaced = name_instance_as_master(tag, feat, pos) == 1;
+  // 1. suppression as NX reports it now.
+  int local_state = -1;  // -1 not known
+  int suppressed = 0;
+  if (int s = UF_MODL_ask_suppress_feature(*tag, &suppressed)) {
+    report_uf_error("Failure to ask body feature suppressed", s);
+  } else if (suppressed) {
+    local_state = 2;
+    if (debug_on()) log_debug("<FEAT> - feature %d is suppressed\n", static_cast<int>(*tag));
+  } else {
+    local_state = 0;
+    f.suppressed = 0;
+    if (debug_on()) {
+      log_debug("<FEAT> - feature %d is NOT suppressed\n", static_cast<int>(*tag));
+      log_debug("<FEAT> - feat[%d].suppressed = %d\n", pos, f.suppressed);
+    }
+  }
+  // 2. type and the boolean kind.
+  char type[385];
+  if (!ask_text(UF_MODL_ask_feat_type, *tag, type, sizeof type, "Failure to ask feature type"))
+    copy_feature_text(type, sizeof type, f.ftype);
+  if (debug_on()) {
+    log_debug("\n<FEAT> -Feature %d  Tag = %d Type = %s Name = %s Boolean = %d Suppressed = %d\n", pos,
+              static_cast<int>(*tag), type, f.fname, f.ug_boolean, local_state);
+    log_debug("<FEAT> - ------------------------------------------------------------\n");
+  }
+  boolean_kind(f.ftype, f.fname, f.ug_boolean, kind);
+  // 3. placement.
+  ask_directions(*tag, x_dir, y_dir, location);
+  // 4. relatives.
+  int np = 0, nc = 0;
+  tag_t* parents = nullptr;
+  tag_t* children = nullptr;
+  if (int s = UF_MODL_ask_feat_relatives(*tag, &np, &parents, &nc, &children)) {
+    report_uf_error("Failure to ask feature relatives", s);
+    np = nc = 0;
+  }
+  if (debug_on()) log_debug("<FEAT> -  No.of parents= %d No.of children= %d\n", np, nc);
+  for (int k = 0; k < nc; ++k) {
+    record_mirror_set(children[k]);
+    if (debug_on()) log_debug("<FEAT> - Child (%d) Tag %d\n", k, static_cast<int>(children[k]));
+  }
+  if (debug_on())
+    for (int k = 0; k < np; ++k) log_debug("<FEAT> - Parent (%d) Tag %d\n", k, static_cast<int>(parents[k]));
+  if (replaced && debug_on()) log_debug("<FEAT> - Master Tag %d\n", static_cast<int>(own));
+  // 5. a suppressed feature brought back with its relatives.
+  if (local_state == 2) local_state = unsuppress_suppressed_relatives(*tag, np, parents);
+  // 6. targets and tools of primitives and booleans.
+  int target = -1, tool = -1;
+  std::vector<tag_t> targets, tools;
+  if (f.ftype_id == FEAT_PRIM || f.ftype_id == FEAT_BOOL) {
+    tag_t* refs = nullptr;
+    char** names = nullptr;
+    int n = 0;
+    if (int s = UF_MODL_ask_references_of_features(tag, 1, &refs, &names, &n)) {
+      report_uf_error("Failure to ask references_of_features", s);
+      n = 0;
+    }
+    if (debug_on()) log_debug("<FEAT> -  No of ref_parents = %d\n", n);
+    for (int k = 0; k < n; ++k) {
+      if (debug_on()) log_debug("<FEAT> -   parent[%d] = %d, name '%s'\n", k, static_cast<int>(refs[k]), names[k]);
+      const int code = parse_feature_parent_string(names[k]);
+      if (code == TARGET_BODY) {
+        targets.push_back(refs[k]);
+        target = static_cast<int>(refs[k]);
+      } else if (code == TOOL_BODY) {
+        tools.push_back(refs[k]);
+        tool = static_cast<int>(refs[k]);
+      }
+    }
+    if (n > 0) UF_free_string_array(n, names);
+    UF_free(refs);
+  }
+  // 7. the record.
+  f.parent_tags.assign(parents, parents + np);
+  f.num_parents = np;
+  f.child_tags.assign(children, children + nc);
+  f.num_childs = nc;
+  UF_free(parents);
+  UF_free(children);
+  f.ug_tag = *tag;
+  f.gco_id = next_gco_id;
+  f.work_id = -1;
+  f.hist_proc_no = 1;
+  if (f.target_ref == -1) f.target_ref = target;
+  if (f.tool_ref == -1) f.tool_ref = tool;
+  f.target_ref_feats = targets;
+  f.num_target_ref_feats = static_cast<int>(targets.size());
+  f.tool_ref_feats = tools;
+  f.num_tool_ref_feats = static_cast<int>(tools.size());
+  // A failed suppression query leaves the record as it was.
+  if (local_state >= 0) f.suppressed = local_state == 0 ? 0 : local_state;
+  return 0;
+}
+
+int get_feature_info_by_tag(tag_t tag, char* type, char* name, double x_dir[3], double y_dir[3], double location[3]) {
+  ask_text(UF_MODL_ask_feat_type, tag, type, 385, "Failure to ask feature type");
+  ask_text(UF_MODL_ask_feat_name, tag, name, 769, "Failure to ask feature name");
+  if (debug_on()) {
+    log_debug("<FEAT> : Feature Tag = %d Type = %s Name = %s \n", static_cast<int>(tag), type, name);
+    log_debug("<FEAT> - ------------------------------------------------------------\n");
+  }
+  int s = UF_MODL_ask_feat_direction(tag, x_dir, y_dir);
+  if (s != 0 && s != UF_MODL_ERR_NO_DIRECTION) report_uf_error("Failure to ask feature direction", s);
+  s = UF_MODL_ask_feat_location(tag, location);
+  if (s != 0 && s != UF_MODL_ERR_NO_LOCATION) report_uf_error("Failure to ask feature location", s);
+  return 0;
+}
+
+int feature_seq_no(const char* name) {
+  const char* open = name ? std::strrchr(name, '(') : nullptr;
+  if (!open) {
+    log_debug("<FEAT> - Error - determining sequence number for feature '%s'\n", name ? name : "");
+    return -1;
+  }
+  std::string inside = open + 1;
+  if (!inside.empty()) inside.pop_back();
+  // An empty or overlong number is no sequence number.
+  if (inside.empty() || inside.size() > 30) {
+    log_debug("<FEAT> - Error - determining sequence number for feature '%s'\n", name);
+    return -1;
+  }
+  return std::atoi(inside.c_str());
+}
+
+int find_feat_by_tag(tag_t tag, const FEAT_STRUC* feat, int count) {
+  for (int i = 0; i < count; ++i)
+    if (feat[i].ug_tag == tag) return i;
+  return -1;
+}
+
+int find_feat_by_work_id(int id, const FEAT_STRUC* feat, int count) {
+  for (int i = 0; i < count; ++i)
+    if (feat[i].work_id == id) return i;
+  return -1;
+}
+
+int ftype_id_of_tag(tag_t tag, const FEAT_STRUC* feat, int count) {
+  const int i = find_feat_by_tag(tag, feat, count);
+  return i < 0 ? -1 : feat[i].ftype_id;
+}
+
+int fname_of_tag(tag_t tag, const FEAT_STRUC* feat, int count, char* text) {
+  const int i = find_feat_by_tag(tag, feat, count);
+  if (i >= 0) copy_feature_text(text, 769, feat[i].fname);
+  return i;
+}
+
+int get_name_index(const char* name, const FEAT_STRUC* feat, int count) {
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(feat[i].fname, name) == 0) return i;
+  if (!std::strstr(name, "INSTANCE[0]")) return -1;
+  const char* slash = std::strchr(name, '/');
+  if (!slash) return -1;
+  const std::string reversed = std::string(slash + 1) + "/" + std::string(name, slash);
+  if (debug_on()) log_debug("<FEAT> - reversed name '%s'\n", reversed.c_str());
+  for (int i = 0; i < count; ++i)
+    if (reversed == feat[i].fname) return i;
+  return -1;
+}
+
+void print_feat_struc(const FEAT_STRUC* feat, int count) {
+  auto name_of = [](tag_t t) {
+    char* n = nullptr;
+    std::string s;
+    if (UF_MODL_ask_feat_name(t, &n) == 0 && n) s = n;
+    UF_free(n);
+    return s;
+  };
+  for (int i = 0; i < count; ++i) {
+    const FEAT_STRUC& f = feat[i];
+    log_debug("<FEAT> - feat[%d].ftype = %s\n", i, f.ftype);
+    log_debug("<FEAT> - feat[%d].ftype_id = %d\n", i, f.ftype_id);
+    log_debug("<FEAT> - feat[%d].fname = %s\n", i, f.fname);
+    log_debug("<FEAT> - feat[%d].ug_tag = %d\n", i, static_cast<int>(f.ug_tag));
+    log_debug("<FEAT> - feat[%d].gco_id = %d\n", i, f.gco_id);
+    log_debug("<FEAT> - feat[%d].work_id = %d\n", i, f.work_id);
+    log_debug("<FEAT> - feat[%d].num_parents = %d\n", i, f.num_parents);
+    for (int k = 0; k < f.num_parents; ++k)
+      log_debug("<FEAT> - feat[%d].parent_tags[%d] = %d, Name = '%s'\n", i, k, static_cast<int>(f.parent_tags[k]),
+                name_of(f.parent_tags[k]).c_str());
+    log_debug("<FEAT> - feat[%d].num_childs = %d\n", i, f.num_childs);
+    for (int k = 0; k < f.num_childs; ++k)
+      log_debug("<FEAT> - feat[%d].child_tags[%d] = %d, Name = '%s'\n", i, k, static_cast<int>(f.child_tags[k]),
+                name_of(f.child_tags[k]).c_str());
+    log_debug("<FEAT> - feat[%d].hist_proc_no = %d\n", i, f.hist_proc_no);
+    log_debug("<FEAT> - feat[%d].target_ref = %d\n", i, f.target_ref);
+    log_debug("<FEAT> - feat[%d].tool_ref = %d\n", i, f.tool_ref);
+    log_debug("<FEAT> - feat[%d].ug_boolean = %d\n", i, f.ug_boolean);
+    log_debug("<FEAT> - feat[%d].suppressed = %d\n", i, f.suppressed);
+    for (int k = 0; k < f.num_target_ref_feats; ++k)
+      log_debug("<FEAT> - feat[%d].target_ref_feats[%d] = %d\n", i, k, static_cast<int>(f.target_ref_feats[k]));
+    for (int k = 0; k < f.num_tool_ref_feats; ++k)
+      log_debug("<FEAT> - feat[%d].tool_ref_feats[%d] = %d\n", i, k, static_cast<int>(f.tool_ref_feats[k]));
+  }
+  log_debug("\n");
+}
+
+namespace {
+
+struct Parent_rule {
+  int code;
+  std::initializer_list<const char*> texts;
+};
+
+const Parent_rule kParentRules[] = {
+    {1, {"Tool Body"}},
+    {2, {"Target Body", " target sheet body", " target", "Target"}},
+    {1, {" tools", "Body f", " sheet_Body  f", " tool sheet body", "Tool"}},
+    {3, {"blend_def edge", " edge  f", "blend_def cliff_edge", " Seed Edge"}},
+    {4, {" Reference", " edge_refs"}},
+    {10, {"Planar Placement "}},
+    {12, {"Placement "}},
+    {5, {"Horizontal Ref"}},
+    {8, {"RPO Target ", "Positioning Target "}},
+    {6, {"profile entire_ref ", " Curve  from ", " Section  for", "Extrude Section", " Collected Edge",
+         "profile String Object "}},
+    {11, {"guide String Object ", "trajectory String Object "}},
+    {7, {" Face  from TRIM", " Trim Face  f", " trim_Face  f"}},
+    {14, {"Face_ref", " face_refs  f", " Face  f", "wall1 Face  f", "wall2 Face  f", " Face  from TAPER",
+          " Face  from SUBDIV"}},
+    {20, {" curve  from SUBDIV"}},
+    {18, {" Edge  from", "edge_def edge  from", "Bend Edge"}},
+    {15, {" smart_point"}},
+    {22, {"Select faces for"}},
+    {17, {"Mirror Plane f"}},
+    {13, {"Rotation Axis f "}},
+    {9, {" eids  f"}},
+    {19, {" retained_entity  f"}},
+    {16, {" pierced_face  f"}},
+    {21, {"Attachment Face f "}},
+};
+
+const char* const kTypeNames[] = {"TOOL_BODY",    "TARGET_BODY",  "BLEND_DEF_EDGE", "CHAMFER_DEF_EDGE",
+                                  "BOSS_PARMS",   "EXTRUDED_REF", "TRIM_FACE",      "RPO_TARGET",
+                                  "EID_REFS",     "PLANAR_FACE",  "SWEEP_GUIDE",    "PLACEMENT_FACE",
+                                  "ROTATION_AXIS", "FACE_REF",    "SMART_POINT",    "PIERCED_FACE",
+                                  "MIRROR_PLANE", "EDGE_REF",     "RETAINED",       "SUBDIV_CURVE",
+                                  "ATTACHMENT_FACE"};
+
+}  // namespace
+
+int parse_feature_parent_string(const char* s) {
+  if (!s) s = "";
+  if (debug_on()) log_debug("<FEAT> - parent string = '%s'", s);
+  for (const Parent_rule& rule : kParentRules)
+    for (const char* text : rule.texts)
+      if (starts(s, text)) return rule.code;
+  if (const char* path = os_getenv("VXL_PARENT_TYPE_FILE")) {
+    if (const int code = read_parent_type_file(s, path)) return code;
+  }
+  if (!os_getenv("VXL_NO_EXTRA_LOGIC")) {
+    if (debug_on()) {
+      log_debug("<FEAT> - Warning - initially unrecognised parent string '%s'", s);
+      log_debug("<FEAT> - Warning - attempting additional matching logic");
+    }
+    std::string lower = s;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto has = [&](const char* w) { return lower.find(w) != std::string::npos; };
+    if (has("target")) return 2;
+    if (has("tool")) return 1;
+    if (has("edge")) return has("blend") ? 3 : has("chamfer") ? 4 : 18;
+    if (has("face")) return has("trim") ? 7 : has("pierce") ? 16 : has("attach") ? 21 : 14;
+  }
+  log_debug("<FEAT> - Warning - unable to recognise parent string '%s' - contact Vantrel", s);
+  return 0;
+}
+
+int read_parent_type_file(const char* s, const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) {
+    log_error("Error - Unable to open file '%s'", path);
+    return 0;
+  }
+  char line[256];
+  int code = 0;
+  while (std::fgets(line, sizeof line, file)) {
+    // A longer line is read as its first 255 characters.
+    if (!std::strchr(line, '\n'))
+      for (int c = std::fgetc(file); c != EOF && c != '\n';) c = std::fgetc(file);
+    const char* quote = std::strchr(line, '\'');
+    if (!quote) {
+      log_error("Error - delimit the parent type string with single quotes");
+      continue;
+    }
+    // The text after the first quote without the closing quote and the line
+    // end; a line too short to hold one is passed over.
+    std::string parent = quote + 1;
+    if (parent.size() < 2) continue;
+    parent.resize(parent.size() - 2);
+    if (debug_on()) log_debug("<FEAT>  User supplied parent type string = '%s'", parent.c_str());
+    if (parent.empty() || !std::strstr(s, parent.c_str())) continue;
+    char word[256] = "";
+    std::sscanf(line, "%255s", word);
+    if (debug_on()) log_debug("<FEAT> matching parent type string = '%s', name = %s", parent.c_str(), word);
+    for (int k = 0; k < 21; ++k)
+      if (std::strcmp(word, kTypeNames[k]) == 0) code = k + 1;
+    break;
+  }
+  std::fclose(file);
+  return code;
+}
