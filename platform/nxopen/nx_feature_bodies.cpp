@@ -1293,6 +1293,84 @@ int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, dou
   return unite_pieces(pieces, tool);
 }
 
+// The part of a whole-turn solid about the axis that a turn from a0 to a1
+// (degrees, anticlockwise about the axis from the profile's half-plane,
+// the half-plane of the unit radial `side`, less than a whole turn)
+// sweeps: the solid met with the wedge of those half-planes, a prism over
+// a fan of the angle reaching past `reach` from the axis and past `low`
+// and `high` along it.  The solid is used up.
+int turned_part(int whole, const Vec& point, const Vec& axis, const Vec& side, double a0, double a1, double reach,
+                double low, double high, double m, int* tool) {
+  const Vec across{axis[1] * side[2] - axis[2] * side[1], axis[2] * side[0] - axis[0] * side[2],
+                   axis[0] * side[1] - axis[1] * side[0]};
+  const int steps = static_cast<int>(std::ceil((a1 - a0) / 60));
+  const double step = (a1 - a0) / steps * M_PI / 180;
+  // Corners this far out keep the fan's outer edges beyond the reach.
+  const double out = 2 * reach / std::cos(step / 2);
+  std::vector<Vec> fan = {{0, 0, 0}};
+  for (int k = 0; k <= steps; ++k) {
+    const double a = a0 * M_PI / 180 + k * step;
+    fan.push_back(add(mul(side, out * std::cos(a)), mul(across, out * std::sin(a))));
+  }
+  const std::size_t n = fan.size();
+  std::vector<Vec> points;
+  for (double h : {low, high})
+    for (const Vec& f : fan) points.push_back(mul(add(add(point, mul(axis, h)), f), m));
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < n; ++i) {
+    faces[0].push_back(static_cast<int>(n - 1 - i));
+    faces[1].push_back(static_cast<int>(n + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % n);
+    faces.push_back({a, b, b + static_cast<int>(n), a + static_cast<int>(n)});
+  }
+  int wedge = 0;
+  if (int s = polyhedron(points, faces, &wedge)) {
+    nx_kernel_delete(whole);
+    return s;
+  }
+  const int tools = nx_kernel_tag_list({wedge});
+  int count = 0, results = 0, ifail = 0;
+  INTBYS(&whole, &tools, &count, &results, &ifail);
+  nx_kernel_delete(tools);
+  const std::vector<int> made = take_tags(results);
+  if (ifail != 0 || made.size() != 1) {
+    for (int p : made) nx_kernel_delete(p);
+    if (ifail != 0) {
+      nx_kernel_delete(whole);
+      nx_kernel_delete(wedge);
+    }
+    return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  *tool = made[0];
+  return 0;
+}
+
+// A turn of a polygon that the kernel's swing does not make (see
+// cone_stack): the stack of cones, and for part of a turn its part between
+// the half-planes the turn starts and ends in.
+int cone_turn(const std::vector<Vec>& c, const Vec& point, const Vec& axis, double a0, double a1, double m,
+              int* tool) {
+  int whole = 0;
+  if (int s = cone_stack(c, point, axis, m, &whole)) return s;
+  if (a1 - a0 >= 360 - 1e-9) {
+    *tool = whole;
+    return 0;
+  }
+  Vec side{0, 0, 0};
+  double reach = 0, low = 0, high = 0;
+  for (const Vec& p : c) {
+    const Vec off = sub(p, point);
+    const double z = dot(off, axis);
+    const Vec radial = sub(off, mul(axis, z));
+    if (length(side) == 0 && length(radial) > 0) side = mul(radial, 1 / length(radial));
+    reach = std::max(reach, length(radial));
+    low = std::min(low, z);
+    high = std::max(high, z);
+  }
+  const double margin = std::max({1.0, reach, high - low});
+  return turned_part(whole, point, axis, side, a0, a1, reach + margin, low - margin, high + margin, m, tool);
+}
+
 int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const bool curved = d[0] == -2;
@@ -1326,7 +1404,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   if (ifail != 0) {
     nx_kernel_delete(sheet);
-    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9 && !curved) return cone_stack(c, point, axis, m, tool);
+    if (ifail == KERNEL_NOT_OFFERED && !curved) return cone_turn(c, point, axis, a0, std::min(a1, a0 + 360), m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;

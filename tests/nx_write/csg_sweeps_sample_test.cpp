@@ -58,7 +58,7 @@ TEST_F(Csg_sweeps_sample_test, ShippedSampleIsTheBuildersOutput) {
 TEST_F(Csg_sweeps_sample_test, EverySolidReplaysToItsVolume) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_sweeps_sample(b);
-  ASSERT_EQ(cases.size(), 7u);
+  ASSERT_EQ(cases.size(), 8u);
   for (const nx_samples::Csg_case& c : cases) {
     std::vector<tag_t> bodies;
     EXPECT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << c.name << progress_text();
@@ -70,4 +70,6 @@ TEST_F(Csg_sweeps_sample_test, EverySolidReplaysToItsVolume) {
     ASSERT_FALSE(solid_results.csgs.empty());
     EXPECT_EQ(solid_results.csgs.back().success, 1) << c.name;
   }
+  // Each one a feature of the session's kernel, none the B-rep fallback.
+  EXPECT_EQ(progress_text().find("via Parasolid"), std::string::npos) << progress_text();
 }
