@@ -1154,16 +1154,33 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   return taper_tool_sides(*tool, c[0], dir, taper, m);
 }
 
-// A profile of lines, arcs and splines (the mark -2) swept along the
-// direction by the kernel from its planar sheet, untrimmed.
-int build_curved_extrusion(const Data& d, double m, int* tool) {
-  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
-  if (at == 0) return UF_ERR_BAD_VALUE;
-  if (d.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
-  const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
-  const double s0 = d[at + 3], s1 = d[at + 4];
-  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
-  if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
+// Points whose hull holds a curved profile (the mark -2): the ends of its
+// pieces, the corners of the cube about each arc's circle, each spline's
+// poles (a spline of positive weights lies in their hull).
+std::vector<Vec> curved_profile_hull(const Data& d) {
+  std::vector<Vec> points;
+  std::size_t at = 2;
+  for (int k = 0; k < static_cast<int>(d[1]); ++k) {
+    const int kind = static_cast<int>(d[at]);
+    points.push_back(vec(&d[at + 2]));
+    points.push_back(vec(&d[at + 5]));
+    const double* extra = &d[at + 8];
+    if (kind == 1) {
+      for (int c = 0; c < 8; ++c)
+        points.push_back({extra[0] + (c & 1 ? extra[6] : -extra[6]), extra[1] + (c & 2 ? extra[6] : -extra[6]),
+                          extra[2] + (c & 4 ? extra[6] : -extra[6])});
+    } else if (kind == 2 || kind == 3) {
+      const int order = static_cast<int>(extra[0]), n = static_cast<int>(extra[1]), width = kind == 3 ? 4 : 3;
+      for (int i = 0; i < n; ++i) points.push_back(vec(extra + 2 + order + n + width * i));
+    }
+    at += 2 + static_cast<std::size_t>(d[at + 1]);
+  }
+  return points;
+}
+
+// The extrusion of a curved profile's sheet from s0 to s1 along the unit
+// direction.
+int curved_sweep(const Data& d, const Vec& dir, double s0, double s1, double m, int* tool) {
   const Vec shift = mul(dir, s0), vector = mul(dir, (s1 - s0) * m);
   int sheet = 0;
   if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, shift.data(), &sheet)) return s;
@@ -1176,6 +1193,113 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   }
   *tool = sheet;
   return 0;
+}
+
+// Keeps the part of the solid on one side of the plane (its point and
+// unit normal, part units): the side the normal points to when `front`.
+// The solid must be cut into one piece on that side.
+int keep_side(int* solid, const Vec& point, const Vec& normal, bool front, double m) {
+  const Vec origin = mul(point, m);
+  int plane = 0, ifail = 0;
+  CRPLSU(origin.data(), normal.data(), &plane, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const int bodies = nx_kernel_tag_list({*solid});
+  int ahead = 0, behind = 0;
+  SECTBY(&bodies, &plane, &ahead, &behind, &ifail);
+  nx_kernel_delete(bodies);
+  nx_kernel_delete(plane);
+  if (ifail != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const std::vector<int> kept = take_tags(front ? ahead : behind), away = take_tags(front ? behind : ahead);
+  for (int p : away) nx_kernel_delete(p);
+  if (kept.size() != 1) {
+    for (int p : kept) nx_kernel_delete(p);
+    *solid = 0;
+    return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  *solid = kept[0];
+  return 0;
+}
+
+// A curved profile trimmed to the planes (data as for the polygons): from
+// s0 up to one plane, or between two, each plane wholly on one side of the
+// profile's hull swept along (else UF_MODL_ERR_NOT_EVALUATED).  A long
+// extrusion over the hull's reach cut by the planes.
+int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int* tool) {
+  const Vec dir = vec(&d[at]);
+  const double* planes = &d[at + 3];
+  const int count = static_cast<int>(planes[0]);
+  if ((count != 1 && count != 2) || d.size() != at + 3 + 1 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  const double s0 = d[d.size() - 2];
+  const std::vector<Vec> hull = curved_profile_hull(d);
+  auto meet = [&](const Vec& p, int k) {
+    const Vec q = vec(planes + 1 + 6 * k), n = vec(planes + 4 + 6 * k);
+    return dot(sub(q, p), n) / dot(dir, n);
+  };
+  // Each plane's reach over the hull, along the direction.
+  double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+  for (const Vec& p : hull)
+    for (int k = 0; k < count; ++k) {
+      low[k] = std::min(low[k], meet(p, k));
+      high[k] = std::max(high[k], meet(p, k));
+    }
+  double size = 1;
+  for (const Vec& p : hull) size = std::max(size, length(p));
+  const double gap = 1e-9 * size;
+  // The extrusion runs from `from` to `to`, cut by each plane it starts
+  // or ends at; one plane bounds it with the profile moved to s0, on
+  // whichever side of that the plane lies.
+  std::vector<std::pair<int, bool>> cuts;  // plane, whether it ends the run
+  double from = s0, to = s0;
+  if (count == 1) {
+    const double margin = std::max(1.0, high[0] - low[0]);
+    if (low[0] > s0 + gap) {
+      to = high[0] + margin;
+      cuts = {{0, true}};
+    } else if (high[0] < s0 - gap) {
+      from = low[0] - margin;
+      cuts = {{0, false}};
+    } else {
+      return UF_MODL_ERR_NOT_EVALUATED;
+    }
+  } else {
+    int first = 0, last = 1;
+    if (low[0] > high[1] + gap) std::swap(first, last);
+    else if (!(low[1] > high[0] + gap)) return UF_MODL_ERR_NOT_EVALUATED;
+    const double margin = std::max(1.0, high[last] - low[first]);
+    from = low[first] - margin;
+    to = high[last] + margin;
+    cuts = {{first, false}, {last, true}};
+  }
+  int solid = 0;
+  if (int s = curved_sweep(d, dir, from, to, m, &solid)) return s;
+  for (const auto& [k, ends] : cuts) {
+    const Vec q = vec(planes + 1 + 6 * k), n = vec(planes + 4 + 6 * k);
+    // Behind a plane the run ends at, ahead of one it starts at (along
+    // the direction).
+    const bool front = (dot(n, dir) > 0) != ends;
+    if (int s = keep_side(&solid, q, n, front, m)) {
+      nx_kernel_delete(solid);
+      return s;
+    }
+  }
+  *tool = solid;
+  return 0;
+}
+
+// A profile of lines, arcs and splines (the mark -2) swept along the
+// direction by the kernel from its planar sheet, untrimmed or trimmed to
+// planes.
+int build_curved_extrusion(const Data& d, double m, int* tool) {
+  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
+  const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
+  if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
+  if (d.size() > at + 5) return build_trimmed_curved_extrusion(d, at, m, tool);
+  if (d.size() != at + 5) return UF_ERR_BAD_VALUE;
+  const double s0 = d[at + 3], s1 = d[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  return curved_sweep(d, dir, s0, s1, m, tool);
 }
 
 int build_extrusion(const Data& d, double m, int* tool) {
