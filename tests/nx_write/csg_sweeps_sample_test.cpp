@@ -58,7 +58,7 @@ TEST_F(Csg_sweeps_sample_test, ShippedSampleIsTheBuildersOutput) {
 TEST_F(Csg_sweeps_sample_test, EverySolidReplaysToItsVolume) {
   Test_block b;
   const std::vector<nx_samples::Csg_case> cases = nx_samples::csg_sweeps_sample(b);
-  ASSERT_EQ(cases.size(), 8u);
+  ASSERT_EQ(cases.size(), 7u);
   for (const nx_samples::Csg_case& c : cases) {
     std::vector<tag_t> bodies;
     EXPECT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << c.name << progress_text();

@@ -186,6 +186,23 @@ std::vector<Csg_case> csg_splines_sample(Test_block& b) {
     const double area = side + 2 * kPi * 30 * 10;
     cases.push_back(add_csg_solid(b, "VASE_RATIONAL_SIDE", {{0, vase, 0}}, {volume, area, 600, 0, 0}));
   }
+  {
+    // A cone sketch: the triangle of base 10 and height 20 on the z axis
+    // at x = 700, a quarter turn about it: a quarter of the cone (500 pi /
+    // 3); its faces a quarter of the side (pi 10 sqrt 500 / 4) and of the
+    // base (25 pi) and two triangles of 100; the centre 10 / pi out along
+    // both half-planes' directions and a quarter up.
+    const std::vector<int> ids = pf::add_polygon(b, {{700, 0, 0}, {710, 0, 0}, {700, 0, 20}});
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {700, 0, 0, 1, 0, 0, 0, 0, 1}, {700, 0, 0},
+                                  {0, 0, 1}, 0, kPi / 2);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double area = kPi * 10 * std::sqrt(500.0) / 4 + 25 * kPi + 200;
+    cases.push_back(
+        add_csg_solid(b, "VASE_CONE_QUARTER", {{0, vase, 0}}, {500 * kPi / 3, area, 700 + 10 / kPi, 10 / kPi, 5}));
+  }
   return cases;
 }
 

@@ -75,21 +75,6 @@ std::vector<Csg_case> csg_sweeps_sample(Test_block& b) {
     s.csg("VASE_RING", {{{0, vase, 0}}}, {3000 * kPi, 1200 * kPi, 0, 0, 5});
   }
   {
-    // A cone sketch: the triangle of base 10 and height 20 on the z axis
-    // at x = 200, a quarter turn about it: a quarter of the cone (500 pi /
-    // 3); its faces a quarter of the side (pi 10 sqrt 500 / 4) and of the
-    // base (25 pi) and two triangles of 100; the centre 10 / pi out along
-    // both half-planes' bisector pieces and a quarter up.
-    const std::vector<int> ids = pf::add_polygon(b, {{200, 0, 0}, {210, 0, 0}, {200, 0, 20}});
-    CONT_DEF* def = s.contour(ids, {200, 0, 0, 1, 0, 0, 0, 0, 1});
-    const double point[3] = {200, 0, 0}, axis[3] = {0, 0, 1};
-    const int vase = s.primsol(PSOL_VASE, create_prswp(GCO_PSOL_MODE, info, def, point, axis, 0.0, nullptr, kPi / 2,
-                                                       nullptr, 0.0, nullptr, 0.0, nullptr));
-    free_cont_def(&def);
-    const double area = kPi * 10 * std::sqrt(500.0) / 4 + 25 * kPi + 200;
-    s.csg("VASE_CONE_QUARTER", {{{0, vase, 0}}}, {500 * kPi / 3, area, 200 + 10 / kPi, 10 / kPi, 5});
-  }
-  {
     // A solid pipe of radius 2 along 30 on x.
     const int pipe = pf::add_pipe(b, {pf::add_line(b, {0, 0, 0}, {30, 0, 0})}, 2);
     b.slots()[pipe].header->usage = 'g';

@@ -1,7 +1,6 @@
 #pragma once
 // The swept CSG sample of the NX writer's feature mode (the shipped
-// tests/data/nx/csg_sweeps.gco): a vase, a quarter turn of a cone
-// sketch, a straight and a bent pipe,
+// tests/data/nx/csg_sweeps.gco): a vase, a straight and a bent pipe,
 // guided sweeps along a line and an arc, and circular and linear instance
 // sets of a hole, each CSG solid carrying its
 // closed-form MPROPS (volume, surface area, centre of gravity).  The
