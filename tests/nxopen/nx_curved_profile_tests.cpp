@@ -302,7 +302,8 @@ TEST_F(Nx_test, SweepsOfProfilesWithRationalSplines) {
         curves = {line({0, 0, 0}, {3, 0, 0}), conic({0, 3, 0}, {3, 3, 0}, {3, 0, 0}, w), line({0, 3, 0}, {0, 0, 0})};
         break;
       case sector:  // the corner twice the radius out along the bisector at 60 degrees
-        curves = {line({0, 0, 0}, {3, 0, 0}), conic({3, 0, 0}, {3, 3 * std::sqrt(3.0), 0}, {3 * c120, 3 * s120, 0}, 0.5),
+        curves = {line({0, 0, 0}, {3, 0, 0}),
+                  conic({3, 0, 0}, {3, 3 * std::sqrt(3.0), 0}, {3 * c120, 3 * s120, 0}, 0.5),
                   line({3 * c120, 3 * s120, 0}, {0, 0, 0})};
         break;
       case ellipse:
@@ -335,6 +336,41 @@ TEST_F(Nx_test, SweepsOfProfilesWithRationalSplines) {
     ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
     UF_MODL_delete_list(&features);
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(feature)), 0);
+  }
+}
+
+// Part turns of a cone sketch (the triangle of base 5 and height 10 on the
+// z axis) lie where the turn runs: anticlockwise about the axis from the
+// profile's half-plane (x > 0), the quarter from 90 to 180 degrees with
+// its centre at (-5 / pi, 5 / pi, 2.5), the same about the axis reversed at
+// (-5 / pi, -5 / pi, 2.5); a quarter of the cone's volume each.
+TEST_F(Nx_test, PartTurnsOfAConeSketchLieWhereTheTurnRuns) {
+  struct Case {
+    const char* name;
+    Vec axis;
+    Vec centre;
+  } cases[] = {{"about z", {0, 0, 1}, {-5 / pi, 5 / pi, 2.5}}, {"about -z", {0, 0, -1}, {-5 / pi, -5 / pi, 2.5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t profile =
+        list_of({line({0, 0, 0}, {5, 0, 0}), line({5, 0, 0}, {0, 0, 10}), line({0, 0, 10}, {0, 0, 0})});
+    char l0[] = "90", l1[] = "180", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin, c.axis.data(),
+                                        UF_NULLSIGN, &features),
+              0);
+    UF_MODL_delete_list(&profile);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    Vec centre{};
+    const double expected = pi * 25 * 10 / 3 / 4;
+    EXPECT_NEAR(volume(body_of(feature), &centre), expected, 1e-6 * expected);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], c.centre[k], 1e-6) << k;
     EXPECT_EQ(faults(body_of(feature)), 0);
   }
 }
