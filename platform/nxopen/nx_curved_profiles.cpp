@@ -29,13 +29,15 @@ Vec mul(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double length(const Vec& a) { return std::sqrt(dot(a, a)); }
 
-constexpr int kLine = 0, kArc = 1, kSpline = 2;
+constexpr int kLine = 0, kArc = 1, kSpline = 2, kRational = 3;
 
 // One piece of the loop as the feature keeps it: its kind, the count of
 // the values after it, the start and end points the loop runs through,
 // then for an arc its centre, the axis it runs anticlockwise about and its
 // radius, for a spline its order, pole count, knots and poles (x, y, z),
-// all in the loop's direction.
+// for a rational spline the same with each pole's weight after it
+// (x, y, z, w, the point itself, not weighted), all in the loop's
+// direction.
 struct Piece {
   int kind = kLine;
   Vec start{}, end{};
@@ -50,8 +52,9 @@ Vec at(const Nx_curve& c, double t) {
   return vec(p);
 }
 
-// The piece of a curve of the part: 0, or UF_MODL_ERR_NOT_EVALUATED for a
-// curve of another kind or a rational spline.
+// The piece of a curve of the part: 0, UF_MODL_ERR_NOT_EVALUATED for a
+// curve of another kind, or UF_ERR_BAD_VALUE for a spline with a weight
+// that is not positive.
 int piece_of(const Nx_part& part, int local, Piece& piece) {
   Nx_curve& c = piece.curve;
   if (nx_curve_of(part, local, c) != 0) return UF_MODL_ERR_NOT_EVALUATED;
@@ -60,8 +63,10 @@ int piece_of(const Nx_part& part, int local, Piece& piece) {
   else if (c.kind == nx_spline) piece.kind = kSpline;
   else return UF_MODL_ERR_NOT_EVALUATED;
   if (c.kind == nx_spline)
-    for (std::size_t k = 3; k < c.poles.size(); k += 4)
-      if (c.poles[k] != 1) return UF_MODL_ERR_NOT_EVALUATED;
+    for (std::size_t k = 3; k < c.poles.size(); k += 4) {
+      if (!(c.poles[k] > 0) || !std::isfinite(c.poles[k])) return UF_ERR_BAD_VALUE;
+      if (c.poles[k] != 1) piece.kind = kRational;
+    }
   piece.start = at(c, c.limits[0]);
   piece.end = at(c, c.limits[1]);
   return 0;
@@ -77,16 +82,20 @@ void encode(Piece& p, std::vector<double>& data) {
     const Vec axis = p.reversed ? mul(normal, -1) : normal;
     p.extra.insert(p.extra.end(), axis.begin(), axis.end());
     p.extra.push_back(c.values[5]);
-  } else if (p.kind == kSpline) {
+  } else if (p.kind == kSpline || p.kind == kRational) {
     const int n = static_cast<int>(c.poles.size() / 4);
+    const int width = p.kind == kRational ? 4 : 3;
     p.extra = {static_cast<double>(c.order), static_cast<double>(n)};
     const double low = c.knots.front(), high = c.knots.back();
     for (std::size_t k = 0; k < c.knots.size(); ++k)
       p.extra.push_back(p.reversed ? low + high - c.knots[c.knots.size() - 1 - k] : c.knots[k]);
+    // The part's poles are weighted (w x, w y, w z, w).
     for (int k = 0; k < n; ++k) {
-      const int i = p.reversed ? n - 1 - k : k;
-      p.extra.insert(p.extra.end(), &c.poles[static_cast<std::size_t>(4 * i)],
-                     &c.poles[static_cast<std::size_t>(4 * i)] + 3);
+      const std::size_t i = static_cast<std::size_t>(4 * (p.reversed ? n - 1 - k : k));
+      const double w = c.poles[i + 3];
+      for (int q = 0; q < 3; ++q) p.extra.push_back(width == 4 ? c.poles[i + static_cast<std::size_t>(q)] / w
+                                                               : c.poles[i + static_cast<std::size_t>(q)]);
+      if (width == 4) p.extra.push_back(w);
     }
   }
   data.push_back(p.kind);
@@ -112,15 +121,18 @@ int kernel_curve(const double* v, double m, const Vec& shift, int* curve, Vec& s
     const Vec centre = mul(add(vec(extra), shift), m);
     const double radius = extra[6] * m;
     CRCICU(centre.data(), extra + 3, &radius, curve, &ifail);
-  } else if (kind == kSpline) {
+  } else if (kind == kSpline || kind == kRational) {
     const int order = static_cast<int>(extra[0]), n = static_cast<int>(extra[1]);
+    const int dimension = kind == kRational ? 4 : 3;
     const double* knots = extra + 2;
     std::vector<double> poles;
     for (int k = 0; k < n; ++k) {
-      const Vec p = mul(add(vec(knots + order + n + 3 * k), shift), m);
+      const double* at = knots + order + n + dimension * k;
+      const Vec p = mul(add(vec(at), shift), m);
       poles.insert(poles.end(), p.begin(), p.end());
+      if (dimension == 4) poles.push_back(at[3]);
     }
-    const int dimension = 3, knot_count = n + order, periodic = 0;
+    const int knot_count = n + order, periodic = 0;
     CRBSPC(&dimension, &order, &n, poles.data(), knots, &knot_count, &periodic, curve, &ifail);
   } else {
     return UF_ERR_BAD_VALUE;
@@ -194,14 +206,19 @@ std::size_t nx_curved_profile_size(const double* data, std::size_t size) {
     std::size_t expected = 0;
     if (kind == kLine) expected = 6;
     else if (kind == kArc) expected = 13;
-    else if (kind == kSpline && at + 10 <= size) {
+    else if ((kind == kSpline || kind == kRational) && at + 10 <= size) {
       const double order = data[at + 8], n = data[at + 9];
       if (!(order >= 2 && order <= 26 && n >= order && n <= 100000) || order != std::floor(order) ||
           n != std::floor(n))
         return 0;
-      expected = 8 + static_cast<std::size_t>(n + order) + 3 * static_cast<std::size_t>(n);
+      expected = 8 + static_cast<std::size_t>(n + order) + (kind == kRational ? 4 : 3) * static_cast<std::size_t>(n);
     }
     if (expected == 0 || count != static_cast<double>(expected) || at + 2 + expected > size) return 0;
+    if (kind == kRational) {
+      const std::size_t poles = at + 10 + static_cast<std::size_t>(data[at + 8] + data[at + 9]);
+      for (std::size_t w = poles + 3; w < at + 2 + expected; w += 4)
+        if (!(data[w] > 0) || !std::isfinite(data[w])) return 0;
+    }
     at += 2 + expected;
   }
   return at + 6 <= size ? at + 6 : 0;

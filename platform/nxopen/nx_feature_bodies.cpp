@@ -1176,16 +1176,33 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   return taper_tool_sides(*tool, c[0], dir, taper, m);
 }
 
-// A profile of lines, arcs and splines (the mark -2) swept along the
-// direction by the kernel from its planar sheet, untrimmed.
-int build_curved_extrusion(const Data& d, double m, int* tool) {
-  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
-  if (at == 0) return UF_ERR_BAD_VALUE;
-  if (d.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
-  const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
-  const double s0 = d[at + 3], s1 = d[at + 4];
-  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
-  if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
+// Points whose hull holds a curved profile (the mark -2): the ends of its
+// pieces, the corners of the cube about each arc's circle, each spline's
+// poles (a spline of positive weights lies in their hull).
+std::vector<Vec> curved_profile_hull(const Data& d) {
+  std::vector<Vec> points;
+  std::size_t at = 2;
+  for (int k = 0; k < static_cast<int>(d[1]); ++k) {
+    const int kind = static_cast<int>(d[at]);
+    points.push_back(vec(&d[at + 2]));
+    points.push_back(vec(&d[at + 5]));
+    const double* extra = &d[at + 8];
+    if (kind == 1) {
+      for (int c = 0; c < 8; ++c)
+        points.push_back({extra[0] + (c & 1 ? extra[6] : -extra[6]), extra[1] + (c & 2 ? extra[6] : -extra[6]),
+                          extra[2] + (c & 4 ? extra[6] : -extra[6])});
+    } else if (kind == 2 || kind == 3) {
+      const int order = static_cast<int>(extra[0]), n = static_cast<int>(extra[1]), width = kind == 3 ? 4 : 3;
+      for (int i = 0; i < n; ++i) points.push_back(vec(extra + 2 + order + n + width * i));
+    }
+    at += 2 + static_cast<std::size_t>(d[at + 1]);
+  }
+  return points;
+}
+
+// The extrusion of a curved profile's sheet from s0 to s1 along the unit
+// direction.
+int curved_sweep(const Data& d, const Vec& dir, double s0, double s1, double m, int* tool) {
   const Vec shift = mul(dir, s0), vector = mul(dir, (s1 - s0) * m);
   int sheet = 0;
   if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, shift.data(), &sheet)) return s;
@@ -1198,6 +1215,113 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   }
   *tool = sheet;
   return 0;
+}
+
+// Keeps the part of the solid on one side of the plane (its point and
+// unit normal, part units): the side the normal points to when `front`.
+// The solid must be cut into one piece on that side.
+int keep_side(int* solid, const Vec& point, const Vec& normal, bool front, double m) {
+  const Vec origin = mul(point, m);
+  int plane = 0, ifail = 0;
+  CRPLSU(origin.data(), normal.data(), &plane, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const int bodies = nx_kernel_tag_list({*solid});
+  int ahead = 0, behind = 0;
+  SECTBY(&bodies, &plane, &ahead, &behind, &ifail);
+  nx_kernel_delete(bodies);
+  nx_kernel_delete(plane);
+  if (ifail != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  const std::vector<int> kept = take_tags(front ? ahead : behind), away = take_tags(front ? behind : ahead);
+  for (int p : away) nx_kernel_delete(p);
+  if (kept.size() != 1) {
+    for (int p : kept) nx_kernel_delete(p);
+    *solid = 0;
+    return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  *solid = kept[0];
+  return 0;
+}
+
+// A curved profile trimmed to the planes (data as for the polygons): from
+// s0 up to one plane, or between two, each plane wholly on one side of the
+// profile's hull swept along (else UF_MODL_ERR_NOT_EVALUATED).  A long
+// extrusion over the hull's reach cut by the planes.
+int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int* tool) {
+  const Vec dir = vec(&d[at]);
+  const double* planes = &d[at + 3];
+  const int count = static_cast<int>(planes[0]);
+  if ((count != 1 && count != 2) || d.size() != at + 3 + 1 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  const double s0 = d[d.size() - 2];
+  const std::vector<Vec> hull = curved_profile_hull(d);
+  auto meet = [&](const Vec& p, int k) {
+    const Vec q = vec(planes + 1 + 6 * k), n = vec(planes + 4 + 6 * k);
+    return dot(sub(q, p), n) / dot(dir, n);
+  };
+  // Each plane's reach over the hull, along the direction.
+  double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+  for (const Vec& p : hull)
+    for (int k = 0; k < count; ++k) {
+      low[k] = std::min(low[k], meet(p, k));
+      high[k] = std::max(high[k], meet(p, k));
+    }
+  double size = 1;
+  for (const Vec& p : hull) size = std::max(size, length(p));
+  const double gap = 1e-9 * size;
+  // The extrusion runs from `from` to `to`, cut by each plane it starts
+  // or ends at; one plane bounds it with the profile moved to s0, on
+  // whichever side of that the plane lies.
+  std::vector<std::pair<int, bool>> cuts;  // plane, whether it ends the run
+  double from = s0, to = s0;
+  if (count == 1) {
+    const double margin = std::max(1.0, high[0] - low[0]);
+    if (low[0] > s0 + gap) {
+      to = high[0] + margin;
+      cuts = {{0, true}};
+    } else if (high[0] < s0 - gap) {
+      from = low[0] - margin;
+      cuts = {{0, false}};
+    } else {
+      return UF_MODL_ERR_NOT_EVALUATED;
+    }
+  } else {
+    int first = 0, last = 1;
+    if (low[0] > high[1] + gap) std::swap(first, last);
+    else if (!(low[1] > high[0] + gap)) return UF_MODL_ERR_NOT_EVALUATED;
+    const double margin = std::max(1.0, high[last] - low[first]);
+    from = low[first] - margin;
+    to = high[last] + margin;
+    cuts = {{first, false}, {last, true}};
+  }
+  int solid = 0;
+  if (int s = curved_sweep(d, dir, from, to, m, &solid)) return s;
+  for (const auto& [k, ends] : cuts) {
+    const Vec q = vec(planes + 1 + 6 * k), n = vec(planes + 4 + 6 * k);
+    // Behind a plane the run ends at, ahead of one it starts at (along
+    // the direction).
+    const bool front = (dot(n, dir) > 0) != ends;
+    if (int s = keep_side(&solid, q, n, front, m)) {
+      nx_kernel_delete(solid);
+      return s;
+    }
+  }
+  *tool = solid;
+  return 0;
+}
+
+// A profile of lines, arcs and splines (the mark -2) swept along the
+// direction by the kernel from its planar sheet, untrimmed or trimmed to
+// planes.
+int build_curved_extrusion(const Data& d, double m, int* tool) {
+  const std::size_t at = nx_curved_profile_size(d.data(), d.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
+  const Vec dir = vec(&d[at]), normal = vec(&d[at - 3]);
+  if (std::fabs(dot(normal, dir)) < 1e-9) return UF_ERR_BAD_VALUE;
+  if (d.size() > at + 5) return build_trimmed_curved_extrusion(d, at, m, tool);
+  if (d.size() != at + 5) return UF_ERR_BAD_VALUE;
+  const double s0 = d[at + 3], s1 = d[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  return curved_sweep(d, dir, s0, s1, m, tool);
 }
 
 int build_extrusion(const Data& d, double m, int* tool) {
@@ -1315,6 +1439,84 @@ int cone_stack(const std::vector<Vec>& c, const Vec& point, const Vec& axis, dou
   return unite_pieces(pieces, tool);
 }
 
+// The part of a whole-turn solid about the axis that a turn from a0 to a1
+// (degrees, anticlockwise about the axis from the profile's half-plane,
+// the half-plane of the unit radial `side`, less than a whole turn)
+// sweeps: the solid met with the wedge of those half-planes, a prism over
+// a fan of the angle reaching past `reach` from the axis and past `low`
+// and `high` along it.  The solid is used up.
+int turned_part(int whole, const Vec& point, const Vec& axis, const Vec& side, double a0, double a1, double reach,
+                double low, double high, double m, int* tool) {
+  const Vec across{axis[1] * side[2] - axis[2] * side[1], axis[2] * side[0] - axis[0] * side[2],
+                   axis[0] * side[1] - axis[1] * side[0]};
+  const int steps = static_cast<int>(std::ceil((a1 - a0) / 60));
+  const double step = (a1 - a0) / steps * M_PI / 180;
+  // Corners this far out keep the fan's outer edges beyond the reach.
+  const double out = 2 * reach / std::cos(step / 2);
+  std::vector<Vec> fan = {{0, 0, 0}};
+  for (int k = 0; k <= steps; ++k) {
+    const double a = a0 * M_PI / 180 + k * step;
+    fan.push_back(add(mul(side, out * std::cos(a)), mul(across, out * std::sin(a))));
+  }
+  const std::size_t n = fan.size();
+  std::vector<Vec> points;
+  for (double h : {low, high})
+    for (const Vec& f : fan) points.push_back(mul(add(add(point, mul(axis, h)), f), m));
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < n; ++i) {
+    faces[0].push_back(static_cast<int>(n - 1 - i));
+    faces[1].push_back(static_cast<int>(n + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % n);
+    faces.push_back({a, b, b + static_cast<int>(n), a + static_cast<int>(n)});
+  }
+  int wedge = 0;
+  if (int s = polyhedron(points, faces, &wedge)) {
+    nx_kernel_delete(whole);
+    return s;
+  }
+  const int tools = nx_kernel_tag_list({wedge});
+  int count = 0, results = 0, ifail = 0;
+  INTBYS(&whole, &tools, &count, &results, &ifail);
+  nx_kernel_delete(tools);
+  const std::vector<int> made = take_tags(results);
+  if (ifail != 0 || made.size() != 1) {
+    for (int p : made) nx_kernel_delete(p);
+    if (ifail != 0) {
+      nx_kernel_delete(whole);
+      nx_kernel_delete(wedge);
+    }
+    return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  *tool = made[0];
+  return 0;
+}
+
+// A turn of a polygon that the kernel's swing does not make (see
+// cone_stack): the stack of cones, and for part of a turn its part between
+// the half-planes the turn starts and ends in.
+int cone_turn(const std::vector<Vec>& c, const Vec& point, const Vec& axis, double a0, double a1, double m,
+              int* tool) {
+  int whole = 0;
+  if (int s = cone_stack(c, point, axis, m, &whole)) return s;
+  if (a1 - a0 >= 360 - 1e-9) {
+    *tool = whole;
+    return 0;
+  }
+  Vec side{0, 0, 0};
+  double reach = 0, low = 0, high = 0;
+  for (const Vec& p : c) {
+    const Vec off = sub(p, point);
+    const double z = dot(off, axis);
+    const Vec radial = sub(off, mul(axis, z));
+    if (length(side) == 0 && length(radial) > 0) side = mul(radial, 1 / length(radial));
+    reach = std::max(reach, length(radial));
+    low = std::min(low, z);
+    high = std::max(high, z);
+  }
+  const double margin = std::max({1.0, reach, high - low});
+  return turned_part(whole, point, axis, side, a0, a1, reach + margin, low - margin, high + margin, m, tool);
+}
+
 int build_revolution(const Data& d, double m, int* tool) {
   if (d[0] == -1) return build_circle_revolution(d, m, tool);
   const bool curved = d[0] == -2;
@@ -1348,7 +1550,7 @@ int build_revolution(const Data& d, double m, int* tool) {
   }
   if (ifail != 0) {
     nx_kernel_delete(sheet);
-    if (ifail == KERNEL_NOT_OFFERED && a1 - a0 >= 360 - 1e-9 && !curved) return cone_stack(c, point, axis, m, tool);
+    if (ifail == KERNEL_NOT_OFFERED && !curved) return cone_turn(c, point, axis, a0, std::min(a1, a0 + 360), m, tool);
     return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
   }
   *tool = sheet;

@@ -192,9 +192,9 @@ bool nx_trimmed_extrusion_ends(const std::vector<std::array<double, 3>>& corners
 // Swept profiles of lines, arcs and splines (nx_curved_profiles.cpp).  The
 // closed planar loop the curves (locals of the part) make as feature data:
 // -2, the piece count, each piece, then a point and the unit normal of the
-// loop's plane: 0, UF_MODL_ERR_NOT_EVALUATED for a curve of another kind
-// or a rational spline, UF_ERR_BAD_VALUE for curves that do not close one
-// planar loop or are all lines.
+// loop's plane: 0, UF_MODL_ERR_NOT_EVALUATED for a curve of another kind,
+// UF_ERR_BAD_VALUE for curves that do not close one planar loop, are all
+// lines, or hold a spline weight that is not positive.
 int nx_curved_profile(const Nx_part& part, const std::vector<int>& curves, std::vector<double>& data);
 // The count of values such data takes at the start of the size values;
 // 0 for data that is not such a loop.

@@ -111,9 +111,15 @@ bool smooth_inside(const Handle(Geom_BSplineCurve)& c) {
   return true;
 }
 
-// The piece's edge and its unit tangents at its start and end; a B-curve
-// of a spine must be smooth inside.
-bool piece_edge(const Kernel_pipe_piece& p, bool spine, TopoDS_Edge* edge, gp_Dir* start_tangent,
+// The piece's edges and its unit tangents at its start and end; a B-curve
+// of a spine must be smooth inside.  A spine's B-curve is cut into one
+// edge per run between its inner knots of multiplicity order - 1 or more:
+// there its parameter runs on with only its direction kept, and the pipe
+// shell builder, which takes such a knot as a corner of the law it
+// follows, fits a single edge through it poorly (a whole circle of four
+// quarters in one B-curve came out 3e-4 off in volume, with a face the
+// read-back refused).
+bool piece_edge(const Kernel_pipe_piece& p, bool spine, std::vector<TopoDS_Edge>* edges, gp_Dir* start_tangent,
                 gp_Dir* end_tangent) {
   if (p.kind == 2) {
     const Handle(Geom_BSplineCurve) c = piece_bcurve(p);
@@ -121,11 +127,25 @@ bool piece_edge(const Kernel_pipe_piece& p, bool spine, TopoDS_Edge* edge, gp_Di
     const double t0 = c->FirstParameter(), t1 = c->LastParameter();
     if (c->Value(t0).Distance(point(p.start)) > kMeet || c->Value(t1).Distance(point(p.end)) > kMeet) return false;
     if (!tangent_at(c, t0, true, start_tangent) || !tangent_at(c, t1, false, end_tangent)) return false;
-    BRepBuilderAPI_MakeEdge made(c);
-    if (!made.IsDone()) return false;
-    *edge = made.Edge();
+    std::vector<double> cuts = {t0};
+    if (spine)
+      for (int k = c->FirstUKnotIndex() + 1; k < c->LastUKnotIndex(); ++k)
+        if (c->Multiplicity(k) >= c->Degree()) cuts.push_back(c->Knot(k));
+    cuts.push_back(t1);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+      Handle(Geom_BSplineCurve) run = c;
+      if (cuts.size() > 2) {
+        run = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+        run->Segment(cuts[k], cuts[k + 1]);
+      }
+      BRepBuilderAPI_MakeEdge made(run);
+      if (!made.IsDone()) return false;
+      edges->push_back(made.Edge());
+    }
     return true;
   }
+  edges->emplace_back();
+  TopoDS_Edge* edge = &edges->back();
   if (p.kind == 0) {
     if (!(distance(p.start, p.end) > KERNEL_RESOLUTION)) return false;
     *edge = BRepBuilderAPI_MakeEdge(point(p.start), point(p.end));
@@ -167,14 +187,16 @@ bool wire_of(const std::vector<Kernel_pipe_piece>& pieces, bool spine, TopoDS_Wi
   BRepBuilderAPI_MakeWire made;
   gp_Dir first_start, last_end;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    TopoDS_Edge edge;
+    std::vector<TopoDS_Edge> edges;
     gp_Dir t, e;
-    if (!piece_edge(pieces[k], spine, &edge, &t, &e)) return false;
+    if (!piece_edge(pieces[k], spine, &edges, &t, &e)) return false;
     if (k == 0) *tangent = first_start = t;
     if (spine && k > 0 && (pieces[k].kind == 2 || pieces[k - 1].kind == 2) && last_end.Angle(t) > kBend) return false;
     last_end = e;
-    made.Add(edge);
-    if (!made.IsDone()) return false;
+    for (const TopoDS_Edge& edge : edges) {
+      made.Add(edge);
+      if (!made.IsDone()) return false;
+    }
   }
   *wire = made.Wire();
   const bool closed = distance(pieces.back().end, pieces.front().start) <= kMeet;

@@ -961,10 +961,11 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           }
           fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
         }
-        if (open_bsurface) {
+        if (open_bsurface || (surface_type == KT_CONE && seam.IsNull())) {
           // A loop that reaches a side of the surface collapsed to a point
-          // (the kernel's topology has no edge there) gets the degenerated
-          // edge Open CASCADE expects along it.
+          // (the kernel's topology has no edge there), or a cone's apex
+          // between two of its lines (part of a turn, no seam), gets the
+          // degenerated edge Open CASCADE expects along it.
           Handle(ShapeAnalysis_Surface) singular = new ShapeAnalysis_Surface(surface);
           if (singular->HasSingularities(KERNEL_EXACT_TOLERANCE)) {
             TopoDS_Face fixed;

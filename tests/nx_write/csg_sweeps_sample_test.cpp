@@ -70,4 +70,6 @@ TEST_F(Csg_sweeps_sample_test, EverySolidReplaysToItsVolume) {
     ASSERT_FALSE(solid_results.csgs.empty());
     EXPECT_EQ(solid_results.csgs.back().success, 1) << c.name;
   }
+  // Each one a feature of the session's kernel, none the B-rep fallback.
+  EXPECT_EQ(progress_text().find("via Parasolid"), std::string::npos) << progress_text();
 }

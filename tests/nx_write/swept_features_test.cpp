@@ -203,8 +203,8 @@ TEST_F(Swept_feature_test, VaseAngleLimits) {
   }
 }
 
-// A revolution NX refuses (a profile with a rational spline side, which
-// the layer's swept profiles do not take) falls back to the GCO
+// A revolution NX refuses (a profile whose rational spline side ends on
+// the axis, which the kernel's swing does not offer) falls back to the GCO
 // to Parasolid program (here a stand-in handing back a cylinder of radius
 // 5 and height 20), the vase's usage set back afterwards.
 TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
@@ -226,14 +226,13 @@ TEST_F(Swept_feature_test, VaseFallsBackToParasolid) {
   start_solid_part();
   Test_block b;
   b.add(GCO_DESIGN, nullptr);
-  const int bottom = pf::add_line(b, {10, 0, 0}, {20, 0, 0});
+  const int bottom = pf::add_line(b, {0, 0, 0}, {20, 0, 0});
   const int side = b.add(GCO_PCURVE,
-                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {12.5, 0, 2.5, 0.5}, {20, 0, 10, 1}},
+                         curve_fixtures::nurbs_pcurve(2, {{20, 0, 0, 1}, {12.5, 0, 2.5, 0.5}, {0, 0, 10, 1}},
                                                       {0, 0, 1, 1}, {0, 0, 0}, 0, {0, 0}, 1),
                          Slot_spec{0, 'm', 'g'});
-  const int top = pf::add_line(b, {20, 0, 10}, {10, 0, 10});
-  const int back = pf::add_line(b, {10, 0, 10}, {10, 0, 0});
-  const int vase = add_vase(b, {{{bottom, side, top, back}}}, 0, 2 * kPi);
+  const int back = pf::add_line(b, {0, 0, 10}, {0, 0, 0});
+  const int vase = add_vase(b, {{{bottom, side, back}}}, 0, 2 * kPi);
   b.slots()[vase].header->usage = 'g';
   std::vector<tag_t> bodies;
   const int status = write(b, vase, bodies);

@@ -57,6 +57,19 @@ tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
   return t;
 }
 
+// A rational quadratic from p0 to p2 about the corner p1 with the weight w
+// at the corner (the ends weigh 1): an exact conic arc, a circular one
+// when w is the cosine of half the turn and the corner lies as far from
+// both ends.
+tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double poles[12] = {p0[0], p0[1], p0[2], 1, w * p1[0], w * p1[1], w * p1[2], w, p2[0], p2[1], p2[2], 1};
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &t, &kf, &pf), 0);
+  return t;
+}
+
 uf_list_p_t list_of(const std::vector<tag_t>& curves) {
   uf_list_p_t list = nullptr;
   UF_MODL_create_list(&list);
@@ -244,4 +257,120 @@ TEST_F(Nx_test, AVaseOfASketchWithASplineSideTurnsByPappus) {
   EXPECT_NEAR(centre[1], 0, 1e-4);
   EXPECT_NEAR(centre[2], 5, 1e-4);
   EXPECT_EQ(faults(body_of(feature)), 0);
+}
+
+// Profiles holding rational splines that are exact conic arcs, each
+// extruded or revolved to its closed form: a quarter disc of radius 3
+// (9 pi / 4), its arc also run against the loop; a sector of 120 degrees
+// (one conic of weight 1/2, 3 pi); a quarter of an ellipse of half axes 4
+// and 2 (2 pi); a whole disc of four quarter arcs (9 pi); the quarter disc
+// slanted (its area times the height along its normal); a half disc of
+// radius 2 at 10 from the z axis of two quarter arcs revolved a whole and
+// a quarter turn and about the axis reversed (Pappus: pi^2 r^2 R +
+// 4/3 pi r^3 a whole turn).
+TEST_F(Nx_test, SweepsOfProfilesWithRationalSplines) {
+  const double w = std::sqrt(0.5);
+  const double quarter_disc = 9 * pi / 4, half_disc = pi * pi * 4 * 10 + 4.0 / 3 * pi * 8;
+  const double c120 = std::cos(2 * pi / 3), s120 = std::sin(2 * pi / 3);
+  enum Profile { quarter, quarter_reversed, sector, ellipse, disc, half };
+  struct Case {
+    const char* name;
+    Profile profile;
+    bool revolve;
+    Vec direction;
+    const char* end;
+    double volume;
+  } cases[] = {
+      {"quarter disc extruded", quarter, false, {0, 0, 1}, "5", quarter_disc * 5},
+      {"quarter disc, its arc run against the loop", quarter_reversed, false, {0, 0, 1}, "5", quarter_disc * 5},
+      {"sector of 120 degrees", sector, false, {0, 0, 1}, "5", 3 * pi * 5},
+      {"quarter ellipse", ellipse, false, {0, 0, -1}, "5", 2 * pi * 5},
+      {"disc of four quarter arcs", disc, false, {0, 0, 1}, "5", 9 * pi * 5},
+      {"quarter disc slanted", quarter, false, {0, 0.6, 0.8}, "5", quarter_disc * 4},
+      {"half disc a whole turn", half, true, {0, 0, 1}, "360", half_disc},
+      {"half disc a quarter turn", half, true, {0, 0, 1}, "90", half_disc / 4},
+      {"half disc a quarter turn about the axis reversed", half, true, {0, 0, -1}, "90", half_disc / 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> curves;
+    switch (c.profile) {
+      case quarter:
+        curves = {line({0, 0, 0}, {3, 0, 0}), conic({3, 0, 0}, {3, 3, 0}, {0, 3, 0}, w), line({0, 3, 0}, {0, 0, 0})};
+        break;
+      case quarter_reversed:
+        curves = {line({0, 0, 0}, {3, 0, 0}), conic({0, 3, 0}, {3, 3, 0}, {3, 0, 0}, w), line({0, 3, 0}, {0, 0, 0})};
+        break;
+      case sector:  // the corner twice the radius out along the bisector at 60 degrees
+        curves = {line({0, 0, 0}, {3, 0, 0}),
+                  conic({3, 0, 0}, {3, 3 * std::sqrt(3.0), 0}, {3 * c120, 3 * s120, 0}, 0.5),
+                  line({3 * c120, 3 * s120, 0}, {0, 0, 0})};
+        break;
+      case ellipse:
+        curves = {line({0, 0, 0}, {4, 0, 0}), conic({4, 0, 0}, {4, 2, 0}, {0, 2, 0}, w), line({0, 2, 0}, {0, 0, 0})};
+        break;
+      case disc:
+        curves = {conic({3, 0, 0}, {3, 3, 0}, {0, 3, 0}, w), conic({0, 3, 0}, {-3, 3, 0}, {-3, 0, 0}, w),
+                  conic({-3, 0, 0}, {-3, -3, 0}, {0, -3, 0}, w), conic({0, -3, 0}, {3, -3, 0}, {3, 0, 0}, w)};
+        break;
+      case half:  // in y = 0 about (10, 0, 0), bulging away from the z axis
+        curves = {conic({10, 0, -2}, {12, 0, -2}, {12, 0, 0}, w), conic({12, 0, 0}, {12, 0, 2}, {10, 0, 2}, w),
+                  line({10, 0, 2}, {10, 0, -2})};
+        break;
+    }
+    uf_list_p_t profile = list_of(curves);
+    char l0[] = "0", l1[8], o0[] = "0", o1[] = "0";
+    std::snprintf(l1, sizeof l1, "%s", c.end);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    const int status =
+        c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin,
+                                              c.direction.data(), UF_NULLSIGN, &features)
+                  : UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true,
+                                             c.direction.data(), UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, 0);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(feature)), 0);
+  }
+}
+
+// Part turns of a cone sketch (the triangle of base 5 and height 10 on the
+// z axis) lie where the turn runs: anticlockwise about the axis from the
+// profile's half-plane (x > 0), the quarter from 90 to 180 degrees with
+// its centre at (-5 / pi, 5 / pi, 2.5), the same about the axis reversed at
+// (-5 / pi, -5 / pi, 2.5); a quarter of the cone's volume each.
+TEST_F(Nx_test, PartTurnsOfAConeSketchLieWhereTheTurnRuns) {
+  struct Case {
+    const char* name;
+    Vec axis;
+    Vec centre;
+  } cases[] = {{"about z", {0, 0, 1}, {-5 / pi, 5 / pi, 2.5}}, {"about -z", {0, 0, -1}, {-5 / pi, -5 / pi, 2.5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uf_list_p_t profile =
+        list_of({line({0, 0, 0}, {5, 0, 0}), line({5, 0, 0}, {0, 0, 10}), line({0, 0, 10}, {0, 0, 0})});
+    char l0[] = "90", l1[] = "180", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_revolution(profile, nullptr, limits, offsets, origin, false, true, origin, c.axis.data(),
+                                        UF_NULLSIGN, &features),
+              0);
+    UF_MODL_delete_list(&profile);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    Vec centre{};
+    const double expected = pi * 25 * 10 / 3 / 4;
+    EXPECT_NEAR(volume(body_of(feature), &centre), expected, 1e-6 * expected);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], c.centre[k], 1e-6) << k;
+    EXPECT_EQ(faults(body_of(feature)), 0);
+  }
 }

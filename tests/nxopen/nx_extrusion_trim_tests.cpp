@@ -3,6 +3,7 @@
 // body, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -307,5 +308,144 @@ TEST_F(Nx_test, SweepsOfAWholeCircle) {
     ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
     UF_MODL_delete_list(&features);
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+  }
+}
+
+namespace {
+
+// A stadium in the plane z: 6 long between the centres of its half circles
+// of radius 2, from x to x + 6 along y = 45 (area 24 + 4 pi).
+uf_list_p_t stadium_at(double z, double x) {
+  const double pi = 3.14159265358979323846;
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  for (double y : {43.0, 47.0}) {
+    UF_CURVE_line_t line{{x, y, z}, {x + 6, y, z}};
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_line(&line, &t), 0);
+    UF_MODL_put_list_item(list, t);
+  }
+  const double axes[6] = {1, 0, 0, 0, 1, 0};
+  double matrix[9];
+  EXPECT_EQ(UF_MTX3_initialize(axes, axes + 3, matrix), 0);
+  for (int side = 0; side < 2; ++side) {
+    UF_CURVE_arc_t arc{};
+    EXPECT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+    arc.arc_center[0] = side == 0 ? x + 6 : x;
+    arc.arc_center[1] = 45;
+    arc.arc_center[2] = z;
+    arc.radius = 2;
+    arc.start_angle = side == 0 ? -pi / 2 : pi / 2;
+    arc.end_angle = arc.start_angle + pi;
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_arc(&arc, &t), 0);
+    UF_MODL_put_list_item(list, t);
+  }
+  return list;
+}
+
+}  // namespace
+
+// Profiles with arcs trimmed to planar faces of the 100 x 100 x 10 slab
+// (a stadium of area 24 + 4 pi, extruded down z): from its plane up to the
+// top face, from its plane back up to the top face when it starts inside
+// the slab, between the top and the bottom (and subtracted from the slab),
+// and refused where a face (level, or the slanted top of a ramp) crosses
+// the plane it starts in.
+TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
+  const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
+  const double corner[3] = {0, 0, 0};
+  char l[] = "100", w[] = "100", h[] = "10";
+  char* lengths[3] = {l, w, h};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  const tag_t slab = body_of(block);
+  const tag_t top = planar_face(slab, {0, 0, 10}, {0, 0, 1});
+  const tag_t bottom = planar_face(slab, {0, 0, 0}, {0, 0, -1});
+  ASSERT_NE(top, NULL_TAG);
+  ASSERT_NE(bottom, NULL_TAG);
+  // A ramp beside the slab, its top the plane z = 10 + (x - 200) / 10
+  // over x = 200 to 300, reaching z = 13.8 to 14.8 under a stadium from
+  // x = 240.
+  tag_t ramp_top = NULL_TAG;
+  {
+    uf_list_p_t side = nullptr;
+    UF_MODL_create_list(&side);
+    const Vec c[4] = {{200, 0, 0}, {300, 0, 0}, {300, 0, 20}, {200, 0, 10}};
+    for (int k = 0; k < 4; ++k) {
+      UF_CURVE_line_t line{{c[k][0], c[k][1], c[k][2]}, {c[(k + 1) % 4][0], c[(k + 1) % 4][1], c[(k + 1) % 4][2]}};
+      tag_t t = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_line(&line, &t), 0);
+      UF_MODL_put_list_item(side, t);
+    }
+    char r0[] = "0", r1[] = "100", z0[] = "0", z1[] = "0";
+    char* along[2] = {r0, r1};
+    char* no_offsets[2] = {z0, z1};
+    const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0};
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(side, nullptr, "0", along, no_offsets, origin, false, true, y, UF_NULLSIGN,
+                                       &made),
+              0);
+    UF_MODL_delete_list(&side);
+    tag_t ramp = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(made, 0, &ramp), 0);
+    UF_MODL_delete_list(&made);
+    const double s = std::sqrt(101.0);
+    ramp_top = face_at(body_of(ramp), {250, 50, 15}, {-1 / s, 0, 10 / s});
+    ASSERT_NE(ramp_top, NULL_TAG);
+  }
+  struct Case {
+    const char* name;
+    double x, z;  // of the profile
+    const char* start;
+    std::vector<tag_t> faces;
+    int option;
+    int sign;
+    int status;
+    double volume;  // of the feature's body
+  } cases[] = {
+      {"up to the top face", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, area * 10},
+      {"up to the top face from inside the slab", 40, 4, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       area * 6},
+      {"up to the top face from a start moved", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       area * 13},
+      {"between the top and the bottom", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0,
+       area * 10},
+      {"the top face through the start", 40, 10, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN,
+       UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"the ramp's top through the start", 240, 14, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN,
+       UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Last: it changes the slab.
+      {"between the top and the bottom, subtracted", 40, 20, "0", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES,
+       UF_NEGATIVE, 0, 100000 - area * 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> faces = c.faces;
+    UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
+    uf_list_p_t profile = stadium_at(c.z, c.x);
+    char l0[8], l1[] = "50", o0[] = "0", o1[] = "0";
+    std::snprintf(l0, sizeof l0, "%s", c.start);
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, c.sign,
+                                                &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    if (c.sign != UF_NULLSIGN) {
+      EXPECT_EQ(body_of(feature), slab);
+    }
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(faults(body_of(feature)), 0);
   }
 }

@@ -1238,7 +1238,7 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
       {"quarter from ninety", ring, true, {0, 0, 1}, {"90", "180"}, "0", 0, 75 * pi},
       // Profiles with their apex on the axis (cone sketches): a whole turn
       // makes the cone, a frustum under a cone, a cylinder under a cone;
-      // part of a turn is not made.
+      // part of a turn its share of the whole turn's volume.
       {"cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "360"}, "0", 0, pi * 25 * 10 / 3},
       {"frustum and cone", {{0, 0, 0}, {6, 0, 0}, {3, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
        pi * 6 / 3 * (36 + 18 + 9) + pi * 9 * 3 / 3},
@@ -1246,8 +1246,16 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
        pi * 16 * 5},
       {"pointed cylinder", {{0, 0, 0}, {4, 0, 0}, {4, 0, 6}, {0, 0, 9}}, true, {0, 0, 1}, {"0", "360"}, "0", 0,
        pi * 16 * 6 + pi * 16 * 3 / 3},
-      {"half a cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "180"}, "0",
-       UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"half a cone", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}}, true, {0, 0, 1}, {"0", "180"}, "0", 0,
+       pi * 25 * 10 / 3 / 2},
+      {"a quarter of the frustum and cone from ninety", {{0, 0, 0}, {6, 0, 0}, {3, 0, 6}, {0, 0, 9}}, true,
+       {0, 0, 1}, {"90", "180"}, "0", 0, (pi * 6 / 3 * (36 + 18 + 9) + pi * 9 * 3 / 3) / 4},
+      {"three quarters of the pointed cylinder", {{0, 0, 0}, {4, 0, 0}, {4, 0, 6}, {0, 0, 9}}, true, {0, 0, 1},
+       {"0", "270"}, "0", 0, (pi * 16 * 6 + pi * 16 * 3 / 3) * 3 / 4},
+      {"a third of the cylinder and cone about the axis reversed", {{0, 0, 0}, {0, 0, 5}, {4, 0, 5}, {4, 0, 0}},
+       true, {0, 0, -1}, {"0", "120"}, "0", 0, pi * 16 * 5 / 3},
+      {"a cone sketch off the axis' half-plane", {{0, 0, 0}, {5, 0, 0}, {0, 0, 10}, {-5, 0, 0}}, true, {0, 0, 1},
+       {"0", "90"}, "0", UF_MODL_ERR_NOT_EVALUATED, 0},
       // Tapered by 2 degrees: the walls lean in along the direction from
       // the profile's plane (and out behind it).
       {"tapered", square, false, {0, 0, 1}, {"0", "5"}, "2", 0, prismatoid(10, 10, 5, 2)},

@@ -45,6 +45,24 @@ tag_t bezier(const std::vector<Vec>& poles, const std::vector<double>& weights =
   return t;
 }
 
+// The circle of the radius about the z axis as one rational quadratic
+// spline of four quarters (double knots between them), from (r, 0, 0).
+tag_t rational_circle(double r) {
+  const double w = std::sqrt(0.5);
+  const double knots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+  const double corners[9][3] = {{r, 0, 0},  {r, r, 0},   {0, r, 0},  {-r, r, 0}, {-r, 0, 0},
+                                {-r, -r, 0}, {0, -r, 0}, {r, -r, 0}, {r, 0, 0}};
+  std::vector<double> poles;
+  for (int i = 0; i < 9; ++i) {
+    const double weight = i % 2 == 1 ? w : 1;
+    poles.insert(poles.end(), {weight * corners[i][0], weight * corners[i][1], weight * corners[i][2], weight});
+  }
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(9, 3, knots, poles.data(), &t, &kf, &pf), 0);
+  return t;
+}
+
 // The spline of order 2 through the points, one knot at each.
 tag_t polyline(const std::vector<Vec>& points) {
   const int n = static_cast<int>(points.size());
@@ -127,6 +145,24 @@ TEST_F(Nx_test, TubesAlongSplines) {
        disc * (10 + bezier_length(onward))},
       {"the cubic given backwards after the line", {line({-10, 0, 0}, {0, 0, 0}), bezier(backward)}, "0", 0,
        disc * (10 + bezier_length(onward))},
+      {"a quarter circle of radius 25 as a rational spline",
+       {bezier({{25, 0, 0}, {25, 25, 0}, {0, 25, 0}}, {1, std::sqrt(0.5), 1})}, "0", 0, disc * 25 * pi / 2},
+      {"hollow along the quarter circle", {bezier({{25, 0, 0}, {25, 25, 0}, {0, 25, 0}}, {1, std::sqrt(0.5), 1})},
+       "1", 0, ring * 25 * pi / 2},
+      {"a half circle of two rational quarters",
+       {bezier({{25, 0, 0}, {25, 25, 0}, {0, 25, 0}}, {1, std::sqrt(0.5), 1}),
+        bezier({{0, 25, 0}, {-25, 25, 0}, {-25, 0, 0}}, {1, std::sqrt(0.5), 1})},
+       "0", 0, disc * 25 * pi},
+      {"a whole circle of four rational quarters",
+       {bezier({{25, 0, 0}, {25, 25, 0}, {0, 25, 0}}, {1, std::sqrt(0.5), 1}),
+        bezier({{0, 25, 0}, {-25, 25, 0}, {-25, 0, 0}}, {1, std::sqrt(0.5), 1}),
+        bezier({{-25, 0, 0}, {-25, -25, 0}, {0, -25, 0}}, {1, std::sqrt(0.5), 1}),
+        bezier({{0, -25, 0}, {25, -25, 0}, {25, 0, 0}}, {1, std::sqrt(0.5), 1})},
+       "0", 0, disc * 50 * pi},
+      {"a whole circle as one rational spline", {rational_circle(25)}, "0", 0, disc * 50 * pi},
+      {"a line going on into the quarter circle",
+       {line({25, -10, 0}, {25, 0, 0}), bezier({{25, 0, 0}, {25, 25, 0}, {0, 25, 0}}, {1, std::sqrt(0.5), 1})}, "0",
+       0, disc * (10 + 25 * pi / 2)},
       {"a corner inside the spline", {polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})}, "0", UF_ERR_BAD_VALUE, 0},
       {"two splines meeting at an angle", {bezier({{0, 0, 0}, {10, 0, 0}}), bezier({{10, 0, 0}, {10, 10, 0}})}, "0",
        UF_ERR_BAD_VALUE, 0},
@@ -176,6 +212,16 @@ TEST_F(Nx_test, SweepsAlongSplineGuides) {
                                       bezier({{0, 3, -0.8}, {0, 0, 3.2}, {0, -3, -0.8}})};
   const std::vector<Vec> twist = {{0, 0, 0}, {10, 0, 0}, {20, -3, 6}, {30, 0, 10}};
   const tag_t cubic = bezier(twist);
+  // A quarter disc of radius 3 with its arc a rational spline, its corner
+  // at x = 20 on the guide (centroid 4 / pi further out), and one lying in
+  // z = 0 swept along a line up z.
+  const std::vector<tag_t> quarter_disc = {line({20, 0, 0}, {23, 0, 0}),
+                                           bezier({{23, 0, 0}, {23, 0, 3}, {20, 0, 3}}, {1, std::sqrt(0.5), 1}),
+                                           line({20, 0, 3}, {20, 0, 0})};
+  const std::vector<tag_t> flat_quarter_disc = {line({0, 0, 0}, {3, 0, 0}),
+                                                bezier({{3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, {1, std::sqrt(0.5), 1}),
+                                                line({0, 3, 0}, {0, 0, 0})};
+  const tag_t straight = line({0, 0, 0}, {0, 0, 10});
   struct Case {
     const char* name;
     std::vector<tag_t> section;
@@ -187,6 +233,11 @@ TEST_F(Nx_test, SweepsAlongSplineGuides) {
       {"square along it, the binormal kept", square, quarter, true, 100 * 25 * pi / 2},
       {"parabolic segment along the quarter circle", segment, quarter, false, 8 * 25 * pi / 2},
       {"parabolic segment along a twisting cubic", upright, cubic, false, 8 * bezier_length(twist)},
+      {"quarter disc of a rational arc along the quarter circle", quarter_disc, quarter, false,
+       9 * pi / 4 * (20 + 4 / pi) * pi / 2},
+      {"the same, the binormal kept", quarter_disc, quarter, true, 9 * pi / 4 * (20 + 4 / pi) * pi / 2},
+      {"quarter disc of a rational arc along a line", flat_quarter_disc, straight, false, 9 * pi / 4 * 10},
+      {"square along a whole circle of one rational spline", square, rational_circle(25), false, 100 * 25 * 2 * pi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

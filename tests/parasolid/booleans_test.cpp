@@ -130,6 +130,17 @@ TEST_F(BooleansTest, ResultsHaveTheVolumesOfTheirClosedForms) {
        [&] { return Operands{box(a, {0, 0, 0}), {cylinder({0, 0, -0.05}, {0, 0, 1}, outer, 0.2)}}; },
        {pi * outer * outer * a / 4},
        1},
+      // The cone's side cut along two of its lines meeting at the apex.
+      {"half a pointed cone", INTBYS,
+       [&] {
+         const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, r1 = outer, r2 = 0;
+         int pointed = 0, ifail = -1;
+         CRCOSO(base, axis, &r1, &r2, &h, &pointed, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return Operands{pointed, {box(0.2, {-0.1, 0, -0.05})}};
+       },
+       {pi * outer * outer * h / 6},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

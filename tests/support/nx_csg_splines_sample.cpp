@@ -60,6 +60,17 @@ int add_bezier(Test_block& b, const std::vector<V3>& poles) {
                Slot_spec{0, 'm', 'g'});
 }
 
+// A rational quadratic from p0 to p2 about the corner p1, weighing w at
+// the corner: an exact conic arc (circular for w the cosine of half its
+// turn with the corner as far from both ends).
+int add_conic(Test_block& b, const V3& p0, const V3& p1, const V3& p2, double w) {
+  return b.add(GCO_PCURVE,
+               curve_fixtures::nurbs_pcurve(2, {{p0[0], p0[1], p0[2], 1}, {p1[0], p1[1], p1[2], w},
+                                                {p2[0], p2[1], p2[2], 1}},
+                                            {0, 0, 1, 1}, {0, 0, 0}, 0, {0, 0}, 1),
+               Slot_spec{0, 'm', 'g'});
+}
+
 }  // namespace
 
 std::vector<Csg_case> csg_splines_sample(Test_block& b) {
@@ -123,6 +134,74 @@ std::vector<Csg_case> csg_splines_sample(Test_block& b) {
     });
     const double area = side + 2 * kPi * 5 * 10 + 2 * kPi * (100 - 25);
     cases.push_back(add_csg_solid(b, "VASE_PARABOLIC_SIDE", {{0, vase, 0}}, {volume, area, 400, 0, 5}));
+  }
+  // Conic arcs of the ellipse of half axes a (across) and b (along its
+  // diameter) as rational quadratics: quarters weighing cos 45 degrees at
+  // their corners (not circles, so that the contour keeps them splines).
+  const double w = std::sqrt(0.5);
+  const auto quarter_arc_length = [&](double a, double b) {
+    return kPi / 2 * integral([&](double t) {
+             const double q = t * kPi / 2;
+             return std::sqrt(a * a * std::sin(q) * std::sin(q) + b * b * std::cos(q) * std::cos(q));
+           });
+  };
+  {
+    // A quarter of the ellipse of half axes 10 along x and 6 along y with
+    // its centre at (500, 0, 0), closed by the two half axes, extruded 20
+    // up z: the quarter's area 15 pi times the height; the faces two
+    // quarters, the arc's length times 20 and the 10 x 20 and 6 x 20
+    // sides; the centre 4 a / (3 pi) and 4 b / (3 pi) out from the corner,
+    // at mid height.
+    const std::vector<int> ids = {pf::add_line(b, {500, 0, 0}, {510, 0, 0}),
+                                  add_conic(b, {510, 0, 0}, {510, 6, 0}, {500, 6, 0}, w),
+                                  pf::add_line(b, {500, 6, 0}, {500, 0, 0})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {500, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 20);
+    b.slots()[prism].header->usage = 'g';
+    const double area = 2 * 15 * kPi + quarter_arc_length(10, 6) * 20 + (10 + 6) * 20;
+    cases.push_back(add_csg_solid(b, "PRISM_RATIONAL_ARC", {{0, prism, 0}},
+                                  {15 * kPi * 20, area, 500 + 40 / (3 * kPi), 24 / (3 * kPi), 10}));
+  }
+  {
+    // Half of the ellipse of half axes 8 along x and 5 along z in y = 0,
+    // its diameter along x = 630, bulging away from the z axis through
+    // (600, 0, 0), a whole turn about that axis (Pappus): the half's area
+    // 20 pi times the turn of its centroid at 30 + 32 / (3 pi); the arc's
+    // face 2 pi times the integral of its distance from the axis along it,
+    // and the cylinder of radius 30 and height 10; the centre on the axis.
+    const std::vector<int> ids = {add_conic(b, {630, 0, -5}, {638, 0, -5}, {638, 0, 0}, w),
+                                  add_conic(b, {638, 0, 0}, {638, 0, 5}, {630, 0, 5}, w),
+                                  pf::add_line(b, {630, 0, 5}, {630, 0, -5})};
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {630, 0, 0, 1, 0, 0, 0, 0, 1}, {600, 0, 0},
+                                  {0, 0, 1}, 0, 2 * kPi);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double volume = 20 * kPi * 2 * kPi * (30 + 32 / (3 * kPi));
+    const double side = 2 * kPi * kPi * integral([&](double t) {
+                          const double q = (t - 0.5) * kPi;
+                          return (30 + 8 * std::cos(q)) * std::sqrt(64 * std::sin(q) * std::sin(q) +
+                                                                    25 * std::cos(q) * std::cos(q));
+                        });
+    const double area = side + 2 * kPi * 30 * 10;
+    cases.push_back(add_csg_solid(b, "VASE_RATIONAL_SIDE", {{0, vase, 0}}, {volume, area, 600, 0, 0}));
+  }
+  {
+    // A cone sketch: the triangle of base 10 and height 20 on the z axis
+    // at x = 700, a quarter turn about it: a quarter of the cone (500 pi /
+    // 3); its faces a quarter of the side (pi 10 sqrt 500 / 4) and of the
+    // base (25 pi) and two triangles of 100; the centre 10 / pi out along
+    // both half-planes' directions and a quarter up.
+    const std::vector<int> ids = pf::add_polygon(b, {{700, 0, 0}, {710, 0, 0}, {700, 0, 20}});
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {700, 0, 0, 1, 0, 0, 0, 0, 1}, {700, 0, 0},
+                                  {0, 0, 1}, 0, kPi / 2);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double area = kPi * 10 * std::sqrt(500.0) / 4 + 25 * kPi + 200;
+    cases.push_back(
+        add_csg_solid(b, "VASE_CONE_QUARTER", {{0, vase, 0}}, {500 * kPi / 3, area, 700 + 10 / kPi, 10 / kPi, 5}));
   }
   return cases;
 }

@@ -3,7 +3,9 @@
 // tests/data/nx/csg_splines.gco): a square swept along a planar cubic
 // spline guide that passes through the square's centre, and a vase whose
 // profile has a parabolic spline side, each as a CSG solid carrying its
-// MPROPS (Gauss-Legendre quadrature over the spline).
+// MPROPS (Gauss-Legendre quadrature over the spline); a prism and a vase
+// whose profiles hold rational arcs (exact conics), and a quarter turn of
+// a cone sketch, in closed form.
 // The operands are subordinate (usage 'g'); only the CSG solids are
 // written.
 
