@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_views.h"
+#include "tests/support/nxopen/nx_part_report.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {
@@ -326,6 +327,32 @@ TEST_F(Nx_annotation_data, TwoByTwoProductsAndMatrixEdits) {
   EXPECT_EQ(UF_CSYS_edit_matrix_of_object(csys, 555555), UF_ERR_BAD_TAG);
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(csys, &now), 0);
   EXPECT_EQ(now, m2);
+}
+
+TEST_F(Nx_annotation_data, ThePartReportCountsEachAnnotationsItemsInAFreshSession) {
+  const double origin[3] = {10, 20, 0};
+  const tag_t three = make_note({"A", "BB", "CCC"}, origin);
+  const tag_t one = make_note({"ONLY"}, origin);
+  ASSERT_NE(three, NULL_TAG);
+  ASSERT_NE(one, NULL_TAG);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  UF_terminate();
+  const std::string report = nx_part_report(file("part"), file("again"));
+  ASSERT_EQ(UF_initialize(), 0);
+  std::vector<std::string> lines;
+  for (std::size_t at = report.find("annotation "); at != std::string::npos; at = report.find("annotation ", at + 1))
+    lines.push_back(report.substr(at, report.find('\n', at) - at));
+  ASSERT_EQ(lines.size(), 2u) << report;
+  // The tags are the part file's, those of the notes' persistent handles.
+  for (const auto& [line, texts] : {std::pair{lines[0], 3}, std::pair{lines[1], 1}}) {
+    const std::size_t space = line.find(' ', 11);
+    EXPECT_NE(line.substr(11, space - 11).find_first_of("0123456789"), std::string::npos) << line;
+    EXPECT_EQ(line.substr(space), " 25 1 lines 0 arcs 0 texts " + std::to_string(texts) + " arrows 0") << line;
+  }
+  const std::string again = nx_part_report(file("again"));
+  EXPECT_NE(again.find(lines[0] + "\n"), std::string::npos) << "the same tags in another session\n" << again;
+  EXPECT_EQ(report.find("error"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -51,6 +51,11 @@
 //                                    object occurrences it shows
 //   explosion <name> <components>    each explosion, the number of the
 //                                    part's components it moves
+//   annotation <tag> <type> <subtype> lines <n> arcs <n> texts <n> arrows <n>
+//                                    each drafting object and dimension
+//                                    (its tag in the part file), the items of its annotation data per
+//                                    data type ("error <status>" before
+//                                    the counts when they cannot be read)
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
