@@ -153,8 +153,9 @@ struct UF_DRF_arrow_info_t {
 };
 int UF_DRF_ask_arrow_data(const int ann_data[10], UF_DRF_arrow_info_t* arrow);
 // The information of a dimension (handed out; UF_DRF_free_dimension frees
-// it): the layer keeps no dimensions, so any other object gives
-// UF_ERR_WRONG_CLASS (a note among them).
+// it): its origin (in its drafting plane, uf_read_annotations.h) and its
+// number of texts; any other object gives UF_ERR_WRONG_CLASS (a note among
+// them).
 struct UF_DRF_dim_info_t {
   double dim_origin[3];
   int num_text;

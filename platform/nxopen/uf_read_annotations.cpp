@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ enum { note_lines = 2, note_origin = 3, note_mpi = 5, note_mpr = 6 };
 // gap factor.
 enum { size_at = 44, aspect_at = 45, gap_at = 46 };
 enum { v_matrix = 2, v_centre = 3 };  // view
+// The dimension's properties after the common two, and the places of its
+// integers and reals.
+enum { dim_ints = 2, dim_reals = 3, dim_points = 4, dim_text = 5 };
+enum { di_subtype = 0, di_reference, di_places, di_count };
+enum { dr_origin = 0, dr_arrow_size = 3, dr_arrow_angle, dr_char_size, dr_count };
+enum { dim_horizontal = 1, dim_vertical = 2 };
+// Among the integer preferences: the decimal places of dimension values;
+// among the real ones the arrow size and the arrowhead included angle.
+enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 };
+// The line forms of a dimension's items.
+enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
 
 constexpr double line_step = 1.5;  // text lines apart, in character sizes
@@ -104,16 +117,85 @@ Placement placement_of(const Nx_part& part, int local) {
   return place;
 }
 
+const double* point_of(const Nx_part& part, int point) {
+  return store_find(part.store, point)->properties[nx_p_first].reals.data();
+}
+
+std::string dimension_text(const Store_object& o, double value) {
+  if (!o.properties[dim_text].text.empty()) return o.properties[dim_text].text;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", o.properties[dim_ints].ints[di_places], value);
+  return text;
+}
+
+// The items of a linear dimension: its extension lines, its dimension
+// line, an arrow at each end pointing out along it, and its text.
+void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  const auto& r = o.properties[dim_reals].reals;
+  const bool horizontal = o.properties[dim_ints].ints[di_subtype] == dim_horizontal;
+  double p[2][2], at[2];
+  for (int k = 0; k < 2; ++k) place.to_plane(point_of(part, o.properties[dim_points].ints[static_cast<std::size_t>(k)]), p[k]);
+  place.to_plane(r.data() + dr_origin, at);
+  // The dimension line runs through the origin along the measured axis.
+  const int along = horizontal ? 0 : 1, across = 1 - along;
+  double feet[2][2];
+  for (int k = 0; k < 2; ++k) {
+    feet[k][along] = p[k][along];
+    feet[k][across] = at[across];
+  }
+  Item extension;
+  extension.type = UF_DRF_ann_lines;
+  extension.form = form_extension;
+  for (int k = 0; k < 2; ++k) extension.segments.insert(extension.segments.end(), {p[k][0], p[k][1], feet[k][0], feet[k][1]});
+  items.push_back(extension);
+  Item line;
+  line.type = UF_DRF_ann_lines;
+  line.form = form_dimension;
+  line.segments = {feet[0][0], feet[0][1], feet[1][0], feet[1][1]};
+  items.push_back(line);
+  const double size = r[dr_arrow_size], angle = r[dr_arrow_angle];
+  for (int k = 0; k < 2; ++k) {
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    arrow.origin[0] = feet[k][0];
+    arrow.origin[1] = feet[k][1];
+    const double out[2] = {feet[k][0] - feet[1 - k][0], feet[k][1] - feet[1 - k][1]};
+    arrow.radius_angle = std::atan2(out[1], out[0]);
+    arrow.arrow.arrow_type = 1;  // a filled arrow
+    arrow.arrow.fill_flag = 1;
+    arrow.arrow.arrow_origin[0] = feet[k][0];
+    arrow.arrow.arrow_origin[1] = feet[k][1];
+    arrow.arrow.arrow_angle = arrow.radius_angle;
+    arrow.arrow.arrow_include_angle = angle;
+    arrow.arrow.arrow_height = 2 * size * std::tan(angle * M_PI / 360);
+    arrow.arrow.arrow_width = size;
+    items.push_back(arrow);
+  }
+  Item text;
+  text.type = UF_DRF_ann_text;
+  text.origin[0] = at[0];
+  text.origin[1] = at[1];
+  const double factor = place.on_sheet ? place.scale : 1;
+  text.bytes = static_cast<int>(dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor).size());
+  items.push_back(text);
+}
+
 // The items of an annotation in cycle order: 0 with them, or
 // UF_ERR_WRONG_CLASS for an object that holds no annotation data.
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const Store_object& o = *store_find(part.store, local);
+  items.clear();
+  if (o.type == nx_dimension) {
+    dimension_items(part, local, items);
+    return 0;
+  }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;
   const double size = o.properties[note_mpr].reals[size_at];
   const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
-  items.clear();
   for (std::size_t k = 0; k < lines.size(); ++k) {
     Item item;
     item.type = UF_DRF_ann_text;
@@ -143,18 +225,53 @@ int block_item_of(const char* routine, const int ann_data[10], int type, Item& f
   return 0;
 }
 
-// A live note of the session: 0 with its part and store tag.
+// A live note or dimension of the session: 0 with its part and store tag.
 int find_annotation(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
-  return store_find(part->store, local)->type == nx_note ? 0 : UF_ERR_WRONG_CLASS;
+  const int kind = store_find(part->store, local)->type;
+  return kind == nx_note || kind == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
 }
 
-// The dimension kinds the store keeps: none yet.
-int find_dimension(tag_t tag) {
+// A live dimension: 0 with its part and store tag.
+int find_dimension(tag_t tag, Nx_part*& part, int& local) {
+  if (int s = nx_find(tag, part, local)) return s;
+  return store_find(part->store, local)->type == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
+}
+
+// The kinds of dimension the store keeps hold no ordinate origin.
+int find_ordinate_origin(tag_t tag) {
   Nx_part* part;
   int local;
   if (int s = nx_find(tag, part, local)) return s;
   return UF_ERR_WRONG_CLASS;
+}
+
+// A dimension's text box: one line of its text, from its origin (the
+// text's lower left) up by the character size, the characters as wide as
+// a note's of the default aspect ratio and gap factor.
+constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
+int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
+  std::vector<Item> items;
+  items_of(part, local, items);
+  const Store_object& o = *store_find(part.store, local);
+  const auto& r = o.properties[dim_reals].reals;
+  const Placement place = placement_of(part, local);
+  const Item& line = items[1];
+  const double value = std::fabs(line.segments[2] - line.segments[0]) + std::fabs(line.segments[3] - line.segments[1]);
+  const double factor = place.on_sheet ? place.scale : 1;
+  const std::string text = dimension_text(o, value / factor);
+  const double size = r[dr_char_size];
+  const std::size_t n = characters(text);
+  const double top[3] = {r[dr_origin], r[dr_origin + 1] + size, r[dr_origin + 2]};
+  if (place.on_sheet) {
+    place.to_plane(top, upper_left);
+    upper_left[2] = 0;
+  } else {
+    std::copy_n(top, 3, upper_left);
+  }
+  *length = n ? (static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap) * factor : 0;
+  *height = size * factor;
+  return 0;
 }
 
 void lettering(const Store_object& prefs, int mpi_at, int colour_at, int size_at_, UF_DRF_lettering_t& out) {
@@ -259,6 +376,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
+  if (o.type == nx_dimension) return dimension_text_box(*part, local, upper_left, length, height);
   const auto& mpr = o.properties[note_mpr].reals;
   const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
   const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
@@ -287,10 +405,45 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   return 0;
 }
 
+int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
+  if (int s = nx_enter("UF_DRF_ask_dim_info")) return s;
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  *info = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = find_dimension(dimension, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  const Placement place = placement_of(*part, local);
+  const double* origin = o.properties[dim_reals].reals.data() + dr_origin;
+  if (place.on_sheet) {
+    place.to_plane(origin, out->dim_origin);
+    out->dim_origin[2] = 0;
+  } else {
+    std::copy_n(origin, 3, out->dim_origin);
+  }
+  out->num_text = 1;
+  *info = out;
+  return 0;
+}
+
+int UF_DRF_free_dimension(UF_DRF_dim_info_t** info) {
+  if (int s = nx_enter("UF_DRF_free_dimension")) return s;
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  const int status = UF_free(*info);
+  if (status == 0) *info = nullptr;
+  return status;
+}
+
 int UF_DRF_ask_dim_reference_type(tag_t dimension, logical* is_reference) {
   if (int s = nx_enter("UF_DRF_ask_dim_reference_type")) return s;
   if (!is_reference) return UF_ERR_NULL_ARGUMENT;
-  return find_dimension(dimension);
+  Nx_part* part;
+  int local;
+  if (int s = find_dimension(dimension, part, local)) return s;
+  *is_reference = store_find(part->store, local)->properties[dim_ints].ints[di_reference] == 1;
+  return 0;
 }
 
 int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_assoc_data_t** data) {
@@ -299,9 +452,28 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   Nx_part* part;
   int local;
   if (int s = find_annotation(drafting_object, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
   // A note is placed by its origin alone: it is associated with nothing.
-  *count = 0;
-  *data = nullptr;
+  if (o.type == nx_note) {
+    *count = 0;
+    *data = nullptr;
+    return 0;
+  }
+  // A dimension is associated with the points it measures between, picked
+  // in the view it is view dependent in (none in model space).
+  const auto& points = o.properties[dim_points].ints;
+  auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(points.size() * sizeof(UF_DRF_assoc_data_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  const int view = nx_dependent_view(*part, local);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    out[k].first_object = nx_session_tag(*part, points[k]);
+    out[k].second_object = NULL_TAG;
+    out[k].object_view = view ? nx_session_tag(*part, view) : NULL_TAG;
+    out[k].assoc_kind = 1;  // the point itself
+    std::copy_n(point_of(*part, points[k]), 3, out[k].pick_point);
+  }
+  *count = static_cast<int>(points.size());
+  *data = out;
   return 0;
 }
 
@@ -327,7 +499,7 @@ int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origi
 int UF_DRF_ask_ordorigin_info(tag_t ordinate_origin, UF_DRF_ordorigin_info_t* info) {
   if (int s = nx_enter("UF_DRF_ask_ordorigin_info")) return s;
   if (!info) return UF_ERR_NULL_ARGUMENT;
-  return find_dimension(ordinate_origin);
+  return find_ordinate_origin(ordinate_origin);
 }
 
 int UF_DRF_ask_lettering_preferences(UF_DRF_lettering_preferences_t* preferences) {
@@ -379,5 +551,62 @@ int UF_CSYS_edit_matrix_of_object(tag_t object, tag_t matrix) {
   Store_object edited = o;
   edited.properties[nx_p_first].ints[0] = matrix_local;
   nx_replace(*part, local, std::move(edited));
+  return 0;
+}
+
+int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_point, const double origin[3],
+                               const char* text, tag_t* dimension) {
+  if (int s = nx_enter("nx_create_linear_dimension")) return s;
+  if (!origin || !dimension) return UF_ERR_NULL_ARGUMENT;
+  *dimension = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (subtype != dim_horizontal && subtype != dim_vertical) return UF_ERR_BAD_VALUE;
+  if (!store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
+  const std::string own = text ? text : "";
+  if (own.size() > 132) return UF_ERR_BAD_VALUE;
+  for (char c : own)
+    if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
+  int points[2];
+  for (int k = 0; k < 2; ++k) {
+    Nx_part* owner;
+    if (int s = nx_find_kind(k ? second_point : first_point, nx_point, owner, points[k])) return s;
+    if (owner != part) return UF_ERR_BAD_VALUE;
+  }
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  if (int s = UF_DRF_ask_preferences(mpi, mpr, r, d)) return s;
+  const double reals[dr_count] = {origin[0], origin[1], origin[2], mpr[arrow_size_at], mpr[arrow_angle_at], mpr[dim_size_at]};
+  Store_object o;
+  o.type = nx_dimension;
+  o.properties = {nx_new_display(*part, nx_dimension), nx_text(""),
+                  nx_ints({subtype, 0, std::clamp(mpi[places_at], 0, 6)}), nx_reals(reals, dr_count),
+                  nx_links({points[0], points[1]}), nx_text(own)};
+  const tag_t tag = nx_add(*part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *dimension = tag;
+  return 0;
+}
+
+int nx_check_annotation(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  const auto& n = p[dim_ints].ints;
+  const auto& r = p[dim_reals].reals;
+  if (n.size() != di_count || r.size() != dr_count || p[dim_points].ints.size() != 2) return UF_ERR_BAD_VALUE;
+  if ((n[di_subtype] != dim_horizontal && n[di_subtype] != dim_vertical) || (n[di_reference] != 0 && n[di_reference] != 1) ||
+      n[di_places] < 0 || n[di_places] > 6)
+    return UF_ERR_BAD_VALUE;
+  if (!store_finite(r.data(), r.size()) || !(r[dr_arrow_size] > 0) || !(r[dr_arrow_angle] > 0) ||
+      !(r[dr_arrow_angle] < 180) || !(r[dr_char_size] > 0))
+    return UF_ERR_BAD_VALUE;
+  for (int point : p[dim_points].ints) {
+    const Store_object* q = store_find(store, point);
+    if (!q || q->type != nx_point) return UF_ERR_WRONG_CLASS;
+  }
+  const std::string& text = p[dim_text].text;
+  if (text.size() > 132) return UF_ERR_BAD_VALUE;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
   return 0;
 }

@@ -22,9 +22,27 @@
 // times the gap factor between characters (UTF-8 characters counted, not
 // bytes).  Notes hold no line, arc or arrow items.
 //
-// The layer keeps no dimensions, ordinate origins or associativities yet:
-// a dimension query of any other object gives UF_ERR_WRONG_CLASS.  A call
-// that fails writes nothing through its out-arguments.
+// Dimensions: the layer keeps linear dimensions (type 26, subtype 1
+// horizontal, 2 vertical) between two points, made by
+// nx_create_linear_dimension.  Their items, in cycle order: a line item of
+// form 3 with the two extension lines (from each point to the dimension
+// line), a line item of form 4 with the dimension line (through the
+// origin, between the feet of the extension lines, along the plane's X for
+// a horizontal one, Y for a vertical one), an arrow item at each foot
+// (arrow type 1, filled, pointing out along the line: its angle in
+// radians, its included angle and length the part's arrowhead preferences
+// at creation, its height the width across the head), and a text item at
+// the origin.  The text is the dimension's own, or the measured distance
+// (in the plane, divided by a member view's scale) with the part's
+// decimal places at creation.  A dimension's text box is its text's line,
+// from the origin (its lower left) up by the dimension text size; its
+// characters 0.6 of the size wide with 0.1 of it between them (chosen).
+// Its associativities: per point, the point as first object, kind 1, the
+// view it is view dependent in, the point as pick point.  No ordinate
+// origins are kept: UF_DRF_ask_ordorigin_info gives UF_ERR_WRONG_CLASS.
+// A dimension query of an object that is no dimension gives
+// UF_ERR_WRONG_CLASS.  A call that fails writes nothing through its
+// out-arguments (UF_DRF_ask_dim_info sets *info to null).
 
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read.h"
@@ -111,3 +129,10 @@ int UF_MTX2_vec_multiply(const double vec[2], const double matrix[4], double pro
 // Gives an arc, a conic or a coordinate system the matrix object (a live
 // matrix of the same part) as its orientation.
 int UF_CSYS_edit_matrix_of_object(tag_t object, tag_t matrix);
+
+// A linear dimension of the work part (the layer's own, for tests and part
+// fixtures): subtype 1 horizontal or 2 vertical, between two points of
+// the work part, its origin (a model point, as a note's), its text (null
+// or empty: the measured value; up to 132 bytes, no control byte).
+int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_point, const double origin[3],
+                               const char* text, tag_t* dimension);

@@ -4,12 +4,14 @@
 // without writing anything.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_views.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
@@ -353,6 +355,263 @@ TEST_F(Nx_annotation_data, ThePartReportCountsEachAnnotationsItemsInAFreshSessio
   const std::string again = nx_part_report(file("again"));
   EXPECT_NE(again.find(lines[0] + "\n"), std::string::npos) << "the same tags in another session\n" << again;
   EXPECT_EQ(report.find("error"), std::string::npos) << report;
+}
+
+// A member view of FRONT on a drawing at scale 2, turned 30 degrees, and
+// its reference point.
+const double member_ref[2] = {150, 120};
+void turned_member_view(Nx_drafting_test& t) {
+  const tag_t d = t.drawing("SHEET1");
+  UF_DRAW_view_info_t info;
+  UF_DRAW_initialize_view_info(&info);
+  info.view_scale = 2;
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(d, Nx_drafting_test::view("FRONT"), member_ref, &info), 0);
+  ASSERT_EQ(UF_DRAW_set_view_angle(Nx_drafting_test::view("FRONT@1"), 30), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
+}
+
+struct Dimension_case {
+  const char* what;
+  int subtype;
+  double p1[3], p2[3], origin[3];
+  const char* text;
+};
+
+const Dimension_case dimension_cases[] = {
+    {"horizontal", 1, {10, 0, 5}, {40, 0, 15}, {20, 0, 30}, nullptr},
+    {"horizontal, second point first", 1, {40, 2, 0}, {-5, -3, 1}, {0, 0, -20}, nullptr},
+    {"vertical with its own text", 2, {0, 7, 0}, {3, 1, 25}, {-15, 4, 12}, "\xc3\x98" "25"},
+};
+
+TEST_F(Nx_annotation_data, LinearDimensionsGiveTheirLinesArrowsAndTextFromThePointsTheyWereMadeOn) {
+  turned_member_view(*this);
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, r, d), 0);
+  const double arrow_size = mpr[5], arrow_angle = mpr[27], text_size = mpr[32];
+  for (const bool in_view : {false, true}) {
+    for (const Dimension_case& c : dimension_cases) {
+      SCOPED_TRACE(std::string(c.what) + (in_view ? " in FRONT@1" : " in model space"));
+      const tag_t p1 = point(c.p1[0], c.p1[1], c.p1[2]), p2 = point(c.p2[0], c.p2[1], c.p2[2]);
+      tag_t dim = NULL_TAG;
+      ASSERT_EQ(nx_create_linear_dimension(c.subtype, p1, p2, c.origin, c.text, &dim), 0);
+      if (in_view) {
+        ASSERT_EQ(uc6402("FRONT@1", dim), 0);
+      }
+      int type = 0, subtype = 0;
+      ASSERT_EQ(UF_OBJ_ask_type_and_subtype(dim, &type, &subtype), 0);
+      EXPECT_EQ(type, UF_dimension_type);
+      EXPECT_EQ(subtype, c.subtype);
+      // The points where the test expects them in the drafting plane.
+      double a[2] = {c.p1[0], c.p1[1]}, b[2] = {c.p2[0], c.p2[1]}, o[2] = {c.origin[0], c.origin[1]};
+      if (in_view) {
+        on_sheet("FRONT@1", 2, 30, member_ref, c.p1, a);
+        on_sheet("FRONT@1", 2, 30, member_ref, c.p2, b);
+        on_sheet("FRONT@1", 2, 30, member_ref, c.origin, o);
+      }
+      const int along = c.subtype == 1 ? 0 : 1, across = 1 - along;
+      double fa[2], fb[2];
+      fa[along] = a[along];
+      fa[across] = o[across];
+      fb[along] = b[along];
+      fb[across] = o[across];
+      const std::vector<Item> items = items_of(dim, every_item);
+      ASSERT_EQ(items.size(), 5u);
+      // The extension lines, then the dimension line.
+      const double expected_lines[2][2][4] = {{{a[0], a[1], fa[0], fa[1]}, {b[0], b[1], fb[0], fb[1]}},
+                                              {{fa[0], fa[1], fb[0], fb[1]}, {0, 0, 0, 0}}};
+      const int forms[2] = {3, 4}, counts[2] = {2, 1};
+      for (int k = 0; k < 2; ++k) {
+        const Item& item = items[static_cast<std::size_t>(k)];
+        EXPECT_EQ(item.type, UF_DRF_ann_lines) << k;
+        EXPECT_EQ(item.form, forms[k]) << k;
+        ASSERT_EQ(item.segments, counts[k]) << k;
+        for (int s = 0; s < counts[k]; ++s) {
+          double start[2], end[2];
+          ASSERT_EQ(UF_DRF_ask_ann_line_seg_ends(item.data, s + 1, start, end), 0);
+          const double* e = expected_lines[k][s];
+          EXPECT_NEAR(start[0], e[0], 1e-9) << k << ' ' << s;
+          EXPECT_NEAR(start[1], e[1], 1e-9) << k << ' ' << s;
+          EXPECT_NEAR(end[0], e[2], 1e-9) << k << ' ' << s;
+          EXPECT_NEAR(end[1], e[3], 1e-9) << k << ' ' << s;
+        }
+        double start[2], end[2];
+        EXPECT_EQ(UF_DRF_ask_ann_line_seg_ends(item.data, counts[k] + 1, start, end), UF_ERR_BAD_VALUE);
+        double a0, a1;
+        EXPECT_EQ(UF_DRF_ask_ann_arc_seg_angles(item.data, 1, &a0, &a1), UF_ERR_WRONG_CLASS);
+      }
+      // An arrow at each foot, pointing away from the other foot.
+      const double* tips[2] = {fa, fb};
+      for (int k = 0; k < 2; ++k) {
+        const Item& item = items[static_cast<std::size_t>(2 + k)];
+        EXPECT_EQ(item.type, UF_DRF_ann_arrows);
+        const double* tip = tips[k];
+        const double* other = tips[1 - k];
+        const double direction = std::atan2(tip[1] - other[1], tip[0] - other[0]);
+        EXPECT_NEAR(item.origin[0], tip[0], 1e-9);
+        EXPECT_NEAR(item.origin[1], tip[1], 1e-9);
+        EXPECT_NEAR(item.angle, direction, 1e-9);
+        UF_DRF_arrow_info_t arrow{};
+        ASSERT_EQ(UF_DRF_ask_arrow_data(item.data, &arrow), 0);
+        EXPECT_EQ(arrow.arrow_type, 1);
+        EXPECT_EQ(arrow.fill_flag, 1);
+        EXPECT_NEAR(arrow.arrow_origin[0], tip[0], 1e-9);
+        EXPECT_NEAR(arrow.arrow_origin[1], tip[1], 1e-9);
+        EXPECT_NEAR(arrow.arrow_angle, direction, 1e-9);
+        EXPECT_EQ(arrow.arrow_include_angle, arrow_angle);
+        EXPECT_EQ(arrow.arrow_width, arrow_size);
+        EXPECT_NEAR(arrow.arrow_height, 2 * arrow_size * std::tan(arrow_angle * M_PI / 360), 1e-12);
+        double start[2], end[2];
+        EXPECT_EQ(UF_DRF_ask_ann_line_seg_ends(item.data, 1, start, end), UF_ERR_WRONG_CLASS);
+      }
+      // The text at the origin: the measured model distance unless it has
+      // its own.
+      const Item& text = items[4];
+      EXPECT_EQ(text.type, UF_DRF_ann_text);
+      EXPECT_NEAR(text.origin[0], o[0], 1e-9);
+      EXPECT_NEAR(text.origin[1], o[1], 1e-9);
+      const double measured = std::fabs(fb[along] - fa[along]) / (in_view ? 2 : 1);
+      char value[64];
+      std::snprintf(value, sizeof value, "%.*f", mpi[3], measured);
+      const std::string shown = c.text ? c.text : value;
+      EXPECT_EQ(text.data[1], static_cast<int>(shown.size()));
+      double corner[3], length, height;
+      ASSERT_EQ(UF_DRF_ask_annotation_text_box(dim, corner, &length, &height), 0);
+      const double factor = in_view ? 2 : 1;
+      std::size_t n = 0;
+      for (unsigned char ch : shown) n += (ch & 0xC0) != 0x80;
+      EXPECT_NEAR(length, factor * (n * text_size * 0.6 + (n - 1) * text_size * 0.1), 1e-9);
+      EXPECT_NEAR(height, factor * text_size, 1e-9);
+      const double top[3] = {c.origin[0], c.origin[1] + text_size, c.origin[2]};
+      double expected_corner[3] = {top[0], top[1], top[2]};
+      if (in_view) {
+        on_sheet("FRONT@1", 2, 30, member_ref, top, expected_corner);
+        expected_corner[2] = 0;
+      }
+      for (int q = 0; q < 3; ++q) EXPECT_NEAR(corner[q], expected_corner[q], 1e-9) << q;
+      // Its information, reference flag and associated points.
+      UF_DRF_dim_info_t* info = nullptr;
+      ASSERT_EQ(UF_DRF_ask_dim_info(dim, &info), 0);
+      ASSERT_NE(info, nullptr);
+      EXPECT_NEAR(info->dim_origin[0], o[0], 1e-9);
+      EXPECT_NEAR(info->dim_origin[1], o[1], 1e-9);
+      EXPECT_EQ(info->dim_origin[2], in_view ? 0 : c.origin[2]);
+      EXPECT_EQ(info->num_text, 1);
+      EXPECT_EQ(UF_DRF_free_dimension(&info), 0);
+      EXPECT_EQ(info, nullptr);
+      logical reference = true;
+      ASSERT_EQ(UF_DRF_ask_dim_reference_type(dim, &reference), 0);
+      EXPECT_FALSE(reference);
+      int count = 0;
+      UF_DRF_assoc_data_t* assoc = nullptr;
+      ASSERT_EQ(UF_DRF_ask_associativity_data(dim, &count, &assoc), 0);
+      ASSERT_EQ(count, 2);
+      const tag_t points[2] = {p1, p2};
+      const double* picks[2] = {c.p1, c.p2};
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(assoc[k].first_object, points[k]);
+        EXPECT_EQ(assoc[k].second_object, NULL_TAG);
+        EXPECT_EQ(assoc[k].object_view, in_view ? view("FRONT@1") : NULL_TAG);
+        EXPECT_EQ(assoc[k].assoc_kind, 1);
+        for (int q = 0; q < 3; ++q) EXPECT_EQ(assoc[k].pick_point[q], picks[k][q]);
+      }
+      EXPECT_EQ(UF_free(assoc), 0);
+      logical has = true;
+      ASSERT_EQ(UF_DRF_has_associative_origin(dim, &has), 0);
+      EXPECT_FALSE(has);
+      UF_DRF_ordorigin_info_t ord{};
+      EXPECT_EQ(UF_DRF_ask_ordorigin_info(dim, &ord), UF_ERR_WRONG_CLASS) << "no ordinate origin";
+    }
+  }
+}
+
+TEST_F(Nx_annotation_data, ADimensionIsMadeOnlyFromPointsOfTheWorkPartAndKeepsThemInUse) {
+  const tag_t p1 = point(0, 0, 0), p2 = point(10, 0, 0);
+  const tag_t l = Nx_drafting_test::line(0, 0, 1, 1);
+  const double origin[3] = {5, 5, 0}, bad[3] = {NAN, 0, 0};
+  const std::string long_text(133, 'X');
+  struct Case {
+    const char* what;
+    int subtype;
+    tag_t a, b;
+    const double* origin;
+    const char* text;
+    int status;
+  };
+  const Case cases[] = {
+      {"subtype 3", 3, p1, p2, origin, nullptr, UF_ERR_BAD_VALUE},
+      {"a line for a point", 1, p1, l, origin, nullptr, UF_ERR_WRONG_CLASS},
+      {"an unknown point", 1, 777777, p2, origin, nullptr, UF_ERR_BAD_TAG},
+      {"an origin not a number", 1, p1, p2, bad, nullptr, UF_ERR_BAD_VALUE},
+      {"no origin", 1, p1, p2, nullptr, nullptr, UF_ERR_NULL_ARGUMENT},
+      {"a text of 133 bytes", 1, p1, p2, origin, long_text.c_str(), UF_ERR_BAD_VALUE},
+      {"a control byte", 1, p1, p2, origin, "A\tB", UF_ERR_BAD_VALUE},
+  };
+  for (const Case& c : cases) {
+    tag_t dim = 99;
+    EXPECT_EQ(nx_create_linear_dimension(c.subtype, c.a, c.b, c.origin, c.text, &dim), c.status) << c.what;
+    EXPECT_EQ(dim, c.status == UF_ERR_NULL_ARGUMENT ? 99u : NULL_TAG) << c.what;
+  }
+  int n = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_dimension_type, &o) == 0 && o != NULL_TAG;) ++n;
+  EXPECT_EQ(n, 0) << "nothing made by a refused call";
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, origin, nullptr, &dim), 0);
+  EXPECT_EQ(UF_OBJ_delete_object(p1), UF_ERR_IN_USE);
+  ASSERT_EQ(UF_OBJ_delete_object(dim), 0);
+  EXPECT_EQ(UF_OBJ_delete_object(p1), 0);
+}
+
+TEST_F(Nx_annotation_data, DimensionsAndNotesOpenInAFreshSessionWithTheSameDataAndSaveToTheSameText) {
+  turned_member_view(*this);
+  const double origin[3] = {3, 0, 9};
+  const tag_t note = make_note({"NOTE", "TWO"}, origin);
+  ASSERT_EQ(uc6402("FRONT@1", note), 0);
+  tag_t dims[3];
+  for (int k = 0; k < 3; ++k) {
+    const Dimension_case& c = dimension_cases[k];
+    ASSERT_EQ(nx_create_linear_dimension(c.subtype, point(c.p1[0], c.p1[1], c.p1[2]), point(c.p2[0], c.p2[1], c.p2[2]),
+                                         c.origin, c.text, &dims[k]),
+              0);
+  }
+  ASSERT_EQ(uc6402("FRONT@1", dims[1]), 0);
+  // Every item of every annotation, as text.
+  auto data_of = [](tag_t part_tag) {
+    std::string out;
+    for (const int kind : {UF_drafting_entity_type, UF_dimension_type})
+      for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part_tag, kind, &o) == 0 && o != NULL_TAG;)
+        for (const Item& item : items_of(o, every_item)) {
+          char line[256];
+          std::snprintf(line, sizeof line, "%d %d %d %d %.17g %.17g %.17g|", item.type, item.form, item.segments,
+                        item.data[1], item.origin[0], item.origin[1], item.angle);
+          out += line;
+          for (int s = 1; item.type == UF_DRF_ann_lines && s <= item.segments; ++s) {
+            double a[2], b[2];
+            if (UF_DRF_ask_ann_line_seg_ends(item.data, s, a, b) != 0) return std::string("error");
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g|", a[0], a[1], b[0], b[1]);
+            out += line;
+          }
+        }
+    return out;
+  };
+  const std::string made = data_of(part);
+  ASSERT_FALSE(made.empty());
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  UF_terminate();
+  const std::string report = nx_part_report(file("part"), file("again"));
+  ASSERT_EQ(report.find("error"), std::string::npos) << report;
+  EXPECT_NE(report.find("count dimension 3\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" 26 1 lines 2 arcs 0 texts 1 arrows 2\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" 26 2 lines 2 arcs 0 texts 1 arrows 2\n"), std::string::npos) << report;
+  EXPECT_TRUE(read_whole_file(file("again")) == read_whole_file(file("part"))) << "the text changed";
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load;
+  ASSERT_EQ(UF_PART_open(file("again").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
+  EXPECT_EQ(data_of(opened), made);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ const Kind kinds[] = {
     {"datum_axis", UF_datum_axis_type, -1}, {"traceline", UF_traceline_type, -1},
     {"layer_category", UF_layer_category_type, -1},
     {"section_line", UF_section_line_type, -1}, {"explosion", UF_explosion_type, -1},
+    {"dimension", UF_dimension_type, -1},
 };
 
 // The category lines: category <name> <its layers, ascending> ("-" for none).

@@ -15,6 +15,7 @@
 //                                    drawing pattern feature sketch bsurface
 //                                    datum_plane datum_axis traceline
 //                                    layer_category section_line explosion
+//                                    dimension
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
