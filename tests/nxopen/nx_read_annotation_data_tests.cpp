@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/support/platform/test_files.h"
@@ -378,7 +380,7 @@ struct Dimension_case {
 };
 
 const Dimension_case dimension_cases[] = {
-    {"horizontal", 1, {10, 0, 5}, {40, 0, 15}, {20, 0, 30}, nullptr},
+    {"horizontal", 1, {10, 0, 5}, {16, 0, 5}, {20, 0, 30}, nullptr},
     {"horizontal, second point first", 1, {40, 2, 0}, {-5, -3, 1}, {0, 0, -20}, nullptr},
     {"vertical with its own text", 2, {0, 7, 0}, {3, 1, 25}, {-15, 4, 12}, "\xc3\x98" "25"},
 };
@@ -612,6 +614,59 @@ TEST_F(Nx_annotation_data, DimensionsAndNotesOpenInAFreshSessionWithTheSameDataA
   ASSERT_EQ(UF_PART_open(file("again").c_str(), &opened, &load), 0);
   UF_PART_free_load_status(&load);
   EXPECT_EQ(data_of(opened), made);
+}
+
+TEST_F(Nx_annotation_data, APartFileWithAFaultyDimensionIsRefused) {
+  const tag_t p1 = point(0, 0, 0), p2 = point(10, 0, 0);
+  const tag_t l = Nx_drafting_test::line(0, 0, 1, 1);
+  const double origin[3] = {5, 5, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, origin, "", &dim), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read_whole_file(file("part"));
+  char* handle = nullptr;
+  ASSERT_EQ(UF_TAG_ask_handle_of_tag(l, &handle), 0);
+  const std::string h = handle;
+  UF_free(handle);
+  const std::string line_number = h.substr(h.rfind(':') + 1);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  const std::size_t at = text.find(" dimension ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string record = text.substr(at, text.find('\n', at) - at);
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const std::size_t links = record.find(" l2 ") + 4;
+  const Case cases[] = {
+      {"subtype 3", " i3 1 0 2 ", " i3 3 0 2 "},
+      {"reference flag 2", " i3 1 0 2 ", " i3 1 2 2 "},
+      {"seven decimal places", " i3 1 0 2 ", " i3 1 0 7 "},
+      {"two integers", " i3 1 0 2 ", " i2 1 0 "},
+      {"an arrow size of 0", " 5 5 0 3 30 3.5 ", " 5 5 0 0 30 3.5 "},
+      {"an arrowhead angle of 180", " 5 5 0 3 30 3.5 ", " 5 5 0 3 180 3.5 "},
+      {"a text size of -1", " 5 5 0 3 30 3.5 ", " 5 5 0 3 30 -1 "},
+      {"a line for a point", record.substr(links, record.find(' ', links) - links) + " ", line_number + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t in_record = record.find(c.from);
+    ASSERT_NE(in_record, std::string::npos) << record;
+    std::string changed = text;
+    changed.replace(at + in_record, c.from.size(), c.to);
+    const std::string path = folder.path("faulty.prt");
+    std::ofstream(path, std::ios::binary) << changed;
+    tag_t opened = NULL_TAG;
+    UF_PART_load_status_t load;
+    EXPECT_EQ(UF_PART_open(path.c_str(), &opened, &load), UF_ERR_BAD_FILE);
+    UF_PART_free_load_status(&load);
+    if (opened != NULL_TAG) UF_PART_close(opened, 0, 1);
+  }
+  // The record as it was opens.
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load;
+  EXPECT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
 }
 
 }  // namespace
