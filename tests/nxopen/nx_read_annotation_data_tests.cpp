@@ -124,7 +124,7 @@ TEST_F(Nx_annotation_data, NotesGiveTheirLinesAndTextBoxInModelSpaceAndInATurned
       if (in_view) {
         ASSERT_EQ(uc6402("FRONT@1", note), 0);
       }
-      double size, aspect, gap;
+      double size = 0, aspect = 0, gap = 0;
       lettering_of(note, size, aspect, gap);
       const std::vector<Item> items = items_of(note, every_item);
       ASSERT_EQ(items.size(), c.lines.size());
