@@ -27,7 +27,8 @@ const int kind_types[nx_kind_count][2] = {
     {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0},
     {UF_feature_type, 0}, {UF_sketch_type, UF_sketch_subtype}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0},
     {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
-    {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0}};
+    {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0},
+    {UF_dimension_type, -1}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -241,6 +242,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   *subtype = o.type == nx_conic    ? o.properties[3].ints[0]
              : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
              : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
+             : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
                                    : kind_types[o.type][1];
   return 0;
 }

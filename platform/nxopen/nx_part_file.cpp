@@ -124,7 +124,11 @@
 //   explosion   l<n> the modelling views that show it, l<c> the instances
 //               of the part whose part occurrences it moves, r<16c> a
 //               transform each, row by row
-// From version 5: the facet model's body, faces and face ids (above).
+// From version 5: the facet model's body, faces and face ids (above), and
+//   dimension   i3 subtype (1 horizontal, 2 vertical), 1 for a reference
+//               dimension, decimal places of its value (0 to 6); r6 origin, arrow size, arrowhead included angle
+//               (degrees), character size; l2 the points it measures
+//               between; t its text (empty: the measured value)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 5
 //   setting angle_tolerance r1 0.5
@@ -198,6 +202,7 @@ const std::vector<Store_type> types = {
     {"layer_category", with_display({K::text, K::ints}), 3},
     {"section_line", with_display({K::links, K::links, K::links, K::ints, K::reals}), 4},
     {"explosion", with_display({K::links, K::links, K::reals}), 4},
+    {"dimension", with_display({K::ints, K::reals, K::links, K::text}), 5},
 };
 
 const std::vector<Store_setting> settings = {
@@ -308,6 +313,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_layer_category: return nx_check_read_kinds(store, o);
     case nx_section_line:
     case nx_explosion: return nx_check_view_read_kinds(store, o);
+    case nx_dimension: return nx_check_annotation(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -29,6 +29,8 @@ int nx_datum_objects_complete(Nx_part& part);
 // The part file's checks of the B-surface, datum plane and axis,
 // traceline and layer category: 0 or the status.
 int nx_check_read_kinds(const Store& store, const Store_object& object);
+// The loader's checks of a dimension (uf_read_annotations.cpp).
+int nx_check_annotation(const Store& store, const Store_object& object);
 // The part file's checks of section lines and explosions: 0 or the status.
 int nx_check_view_read_kinds(const Store& store, const Store_object& object);
 int nx_check_section_line(const Store& store, const Store_object& object);

@@ -181,7 +181,8 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 bool nx_displayable(int kind) {
   return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
          kind == nx_facet_model || kind == nx_pattern || kind == nx_note || kind == nx_bsurface ||
-         kind == nx_datum_plane || kind == nx_datum_axis || kind == nx_traceline || kind == nx_section_line;
+         kind == nx_datum_plane || kind == nx_datum_axis || kind == nx_traceline || kind == nx_section_line ||
+         kind == nx_dimension;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {

@@ -124,21 +124,24 @@ int nx_ask_traceline_shape(tag_t traceline, tag_t* shape);
 // that of its part occurrence, a root part occurrence the identity).
 int UF_ASSEM_ask_transform_of_occ(tag_t occurrence, double transform[4][4]);
 
-// Annotation data of notes (the drafting read-back of other kinds is not
-// offered yet: UF_ERR_WRONG_CLASS).  UF_DRF_ask_ann_data cycles the items
-// that the search mask (lines, arcs, text, arrows; 1 each to take them)
-// takes: *cycle_flag 0 starts, and a call gives 0 after the last item.  A
-// note gives a text item (type 3, form 0, one segment) per line, its 2D
-// origin the note's origin moved down by 1.5 times the note's character
-// size per line before it (chosen), the angle 0; ann_data[0] the item's
-// number from 1, ann_data[1] the line's byte count, ann_data[9] the data
-// type, the others 0 (chosen).  *annotation stays the note.
+// Annotation data of drafting objects (uf_read_annotations.h reads their
+// segments, arrows and text boxes; other kinds: UF_ERR_WRONG_CLASS).
+// UF_DRF_ask_ann_data cycles the items that the search mask (lines, arcs,
+// text, arrows; 1 each to take them) takes: *cycle_flag 0 starts, and a
+// call gives 0 after the last item.  A note gives a text item (type 3,
+// form 0, one segment) per line, its 2D origin the note's origin moved
+// down by 1.5 times the note's character size per line before it (chosen),
+// in the drafting plane (uf_read_annotations.h), the angle 0; ann_data[0]
+// the item's number from 1, ann_data[1] the line's byte count (a line or
+// arc item: its segment count), ann_data[7] the annotation's tag,
+// ann_data[9] the data type, the others 0 (chosen).  *annotation stays the
+// note.
 enum { UF_DRF_ann_lines = 1, UF_DRF_ann_arcs = 2, UF_DRF_ann_text = 3, UF_DRF_ann_arrows = 4 };
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
                         int* ann_data_type, int* ann_data_form, int* num_segments, double ann_origin[2],
                         double* radius_angle);
-// The arrow of an arrow item's data block: notes have none, so every block
-// the layer hands out is refused (UF_ERR_WRONG_CLASS).
+// The arrow of an arrow item's data block (uf_read_annotations.h): a block
+// of another item gives UF_ERR_WRONG_CLASS.
 struct UF_DRF_arrow_info_t {
   int arrow_type;
   int fill_flag;
@@ -150,8 +153,9 @@ struct UF_DRF_arrow_info_t {
 };
 int UF_DRF_ask_arrow_data(const int ann_data[10], UF_DRF_arrow_info_t* arrow);
 // The information of a dimension (handed out; UF_DRF_free_dimension frees
-// it): the layer keeps no dimensions, so any other object gives
-// UF_ERR_WRONG_CLASS (a note among them).
+// it): its origin (in its drafting plane, uf_read_annotations.h) and its
+// number of texts; any other object gives UF_ERR_WRONG_CLASS (a note among
+// them).
 struct UF_DRF_dim_info_t {
   double dim_origin[3];
   int num_text;

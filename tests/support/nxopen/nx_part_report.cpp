@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_features.h"
@@ -43,6 +44,7 @@ const Kind kinds[] = {
     {"datum_axis", UF_datum_axis_type, -1}, {"traceline", UF_traceline_type, -1},
     {"layer_category", UF_layer_category_type, -1},
     {"section_line", UF_section_line_type, -1}, {"explosion", UF_explosion_type, -1},
+    {"dimension", UF_dimension_type, -1},
 };
 
 // The category lines: category <name> <its layers, ascending> ("-" for none).
@@ -377,6 +379,43 @@ void report_explosions(std::ostringstream& out, tag_t part) {
   UF_free(children);
 }
 
+// The annotation lines: annotation <tag> <type> <subtype> lines <n> arcs
+// <n> texts <n> arrows <n>, the items of its annotation data per type, for
+// each drafting object and dimension; the tag is the part file's.
+void report_annotations(std::ostringstream& out, tag_t part) {
+  for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
+    tag_t object = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part, kind, &object) == 0 && object != NULL_TAG) {
+      int type = 0, subtype = 0;
+      UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+      // Its tag in the part file (the number of its persistent handle),
+      // the same in every session.
+      char* handle = nullptr;
+      std::string number = "?";
+      if (UF_TAG_ask_handle_of_tag(object, &handle) == 0 && handle) {
+        const std::string h = handle;
+        number = h.substr(h.rfind(':') + 1);
+      }
+      UF_free(handle);
+      out << "annotation " << number << ' ' << type << ' ' << subtype;
+      const int every[4] = {1, 1, 1, 1};
+      int counts[4] = {0, 0, 0, 0}, flag = 0, status = 0;
+      for (int guard = 0; guard < 100000; ++guard) {
+        tag_t annotation = object;
+        int data[10], data_type = 0, form, segments;
+        double origin[2], radius_angle;
+        status = UF_DRF_ask_ann_data(&annotation, every, &flag, data, &data_type, &form, &segments, origin,
+                                     &radius_angle);
+        if (status != 0 || flag == 0) break;
+        if (data_type >= 1 && data_type <= 4) ++counts[data_type - 1];
+      }
+      if (status != 0) out << " error " << status;
+      out << " lines " << counts[0] << " arcs " << counts[1] << " texts " << counts[2] << " arrows " << counts[3]
+          << '\n';
+    }
+  }
+}
+
 }  // namespace
 
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
@@ -424,6 +463,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_views(out, part, words);
   report_visible_counts(out, part);
   report_explosions(out, part);
+  report_annotations(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

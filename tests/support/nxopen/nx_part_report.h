@@ -15,6 +15,7 @@
 //                                    drawing pattern feature sketch bsurface
 //                                    datum_plane datum_axis traceline
 //                                    layer_category section_line explosion
+//                                    dimension
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
@@ -51,6 +52,11 @@
 //                                    object occurrences it shows
 //   explosion <name> <components>    each explosion, the number of the
 //                                    part's components it moves
+//   annotation <tag> <type> <subtype> lines <n> arcs <n> texts <n> arrows <n>
+//                                    each drafting object and dimension
+//                                    (its tag in the part file), the items of its annotation data per
+//                                    data type ("error <status>" before
+//                                    the counts when they cannot be read)
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".

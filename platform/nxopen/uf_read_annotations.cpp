@@ -1,0 +1,612 @@
+// Annotation data of drafting objects read back item by item, their
+// segments, arrows and text boxes, and the dimension, associativity and
+// lettering queries (uf_read_annotations.h).
+#include "platform/nxopen/uf_read_annotations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/store/store_checks.h"
+
+namespace {
+
+// The note's properties after the common two (as the drafting routines
+// keep them): its lines, each ended by a line feed, its origin, its
+// orientation, then its preferences (i100, r70).
+enum { note_lines = 2, note_origin = 3, note_mpi = 5, note_mpr = 6 };
+// Among the real preferences: the general text's size, aspect ratio and
+// gap factor.
+enum { size_at = 44, aspect_at = 45, gap_at = 46 };
+enum { v_matrix = 2, v_centre = 3 };  // view
+// The dimension's properties after the common two, and the places of its
+// integers and reals.
+enum { dim_ints = 2, dim_reals = 3, dim_points = 4, dim_text = 5 };
+enum { di_subtype = 0, di_reference, di_places, di_count };
+enum { dr_origin = 0, dr_arrow_size = 3, dr_arrow_angle, dr_char_size, dr_count };
+enum { dim_horizontal = 1, dim_vertical = 2 };
+// Among the integer preferences: the decimal places of dimension values;
+// among the real ones the arrow size and the arrowhead included angle.
+enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 };
+// The line forms of a dimension's items.
+enum { form_extension = 3, form_dimension = 4 };
+enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
+
+constexpr double line_step = 1.5;  // text lines apart, in character sizes
+
+// One item of an annotation's data: its type and form, its 2D origin and
+// radius or angle, and what its segments are.
+struct Item {
+  int type = 0;
+  int form = 0;
+  double origin[2] = {0, 0};
+  double radius_angle = 0;
+  int bytes = 0;                     // a text item's line, in bytes
+  std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
+  UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return lines;
+}
+
+std::size_t characters(const std::string& line) {
+  return static_cast<std::size_t>(
+      std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Where an annotation's points lie: model space (the drafting plane is
+// the absolute XY), or a member view's place on its sheet.
+struct Placement {
+  bool on_sheet = false;
+  double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, centre[3] = {0, 0, 0};
+  double scale = 1, cos_a = 1, sin_a = 0, ref[2] = {0, 0};
+
+  void to_plane(const double p[3], double out[2]) const {
+    if (!on_sheet) {
+      out[0] = p[0];
+      out[1] = p[1];
+      return;
+    }
+    double d[3];
+    for (int q = 0; q < 3; ++q) d[q] = p[q] - centre[q];
+    const double a = scale * (x[0] * d[0] + x[1] * d[1] + x[2] * d[2]);
+    const double b = scale * (y[0] * d[0] + y[1] * d[1] + y[2] * d[2]);
+    out[0] = ref[0] + cos_a * a - sin_a * b;
+    out[1] = ref[1] + sin_a * a + cos_a * b;
+  }
+};
+
+Placement placement_of(const Nx_part& part, int local) {
+  Placement place;
+  const int view = nx_dependent_view(part, local);
+  if (!view) return place;
+  const int data = nx_view_data_of(part, view);
+  if (!data) return place;
+  const Store_object& d = *store_find(part.store, data);
+  if (d.properties[vd_ints].ints[vi_member] <= 0) return place;  // a sheet view: drawing coordinates already
+  const Store_object& v = *store_find(part.store, view);
+  const auto& m = v.properties[v_matrix].reals;
+  const auto& c = v.properties[v_centre].reals;
+  const auto& r = d.properties[vd_reals].reals;
+  place.on_sheet = true;
+  for (int q = 0; q < 3; ++q) {
+    place.x[q] = m[static_cast<std::size_t>(q)];
+    place.y[q] = m[static_cast<std::size_t>(3 + q)];
+    place.centre[q] = c[static_cast<std::size_t>(q)];
+  }
+  const double angle = r[vr_angle] * M_PI / 180;
+  place.scale = r[vr_scale];
+  place.cos_a = std::cos(angle);
+  place.sin_a = std::sin(angle);
+  place.ref[0] = r[vr_ref_x];
+  place.ref[1] = r[vr_ref_y];
+  return place;
+}
+
+const double* point_of(const Nx_part& part, int point) {
+  return store_find(part.store, point)->properties[nx_p_first].reals.data();
+}
+
+std::string dimension_text(const Store_object& o, double value) {
+  if (!o.properties[dim_text].text.empty()) return o.properties[dim_text].text;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", o.properties[dim_ints].ints[di_places], value);
+  return text;
+}
+
+// The items of a linear dimension: its extension lines, its dimension
+// line, an arrow at each end pointing out along it, and its text.
+void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  const auto& r = o.properties[dim_reals].reals;
+  const bool horizontal = o.properties[dim_ints].ints[di_subtype] == dim_horizontal;
+  double p[2][2], at[2];
+  for (int k = 0; k < 2; ++k) place.to_plane(point_of(part, o.properties[dim_points].ints[static_cast<std::size_t>(k)]), p[k]);
+  place.to_plane(r.data() + dr_origin, at);
+  // The dimension line runs through the origin along the measured axis.
+  const int along = horizontal ? 0 : 1, across = 1 - along;
+  double feet[2][2];
+  for (int k = 0; k < 2; ++k) {
+    feet[k][along] = p[k][along];
+    feet[k][across] = at[across];
+  }
+  Item extension;
+  extension.type = UF_DRF_ann_lines;
+  extension.form = form_extension;
+  for (int k = 0; k < 2; ++k) extension.segments.insert(extension.segments.end(), {p[k][0], p[k][1], feet[k][0], feet[k][1]});
+  items.push_back(extension);
+  Item line;
+  line.type = UF_DRF_ann_lines;
+  line.form = form_dimension;
+  line.segments = {feet[0][0], feet[0][1], feet[1][0], feet[1][1]};
+  items.push_back(line);
+  const double size = r[dr_arrow_size], angle = r[dr_arrow_angle];
+  for (int k = 0; k < 2; ++k) {
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    arrow.origin[0] = feet[k][0];
+    arrow.origin[1] = feet[k][1];
+    const double out[2] = {feet[k][0] - feet[1 - k][0], feet[k][1] - feet[1 - k][1]};
+    arrow.radius_angle = std::atan2(out[1], out[0]);
+    arrow.arrow.arrow_type = 1;  // a filled arrow
+    arrow.arrow.fill_flag = 1;
+    arrow.arrow.arrow_origin[0] = feet[k][0];
+    arrow.arrow.arrow_origin[1] = feet[k][1];
+    arrow.arrow.arrow_angle = arrow.radius_angle;
+    arrow.arrow.arrow_include_angle = angle;
+    arrow.arrow.arrow_height = 2 * size * std::tan(angle * M_PI / 360);
+    arrow.arrow.arrow_width = size;
+    items.push_back(arrow);
+  }
+  Item text;
+  text.type = UF_DRF_ann_text;
+  text.origin[0] = at[0];
+  text.origin[1] = at[1];
+  const double factor = place.on_sheet ? place.scale : 1;
+  text.bytes = static_cast<int>(dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor).size());
+  items.push_back(text);
+}
+
+// The items of an annotation in cycle order: 0 with them, or
+// UF_ERR_WRONG_CLASS for an object that holds no annotation data.
+int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  items.clear();
+  if (o.type == nx_dimension) {
+    dimension_items(part, local, items);
+    return 0;
+  }
+  if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
+  const Placement place = placement_of(part, local);
+  const auto& origin = o.properties[note_origin].reals;
+  const double size = o.properties[note_mpr].reals[size_at];
+  const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    Item item;
+    item.type = UF_DRF_ann_text;
+    item.bytes = static_cast<int>(lines[k].size());
+    const double at[3] = {origin[0], origin[1] - line_step * size * static_cast<double>(k), origin[2]};
+    place.to_plane(at, item.origin);
+    items.push_back(std::move(item));
+  }
+  return 0;
+}
+
+// The item a data block names: 0 with it, or the status.
+int block_item_of(const char* routine, const int ann_data[10], int type, Item& found) {
+  if (int s = nx_enter(routine)) return s;
+  if (!ann_data) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(static_cast<tag_t>(ann_data[block_annotation]), part, local)) return s;
+  std::vector<Item> items;
+  if (int s = items_of(*part, local, items)) return s;
+  const int number = ann_data[block_item];
+  if (number < 1 || number > static_cast<int>(items.size())) return UF_ERR_BAD_VALUE;
+  const Item& item = items[static_cast<std::size_t>(number - 1)];
+  if (item.type != ann_data[block_type]) return UF_ERR_BAD_VALUE;
+  if (item.type != type) return UF_ERR_WRONG_CLASS;
+  found = item;
+  return 0;
+}
+
+// A live note or dimension of the session: 0 with its part and store tag.
+int find_annotation(tag_t tag, Nx_part*& part, int& local) {
+  if (int s = nx_find(tag, part, local)) return s;
+  const int kind = store_find(part->store, local)->type;
+  return kind == nx_note || kind == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
+}
+
+// A live dimension: 0 with its part and store tag.
+int find_dimension(tag_t tag, Nx_part*& part, int& local) {
+  if (int s = nx_find(tag, part, local)) return s;
+  return store_find(part->store, local)->type == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
+}
+
+// The kinds of dimension the store keeps hold no ordinate origin.
+int find_ordinate_origin(tag_t tag) {
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(tag, part, local)) return s;
+  return UF_ERR_WRONG_CLASS;
+}
+
+// A dimension's text box: one line of its text, from its origin (the
+// text's lower left) up by the character size, the characters as wide as
+// a note's of the default aspect ratio and gap factor.
+constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
+int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
+  std::vector<Item> items;
+  items_of(part, local, items);
+  const Store_object& o = *store_find(part.store, local);
+  const auto& r = o.properties[dim_reals].reals;
+  const Placement place = placement_of(part, local);
+  const Item& line = items[1];
+  const double value = std::fabs(line.segments[2] - line.segments[0]) + std::fabs(line.segments[3] - line.segments[1]);
+  const double factor = place.on_sheet ? place.scale : 1;
+  const std::string text = dimension_text(o, value / factor);
+  const double size = r[dr_char_size];
+  const std::size_t n = characters(text);
+  const double top[3] = {r[dr_origin], r[dr_origin + 1] + size, r[dr_origin + 2]};
+  if (place.on_sheet) {
+    place.to_plane(top, upper_left);
+    upper_left[2] = 0;
+  } else {
+    std::copy_n(top, 3, upper_left);
+  }
+  *length = n ? (static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap) * factor : 0;
+  *height = size * factor;
+  return 0;
+}
+
+void lettering(const Store_object& prefs, int mpi_at, int colour_at, int size_at_, UF_DRF_lettering_t& out) {
+  const auto& mpi = prefs.properties[static_cast<std::size_t>(mpi_at)].ints;
+  const auto& mpr = prefs.properties[static_cast<std::size_t>(mpi_at + 1)].reals;
+  const auto c = static_cast<std::size_t>(colour_at), s = static_cast<std::size_t>(size_at_);
+  out.color = mpi[c];
+  out.font = mpi[c + 1];
+  out.width = mpi[c + 2];
+  out.size = mpr[s];
+  out.aspect_ratio = mpr[s + 1];
+  out.char_space_factor = mpr[s + 2];
+  out.line_space_factor = mpr[s + 3];
+  out.angle = 0;
+}
+
+}  // namespace
+
+int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
+                        int* ann_data_type, int* ann_data_form, int* num_segments, double ann_origin[2],
+                        double* radius_angle) {
+  if (int s = nx_enter("UF_DRF_ask_ann_data")) return s;
+  if (!annotation || !search_mask || !cycle_flag || !ann_data || !ann_data_type || !ann_data_form || !num_segments ||
+      !ann_origin || !radius_angle)
+    return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(*annotation, part, local)) return s;
+  std::vector<Item> items;
+  if (int s = items_of(*part, local, items)) return s;
+  if (*cycle_flag < 0) return UF_ERR_BAD_VALUE;
+  // The next item the mask takes after those the flag counts.
+  std::size_t next = static_cast<std::size_t>(*cycle_flag);
+  while (next < items.size() && !search_mask[items[next].type - 1]) ++next;
+  if (next >= items.size()) {
+    *cycle_flag = 0;
+    return 0;
+  }
+  const Item& item = items[next];
+  std::memset(ann_data, 0, 10 * sizeof(int));
+  ann_data[block_item] = static_cast<int>(next) + 1;
+  const int segments = item.type == UF_DRF_ann_text || item.type == UF_DRF_ann_arrows
+                           ? 1
+                           : static_cast<int>(item.segments.size() / (item.type == UF_DRF_ann_lines ? 4 : 2));
+  ann_data[block_count] = item.type == UF_DRF_ann_text ? item.bytes : segments;
+  ann_data[block_annotation] = static_cast<int>(*annotation);
+  ann_data[block_type] = item.type;
+  *ann_data_type = item.type;
+  *ann_data_form = item.form;
+  *num_segments = segments;
+  ann_origin[0] = item.origin[0];
+  ann_origin[1] = item.origin[1];
+  *radius_angle = item.radius_angle;
+  *cycle_flag = static_cast<int>(next) + 1;
+  return 0;
+}
+
+int UF_DRF_ask_arrow_data(const int ann_data[10], UF_DRF_arrow_info_t* arrow) {
+  if (!arrow) {
+    if (int s = nx_enter("UF_DRF_ask_arrow_data")) return s;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  Item item;
+  if (int s = block_item_of("UF_DRF_ask_arrow_data", ann_data, UF_DRF_ann_arrows, item)) return s;
+  *arrow = item.arrow;
+  return 0;
+}
+
+int UF_DRF_ask_ann_line_seg_ends(const int ann_data[10], int segment, double start[2], double end[2]) {
+  if (!start || !end) {
+    if (int s = nx_enter("UF_DRF_ask_ann_line_seg_ends")) return s;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  Item item;
+  if (int s = block_item_of("UF_DRF_ask_ann_line_seg_ends", ann_data, UF_DRF_ann_lines, item)) return s;
+  if (segment < 1 || static_cast<std::size_t>(segment) * 4 > item.segments.size()) return UF_ERR_BAD_VALUE;
+  const double* s = item.segments.data() + 4 * (segment - 1);
+  start[0] = s[0];
+  start[1] = s[1];
+  end[0] = s[2];
+  end[1] = s[3];
+  return 0;
+}
+
+int UF_DRF_ask_ann_arc_seg_angles(const int ann_data[10], int segment, double* start_angle, double* end_angle) {
+  if (!start_angle || !end_angle) {
+    if (int s = nx_enter("UF_DRF_ask_ann_arc_seg_angles")) return s;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  Item item;
+  if (int s = block_item_of("UF_DRF_ask_ann_arc_seg_angles", ann_data, UF_DRF_ann_arcs, item)) return s;
+  if (segment < 1 || static_cast<std::size_t>(segment) * 2 > item.segments.size()) return UF_ERR_BAD_VALUE;
+  *start_angle = item.segments[static_cast<std::size_t>(2 * (segment - 1))];
+  *end_angle = item.segments[static_cast<std::size_t>(2 * (segment - 1) + 1)];
+  return 0;
+}
+
+int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], double* length, double* height) {
+  if (int s = nx_enter("UF_DRF_ask_annotation_text_box")) return s;
+  if (!upper_left || !length || !height) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_annotation(annotation, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  if (o.type == nx_dimension) return dimension_text_box(*part, local, upper_left, length, height);
+  const auto& mpr = o.properties[note_mpr].reals;
+  const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
+  const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  double longest = 0;
+  for (const std::string& line : lines) {
+    const std::size_t n = characters(line);
+    if (n) longest = std::max(longest, static_cast<double>(n) * width + static_cast<double>(n - 1) * gap);
+  }
+  // The box in the drafting plane: the first line's top to the last line's
+  // foot, then taken back into the note's plane in model space.
+  const auto& origin = o.properties[note_origin].reals;
+  const Placement place = placement_of(*part, local);
+  const double top[3] = {origin[0], origin[1] + size, origin[2]};
+  if (place.on_sheet) {
+    double at[2];
+    place.to_plane(top, at);
+    upper_left[0] = at[0];
+    upper_left[1] = at[1];
+    upper_left[2] = 0;
+  } else {
+    std::copy_n(top, 3, upper_left);
+  }
+  const double factor = place.on_sheet ? place.scale : 1;
+  *length = longest * factor;
+  *height = (size + line_step * size * static_cast<double>(lines.size() - 1)) * factor;
+  return 0;
+}
+
+int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
+  if (int s = nx_enter("UF_DRF_ask_dim_info")) return s;
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  *info = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = find_dimension(dimension, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  const Placement place = placement_of(*part, local);
+  const double* origin = o.properties[dim_reals].reals.data() + dr_origin;
+  if (place.on_sheet) {
+    place.to_plane(origin, out->dim_origin);
+    out->dim_origin[2] = 0;
+  } else {
+    std::copy_n(origin, 3, out->dim_origin);
+  }
+  out->num_text = 1;
+  *info = out;
+  return 0;
+}
+
+int UF_DRF_free_dimension(UF_DRF_dim_info_t** info) {
+  if (int s = nx_enter("UF_DRF_free_dimension")) return s;
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  const int status = UF_free(*info);
+  if (status == 0) *info = nullptr;
+  return status;
+}
+
+int UF_DRF_ask_dim_reference_type(tag_t dimension, logical* is_reference) {
+  if (int s = nx_enter("UF_DRF_ask_dim_reference_type")) return s;
+  if (!is_reference) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_dimension(dimension, part, local)) return s;
+  *is_reference = store_find(part->store, local)->properties[dim_ints].ints[di_reference] == 1;
+  return 0;
+}
+
+int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_assoc_data_t** data) {
+  if (int s = nx_enter("UF_DRF_ask_associativity_data")) return s;
+  if (!count || !data) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_annotation(drafting_object, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  // A note is placed by its origin alone: it is associated with nothing.
+  if (o.type == nx_note) {
+    *count = 0;
+    *data = nullptr;
+    return 0;
+  }
+  // A dimension is associated with the points it measures between, picked
+  // in the view it is view dependent in (none in model space).
+  const auto& points = o.properties[dim_points].ints;
+  auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(points.size() * sizeof(UF_DRF_assoc_data_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  const int view = nx_dependent_view(*part, local);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    out[k].first_object = nx_session_tag(*part, points[k]);
+    out[k].second_object = NULL_TAG;
+    out[k].object_view = view ? nx_session_tag(*part, view) : NULL_TAG;
+    out[k].assoc_kind = 1;  // the point itself
+    std::copy_n(point_of(*part, points[k]), 3, out[k].pick_point);
+  }
+  *count = static_cast<int>(points.size());
+  *data = out;
+  return 0;
+}
+
+int UF_DRF_has_associative_origin(tag_t annotation, logical* has_origin) {
+  if (int s = nx_enter("UF_DRF_has_associative_origin")) return s;
+  if (!has_origin) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_annotation(annotation, part, local)) return s;
+  *has_origin = false;
+  return 0;
+}
+
+int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origin_data, double origin[3]) {
+  if (int s = nx_enter("UF_DRF_ask_associative_origin")) return s;
+  if (!origin_data || !origin) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_annotation(annotation, part, local)) return s;
+  return UF_ERR_BAD_VALUE;  // it has none
+}
+
+int UF_DRF_ask_ordorigin_info(tag_t ordinate_origin, UF_DRF_ordorigin_info_t* info) {
+  if (int s = nx_enter("UF_DRF_ask_ordorigin_info")) return s;
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  return find_ordinate_origin(ordinate_origin);
+}
+
+int UF_DRF_ask_lettering_preferences(UF_DRF_lettering_preferences_t* preferences) {
+  if (int s = nx_enter("UF_DRF_ask_lettering_preferences")) return s;
+  if (!preferences) return UF_ERR_NULL_ARGUMENT;
+  int mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  if (int s = UF_DRF_ask_preferences(mpi, mpr, radius, diameter)) return s;
+  Store_object prefs;
+  prefs.properties.resize(2);
+  prefs.properties[0].ints.assign(mpi, mpi + 100);
+  prefs.properties[1].reals.assign(mpr, mpr + 70);
+  lettering(prefs, 0, 78, 32, preferences->dimension_text);
+  lettering(prefs, 0, 81, 36, preferences->appended_text);
+  lettering(prefs, 0, 84, 40, preferences->tolerance_text);
+  lettering(prefs, 0, 87, 44, preferences->general_text);
+  return 0;
+}
+
+int UF_DRF_ask_suppress_view_update(logical* suppressed) {
+  if (int s = nx_enter("UF_DRF_ask_suppress_view_update")) return s;
+  if (!suppressed) return UF_ERR_NULL_ARGUMENT;
+  if (!nx_work()) return UF_ERR_NO_PART;
+  *suppressed = false;
+  return 0;
+}
+
+int UF_MTX2_vec_multiply(const double vec[2], const double matrix[4], double product[2]) {
+  if (!vec || !matrix || !product) return UF_ERR_NULL_ARGUMENT;
+  const double x = matrix[0] * vec[0] + matrix[1] * vec[1];
+  const double y = matrix[2] * vec[0] + matrix[3] * vec[1];
+  product[0] = x;
+  product[1] = y;
+  return 0;
+}
+
+int UF_CSYS_edit_matrix_of_object(tag_t object, tag_t matrix) {
+  if (int s = nx_enter("UF_CSYS_edit_matrix_of_object")) return s;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  Nx_part* matrix_part;
+  int matrix_local;
+  if (int s = nx_find_kind(matrix, nx_matrix, matrix_part, matrix_local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  if (o.type != nx_arc && o.type != nx_conic && o.type != nx_csys) return UF_ERR_WRONG_CLASS;
+  if (matrix_part != part) return UF_ERR_BAD_VALUE;
+  Store_object edited = o;
+  edited.properties[nx_p_first].ints[0] = matrix_local;
+  nx_replace(*part, local, std::move(edited));
+  return 0;
+}
+
+int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_point, const double origin[3],
+                               const char* text, tag_t* dimension) {
+  if (int s = nx_enter("nx_create_linear_dimension")) return s;
+  if (!origin || !dimension) return UF_ERR_NULL_ARGUMENT;
+  *dimension = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (subtype != dim_horizontal && subtype != dim_vertical) return UF_ERR_BAD_VALUE;
+  if (!store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
+  const std::string own = text ? text : "";
+  if (own.size() > 132) return UF_ERR_BAD_VALUE;
+  for (char c : own)
+    if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
+  int points[2];
+  for (int k = 0; k < 2; ++k) {
+    Nx_part* owner;
+    if (int s = nx_find_kind(k ? second_point : first_point, nx_point, owner, points[k])) return s;
+    if (owner != part) return UF_ERR_BAD_VALUE;
+  }
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  if (int s = UF_DRF_ask_preferences(mpi, mpr, r, d)) return s;
+  const double reals[dr_count] = {origin[0], origin[1], origin[2], mpr[arrow_size_at], mpr[arrow_angle_at], mpr[dim_size_at]};
+  Store_object o;
+  o.type = nx_dimension;
+  o.properties = {nx_new_display(*part, nx_dimension), nx_text(""),
+                  nx_ints({subtype, 0, std::clamp(mpi[places_at], 0, 6)}), nx_reals(reals, dr_count),
+                  nx_links({points[0], points[1]}), nx_text(own)};
+  const tag_t tag = nx_add(*part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *dimension = tag;
+  return 0;
+}
+
+int nx_check_annotation(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  const auto& n = p[dim_ints].ints;
+  const auto& r = p[dim_reals].reals;
+  if (n.size() != di_count || r.size() != dr_count || p[dim_points].ints.size() != 2) return UF_ERR_BAD_VALUE;
+  if ((n[di_subtype] != dim_horizontal && n[di_subtype] != dim_vertical) || (n[di_reference] != 0 && n[di_reference] != 1) ||
+      n[di_places] < 0 || n[di_places] > 6)
+    return UF_ERR_BAD_VALUE;
+  if (!store_finite(r.data(), r.size()) || !(r[dr_arrow_size] > 0) || !(r[dr_arrow_angle] > 0) ||
+      !(r[dr_arrow_angle] < 180) || !(r[dr_char_size] > 0))
+    return UF_ERR_BAD_VALUE;
+  for (int point : p[dim_points].ints) {
+    const Store_object* q = store_find(store, point);
+    if (!q || q->type != nx_point) return UF_ERR_WRONG_CLASS;
+  }
+  const std::string& text = p[dim_text].text;
+  if (text.size() > 132) return UF_ERR_BAD_VALUE;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
+  return 0;
+}
