@@ -206,6 +206,11 @@ TEST_P(Assembly_walk_options, ComponentsShownBlankedAndEmpty) {
   }
   expect_same_points(placed(block), want);
   EXPECT_EQ(detail_named(block, "empty") > 0, c.read_empty != 0);
+  // Each ditto on its component's layer, the blanked one's too.
+  for (int id = 1; id < block.num_ents; ++id)
+    if (block.gco_data[id].header && block.gco_data[id].header->entity_type == GCO_DITTO) {
+      EXPECT_EQ(block.gco_data[id].header->layer_number, 1) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Assembly_walk_options,
