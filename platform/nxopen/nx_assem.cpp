@@ -736,10 +736,10 @@ int nx_check_override(const std::vector<Store_property>& p) {
 }
 
 int nx_occurrence_display(tag_t occurrence, std::vector<int>& display) {
-  // A part occurrence below the root shows as its instance is placed: on
-  // the instance's layer (1 for the work layer or the child's layers), in
-  // no colour of its own, never blanked (the layer keeps no blanking of
-  // components).
+  // A part occurrence below the root (a component) shows as its instance is
+  // placed: on the instance's layer (1 for the work layer or the child's
+  // layers), in no colour of its own, blanked when its root part keeps it
+  // blanked.
   const Nx_occurrence* placed = occurrence_of(occurrence);
   if (is_part_occurrence(placed) && placed->instance != NULL_TAG) {
     Nx_part* part;
@@ -748,6 +748,12 @@ int nx_occurrence_display(tag_t occurrence, std::vector<int>& display) {
     const int layer = store_find(part->store, local)->properties[nx_i_layer].ints[0];
     display.assign(nx_d_count, 0);
     display[nx_d_layer] = layer >= 1 ? layer : 1;
+    std::vector<int> path;
+    int prototype = 0;
+    Nx_part* root = nullptr;
+    if (occurrence_key(occurrence, path, prototype, root))
+      if (const int edit = find_override(*root, path, 0))
+        display[nx_d_blank] = root->store.objects.at(edit).properties[nx_p_display].ints[nx_d_blank];
     return 0;
   }
   std::vector<int> path;
@@ -768,17 +774,30 @@ int nx_occurrence_set_display(tag_t occurrence, int which, int value, bool valid
   std::vector<int> path;
   int prototype = 0;
   Nx_part* root = nullptr;
-  if (!occurrence_path(occurrence, path, prototype, root)) return UF_ERR_WRONG_CLASS;
-  if (which != nx_d_color && which != nx_d_blank) return UF_ERR_WRONG_CLASS;
+  if (!occurrence_key(occurrence, path, prototype, root)) return UF_ERR_WRONG_CLASS;
+  // A component takes a blank only; an object occurrence a colour too.
+  if (which != nx_d_blank && (prototype == 0 || which != nx_d_color)) return UF_ERR_WRONG_CLASS;
   if (!valid) return UF_ERR_BAD_VALUE;
   std::vector<int> shown;
   nx_occurrence_display(occurrence, shown);
   shown[which] = value;
   if (const int edit = find_override(*root, path, prototype)) {
     Store_object o = root->store.objects.at(edit);
-    o.properties[nx_p_display].ints = shown;
+    if (prototype == 0)
+      o.properties[nx_p_display].ints[which] = value;
+    else
+      o.properties[nx_p_display].ints = shown;
     nx_replace(*root, edit, std::move(o));
     return 0;
+  }
+  if (prototype == 0) {
+    // A component's first edit starts from its instance's display, as
+    // the edit that holds its attributes does.
+    Nx_part* parent;
+    int instance;
+    if (find_instance(occurrence_of(occurrence)->instance, parent, instance) != 0) return UF_ERR_BAD_TAG;
+    shown = store_find(parent->store, instance)->properties[nx_p_display].ints;
+    shown[which] = value;
   }
   Store_object o;
   o.type = nx_override;

@@ -217,9 +217,10 @@ int nx_object_occurrence(tag_t occurrence, tag_t* prototype, double transform[4]
 // placement taken from the units of the part that holds its instance.
 int nx_object_occurrence_metres(tag_t occurrence, tag_t* prototype, double transform[4][4]);
 // The display of an object occurrence: its colour and blank as the root
-// part keeps them, the rest its prototype's (0, or -1 for a tag that is no
-// object occurrence); setting the colour or blank of one (other values:
-// UF_ERR_WRONG_CLASS).
+// part keeps them, the rest its prototype's; of a component: its
+// instance's layer and the blank the root part keeps (0, or -1 for a tag
+// that is neither).  Setting the colour or blank of an object occurrence,
+// the blank of a component (other values: UF_ERR_WRONG_CLASS).
 int nx_occurrence_display(tag_t occurrence, std::vector<int>& display);
 int nx_occurrence_set_display(tag_t occurrence, int which, int value, bool valid);
 int nx_check_override(const std::vector<Store_property>& properties);

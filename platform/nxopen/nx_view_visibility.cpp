@@ -151,6 +151,10 @@ void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, s
       int instance;
       if (it->second.instance != NULL_TAG && nx_find(it->second.instance, owner, instance) == 0 && owner == &part)
         hidden = hidden_in(part, instance, view);
+      // A blanked component shows none of its objects.
+      std::vector<int> component;
+      if (!hidden && it->second.instance != NULL_TAG && nx_occurrence_display(up, component) == 0)
+        hidden = component[nx_d_blank] != 0;
       up = it->second.parent;
     }
     std::vector<int> display;

@@ -17,11 +17,12 @@
 // occurrence of its components, unless it is blanked, its layer is hidden
 // in the view, it is erased there (or edited with font 0 over its whole
 // range), it is view dependent in another view, or (an occurrence) its
-// component is hidden in the view.  The sheet view of a drawing shows only
-// what is view dependent in it; every other view shows no object view
-// dependent elsewhere.  A view's layer mask: none (the part's layer
-// statuses: inactive layers hidden), mode 1 (a flag per layer, and the
-// part's statuses too) or mode 2 (a flag per layer alone).
+// component, or one above it, is blanked or hidden in the view.  The
+// sheet view of a drawing shows only what is view dependent in it; every
+// other view shows no object view dependent elsewhere.  A view's layer
+// mask: none (the part's layer statuses: inactive layers hidden), mode 1
+// (a flag per layer, and the part's statuses too) or mode 2 (a flag per
+// layer alone).
 //
 // The numbered routines return 1 for a view (or drawing) that does not
 // exist, 2 for a view name with a character a view name cannot hold (a

@@ -39,6 +39,10 @@ int UF_OBJ_set_color(tag_t object, int color);
 int UF_OBJ_set_layer(tag_t object, int layer);
 int UF_OBJ_set_font(tag_t object, int font);
 int UF_OBJ_set_line_width(tag_t object, int width);
+// An occurrence's colour and blank are kept by its root part (an edit
+// there, saved with it); a component (a part occurrence below the root)
+// takes a blank only (its colour, layer, font or width: UF_ERR_WRONG_CLASS)
+// and answers the blank with its instance's layer.
 int UF_OBJ_set_blank_status(tag_t object, int blank_status);
 int UF_OBJ_ask_display_properties(tag_t object, UF_OBJ_disp_props_t* properties);
 // Whether objects of the type are displayed (geometry and systems) and

@@ -190,22 +190,32 @@ struct Walk_case {
 
 class Assembly_walk_options : public Assembly_read, public ::testing::WithParamInterface<Walk_case> {};
 
-// S, R, WM, WA and BB always (no component is blanked); E with
-// read_empty_parts; BE never.
-TEST_P(Assembly_walk_options, ComponentsShownAndEmpty) {
+// S, R, WM, WA and BB always; the blanked BK with read_blank, its ditto
+// on the bolt's detail of BB; E with read_empty_parts; BE never.
+TEST_P(Assembly_walk_options, ComponentsShownBlankedAndEmpty) {
   const Walk_case& c = GetParam();
   run_settings.nx_reader.read_blank = c.read_blank;
   run_settings.nx_reader.read_empty_parts = c.read_empty;
   ASSERT_GT(read(), 0);
   EXPECT_EQ(count_type(block, GCO_DITTO, 'n'), c.top_dittos);
   EXPECT_EQ(count_type(block, GCO_DETAIL), c.details);
-  if (!c.read_empty) expect_same_points(placed(block), nx_assembly_parts::placed_points());
+  std::vector<Point> want = nx_assembly_parts::placed_points();
+  if (c.read_blank) {
+    const std::vector<Point> blanked = nx_assembly_parts::blanked_points();
+    want.insert(want.end(), blanked.begin(), blanked.end());
+  }
+  expect_same_points(placed(block), want);
   EXPECT_EQ(detail_named(block, "empty") > 0, c.read_empty != 0);
+  // Each ditto on its component's layer, the blanked one's too.
+  for (int id = 1; id < block.num_ents; ++id)
+    if (block.gco_data[id].header && block.gco_data[id].header->entity_type == GCO_DITTO) {
+      EXPECT_EQ(block.gco_data[id].header->layer_number, 1) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Assembly_walk_options,
-                         ::testing::Values(Walk_case{"plain", 0, 0, 5, 6}, Walk_case{"blank", 1, 0, 5, 6},
-                                           Walk_case{"empty", 0, 1, 6, 7}, Walk_case{"both", 1, 1, 6, 7}),
+                         ::testing::Values(Walk_case{"plain", 0, 0, 5, 6}, Walk_case{"blank", 1, 0, 6, 6},
+                                           Walk_case{"empty", 0, 1, 6, 7}, Walk_case{"both", 1, 1, 7, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without reference sets the walk's dittos and their exploded copies
@@ -234,6 +244,11 @@ TEST_F(Assembly_read, StructureReadGivesOnlyDetailsAndDittos) {
   }
   // Top: S, R, WM, WA, BB, E; inside S the bolt twice.
   EXPECT_EQ(count_type(block, GCO_DITTO, 'n'), 6);
+  EXPECT_EQ(count_type(block, GCO_DITTO, 'g'), 2);
+  // With read_blank the blanked BK too.
+  run_settings.nx_reader.read_blank = 1;
+  ASSERT_GT(read(), 0);
+  EXPECT_EQ(count_type(block, GCO_DITTO, 'n'), 7);
   EXPECT_EQ(count_type(block, GCO_DITTO, 'g'), 2);
 }
 
@@ -550,6 +565,56 @@ TEST_F(Read_leg_test, StructureSampleThroughAnAssemblyAndBack) {
   const std::vector<Point> exploded = placed_in_file(dir + "/flat.gco", &flat_dittos);
   EXPECT_EQ(flat_dittos, 0);
   expect_same_points(exploded, want);
+}
+
+// A ditto written hidden becomes a blanked component: read back without
+// read_blank it gives no ditto and none of its points, with read_blank
+// every ditto and point of the model.
+TEST_F(Read_leg_test, HiddenDittoThroughAnAssemblyAndBackWithReadBlank) {
+  const std::string dir = temp_path("hidden");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/structure.model";
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s1.txt", {model, "s.gco", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  GCO_block_struct b{};
+  ASSERT_GT(load_gco_file((dir + "/s.gco").c_str(), &b), 0);
+  int hidden = -1;
+  for (int id = 1; id < b.num_ents && hidden < 0; ++id)
+    if (b.gco_data[id].header && b.gco_data[id].header->entity_type == GCO_DITTO && b.gco_data[id].header->usage == 'n')
+      hidden = id;
+  ASSERT_GT(hidden, 0);
+  b.gco_data[hidden].header->visible = 'n';
+  std::vector<Point> its_points;
+  place_slot(b, hidden, Placement{}, &its_points);
+  ASSERT_FALSE(its_points.empty());
+  const std::vector<Point> all = placed(b);
+  const int model_dittos = count_type(b, GCO_DITTO);
+  ASSERT_EQ(put_gco((dir + "/h.gco").c_str(), GCO_FORM_BINARY, b.gco_data, b.num_ents), 0);
+  free_gco_block(&b);
+  std::vector<Point> shown = all;
+  for (const Point& p : its_points)
+    shown.erase(std::find_if(shown.begin(), shown.end(), [&](const Point& q) { return q == p; }));
+
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s2.txt", {"h.gco", "h.prt", "progress_file", "b.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  EXPECT_NE(read_whole_file(dir + "/b.log").find("has been hidden in the assembly"), std::string::npos);
+  struct Case {
+    const char* name;
+    bool read_blank;
+    int dittos;
+    const std::vector<Point>* points;
+  } cases[] = {{"plain", false, model_dittos - 1, &shown}, {"read_blank", true, model_dittos, &all}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"h.prt", std::string(c.name) + ".gco", "progress_file", std::string(c.name) + ".log"};
+    if (c.read_blank) args.push_back("read_blank");
+    Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/" + c.name + ".txt", args, dir);
+    ASSERT_EQ(back.status, 0) << back.screen;
+    int dittos = 0;
+    const std::vector<Point> got = placed_in_file(dir + "/" + c.name + ".gco", &dittos);
+    EXPECT_EQ(dittos, c.dittos);
+    expect_same_points(got, *c.points);
+  }
 }
 
 }  // namespace

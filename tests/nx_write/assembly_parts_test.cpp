@@ -205,7 +205,13 @@ TEST_F(Nx_sub_part_test, HiddenDittosAreBlankedAndColouredDittosColoured) {
   const std::vector<UF_OBJ_disp_props_t> c = shown_by(occ[1]);
   ASSERT_EQ(a.size(), 1u);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(a[0].blank_status, UF_OBJ_BLANKED);
+  // The hidden ditto's component is blanked, the other's not.
+  const int blank_wanted[2] = {UF_OBJ_BLANKED, UF_OBJ_NOT_BLANKED};
+  for (int k = 0; k < 2; ++k) {
+    UF_OBJ_disp_props_t component{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(occ[k], &component), 0);
+    EXPECT_EQ(component.blank_status, blank_wanted[k]) << k;
+  }
   EXPECT_EQ(c[0].blank_status, UF_OBJ_NOT_BLANKED);
   int index = 0;
   get_ug_colour(1, 6, index);

@@ -15,6 +15,10 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_views.h"
+#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_assembly_sample.h"
@@ -329,6 +333,121 @@ TEST_F(Nx_assembly_test, OccurrenceColoursAndBlanksAreKeptByTheTopPart) {
   ASSERT_EQ(UF_OBJ_ask_display_properties(UF_ASSEM_ask_prototype_of_occ(shown[0]), &prototype), 0);
   EXPECT_EQ(prototype.color, 36) << "the child's body keeps its own colour";
   EXPECT_EQ(prototype.blank_status, 0);
+}
+
+// The blank status a component (or any occurrence) answers.
+int blank_of(tag_t occurrence) {
+  UF_OBJ_disp_props_t d;
+  EXPECT_EQ(UF_OBJ_ask_display_properties(occurrence, &d), 0);
+  return d.blank_status;
+}
+
+// The occurrences the top's TOP view shows.
+std::vector<tag_t> top_view_shows() {
+  tag_t view = NULL_TAG;
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name("TOP", &view), 0);
+  int n = 0, clipped = 0;
+  tag_t *visible = nullptr, *clip = nullptr;
+  EXPECT_EQ(UF_VIEW_ask_visible_objects(view, &n, &visible, &clipped, &clip), 0);
+  std::vector<tag_t> found;
+  for (int k = 0; k < n; ++k)
+    if (UF_ASSEM_is_occurrence(visible[k])) found.push_back(visible[k]);
+  UF_free(visible);
+  UF_free(clip);
+  return found;
+}
+
+bool holds(const std::vector<tag_t>& tags, tag_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); }
+
+// A component blanked in the top stays so through a save and a reopen,
+// for the top alone (the sub-assembly opened by itself shows its own
+// component), and is unblanked again by a blank status of 0 or by undo.
+TEST_F(Nx_assembly_test, ComponentBlanksAreKeptByTheTopPart) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  // C1, C2, SUB and SUB's C3, as the tree gives them.
+  auto components = [&] {
+    std::vector<tag_t> found = children_of(UF_ASSEM_ask_root_part_occ(top));
+    EXPECT_EQ(found.size(), 3u);
+    if (found.size() == 3u) {
+      const std::vector<tag_t> below = children_of(found[2]);
+      EXPECT_EQ(below.size(), 1u);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+  };
+  std::vector<tag_t> c = components();
+  ASSERT_EQ(c.size(), 4u);
+  for (tag_t o : c) EXPECT_EQ(blank_of(o), UF_OBJ_NOT_BLANKED) << o;
+  UF_OBJ_disp_props_t before;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(c[0], &before), 0);
+  const std::vector<tag_t> cube_of_c1 = objects_of(c[0]);
+  ASSERT_FALSE(cube_of_c1.empty());
+  EXPECT_TRUE(holds(top_view_shows(), cube_of_c1[0]));
+
+  ASSERT_EQ(UF_OBJ_set_blank_status(c[0], UF_OBJ_BLANKED), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(c[3], UF_OBJ_BLANKED), 0);
+  // What a component cannot take changes nothing.
+  struct Refused {
+    const char* what;
+    int status, want;
+  } refused[] = {
+      {"a blank status of 2", UF_OBJ_set_blank_status(c[1], 2), UF_ERR_BAD_VALUE},
+      {"a colour", UF_OBJ_set_color(c[1], 186), UF_ERR_WRONG_CLASS},
+      {"a layer", UF_OBJ_set_layer(c[1], 3), UF_ERR_WRONG_CLASS},
+  };
+  for (const Refused& r : refused) EXPECT_EQ(r.status, r.want) << r.what;
+  UF_OBJ_disp_props_t blanked;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(c[0], &blanked), 0);
+  EXPECT_EQ(blanked.blank_status, UF_OBJ_BLANKED);
+  EXPECT_EQ(blanked.layer, before.layer);
+  EXPECT_EQ(blanked.color, before.color);
+  int displayable = 0;
+  ASSERT_EQ(UF_OBJ_is_displayable(c[0], &displayable), 0);
+  EXPECT_EQ(displayable, 1);
+  // The blanked component's cube is no longer shown; its sibling's is.
+  EXPECT_FALSE(holds(top_view_shows(), cube_of_c1[0]));
+  EXPECT_TRUE(holds(top_view_shows(), objects_of(c[1])[0]));
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  c = components();
+  ASSERT_EQ(c.size(), 4u);
+  const int want[] = {UF_OBJ_BLANKED, UF_OBJ_NOT_BLANKED, UF_OBJ_NOT_BLANKED, UF_OBJ_BLANKED};
+  for (std::size_t k = 0; k < c.size(); ++k) EXPECT_EQ(blank_of(c[k]), want[k]) << "component " << k;
+  // The sub-assembly keeps no blank of its own for C3.
+  const tag_t sub = UF_PART_ask_part_tag(sample("sub.prt").c_str());
+  ASSERT_NE(sub, NULL_TAG);
+  const std::vector<tag_t> own = children_of(UF_ASSEM_ask_root_part_occ(sub));
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(blank_of(own[0]), UF_OBJ_NOT_BLANKED);
+
+  // Undo takes back a blank, and an unblank.
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "blank C2", &mark), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(c[1], UF_OBJ_BLANKED), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(c[0], UF_OBJ_NOT_BLANKED), 0);
+  EXPECT_EQ(blank_of(c[1]), UF_OBJ_BLANKED);
+  EXPECT_EQ(blank_of(c[0]), UF_OBJ_NOT_BLANKED);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  EXPECT_EQ(blank_of(c[1]), UF_OBJ_NOT_BLANKED);
+  EXPECT_EQ(blank_of(c[0]), UF_OBJ_BLANKED);
+  // Unblanked and saved, it shows again after a reopen.
+  ASSERT_EQ(UF_OBJ_set_blank_status(c[0], UF_OBJ_NOT_BLANKED), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  c = components();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(blank_of(c[0]), UF_OBJ_NOT_BLANKED);
+  EXPECT_EQ(blank_of(c[3]), UF_OBJ_BLANKED);
+  EXPECT_TRUE(holds(top_view_shows(), objects_of(c[0])[0]));
 }
 
 // Every occurrence of a part's tree, root first, depth first.

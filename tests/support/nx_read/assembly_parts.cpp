@@ -143,7 +143,7 @@ int make(const std::string& folder, Parts* parts, bool with_bodies) {
     TRY(UF_LAYER_set_status(50, UF_LAYER_INACTIVE_LAYER));
   }
   const double s_at[3] = {100, 0, 0}, wm[3] = {0, 0, 100}, wa[3] = {0, 0, 200};
-  const double be[3] = {300, 0, 0}, bb[3] = {400, 0, 0}, e[3] = {500, 0, 0};
+  const double be[3] = {300, 0, 0}, bb[3] = {400, 0, 0}, e[3] = {500, 0, 0}, bk[3] = {600, 0, 0};
   TRY(add(top, f.sub, "", "S", s_at, axes, &instance));
   const double rot_axes[6] = {1, 0, 0, 0, 1, 0};
   TRY(add(top, f.rotated, "ROT", "R & 'one'", rot_at, rot_axes, &instance));
@@ -152,6 +152,9 @@ int make(const std::string& folder, Parts* parts, bool with_bodies) {
   TRY(add(top, f.bolt, "Empty", "BE", be, axes, &instance));
   TRY(add(top, f.bolt, "", "BB", bb, axes, &instance));
   TRY(add(top, f.empty, "", "E", e, axes, &instance));
+  TRY(add(top, f.bolt, "", "BK", bk, turned, &instance));
+  TRY(UF_OBJ_set_blank_status(UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(top), instance),
+                              UF_OBJ_BLANKED));
   TRY(UF_PART_save());
   UF_PART_close_all();
   if (!started) UF_terminate();
@@ -185,6 +188,15 @@ std::vector<Point> placed_points() {
   const double bb[3] = {400, 0, 0};
   for (const Point& p : bolt_model) out.push_back(place(bb, identity, p));
   out.push_back(place(bb, identity, bolt_other));
+  return out;
+}
+
+std::vector<Point> blanked_points() {
+  const double bk[3] = {600, 0, 0};
+  const double turned9[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  std::vector<Point> out;
+  for (const Point& p : bolt_model) out.push_back(place(bk, turned9, p));
+  out.push_back(place(bk, turned9, bolt_other));
   return out;
 }
 

@@ -8,8 +8,9 @@
 //     "WM"     washer.prt at (0, 0, 100), set "MODEL";
 //     "WA"     washer.prt at (0, 0, 200), set "ALT" (the part in two sets);
 //     "BE"     bolt.prt at (300, 0, 0), set "Empty";
-//     "BB"     bolt.prt at (400, 0, 0), whole part (the NX Open layer keeps
-//              no blanking of components: it is shown);
+//     "BB"     bolt.prt at (400, 0, 0), whole part;
+//     "BK"     bolt.prt at (600, 0, 0) turned (X along Y, Y along -X),
+//              whole part, blanked in the top;
 //     "E"      empty.prt at (500, 0, 0), whole part (a part of no entity).
 //   sub.prt (inch): a point at (1, 1, 1) and the bolt twice, set "MODEL":
 //     "B1" at (1, 0, 0), "B2" at (0, 2, 0) turned (X along Y, Y along -X).
@@ -57,6 +58,10 @@ int make(const std::string& folder, Parts* parts, bool with_bodies = false);
 // rotated part's points, the washer's MODEL and ALT points, the whole
 // bolt's three points.
 std::vector<Point> placed_points();
+
+// The points the blanked component "BK" places (the bolt's three), in
+// millimetres.
+std::vector<Point> blanked_points();
 
 // The set origin and axes of the rotated part's "ROT" set, and its
 // component's origin in the top.
