@@ -182,14 +182,7 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
     int local;
     if (nx_find(*object, owner, local) || owner != part) return UF_ERR_BAD_TAG;
   }
-  for (auto it = part->locals.upper_bound(*object); it != part->locals.end(); ++it) {
-    int t = 0, st = 0;
-    if (UF_OBJ_ask_type_and_subtype(it->first, &t, &st) == 0 && t == type && st == subtype) {
-      *object = it->first;
-      return 0;
-    }
-  }
-  *object = NULL_TAG;
+  *object = nx_next_of_type(*part, *object, type, &subtype);
   return 0;
 }
 
