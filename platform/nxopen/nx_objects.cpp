@@ -289,9 +289,12 @@ tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* sub
     const bool varies = subtype_varies(kind);
     if (subtype && !varies && kind_types[kind][1] != *subtype) continue;
     const auto& tags = part.kind_locals[static_cast<std::size_t>(kind)];
-    for (auto it = tags.upper_bound(after); it != tags.end() && (next == NULL_TAG || it->first < next); ++it)
+    Nx_cycle_cursors::Place& cursor = part.cursors.kinds[static_cast<std::size_t>(kind)];
+    auto it = after != NULL_TAG && cursor.tag == after ? std::next(cursor.at) : tags.upper_bound(after);
+    for (; it != tags.end() && (next == NULL_TAG || it->first < next); ++it)
       if (!subtype || !varies || subtype_of(*store_find(part.store, it->second)) == *subtype) {
         next = it->first;
+        cursor = {it->first, it};
         break;
       }
   }
@@ -305,8 +308,11 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
 
 int UF_OBJ_cycle_all(tag_t part, tag_t* object) {
   return cycle("UF_OBJ_cycle_all", part, object, [](const Nx_part& p, tag_t after) {
-    const auto it = p.locals.upper_bound(after);
-    return it != p.locals.end() ? it->first : NULL_TAG;
+    Nx_cycle_cursors::Place& cursor = p.cursors.all;
+    const auto it = after != NULL_TAG && cursor.tag == after ? std::next(cursor.at) : p.locals.upper_bound(after);
+    if (it == p.locals.end()) return NULL_TAG;
+    cursor = {it->first, it};
+    return it->first;
   });
 }
 

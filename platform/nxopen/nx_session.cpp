@@ -245,6 +245,7 @@ void nx_replace(Nx_part& part, int local, Store_object object) {
   if (was != object.type) {
     const tag_t tag = nx_session_tag(part, local);
     if (tag != NULL_TAG) {
+      part.cursors.forget();
       part.kind_locals[static_cast<std::size_t>(was)].erase(tag);
       part.kind_locals[static_cast<std::size_t>(object.type)][tag] = local;
     }
@@ -274,6 +275,7 @@ void nx_remove(Nx_part& part, int local) {
   nx_assembly_object_changed(part, kind);
   const tag_t tag = nx_session_tag(part, local);
   if (tag != NULL_TAG) {
+    part.cursors.forget();
     part.locals.erase(tag);
     part.kind_locals[static_cast<std::size_t>(kind)].erase(tag);
     part.sessions.erase(local);

@@ -48,6 +48,30 @@ using Nx_session_map = std::unordered_map<int, tag_t, std::hash<int>, std::equal
 using Nx_name_map = std::unordered_map<std::string, Nx_tag_set, std::hash<std::string>, std::equal_to<std::string>,
                                        Nx_pooled<std::pair<const std::string, Nx_tag_set>>>;
 
+// Where the last cycles of a part stopped: the tag each answered and its
+// place in the table it came from, so that the next step from that tag
+// takes no search.  Forgotten whenever a tag leaves the tables or a table
+// is replaced (a place would then dangle); a copy starts afresh.
+struct Nx_cycle_cursors {
+  struct Place {
+    tag_t tag = NULL_TAG;
+    Nx_tag_map::const_iterator at{};
+  };
+  Place all;
+  std::array<Place, nx_kind_count> kinds{};
+
+  Nx_cycle_cursors() = default;
+  Nx_cycle_cursors(const Nx_cycle_cursors&) {}
+  Nx_cycle_cursors& operator=(const Nx_cycle_cursors&) {
+    forget();
+    return *this;
+  }
+  void forget() {
+    all = {};
+    kinds.fill({});
+  }
+};
+
 struct Nx_part {
   tag_t tag = NULL_TAG;
   std::string file_name;
@@ -57,6 +81,7 @@ struct Nx_part {
   // type holds (kept by nx_add_again, nx_replace, nx_remove, nx_index_part
   // and the undo marks, beside `locals`).
   std::array<Nx_tag_map, nx_kind_count> kind_locals;
+  mutable Nx_cycle_cursors cursors;  // of `locals` and `kind_locals`
   Nx_session_map sessions;                    // store tag -> session tag
   Nx_name_map names;                          // object name -> its objects
   std::unordered_map<std::string, int> expressions;        // expression name -> store tag

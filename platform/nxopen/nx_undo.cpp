@@ -103,6 +103,7 @@ void put_back(Nx_part& part, const Part_state& p) {
   store_roll_back(part.store, store_find_mark(part.store, p.store_mark));
   part.store.settings = p.settings;
   for (const auto& entry : part.locals) session.tags.erase(entry.first);
+  part.cursors.forget();
   part.locals = p.locals;
   // The per-kind tables are built again from the objects as they were
   // (cheaper than holding a copy at every mark).

@@ -148,9 +148,8 @@ int nx_datum_object_made(Nx_part& part, unsigned int feature) {
 
 int nx_datum_objects_complete(Nx_part& part) {
   std::vector<tag_t> lacking;
-  for (const auto& [tag, local] : part.locals) {
+  for (const auto& [tag, local] : part.kind_locals[nx_feature]) {
     const Store_object* o = store_find(part.store, local);
-    if (o->type != nx_feature) continue;
     const std::string& kind = o->properties[nx_f_kind].text;
     if (kind != "DATUM_PLANE" && kind != "DATUM_AXIS") continue;
     bool has = false;

@@ -165,6 +165,46 @@ TEST_F(Nx_type_cycle, AnUndoBringsBackTheDeletedUnderTheirTagsAndDropsTheMade) {
   EXPECT_EQ(cycled(part, UF_line_type), lines_before);
 }
 
+TEST_F(Nx_type_cycle, ACycleGoesOnFromAnObjectDeletedAndBroughtBack) {
+  // Each cycle stops at the middle line, which then goes and comes back.
+  tag_t at = lines[0], asked_at = lines[0], all_at = lines[0];
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_line_type, &at), 0);
+  ASSERT_EQ(at, lines[1]);
+  ASSERT_EQ(UF_MODL_ask_object(UF_line_type, 0, &asked_at), 0);
+  ASSERT_EQ(asked_at, lines[1]);
+  while (all_at != lines[1] && all_at != NULL_TAG) ASSERT_EQ(UF_OBJ_cycle_all(part, &all_at), 0);
+  ASSERT_EQ(all_at, lines[1]);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(lines[1]), 0);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_line_type, &at), 0);
+  EXPECT_EQ(at, lines[2]);
+  ASSERT_EQ(UF_MODL_ask_object(UF_line_type, 0, &asked_at), 0);
+  EXPECT_EQ(asked_at, lines[2]);
+  const std::vector<Seen> all = every_object(part);
+  std::size_t k = 0;
+  while (k < all.size() && all[k].tag != lines[1]) ++k;
+  ASSERT_LT(k + 1, all.size());
+  ASSERT_EQ(UF_OBJ_cycle_all(part, &all_at), 0);
+  EXPECT_EQ(all_at, all[k + 1].tag);
+  // Cycles stopped at the middle line under a mark, then the undo.
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+  line(80);
+  at = asked_at = all_at = lines[0];
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_line_type, &at), 0);
+  ASSERT_EQ(UF_MODL_ask_object(UF_line_type, 0, &asked_at), 0);
+  while (all_at != lines[1] && all_at != NULL_TAG) ASSERT_EQ(UF_OBJ_cycle_all(part, &all_at), 0);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_line_type, &at), 0);
+  EXPECT_EQ(at, lines[2]);
+  ASSERT_EQ(UF_MODL_ask_object(UF_line_type, 0, &asked_at), 0);
+  EXPECT_EQ(asked_at, lines[2]);
+  ASSERT_EQ(UF_OBJ_cycle_all(part, &all_at), 0);
+  EXPECT_EQ(all_at, all[k + 1].tag);
+  EXPECT_EQ(expect_cycles_agree(part), all.size());
+}
+
 TEST_F(Nx_type_cycle, AReopenedPartAnswersAsItWasSaved) {
   ASSERT_EQ(UF_OBJ_delete_object(points[0]), 0);
   const std::size_t saved = expect_cycles_agree(part);
@@ -190,7 +230,31 @@ TEST_F(Nx_type_cycle, SuppressionTakesTheFeatureFacesOutAndPutsThemBack) {
   const std::size_t whole = expect_cycles_agree(part);
   const std::vector<tag_t> solids = cycled(part, UF_solid_type);
   const std::vector<tag_t> faces = asked(UF_solid_type, UF_solid_face_subtype);
+  // A cycle stopped at a face of the hole goes on from it once the face is
+  // back.
+  std::size_t middle = 0;
+  for (std::size_t k = 1; k + 1 < faces.size(); ++k) {
+    uf_list_p_t hole_faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feature_faces(hole, &hole_faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(hole_faces, &n);
+    for (int i = 0; i < n; ++i) {
+      tag_t f = NULL_TAG;
+      UF_MODL_ask_list_item(hole_faces, i, &f);
+      if (f == faces[k]) middle = k;
+    }
+    UF_MODL_delete_list(&hole_faces);
+    if (middle) break;
+  }
+  ASSERT_GT(middle, 0u);
+  tag_t face = faces[middle - 1];
+  ASSERT_EQ(UF_MODL_ask_object(UF_solid_type, UF_solid_face_subtype, &face), 0);
+  ASSERT_EQ(face, faces[middle]);
   uf_list_p_t list = list_of(hole);
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_ask_object(UF_solid_type, UF_solid_face_subtype, &face), 0);
+  EXPECT_EQ(face, faces[middle + 1]);
   ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
   const std::size_t without = expect_cycles_agree(part);
   EXPECT_LT(without, whole);
