@@ -168,7 +168,7 @@ int nx_feature_body(const Nx_part& part, int local) {
 }
 
 void nx_features_move_body(Nx_part& part, int from, int to) {
-  for (const auto& [tag, local] : std::map<tag_t, int>(part.locals)) {
+  for (const auto& [tag, local] : Nx_tag_map(part.locals)) {
     const Store_object* o = object_of(part, local);
     if (o->type != nx_feature || o->properties[nx_f_numbers].ints[2] != from) continue;
     Store_object changed = *o;
@@ -178,7 +178,7 @@ void nx_features_move_body(Nx_part& part, int from, int to) {
 }
 
 void nx_features_to_store(Nx_part& part) {
-  for (const auto& [tag, local] : std::map<tag_t, int>(part.locals)) {
+  for (const auto& [tag, local] : Nx_tag_map(part.locals)) {
     const Store_object* o = object_of(part, local);
     if (o->type != nx_feature) continue;
     Store_object kept = *o;

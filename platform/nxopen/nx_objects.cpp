@@ -30,6 +30,19 @@ const int kind_types[nx_kind_count][2] = {
     {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0},
     {UF_dimension_type, -1}};
 
+// The kinds whose subtype is one of the object's values.
+bool subtype_varies(int kind) {
+  return kind == nx_conic || kind == nx_refset || kind == nx_sketch_constraint || kind == nx_dimension;
+}
+
+int subtype_of(const Store_object& o) {
+  return o.type == nx_conic    ? o.properties[3].ints[0]
+         : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
+         : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
+         : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
+                               : kind_types[o.type][1];
+}
+
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
 // A live displayable object: 0, UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS.
@@ -239,11 +252,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   *type = kind_types[o.type][0];
-  *subtype = o.type == nx_conic    ? o.properties[3].ints[0]
-             : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
-             : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
-             : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
-                                   : kind_types[o.type][1];
+  *subtype = subtype_of(o);
   return 0;
 }
 
@@ -259,9 +268,9 @@ int UF_OBJ_ask_status(tag_t object) {
 
 namespace {
 
-// The next object after `object` in the part that the filter takes.
-template <class Filter>
-int cycle(const char* routine, tag_t part_tag, tag_t* object, Filter take) {
+// The next object after `object` in the part, as `next` finds it.
+template <class Next>
+int cycle(const char* routine, tag_t part_tag, tag_t* object, Next take) {
   if (int s = nx_enter(routine)) return s;
   if (!object) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part = nx_part_of_tag(part_tag);
@@ -271,16 +280,30 @@ int cycle(const char* routine, tag_t part_tag, tag_t* object, Filter take) {
     int local;
     if (nx_find(*object, owner, local) || owner != part) return UF_ERR_BAD_TAG;
   }
-  for (auto it = part->locals.upper_bound(*object); it != part->locals.end(); ++it)
-    if (take(*store_find(part->store, it->second))) {
-      *object = it->first;
-      return 0;
-    }
-  *object = NULL_TAG;
+  *object = take(*part, *object);
   return 0;
 }
 
 }  // namespace
+
+tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* subtype) {
+  tag_t next = NULL_TAG;
+  for (int kind = 0; kind < nx_kind_count; ++kind) {
+    if (kind_types[kind][0] != type) continue;
+    const bool varies = subtype_varies(kind);
+    if (subtype && !varies && kind_types[kind][1] != *subtype) continue;
+    const auto& tags = part.kind_locals[static_cast<std::size_t>(kind)];
+    Nx_cycle_cursors::Place& cursor = part.cursors.kinds[static_cast<std::size_t>(kind)];
+    auto it = after != NULL_TAG && cursor.tag == after ? std::next(cursor.at) : tags.upper_bound(after);
+    for (; it != tags.end() && (next == NULL_TAG || it->first < next); ++it)
+      if (!subtype || !varies || subtype_of(*store_find(part.store, it->second)) == *subtype) {
+        next = it->first;
+        cursor = {it->first, it};
+        break;
+      }
+  }
+  return next;
+}
 
 int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
   // A part's font table is there from the part's start: one that has none
@@ -288,11 +311,17 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
   if (type == kind_types[nx_font_table][0] && object && *object == NULL_TAG)
     if (Nx_part* p = nx_part_of_tag(part)) nx_font_table_complete(*p);
   return cycle("UF_OBJ_cycle_objs_in_part", part, object,
-               [type](const Store_object& o) { return kind_types[o.type][0] == type; });
+               [type](const Nx_part& p, tag_t after) { return nx_next_of_type(p, after, type, nullptr); });
 }
 
 int UF_OBJ_cycle_all(tag_t part, tag_t* object) {
-  return cycle("UF_OBJ_cycle_all", part, object, [](const Store_object&) { return true; });
+  return cycle("UF_OBJ_cycle_all", part, object, [](const Nx_part& p, tag_t after) {
+    Nx_cycle_cursors::Place& cursor = p.cursors.all;
+    const auto it = after != NULL_TAG && cursor.tag == after ? std::next(cursor.at) : p.locals.upper_bound(after);
+    if (it == p.locals.end()) return NULL_TAG;
+    cursor = {it->first, it};
+    return it->first;
+  });
 }
 
 namespace {

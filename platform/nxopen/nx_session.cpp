@@ -185,15 +185,20 @@ bool nx_displayable(int kind) {
          kind == nx_dimension;
 }
 
-static void index_object(Nx_part& part, int local, const Store_object& o) {
+// Indexes an object of the part under its session tag (NULL_TAG for the
+// untagged kinds).
+static void index_object(Nx_part& part, int local, tag_t tag, const Store_object& o) {
   if (o.type == nx_attribute) {
     if (o.properties[nx_a_owner].ints[0] == 0) part.part_attributes.insert(local);
     return;
   }
-  const tag_t tag = nx_session_tag(part, local);
   const std::string& name = o.properties[nx_p_name].text;
   if (!name.empty()) part.names[name].insert(tag);
   if (o.type == nx_expression) part.expressions[name] = local;
+}
+
+static void index_object(Nx_part& part, int local, const Store_object& o) {
+  index_object(part, local, o.type == nx_attribute ? NULL_TAG : nx_session_tag(part, local), o);
 }
 
 static void unindex_object(Nx_part& part, int local, const Store_object& o) {
@@ -222,11 +227,14 @@ tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_
   if (local == 0) local = store_insert(part.store, object);
   if (local == 0) return NULL_TAG;
   if (tag != NULL_TAG) {
-    part.locals[tag] = local;
+    // A new tag is the largest yet: the end of the tables is its place.
+    part.locals.emplace_hint(part.locals.end(), tag, local);
+    auto& kind = part.kind_locals[static_cast<std::size_t>(object.type)];
+    kind.emplace_hint(kind.end(), tag, local);
     part.sessions[local] = tag;
     session.tags[tag] = {&part, local};
   }
-  index_object(part, local, *store_find(part.store, local));
+  index_object(part, local, tag, *store_find(part.store, local));
   part.modified = true;
   nx_assembly_object_changed(part, object.type);
   nx_drafting_created(part, local);
@@ -234,6 +242,15 @@ tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_
 }
 
 void nx_replace(Nx_part& part, int local, Store_object object) {
+  const int was = store_find(part.store, local)->type;
+  if (was != object.type) {
+    const tag_t tag = nx_session_tag(part, local);
+    if (tag != NULL_TAG) {
+      part.cursors.forget();
+      part.kind_locals[static_cast<std::size_t>(was)].erase(tag);
+      part.kind_locals[static_cast<std::size_t>(object.type)][tag] = local;
+    }
+  }
   unindex_object(part, local, *store_find(part.store, local));
   store_replace(part.store, local, std::move(object));
   index_object(part, local, *store_find(part.store, local));
@@ -255,10 +272,13 @@ void nx_remove(Nx_part& part, int local) {
     }
   }
   unindex_object(part, local, *store_find(part.store, local));
-  nx_assembly_object_changed(part, store_find(part.store, local)->type);
+  const int kind = store_find(part.store, local)->type;
+  nx_assembly_object_changed(part, kind);
   const tag_t tag = nx_session_tag(part, local);
   if (tag != NULL_TAG) {
+    part.cursors.forget();
     part.locals.erase(tag);
+    part.kind_locals[static_cast<std::size_t>(kind)].erase(tag);
     part.sessions.erase(local);
     session.tags.erase(tag);
   }
@@ -279,26 +299,38 @@ int nx_index_part(Nx_part& part, std::string* reason) {
   };
   std::vector<int> locals;
   locals.reserve(part.store.objects.size());
-  for (const auto& entry : part.store.objects) locals.push_back(entry.first);
+  std::size_t named = 0;
+  for (const auto& [local, o] : part.store.objects) {
+    locals.push_back(local);
+    if (o.type != nx_attribute && o.properties.size() > nx_p_name && !o.properties[nx_p_name].text.empty()) ++named;
+  }
   std::sort(locals.begin(), locals.end());
+  // Room for every object at once; the new tags count up, so each goes at
+  // the end of the tag-ordered tables.
+  part.sessions.reserve(part.sessions.size() + locals.size());
+  part.names.reserve(part.names.size() + named);
+  session.tags.reserve(session.tags.size() + locals.size());
   int wcs_count = 0;
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
     const int local = locals[rank];
-    const Store_object& o = part.store.objects.at(local);
+    const Store_object& o = *store_find(part.store, local);
     if (o.type == nx_wcs && ++wcs_count > 1) return refuse(first_object_line + rank, "a second wcs");
+    tag_t tag = NULL_TAG;
     if (o.type != nx_attribute && !nx_untagged(o.type)) {
-      const tag_t tag = nx_new_tag();
+      tag = nx_new_tag();
       if (tag == NULL_TAG) {
         *reason = "the tags are used up";
         return UF_ERR_TAGS_USED_UP;
       }
-      part.locals[tag] = local;
-      part.sessions[local] = tag;
+      part.locals.emplace_hint(part.locals.end(), tag, local);
+      auto& kind = part.kind_locals[static_cast<std::size_t>(o.type)];
+      kind.emplace_hint(kind.end(), tag, local);
+      part.sessions.emplace(local, tag);
       session.tags[tag] = {&part, local};
     }
     if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text))
       return refuse(first_object_line + rank, "an expression name given twice");
-    index_object(part, local, o);
+    index_object(part, local, tag, o);
   }
   if (wcs_count == 0) return refuse(first_object_line + locals.size(), "a part without its wcs");
   const std::string& work_view = part.store.settings.at("work_view").text;

@@ -181,7 +181,7 @@ bool measure(const Nx_part& part, int sketch, int type, const std::vector<int>& 
 }  // namespace
 
 void nx_sketches_update(Nx_part& part) {
-  for (const auto& [tag, local] : std::map<tag_t, int>(part.locals))
+  for (const auto& [tag, local] : Nx_tag_map(part.locals))
     if (object_of(part, local)->type == nx_sketch) evaluate(part, local);
 }
 

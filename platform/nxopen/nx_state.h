@@ -3,6 +3,7 @@
 // loaded parts (one store each), the session's tags, the memory handed
 // out, the lists and evaluators, the fault table.  Not for callers.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,13 +38,52 @@ enum { nx_d_layer = 0, nx_d_color, nx_d_font, nx_d_width, nx_d_blank, nx_d_count
 // The attribute's properties.
 enum { nx_a_owner = 0, nx_a_title, nx_a_type, nx_a_ints, nx_a_reals, nx_a_text };
 
+// The tables of the many objects of a large part take their nodes from
+// the store's pool: they are made and freed by the hundred thousand.
+template <class T>
+using Nx_pooled = Store_node_allocator<T>;
+using Nx_tag_map = std::map<tag_t, int, std::less<tag_t>, Nx_pooled<std::pair<const tag_t, int>>>;
+using Nx_tag_set = std::set<tag_t, std::less<tag_t>, Nx_pooled<tag_t>>;
+using Nx_session_map = std::unordered_map<int, tag_t, std::hash<int>, std::equal_to<int>, Nx_pooled<std::pair<const int, tag_t>>>;
+using Nx_name_map = std::unordered_map<std::string, Nx_tag_set, std::hash<std::string>, std::equal_to<std::string>,
+                                       Nx_pooled<std::pair<const std::string, Nx_tag_set>>>;
+
+// Where the last cycles of a part stopped: the tag each answered and its
+// place in the table it came from, so that the next step from that tag
+// takes no search.  Forgotten whenever a tag leaves the tables or a table
+// is replaced (a place would then dangle); a copy starts afresh.
+struct Nx_cycle_cursors {
+  struct Place {
+    tag_t tag = NULL_TAG;
+    Nx_tag_map::const_iterator at{};
+  };
+  Place all;
+  std::array<Place, nx_kind_count> kinds{};
+
+  Nx_cycle_cursors() = default;
+  Nx_cycle_cursors(const Nx_cycle_cursors&) {}
+  Nx_cycle_cursors& operator=(const Nx_cycle_cursors&) {
+    forget();
+    return *this;
+  }
+  void forget() {
+    all = {};
+    kinds.fill({});
+  }
+};
+
 struct Nx_part {
   tag_t tag = NULL_TAG;
   std::string file_name;
   Store store;
-  std::map<tag_t, int> locals;                // session tag -> store tag, in creation order
-  std::unordered_map<int, tag_t> sessions;    // store tag -> session tag
-  std::unordered_map<std::string, std::set<tag_t>> names;  // object name -> its objects
+  Nx_tag_map locals;                          // session tag -> store tag, in creation order
+  // The same, one table per kind: the cycles of one type cost what that
+  // type holds (kept by nx_add_again, nx_replace, nx_remove, nx_index_part
+  // and the undo marks, beside `locals`).
+  std::array<Nx_tag_map, nx_kind_count> kind_locals;
+  mutable Nx_cycle_cursors cursors;  // of `locals` and `kind_locals`
+  Nx_session_map sessions;                    // store tag -> session tag
+  Nx_name_map names;                          // object name -> its objects
   std::unordered_map<std::string, int> expressions;        // expression name -> store tag
   std::set<int> part_attributes;              // store tags of the part's own attributes
   std::unordered_map<int, int> kernel_of;     // store tag of a body, face or edge -> its kernel tag
@@ -96,7 +136,10 @@ struct Nx_session {
   bool initialized = false;
   long long next_tag = 1;
   std::vector<std::unique_ptr<Nx_part>> parts;
-  std::unordered_map<tag_t, std::pair<Nx_part*, int>> tags;  // live tags: part and store tag (0: the part)
+  // live tags: part and store tag (0: the part)
+  std::unordered_map<tag_t, std::pair<Nx_part*, int>, std::hash<tag_t>, std::equal_to<tag_t>,
+                     Nx_pooled<std::pair<const tag_t, std::pair<Nx_part*, int>>>>
+      tags;
   Nx_part* work = nullptr;
   std::unordered_set<void*> handed_out;
   std::unordered_set<uf_list_s*> lists;
@@ -138,6 +181,10 @@ void nx_replace(Nx_part& part, int local, Store_object object);
 void nx_remove(Nx_part& part, int local);
 // A new session tag, or NULL_TAG.
 tag_t nx_new_tag();
+// The first tagged object of the part after `after` (session tag order)
+// whose type is `type` and, given a subtype, whose subtype is *subtype;
+// NULL_TAG when there is none.
+tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* subtype);
 // Builds the part's indexes afresh from its store (after a load).
 int nx_index_part(Nx_part& part, std::string* reason);
 // A fresh display property of the part's creation defaults for a kind.

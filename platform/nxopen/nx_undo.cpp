@@ -25,9 +25,9 @@ struct Part_state {
   tag_t part = NULL_TAG;
   int store_mark = 0;
   std::map<std::string, Store_property> settings;
-  std::map<tag_t, int> locals;
-  std::unordered_map<int, tag_t> sessions;
-  std::unordered_map<std::string, std::set<tag_t>> names;
+  Nx_tag_map locals;
+  Nx_session_map sessions;
+  Nx_name_map names;
   std::unordered_map<std::string, int> expressions;
   std::set<int> part_attributes;
   std::unordered_map<int, int> kernel_of;
@@ -103,8 +103,18 @@ void put_back(Nx_part& part, const Part_state& p) {
   store_roll_back(part.store, store_find_mark(part.store, p.store_mark));
   part.store.settings = p.settings;
   for (const auto& entry : part.locals) session.tags.erase(entry.first);
+  part.cursors.forget();
   part.locals = p.locals;
-  for (const auto& [tag, local] : part.locals) session.tags[tag] = {&part, local};
+  // The per-kind tables are built again from the objects as they were
+  // (cheaper than holding a copy at every mark).
+  for (auto& kind : part.kind_locals) kind.clear();
+  for (const auto& [tag, local] : part.locals) {
+    session.tags[tag] = {&part, local};
+    const Store_object* o = store_find(part.store, local);
+    if (!o) continue;
+    auto& kind = part.kind_locals[static_cast<std::size_t>(o->type)];
+    kind.emplace_hint(kind.end(), tag, local);
+  }
   part.sessions = p.sessions;
   part.names = p.names;
   part.expressions = p.expressions;

@@ -148,9 +148,8 @@ int nx_datum_object_made(Nx_part& part, unsigned int feature) {
 
 int nx_datum_objects_complete(Nx_part& part) {
   std::vector<tag_t> lacking;
-  for (const auto& [tag, local] : part.locals) {
+  for (const auto& [tag, local] : part.kind_locals[nx_feature]) {
     const Store_object* o = store_find(part.store, local);
-    if (o->type != nx_feature) continue;
     const std::string& kind = o->properties[nx_f_kind].text;
     if (kind != "DATUM_PLANE" && kind != "DATUM_AXIS") continue;
     bool has = false;
@@ -182,14 +181,7 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
     int local;
     if (nx_find(*object, owner, local) || owner != part) return UF_ERR_BAD_TAG;
   }
-  for (auto it = part->locals.upper_bound(*object); it != part->locals.end(); ++it) {
-    int t = 0, st = 0;
-    if (UF_OBJ_ask_type_and_subtype(it->first, &t, &st) == 0 && t == type && st == subtype) {
-      *object = it->first;
-      return 0;
-    }
-  }
-  *object = NULL_TAG;
+  *object = nx_next_of_type(*part, *object, type, &subtype);
   return 0;
 }
 

@@ -69,8 +69,14 @@ class Tracker {
  public:
   void follow(const BRepBuilderAPI_Sewing& sewing) {
     for (auto& [tag, shape] : now_) {
-      if (sewing.IsModified(shape)) shape = sewing.Modified(shape);
-      else if (sewing.IsModifiedSubShape(shape)) shape = sewing.ModifiedSubShape(shape);
+      if (sewing.IsModified(shape)) {
+        shape = sewing.Modified(shape);
+        continue;
+      }
+      // What the sewing's re-shaping made of it, asked once (the test
+      // whether it was changed asks the same).
+      TopoDS_Shape moved = sewing.ModifiedSubShape(shape);
+      if (!moved.IsSame(shape)) shape = std::move(moved);
     }
   }
   void put(int tag, const TopoDS_Shape& shape) { now_[tag] = shape; }
