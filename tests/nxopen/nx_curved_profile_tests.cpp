@@ -19,17 +19,6 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-tag_t line(const Vec& a, const Vec& b) {
-  UF_CURVE_line_t l{};
-  for (int i = 0; i < 3; ++i) {
-    l.start_point[i] = a[static_cast<std::size_t>(i)];
-    l.end_point[i] = b[static_cast<std::size_t>(i)];
-  }
-  tag_t t = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
-  return t;
-}
-
 // An arc about the centre in the plane of the axes x and y, anticlockwise
 // about x × y from a0 to a1 (degrees).
 tag_t arc(const Vec& centre, const Vec& x, const Vec& y, double radius, double a0, double a1) {
@@ -68,13 +57,6 @@ tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
   int kf = 0, pf = 0;
   EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &t, &kf, &pf), 0);
   return t;
-}
-
-uf_list_p_t list_of(const std::vector<tag_t>& curves) {
-  uf_list_p_t list = nullptr;
-  UF_MODL_create_list(&list);
-  for (tag_t t : curves) UF_MODL_put_list_item(list, t);
-  return list;
 }
 
 }  // namespace

@@ -37,13 +37,6 @@ std::string taken(char* text) {
   return t;
 }
 
-tag_t line(const Vec& a, const Vec& b) {
-  UF_CURVE_line_t data = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
-  tag_t t = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_line(&data, &t), 0);
-  return t;
-}
-
 // A list of the lines of the closed polygon (the k-th line from corner k;
 // `flip` lines run backwards).
 uf_list_p_t polygon(const std::vector<Vec>& corners, const std::vector<bool>& flip = {}) {

@@ -21,13 +21,6 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-tag_t line(const Vec& a, const Vec& b) {
-  UF_CURVE_line_t data{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
-  tag_t tag = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_line(&data, &tag), 0);
-  return tag;
-}
-
 // A Bezier spline over [0, 1] through the poles with the weights (all 1
 // when none are given).
 tag_t bezier(const std::vector<Vec>& poles, const std::vector<double>& weights = {}) {
@@ -103,13 +96,6 @@ double bezier_length(const std::vector<Vec>& poles) {
     for (int i = 0; i < 8; ++i) length += h * w[i] * (speed(a + h + h * x[i]) + speed(a + h - h * x[i]));
   }
   return length;
-}
-
-uf_list_p_t list_of(const std::vector<tag_t>& tags) {
-  uf_list_p_t list = nullptr;
-  UF_MODL_create_list(&list);
-  for (tag_t t : tags) UF_MODL_put_list_item(list, t);
-  return list;
 }
 
 }  // namespace

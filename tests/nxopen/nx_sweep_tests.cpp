@@ -18,30 +18,6 @@ namespace {
 
 using namespace nx_feature_support;
 
-tag_t line(const Vec& a, const Vec& b) {
-  UF_CURVE_line_t data{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
-  tag_t tag = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_line(&data, &tag), 0);
-  return tag;
-}
-
-uf_list_p_t list_of(const std::vector<tag_t>& tags) {
-  uf_list_p_t list = nullptr;
-  UF_MODL_create_list(&list);
-  for (tag_t t : tags) UF_MODL_put_list_item(list, t);
-  return list;
-}
-
-tag_t only(uf_list_p_t* features) {
-  tag_t f = NULL_TAG;
-  int n = 0;
-  UF_MODL_ask_list_count(*features, &n);
-  EXPECT_EQ(n, 1);
-  UF_MODL_ask_list_item(*features, 0, &f);
-  UF_MODL_delete_list(features);
-  return f;
-}
-
 // A 10 x 10 square in the xy plane.
 std::vector<tag_t> square() {
   return {line({0, 0, 0}, {10, 0, 0}), line({10, 0, 0}, {10, 10, 0}), line({10, 10, 0}, {0, 10, 0}),
