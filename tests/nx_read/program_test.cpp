@@ -22,38 +22,6 @@
 
 namespace {
 
-// The standalone column of the entity listing of a progress file.
-std::map<std::string, int> standalone_counts(const std::string& log) {
-  std::map<std::string, int> counts;
-  std::istringstream in(log);
-  bool table = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("Type         Total    Standalone") != std::string::npos) {
-      table = true;
-      continue;
-    }
-    if (!table) continue;
-    if (line.find("-----") != std::string::npos) {
-      if (!counts.empty()) break;
-      continue;
-    }
-    const std::size_t digits = line.find_first_of("0123456789");
-    if (digits == std::string::npos) continue;
-    std::string kind = line.substr(0, digits);
-    kind.erase(0, kind.find_first_not_of(' '));
-    kind.erase(kind.find_last_not_of(' ') + 1);
-    std::istringstream row(line.substr(digits));
-    int total = 0, standalone = 0;
-    if (!kind.empty() && row >> total >> standalone) counts[kind] = standalone;
-  }
-  return counts;
-}
-
-int of(const std::map<std::string, int>& counts, const char* kind) {
-  const auto at = counts.find(kind);
-  return at == counts.end() ? 0 : at->second;
-}
-
 class Nx_to_gco_program : public Read_leg_test {};
 
 TEST_F(Nx_to_gco_program, WireframeSampleThroughThePartAndBack) {
@@ -66,16 +34,16 @@ TEST_F(Nx_to_gco_program, WireframeSampleThroughThePartAndBack) {
   ASSERT_EQ(part.status, 0) << part.screen;
   Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s3.txt", {"wire.prt", "back.gco", "progress_file", "c.log"}, dir);
   ASSERT_EQ(back.status, 0) << back.screen;
-  const std::map<std::string, int> first = standalone_counts(read_whole_file(dir + "/a.log"));
+  const std::map<std::string, int> first = listing_standalone_counts(read_whole_file(dir + "/a.log"));
   const std::string last_log = read_whole_file(dir + "/c.log");
-  const std::map<std::string, int> last = standalone_counts(last_log);
+  const std::map<std::string, int> last = listing_standalone_counts(last_log);
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(last.empty()) << last_log;
-  for (const char* kind : {"Points", "Arcs", "Conics", "Planes"}) EXPECT_EQ(of(last, kind), of(first, kind)) << kind;
-  const int curves_first = of(first, "Lines") + of(first, "Splines") + of(first, "Curves");
-  const int curves_last = of(last, "Lines") + of(last, "Splines") + of(last, "Curves");
+  for (const char* kind : {"Points", "Arcs", "Conics", "Planes"}) EXPECT_EQ(listing_count(last, kind), listing_count(first, kind)) << kind;
+  const int curves_first = listing_count(first, "Lines") + listing_count(first, "Splines") + listing_count(first, "Curves");
+  const int curves_last = listing_count(last, "Lines") + listing_count(last, "Splines") + listing_count(last, "Curves");
   EXPECT_GE(curves_last, curves_first);
-  EXPECT_GT(of(last, "Points") + curves_last, 0);
+  EXPECT_GT(listing_count(last, "Points") + curves_last, 0);
   // The written file loads with its DESIGN from the part.
   GCO_block_struct block{};
   ASSERT_GT(load_gco_file((dir + "/back.gco").c_str(), &block), 0);

@@ -128,34 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Exit_case{"missing model", "cvfil", {"missing.model", "out.prt", "progress_file", "p.log"}, 5},
                       Exit_case{"cvfil without arguments", "cvfil", {}, 3}));
 
-// The standalone counts of the entity listing of a progress file.
-std::map<std::string, int> standalone_counts(const std::string& log) {
-  std::map<std::string, int> counts;
-  std::istringstream in(log);
-  bool table = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("Type         Total    Standalone") != std::string::npos) {
-      table = true;
-      continue;
-    }
-    if (!table) continue;
-    if (line.find("-----") != std::string::npos) {
-      if (!counts.empty()) break;
-      continue;
-    }
-    // The kind may be two words ("Axis systems"): it runs to the first digit.
-    const std::size_t digits = line.find_first_of("0123456789");
-    if (digits == std::string::npos) continue;
-    std::string kind = line.substr(0, digits);
-    kind.erase(0, kind.find_first_not_of(' '));
-    kind.erase(kind.find_last_not_of(' ') + 1);
-    std::istringstream row(line.substr(digits));
-    int total = 0, standalone = 0;
-    if (!kind.empty() && row >> total >> standalone) counts[kind] = standalone;
-  }
-  return counts;
-}
-
 std::map<int, int> part_counts(const std::string& file) {
   std::map<int, int> counts;
   EXPECT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
@@ -244,7 +216,7 @@ TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities
     EXPECT_EQ(text.find("Write errors found"), std::string::npos) << log;
     EXPECT_EQ(text.find("ERROR : Error in Unigraphics write"), std::string::npos) << log;
   }
-  const std::map<std::string, int> listed = standalone_counts(read_whole_file(dir + "/a.log"));
+  const std::map<std::string, int> listed = listing_standalone_counts(read_whole_file(dir + "/a.log"));
   ASSERT_FALSE(listed.empty());
   for (const char* part : {"direct.prt", "via.prt"}) {
     std::map<int, int> counts = part_counts(dir + "/" + part);

@@ -31,43 +31,6 @@ namespace {
 
 const std::string kSamples = std::string(GCV_TEST_DATA_DIR) + "/catia4/";
 
-// The standalone column of the entity listing of a progress file, by the
-// type names of its rows.
-std::map<std::string, int> standalone_counts(const std::string& log) {
-  std::map<std::string, int> counts;
-  std::istringstream in(log);
-  bool table = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("Type         Total    Standalone") != std::string::npos) {
-      table = true;
-      continue;
-    }
-    if (!table) continue;
-    if (line.find("-----") != std::string::npos) {
-      if (!counts.empty()) break;
-      continue;
-    }
-    const std::size_t digits = line.find_first_of("0123456789");
-    if (digits == std::string::npos) continue;
-    std::string kind = line.substr(0, digits);
-    kind.erase(0, kind.find_first_not_of(' '));
-    kind.erase(kind.find_last_not_of(' ') + 1);
-    // The standalone column starts at column 25; blank there is 0.
-    int standalone = 0;
-    if (line.size() > 25) {
-      std::istringstream column(line.substr(25, std::min<std::size_t>(8, line.size() - 25)));
-      column >> standalone;
-    }
-    if (!kind.empty()) counts[kind] = standalone;
-  }
-  return counts;
-}
-
-int of(const std::map<std::string, int>& counts, const char* kind) {
-  const auto at = counts.find(kind);
-  return at == counts.end() ? 0 : at->second;
-}
-
 std::string counts_text(const std::map<std::string, int>& counts) {
   std::string text;
   for (const auto& [kind, n] : counts) text += kind + " " + std::to_string(n) + "; ";
@@ -197,20 +160,20 @@ TEST_P(Nx_to_catia4_round_trip, TheModelReadsBackWithTheSamplesCounts) {
   // Read back.
   ASSERT_EQ(run(CVFIL_GCV_PATH, with({"out.model", "back.gco", "progress_file", "back.log"}, mask)), 0)
       << last_.screen << file("back.log");
-  const std::map<std::string, int> first = standalone_counts(file("first.log"));
-  const std::map<std::string, int> back = standalone_counts(file("back.log"));
+  const std::map<std::string, int> first = listing_standalone_counts(file("first.log"));
+  const std::map<std::string, int> back = listing_standalone_counts(file("back.log"));
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(back.empty()) << file("back.log");
-  if (c.drafts && of(standalone_counts(write_log), "Drawings") == 0)
+  if (c.drafts && listing_count(listing_standalone_counts(write_log), "Drawings") == 0)
     GTEST_SKIP() << "the NX read of this build reads no drawings: the drafts cannot come back";
 
   for (const char* kind : {"Points", "Arcs", "Conics", "Planes", "Dittos", "Drawings"})
-    EXPECT_EQ(of(back, kind), of(first, kind)) << kind << "\nfirst: " << counts_text(first)
+    EXPECT_EQ(listing_count(back, kind), listing_count(first, kind)) << kind << "\nfirst: " << counts_text(first)
                                                << "\nback: " << counts_text(back);
   for (const char* kind : {"Lines", "Curves"})
-    EXPECT_GE(of(back, kind), of(first, kind)) << kind << "\nfirst: " << counts_text(first)
+    EXPECT_GE(listing_count(back, kind), listing_count(first, kind)) << kind << "\nfirst: " << counts_text(first)
                                                << "\nback: " << counts_text(back);
-  EXPECT_GT(of(back, "Points") + of(back, "Lines") + of(back, "Curves") + of(back, "Dittos"), 0);
+  EXPECT_GT(listing_count(back, "Points") + listing_count(back, "Lines") + listing_count(back, "Curves") + listing_count(back, "Dittos"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Nx_to_catia4_round_trip,

@@ -1,5 +1,8 @@
 #include "tests/support/program_runs.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/platform/test_files.h"
 
@@ -116,4 +120,40 @@ void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& w
       EXPECT_TRUE(run.after.count(entry.first)) << entry.first << " went";
     }
   }
+}
+
+std::map<std::string, int> listing_standalone_counts(const std::string& log) {
+  std::map<std::string, int> counts;
+  std::istringstream in(log);
+  bool table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Type         Total    Standalone") != std::string::npos) {
+      table = true;
+      continue;
+    }
+    if (!table) continue;
+    if (line.find("-----") != std::string::npos) {
+      if (!counts.empty()) break;
+      continue;
+    }
+    // The kind may be two words ("Axis systems"): it runs to the first digit.
+    const std::size_t digits = line.find_first_of("0123456789");
+    if (digits == std::string::npos) continue;
+    std::string kind = line.substr(0, digits);
+    kind.erase(0, kind.find_first_not_of(' '));
+    kind.erase(kind.find_last_not_of(' ') + 1);
+    // The standalone column starts at column 25; blank there is 0.
+    int standalone = 0;
+    if (line.size() > 25) {
+      std::istringstream column(line.substr(25, std::min<std::size_t>(8, line.size() - 25)));
+      column >> standalone;
+    }
+    if (!kind.empty()) counts[kind] = standalone;
+  }
+  return counts;
+}
+
+int listing_count(const std::map<std::string, int>& counts, const char* kind) {
+  const auto at = counts.find(kind);
+  return at == counts.end() ? 0 : at->second;
 }

@@ -46,3 +46,9 @@ Folder_run run_in_folder(const std::string& program, const std::string& dir, con
 // the run, and no other name appeared (no side file, no temporary): a
 // failure names each that did not.
 void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& written);
+
+// The standalone column of the entity listing in a progress file's text,
+// by the type names of its rows ("Axis systems" too); a blank column is 0.
+std::map<std::string, int> listing_standalone_counts(const std::string& log);
+// The count of a kind in such a map (0 when the listing has no row).
+int listing_count(const std::map<std::string, int>& counts, const char* kind);
