@@ -12,6 +12,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
 #include "nx/writer/services/uf_services.h"
@@ -125,15 +126,9 @@ int preprocess_feature_records(int count, FEAT_STRUC* feat, uf_list_p_t feature_
       ++c.noprocess;
     }
     if (std::strcmp(feat[i].ftype, "MIRROR") == 0) {
-      std::vector<tag_t> parents, children;
-      bool meta = false;
-      if (relatives(tag, parents, children))
-        for (tag_t ch : children)
-          if (type_of(ch) == "META") {
-            meta = true;
-            break;
-          }
-      if (meta) {
+      tag_t meta = NULL_TAG;
+      ask_meta_child(tag, &meta);
+      if (meta != NULL_TAG) {
         ++c.noprocess;
         --c.boolean;
       } else {
@@ -262,10 +257,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     if (debug_on()) log_debug("<FEAT> - feature %d suppress flag = %d\n", pos, feat[pos].suppressed);
     if (!failed_read && (result == 0 || result == -1)) {
       for (tag_t& p : feat[pos].parent_tags)
-        if (type_of(p) == "EXTRACT_BODY") {
-          std::vector<tag_t> up, down;
-          if (relatives(p, up, down) && !up.empty()) p = up.front();
-        }
+        if (type_of(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
           reader_reports(type))
@@ -818,6 +810,12 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
               break;
             }
           }
+          if (!located && extract_dependence()) {
+            located = locate_extract_body_target(feat, i) == 1;
+            if (debug_on())
+              log_debug(located ? "<FEAT> - Success - locating EXTRACT_BODY target\n"
+                                : "<FEAT> - Error locating EXTRACT_BODY target\n");
+          }
           if (!located && std::strstr(f.ftype, "_ISET") && f.tool_ref > 0) {
             located = true;
             if (debug_on()) log_debug("<FEAT> - Success - locating %s target\n", f.ftype);
@@ -1282,5 +1280,49 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     return -99;
   }
   *used = next_id;
+  return 0;
+}
+
+int ask_meta_child(tag_t feature, tag_t* child) {
+  *child = NULL_TAG;
+  int np = 0, nc = 0;
+  tag_t* parents = nullptr;
+  tag_t* children = nullptr;
+  if (int s = UF_MODL_ask_feat_relatives(feature, &np, &parents, &nc, &children)) return s;
+  for (int k = 0; k < nc && *child == NULL_TAG; ++k)
+    if (type_of(children[k]) == "META") *child = children[k];
+  UF_free(parents);
+  UF_free(children);
+  return 0;
+}
+
+int ask_first_parent(tag_t feature, tag_t* parent) {
+  int np = 0, nc = 0;
+  tag_t* parents = nullptr;
+  tag_t* children = nullptr;
+  if (int s = UF_MODL_ask_feat_relatives(feature, &np, &parents, &nc, &children)) return s;
+  if (debug_on()) {
+    log_debug("<FEAT> -  No.of parents= %d - Tags are\n", np);
+    for (int k = 0; k < np; ++k) log_debug("%d ", static_cast<int>(parents[k]));
+    if (np > 0) log_debug("\n");
+    log_debug("<FEAT> -  No.of children= %d - Tags are\n", nc);
+    for (int k = 0; k < nc; ++k) log_debug("%d ", static_cast<int>(children[k]));
+    if (nc > 0) log_debug("\n");
+  }
+  if (np > 0) *parent = parents[0];
+  UF_free(parents);
+  UF_free(children);
+  return 0;
+}
+
+int locate_extract_body_target(FEAT_STRUC* feat, int pos) {
+  if (code_debug()) print_extract_body_list(nullptr);
+  for (tag_t p : feat[pos].parent_tags)
+    for (const Feature_extract_body_list& e : extract_body_list()) {
+      if (std::find(e.feat_tags.begin(), e.feat_tags.end(), p) == e.feat_tags.end()) continue;
+      if (find_feat_by_tag(e.extract_tag, feat, pos) < 0) return 0;
+      feat[pos].target_ref = -static_cast<int>(e.extract_tag);
+      return 1;
+    }
   return 0;
 }

@@ -22,6 +22,48 @@ void free_feature_lists() {
   extracts.clear();
 }
 
+bool extract_dependence() { return !extracts.empty(); }
+
+void print_promote_body_list() {
+  log_debug("<FEAT> - Total PROMOTE BODY info :\n");
+  for (const Feature_promote_body_list& e : promotes) {
+    log_debug("<FEAT> -  body tag = %d\n", static_cast<int>(e.body_tag));
+    log_debug("<FEAT> -  parent body tag = %d\n", static_cast<int>(e.parent_body_tag));
+    log_debug("<FEAT> -  suppress flag = %d\n", e.suppress_flag);
+    log_debug("<FEAT> -  num_feat = %d\n", e.num_feat);
+    for (std::size_t k = 0; k < e.feat_tags.size(); ++k)
+      log_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(k),
+                static_cast<int>(e.feat_tags[k]), k < e.feat_types.size() ? e.feat_types[k].c_str() : "",
+                k < e.suppressed.size() ? e.suppressed[k] : 0);
+  }
+}
+
+namespace {
+
+void print_extract_entry(const Feature_extract_body_list& e) {
+  log_debug("<FEAT> -  extract tag = %d\n", static_cast<int>(e.extract_tag));
+  if (!e.extract_name.empty()) log_debug("<FEAT> -  extract_name = %s\n", e.extract_name.c_str());
+  log_debug("<FEAT> -  detail id = %d\n", e.detail_id);
+  log_debug("<FEAT> -  ditto id = %d\n", e.ditto_id);
+  log_debug("<FEAT> -  parent_body_id = %d\n", e.parent_body_id);
+  log_debug("<FEAT> -  body_id = %d\n", static_cast<int>(e.body_id));
+  log_debug("<FEAT> -  num_feat = %d\n", e.num_feat);
+  for (std::size_t k = 0; k < e.feat_tags.size(); ++k)
+    log_debug("<FEAT> -  feat %d - Tag %d '%s'\n", static_cast<int>(k), static_cast<int>(e.feat_tags[k]),
+              k < e.feat_names.size() ? e.feat_names[k].c_str() : "");
+}
+
+}  // namespace
+
+void print_extract_body_list(const Feature_extract_body_list* entry) {
+  if (entry) {
+    log_debug("<FEAT> - EXTRACT_BODY info :\n");
+    print_extract_entry(*entry);
+  }
+  log_debug("<FEAT> - Total EXTRACT_BODY info :\n");
+  for (const Feature_extract_body_list& e : extracts) print_extract_entry(e);
+}
+
 Feature_promote_body_list* find_promote_body(tag_t body) {
   for (Feature_promote_body_list& e : promotes)
     if (e.body_tag == body) return &e;

@@ -38,6 +38,14 @@ struct Feature_extract_body_list {
 std::vector<Feature_promote_body_list>& promote_body_list();
 std::vector<Feature_extract_body_list>& extract_body_list();
 void free_feature_lists();
+// Whether the part has bodies holding copy features (EXTRACT_BODY,
+// PROMOTION, LINKED_BODY): their handling is skipped otherwise.
+bool extract_dependence();
+
+// Debug dumps: every promote entry; the one extract entry (none: only the
+// list), then every extract entry.
+void print_promote_body_list();
+void print_extract_body_list(const Feature_extract_body_list* entry);
 
 // The promote entry of the body, or null.
 Feature_promote_body_list* find_promote_body(tag_t body);

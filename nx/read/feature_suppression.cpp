@@ -61,10 +61,6 @@ int apply(bool suppress, const std::vector<tag_t>& tags, const char* failure) {
   return s;
 }
 
-// The bodies of the part holding copy features (their records were
-// negated in the process list).
-bool extract_dependence() { return !extract_body_list().empty(); }
-
 bool relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children) {
   int np = 0, nc = 0;
   tag_t* p = nullptr;

@@ -22,6 +22,7 @@
 #include "gco/records/features.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_history.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/feature_services.h"
@@ -259,6 +260,38 @@ TEST(History_records, LoopingChainFailsTheHistory) {
   ASSERT_EQ(process_history(feat.data(), 3, &lhis, table, {0, 0, 100}, 0), 0);
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0], (History_line{100, -4, 12}));
+}
+
+TEST(History_records, ExtractBodyTargetOfAnOperation) {
+  // Records: the copy feature (tag 100), a primitive (101), the operation
+  // (102).  An extract entry lists the features copied from the parent
+  // body (tags 500 and 501); only the operation's first parent that is one
+  // of them decides.
+  struct Case {
+    const char* name;
+    std::vector<tag_t> parents;
+    tag_t extract;  // the entry's copy feature
+    int found;
+    int target;  // 0: left as it was
+  };
+  for (const Case& c : {Case{"a copied parent names the copy feature", {7, 501}, 100, 1, -100},
+                        Case{"no parent is copied", {7, 8}, 100, 0, 0},
+                        Case{"the copy feature has no record before", {500}, 102, 0, 0},
+                        Case{"the copy feature after the operation", {500}, 103, 0, 0}}) {
+    std::vector<FEAT_STRUC> feat = records({FEAT_PRIM, FEAT_PRIM, FEAT_OPER, FEAT_PRIM});
+    feat[2].parent_tags = c.parents;
+    feat[2].num_parents = static_cast<int>(c.parents.size());
+    free_feature_lists();
+    Feature_extract_body_list entry;
+    entry.extract_tag = c.extract;
+    entry.feat_tags = {500, 501};
+    entry.num_feat = 2;
+    extract_body_list().push_back(entry);
+    const int before = feat[2].target_ref;
+    EXPECT_EQ(locate_extract_body_target(feat.data(), 2), c.found) << c.name;
+    EXPECT_EQ(feat[2].target_ref, c.target != 0 ? c.target : before) << c.name;
+  }
+  free_feature_lists();
 }
 
 TEST(History_records, CreateTimeBooleanOfASubtractedTargetIsAUnion) {
@@ -695,6 +728,30 @@ TEST_F(Feature_history_test, FeatureInfoOfTheUnite) {
   EXPECT_EQ(feat[2].target_ref, static_cast<int>(p.body));
   EXPECT_EQ(feat[2].tool_ref, static_cast<int>(p.features[1]));
   EXPECT_EQ(feat[2].num_parents, 1);
+}
+
+TEST_F(Feature_history_test, MetaChildAndFirstParentOfTheUnite) {
+  const Feature_part p = block_cylinder_unite_part();
+  ASSERT_EQ(p.status, 0);
+  ASSERT_EQ(p.features.size(), 3u);
+  tag_t child = 1;
+  // The tool's first META child is the unite; the unite has none.
+  ASSERT_EQ(ask_meta_child(p.features[1], &child), 0);
+  EXPECT_EQ(child, p.features[2]);
+  ASSERT_EQ(ask_meta_child(p.features[2], &child), 0);
+  EXPECT_EQ(child, NULL_TAG);
+  // The unite's first parent is its tool; a feature without parents
+  // leaves the tag as it was.
+  tag_t parent = NULL_TAG;
+  ASSERT_EQ(ask_first_parent(p.features[2], &parent), 0);
+  EXPECT_EQ(parent, p.features[1]);
+  parent = 77;
+  ASSERT_EQ(ask_first_parent(p.features[0], &parent), 0);
+  EXPECT_EQ(parent, static_cast<tag_t>(77));
+  // A dead tag gives NX's status and no child.
+  EXPECT_NE(ask_meta_child(static_cast<tag_t>(999999), &child), 0);
+  EXPECT_EQ(child, NULL_TAG);
+  EXPECT_NE(ask_first_parent(static_cast<tag_t>(999999), &parent), 0);
 }
 
 TEST_F(Feature_history_test, OneFeatureForAFacesFeatureAttribute) {
