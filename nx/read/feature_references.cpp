@@ -15,6 +15,7 @@
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -348,6 +349,160 @@ int read_parent_datum_plane(GCO_block_struct* block, int* next_id, int layer, in
   ++*next_id;
   if (block->num_ents < *next_id) block->num_ents = *next_id;
   log_debug("<FEAT> -     Finished processing plane_id (%d)\n", static_cast<int>(plane));
+  return 0;
+}
+
+namespace {
+
+// The feature's body and its type (0 when there is none).
+tag_t body_of_feature(tag_t feature, int* body_type) {
+  *body_type = 0;
+  tag_t body = NULL_TAG;
+  if (UF_MODL_ask_feat_body(feature, &body) != 0) return NULL_TAG;
+  if (UF_MODL_ask_body_type(body, body_type) != 0) *body_type = 0;
+  return body;
+}
+
+std::string feature_text(int (*ask)(tag_t, char**), tag_t feature) {
+  char* text = nullptr;
+  std::string out;
+  if (ask(feature, &text) == 0 && text) out = text;
+  UF_free(text);
+  return out;
+}
+
+void collect(int* n, std::vector<tag_t>& tags, std::vector<int>& types, tag_t tag, int type) {
+  const std::size_t at = static_cast<std::size_t>(*n);
+  if (at >= tags.size()) {
+    tags.resize(at + 1, NULL_TAG);
+    types.resize(at + 1, 0);
+  }
+  tags[at] = tag;
+  types[at] = type;
+  ++*n;
+}
+
+void log_plane(const double origin[3], const double normal[3]) {
+  log_debug("<FEAT> - Origin : %f : %f : %f\n", origin[0], origin[1], origin[2]);
+  log_debug("<FEAT> - Normal : %f : %f : %f\n", normal[0], normal[1], normal[2]);
+}
+
+}  // namespace
+
+int collect_trim_objects(tag_t feature, int pos, const FEAT_STRUC* feat, int count, int* n, std::vector<tag_t>& tags,
+                         std::vector<int>& types) {
+  const bool debug = debug_on();
+  const std::vector<tag_t>& parents = feat[pos].parent_tags;
+  *n = 0;
+  tags.assign(parents.size(), NULL_TAG);
+  types.assign(parents.size(), 0);
+  // 1. The parents that may trim: sheets outside the records, records
+  // whose children include this feature; the bodies they are of.
+  int trimming = 0, bodies = 0;
+  tag_t first_body = NULL_TAG;
+  for (tag_t p : parents) {
+    const int k = find_feat_by_tag(p, feat, count);
+    int body_type = 0;
+    const tag_t body = body_of_feature(p, &body_type);
+    const bool counts = k < 0 ? body != NULL_TAG && body_type == UF_MODL_SHEET_BODY
+                              : std::find(feat[k].child_tags.begin(), feat[k].child_tags.end(), feature) !=
+                                    feat[k].child_tags.end();
+    if (!counts) continue;
+    if (debug) log_debug("<FEAT> - Possible valid parent trimming obj is of body %d\n", static_cast<int>(body));
+    if (++trimming == 1) {
+      first_body = body;
+      bodies = 1;
+    } else if (body != first_body) {
+      ++bodies;
+    }
+  }
+  if (debug) {
+    log_debug("<FEAT> - Num of potentially valid parents used in this trim = %d\n", trimming);
+    log_debug("<FEAT> - Num of trim bodies = %d\n", bodies);
+  }
+  // 2. The datum plane feature among the parents, and the one sheet
+  // outside the records.
+  tag_t datum_feature = NULL_TAG;
+  for (tag_t p : parents) {
+    const std::string name = feature_text(UF_MODL_ask_feat_name, p);
+    int type = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(p, &type, &subtype) != 0) type = subtype = 0;
+    if (debug) {
+      log_debug("<FEAT> - feat.parent tag %d Feature Name : %s : feature type %s\n", static_cast<int>(p), name.c_str(),
+                feature_text(UF_MODL_ask_feat_type, p).c_str());
+      log_debug("<FEAT> - Object Type : %d : sub type %d\n", type, subtype);
+    }
+    if (name.find("DATUM_PLANE") != std::string::npos) {
+      datum_feature = p;
+      int n_objects = 0;
+      tag_t* objects = nullptr;
+      tag_t object = NULL_TAG;
+      if (UF_MODL_ask_feat_object(p, &n_objects, &objects) == 0 && n_objects > 0) object = objects[0];
+      UF_free(objects);
+      log_read("<FEAT> - Datum plane feature %d object %d\n", static_cast<int>(p), static_cast<int>(object));
+      continue;
+    }
+    if (trimming == 0 || bodies != 1 || find_feat_by_tag(p, feat, count) >= 0) continue;
+    int body_type = 0;
+    const tag_t body = body_of_feature(p, &body_type);
+    if (body == NULL_TAG || body_type != UF_MODL_SHEET_BODY) continue;
+    if (debug) log_debug("<FEAT> : Trimming body %d (%s) is type %d\n", static_cast<int>(body), name.c_str(), body_type);
+    log_read("<FEAT> - feat_name '%s' is a SHEET_BODY and is NOT in the feat struc - assuming trim body\n", name.c_str());
+    if (*n == 0) collect(n, tags, types, p, type);
+  }
+  // 3. The feature's references: its datum planes and planes.
+  tag_t* refs = nullptr;
+  char** names = nullptr;
+  int n_refs = 0;
+  if (int s = UF_MODL_ask_references_of_features(&feature, 1, &refs, &names, &n_refs))
+    return report_uf_error("UF_MODL_ask_references_of_features", s);
+  if (debug) {
+    log_debug("\n");
+    log_debug("<FEAT> - TRIM_SHT feature %d No. of ref parents = %d\n", static_cast<int>(feature), n_refs);
+  }
+  for (int k = 0; k < n_refs; ++k) {
+    const tag_t r = refs[k];
+    const char* name = names[k] ? names[k] : "";
+    int type = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(r, &type, &subtype) != 0) type = subtype = 0;
+    if (debug) {
+      log_debug("<FEAT> - Ref Parent %d tag %d name %s\n", k, static_cast<int>(r), name);
+      log_debug("<FEAT> - Parent %d tag %d name %s type %d sub_type %d ref_type %d\n", k, static_cast<int>(r), name, type,
+                subtype, parse_feature_parent_string(name));
+    }
+    double origin[3], normal[3];
+    if (type == UF_datum_plane_type) {
+      if (datum_feature == NULL_TAG) {
+        log_read("<FEAT> : Datum plane feature for parent %d string %s not found\n", static_cast<int>(r), name);
+        continue;
+      }
+      log_read("<FEAT> - Accessing Datum plane feature %d\n", static_cast<int>(datum_feature));
+      if (debug && UF_MODL_ask_datum_plane_parms(datum_feature, origin, normal) == 0) log_plane(origin, normal);
+      collect(n, tags, types, datum_feature, UF_datum_plane_type);
+    } else if (type == UF_plane_type) {
+      if (debug && UF_MODL_ask_plane(r, origin, normal) == 0) log_plane(origin, normal);
+      collect(n, tags, types, r, UF_plane_type);
+    } else if (type == UF_solid_type && subtype == UF_solid_face_subtype) {
+      if (UF_OBJ_ask_status(r) != UF_OBJ_ALIVE) {
+        log_error("<FEAT> - ERROR - face %d is NOT ALIVE\n", static_cast<int>(r));
+        continue;
+      }
+      int face_type = 0, norm_dir = 0;
+      double point[3], dir[3], box[6], radius = 0, rad_data = 0;
+      if (debug && UF_MODL_ask_face_data(r, &face_type, point, dir, box, &radius, &rad_data, &norm_dir) == 0) {
+        log_debug("<FEAT> - Face type : %d norm_dir : %d radius : %g rad_data %g\n", face_type, norm_dir, radius,
+                  rad_data);
+        log_debug("<FEAT> - Face box minimum : %f : %f : %f\n", box[0], box[1], box[2]);
+        log_debug("<FEAT> - Face box maximum : %f : %f : %f\n", box[3], box[4], box[5]);
+        log_debug("<FEAT> - Point     : %f : %f : %f \n", point[0], point[1], point[2]);
+        log_debug("<FEAT> - Direction : %f : %f : %f \n", dir[0], dir[1], dir[2]);
+      }
+    } else {
+      log_read("<FEAT> : Unsupported parent id %d string %s\n", static_cast<int>(r), name);
+    }
+  }
+  if (n_refs > 0) UF_free_string_array(n_refs, names);
+  UF_free(refs);
   return 0;
 }
 

@@ -35,6 +35,15 @@ int read_datum_plane_record(tag_t plane_feature, HEntity_definition* slot);
 // read before is reused): its id out (0 none).  0.
 int read_parent_datum_plane(GCO_block_struct* block, int* next_id, int layer, int* count, int* plane_id,
                             const FEAT_STRUC* feat, int pos);
+// The objects trimming the sheet of a trim feature (feat[pos]): a sheet
+// feature outside the records when the trimming parents are of one body,
+// the datum plane feature of each datum plane it refers to, and each
+// plane.  *n of them in tags with their NX object types (205 a feature,
+// 197 a datum plane, 46 a plane); both arrays sized by the number of
+// parents, longer only when more are collected.  0, or the status of the
+// feature's references query.
+int collect_trim_objects(tag_t feature, int pos, const FEAT_STRUC* feat, int count, int* n, std::vector<tag_t>& tags,
+                         std::vector<int>& types);
 // The leading features of the list whose sequence numbers are below the
 // limit (all when it is negative), their tags and names, put into list
 // too: 0, -1 when there are none, or an NX status.
