@@ -328,7 +328,8 @@ int assorted_text_box(const Store_object& o, double upper_left[3], double* lengt
   for (const Item& item : items) {
     if (item.type != UF_DRF_ann_text) continue;
     const std::size_t n = characters(a.texts[line++]);
-    const double width = n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
+    const double width =
+        n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
     const double x0 = item.origin[0], y0 = item.origin[1];
     if (!any) {
       left = x0, right = x0 + width, bottom = y0, top = y0 + size;
@@ -348,7 +349,8 @@ int assorted_text_box(const Store_object& o, double upper_left[3], double* lengt
 }
 
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
-  if (nx_is_assorted_parts(*store_find(part.store, local))) return assorted_text_box(*store_find(part.store, local), upper_left, length, height);
+  const Store_object& dimension = *store_find(part.store, local);
+  if (nx_is_assorted_parts(dimension)) return assorted_text_box(dimension, upper_left, length, height);
   std::vector<Item> items;
   items_of(part, local, items);
   const Store_object& o = *store_find(part.store, local);
