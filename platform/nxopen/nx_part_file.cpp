@@ -129,6 +129,13 @@
 //               dimension, decimal places of its value (0 to 6); r6 origin, arrow size, arrowhead included angle
 //               (degrees), character size; l2 the points it measures
 //               between; t its text (empty: the measured value)
+//               An assorted-parts dimension (subtype 15) keeps its parts in
+//               the same four: i 15, 0, the counts of arcs, lines, arrows
+//               and texts, the segment counts of the arcs and lines, the
+//               arrowheads, the text components' line counts; r the
+//               arrowhead size and angle and the character size, then the
+//               arc, line, arrow and text-origin data; l0; t its text lines,
+//               each ended by a line feed (nx_assorted_parts.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 5
 //   setting angle_tolerance r1 0.5

@@ -255,6 +255,63 @@ int uf5524(const double a[5], const double b[5]);
 // the whole preference set it was made with (UF_DRF_ask_object_preferences).
 int UF_DRF_create_note(int line_count, char* const lines[], const double origin[3], int orientation,
                        tag_t* note);
+// Assorted-parts dimensions: a dimension (type UF_dimension_type, subtype
+// UF_dim_assorted_parts_subtype) drawn from plain parts given in the
+// coordinates of its drafting plane (x, y): arcs, lines, arrows and texts.
+// The init routines clear a record (counts 0, arrays null); the caller
+// fills it and keeps its arrays.
+//
+// Arcs: per arc its segment count (1 or more) and, in arc_data, its centre
+// x, y and radius (above 0) followed by a start and an end angle (radians)
+// per segment: 3 + 2 n reals for an arc of n segments.
+struct UF_DRF_assortpart_arc_t {
+  int num_arcs;
+  int* num_arc_segments;
+  double* arc_data;
+};
+// Lines: per line its segment count (1 or more) and, in line_data, the
+// start x, y and end x, y of each segment: 4 n reals for a line of n
+// segments.
+struct UF_DRF_assortpart_line_t {
+  int num_lines;
+  int* num_line_segments;
+  double* line_data;
+};
+// Arrows: per arrow its head (1 closed, filled; 2 open; 3 architectural
+// cross; 4 dot; 5 origin symbol; 6 none; 7 a filled triangle) and, in
+// arrow_data, its tip x, y and the angle (radians) it points along.
+struct UF_DRF_assortpart_arrow_t {
+  int num_arrows;
+  int* arrowhead_subtype;
+  double* arrow_data;
+};
+// Texts: per text component its line count (1 or more) and its origin
+// (x, y: the lower left of its first line); text holds the lines of every
+// component in order (each up to 132 bytes, no control byte).
+struct UF_DRF_assortpart_text_t {
+  int num_text;
+  int* num_lines_text;
+  char** text;
+  double* text_origin;
+};
+enum { UF_dim_assorted_parts_subtype = 15 };
+int UF_DRF_init_assortpart_arc(UF_DRF_assortpart_arc_t* arcs);
+int UF_DRF_init_assortpart_line(UF_DRF_assortpart_line_t* lines);
+int UF_DRF_init_assortpart_arrow(UF_DRF_assortpart_arrow_t* arrows);
+int UF_DRF_init_assortpart_text(UF_DRF_assortpart_text_t* texts);
+// Makes the dimension in the work part from the four records (any may hold
+// nothing, but not all).  It takes the part's arrowhead size and angle and
+// its dimension text size as they are now.  A negative count, a null
+// array where a count asks for one, a segment or line count below 1, a
+// value that is not a finite number, a radius not above 0, an arrowhead
+// out of range or a text line that is null, too long or holds a control
+// byte: UF_ERR_NULL_ARGUMENT or UF_ERR_BAD_VALUE and nothing made (*tag
+// NULL_TAG).  At most 100000 arcs, lines, segments, arrows or text lines
+// in all (else UF_ERR_BAD_VALUE).
+int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
+                                 const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
+                                 tag_t* tag);
+
 struct UF_DRF_draft_aid_text_info_t {
   int text_type;  // 1 the note's own text (chosen)
   int num_lines;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -182,11 +183,73 @@ void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
   items.push_back(text);
 }
 
+// The items of an assorted-parts dimension, in its drafting plane as it was
+// made: a line item per line, an arc item per arc (centre, radius and its
+// segments' angles), an arrow item per arrow and a text item per text
+// line, the lines of a component running down from its origin as a note's.
+void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
+  std::size_t at = 0;
+  for (int n : a.line_segments) {
+    Item line;
+    line.type = UF_DRF_ann_lines;
+    const auto from = a.lines.begin() + static_cast<long>(at);
+    line.segments.assign(from, from + 4 * n);
+    at += 4 * static_cast<std::size_t>(n);
+    items.push_back(std::move(line));
+  }
+  at = 0;
+  for (int n : a.arc_segments) {
+    Item arc;
+    arc.type = UF_DRF_ann_arcs;
+    arc.origin[0] = a.arcs[at];
+    arc.origin[1] = a.arcs[at + 1];
+    arc.radius_angle = a.arcs[at + 2];
+    const auto from = a.arcs.begin() + static_cast<long>(at + 3);
+    arc.segments.assign(from, from + 2 * n);
+    at += 3 + 2 * static_cast<std::size_t>(n);
+    items.push_back(std::move(arc));
+  }
+  for (std::size_t k = 0; k < a.arrow_heads.size(); ++k) {
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    const double* d = a.arrows.data() + 3 * k;
+    arrow.origin[0] = d[0];
+    arrow.origin[1] = d[1];
+    arrow.radius_angle = d[2];
+    arrow.arrow.arrow_type = a.arrow_heads[k];
+    arrow.arrow.fill_flag = a.arrow_heads[k] == 1 || a.arrow_heads[k] == 7;  // closed and triangle heads filled
+    arrow.arrow.arrow_origin[0] = d[0];
+    arrow.arrow.arrow_origin[1] = d[1];
+    arrow.arrow.arrow_angle = d[2];
+    arrow.arrow.arrow_include_angle = a.arrow_angle;
+    arrow.arrow.arrow_height = 2 * a.arrow_size * std::tan(a.arrow_angle * M_PI / 360);
+    arrow.arrow.arrow_width = a.arrow_size;
+    items.push_back(arrow);
+  }
+  std::size_t line_at = 0;
+  for (std::size_t k = 0; k < a.text_lines.size(); ++k) {
+    for (int l = 0; l < a.text_lines[k]; ++l) {
+      Item text;
+      text.type = UF_DRF_ann_text;
+      text.origin[0] = a.text_origins[2 * k];
+      text.origin[1] = a.text_origins[2 * k + 1] - line_step * a.char_size * l;
+      text.bytes = static_cast<int>(a.texts[line_at++].size());
+      items.push_back(text);
+    }
+  }
+}
+
 // The items of an annotation in cycle order: 0 with them, or
 // UF_ERR_WRONG_CLASS for an object that holds no annotation data.
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const Store_object& o = *store_find(part.store, local);
   items.clear();
+  if (o.type == nx_dimension && nx_is_assorted_parts(o)) {
+    Nx_assorted_parts a;
+    if (int s = nx_read_assorted_parts(o, a)) return s;
+    assorted_items(a, items);
+    return 0;
+  }
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
     return 0;
@@ -250,7 +313,44 @@ int find_ordinate_origin(tag_t tag) {
 // text's lower left) up by the character size, the characters as wide as
 // a note's of the default aspect ratio and gap factor.
 constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
+// An assorted-parts dimension's box holds all its text lines, each as a
+// dimension's text line is measured; without text it is empty, at the
+// plane's origin.
+int assorted_text_box(const Store_object& o, double upper_left[3], double* length, double* height) {
+  Nx_assorted_parts a;
+  if (int s = nx_read_assorted_parts(o, a)) return s;
+  std::vector<Item> items;
+  assorted_items(a, items);
+  const double size = a.char_size;
+  bool any = false;
+  double left = 0, right = 0, top = 0, bottom = 0;
+  std::size_t line = 0;
+  for (const Item& item : items) {
+    if (item.type != UF_DRF_ann_text) continue;
+    const std::size_t n = characters(a.texts[line++]);
+    const double width =
+        n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
+    const double x0 = item.origin[0], y0 = item.origin[1];
+    if (!any) {
+      left = x0, right = x0 + width, bottom = y0, top = y0 + size;
+      any = true;
+    }
+    left = std::min(left, x0);
+    right = std::max(right, x0 + width);
+    bottom = std::min(bottom, y0);
+    top = std::max(top, y0 + size);
+  }
+  upper_left[0] = left;
+  upper_left[1] = top;
+  upper_left[2] = 0;
+  *length = right - left;
+  *height = top - bottom;
+  return 0;
+}
+
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
+  const Store_object& dimension = *store_find(part.store, local);
+  if (nx_is_assorted_parts(dimension)) return assorted_text_box(dimension, upper_left, length, height);
   std::vector<Item> items;
   items_of(part, local, items);
   const Store_object& o = *store_find(part.store, local);
@@ -417,6 +517,25 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   if (!out) return UF_ERR_BAD_VALUE;
   const Placement place = placement_of(*part, local);
   const double* origin = o.properties[dim_reals].reals.data() + dr_origin;
+  if (nx_is_assorted_parts(o)) {
+    // Its origin: where its first text component, else its first arrow,
+    // line or arc, lies in its plane.
+    Nx_assorted_parts a;
+    if (int s = nx_read_assorted_parts(o, a)) {
+      UF_free(out);
+      return s;
+    }
+    const double* at = !a.text_origins.empty() ? a.text_origins.data()
+                       : !a.arrows.empty()     ? a.arrows.data()
+                       : !a.lines.empty()      ? a.lines.data()
+                                               : a.arcs.data();
+    out->dim_origin[0] = at[0];
+    out->dim_origin[1] = at[1];
+    out->dim_origin[2] = 0;
+    out->num_text = static_cast<int>(a.text_lines.size());
+    *info = out;
+    return 0;
+  }
   if (place.on_sheet) {
     place.to_plane(origin, out->dim_origin);
     out->dim_origin[2] = 0;
@@ -462,6 +581,11 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   // A dimension is associated with the points it measures between, picked
   // in the view it is view dependent in (none in model space).
   const auto& points = o.properties[dim_points].ints;
+  if (points.empty()) {  // an assorted-parts dimension: plain parts, associated with nothing
+    *count = 0;
+    *data = nullptr;
+    return 0;
+  }
   auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(points.size() * sizeof(UF_DRF_assoc_data_t)));
   if (!out) return UF_ERR_BAD_VALUE;
   const int view = nx_dependent_view(*part, local);
@@ -590,6 +714,10 @@ int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_poin
 }
 
 int nx_check_annotation(const Store& store, const Store_object& o) {
+  if (nx_is_assorted_parts(o)) {
+    Nx_assorted_parts a;
+    return nx_read_assorted_parts(o, a);
+  }
   const auto& p = o.properties;
   const auto& n = p[dim_ints].ints;
   const auto& r = p[dim_reals].reals;

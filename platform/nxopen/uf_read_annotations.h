@@ -38,7 +38,19 @@
 // from the origin (its lower left) up by the dimension text size; its
 // characters 0.6 of the size wide with 0.1 of it between them (chosen).
 // Its associativities: per point, the point as first object, kind 1, the
-// view it is view dependent in, the point as pick point.  No ordinate
+// view it is view dependent in, the point as pick point.
+// Assorted-parts dimensions (subtype 15, UF_DRF_create_assortpart_dim) are
+// read in their drafting plane as they were made, whatever view they are
+// view dependent in: a line item per line (form 0, its segments), an arc
+// item per arc (form 0, its centre as origin, its radius, a segment per
+// angle pair), an arrow item per arrow (the arrowhead given; heads 1 and 7
+// filled; included angle, height and width from the part's arrowhead size
+// and angle at creation), then a text item per text line (a component's
+// lines 1.5 character sizes apart, down from its origin).  Their text box
+// holds every line, each measured as a dimension's text; without text it
+// is empty at the plane's origin.  Their dimension information: the origin
+// of the first text component (else of the first arrow, line, arc) and the
+// number of text components; they are associated with nothing.  No ordinate
 // origins are kept: UF_DRF_ask_ordorigin_info gives UF_ERR_WRONG_CLASS.
 // A dimension query of an object that is no dimension gives
 // UF_ERR_WRONG_CLASS.  A call that fails writes nothing through its
