@@ -184,9 +184,14 @@ void nx_features_to_store(Nx_part& part) {
     Store_object kept = *o;
     int& body = kept.properties[nx_f_numbers].ints[2];
     if (!alive(part, body, nx_body)) body = 0;
+    // A suppressed feature's faces are put aside with the body's state
+    // before it, not gone: its list is kept whole for the unsuppression
+    // (their tags are never handed out again).  Others lose the faces
+    // that are gone.
     auto& faces = kept.properties[nx_f_faces].ints;
-    faces.erase(std::remove_if(faces.begin(), faces.end(), [&](int f) { return !alive(part, f, nx_face); }),
-                faces.end());
+    if ((kept.properties[nx_f_numbers].ints[3] & nx_flag_suppressed) == 0)
+      faces.erase(std::remove_if(faces.begin(), faces.end(), [&](int f) { return !alive(part, f, nx_face); }),
+                  faces.end());
     if (kept.properties[nx_f_numbers].ints != o->properties[nx_f_numbers].ints ||
         faces.size() != o->properties[nx_f_faces].ints.size())
       nx_replace(part, local, std::move(kept));
@@ -210,8 +215,11 @@ int nx_check_feature_kinds(const Store& store, const Store_object& o) {
         if (kind_of(e) != nx_expression) return UF_ERR_WRONG_CLASS;
       for (int f : p[nx_f_parents].ints)
         if (kind_of(f) != nx_feature) return UF_ERR_WRONG_CLASS;
+      // A suppressed feature's faces are aside: their tags name nothing.
+      const bool aside = (p[nx_f_numbers].ints[3] & nx_flag_suppressed) != 0;
       for (int f : p[nx_f_faces].ints)
-        if (kind_of(f) != nx_face) return UF_ERR_WRONG_CLASS;
+        if (aside ? f <= 0 || (kind_of(f) != -1 && kind_of(f) != nx_face) : kind_of(f) != nx_face)
+          return UF_ERR_WRONG_CLASS;
       for (int i : p[nx_f_inputs].ints)
         if (kind_of(i) < 0 || kind_of(i) == nx_attribute) return UF_ERR_WRONG_CLASS;
       return finite(p[nx_f_data].reals) ? 0 : UF_ERR_BAD_VALUE;

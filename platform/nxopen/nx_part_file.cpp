@@ -96,7 +96,8 @@
 // Also in version 2 (kinds added later to it):
 //   feature     t kind, i4 number, place in the feature list, body (store
 //               tag, 0 none), flags; l expressions, l parents, i<f> faces
-//               (store tags), r data, l inputs (nx_features.h)
+//               (store tags; a suppressed feature's name no object while
+//               they are put aside), r data, l inputs (nx_features.h)
 //   sketch      r9 X axis, Y axis, origin, l geometry, i2 status and open
 //               degrees of freedom; the name is the sketch's
 //   sketch_constraint  i kind (1 dimension, 2 geometric), type and per
@@ -418,6 +419,12 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     s.last_open_failure = reason;
     return code == -2 ? UF_ERR_FILE : UF_ERR_BAD_FILE;
   }
+  // The faces a suppressed feature keeps aside name nothing in the file:
+  // their tags are never handed out to new objects.
+  for (const auto& [tag, o] : part->store.objects)
+    if (o.type == nx_feature)
+      for (int face : o.properties[nx_f_faces].ints)
+        part->store.next_tag = std::max(part->store.next_tag, static_cast<long long>(face) + 1);
   part->tag = nx_new_tag();
   if (part->tag == NULL_TAG) {
     s.last_open_failure = "the tags are used up";

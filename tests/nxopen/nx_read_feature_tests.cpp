@@ -5,8 +5,12 @@
 // source; the mirror matrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -575,6 +579,214 @@ TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
   UF_MODL_delete_list(&list);
   EXPECT_NEAR(volume(body), 240000, 1e-6);
   EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[0], &s), UF_ERR_BAD_TAG);
+}
+
+int count_of(uf_list_p_t list) {
+  int n = -1;
+  UF_MODL_ask_list_count(list, &n);
+  UF_MODL_delete_list(&list);
+  return n;
+}
+
+int feature_faces(tag_t feature) {
+  uf_list_p_t list = nullptr;
+  return UF_MODL_ask_feature_faces(feature, &list) == 0 ? count_of(list) : -1;
+}
+
+int feature_edges(tag_t feature) {
+  uf_list_p_t list = nullptr;
+  return UF_MODL_ask_feat_edges(feature, &list) == 0 ? count_of(list) : -1;
+}
+
+// The record of the feature named "KIND(n)" in a part file's text, split
+// into its words (empty when there is none).
+std::vector<std::string> record_of(const std::string& text, const std::string& name) {
+  const auto open = name.find('(');
+  const std::string kind = name.substr(0, open), number = name.substr(open + 1, name.size() - open - 2);
+  std::ostringstream head;
+  head << "t" << kind.size() << ":" << kind << " i4 " << number << " ";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" feature ") == std::string::npos || line.find(head.str()) == std::string::npos) continue;
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+  return {};
+}
+
+// The store tags of the faces the record lists: after the four numbers
+// and the expression and parent links.
+std::vector<std::string> faces_in(const std::vector<std::string>& record) {
+  auto at = std::find(record.begin(), record.end(), "i4");
+  if (at == record.end() || record.end() - at < 5) return {"none"};
+  at += 5;
+  for (int list = 0; list < 2 && at != record.end(); ++list) at += 1 + std::stoi(at->substr(1));
+  if (at >= record.end() || (*at)[0] != 'i') return {"none"};
+  const int n = std::stoi(at->substr(1));
+  return std::vector<std::string>(at + 1, at + 1 + n);
+}
+
+// Saving while features are suppressed keeps their faces: unsuppressed
+// in the session they answer them again and the part saves as before.
+TEST_F(Nx_suppression, ASaveWhileSuppressedKeepsTheFacesTheUnsuppressionGivesBack) {
+  const std::string before = saved();
+  int faces[3], edges[3];
+  for (int k = 0; k < 3; ++k) {
+    faces[k] = feature_faces(holes[k]);
+    edges[k] = feature_edges(holes[k]);
+    ASSERT_GT(faces[k], 0);
+    ASSERT_GT(edges[k], 0);
+  }
+  uf_list_p_t list = list_of({holes[1]});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    const std::string aside = saved();
+    EXPECT_NE(aside, before);
+    EXPECT_EQ(saved(), aside);  // a second save loses nothing either
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(feature_faces(holes[k]), faces[k]) << k;
+      EXPECT_EQ(feature_edges(holes[k]), edges[k]) << k;
+    }
+    EXPECT_EQ(saved(), before);
+  }
+  UF_MODL_delete_list(&list);
+}
+
+// A part saved with features suppressed opens with them suppressed and
+// their face records whole: saved again, its text is the same.  Like a
+// suppressed feature in the session they answer no faces (none is in
+// the body); their unsuppression needs the session's kept body.
+TEST_F(Nx_suppression, APartSavedWhileSuppressedReopensWithTheFeaturesFaceRecords) {
+  const std::string before = saved();
+  std::string names[3];
+  for (int k = 0; k < 3; ++k) names[k] = name_of(holes[k]);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const int body_faces = face_count(body);
+  const std::string aside = saved();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k]);
+    const auto was = record_of(before, names[k]), now = record_of(aside, names[k]);
+    ASSERT_FALSE(was.empty());
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(faces_in(now), faces_in(was));
+    EXPECT_FALSE(faces_in(now).empty());
+  }
+  UF_PART_close_all();
+  tag_t reopened = NULL_TAG;
+  UF_PART_load_status_t status;
+  const int opened = UF_PART_open(file("part").c_str(), &reopened, &status);
+  UF_PART_free_load_status(&status);
+  ASSERT_EQ(opened, 0);
+  std::map<std::string, tag_t> by_name;
+  tag_t f = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(reopened, UF_feature_type, &f) == 0 && f != NULL_TAG) by_name[name_of(f)] = f;
+  ASSERT_EQ(by_name.count(names[0]) + by_name.count(names[1]) + by_name.count(names[2]), 3u);
+  const int expected[3] = {0, 1, 1};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(suppressed(by_name[names[k]]), expected[k]) << names[k];
+  EXPECT_GT(feature_faces(by_name[names[0]]), 0);
+  EXPECT_EQ(feature_faces(by_name[names[1]]), 0);
+  EXPECT_EQ(feature_faces(by_name[names[2]]), 0);
+  EXPECT_EQ(face_count(body_of(by_name[names[0]])), body_faces);
+  list = list_of({by_name[names[1]]});
+  EXPECT_EQ(UF_MODL_unsuppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(saved(), aside);
+  // New faces never take the tags of those put aside, and the part opens
+  // again.
+  const tag_t more = block({200, 0, 0}, 10, 10, 10);
+  const auto taken = faces_in(record_of(saved(), name_of(more)));
+  for (int k = 1; k < 3; ++k)
+    for (const std::string& face : faces_in(record_of(aside, names[k])))
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), face), 0) << face;
+  UF_PART_close_all();
+  EXPECT_EQ(UF_PART_open(file("part").c_str(), &reopened, &status), 0);
+  UF_PART_free_load_status(&status);
+}
+
+// The text with the first face the feature's record lists replaced.
+std::string with_first_face(const std::string& text, const std::string& name, const std::string& face) {
+  const std::vector<std::string> record = record_of(text, name);
+  std::string old_line, new_line;
+  for (std::size_t k = 0; k < record.size(); ++k) old_line += (k ? " " : "") + record[k];
+  const auto listed = faces_in(record);
+  if (listed.empty() || listed[0] == "none") return text;
+  std::vector<std::string> changed = record;
+  // The faces follow their count, itself after the two link lists.
+  auto at = std::find(changed.begin(), changed.end(), "i4") + 5;
+  for (int list = 0; list < 2; ++list) at += 1 + std::stoi(at->substr(1));
+  *(at + 1) = face;
+  for (std::size_t k = 0; k < changed.size(); ++k) new_line += (k ? " " : "") + changed[k];
+  std::string out = text;
+  const auto where = out.find(old_line);
+  if (where != std::string::npos) out.replace(where, old_line.size(), new_line);
+  return out;
+}
+
+// The highest store tag of the part text's objects.
+int highest_tag(const std::string& text) {
+  int high = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) high = std::max(high, std::stoi(line));
+  return high;
+}
+
+// What a suppressed feature's face list may name in a part file: a face
+// or nothing (a face put aside); never another kind.  A feature that is
+// not suppressed names faces only.  A tag naming nothing stays unused.
+TEST_F(Nx_suppression, APartFileChecksTheFacesOfSuppressedAndOtherFeatures) {
+  const std::string name0 = name_of(holes[0]), name1 = name_of(holes[1]), block_name = name_of(base);
+  uf_list_p_t list = list_of({holes[1]});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const std::string aside = saved();
+  UF_PART_close_all();
+  const int high = highest_tag(aside);
+  ASSERT_GT(high, 0);
+  const std::string beyond = std::to_string(high + 1);
+  const std::string block_tag = record_of(aside, block_name).at(0);
+  const struct {
+    const char* what;
+    std::string text;
+    bool opens;
+  } cases[] = {
+      {"as saved", aside, true},
+      {"a suppressed feature's face beyond every object", with_first_face(aside, name1, beyond), true},
+      {"a suppressed feature's face naming a feature", with_first_face(aside, name1, block_tag), false},
+      {"a suppressed feature's face tag 0", with_first_face(aside, name1, "0"), false},
+      {"another feature's face naming nothing", with_first_face(aside, name0, beyond), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      ASSERT_NE(c.text, aside);  // the edit took
+    }
+    {
+      std::ofstream out(file("edited"), std::ios::binary | std::ios::trunc);
+      out << c.text;
+    }
+    tag_t opened = NULL_TAG;
+    UF_PART_load_status_t status;
+    const int code = UF_PART_open(file("edited").c_str(), &opened, &status);
+    UF_PART_free_load_status(&status);
+    EXPECT_EQ(code == 0, c.opens) << code;
+    if (code != 0) continue;
+    // A block made now takes none of the tags put aside.
+    const tag_t more = block({200, 0, 0}, 10, 10, 10);
+    ASSERT_EQ(UF_PART_save(), 0);
+    const std::string again = read_whole_file(file("edited"));
+    const auto taken = faces_in(record_of(again, name_of(more)));
+    EXPECT_EQ(faces_in(record_of(again, name1)), faces_in(record_of(c.text, name1)));
+    for (const std::string& face : faces_in(record_of(c.text, name1)))
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), face), 0) << face;
+    UF_PART_close_all();
+  }
 }
 
 }  // namespace
