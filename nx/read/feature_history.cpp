@@ -30,31 +30,6 @@ namespace {
 bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool code_debug() { return os_getenv("VXL_CODE_DEBUG") != nullptr; }
 
-bool is_suppressed(tag_t tag) {
-  int s = 0;
-  return UF_MODL_ask_suppress_feature(tag, &s) == 0 && s != 0;
-}
-
-std::string type_of(tag_t tag) {
-  char* t = nullptr;
-  std::string out;
-  if (UF_MODL_ask_feat_type(tag, &t) == 0 && t) out = t;
-  UF_free(t);
-  return out;
-}
-
-bool relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children) {
-  int np = 0, nc = 0;
-  tag_t* p = nullptr;
-  tag_t* c = nullptr;
-  if (UF_MODL_ask_feat_relatives(tag, &np, &p, &nc, &c) != 0) return false;
-  parents.assign(p, p + np);
-  children.assign(c, c + nc);
-  UF_free(p);
-  UF_free(c);
-  return true;
-}
-
 bool has(const std::vector<tag_t>& tags, tag_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); }
 
 int cls(const FEAT_STRUC* feat, int count, tag_t tag) { return ftype_id_of_tag(tag, feat, count); }
@@ -223,7 +198,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     if (feat[pos].suppressed == 2) continue;
     uf_list_p_t list = nullptr;
     UF_MODL_create_list(&list);
-    if (is_suppressed(tag)) {
+    if (feature_suppressed(tag)) {
       feat[pos].suppressed = 1;
       UF_MODL_put_list_item(list, tag);
     }
@@ -257,7 +232,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     if (debug_on()) log_debug("<FEAT> - feature %d suppress flag = %d\n", pos, feat[pos].suppressed);
     if (!failed_read && (result == 0 || result == -1)) {
       for (tag_t& p : feat[pos].parent_tags)
-        if (type_of(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
+        if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
           reader_reports(type))
@@ -569,11 +544,11 @@ int check_for_previous_prim_target(const FEAT_STRUC* feat, int pos, int count) {
     if (!feat[pos].child_tags.empty()) {
       std::vector<tag_t> metas;
       for (tag_t c : feat[pos].child_tags)
-        if (type_of(c) == "META") metas.push_back(c);
+        if (feature_type(c) == "META") metas.push_back(c);
       for (int k : prims) {
         bool meta_child = false;
         for (tag_t c : feat[k].child_tags)
-          if (type_of(c) == "META") meta_child = true;
+          if (feature_type(c) == "META") meta_child = true;
         if (!metas.empty() ? (!feat[k].child_tags.empty() && has(metas, feat[k].child_tags.front())) : !meta_child)
           candidates.push_back(k);
       }
@@ -616,7 +591,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
         if (debug_on()) log_debug("<FEAT> - feature tag id %d is a master instance, using %d instead\n", static_cast<int>(t), static_cast<int>(master));
         t = master;
       }
-      if (is_suppressed(t)) continue;
+      if (feature_suppressed(t)) continue;
       UF_MODL_put_list_item(list, t);
       if (feat[i].suppressed == 0) feat[i].suppressed = 1;
     }
@@ -641,14 +616,14 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
     }
     UF_MODL_delete_list(&list);
     for (int i = 0; i < count; ++i)
-      if (feat[i].suppressed == 1 && !is_suppressed(feat[i].ug_tag)) feat[i].suppressed = 0;
+      if (feat[i].suppressed == 1 && !feature_suppressed(feat[i].ug_tag)) feat[i].suppressed = 0;
   }
   log_debug("<FEAT> - Processing reference_body_lists for %d features\n", count);
   for (int pos = 0; pos < count; ++pos) {
     if (roll) {
       std::vector<tag_t> back;
       for (int k = 0; k < pos; ++k)
-        if (feat[k].suppressed == 1 && is_suppressed(feat[k].ug_tag)) back.push_back(feat[k].ug_tag);
+        if (feat[k].suppressed == 1 && feature_suppressed(feat[k].ug_tag)) back.push_back(feat[k].ug_tag);
       if (!back.empty()) {
         uf_list_p_t list = nullptr;
         UF_MODL_create_list(&list);
@@ -661,7 +636,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
         UF_MODL_delete_list(&list);
       }
       for (int k = 0; k < pos; ++k)
-        if (feat[k].suppressed == 1 && !is_suppressed(feat[k].ug_tag)) feat[k].suppressed = 0;
+        if (feat[k].suppressed == 1 && !feature_suppressed(feat[k].ug_tag)) feat[k].suppressed = 0;
     }
     FEAT_STRUC& f = feat[pos];
     if (f.ftype_id != FEAT_BOOL && f.ftype_id != FEAT_PRIMBOOL) continue;
@@ -730,7 +705,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
       }
     }
   }
-  if (count > 0 && feat[count - 1].suppressed == 1 && is_suppressed(feat[count - 1].ug_tag)) {
+  if (count > 0 && feat[count - 1].suppressed == 1 && feature_suppressed(feat[count - 1].ug_tag)) {
     uf_list_p_t list = nullptr;
     UF_MODL_create_list(&list);
     UF_MODL_put_list_item(list, feat[count - 1].ug_tag);
@@ -1129,7 +1104,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     if (feat[i].ftype_id != FEAT_UNSUPPORTED) continue;
     if (debug_on()) log_debug("<FEAT>  - feat_type = '%s', feat_name = '%s' not supported", feat[i].ftype, feat[i].fname);
     std::vector<tag_t> parents, children;
-    if (relatives(feat[i].ug_tag, parents, children) && !children.empty()) {
+    if (feature_relatives(feat[i].ug_tag, parents, children) && !children.empty()) {
       log_error("        - and is referenced by other features");
       log_error("<FATAL ERROR> - aborting");
       log_screen("        - and is referenced by other features\n<FATAL ERROR> - aborting\n");
@@ -1180,12 +1155,12 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
       report_uf_error("Failure to suppress feature list", s);
       if (debug_on()) log_debug("<FEAT> - ERROR suppressing features");
       for (tag_t t : away) {
-        if (is_suppressed(t)) continue;
+        if (feature_suppressed(t)) continue;
         uf_list_p_t one = nullptr;
         UF_MODL_create_list(&one);
         UF_MODL_put_list_item(one, t);
         int r = UF_MODL_suppress_feature(one);
-        log_debug("<FEAT> - Individual suppressing feature tag %d (%s) %s", static_cast<int>(t), type_of(t).c_str(),
+        log_debug("<FEAT> - Individual suppressing feature tag %d (%s) %s", static_cast<int>(t), feature_type(t).c_str(),
                   r == 0 ? "OK" : "failed");
         if (r != 0) {
           const int k = find_feat_by_tag(t, feat, count);
@@ -1199,7 +1174,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
       }
     }
     for (int i = count - 1; i >= 0; --i)
-      if (feat[i].suppressed == 1 && !is_suppressed(feat[i].ug_tag)) feat[i].suppressed = 0;
+      if (feat[i].suppressed == 1 && !feature_suppressed(feat[i].ug_tag)) feat[i].suppressed = 0;
   }
   for (int i = 0; i < count; ++i) {
     if (feat[i].suppressed == 2) continue;
@@ -1235,7 +1210,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     int still = 0;
     for (int i = 0; i < count; ++i) {
       if (feat[i].suppressed != 1) continue;
-      if (is_suppressed(feat[i].ug_tag)) ++still;
+      if (feature_suppressed(feat[i].ug_tag)) ++still;
       else feat[i].suppressed = 0;
     }
     if (still > 0) log_debug("<FEAT> - ERROR - no of suppressed features = %d\n", still);
@@ -1290,7 +1265,7 @@ int ask_meta_child(tag_t feature, tag_t* child) {
   tag_t* children = nullptr;
   if (int s = UF_MODL_ask_feat_relatives(feature, &np, &parents, &nc, &children)) return s;
   for (int k = 0; k < nc && *child == NULL_TAG; ++k)
-    if (type_of(children[k]) == "META") *child = children[k];
+    if (feature_type(children[k]) == "META") *child = children[k];
   UF_free(parents);
   UF_free(children);
   return 0;

@@ -533,3 +533,36 @@ int read_parent_type_file(const char* s, const char* path) {
   std::fclose(file);
   return code;
 }
+
+bool feature_suppressed(tag_t tag) {
+  int s = 0;
+  return UF_MODL_ask_suppress_feature(tag, &s) == 0 && s != 0;
+}
+
+std::string feature_type(tag_t tag) {
+  char* t = nullptr;
+  std::string out;
+  if (UF_MODL_ask_feat_type(tag, &t) == 0 && t) out = t;
+  UF_free(t);
+  return out;
+}
+
+std::string feature_name(tag_t tag) {
+  char* t = nullptr;
+  std::string out;
+  if (UF_MODL_ask_feat_name(tag, &t) == 0 && t) out = t;
+  UF_free(t);
+  return out;
+}
+
+bool feature_relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children) {
+  int np = 0, nc = 0;
+  tag_t* p = nullptr;
+  tag_t* c = nullptr;
+  if (UF_MODL_ask_feat_relatives(tag, &np, &p, &nc, &c) != 0) return false;
+  parents.assign(p, p + np);
+  children.assign(c, c + nc);
+  UF_free(p);
+  UF_free(c);
+  return true;
+}

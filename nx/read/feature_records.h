@@ -5,6 +5,7 @@
 // instance set named after its master, the lookups over the records and
 // the classes of NX's parent strings.
 
+#include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_types.h"
@@ -93,3 +94,11 @@ int read_parent_type_file(const char* s, const char* path);
 
 // Copies at most size - 1 characters of text into out, NUL-terminated.
 void copy_feature_text(char* out, std::size_t size, const char* text);
+
+// Quiet feature queries: NX reports the feature suppressed (a failed query
+// counts as active); its type and name (empty when NX gives none); its
+// parents and children (false when they cannot be asked).
+bool feature_suppressed(tag_t tag);
+std::string feature_type(tag_t tag);
+std::string feature_name(tag_t tag);
+bool feature_relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children);

@@ -22,28 +22,6 @@ namespace {
 
 bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
-// NX reports the feature suppressed (a failed query counts as active).
-bool is_suppressed(tag_t tag) {
-  int s = 0;
-  return UF_MODL_ask_suppress_feature(tag, &s) == 0 && s != 0;
-}
-
-std::string type_of(tag_t tag) {
-  char* t = nullptr;
-  std::string out;
-  if (UF_MODL_ask_feat_type(tag, &t) == 0 && t) out = t;
-  UF_free(t);
-  return out;
-}
-
-std::string name_of(tag_t tag) {
-  char* t = nullptr;
-  std::string out;
-  if (UF_MODL_ask_feat_name(tag, &t) == 0 && t) out = t;
-  UF_free(t);
-  return out;
-}
-
 uf_list_p_t list_of(const std::vector<tag_t>& tags) {
   uf_list_p_t list = nullptr;
   if (UF_MODL_create_list(&list) != 0) return nullptr;
@@ -59,18 +37,6 @@ int apply(bool suppress, const std::vector<tag_t>& tags, const char* failure) {
   UF_MODL_delete_list(&list);
   if (s != 0 && failure) report_uf_error(failure, s);
   return s;
-}
-
-bool relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children) {
-  int np = 0, nc = 0;
-  tag_t* p = nullptr;
-  tag_t* c = nullptr;
-  if (UF_MODL_ask_feat_relatives(tag, &np, &p, &nc, &c) != 0) return false;
-  parents.assign(p, p + np);
-  children.assign(c, c + nc);
-  UF_free(p);
-  UF_free(c);
-  return true;
 }
 
 }  // namespace
@@ -121,18 +87,18 @@ void unsuppress_up_to_feature(FEAT_STRUC* feat, int pos, uf_list_p_t list) {
   // Features suppressed when reading began stay suppressed.
   std::vector<tag_t> before;
   for (int i = 0; i < pos; ++i)
-    if (feat[i].suppressed != 2 && is_suppressed(feat[i].ug_tag)) before.push_back(feat[i].ug_tag);
+    if (feat[i].suppressed != 2 && feature_suppressed(feat[i].ug_tag)) before.push_back(feat[i].ug_tag);
   apply(false, before, "Failure to Unsuppress Previous feat(s)");
   if (debug_on())
     for (int i = 0; i < pos; ++i)
-      if (is_suppressed(feat[i].ug_tag)) log_debug("<FEAT> - feat %d '%s' is still suppressed (before)\n", i, feat[i].fname);
+      if (feature_suppressed(feat[i].ug_tag)) log_debug("<FEAT> - feat %d '%s' is still suppressed (before)\n", i, feat[i].fname);
   FEAT_STRUC& f = feat[pos];
   if (f.suppressed == 2) {
     if (list) UF_MODL_delete_list(&list);
     return;
   }
   unsuppress_suppressed_parents(f.num_parents, f.parent_tags.data());
-  f.suppressed = is_suppressed(f.ug_tag) ? 1 : 0;
+  f.suppressed = feature_suppressed(f.ug_tag) ? 1 : 0;
   if (f.suppressed == 1) {
     if (debug_on()) log_debug("\n\n<FEAT> -  Unsuppressing previously suppressed feature (%d)\n", pos);
     std::vector<tag_t> items = list ? std::vector<tag_t>{} : std::vector<tag_t>{f.ug_tag};
@@ -143,7 +109,7 @@ void unsuppress_up_to_feature(FEAT_STRUC* feat, int pos, uf_list_p_t list) {
     } else {
       s = apply(false, items, "Failure to unsuppress feat");
     }
-    if (is_suppressed(f.ug_tag)) {
+    if (feature_suppressed(f.ug_tag)) {
       log_debug("<FEAT> - ERROR - unsuppressing feature %d\n", pos);
       unsuppress_mirror_set_parents(f.ug_tag);
     } else {
@@ -163,7 +129,7 @@ int take_master_instance(FEAT_STRUC* feat, int pos, tag_t* tag, char*** ref_name
     if (UF_MODL_ask_references_of_features(&master, 1, ref_tags, ref_names, ref_count) != 0) return 0;
   }
   std::vector<tag_t> parents, children;
-  if (relatives(master, parents, children) && (!parents.empty() || !children.empty())) {
+  if (feature_relatives(master, parents, children) && (!parents.empty() || !children.empty())) {
     f.parent_tags = parents;
     f.num_parents = static_cast<int>(parents.size());
     f.child_tags = children;
@@ -184,7 +150,7 @@ int suppress_current_feature(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
     return s;
   }
   UF_MODL_put_list_item(*list, target);
-  if (is_suppressed(target)) {
+  if (feature_suppressed(target)) {
     f.suppressed = 1;
     if (debug_on()) log_debug("<FEAT> -   feature %d is already suppressed\n", pos);
   }
@@ -192,7 +158,7 @@ int suppress_current_feature(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
     if (debug_on()) log_debug("\n\n<FEAT> -  Suppressing previously unsuppressed feature (%d)\n", pos);
     s = UF_MODL_suppress_feature(*list);
     if (s) report_uf_error("Failure to suppress feature list", s);
-    if (is_suppressed(target)) {
+    if (feature_suppressed(target)) {
       f.suppressed = 1;
     } else {
       if (debug_on()) log_debug("<FEAT> - ERROR - suppressing feature %d\n", pos);
@@ -204,13 +170,13 @@ int suppress_current_feature(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
 
 int suppress_unsuppressed_children(const FEAT_STRUC* feat, int pos) {
   std::vector<tag_t> parents, children;
-  if (!relatives(feat[pos].ug_tag, parents, children)) return -1;
+  if (!feature_relatives(feat[pos].ug_tag, parents, children)) return -1;
   std::vector<tag_t> active;
   for (tag_t c : children) {
     int s = 0;
     if (UF_MODL_ask_suppress_feature(c, &s) != 0) break;
     if (!s) {
-      if (debug_on()) log_debug("<FEAT> - Child '%s' is not suppressed\n", name_of(c).c_str());
+      if (debug_on()) log_debug("<FEAT> - Child '%s' is not suppressed\n", feature_name(c).c_str());
       active.push_back(c);
     }
   }
@@ -221,7 +187,7 @@ int suppress_unsuppressed_children(const FEAT_STRUC* feat, int pos) {
 int restore_suppressed_features(FEAT_STRUC* feat, int count) {
   std::vector<tag_t> back;
   for (int i = 0; i < count; ++i) {
-    if (feat[i].suppressed == 2 || !is_suppressed(feat[i].ug_tag)) continue;
+    if (feat[i].suppressed == 2 || !feature_suppressed(feat[i].ug_tag)) continue;
     if (debug_on()) log_error("Feat %d is suppressed\n", i);
     back.push_back(feat[i].ug_tag);
     feat[i].suppressed = 0;
@@ -239,7 +205,7 @@ int unsuppress_suppressed_children(const FEAT_STRUC* feat, int count) {
       // A child suppressed when reading began stays so.
       const int k = find_feat_by_tag(c, feat, count);
       if (s && (k < 0 || feat[k].suppressed != 2)) {
-        if (debug_on()) log_debug("<FEAT> - Child '%s' is suppressed\n", name_of(c).c_str());
+        if (debug_on()) log_debug("<FEAT> - Child '%s' is suppressed\n", feature_name(c).c_str());
         back.push_back(c);
       }
     }
@@ -251,10 +217,10 @@ int unsuppress_suppressed_children(const FEAT_STRUC* feat, int count) {
 void unsuppress_suppressed_parents(int count, const tag_t* parent_tags) {
   std::vector<tag_t> back;
   for (int i = 0; i < count; ++i) {
-    const bool s = is_suppressed(parent_tags[i]);
+    const bool s = feature_suppressed(parent_tags[i]);
     if (debug_on())
       log_debug("<FEAT> - parent feature %d (%s) %s", static_cast<int>(parent_tags[i]),
-                name_of(parent_tags[i]).c_str(), s ? "is suppressed\n" : "is NOT suppressed\n");
+                feature_name(parent_tags[i]).c_str(), s ? "is suppressed\n" : "is NOT suppressed\n");
     if (s) back.push_back(parent_tags[i]);
   }
   if (apply(false, back, "Failure to unsuppress feature list") == 0 && !back.empty() && debug_on())
@@ -265,7 +231,7 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
   tag_t body = NULL_TAG;
   UF_MODL_ask_feat_body(tag, &body);
   if (debug_on()) log_debug("<FEAT> -  feature %d belongs to body %d\n", static_cast<int>(tag), static_cast<int>(body));
-  const std::string name = name_of(tag);
+  const std::string name = feature_name(tag);
   const int seq = feature_seq_no(name.c_str());
   if (seq == -1) log_debug("<FEAT> - Error processing suppressed relatives\n");
   if (count <= 0) return 1;
@@ -286,13 +252,13 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
         for (int k = 0; k < n; ++k) {
           tag_t f = NULL_TAG;
           UF_MODL_ask_list_item(feats, k, &f);
-          if (is_suppressed(f)) back.push_back(f);
+          if (feature_suppressed(f)) back.push_back(f);
         }
         UF_MODL_delete_list(&feats);
         if (!back.empty() && apply(false, back, "Failure to unsuppress feature list") == 0) ++done;
       }
     }
-    if (!is_suppressed(parent)) {
+    if (!feature_suppressed(parent)) {
       if (debug_on()) log_debug("is NOT suppressed\n");
       continue;
     }
@@ -301,25 +267,25 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
       if (debug_on()) log_debug("<FEAT> - parent tag %d successfully unsuppressed\n", static_cast<int>(parent));
     }
     std::vector<tag_t> up, children;
-    if (!relatives(parent, up, children)) {
+    if (!feature_relatives(parent, up, children)) {
       report_uf_error("asking children of feature", 1);
       continue;
     }
     for (tag_t c : children) {
       if (std::find(parent_tags, parent_tags + count, c) != parent_tags + count) continue;
-      const int cseq = feature_seq_no(name_of(c).c_str());
+      const int cseq = feature_seq_no(feature_name(c).c_str());
       if (cseq < 0) {
         log_debug("<FEAT> - Error processing suppressed child relatives\n");
         continue;
       }
       if (cseq < seq) {
-        if (is_suppressed(c) && apply(false, {c}, "Failure to unsuppress feature list") == 0 && debug_on())
+        if (feature_suppressed(c) && apply(false, {c}, "Failure to unsuppress feature list") == 0 && debug_on())
           log_debug("<FEAT> - child tag %d successfully unsuppressed\n", static_cast<int>(c));
-      } else if (is_suppressed(c) && type_of(c).find("_ISET") != std::string::npos) {
+      } else if (feature_suppressed(c) && feature_type(c).find("_ISET") != std::string::npos) {
         std::vector<tag_t> back{c}, iset_up, iset_children;
-        if (relatives(c, iset_up, iset_children))
+        if (feature_relatives(c, iset_up, iset_children))
           for (tag_t g : iset_children)
-            if (is_suppressed(g) && type_of(g) != "INSTANCE") back.push_back(g);
+            if (feature_suppressed(g) && feature_type(g) != "INSTANCE") back.push_back(g);
         if (apply(false, back, "Failure to unsuppress feature list") == 0 && debug_on())
           log_debug("<FEAT> - ISET child tag %d and dependents successfully unsuppressed\n", static_cast<int>(c));
       }
@@ -327,7 +293,7 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
   }
   if (done == 0) return 1;
   if (apply(false, {tag}, "Failure re-trying to unsuppress feature after parent unsuppression") != 0) return 1;
-  if (is_suppressed(tag)) return 1;
+  if (feature_suppressed(tag)) return 1;
   if (debug_on()) log_debug("<FEAT> - feature tag %d successfully unsuppressed\n", static_cast<int>(tag));
   return 0;
 }
@@ -338,7 +304,7 @@ std::vector<Mirror_set>& mirror_sets() {
 }
 
 void record_mirror_set(tag_t tag) {
-  if (type_of(tag) != "MIRROR_SET") return;
+  if (feature_type(tag) != "MIRROR_SET") return;
   for (const Mirror_set& m : mirror_sets())
     if (m.tag == tag) return;
   Mirror_set entry;
@@ -360,8 +326,8 @@ void record_mirror_set(tag_t tag) {
     entry.children.assign(tags, tags + n);
     UF_free(tags);
   }
-  for (tag_t t : entry.mirrored) entry.mirrored_seq.push_back(feature_seq_no(name_of(t).c_str()));
-  for (tag_t t : entry.children) entry.children_seq.push_back(feature_seq_no(name_of(t).c_str()));
+  for (tag_t t : entry.mirrored) entry.mirrored_seq.push_back(feature_seq_no(feature_name(t).c_str()));
+  for (tag_t t : entry.children) entry.children_seq.push_back(feature_seq_no(feature_name(t).c_str()));
   mirror_sets().push_back(std::move(entry));
   sort_mirror_set_members(mirror_sets());
 }
@@ -405,8 +371,8 @@ int walk_mirror_sets(tag_t tag, F&& act) {
   if (int s = UF_MODL_ask_sets_of_member(tag, &sets, &n)) return s;
   int result = 0;
   for (int i = 0; i < n; ++i) {
-    if (type_of(sets[i]) != "MIRROR_SET") continue;
-    if (is_suppressed(sets[i])) apply(false, {sets[i]}, "Failure to unsuppress MIRROR_SET feat");
+    if (feature_type(sets[i]) != "MIRROR_SET") continue;
+    if (feature_suppressed(sets[i])) apply(false, {sets[i]}, "Failure to unsuppress MIRROR_SET feat");
     const Mirror_set* entry = nullptr;
     for (const Mirror_set& m : mirror_sets())
       if (m.tag == sets[i]) entry = &m;
@@ -433,7 +399,7 @@ int unsuppress_mirror_set_parents(tag_t tag) {
   return walk_mirror_sets(tag, [](const Mirror_set& m, std::size_t k) {
     std::vector<tag_t> back;
     for (std::size_t i = 0; i <= k && i < m.mirrored.size(); ++i)
-      if (is_suppressed(m.mirrored[i])) back.push_back(m.mirrored[i]);
+      if (feature_suppressed(m.mirrored[i])) back.push_back(m.mirrored[i]);
     if (apply(false, back, "Failure to unsuppress MIRROR_SET parent feat(s)") != 0)
       log_debug("<FEAT> - ERROR - unsuppressing MIRROR_SET parent feature(s) %d\n", static_cast<int>(k));
   });
@@ -443,7 +409,7 @@ int suppress_mirror_set_parents(tag_t tag) {
   return walk_mirror_sets(tag, [](const Mirror_set& m, std::size_t k) {
     std::vector<tag_t> away;
     for (std::size_t i = k; i < m.mirrored.size(); ++i)
-      if (!is_suppressed(m.mirrored[i])) away.push_back(m.mirrored[i]);
+      if (!feature_suppressed(m.mirrored[i])) away.push_back(m.mirrored[i]);
     if (apply(true, away, "Failure to suppress MIRROR_SET parent feats") != 0)
       log_debug("<FEAT> - ERROR - suppressing MIRROR_SET parent features %d\n", static_cast<int>(k));
   });
