@@ -200,7 +200,17 @@ Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
       Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) generator = generator_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
-      return new Geom_SurfaceOfLinearExtrusion(generator, dir_at(o->properties[1].reals.data()));
+      const gp_Dir along = dir_at(o->properties[1].reals.data());
+      // A whole circle swept along its axis is a cylinder of the same
+      // parameters (the angle round, the distance along): as one, the
+      // booleans cut it in exact circles and lines.
+      if (auto circle = Handle(Geom_Circle)::DownCast(generator);
+          !circle.IsNull() && circle->Axis().Direction().IsParallel(along, 1e-12)) {
+        gp_Ax3 frame(circle->Position());
+        if (frame.Direction().Dot(along) < 0) frame.ZReverse();
+        return new Geom_CylindricalSurface(frame, circle->Radius());
+      }
+      return new Geom_SurfaceOfLinearExtrusion(generator, along);
     }
     case KT_SPUN: {
       Handle(Geom_Curve) generator = generator_of(store, o->properties[0].ints[0]);

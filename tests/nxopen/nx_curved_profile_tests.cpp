@@ -356,3 +356,88 @@ TEST_F(Nx_test, PartTurnsOfAConeSketchLieWhereTheTurnRuns) {
     EXPECT_EQ(faults(body_of(feature)), 0);
   }
 }
+
+namespace {
+
+// The only solid body of the part.
+tag_t only_solid(tag_t part) {
+  tag_t found = NULL_TAG, object = NULL_TAG;
+  int n = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &object) == 0 && object != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    if (subtype != UF_solid_body_subtype) continue;
+    found = object;
+    ++n;
+  }
+  EXPECT_EQ(n, 1);
+  return found;
+}
+
+}  // namespace
+
+// A 40 x 20 x 10 plate with a hole cut through it: a stadium slot (two
+// lines of 8 and two half circles of 3), then a round hole of 3 in radius.
+// The cut plate saves, opens afresh to the same volume and saves again to
+// the same text.
+TEST_F(Nx_test, PlatesWithHolesCutThroughSaveAndOpenAgain) {
+  const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  const double plate = 40.0 * 20 * 10;
+  struct Case {
+    const char* name;
+    bool slot;
+    double volume;
+  } cases[] = {
+      {"a stadium slot", true, plate - (2 * 3 * 8 + pi * 9) * 10},
+      {"a round hole", false, plate - pi * 9 * 10},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "plate" + std::to_string(k++);
+    tag_t cut_part = NULL_TAG;
+    ASSERT_EQ(UF_PART_new(file(name).c_str(), UF_PART_METRIC, &cut_part), 0);
+    const tag_t slab = body_of(block({0, 0, 0}, 40, 20, 10));
+    tag_t tool = NULL_TAG;
+    if (c.slot) {
+      // In z = -1, 12 long: through the plate and out at both faces.
+      uf_list_p_t profile = list_of({line({16, 7, -1}, {24, 7, -1}), arc({24, 10, -1}, x, y, 3, -90, 90),
+                                     line({24, 13, -1}, {16, 13, -1}), arc({16, 10, -1}, x, y, 3, 90, 270)});
+      char l0[] = "0", l1[] = "12", o0[] = "0", o1[] = "0";
+      char* limits[2] = {l0, l1};
+      char* offsets[2] = {o0, o1};
+      const double origin[3] = {0, 0, 0};
+      uf_list_p_t features = nullptr;
+      ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true, z.data(),
+                                         UF_NULLSIGN, &features),
+                0);
+      UF_MODL_delete_list(&profile);
+      tool = body_of(only(&features));
+    } else {
+      tool = body_of(cylinder({20, 10, -1}, z, 12, 6));
+    }
+    int n = 0;
+    tag_t* results = nullptr;
+    ASSERT_EQ(UF_MODL_subtract_bodies(slab, tool, &n, &results), 0);
+    UF_free(results);
+    ASSERT_EQ(n, 1);
+    EXPECT_NEAR(volume(slab), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faults(slab), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    const std::string first = read_whole_file(file(name));
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(UF_PART_close(cut_part, 0, 0), 0);
+
+    tag_t back = NULL_TAG;
+    UF_PART_load_status_t load;
+    ASSERT_EQ(UF_PART_open(file(name).c_str(), &back, &load), 0);
+    EXPECT_FALSE(load.failed);
+    const tag_t body = only_solid(back);
+    ASSERT_NE(body, NULL_TAG);
+    EXPECT_NEAR(volume(body), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faults(body), 0);
+    ASSERT_EQ(UF_PART_save_as(file(name + "again").c_str()), 0);
+    EXPECT_TRUE(read_whole_file(file(name + "again")) == first) << "the text changed";
+    ASSERT_EQ(UF_PART_close(back, 0, 0), 0);
+  }
+}
