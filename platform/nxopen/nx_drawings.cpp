@@ -82,19 +82,6 @@ std::vector<int> views_of_drawing(const Nx_part& part, int drawing, bool with_sh
   return views;
 }
 
-int hand_out_tags(const Nx_part& part, const std::vector<int>& locals, int* count, tag_t** tags) {
-  *count = static_cast<int>(locals.size());
-  *tags = nullptr;
-  if (locals.empty()) return 0;
-  *tags = static_cast<tag_t*>(nx_hand_out(locals.size() * sizeof(tag_t)));
-  if (!*tags) {
-    *count = 0;
-    return UF_ERR_BAD_VALUE;
-  }
-  for (std::size_t k = 0; k < locals.size(); ++k) (*tags)[k] = nx_session_tag(part, locals[k]);
-  return 0;
-}
-
 // The next member number of the part: one above the highest in use.
 int next_member_number(const Nx_part& part) {
   int high = 0;
@@ -300,7 +287,7 @@ int UF_DRAW_ask_drawings(int* count, tag_t** drawings) {
   std::vector<int> found;
   for (const auto& [tag, local] : part->locals)
     if (store_find(part->store, local)->type == nx_drawing) found.push_back(local);
-  return hand_out_tags(*part, found, count, drawings);
+  return nx_hand_out_session_tags(*part, found, drawings, count);
 }
 
 int UF_DRAW_ask_current_drawing(tag_t* drawing) {
@@ -359,7 +346,7 @@ int UF_DRAW_ask_views(tag_t drawing, int* count, tag_t** views) {
   int local;
   if (int s = enter_drawing("UF_DRAW_ask_views", drawing, part, local)) return s;
   if (!count || !views) return UF_ERR_NULL_ARGUMENT;
-  return hand_out_tags(*part, views_of_drawing(*part, local, false), count, views);
+  return nx_hand_out_session_tags(*part, views_of_drawing(*part, local, false), views, count);
 }
 
 int UF_DRAW_ask_view_of_drawing(tag_t drawing, tag_t* view) {

@@ -374,6 +374,24 @@ char* nx_hand_out_text(const std::string& text) {
   return p;
 }
 
+int nx_hand_out_tags(const std::vector<tag_t>& tags, tag_t** out, int* count) {
+  *out = nullptr;
+  *count = 0;
+  if (tags.empty()) return 0;
+  *out = static_cast<tag_t*>(nx_hand_out(tags.size() * sizeof(tag_t)));
+  if (!*out) return UF_ERR_BAD_VALUE;
+  std::copy(tags.begin(), tags.end(), *out);
+  *count = static_cast<int>(tags.size());
+  return 0;
+}
+
+int nx_hand_out_session_tags(const Nx_part& part, const std::vector<int>& locals, tag_t** out, int* count) {
+  std::vector<tag_t> tags;
+  tags.reserve(locals.size());
+  for (int local : locals) tags.push_back(nx_session_tag(part, local));
+  return nx_hand_out_tags(tags, out, count);
+}
+
 Store_property nx_reals(const double* values, int count) {
   Store_property p;
   p.kind = Store_kind::reals;

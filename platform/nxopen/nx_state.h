@@ -192,6 +192,11 @@ Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
 // Memory handed out to callers (UF_free frees it); null when out of memory.
 void* nx_hand_out(std::size_t bytes);
 char* nx_hand_out_text(const std::string& text);
+// A list of tags handed out (*out null and *count 0 for none); all or
+// nothing: UF_ERR_BAD_VALUE when out of memory.  The second hands out the
+// session tags of store tags of the part.
+int nx_hand_out_tags(const std::vector<tag_t>& tags, tag_t** out, int* count);
+int nx_hand_out_session_tags(const Nx_part& part, const std::vector<int>& locals, tag_t** out, int* count);
 // Whether the kind is shown (and so takes layer, colour, font, width).
 bool nx_displayable(int kind);
 // The session tag of a store tag of the part (NULL_TAG for 0).

@@ -110,17 +110,6 @@ uf_list_p_t new_list(const Nx_part& part, const std::vector<int>& locals) {
   return list;
 }
 
-int hand_out(const Nx_part& part, const std::vector<int>& locals, tag_t** tags, int* count) {
-  *tags = nullptr;
-  *count = 0;
-  if (locals.empty()) return 0;
-  *tags = static_cast<tag_t*>(nx_hand_out(locals.size() * sizeof(tag_t)));
-  if (!*tags) return UF_ERR_BAD_VALUE;
-  for (std::size_t k = 0; k < locals.size(); ++k) (*tags)[k] = nx_session_tag(part, locals[k]);
-  *count = static_cast<int>(locals.size());
-  return 0;
-}
-
 void unit_square_to(const double* axis, double out[3]) {
   // The WCS-free choice: the cross product with the coordinate axis the
   // given one is farthest from.
@@ -436,7 +425,7 @@ int UF_MODL_ask_all_members_of_set(tag_t set, tag_t** members, int* count) {
   const std::string& k = kind_of(*part, local);
   if (!is_iset(k) && !is_mirror(k)) return UF_ERR_WRONG_CLASS;
   std::vector<int> members_of = repeated_by(*part, local);
-  return hand_out(*part, members_of, members, count);
+  return nx_hand_out_session_tags(*part, members_of, members, count);
 }
 
 int UF_MODL_ask_sets_of_member(tag_t feature, tag_t** sets, int* count) {
@@ -453,7 +442,7 @@ int UF_MODL_ask_sets_of_member(tag_t feature, tag_t** sets, int* count) {
       const std::vector<int> r = repeated_by(*part, child);
       if (std::find(r.begin(), r.end(), local) != r.end()) found.push_back(child);
     }
-  return hand_out(*part, found, sets, count);
+  return nx_hand_out_session_tags(*part, found, sets, count);
 }
 
 int UF_MODL_ask_features_of_mirror_set(tag_t mirror, tag_t** features, int* count) {
@@ -464,7 +453,7 @@ int UF_MODL_ask_features_of_mirror_set(tag_t mirror, tag_t** features, int* coun
   Nx_part* part;
   int local;
   if (int s = set_feature(mirror, part, local, is_mirror)) return s;
-  return hand_out(*part, repeated_by(*part, local), features, count);
+  return nx_hand_out_session_tags(*part, repeated_by(*part, local), features, count);
 }
 
 int UF_MODL_ask_plane_of_mirror_set(tag_t mirror, tag_t* plane) {
@@ -516,7 +505,7 @@ int UF_MODL_ask_exps_of_part(tag_t part_tag, int* count, tag_t** expressions) {
   std::vector<int> locals;
   for (const auto& [tag, local] : part->locals)
     if (object_of(*part, local)->type == nx_expression) locals.push_back(local);
-  return hand_out(*part, locals, expressions, count);
+  return nx_hand_out_session_tags(*part, locals, expressions, count);
 }
 
 int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions) {
@@ -527,7 +516,7 @@ int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions) 
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  return hand_out(*part, object_of(*part, local)->properties[nx_f_expressions].ints, expressions, count);
+  return nx_hand_out_session_tags(*part, object_of(*part, local)->properties[nx_f_expressions].ints, expressions, count);
 }
 
 namespace {

@@ -31,16 +31,6 @@ std::vector<int> constraints_of(const Nx_part& part, int sketch, int kind) {
   return found;
 }
 
-int hand_out(const Nx_part& part, const std::vector<int>& locals, int* count, tag_t** tags) {
-  if (locals.empty()) return 0;
-  auto* out = static_cast<tag_t*>(nx_hand_out(locals.size() * sizeof(tag_t)));
-  if (!out) return UF_ERR_BAD_VALUE;
-  for (std::size_t k = 0; k < locals.size(); ++k) out[k] = nx_session_tag(part, locals[k]);
-  *tags = out;
-  *count = static_cast<int>(locals.size());
-  return 0;
-}
-
 // A list query of the sketch: the routine's checks, then the items.
 int sketch_list(const char* routine, tag_t sketch, int* count, tag_t** tags, int kind) {
   if (int s = nx_enter(routine)) return s;
@@ -52,7 +42,7 @@ int sketch_list(const char* routine, tag_t sketch, int* count, tag_t** tags, int
   if (int s = nx_find_kind(sketch, nx_sketch, part, local)) return s;
   const std::vector<int> items =
       kind == 0 ? object_of(*part, local)->properties[nx_s_geometry].ints : constraints_of(*part, local, kind);
-  return hand_out(*part, items, count, tags);
+  return nx_hand_out_session_tags(*part, items, tags, count);
 }
 
 // A constraint of the sketch of the kind: 0 with its part and store tag;

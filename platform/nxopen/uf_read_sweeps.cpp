@@ -62,18 +62,6 @@ const std::vector<int>& expressions_of(const Nx_part& part, int local) {
   return object_of(part, local)->properties[nx_f_expressions].ints;
 }
 
-// Tags handed out (null for none).
-int hand_out_tags(const std::vector<tag_t>& tags, tag_t** out, int* count) {
-  *out = nullptr;
-  *count = 0;
-  if (tags.empty()) return 0;
-  *out = static_cast<tag_t*>(nx_hand_out(tags.size() * sizeof(tag_t)));
-  if (!*out) return UF_ERR_BAD_VALUE;
-  std::copy(tags.begin(), tags.end(), *out);
-  *count = static_cast<int>(tags.size());
-  return 0;
-}
-
 void copy3(const double* from, double to[3]) {
   for (int i = 0; i < 3; ++i) to[i] = from[i];
 }
@@ -379,7 +367,7 @@ namespace {
 int hand_out_sweep_objects(const Nx_part& part, const Swept& s, int* num_objects, tag_t** objects,
                            UF_MODL_SWEEP_TRIM_object_t** trim, double region_point[3], logical* region_specified,
                            logical* solid_body) {
-  if (int st = hand_out_tags(session_tags(part, s.profile), objects, num_objects)) return st;
+  if (int st = nx_hand_out_tags(session_tags(part, s.profile), objects, num_objects)) return st;
   *trim = nullptr;
   if (s.trim_planes > 0) {
     *trim = static_cast<UF_MODL_SWEEP_TRIM_object_t*>(nx_hand_out(sizeof(UF_MODL_SWEEP_TRIM_object_t)));
@@ -545,8 +533,8 @@ int UF_MODL_ask_sweep_curves(tag_t feature, int* num_profiles, tag_t** profiles,
   int local;
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
-  if (int st = hand_out_tags(session_tags(*part, s.profile), profiles, num_profiles)) return st;
-  if (int st = hand_out_tags(session_tags(*part, s.guides), guides, num_guides)) {
+  if (int st = nx_hand_out_tags(session_tags(*part, s.profile), profiles, num_profiles)) return st;
+  if (int st = nx_hand_out_tags(session_tags(*part, s.guides), guides, num_guides)) {
     UF_free(*profiles);
     *profiles = nullptr;
     *num_profiles = 0;

@@ -44,17 +44,6 @@ int camera_of(const Nx_part& part, int view) {
   return 0;
 }
 
-int hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
-  *count = 0;
-  *out = nullptr;
-  if (tags.empty()) return 0;
-  *out = static_cast<tag_t*>(nx_hand_out(tags.size() * sizeof(tag_t)));
-  if (!*out) return UF_ERR_BAD_VALUE;
-  std::copy(tags.begin(), tags.end(), *out);
-  *count = static_cast<int>(tags.size());
-  return 0;
-}
-
 // A member view on a drawing, by names (drawing empty: the current
 // drawing): 0 with the part, the view and its data, else the status.
 int enter_placed_view(const char* routine, const char* drawing_name, const char* view_name, Nx_part*& part,
@@ -170,7 +159,7 @@ int UF_VIEW_ask_visible_objects(tag_t view, int* n_visible, tag_t** visible, int
   std::sort(tags.begin(), tags.end());
   *n_clipped = 0;
   *clipped = nullptr;
-  return hand_out(tags, n_visible, visible);
+  return nx_hand_out_tags(tags, visible, n_visible);
 }
 
 int uc6448(char view_name[UF_OBJ_NAME_LEN + 1]) {
