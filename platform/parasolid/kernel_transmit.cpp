@@ -295,7 +295,16 @@ struct Writer {
     if (!o) o = store_find(store, tag);
     return o;
   }
-  const Store_object& object(int tag) { return *find(tag); }
+  // A record the body refers to must be there; a missing one ends the
+  // write as a body not valid to transmit.
+  struct Missing_record {
+    int tag;
+  };
+  const Store_object& object(int tag) {
+    const Store_object* o = find(tag);
+    if (!o) throw Missing_record{tag};
+    return *o;
+  }
   // The first user of the tag of the type (kernel_owner).
   int owner(int tag, int type) {
     for (int user : store_users(store, tag)) {
@@ -1885,24 +1894,28 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   // at once rather than table by table as they come.
   w.indices.reserve(nodes->capacity() / 2);
   w.index(K_ENTITY, part);
-  if (o->type == KT_BODY) {
-    put_body(w, part);
-  } else {
-    std::vector<int> parts;
-    std::map<int, std::vector<int>> instances_of;
-    std::set<int> seen = {part};
-    collect_parts(w, part, &parts, &instances_of, &seen);
-    put_assembly(w, part, instances_of);
-    for (int p : parts) {
-      if (w.object(p).type == KT_ASSEMBLY) {
-        put_assembly(w, p, instances_of);
-      } else {
-        put_body(w, p);
-        w.nodes[w.index(K_ENTITY, p) - 1].values[9].number = w.index(K_ENTITY, instances_of[p].front());
+  try {
+    if (o->type == KT_BODY) {
+      put_body(w, part);
+    } else {
+      std::vector<int> parts;
+      std::map<int, std::vector<int>> instances_of;
+      std::set<int> seen = {part};
+      collect_parts(w, part, &parts, &instances_of, &seen);
+      put_assembly(w, part, instances_of);
+      for (int p : parts) {
+        if (w.object(p).type == KT_ASSEMBLY) {
+          put_assembly(w, p, instances_of);
+        } else {
+          put_body(w, p);
+          w.nodes[w.index(K_ENTITY, p) - 1].values[9].number = w.index(K_ENTITY, instances_of[p].front());
+        }
       }
     }
+    put_geometric_owners(w);
+  } catch (const Writer::Missing_record&) {
+    return KERNEL_TRANSMIT_NOT_VALID;
   }
-  put_geometric_owners(w);
   if (w.code != 0) return w.code;
   if (static_cast<int>(w.nodes.size()) != w.count) return KERNEL_TRANSMIT_NOT_VALID;
   for (const Xt_node& n : w.nodes)

@@ -1360,3 +1360,20 @@ TEST_F(TransmitTest, FacesOnOneSurfaceAreChainedThroughThemAll) {
     EXPECT_EQ(data_of("out/Strip"), data_of("out/Again"));
   }
 }
+
+TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
+  const int body = made(kb::cube(0.01));
+  ASSERT_NE(body, 0);
+  std::vector<Xt_node> nodes;
+  ASSERT_EQ(kernel_transmit_nodes(body, &nodes), 0);
+  // One face loses its surface record behind the kernel's back.
+  Store& store = kernel_session().store;
+  const std::vector<int> faces = tags_of(body, KERNEL_CLASS_FACE);
+  ASSERT_FALSE(faces.empty());
+  const int face = faces.front();
+  store_erase(store, store_find(store, face)->properties[KF_SURFACE].ints[0]);
+  nodes.clear();
+  EXPECT_EQ(kernel_transmit_nodes(body, &nodes), KERNEL_TRANSMIT_NOT_VALID);
+  std::string text;
+  EXPECT_EQ(kernel_transmit_text(body, &text), KERNEL_TRANSMIT_NOT_VALID);
+}
