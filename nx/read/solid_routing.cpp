@@ -697,16 +697,14 @@ int feature_pre_pass(std::vector<tag_t>& list, Feature_process_list** records) {
 int route_solid_body(tag_t solid, int layer, GCO_block_struct* block, Feature_process_list* records,
                      const char* part_name, int* csg_id) {
   *csg_id = -1;
+  if (!run_settings.smart) return 1;
   int body_type = 0;
-  const bool solid_body = UF_MODL_ask_body_type(solid, &body_type) == 0 && body_type == UF_MODL_SOLID_BODY;
-  if (!run_settings.smart || !solid_body) {
-    if (run_settings.smart) {
-      for (int i = 0; i < block->num_ents; ++i)
-        if (block->gco_data[i].header && block->gco_data[i].he_id == id(solid)) {
-          log_read("<FEAT> - solid (%d) already processed via features\n", id(solid));
-          return run_settings.csg_brep ? 1 : 0;
-        }
-    }
+  if (UF_MODL_ask_body_type(solid, &body_type) != 0 || body_type != UF_MODL_SOLID_BODY) {
+    for (int i = 0; i < block->num_ents; ++i)
+      if (block->gco_data[i].header && block->gco_data[i].he_id == id(solid)) {
+        log_read("<FEAT> - solid (%d) already processed via features\n", id(solid));
+        return run_settings.csg_brep ? 1 : 0;
+      }
     return 1;
   }
   if (is_solid_processed(solid, block, block->num_ents) != 0) return 0;

@@ -259,6 +259,37 @@ TEST_F(Body_features, PlainRouteMakesCsgWithoutDetail) {
     }
 }
 
+// A body is wholly an extracted body when an entry copies all its
+// features; one feature more, or no entry, and it is not.
+TEST_F(Body_features, ReferencedExtractBodyCopiesAllFeatures) {
+  const Feature_part p = block_cylinder_unite_part();
+  ASSERT_EQ(p.status, 0);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_feats(p.body, &list), 0);
+  int count = 0;
+  UF_MODL_ask_list_count(list, &count);
+  struct Case {
+    int parent;  // the entry's parent body, 0 no entry
+    int num_feat;
+    int found;   // -1, or 1 for the body
+  };
+  const int body = static_cast<int>(p.body);
+  const Case cases[] = {{body, count, 1}, {body, count - 1, -1}, {body + 1, count, -1}, {0, 0, -1}};
+  for (const Case& c : cases) {
+    free_feature_lists();
+    if (c.parent != 0) {
+      Feature_extract_body_list e;
+      e.parent_body_id = c.parent;
+      e.num_feat = c.num_feat;
+      extract_body_list().push_back(e);
+    }
+    int found = 0;
+    check_referenced_extract_body(p.body, list, &found);
+    EXPECT_EQ(found, c.found == 1 ? body : -1) << c.parent << " " << c.num_feat;
+  }
+  UF_MODL_delete_list(&list);
+}
+
 // The leading features a copy stands for are replaced by the copy feature.
 TEST_F(Body_features, ReplaceExtractFeatures) {
   const Feature_part p = block_two_bosses_part();

@@ -14,6 +14,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/analytic_solids.h"
 #include "nx/read/assembly_walk.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
@@ -429,6 +430,38 @@ TEST_F(Smart_part_read, RowsPerBodyWithAndWithoutExtractHandling) {
     EXPECT_EQ(log.find(block_row, first_block + 1) != std::string::npos, !c.extract_off) << c.name << log;
     EXPECT_EQ(log.find(unsupported_row) != std::string::npos, c.extract_off) << c.name << log;
     EXPECT_EQ(log.find("<FEAT>   INFO >>> Body ") != std::string::npos, !c.extract_off) << c.name << log;
+  }
+}
+
+// With "csg_brep" a body read through its history is read through its
+// Parasolid body too: the CSG solid keeps the B-rep solid as its one B-rep
+// reference, a generator.
+TEST_F(Smart_part_read, CsgBrepKeepsTheBrepAsBackup) {
+  const std::string file = make_part();
+  Scoped_env env;
+  env.set("VXL_OFF_EXTRACT_BODY", "1");
+  for (const int backup : {0, 1}) {
+    run_settings = Run_settings{};
+    run_settings.smart = 1;
+    run_settings.csg_brep = backup;
+    GCO_block_struct block{};
+    ASSERT_GT(get_ug_gco(file.c_str(), &block), 0);
+    int csgs = 0, linked = 0;
+    for (int k = 0; k < block.num_ents; ++k) {
+      const HEntity_definition& s = block.gco_data[k];
+      if (!s.header || gco_dispatch_type(s.header->entity_type) != GCO_CSGSOL || s.he_id <= 0) continue;
+      ++csgs;
+      const auto* c = static_cast<const CSGSOL*>(s.entity);
+      if (c->nbreps != 1) continue;
+      const HEntity_definition& b = block.gco_data[c->brep_ids[0]];
+      EXPECT_EQ(gco_dispatch_type(b.header->entity_type), GCO_BREPSOL);
+      EXPECT_EQ(b.he_id, s.he_id);
+      EXPECT_EQ(b.header->usage, 'g');
+      ++linked;
+    }
+    free_gco_block(&block);
+    EXPECT_GE(csgs, 2) << backup;
+    EXPECT_EQ(linked, backup ? csgs : 0) << backup;
   }
 }
 
