@@ -8,6 +8,7 @@
 
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/dimension2.h"
 #include "nx/read/body_facet_models.h"
 #include "nx/read/body_via_ps.h"
@@ -20,6 +21,7 @@
 #include "nx/read/part_structure.h"
 #include "nx/read/read_state.h"
 #include "nx/read/solid_faces.h"
+#include "nx/read/solid_routing.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/structure/ref_sets.h"
 #include "platform/nxopen/uf_assem.h"
@@ -449,7 +451,25 @@ void record_body_in_part_structure(const char* part_name, tag_t body, int first,
   if (debug) log_debug("<INFO> - read_ug_gco after body process\n");
 }
 
-void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_first, const char* part_name) {
+// With "csg_brep" the CSG solid the feature route made for the body keeps
+// the B-rep solid as its one B-rep reference, a generator of it.
+void attach_backup_brep(GCO_block_struct* block, int csg, int brep) {
+  HEntity_definition& c = block->gco_data[csg];
+  auto* old = static_cast<CSGSOL*>(c.entity);
+  if (!old || !c.header || gco_dispatch_type(c.header->entity_type) != GCO_CSGSOL) return;
+  CSGSOL* linked = create_csol(CREATE_CSOL_FULL, old->noper, old->oper, old->oper_status, 1, &brep);
+  if (!linked) return;
+  free_csol(&old);
+  c.entity = linked;
+  block->gco_data[brep].header->usage = 'g';
+  if (debug_on()) {
+    log_debug("<FEAT> - CSG after body process\n");
+    print_csol(block, csg);
+  }
+}
+
+void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_first, const char* part_name,
+                     int csg = -1) {
   log_read("Processing solid (%d) via Parasolid\n", static_cast<int>(tag));
   const int first = block->num_ents;
   int used = first;
@@ -475,6 +495,7 @@ void read_body_entry(tag_t tag, int layer, GCO_block_struct* block, int call_fir
   }
   set_gco_entity_props(tag, block, brep, &block->num_ents, GCO_BREPSOL, "solid", -1, -1, 0);
   record_body_in_part_structure(part_name, tag, first, block->num_ents);
+  if (run_settings.csg_brep && csg >= 0) attach_backup_brep(block, csg, brep);
   if (run_settings.nx_reader.create_facet) read_body_facet_models(tag, brep, call_first, block);
 }
 
@@ -530,8 +551,16 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
   unprocessed_pmi.clear();
   bool stopped = false;
   bool read_facets = false;
+  // A feature read records every solid body first and may read bodies
+  // holding copy features earlier.
+  std::vector<tag_t> order(list, list + (list_count > 0 ? list_count : 0));
+  Feature_process_list* feature_records = nullptr;
+  if (run_settings.smart && feature_pre_pass(order, &feature_records) != 0) {
+    free_feature_records(&feature_records);
+    return -1;
+  }
   for (int k = 0; k < list_count && !stopped; ++k) {
-    const tag_t tag = list[k];
+    const tag_t tag = order[static_cast<std::size_t>(k)];
     // Room for what one object makes (a datum plane with its border: five
     // entities); the block grows when it is full.
     if (!reserve_gco_slots(block, block->num_ents, 8)) {
@@ -605,7 +634,17 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
       case UF_solid_type:
         if (subtype == UF_solid_body_subtype) {
           name = "solid";
-          read_body_entry(tag, layer, block, first, part_name);
+          int csg = -1;
+          if (route_solid_body(tag, layer, block, feature_records, part_name, &csg) != 0) {
+            if (revive_solid_for_parasolid(tag, feature_records) == 0) {
+              read_body_entry(tag, layer, block, first, part_name, csg);
+            } else {
+              report_entity_read_error(tag, name);
+              set_read_error_flag();
+            }
+          } else if (csg >= 0) {
+            log_entity_processed(tag, layer, name, csg, rgb);
+          }
           result = 1;  // finished here
           break;
         }
@@ -640,6 +679,10 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
     set_gco_entity_props(tag, block, n, &block->num_ents, kind, name, -1, -1, 0);
   }
   *count = block->num_ents;
+  if (run_settings.smart) {
+    print_feature_summary(feature_records, 1);
+    free_feature_records(&feature_records);
+  }
   resolve_gdt_relations(block, first);
   if ((read_facets || run_settings.nx_reader.create_facet) && !run_settings.nx_reader.facet_solid_read)
     drop_facetted_brep_solids(block, first);

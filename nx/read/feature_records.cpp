@@ -511,16 +511,17 @@ int read_parent_type_file(const char* s, const char* path) {
     // A longer line is read as its first 255 characters.
     if (!std::strchr(line, '\n'))
       for (int c = std::fgetc(file); c != EOF && c != '\n';) c = std::fgetc(file);
+    // The line end goes first (LF, CRLF, or none on a last line), then the
+    // closing quote; a quote with nothing after it holds no parent string.
+    std::size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
     const char* quote = std::strchr(line, '\'');
-    if (!quote) {
+    if (!quote || quote[1] == '\0') {
       log_error("Error - delimit the parent type string with single quotes");
       continue;
     }
-    // The text after the first quote without the closing quote and the line
-    // end; a line too short to hold one is passed over.
     std::string parent = quote + 1;
-    if (parent.size() < 2) continue;
-    parent.resize(parent.size() - 2);
+    if (parent.back() == '\'') parent.pop_back();
     if (debug_on()) log_debug("<FEAT>  User supplied parent type string = '%s'", parent.c_str());
     if (parent.empty() || !std::strstr(s, parent.c_str())) continue;
     char word[256] = "";

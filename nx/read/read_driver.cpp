@@ -25,6 +25,7 @@
 #include "nx/read/feature_lists.h"
 #include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
+#include "nx/read/solid_routing.h"
 #include "nx/read/structure_walk.h"
 #include "nx/read/valid_refsets.h"
 #include "nx/read/read_state.h"
@@ -517,6 +518,8 @@ struct Read_run {
 // of a read.
 void free_assembly_lists() {
   nx_solid_table().clear();
+  nx_promotion_list().clear();
+  extract_body_counter() = 0;
   free_feature_lists();
   free_part_structure();
   free_valid_refsets();
@@ -716,6 +719,11 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
       }
       if (type == UF_solid_type && subtype == UF_solid_body_subtype) {
         Nx_solid_record record{o, UF_ASSEM_is_occurrence(o) ? UF_ASSEM_ask_prototype_of_occ(o) : NULL_TAG, 0};
+        if (record.sol_occ != NULL_TAG && UF_OBJ_is_object_a_promotion(record.sol_occ)) {
+          nx_promotion_list().push_back(record.sol_occ);
+          log_debug("INFO : solid tag %d body proto %d is a promotion - may not be required\n", static_cast<int>(o),
+                    static_cast<int>(record.sol_occ));
+        }
         UF_OBJ_disp_props_t props{};
         if (UF_OBJ_ask_display_properties(o, &props) == 0) {
           int checked = type;
@@ -736,7 +744,9 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
         nx_solid_table().push_back(record);
       }
     }
-    log_debug("num_promos = %d\n", 0);
+    log_debug("num_promos = %d\n", static_cast<int>(nx_promotion_list().size()));
+    // 18. The bodies that promote, link or extract others.
+    check_solid_table_bodies();
   }
 
   // 20. The block.

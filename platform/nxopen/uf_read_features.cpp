@@ -286,6 +286,10 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       if (l > 0) found.push_back({nx_session_tag(*part, l), text});
     };
     if (is_datum(k)) continue;
+    if (k == "EXTRACT_BODY") {
+      if (!inputs.empty()) add(inputs[0], "Tool Body");
+      continue;
+    }
     if (k == "MIRROR_BODY" || k == "LINKED_BODY") {
       int source = 0;
       if (k == "MIRROR_BODY" && !up.empty()) source = nx_feature_body(*part, up.front());
