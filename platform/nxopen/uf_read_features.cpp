@@ -214,8 +214,8 @@ int UF_MODL_ask_feat_direction(tag_t feature, double x_direction[3], double y_di
     copy3(d, 3, x_direction);
     unit_square_to(x_direction, y_direction);
   } else if (on_box(k) && d.size() >= 9) {
-    copy3(d, 6, x_direction);
-    copy3(d, 3, y_direction);
+    copy3(d, 3, x_direction);
+    copy3(d, 6, y_direction);
   } else if (k == "LINEAR_ISET" && d.size() >= 6) {
     copy3(d, 0, x_direction);
     copy3(d, 3, y_direction);

@@ -40,7 +40,8 @@ int UF_MODL_ask_body_feats(tag_t body, uf_list_p_t* features);
 int UF_MODL_ask_feature_boolean(tag_t feature, int* sign);
 // Directions: a block its X and Y axes; a cylinder, cone, boss, hole or
 // groove its axis (X) and a unit vector square to it (Y, chosen); a slot,
-// pocket or pad its X direction and the normal (Y); a linear instance set
+// pocket or pad its normal (X) and its X direction (Y), as the CSG
+// primitives of the suite hold them; a linear instance set
 // the WCS X and Y it was made in; a circular one its axis (X).  Location:
 // the corner, origin, centre or placement point; a linear instance set the
 // location of its first feature.  Other kinds: UF_MODL_ERR_NO_DIRECTION /
