@@ -328,6 +328,14 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       } else if (!inputs.empty()) {
         add(inputs[0], " Trim Face  from TRIM_SHT");
       }
+    } else if (k == "TAPER") {
+      // The tapered faces the feature keeps after its angle.
+      const std::vector<double>& d = o->properties[nx_f_data].reals;
+      const std::size_t n = d.size() > 1 ? static_cast<std::size_t>(d[1]) : 0;
+      for (std::size_t i = 0; i < n && i + 2 < d.size(); ++i) {
+        const int l = static_cast<int>(d[i + 2]);
+        if (alive(*part, l, nx_face)) add(l, " Face  from TAPER");
+      }
     } else if (k == "SUBDIVIDE_FACE") {
       for (std::size_t i = 0; i < inputs.size(); ++i)
         if (i > 0 || alive(*part, inputs[i], nx_face))
