@@ -464,4 +464,246 @@ TEST_F(Form_readers_test, GroovesOnACylinderFace) {
   }
 }
 
+// The reader of a feature called as the driver calls it.
+int read_feature(const std::string& type, tag_t tag, int pos, std::vector<FEAT_STRUC>& feat, double x[3],
+                 double y[3], double at[3], GCO_block_struct* block, int* next) {
+  FEAT_STRUC* f = feat.data();
+  const int n = static_cast<int>(feat.size());
+  if (type == "RECT_POCKET") return rd_pocket_feature(tag, 1, pos, f, n, x, y, at, block, next, block->n_alloc);
+  if (type == "RECT_SLOT") return rd_slot_feature(tag, 1, pos, f, n, x, y, at, block, next, block->n_alloc);
+  if (type == "RECT_PAD") return rd_pad_feature(tag, 1, pos, f, n, x, y, at, block, next, block->n_alloc);
+  return rd_hole_feature(tag, 1, pos, f, n, x, at, block, next, block->n_alloc);
+}
+
+TEST_F(Form_readers_test, UnreadPlacementsByReader) {
+  struct Row {
+    const char* name;
+    const char* type;
+    bool through;
+    int faults;   // face reads that fail
+    int result;   // of the reader
+    int faces;    // in the reference list of what it made
+  };
+  const Row rows[] = {
+      {"pocket without its face", "RECT_POCKET", false, 1, 0, 0},
+      {"blind hole without its face", "SIMPLE HOLE", false, 1, 0, 0},
+      {"through hole without its far face", "SIMPLE HOLE", true, 2, -2, 0},
+      {"through hole with both faces", "SIMPLE HOLE", true, 0, 0, 2},
+      {"slot without its face", "RECT_SLOT", false, 1, -2, 0},
+      {"pad without its face", "RECT_PAD", false, 1, -2, 0},
+      {"pocket with its face", "RECT_POCKET", false, 0, 0, 1},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(UF_PART_new(temp_path("u" + std::to_string(n++) + ".prt").c_str(), UF_PART_METRIC, &part), 0);
+    tag_t body = NULL_TAG;
+    make_block(&body);
+    const tag_t top = face_at(body, 2, 20), bottom = face_at(body, 2, 0);
+    const double at[3] = {30, 20, 20};
+    char l[] = "10", w[] = "6", d[] = "4";
+    char* lengths[3] = {l, w, d};
+    tag_t feature = NULL_TAG;
+    const std::string type = r.type;
+    const int made = type == "RECT_POCKET"
+                         ? UF_MODL_create_rect_pocket(at, down.data(), along.data(), lengths, "0", "0", "0", top, &feature)
+                     : type == "RECT_SLOT" ? UF_MODL_create_rect_slot(at, down.data(), along.data(), "4", "3", "10", top,
+                                                                      NULL_TAG, NULL_TAG, &feature)
+                     : type == "RECT_PAD"
+                         ? UF_MODL_create_rect_pad(at, up.data(), along.data(), lengths, "0", "0", top, &feature)
+                         : UF_MODL_create_simple_hole(at, down.data(), "6", "10", "0", top,
+                                                      r.through ? bottom : NULL_TAG, &feature);
+    ASSERT_EQ(made, 0);
+    tag_t tag = NULL_TAG;
+    double x[3] = {0, 0, 0}, y[3] = {0, 0, 0}, loc[3] = {0, 0, 0};
+    std::vector<FEAT_STRUC> feat = records(body, 1, &tag, x, y, loc);
+    ASSERT_EQ(tag, feature);
+    const int start = block.num_ents;
+    int next = start;
+    // The kernel tags of the faces cannot be asked.
+    for (int k = 1; k <= r.faults; ++k) nx_fault_set("UF_PS_ask_ps_tag_of_object", k, UF_ERR_BAD_TAG);
+    const int result = read_feature(type, tag, 1, feat, x, y, loc, &block, &next);
+    nx_faults_off();
+    block.num_ents = std::max(block.num_ents, next);
+    EXPECT_EQ(result, r.result) << progress_text();
+    const int id = slot_of(feature);
+    if (r.result != 0) {
+      EXPECT_EQ(id, -1);
+      EXPECT_EQ(next, start);
+    } else {
+      ASSERT_GE(id, start);
+      EXPECT_EQ(next, id + 1);
+      EXPECT_EQ(feat[1].gco_id, id);
+      EXPECT_EQ(values_of(psol(id)).info->nfaces, r.faces);
+    }
+    // Rolled forward again.
+    EXPECT_EQ(feat[1].suppressed, 0);
+    int suppressed = 1;
+    ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &suppressed), 0);
+    EXPECT_EQ(suppressed, 0);
+  }
+}
+
+TEST_F(Form_readers_test, MadeEntityGivesZeroWhateverTheListDeletionSays) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  const double at[3] = {30, 20, 20};
+  tag_t pocket = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl_pocket(at, down.data(), "8", "5", "0", "0", face_at(body, 2, 20), &pocket), 0);
+  tag_t tag = NULL_TAG;
+  double x[3], y[3], loc[3];
+  std::vector<FEAT_STRUC> feat = records(body, 1, &tag, x, y, loc);
+  int next = block.num_ents;
+  nx_fault_set("UF_MODL_delete_list", 1, UF_ERR_BAD_VALUE);
+  const int result = rd_pocket_feature(tag, 1, 1, feat.data(), 2, x, y, loc, &block, &next, block.n_alloc);
+  nx_faults_off();
+  block.num_ents = std::max(block.num_ents, next);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(slot_of(pocket), next - 1);
+}
+
+TEST_F(Form_readers_test, DatumPlanePlacementReadOnce) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  const double on[3] = {0, 0, 20}, a[3] = {15, 20, 20}, b[3] = {45, 20, 20};
+  tag_t datum = NULL_TAG, first = NULL_TAG, second = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(on, up.data(), &datum), 0);
+  ASSERT_EQ(UF_MODL_create_cyl_pocket(a, down.data(), "8", "5", "0", "0", datum, &first), 0);
+  ASSERT_EQ(UF_MODL_create_cyl_pocket(b, down.data(), "6", "5", "0", "0", datum, &second), 0);
+  std::vector<Body_history> got = read_part_histories(part, &block);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].skipped, "") << progress_text();
+  std::vector<int> planes;
+  for (int k = 0; k < block.num_ents; ++k)
+    if (type_at(k) == GCO_PLANE && block.gco_data[k].he_id == static_cast<int>(datum)) planes.push_back(k);
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_EQ(block.gco_data[planes[0]].header->usage, 'g');
+  for (tag_t pocket : {first, second}) {
+    const Record_values v = values_of(psol(slot_of(pocket)));
+    ASSERT_EQ(v.info->nfaces, 1);
+    EXPECT_EQ(v.info->face_ids[0], planes[0]);
+    EXPECT_EQ(v.info->face_data[0], 1);
+  }
+}
+
+TEST_F(Form_readers_test, InstancedFeatureTakesItsMastersReferences) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  const double a[3] = {15, 20, 20}, b[3] = {45, 20, 0};
+  tag_t master = NULL_TAG, copy = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl_pocket(a, down.data(), "8", "5", "0", "0", face_at(body, 2, 20), &master), 0);
+  ASSERT_EQ(UF_MODL_create_cyl_pocket(b, up.data(), "8", "5", "0", "0", face_at(body, 2, 0), &copy), 0);
+  tag_t tag = NULL_TAG;
+  double x[3], y[3], loc[3];
+  std::vector<FEAT_STRUC> feat = records(body, 2, &tag, x, y, loc);
+  ASSERT_EQ(tag, copy);
+  // Its instance master: the references of its own are none.
+  feat[2].tool_ref = static_cast<int>(master);
+  int next = block.num_ents;
+  nx_fault_set("UF_MODL_ask_references_of_features", 1, UF_ERR_BAD_TAG);
+  const int result = rd_pocket_feature(tag, 1, 2, feat.data(), 3, x, y, loc, &block, &next, block.n_alloc);
+  nx_faults_off();
+  block.num_ents = std::max(block.num_ents, next);
+  ASSERT_EQ(result, 0) << progress_text();
+  const Record_values v = values_of(psol(slot_of(copy)));
+  ASSERT_EQ(v.info->nfaces, 1);
+  // The master's placement, the top; its own is the bottom.
+  EXPECT_TRUE(flat_at(v.info->face_ids[0], 20));
+}
+
+TEST_F(Form_readers_test, FaceTaperWithItsFaces) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  const tag_t front = face_at(body, 1, 0), back = face_at(body, 1, 40);
+  ASSERT_NE(front, NULL_TAG);
+  uf_list_p_t faces = nullptr;
+  UF_MODL_create_list(&faces);
+  UF_MODL_put_list_item(faces, front);
+  UF_MODL_put_list_item(faces, back);
+  const double origin[3] = {0, 0, 0};
+  tag_t taper = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_face_taper(origin, up.data(), "5", faces, &taper), 0);
+  UF_MODL_delete_list(&faces);
+  std::vector<Body_history> got = read_part_histories(part, &block);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].skipped, "") << progress_text();
+  const int id = slot_of(taper);
+  ASSERT_EQ(type_at(id), GCO_PRIMSOL);
+  ASSERT_EQ(psol(id)->prim_type, PSOL_DRAFT);
+  const Record_values v = values_of(psol(id));
+  EXPECT_DOUBLE_EQ(v.values[0], 5);
+  EXPECT_NEAR(eval_feature_expression(v.texts[0]), 5, 1e-12);
+  ASSERT_EQ(v.info->nfaces, 2);
+  EXPECT_EQ(v.info->nedges, 0);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(type_at(v.info->face_ids[k]), GCO_FACE);
+  const CSGSOL* c = static_cast<const CSGSOL*>(block.gco_data[got[0].csg_id].entity);
+  ASSERT_EQ(c->noper, 1);
+  EXPECT_EQ(c->oper[0][0], 12);
+}
+
+TEST_F(Form_readers_test, InstanceMakesNothingAndIsNotProcessed) {
+  tag_t body = NULL_TAG;
+  const tag_t feature = make_block(&body);
+  std::vector<FEAT_STRUC> feat(1);
+  init_feature_records(feat.data(), 1);
+  feat[0].ftype_id = FEAT_OPER;
+  const int before = block.num_ents;
+  EXPECT_EQ(rd_instance_feature(feature, 1, 0, feat.data()), 0);
+  EXPECT_EQ(feat[0].ftype_id, FEAT_NOPROCESS);
+  EXPECT_EQ(block.num_ents, before);
+}
+
+TEST_F(Form_readers_test, FaceFeaturePathMakesThePrimitiveWithoutFaces) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  const double at[3] = {30, 20, 20};
+  tag_t hole = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down.data(), "6", "10", "0", face_at(body, 2, 20), face_at(body, 2, 0),
+                                       &hole),
+            0);
+  int next = block.num_ents;
+  ASSERT_EQ(read_feature_by_tag(hole, 1, &block, &next), 0);
+  block.num_ents = std::max(block.num_ents, next);
+  const int id = slot_of(hole);
+  ASSERT_EQ(id, next - 1);
+  const Record_values v = values_of(psol(id));
+  EXPECT_EQ(v.through, 1);
+  EXPECT_EQ(v.info->nfaces, 0);
+  const ATTRIBUTES* attributes = block.gco_data[id].attributes;
+  ASSERT_NE(attributes, nullptr);
+}
+
+class Placed_sample_program : public Gcv_test {};
+
+TEST_F(Placed_sample_program, PlacedFeatureBodiesHaveTheirVolumes) {
+  const std::string dir = temp_path("placed");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nx/csg_placed.gco", dir + "/csg.gco");
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"csg.gco", "csg.prt", "b.log", "smart"}, dir);
+  ASSERT_TRUE(std::filesystem::exists(dir + "/csg.prt")) << part.screen;
+  Folder_run report = run_in_folder(NX_HISTORY_REPORT_PATH, dir, dir + "/s2.txt", {"csg.prt", "saved.prt"}, dir);
+  ASSERT_EQ(report.status, 0) << report.screen;
+  const std::string out = read_whole_file(dir + "/s2.txt");
+  std::istringstream lines(out);
+  std::string line;
+  int csgs = 0;
+  while (std::getline(lines, line)) {
+    unsigned tag = 0;
+    int n = 0;
+    double csg = 0, nx = 0;
+    if (std::sscanf(line.c_str(), "body %u csg %d volume %lf %lf", &tag, &n, &csg, &nx) == 4) {
+      ++csgs;
+      EXPECT_GT(nx, 0) << line;
+      EXPECT_NEAR(csg, nx, 1e-6 * nx) << line;
+    }
+    // Only the transformed bodies wait for their readers.
+    if (line.find(" skipped ") != std::string::npos) {
+      EXPECT_NE(line.find("has no reader yet"), std::string::npos) << line;
+    }
+  }
+  // The holes, the boss and slot, the pockets and pad.
+  EXPECT_GE(csgs, 3) << out;
+  EXPECT_TRUE(read_whole_file(dir + "/saved.prt") == read_whole_file(dir + "/csg.prt")) << "the part changed";
+}
+
 }  // namespace
