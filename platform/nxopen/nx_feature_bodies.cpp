@@ -2706,9 +2706,11 @@ int UF_MODL_create_face_taper(const double origin[3], const double direction[3],
   const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
   Nx_part* part = nx_work();
   const double m = part ? nx_metres(*part) : 1;
-  // The tapered faces after the angle, as the blend keeps its edges.
+  // The tapered faces after the angle, as the blend keeps its edges; then
+  // the neutral plane's point and the pull direction.
   std::vector<double> kept = edge_locals_of(faces);
   kept.insert(kept.begin(), static_cast<double>(kept.size()));
+  kept.insert(kept.end(), {o[0], o[1], o[2], d[0], d[1], d[2]});
   const int status = edge_feature(
       "UF_MODL_create_face_taper", refused, "TAPER", strings({angle}), faces,
       [](const std::vector<double>& v, double out[2]) {
