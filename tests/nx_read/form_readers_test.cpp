@@ -33,7 +33,9 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_read_form_extra.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nx_read/history_report.h"
 #include "tests/support/program_runs.h"
@@ -611,7 +613,7 @@ TEST_F(Form_readers_test, InstancedFeatureTakesItsMastersReferences) {
   EXPECT_TRUE(flat_at(v.info->face_ids[0], 20));
 }
 
-TEST_F(Form_readers_test, FaceTaperWithItsFaces) {
+TEST_F(Form_readers_test, FaceTaperWithItsFacesAndVolume) {
   tag_t body = NULL_TAG;
   make_block(&body);
   const tag_t front = face_at(body, 1, 0), back = face_at(body, 1, 40);
@@ -639,6 +641,63 @@ TEST_F(Form_readers_test, FaceTaperWithItsFaces) {
   const CSGSOL* c = static_cast<const CSGSOL*>(block.gco_data[got[0].csg_id].entity);
   ASSERT_EQ(c->noper, 1);
   EXPECT_EQ(c->oper[0][0], 12);
+  // Tapered about the plane through the origin square to z.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(v.info->location[k], 0);
+    EXPECT_DOUBLE_EQ(v.info->x_dir[k], up[static_cast<std::size_t>(k)]);
+  }
+  UF_PART_close_all();
+  UF_terminate();
+  EXPECT_EQ(evaluate_histories(&block, got), 0);
+  EXPECT_NEAR(got[0].csg_volume, got[0].nx_volume, 1e-6 * got[0].nx_volume);
+  ASSERT_EQ(UF_initialize(), 0);
+}
+
+TEST_F(Form_readers_test, EdgeOnlyTaperGetsAnEdgeList) {
+  tag_t body = NULL_TAG;
+  make_block(&body);
+  // The top edge of the front face: both ends at y = 0, z = 20.
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(edges, &n);
+  tag_t edge = NULL_TAG;
+  for (int k = 0; k < n; ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(edges, k, &e);
+    int kernel = 0, curve = 0, kind = 0, sense = 0, ifail = 0;
+    const int one = 1;
+    double a[3], b[3], t0 = 0, t1 = 0;
+    ASSERT_EQ(UF_PS_ask_ps_tag_of_object(e, &kernel), 0);
+    IDCOFE(&kernel, &curve, &ifail);
+    OUGEEF(&kernel, &one, &curve, &kind, a, &t0, b, &t1, &sense, &ifail);
+    ASSERT_EQ(ifail, 0);
+    if (std::fabs(a[1]) < 1e-12 && std::fabs(b[1]) < 1e-12 && std::fabs(a[2] - 0.02) < 1e-12 &&
+        std::fabs(b[2] - 0.02) < 1e-12)
+      edge = e;
+  }
+  UF_MODL_delete_list(&edges);
+  ASSERT_NE(edge, NULL_TAG);
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, edge);
+  tag_t taper = NULL_TAG;
+  ASSERT_EQ(nx_create_edge_taper(up.data(), "5", list, &taper), 0);
+  UF_MODL_delete_list(&list);
+  std::vector<Body_history> got = read_part_histories(part, &block);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].skipped, "") << progress_text();
+  const int id = slot_of(taper);
+  ASSERT_EQ(type_at(id), GCO_PRIMSOL);
+  ASSERT_EQ(psol(id)->prim_type, PSOL_DRAFT);
+  const Record_values v = values_of(psol(id));
+  EXPECT_DOUBLE_EQ(v.values[0], 5);
+  EXPECT_EQ(v.info->nfaces, 0);
+  ASSERT_EQ(v.info->nedges, 1);
+  EXPECT_EQ(type_at(v.info->edge_ids[0]), GCO_EDGE);
+  // The neutral plane through the edge.
+  EXPECT_DOUBLE_EQ(v.info->location[2], 20);
+  EXPECT_DOUBLE_EQ(v.info->x_dir[2], 1);
 }
 
 TEST_F(Form_readers_test, InstanceMakesNothingAndIsNotProcessed) {
