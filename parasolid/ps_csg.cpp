@@ -1567,14 +1567,31 @@ struct Feature_frame {
   double o[3], n[3], x[3], y[3];
 };
 
-bool feature_frame(const FEATURE_INFO* f, Feature_frame& frame) {
+// A round feature (a hole, a boss, a cylindrical pocket) has no use for its
+// X direction: one without takes a unit vector square to N.
+bool feature_frame(const FEATURE_INFO* f, Feature_frame& frame, bool round = false) {
   if (!f) return false;
-  const double ln = length3(f->x_dir), lx = length3(f->y_dir);
+  const double ln = length3(f->x_dir);
+  double lx = length3(f->y_dir);
+  double x[3] = {f->y_dir[0], f->y_dir[1], f->y_dir[2]};
+  if (round && lx == 0 && ln > 1e-12 && std::isfinite(ln)) {
+    // The axis across the smallest component of N, made square to N.
+    const double* n = f->x_dir;
+    const int k = std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0
+                  : std::fabs(n[1]) <= std::fabs(n[2])                                   ? 1
+                                                                                         : 2;
+    double a[3] = {0, 0, 0};
+    a[k] = 1;
+    x[0] = a[1] * n[2] - a[2] * n[1];
+    x[1] = a[2] * n[0] - a[0] * n[2];
+    x[2] = a[0] * n[1] - a[1] * n[0];
+    lx = length3(x);
+  }
   if (!(ln > 1e-12) || !(lx > 1e-12) || !std::isfinite(ln) || !std::isfinite(lx)) return false;
   for (int k = 0; k < 3; ++k) {
     frame.o[k] = f->location[k];
     frame.n[k] = f->x_dir[k] / ln;
-    frame.x[k] = f->y_dir[k] / lx;
+    frame.x[k] = x[k] / lx;
   }
   if (std::fabs(frame.n[0] * frame.x[0] + frame.n[1] * frame.x[1] + frame.n[2] * frame.x[2]) > 1e-9) return false;
   frame.y[0] = frame.n[1] * frame.x[2] - frame.n[2] * frame.x[1];
@@ -1686,7 +1703,10 @@ bool feature_tools(const PRIMSOL& psol, const Ps_bodies& targets, int id, std::v
   if (psol.prim_type == PSOL_GROOVE) return refuse("grooves are not made by this writer");
   // Every feature primitive record opens with its feature information.
   const FEATURE_INFO* info = psol.primitive ? *static_cast<FEATURE_INFO* const*>(psol.primitive) : nullptr;
-  if (!feature_frame(info, f)) return refuse("its placement has no usable origin and directions");
+  const bool round =
+      psol.prim_type == PSOL_HOLE || psol.prim_type == PSOL_BOSS ||
+      (psol.prim_type == PSOL_POCKET && psol.primitive && static_cast<const PPOCK*>(psol.primitive)->pocket_type == 2);
+  if (!feature_frame(info, f, round)) return refuse("its placement has no usable origin and directions");
   switch (psol.prim_type) {
     case PSOL_HOLE: {
       const auto& h = *static_cast<const PHOLE*>(psol.primitive);

@@ -14,6 +14,7 @@
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
+#include "nx/read/form_readers.h"
 #include "nx/read/primitive_readers.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
@@ -152,6 +153,31 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                                         block->n_alloc);
   }
   if (t == "META") return 0;
+  if (t == "RECT_PAD") {
+    *code = 105;
+    return rd_pad_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "RECT_POCKET" || t == "CYL_POCKET") {
+    *code = 103;
+    return rd_pocket_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "RECT_SLOT" || t == "BALL_END_SLOT" || t == "U_SLOT" || t == "T_SLOT" || t == "DOVE_TAIL_SLOT") {
+    *code = 101;
+    return rd_slot_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "RECT_GROOVE" || t == "BALL_END_GROOVE" || t == "U_GROOVE") {
+    *code = 102;
+    return rd_groove_feature(tag, layer, pos, feat, count, x_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "SIMPLE HOLE" || t == "CBORE_HOLE" || t == "CSUNK_HOLE") {
+    *code = 100;
+    return rd_hole_feature(tag, layer, pos, feat, count, x_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "TAPER") {
+    *code = 12;
+    return rd_taper_feature(tag, layer, pos, feat, count, x_dir, location, block, next_id, block->n_alloc);
+  }
+  if (t == "INSTANCE") return rd_instance_feature(tag, layer, pos, feat);
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
@@ -162,12 +188,10 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
     int code;
   } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},     {"SEW", -2},          {"FLANGE", -2},
                {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
-               {"EXTRACT_BODY", -2}, {"PROMOTION", -2},      {"LINKED_BODY", -2},  {"RECT_PAD", 105},
-               {"RECT_POCKET", 103}, {"CYL_POCKET", 103},    {"RECT_SLOT", 101},   {"BALL_END_SLOT", 101},
-               {"U_SLOT", 101},      {"T_SLOT", 101},        {"DOVE_TAIL_SLOT", 101}, {"CHAMFER", 13},
-               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"RECT_GROOVE", 102},
-               {"BALL_END_GROOVE", 102}, {"U_GROOVE", 102},  {"SIMPLE HOLE", 100}, {"CBORE_HOLE", 100},
-               {"CSUNK_HOLE", 100},  {"INSTANCE", -2},       {"TAPER", 12},        {"HOLLOW", 14},
+               {"EXTRACT_BODY", -2}, {"PROMOTION", -2},      {"LINKED_BODY", -2},
+               {"CHAMFER", 13},
+               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},
+               {"HOLLOW", 14},
                {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},       {"SKIN", -2},
                {"SWP104", -2},       {"EXTRUDE", -2}};
   for (const auto& row : later)
@@ -235,7 +259,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          reader_reports(type))
+          (reader_reports(type) || (result == 0 && is_form_feature_type(type.c_str()))))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -261,7 +285,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t)) {
+  if (!reader_reports(t) && !is_form_feature_type(type)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }

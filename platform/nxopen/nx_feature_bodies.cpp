@@ -2706,7 +2706,12 @@ int UF_MODL_create_face_taper(const double origin[3], const double direction[3],
   const Vec o = refused ? Vec{0, 0, 0} : vec(origin);
   Nx_part* part = nx_work();
   const double m = part ? nx_metres(*part) : 1;
-  return edge_feature(
+  // The tapered faces after the angle, as the blend keeps its edges; then
+  // the neutral plane's point and the pull direction.
+  std::vector<double> kept = edge_locals_of(faces);
+  kept.insert(kept.begin(), static_cast<double>(kept.size()));
+  kept.insert(kept.end(), {o[0], o[1], o[2], d[0], d[1], d[2]});
+  const int status = edge_feature(
       "UF_MODL_create_face_taper", refused, "TAPER", strings({angle}), faces,
       [](const std::vector<double>& v, double out[2]) {
         out[0] = v[0] * M_PI / 180;
@@ -2720,6 +2725,8 @@ int UF_MODL_create_face_taper(const double origin[3], const double direction[3],
         return ifail;
       },
       feature);
+  if (status == 0) append_feature_data(*feature, kept);
+  return status;
 }
 
 int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,

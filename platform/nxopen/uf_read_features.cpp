@@ -199,6 +199,19 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* sign) {
   return 0;
 }
 
+namespace {
+
+// Where a taper's neutral point starts in its data (the angle, the count
+// and the faces or edges before it), followed by the pull direction; 0
+// for data without them.
+int taper_frame(const std::vector<double>& d) {
+  if (d.size() < 2) return 0;
+  const std::size_t at = 2 + static_cast<std::size_t>(d[1]);
+  return d.size() >= at + 6 ? static_cast<int>(at) : 0;
+}
+
+}  // namespace
+
 int UF_MODL_ask_feat_direction(tag_t feature, double x_direction[3], double y_direction[3]) {
   if (int s = nx_enter("UF_MODL_ask_feat_direction")) return s;
   if (!x_direction || !y_direction) return UF_ERR_NULL_ARGUMENT;
@@ -214,11 +227,14 @@ int UF_MODL_ask_feat_direction(tag_t feature, double x_direction[3], double y_di
     copy3(d, 3, x_direction);
     unit_square_to(x_direction, y_direction);
   } else if (on_box(k) && d.size() >= 9) {
-    copy3(d, 6, x_direction);
-    copy3(d, 3, y_direction);
+    copy3(d, 3, x_direction);
+    copy3(d, 6, y_direction);
   } else if (k == "LINEAR_ISET" && d.size() >= 6) {
     copy3(d, 0, x_direction);
     copy3(d, 3, y_direction);
+  } else if (k == "TAPER" && taper_frame(d) > 0) {
+    copy3(d, static_cast<std::size_t>(taper_frame(d)) + 3, x_direction);
+    unit_square_to(x_direction, y_direction);
   } else {
     return UF_MODL_ERR_NO_DIRECTION;
   }
@@ -235,6 +251,10 @@ int UF_MODL_ask_feat_location(tag_t feature, double location[3]) {
   const std::vector<double>& d = data_of(*part, local);
   if ((k == "BLOCK" || k == "SPHERE" || on_axis(k) || on_box(k) || k == "CIRCULAR_ISET") && d.size() >= 3) {
     copy3(d, 0, location);
+    return 0;
+  }
+  if (k == "TAPER" && taper_frame(d) > 0) {
+    copy3(d, static_cast<std::size_t>(taper_frame(d)), location);
     return 0;
   }
   if (k == "LINEAR_ISET") {
@@ -331,6 +351,16 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
           if (alive(*part, f, nx_face)) add(f, " Trim Face  from TRIM_SHT");
       } else if (!inputs.empty()) {
         add(inputs[0], " Trim Face  from TRIM_SHT");
+      }
+    } else if (k == "TAPER") {
+      // The tapered faces (or the edges they were tapered from) the
+      // feature keeps after its angle.
+      const std::vector<double>& d = o->properties[nx_f_data].reals;
+      const std::size_t n = d.size() > 1 ? static_cast<std::size_t>(d[1]) : 0;
+      for (std::size_t i = 0; i < n && i + 2 < d.size(); ++i) {
+        const int l = static_cast<int>(d[i + 2]);
+        if (alive(*part, l, nx_face)) add(l, " Face  from TAPER");
+        else if (alive(*part, l, nx_edge)) add(l, " Edge  from TAPER");
       }
     } else if (k == "SUBDIVIDE_FACE") {
       for (std::size_t i = 0; i < inputs.size(); ++i)

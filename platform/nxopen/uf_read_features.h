@@ -40,10 +40,13 @@ int UF_MODL_ask_body_feats(tag_t body, uf_list_p_t* features);
 int UF_MODL_ask_feature_boolean(tag_t feature, int* sign);
 // Directions: a block its X and Y axes; a cylinder, cone, boss, hole or
 // groove its axis (X) and a unit vector square to it (Y, chosen); a slot,
-// pocket or pad its X direction and the normal (Y); a linear instance set
+// pocket or pad its normal (X) and its X direction (Y), as the CSG
+// primitives of the suite hold them; a taper its pull direction (X) and
+// a unit vector square to it (Y, chosen); a linear instance set
 // the WCS X and Y it was made in; a circular one its axis (X).  Location:
 // the corner, origin, centre or placement point; a linear instance set the
-// location of its first feature.  Other kinds: UF_MODL_ERR_NO_DIRECTION /
+// location of its first feature; a taper the point of its neutral plane.
+// Other kinds: UF_MODL_ERR_NO_DIRECTION /
 // UF_MODL_ERR_NO_LOCATION.
 int UF_MODL_ask_feat_direction(tag_t feature, double x_direction[3], double y_direction[3]);
 int UF_MODL_ask_feat_location(tag_t feature, double location[3]);
@@ -65,7 +68,8 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // "Attachment Face f FLANGE" (a flange's face), " Trim Face  from
 // TRIM_SHT" (a trimmed sheet's datum plane, plane or tool sheet faces),
 // " Face  from SUBDIV" and " curve  from SUBDIV" (a subdivided face and
-// its curves).  Both arrays handed out (null for none; the
+// its curves), " Face  from TAPER" / " Edge  from TAPER" (each tapered
+// face, or edge it was tapered from, that is there).  Both arrays handed out (null for none; the
 // texts with UF_free_string_array).
 int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, tag_t** parents,
                                        char*** parent_names, int* num_parents);

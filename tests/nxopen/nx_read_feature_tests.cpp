@@ -425,8 +425,8 @@ TEST_F(Nx_test, PlacedFeaturesAnswerTheirParametersThroughFlagAndPlacementRefere
   EXPECT_EQ(references_of(groove), (std::vector<std::string>{"Target Body:70", "Placement Face:70"}));
   double xd[3], yd[3], at[3];
   ASSERT_EQ(UF_MODL_ask_feat_direction(slot, xd, yd), 0);
-  EXPECT_EQ(std::vector<double>(xd, xd + 3), std::vector<double>(x, x + 3));
-  EXPECT_EQ(std::vector<double>(yd, yd + 3), std::vector<double>(down, down + 3));
+  EXPECT_EQ(std::vector<double>(xd, xd + 3), std::vector<double>(down, down + 3));
+  EXPECT_EQ(std::vector<double>(yd, yd + 3), std::vector<double>(x, x + 3));
   ASSERT_EQ(UF_MODL_ask_feat_location(groove, at), 0);
   EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(groove_at, groove_at + 3));
   int sign = 0;

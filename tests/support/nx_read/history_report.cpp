@@ -8,6 +8,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_history.h"
+#include "nx/read/form_readers.h"
 #include "parasolid/ps_csg.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
@@ -27,7 +28,7 @@ namespace {
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
                                              "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET"};
-  return read.count(type) != 0;
+  return read.count(type) != 0 || is_form_feature_type(type.c_str());
 }
 
 double kernel_volume(const std::vector<int>& bodies) {
