@@ -295,8 +295,8 @@ TEST_F(Profile_contours_test, RegionPointSelectsTheLoopAroundIt) {
        "ERROR : Failed to find region point start curve\n"},
       {"outside all in the xz plane", xz, 1000, -5000, 0, -1, 0, "ERROR : Failed to find region point start curve\n"},
   };
-  for (const Region_case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Each case on its own, so that a failed one leaves the others to run.
+  auto check = [&](const Region_case& c) {
     Test_block b;
     const std::vector<int> ids = region_profile(b, c);
     std::vector<std::vector<double>> before;
@@ -319,13 +319,13 @@ TEST_F(Profile_contours_test, RegionPointSelectsTheLoopAroundIt) {
       EXPECT_EQ(next, first);
       const std::string text = progress_text().substr(text_at);
       EXPECT_NE(text.find(c.error), std::string::npos) << text;
-      if (c.py > -1000) continue;
+      if (c.py > -1000) return;
       std::size_t rays = 0;
       for (std::size_t at = text.find("region point line point 1"); at != std::string::npos;
            at = text.find("region point line point 1", at + 1))
         ++rays;
       EXPECT_EQ(rays, 100u);
-      continue;
+      return;
     }
     ASSERT_EQ(nout, c.used);
     ASSERT_NE(out, nullptr);
@@ -356,6 +356,10 @@ TEST_F(Profile_contours_test, RegionPointSelectsTheLoopAroundIt) {
       }
     }
     gco_free(out);
+  };
+  for (const Region_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }
 
