@@ -128,6 +128,73 @@ TEST_F(Revolution_readers_test, RevolutionAnglesInRadiansWithTheirTexts) {
   }
 }
 
+TEST_F(Revolution_readers_test, AxisFromTheDatumAxisWhenNxGivesNone) {
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  progress_switches.debug = 1;
+  progress_switches.errors = 1;
+  struct Row {
+    const char* name;
+    bool about_datum_axis;
+    int result;
+  };
+  for (const Row& r : {Row{"about a datum axis", true, 0}, Row{"without a datum axis", false, -2}}) {
+    SCOPED_TRACE(r.name);
+    tag_t f = NULL_TAG, axis = NULL_TAG;
+    if (r.about_datum_axis) {
+      const double p1[3] = {0, 0, 3}, p2[3] = {0, 0, 13};
+      ASSERT_EQ(UF_MODL_create_fixed_daxis(p1, p2, &axis), 0);
+      uf_list_p_t profile = polygon({{{10, 0, 0}}, {{20, 0, 0}}, {{20, 0, 5}}, {{10, 0, 5}}});
+      char a[] = "0", b[] = "90";
+      char* limits[2] = {a, b};
+      uf_list_p_t features = nullptr;
+      ASSERT_EQ(nx_create_revolution_about_datum_axis(profile, limits, axis, UF_NULLSIGN, &features), 0);
+      f = only(features);
+      UF_MODL_delete_list(&features);
+      UF_MODL_delete_list(&profile);
+    } else {
+      f = revolution("0", "90");
+    }
+    std::vector<FEAT_STRUC> feat(1);
+    feat[0].ug_tag = f;
+    feat[0].ug_boolean = 4;
+    if (axis != NULL_TAG) feat[0].parent_tags = {axis};
+    feat[0].num_parents = static_cast<int>(feat[0].parent_tags.size());
+    nx_fault_set("UF_MODL_ask_sweep_direction", 1, UF_MODL_ERR_NO_DIRECTION);
+    int next = block.num_ents;
+    const std::size_t text_at = progress_text().size();
+    EXPECT_EQ(rd_revolved_sweep(f, 1, 0, feat.data(), &block, block.n_alloc, &next), r.result) << progress_text();
+    nx_faults_off();
+    const std::string text = progress_text().substr(text_at);
+    if (r.result != 0) {
+      // No axis, no primitive.
+      for (int k = 0; k < next; ++k)
+        EXPECT_FALSE(block.gco_data[k].header && block.gco_data[k].header->entity_type == GCO_PRIMSOL);
+      EXPECT_NE(text.find("<FEAT> - Error calling UF_MODL_ask_sweep_direction\n"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_NE(text.find("is a Datum axis\n"), std::string::npos) << text;
+    const auto* rec = static_cast<const PRSWP*>(psol(next - 1)->primitive);
+    const double point[3] = {0, 0, 3}, dir[3] = {0, 0, 1};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(rec->axis_point[k], point[k], 1e-12);
+      EXPECT_NEAR(rec->axis_dir[k], dir[k], 1e-12);
+    }
+    EXPECT_NEAR(rec->angle2, M_PI / 2, 1e-12);
+  }
+}
+
+TEST_F(Revolution_readers_test, ProfileCurveNotReadStillMakesThePrimitive) {
+  const tag_t f = revolution("0", "90");
+  // The second line of the profile cannot be read.
+  nx_fault_set("UF_CURVE_ask_line_data", 2, UF_ERR_BAD_TAG);
+  int next = block.num_ents;
+  EXPECT_EQ(rd_revolved_sweep(f, 1, 0, nullptr, &block, block.n_alloc, &next), -1) << progress_text();
+  nx_faults_off();
+  const auto* rec = static_cast<const PRSWP*>(psol(next - 1)->primitive);
+  EXPECT_EQ(rec->contour->csols[0]->doms[0]->ncurves, 3);
+}
+
 TEST_F(Revolution_readers_test, NamesWithoutReaderMakeNothing) {
   Scoped_env env;
   env.set("VXL_DEBUG", "1");
