@@ -162,13 +162,14 @@ TEST_F(Revolution_readers_test, AxisFromTheDatumAxisWhenNxGivesNone) {
     feat[0].num_parents = static_cast<int>(feat[0].parent_tags.size());
     nx_fault_set("UF_MODL_ask_sweep_direction", 1, UF_MODL_ERR_NO_DIRECTION);
     int next = block.num_ents;
+    const int first = next;
     const std::size_t text_at = progress_text().size();
     EXPECT_EQ(rd_revolved_sweep(f, 1, 0, feat.data(), &block, block.n_alloc, &next), r.result) << progress_text();
     nx_faults_off();
     const std::string text = progress_text().substr(text_at);
     if (r.result != 0) {
       // No axis, no primitive.
-      for (int k = 0; k < next; ++k)
+      for (int k = first; k < next; ++k)
         EXPECT_FALSE(block.gco_data[k].header && block.gco_data[k].header->entity_type == GCO_PRIMSOL);
       EXPECT_NE(text.find("<FEAT> - Error calling UF_MODL_ask_sweep_direction\n"), std::string::npos) << text;
       continue;
