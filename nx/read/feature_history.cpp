@@ -12,6 +12,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
+#include "nx/read/extrusion_readers.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
@@ -132,7 +133,7 @@ namespace {
 // type without one; *code the CSG code to store (-1 none).
 int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
              double x_dir[3], double y_dir[3], double location[3], GCO_block_struct* block, int* next_id, int kind,
-             int* code) {
+             int* code, int* processed) {
   const std::string t = type;
   *code = kind;
   if (t == "BLOCK") return rd_block_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id);
@@ -152,6 +153,9 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                                         block->n_alloc);
   }
   if (t == "META") return 0;
+  if (t == "EXTRUDE") return rd_extrude_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
+  if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)
+    return rd_extruded_sweep(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
@@ -169,7 +173,7 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                {"BALL_END_GROOVE", 102}, {"U_GROOVE", 102},  {"SIMPLE HOLE", 100}, {"CBORE_HOLE", 100},
                {"CSUNK_HOLE", 100},  {"INSTANCE", -2},       {"TAPER", 12},        {"HOLLOW", 14},
                {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},       {"SKIN", -2},
-               {"SWP104", -2},       {"EXTRUDE", -2}};
+               {"SWP104", -2}};
   for (const auto& row : later)
     if (t == row.type) {
       *code = row.code == -2 ? kind : row.code;
@@ -209,7 +213,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     int code = 0;
     const std::string type = feat[pos].ftype;
     int result = dispatch(feat[pos].ftype, feat[pos].fname, tag, layer, pos, feat, count, x_dir, y_dir, location,
-                          block, next_id, kind, &code);
+                          block, next_id, kind, &code, processed);
     if (code >= 0) op_codes[static_cast<std::size_t>(pos)] = code;
     // A reader whose query failed made no entity: the feature failed, and
     // is left out of the history like one not processed.
@@ -261,7 +265,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t)) {
+  if (!reader_reports(t) && !(t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }
@@ -269,7 +273,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
   face_feature_mode = 1;
   int code = 0;
   const int result =
-      dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code);
+      dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code, nullptr);
   face_feature_mode = saved;
   if (result == -99) return -99;
   if (result == 0) add_tag_attribute(block->gco_data, *next_id - 1, name);
