@@ -16,6 +16,7 @@
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/revolution_readers.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -159,6 +160,8 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
+  if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) != 0)
+    return rd_swp104_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, nullptr);
   // The readers of the other types come with their own features; until
   // then such a feature is not processed.
   static const struct {
@@ -239,7 +242,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          reader_reports(type))
+          (reader_reports(type) || type == "SWP104"))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -265,7 +268,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t) && !(t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)) {
+  if (!reader_reports(t) && t != "SWP104") {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }
