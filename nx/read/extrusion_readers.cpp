@@ -146,6 +146,22 @@ void split_domains(GCO_block_struct* block, Profile& p) {
   p.sizes = take_ids(sizes, n);
 }
 
+// The domains of the profile read from NX.  Curves of one loop listed out
+// of end-to-end order would fall apart into open pieces: when the list
+// does not make one domain but its curves chain into one closed loop,
+// the chained order is taken.
+void split_profile_domains(GCO_block_struct* block, Profile& p) {
+  split_domains(block, p);
+  if (p.sizes.size() < 2) return;
+  Profile chained = p;
+  if (order_contour_curves(block, chained.ids.data(), static_cast<int>(chained.ids.size())) != 0) return;
+  split_domains(block, chained);
+  if (chained.sizes.size() != 1) return;
+  if (debug_on()) log_debug("<FEAT> - profile curves put end to end into one domain\n");
+  p.ids = chained.ids;
+  p.sizes = chained.sizes;
+}
+
 void fit_frame(GCO_block_struct* block, Profile& p) {
   p.frame_found =
       !p.ids.empty() && contour_plane_from_curves(block, p.ids.data(), static_cast<int>(p.ids.size()), p.frame) == 0;
@@ -494,7 +510,7 @@ int order_face_domains(const std::vector<int>& flags, std::vector<int>& sizes, s
   }
   if (first == 0) {
     if (debug_on()) log_debug("<FEAT> - domain order OK\n");
-    return 0;
+    return 1;
   }
   std::size_t start = 0;
   for (int k = 0; k < first; ++k) start += static_cast<std::size_t>(sizes[static_cast<std::size_t>(k)]);
@@ -509,7 +525,7 @@ int order_face_domains(const std::vector<int>& flags, std::vector<int>& sizes, s
   sizes.insert(sizes.begin(), outer);
   if (debug_on())
     for (std::size_t k = 0; k < curves.size(); ++k) log_debug("pcurves[%d] = %d\n", static_cast<int>(k), curves[k]);
-  return 0;
+  return 1;
 }
 
 int extrude_face_contour(tag_t tag, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block, int capacity,
@@ -710,6 +726,7 @@ int rd_extrude_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
   Roll_back roll;
   int result = 0;
   std::vector<int> ref_ids, roles;
+  bool from_sketch = false;
   UF_MODL_mswp_extrude_t data{};
   struct Data_release {
     UF_MODL_mswp_extrude_t* d;
@@ -781,7 +798,8 @@ int rd_extrude_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     UF_free(objects);
     UF_free_string_array(nobj, names);
     int sketch_layer = layer;
-    if (read_sketches(block, next_id, static_cast<int>(all.size()), all.data(), profile, &sketch_layer)) {
+    from_sketch = read_sketches(block, next_id, static_cast<int>(all.size()), all.data(), profile, &sketch_layer);
+    if (from_sketch) {
       layer = sketch_layer;
     } else {
       profile = Profile{};
@@ -812,7 +830,8 @@ int rd_extrude_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
       roll.forward();
       return no_profile(feat, pos);
     }
-    split_domains(block, profile);
+    if (from_sketch) split_domains(block, profile);
+    else split_profile_domains(block, profile);
     if (data.start_limit.type != UF_MODL_LIMIT_DISTANCE || data.end_limit.type != UF_MODL_LIMIT_DISTANCE) {
       References limits;
       limits.ask(tag);
@@ -961,7 +980,7 @@ int rd_extruded_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
       log_error("ERROR - All curves will be used\n");
     }
   }
-  split_domains(block, profile);
+  split_profile_domains(block, profile);
   if (trim) {
     if (debug_on()) {
       log_debug("<FEAT> - trim count = %d\n", trim->trim_count);

@@ -56,9 +56,8 @@ void set_limit_roles(std::vector<int>& roles);
 // The loops of a planar face as the contour's domains: with the loops'
 // enclosing flags (-1 for a loop inside no other), the one loop inside no
 // other and its curves moved to the front, the others keeping their
-// order.  0 when exactly one loop is inside no other (reordered or
-// already first); otherwise the number of such loops, the order kept and
-// "<FEAT> - Multiple domain inout problem %d\n" written.
+// order.  The number of loops inside no other: for any number but 1 the
+// order is kept and "<FEAT> - Multiple domain inout problem %d\n" written.
 int order_face_domains(const std::vector<int>& flags, std::vector<int>& sizes, std::vector<int>& curves);
 
 // The contour of an extrusion from a planar face of its own solid: the
