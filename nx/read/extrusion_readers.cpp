@@ -248,12 +248,12 @@ struct References {
 struct Contour_lines {
   bool sweep;
   void feat(const char* line) const {
-    if (sweep) log_debug("%s", line);
-    else log_info("%s", line);
+    if (sweep) log_debug(own_text, line);
+    else log_info(own_text, line);
   }
   void error(const char* line) const {
-    if (sweep) log_error("%s", line);
-    else log_info("%s", line);
+    if (sweep) log_error(own_text, line);
+    else log_info(own_text, line);
   }
 };
 
@@ -457,7 +457,7 @@ int read_extrude_limit_objects(GCO_block_struct* block, int* next_id, int capaci
     read_ref_face_ps(block, next_id, capacity, n, names, tags, kind, which, &counted, &entity, &found);
     if (found && entity > 0) {
       ids.push_back(entity);
-      roles.push_back(kind);
+      roles.push_back(entity_type_at(block, entity) == GCO_PLANE ? 1 : kind);
       continue;
     }
     if (object_type(tags[k]) != UF_datum_plane_type) continue;
