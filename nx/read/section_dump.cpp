@@ -289,7 +289,7 @@ void object_type_name(int type, int subtype, std::string& text) {
   const std::string path = header_path();
   std::ifstream in;
   if (!path.empty()) in.open(path);
-  if (!in) {
+  if (!in.is_open()) {
     text = "(uf_object_types.h not found)";
     return;
   }
