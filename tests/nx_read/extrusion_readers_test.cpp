@@ -243,6 +243,23 @@ TEST_F(Extrusion_test, NoProfileCurveGivesNothing) {
   }
 }
 
+TEST_F(Extrusion_test, FaceFeaturePathAsksOnlyTheSweepDirection) {
+  const std::vector<tag_t> lines = rectangle(0, 0, 10, 20, 0);
+  const tag_t feature = extrude(lines, "0", "30", {0, 0, -1});
+  int next = block.num_ents;
+  const int before = next;
+  ASSERT_EQ(read_feature_by_tag(feature, 2, &block, &next), 0) << progress_text();
+  ASSERT_EQ(next, before + 1) << "the primitive alone";
+  const PLSWP* s = sweep(before);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(contour_curves(s), std::vector<int>{1});
+  EXPECT_NEAR(s->direction[2], -1, 1e-12);
+  EXPECT_DOUBLE_EQ(s->limit1, 0);
+  EXPECT_DOUBLE_EQ(s->limit2, 0);
+  EXPECT_EQ(face_feature_mode, 0) << "the switch put back";
+  EXPECT_FALSE(suppressed(feature));
+}
+
 // ---- the face contour, loop order and limit objects -----------------------
 
 TEST_F(Extrusion_test, FaceContourTakesTheFirstPlanarFaceNotAlongTheDirection) {
