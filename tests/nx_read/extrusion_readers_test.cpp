@@ -223,22 +223,41 @@ TEST_F(Extrusion_test, ExtrudeReaderListsItsSectionAndPrintsItsDistances) {
   EXPECT_FALSE(suppressed(feature));
 }
 
-TEST_F(Extrusion_test, NoProfileCurveGivesNothing) {
+TEST_F(Extrusion_test, UnreadableProfileCurves) {
   const tag_t feature = extrude(rectangle(0, 0, 10, 20, 0), "0", "10", {0, 0, 1});
-  for (int children : {0, 1}) {
-    SCOPED_TRACE(children);
+  struct Row {
+    const char* name;
+    int unreadable;  // of the four curves, from the first
+    int children;
+    int result;
+  };
+  const Row rows[] = {
+      {"one of four: made, with the failure", 1, 0, -1},
+      {"none readable, no children", 4, 0, -2},
+      {"none readable, with children", 4, 1, -99},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
     std::vector<FEAT_STRUC> feat = record_of(feature);
-    feat[0].num_childs = children;
-    // Every curve read fails.
-    nx_fault_set("UF_OBJ_ask_type_and_subtype", 1, UF_ERR_BAD_TAG);
-    for (int k = 2; k < 40; ++k) nx_fault_set("UF_OBJ_ask_type_and_subtype", k, UF_ERR_BAD_TAG);
+    feat[0].num_childs = r.children;
+    // The type query of each unreadable curve fails (a fresh block: no
+    // curve to reuse).
+    free_gco_block(&block);
+    block = GCO_block_struct{};
+    ASSERT_EQ(increase_gco_block(&block, 8), 0);
+    block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'y', 'y', 'n');
+    block.num_ents = 1;
+    for (int k = 1; k <= r.unreadable; ++k) nx_fault_set("UF_OBJ_ask_type_and_subtype", k, UF_ERR_BAD_TAG);
     int next = block.num_ents, processed = 0;
-    const int slots = next;
-    EXPECT_EQ(rd_extruded_sweep(feature, 1, 0, feat.data(), 1, &block, block.n_alloc, &next, &processed),
-              children ? -99 : -2);
+    EXPECT_EQ(rd_extruded_sweep(feature, 1, 0, feat.data(), 1, &block, block.n_alloc, &next, &processed), r.result);
     nx_faults_off();
-    for (int id = slots; id < next; ++id)
-      EXPECT_FALSE(block.gco_data[id].header && block.gco_data[id].header->entity_type == GCO_PRIMSOL) << id;
+    int made = 0;
+    for (int id = 1; id < next; ++id)
+      made += block.gco_data[id].header && block.gco_data[id].header->entity_type == GCO_PRIMSOL;
+    EXPECT_EQ(made, r.result == -1 ? 1 : 0);
+    if (r.result == -1) {
+      EXPECT_EQ(contour_curves(sweep(next - 1)).size(), 3u);
+    }
     EXPECT_FALSE(suppressed(feature));
   }
 }
