@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketches.h"
 #include "tests/nx_read/nx_read_fixture.h"
@@ -229,6 +230,18 @@ TEST_F(Section_dump_test, TypeNamesFromTheHeader) {
     std::string name;
     object_type_name(r.type, r.subtype, name);
     EXPECT_EQ(name, r.name) << r.type << "/" << r.subtype;
+  }
+  // The header the layer installs names the layer's own types.
+  const std::string installed = temp_path("installed");
+  ASSERT_EQ(nx_install_object_types_header(installed.c_str()), 0);
+  env.set("UGII_BASE_DIR", installed);
+  const Row layer_rows[] = {{UF_solid_type, UF_solid_face_subtype, "solid face"},
+                            {UF_datum_plane_type, 0, "datum plane"},
+                            {UF_circle_type, 0, "arc"}};
+  for (const Row& r : layer_rows) {
+    std::string name;
+    object_type_name(r.type, r.subtype, name);
+    EXPECT_EQ(name, r.name) << r.type;
   }
   // Without the header only the fixed names are known.
   env.set("UGII_BASE_DIR", temp_path("nowhere"));
