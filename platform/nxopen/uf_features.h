@@ -447,3 +447,13 @@ struct UF_MODL_SWEEP_TRIM_object_s {
   tag_t* thru_bodies;
 };
 typedef UF_MODL_SWEEP_TRIM_object_s UF_MODL_SWEEP_TRIM_object_t;
+
+// A revolution of the profile (as UF_MODL_create_revolution takes it, no
+// offsets, no region) about the line of a datum axis feature of the work
+// part: the datum axis object is kept among the feature's inputs (its
+// guide for UF_MODL_ask_sweep_curves) and the datum axis feature among its
+// parents.  UF_ERR_NULL_ARGUMENT, UF_ERR_NO_PART, UF_ERR_BAD_TAG,
+// UF_ERR_WRONG_CLASS (not a datum axis of the work part), or the
+// revolution's own refusals.
+int nx_create_revolution_about_datum_axis(uf_list_p_t objects, char* limits[2], tag_t datum_axis,
+                                          UF_FEATURE_SIGN sign, uf_list_p_t* features);

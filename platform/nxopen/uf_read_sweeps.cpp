@@ -197,6 +197,10 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   }
   std::size_t next = 0;
   s.profile = curves_of(part, inputs, 0, sweep ? s.profile_count : -1, s.profile_inputs, &next);
+  // An axis picked as a datum axis: its object is the revolution's guide.
+  if (revolved)
+    for (int in : inputs)
+      if (const Store_object* o = object_of(part, in); o && o->type == nx_datum_axis) s.guides.push_back(in);
   if (sweep) {
     // The guide line after the section's objects (sweeps made since the
     // layer keeps it).

@@ -30,6 +30,17 @@ bool has_reader(const std::string& type) {
   return read.count(type) != 0;
 }
 
+// A swept feature of a kind that has its reader: revolutions, sweeps along
+// guides and cables.
+bool has_swept_reader(tag_t feature, const std::string& type) {
+  if (type != "SWP104") return false;
+  char* name = nullptr;
+  if (UF_MODL_ask_feat_name(feature, &name) != 0 || !name) return false;
+  const std::string n = name;
+  UF_free(name);
+  return n.rfind("REVOLVED", 0) == 0 || n.rfind("SWEEP", 0) == 0 || n.rfind("CABLE", 0) == 0;
+}
+
 double kernel_volume(const std::vector<int>& bodies) {
   if (bodies.empty()) return -1;
   const int n = static_cast<int>(bodies.size()), option = KERNEL_MASS_AREA_VOLUME;
@@ -87,7 +98,7 @@ std::vector<Body_history> read_part_histories(tag_t part, GCO_block_struct* bloc
       char* type = nullptr;
       int s = 0;
       UF_MODL_ask_list_item(features, k, &f);
-      if (UF_MODL_ask_feat_type(f, &type) == 0 && type && !has_reader(type))
+      if (UF_MODL_ask_feat_type(f, &type) == 0 && type && !has_reader(type) && !has_swept_reader(f, type))
         h.skipped = std::string(type) + " has no reader yet";
       UF_free(type);
       if (UF_MODL_ask_suppress_feature(f, &s) == 0 && s) ++suppressed;
