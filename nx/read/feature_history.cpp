@@ -12,6 +12,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
+#include "nx/read/extrusion_readers.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/form_readers.h"
@@ -134,7 +135,7 @@ namespace {
 // type without one; *code the CSG code to store (-1 none).
 int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
              double x_dir[3], double y_dir[3], double location[3], GCO_block_struct* block, int* next_id, int kind,
-             int* code) {
+             int* code, int* processed) {
   const std::string t = type;
   *code = kind;
   if (t == "BLOCK") return rd_block_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id);
@@ -179,11 +180,14 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
     return rd_taper_feature(tag, layer, pos, feat, count, x_dir, location, block, next_id, block->n_alloc);
   }
   if (t == "INSTANCE") return rd_instance_feature(tag, layer, pos, feat);
+  if (t == "EXTRUDE") return rd_extrude_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
+  if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)
+    return rd_extruded_sweep(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
   if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) != 0)
-    return rd_swp104_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, nullptr);
+    return rd_swp104_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   // The readers of the other types come with their own features; until
   // then such a feature is not processed.
   static const struct {
@@ -196,7 +200,7 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},
                {"HOLLOW", 14},
                {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},       {"SKIN", -2},
-               {"SWP104", -2},       {"EXTRUDE", -2}};
+               {"SWP104", -2}};
   for (const auto& row : later)
     if (t == row.type) {
       *code = row.code == -2 ? kind : row.code;
@@ -236,7 +240,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     int code = 0;
     const std::string type = feat[pos].ftype;
     int result = dispatch(feat[pos].ftype, feat[pos].fname, tag, layer, pos, feat, count, x_dir, y_dir, location,
-                          block, next_id, kind, &code);
+                          block, next_id, kind, &code, processed);
     if (code >= 0) op_codes[static_cast<std::size_t>(pos)] = code;
     // A reader whose query failed made no entity: the feature failed, and
     // is left out of the history like one not processed.
@@ -296,7 +300,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
   face_feature_mode = 1;
   int code = 0;
   const int result =
-      dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code);
+      dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code, nullptr);
   face_feature_mode = saved;
   if (result == -99) return -99;
   if (result == 0) add_tag_attribute(block->gco_data, *next_id - 1, name);
