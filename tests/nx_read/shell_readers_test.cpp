@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
@@ -146,6 +147,19 @@ class Shell_readers_test : public Nx_read_test {
     EXPECT_NEAR(all[0].csg_volume, all[0].nx_volume, 1e-6 * all[0].nx_volume);
   }
 
+  // The TAG attribute of the slot, empty when it has none.
+  std::string tag_text(int id) {
+    char text[256] = "";
+    return copy_tag_attribute_text(block.gco_data, id, text, sizeof text) == 0 ? text : "";
+  }
+  static std::string name_of(tag_t feature) {
+    char* name = nullptr;
+    EXPECT_EQ(UF_MODL_ask_feat_name(feature, &name), 0);
+    std::string n = name ? name : "";
+    UF_free(name);
+    return n;
+  }
+
   tag_t cube = NULL_TAG, body = NULL_TAG;
 };
 
@@ -193,6 +207,7 @@ TEST_F(Shell_readers_test, HollowThicknessNegatedOverItsPiercedFaces) {
       EXPECT_EQ(s->finfo->face_data[k], 0);
     }
     EXPECT_EQ(lines(csg), (std::vector<History_line>{{14, slot_of(cube), id}}));
+    EXPECT_EQ(tag_text(id), name_of(hollow));
     EXPECT_EQ(block.gco_data[csg].he_id, static_cast<int>(body));
     EXPECT_GT(id, start);
     // The hollow is back after its faces were read.
@@ -266,6 +281,7 @@ TEST_F(Shell_readers_test, UniformScaleTranslationIsOneMinusFactorTimesPoint) {
     for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(t->matrix[k], rotation[k]) << k;
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(t->matrix[9 + k], (1 - s) * r.wcs[k], 1e-12) << k;
     EXPECT_EQ(lines(csg), (std::vector<History_line>{{30, slot_of(cube), id}}));
+    EXPECT_EQ(tag_text(id), name_of(scale));
   }
   // The last scale, about (4, -2, 6), evaluated.
   int csg = -1;
@@ -400,6 +416,31 @@ TEST_F(Shell_readers_test, OffsetOnTheFaceFeaturePathHasOneUnknownFace) {
   EXPECT_EQ(t->finfo->face_ids[0], -1);
   EXPECT_EQ(t->finfo->face_data[0], -1);
   EXPECT_DOUBLE_EQ(t->offsets[0], 2);
+}
+
+// ---- rolling back and forward ---------------------------------------------
+
+TEST_F(Shell_readers_test, AMadePrimitiveIsDoneWhateverTheListReleaseAnswers) {
+  make_cube();
+  uf_list_p_t faces = face_list({top, plus_x, plus_y});
+  tag_t offset = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_face_offset("1", faces, &offset), 0);
+  UF_MODL_delete_list(&faces);
+  std::vector<FEAT_STRUC> feat(2);
+  init_feature_records(feat.data(), 2);
+  feat[0].ug_tag = cube;
+  feat[1].ug_tag = offset;
+  // The release of the roll-back list is the reader's last NX call.
+  nx_fault_set("UF_MODL_delete_list", 1, UF_ERR_BAD_VALUE);
+  int next = block.num_ents;
+  const int result = rd_offset_feature(offset, 1, 1, feat.data(), 2, &block, &next, block.n_alloc);
+  nx_faults_off();
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(next - 1, feat[1].gco_id);
+  ASSERT_NE(psol(feat[1].gco_id), nullptr);
+  EXPECT_EQ(static_cast<const PTHCK*>(psol(feat[1].gco_id)->primitive)->finfo->nfaces, 3);
+  EXPECT_FALSE(feature_suppressed(offset));
+  EXPECT_EQ(feat[1].suppressed, 0);
 }
 
 // ---- giving up ---------------------------------------------------------------
