@@ -4,6 +4,7 @@
 // histories evaluated by the kernel against the NX bodies' volumes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -416,6 +417,40 @@ TEST_F(Shell_readers_test, OffsetOnTheFaceFeaturePathHasOneUnknownFace) {
   EXPECT_EQ(t->finfo->face_ids[0], -1);
   EXPECT_EQ(t->finfo->face_data[0], -1);
   EXPECT_DOUBLE_EQ(t->offsets[0], 2);
+}
+
+// ---- the face-feature path ---------------------------------------------------
+
+TEST_F(Shell_readers_test, EachReaderAnswersForAFacesFeature) {
+  make_cube();
+  const double at[3] = {20, 0, 0}, normal[3] = {1, 0, 0};
+  tag_t plane = NULL_TAG, mirror = NULL_TAG, hollow = NULL_TAG, offset = NULL_TAG, scale = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(at, normal, &plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(body, plane, &mirror), 0);
+  uf_list_p_t faces = face_list({plus_y});
+  ASSERT_EQ(UF_MODL_create_face_offset("1", faces, &offset), 0);
+  UF_MODL_delete_list(&faces);
+  faces = face_list({top});
+  ASSERT_EQ(UF_MODL_create_hollow("2", faces, &hollow), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_MODL_create_uniform_scale(body, 1, "2", &scale), 0);
+  const struct {
+    tag_t feature;
+    int prim_type;
+  } rows[] = {{hollow, PSOL_SHELL}, {offset, PSOL_THICKNESS}, {scale, PSOL_TRANSFORM}, {mirror, PSOL_TRANSFORM}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(name_of(r.feature));
+    int next = block.num_ents;
+    ASSERT_EQ(read_feature_by_tag(r.feature, 2, &block, &next), 0);
+    block.num_ents = std::max(block.num_ents, next);
+    const int id = slot_of(r.feature);
+    ASSERT_NE(psol(id), nullptr);
+    EXPECT_EQ(psol(id)->prim_type, r.prim_type);
+    EXPECT_EQ(id, next - 1);
+    EXPECT_EQ(tag_text(id), name_of(r.feature));
+    EXPECT_EQ(face_feature_mode, 0);
+    EXPECT_FALSE(feature_suppressed(r.feature));
+  }
 }
 
 // ---- rolling back and forward ---------------------------------------------
