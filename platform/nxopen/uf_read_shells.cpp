@@ -40,7 +40,10 @@ std::vector<double> nx_shell_face_data(const uf_list_s* faces) {
 int nx_add_scale_point(Nx_part& part, const double p[3]) {
   Store_object o;
   o.type = nx_point;
-  o.properties = {nx_new_display(part, nx_point), nx_text(""), nx_reals(p, 3)};
+  // Blanked: the point belongs to the feature, not to the drawing.
+  Store_property display = nx_new_display(part, nx_point);
+  display.ints[nx_d_blank] = UF_OBJ_BLANKED;
+  o.properties = {std::move(display), nx_text(""), nx_reals(p, 3)};
   const tag_t point = nx_add(part, std::move(o));
   if (point == NULL_TAG) return 0;
   const auto it = part.locals.find(point);

@@ -22,8 +22,8 @@ std::vector<double> nx_shell_face_data(const uf_list_s* faces);
 // OFFSET or SCALE appended to found, after its target body; other kinds
 // add nothing.  Objects the session no longer knows are left out.
 void nx_shell_feature_references(const Nx_part& part, int local, std::vector<std::pair<tag_t, std::string>>& found);
-// A new point object of the part at p (part units), for a scale about
-// it: its store tag, 0 when the tags are used up.
+// A new point object of the part at p (part units), blanked, for a scale
+// about it: its store tag, 0 when the tags are used up.
 int nx_add_scale_point(Nx_part& part, const double p[3]);
 // The point object of a scale (store tag `local`), 0 when it has none.
 int nx_scale_point_local(const Nx_part& part, int local);

@@ -166,6 +166,9 @@ TEST_F(Nx_shell_references, AScaleAboutTheWcsOriginKeepsItsPoint) {
     int t = 0, subtype = 0;
     ASSERT_EQ(UF_OBJ_ask_type_and_subtype(point, &t, &subtype), 0);
     EXPECT_EQ(t, UF_point_type);
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(point, &props), 0);
+    EXPECT_EQ(props.blank_status, UF_OBJ_BLANKED);
     double xyz[3];
     ASSERT_EQ(UF_CURVE_ask_point_data(point, xyz), 0);
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(xyz[k], away[k]);
