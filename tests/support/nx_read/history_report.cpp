@@ -26,7 +26,8 @@ namespace {
 // The types whose readers are here.
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
-                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET"};
+                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET",
+                                             "HOLLOW", "SCALE",  "MIRROR",        "OFFSET"};
   return read.count(type) != 0;
 }
 
