@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/sketch_records.h"
 #include "gco/records/structure.h"
+#include "gco/records/analytic_solids.h"
 #include "nx/read/assembly_walk.h"
+#include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_history.h"
 #include "nx/read/expressions.h"
 #include "nx/read/extract_readers.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/part_structure.h"
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read_features.h"
@@ -188,7 +194,9 @@ class Extract_reader_test : public Nx_read_test {
   int read(Reader reader, int k, int* next) {
     return reader(body, feat[k].ug_tag, 3, k, feat.data(), 2, &block, next);
   }
-  void expect_ditto(int id, int detail, int he_id) {
+  // A ditto of the detail with the identity placement; `named`: with the
+  // feature's name as its only attribute (as the history leaves it).
+  void expect_ditto(int id, int detail, int he_id, bool named = false) {
     ASSERT_LT(id, block.num_ents);
     const HEntity_definition& slot = block.gco_data[id];
     ASSERT_NE(slot.header, nullptr);
@@ -197,7 +205,7 @@ class Extract_reader_test : public Nx_read_test {
     EXPECT_EQ(slot.header->usage, 'g');
     EXPECT_EQ(slot.header->visible, 'y');
     EXPECT_EQ(slot.relations, nullptr);
-    EXPECT_EQ(slot.attributes, nullptr);
+    EXPECT_EQ(slot.attributes != nullptr, named);
     EXPECT_EQ(slot.he_id, he_id);
     const DITTO* d = static_cast<const DITTO*>(slot.entity);
     EXPECT_EQ(d->detail_id, detail);
@@ -297,6 +305,78 @@ TEST_F(Extract_reader_test, LinkedBodyTakesTheNodesDetailAndRecordsItsDitto) {
   // A missing detail is filled in, one found is kept.
   EXPECT_EQ(extract_body_list()[0].detail_id, 7);
   EXPECT_EQ(extract_body_list()[1].detail_id, 9);
+}
+
+// A body linked from a component is read as the ditto of its source's
+// detail: the history's one line places it.
+TEST_F(Extract_reader_test, ALinkedBodysHistoryIsTheDittoOfItsSourcesDetail) {
+  const std::string work = temp_path("part.prt");
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("child.prt").c_str(), UF_PART_METRIC, &child), 0);
+  const double corner[3] = {0, 0, 0};
+  char a[] = "10", b[] = "20", c[] = "30";
+  char* sizes[3] = {a, b, c};
+  tag_t source = NULL_TAG, source_body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, sizes, &source), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(source, &source_body), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double origin[3] = {100, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, temp_path("child.prt").c_str(), "", "C1", origin, axes, -1, &instance,
+                                          &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  tag_t xform = NULL_TAG, linked = NULL_TAG, linked_body = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(source_body, xform, part, true, &linked), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(linked, &linked_body), 0);
+  // The read made the source's detail before the history.
+  const int detail = take_slot();
+  Feature_extract_body_list e;
+  e.extract_tag = linked;
+  char* name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(linked, &name), 0);
+  e.extract_name = name;
+  UF_free(name);
+  extract_body_list().push_back(e);
+  Part_struct_node node;
+  node.part_name = "child.prt";
+  node.gco_detail_id = detail;
+  node.body_tag = static_cast<int>(source_body);
+  part_structure().push_back(node);
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    if (!listed) extract_body_list().clear();
+    else extract_body_list().push_back(e);
+    uf_list_p_t features = nullptr;
+    int count = 0;
+    ASSERT_EQ(UF_MODL_ask_body_feats(linked_body, &features), 0);
+    ASSERT_EQ(UF_MODL_ask_list_count(features, &count), 0);
+    ASSERT_EQ(count, 1);
+    const int start = block.num_ents;
+    int used = start, csg = -1;
+    Feature_process_list record{};
+    const int result =
+        process_features_into_csg(linked_body, -1, &block, &used, 3, 0, count, features, &record, &csg);
+    UF_MODL_delete_list(&features);
+    ASSERT_EQ(result, 0) << progress_text();
+    block.num_ents = used;
+    // Not listed, the feature failed and placed nothing.
+    EXPECT_EQ(record.flag1, listed ? 0 : 1);
+    EXPECT_EQ(used, start + (listed ? 2 : 1));
+    if (!listed) continue;
+    expect_ditto(csg + 1, detail, static_cast<int>(linked_body), true);
+    const CSGSOL* h = static_cast<const CSGSOL*>(block.gco_data[csg].entity);
+    ASSERT_EQ(h->noper, 1);
+    EXPECT_EQ(h->oper[0][1], csg + 1);
+    EXPECT_EQ(extract_body_list().back().ditto_id, csg + 1);
+    EXPECT_EQ(extract_body_list().back().detail_id, detail);
+    char text[64] = "";
+    ASSERT_EQ(copy_tag_attribute_text(block.gco_data, csg + 1, text, sizeof text), 0);
+    EXPECT_EQ(text, e.extract_name);
+  }
 }
 
 }  // namespace
