@@ -13,11 +13,13 @@
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/extrusion_readers.h"
+#include "nx/read/extract_readers.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/form_readers.h"
 #include "nx/read/primitive_readers.h"
 #include "nx/read/revolution_readers.h"
+#include "nx/read/shell_readers.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -131,6 +133,10 @@ int count_history_lines(int count, const FEAT_STRUC* feat, int* prim_ops) {
 
 namespace {
 
+// The body whose history process_feature_list reads (the extracted and
+// linked body readers place their dittos for it).
+tag_t history_body = NULL_TAG;
+
 // Dispatch of one feature to its reader: the reader's result, -2 for a
 // type without one; *code the CSG code to store (-1 none).
 int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
@@ -183,6 +189,15 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   if (t == "EXTRUDE") return rd_extrude_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)
     return rd_extruded_sweep(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
+  if (t == "EXTRACT_BODY") return rd_extract_body_feature(history_body, tag, layer, pos, feat, count, block, next_id);
+  if (t == "PROMOTION" || t == "LINKED_BODY")
+    return rd_linked_body_feature(history_body, tag, layer, pos, feat, count, block, next_id);
+  if (t == "HOLLOW" || t == "SCALE" || t == "MIRROR" || t == "OFFSET") {
+    *code = t == "HOLLOW" ? 14 : t == "OFFSET" ? 28 : 30;
+    auto* reader = t == "HOLLOW" ? rd_hollow_feature : t == "SCALE" ? rd_scale_feature
+                   : t == "MIRROR" ? rd_mirror_feature : rd_offset_feature;
+    return reader(tag, layer, pos, feat, count, block, next_id, block->n_alloc);
+  }
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
@@ -195,11 +210,8 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
     int code;
   } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},     {"SEW", -2},          {"FLANGE", -2},
                {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
-               {"EXTRACT_BODY", -2}, {"PROMOTION", -2},      {"LINKED_BODY", -2},
                {"CHAMFER", 13},
-               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},
-               {"HOLLOW", 14},
-               {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},       {"SKIN", -2},
+               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"SKIN", -2},
                {"SWP104", -2}};
   for (const auto& row : later)
     if (t == row.type) {
@@ -208,6 +220,14 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
     }
   *code = -1;
   return -2;
+}
+
+// The readers that return the shared feature results (0 made, -1 failed,
+// -2 not processed, -99 abandon the body): the entity they made takes the
+// feature's name.
+bool named_reader(const std::string& t) {
+  return t == "EXTRACT_BODY" || t == "PROMOTION" || t == "LINKED_BODY" || t == "HOLLOW" || t == "SCALE" ||
+         t == "MIRROR" || t == "OFFSET";
 }
 
 bool reader_reports(const std::string& t) {
@@ -239,6 +259,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     get_feature_info(&tag, pos, feat, *next_id, x_dir, y_dir, location, &kind);
     int code = 0;
     const std::string type = feat[pos].ftype;
+    history_body = body_tag;
     int result = dispatch(feat[pos].ftype, feat[pos].fname, tag, layer, pos, feat, count, x_dir, y_dir, location,
                           block, next_id, kind, &code, processed);
     if (code >= 0) op_codes[static_cast<std::size_t>(pos)] = code;
@@ -266,7 +287,8 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          (reader_reports(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104"))
+          (reader_reports(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104" ||
+           named_reader(type)))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -292,7 +314,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t) && !is_form_feature_type(type) && t != "SWP104") {
+  if (!reader_reports(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_read_shells.h"
 #include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_clash.h"
@@ -2292,7 +2293,15 @@ int UF_MODL_create_uniform_scale(tag_t body, int point_option, const char* facto
   std::vector<int> expressions, parents;
   if (const int f = feature_of_body(*part, local)) parents.push_back(f);
   if (int s = nx_feature_expressions_make(*part, {factor}, expressions)) return s;
-  *feature = nx_add_feature(*part, "SCALE", expressions, parents, local, {}, {fixed[0], fixed[1], fixed[2], values[0]}, {});
+  // A scale about a point away from the origin keeps that point.
+  std::vector<int> inputs;
+  if (fixed[0] != 0 || fixed[1] != 0 || fixed[2] != 0) {
+    const int point = nx_add_scale_point(*part, fixed.data());
+    if (point == 0) return UF_ERR_TAGS_USED_UP;
+    inputs.push_back(point);
+  }
+  *feature =
+      nx_add_feature(*part, "SCALE", expressions, parents, local, {}, {fixed[0], fixed[1], fixed[2], values[0]}, inputs);
   return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
 }
 
@@ -2763,7 +2772,8 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
 int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* feature) {
   Nx_part* part = nx_work();
   const double m = part ? nx_metres(*part) : 1;
-  return edge_feature(
+  const std::vector<double> kept = nx_shell_face_data(faces);
+  const int status = edge_feature(
       "UF_MODL_create_face_offset", distance ? 0 : UF_ERR_NULL_ARGUMENT, "OFFSET", strings({distance}), faces,
       [](const std::vector<double>& v, double out[2]) {
         out[0] = v[0];
@@ -2777,6 +2787,8 @@ int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* f
         return ifail;
       },
       feature);
+  if (status == 0) append_feature_data(*feature, kept);
+  return status;
 }
 
 int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature) {
@@ -2842,7 +2854,8 @@ int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* fea
 int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* feature) {
   Nx_part* part = nx_work();
   const double m = part ? nx_metres(*part) : 1;
-  return edge_feature(
+  const std::vector<double> kept = nx_shell_face_data(faces);
+  const int status = edge_feature(
       "UF_MODL_create_hollow", thickness ? 0 : UF_ERR_NULL_ARGUMENT, "HOLLOW", strings({thickness}), faces,
       [](const std::vector<double>& v, double out[2]) {
         out[0] = v[0];
@@ -2856,6 +2869,8 @@ int UF_MODL_create_hollow(const char* thickness, uf_list_p_t faces, tag_t* featu
         return ifail;
       },
       feature);
+  if (status == 0) append_feature_data(*feature, kept);
+  return status;
 }
 
 int nx_change_body(Nx_part& part, tag_t target, tag_t tool, const char* kind, const std::vector<double>& data,

@@ -18,6 +18,7 @@
 #include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_read_shells.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -362,6 +363,8 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         if (alive(*part, l, nx_face)) add(l, " Face  from TAPER");
         else if (alive(*part, l, nx_edge)) add(l, " Edge  from TAPER");
       }
+    } else if (k == "HOLLOW" || k == "OFFSET" || k == "SCALE") {
+      nx_shell_feature_references(*part, local, found);
     } else if (k == "SUBDIVIDE_FACE") {
       for (std::size_t i = 0; i < inputs.size(); ++i)
         if (i > 0 || alive(*part, inputs[i], nx_face))

@@ -12,6 +12,7 @@
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_read_shells.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace {
@@ -157,12 +158,14 @@ int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, 
   if (int s = feature_of_kind(feature, "SCALE", part, local)) return s;
   const std::vector<double>& data = object_of(*part, local)->properties[nx_f_data].reals;  // point, factor
   if (data.size() < 4) return UF_ERR_BAD_VALUE;
-  if (data[0] != 0 || data[1] != 0 || data[2] != 0) return UF_ERR_NOT_SUPPORTED;
+  const int point_local = nx_scale_point_local(*part, local);
+  if ((data[0] != 0 || data[1] != 0 || data[2] != 0) && point_local == 0) return UF_ERR_NOT_SUPPORTED;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, 1, texts)) return s;
   if (int s = nx_hand_out_texts(texts, {&factors[0]})) return s;
   factors[1] = factors[2] = nullptr;
   *type = 0;
   *point = *direction = *csys = NULL_TAG;
+  if (point_local != 0) *point = nx_session_tag(*part, point_local);
   return 0;
 }

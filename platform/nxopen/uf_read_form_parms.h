@@ -39,6 +39,7 @@ int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int*
 // uniform scales only), and the factors (the first the factor's expression
 // string, the other two null).  A scale about the absolute origin has no
 // point object (NULL_TAG); one about another point (the WCS origin when
-// it was away from the absolute origin) is not kept as a point object:
+// it was away from the absolute origin) keeps it as its point object
+// (uf_read_shells.h); in a part saved before the layer kept it:
 // UF_ERR_NOT_SUPPORTED.
 int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, tag_t* csys, char* factors[3]);

@@ -287,7 +287,7 @@ TEST_F(Nx_read_form_parms, AUniformScaleGivesItsFactorAndNoPointAboutTheOrigin) 
   EXPECT_EQ(UF_MODL_ask_scale(feature, &type, &point, &direction, nullptr, factors), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(UF_MODL_ask_scale(hollow(), &type, &point, &direction, &csys, factors), UF_ERR_WRONG_CLASS);
 
-  // About a WCS origin away from the absolute one: no point object kept.
+  // About a WCS origin away from the absolute one: the point kept.
   tag_t matrix = NULL_TAG, wcs = NULL_TAG;
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, away[3] = {5, 0, 0};
   ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
@@ -295,7 +295,11 @@ TEST_F(Nx_read_form_parms, AUniformScaleGivesItsFactorAndNoPointAboutTheOrigin) 
   ASSERT_EQ(UF_CSYS_set_wcs(wcs), 0);
   const tag_t elsewhere = scale(2, "again=2");
   ASSERT_NE(elsewhere, NULL_TAG);
-  EXPECT_EQ(UF_MODL_ask_scale(elsewhere, &type, &point, &direction, &csys, factors), UF_ERR_NOT_SUPPORTED);
+  ASSERT_EQ(UF_MODL_ask_scale(elsewhere, &type, &point, &direction, &csys, factors), 0);
+  EXPECT_EQ(taken(factors[0]), "again=2");
+  double xyz[3] = {0, 0, 0};
+  ASSERT_EQ(UF_CURVE_ask_point_data(point, xyz), 0);
+  EXPECT_DOUBLE_EQ(xyz[0], 5);
 }
 
 TEST_F(Nx_read_form_parms, AFeatureOfAnotherKindIsNoSubdividedFace) {

@@ -27,19 +27,21 @@ namespace {
 // The types whose readers are here.
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
-                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET"};
+                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET",
+                                             "HOLLOW", "SCALE",  "MIRROR",        "OFFSET",        "EXTRUDE"};
   return read.count(type) != 0 || is_form_feature_type(type.c_str());
 }
 
-// A swept feature of a kind that has its reader: revolutions, sweeps along
-// guides and cables.
+// A swept feature of a kind that has its reader: extrusions, revolutions,
+// sweeps along guides and cables.
 bool has_swept_reader(tag_t feature, const std::string& type) {
   if (type != "SWP104") return false;
   char* name = nullptr;
   if (UF_MODL_ask_feat_name(feature, &name) != 0 || !name) return false;
   const std::string n = name;
   UF_free(name);
-  return n.rfind("REVOLVED", 0) == 0 || n.rfind("SWEEP", 0) == 0 || n.rfind("CABLE", 0) == 0;
+  return n.rfind("EXTRUDED", 0) == 0 || n.rfind("REVOLVED", 0) == 0 || n.rfind("SWEEP", 0) == 0 ||
+         n.rfind("CABLE", 0) == 0;
 }
 
 double kernel_volume(const std::vector<int>& bodies) {
