@@ -28,6 +28,7 @@
 #include "nx/read/sketch_readers.h"
 #include "nx/read/sketches.h"
 #include "nx/writer/features/sketches_ug.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -383,6 +384,26 @@ TEST_F(Sketch_read, ACurveAlreadyInTheBlockIsReusedAndNotReadAgain) {
   EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
 }
 
+TEST_F(Sketch_read, AnObjectThatCannotBeReadLeavesNoEntityAndIsListedAsMinusOne) {
+  nx_fault_set("UF_CURVE_ask_line_data", 2, UF_ERR_BAD_VALUE);
+  int next = next_id();
+  const int first = next;
+  std::vector<tag_t> tags;
+  std::vector<int> ids;
+  rd_sketch_geometry(&block, &next, sketch, tags, ids);
+  ASSERT_EQ(ids.size(), 7u);
+  EXPECT_EQ(ids[1], -1);
+  EXPECT_EQ(next, first + 6);
+  for (int k = first; k < next; ++k) {
+    EXPECT_NE(block.gco_data[k].entity, nullptr) << k;
+    EXPECT_NE(block.gco_data[k].header, nullptr) << k;
+  }
+  EXPECT_EQ(ids[2], first + 1) << "the next object takes the slot";
+  // Objects of kinds a sketch does not hold are named and left out.
+  int unused = next;
+  EXPECT_EQ(find_assoc_object(&block, &unused, sketch, tags, ids), -1);
+}
+
 // One sketch dimension: what it is made of and what it reads as.
 struct Sketch_dim_case {
   const char* what;
@@ -670,11 +691,34 @@ TEST_F(Sketch_read, AnAssociatedObjectIsFoundInTheSketchTheBlockOrReadAnew) {
   }
   EXPECT_EQ(find_assoc_object(&block, &next, body, geom_tags, geom_ids), -1);
   EXPECT_TRUE(has(progress_text(), "WARNING : Associative object is a body - cannot process \n"));
+  EXPECT_EQ(next, at + 1);
+  // An edge and a face of it read through the kernel, each found again by
+  // its NX tag.
+  for (auto ask : {UF_MODL_ask_body_edges, UF_MODL_ask_body_faces}) {
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(ask(body, &list), 0);
+    tag_t object = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &object), 0);
+    UF_MODL_delete_list(&list);
+    const bool edge = ask == UF_MODL_ask_body_edges;
+    const int from = next;
+    const int id = find_assoc_object(&block, &next, object, geom_tags, geom_ids);
+    ASSERT_GE(id, from) << edge;
+    EXPECT_GT(next, id) << edge;
+    EXPECT_EQ(type_of(block, id), edge ? GCO_EDGE : GCO_FACE);
+    EXPECT_EQ(block.gco_data[id].he_id, static_cast<int>(object));
+    EXPECT_TRUE(has(progress_text(), std::string(edge ? "edge" : "face") + " UG id " + std::to_string(object) + " "))
+        << progress_text();
+    const int after = next;
+    EXPECT_EQ(find_assoc_object(&block, &next, object, geom_tags, geom_ids), id) << edge;
+    EXPECT_EQ(next, after) << edge;
+  }
+  const int at_end = next;
   EXPECT_EQ(find_assoc_object(&block, &next, sketch, geom_tags, geom_ids), -1);
   EXPECT_TRUE(has(progress_text(), "WARNING : Associative object is of type 134 - cannot process \n"));
   EXPECT_EQ(find_assoc_object(&block, &next, static_cast<tag_t>(987654), geom_tags, geom_ids), -1);
   EXPECT_TRUE(has(progress_text(), "Failure to ask object type"));
-  EXPECT_EQ(next, at + 1);
+  EXPECT_EQ(next, at_end);
 }
 
 TEST_F(Sketch_read, FeaturesOfTheSketchListOnlyThoseWithASweepPrimitive) {
