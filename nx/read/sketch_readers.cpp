@@ -241,7 +241,7 @@ void sketch_dimension_kind(int nx_type, int* dim_type, int* sub_type) {
   *dim_type = -1;
   *sub_type = -1;
   log_error("ERROR : Unsupported Sketch Dimension Type %d\n", nx_type);
-  run_status = 1;
+  if (run_status < 1) run_status = 1;
 }
 
 void set_sketch_dimension_datum(Gco_dim_datum* datum, int dim_type, const UF_SKET_dim_object_t& object,
