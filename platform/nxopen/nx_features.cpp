@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_sketch_extra.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -226,8 +227,9 @@ int nx_check_feature_kinds(const Store& store, const Store_object& o) {
     }
     case nx_sketch: {
       if (p[nx_s_plane].reals.size() != 9 || !finite(p[nx_s_plane].reals)) return UF_ERR_BAD_VALUE;
-      if (p[nx_s_state].ints.size() != 2 || p[nx_s_state].ints[0] < 1 || p[nx_s_state].ints[0] > 5)
+      if (p[nx_s_state].ints.size() < 2 || p[nx_s_state].ints[0] < 1 || p[nx_s_state].ints[0] > 5)
         return UF_ERR_BAD_VALUE;
+      if (int s = nx_check_sketch_subtype(p[nx_s_state].ints)) return s;
       for (int g : p[nx_s_geometry].ints) {
         const int k = kind_of(g);
         if (k != nx_point && k != nx_line && k != nx_arc && k != nx_conic && k != nx_spline) return UF_ERR_WRONG_CLASS;

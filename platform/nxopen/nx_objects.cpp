@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/nxopen/nx_sketch_extra.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -40,6 +41,7 @@ int subtype_of(const Store_object& o) {
          : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
          : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
          : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
+         : o.type == nx_sketch    ? nx_sketch_subtype(o)
                                : kind_types[o.type][1];
 }
 

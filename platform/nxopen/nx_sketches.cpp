@@ -64,7 +64,8 @@ std::vector<Vec> ends(const Nx_part& part, int local) {
 void evaluate(Nx_part& part, int sketch) {
   const Nx_sketch_solve solved = nx_solve_sketch(part, sketch);
   Store_object o = *object_of(part, sketch);
-  o.properties[nx_s_state].ints = {solved.status, solved.open};
+  o.properties[nx_s_state].ints[0] = solved.status;
+  o.properties[nx_s_state].ints[1] = solved.open;
   nx_replace(part, sketch, std::move(o));
 }
 
@@ -292,7 +293,8 @@ int UF_SKET_add_objects(tag_t sketch, int count, const tag_t* objects) {
     g.properties[nx_p_name].text = name;
     nx_replace(*part, it->second, std::move(g));
   }
-  o.properties[nx_s_state].ints = {UF_SKET_not_evaluated, 0};
+  o.properties[nx_s_state].ints[0] = UF_SKET_not_evaluated;
+  o.properties[nx_s_state].ints[1] = 0;
   nx_replace(*part, local, std::move(o));
   return 0;
 }

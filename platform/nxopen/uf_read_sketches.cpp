@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_sketch_extra.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
@@ -85,7 +86,7 @@ int UF_SKET_ask_sketch_info(tag_t sketch, UF_SKET_info_t* info) {
   out.csys[7] = m[2] * m[3] - m[0] * m[5];
   out.csys[8] = m[0] * m[4] - m[1] * m[3];
   for (int k = 0; k < 3; ++k) out.csys[9 + k] = m[static_cast<std::size_t>(6 + k)];
-  out.subtype = UF_sketch_subtype;
+  out.subtype = nx_sketch_subtype(o);
   *info = out;
   return 0;
 }

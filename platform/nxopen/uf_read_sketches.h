@@ -94,3 +94,11 @@ int UF_SKET_read_geometric_constraint(tag_t sketch, tag_t constraint, int* type,
 // are those of its part: a sketch dimension keeps none of its own.
 struct Nx_part;
 Nx_part* nx_sketch_dimension_part(tag_t dimension);
+
+// The layer's own, for tests and sample parts: the sketch made the kind NX
+// has but the sketcher never makes (UF_OBJ_ask_type_and_subtype and
+// UF_SKET_ask_sketch_info answer it): 0 a sketch of NX before version 13,
+// 2 an extracted sketch; 1 makes it the sketcher's again.  Kept with the
+// part.  UF_ERR_BAD_TAG, UF_ERR_WRONG_CLASS (not a sketch),
+// UF_ERR_BAD_VALUE (another subtype).
+int nx_fixture_set_sketch_subtype(tag_t sketch, int subtype);
