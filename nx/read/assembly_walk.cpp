@@ -12,9 +12,11 @@
 #include "nx/read/entity_properties.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/entity_selection.h"
+#include "nx/read/expressions.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
+#include "nx/read/sketches.h"
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
 #include "nx/read/valid_refsets.h"
@@ -667,6 +669,11 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
     if (!node) {
       log_debug("gco_detail_id already set\n");
     } else {
+      // The part's expressions and sketches join its detail.
+      if (run_settings.smart) {
+        get_ug_expressions(block, &block->num_ents);
+        if (run_settings.smart_sketch) get_ug_sketches(block, &block->num_ents);
+      }
       const int last = block->num_ents;
       if (debug) log_debug("using start_ngco = %d, end_ngco = %d\n", first, last);
       std::vector<int> members;
@@ -716,8 +723,13 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       node->end_ngco = last;
     }
   } else {
-    // 21. The top part: every detail's members are generators.
+    // 21. The top part: its own expressions and sketches, and every
+    // detail's members are generators.
     if (debug) log_debug("Assembly processing complete - top level part\n");
+    if (run_settings.smart) {
+      get_ug_expressions(block, &block->num_ents);
+      if (run_settings.smart_sketch) get_ug_sketches(block, &block->num_ents);
+    }
     for (const Part_struct_node& n : part_structure()) {
       if (n.gco_detail_id < 0 || n.gco_detail_id >= block->num_ents) continue;
       if (debug) log_debug("ipart->gco_detail_id = %d\n", n.gco_detail_id);

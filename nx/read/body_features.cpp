@@ -9,10 +9,12 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/structure.h"
 #include "nx/read/drafting_placement.h"
+#include "nx/read/expressions.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/part_structure.h"
+#include "nx/read/sketches.h"
 #include "nx/read/solid_routing.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/structure/ref_sets.h"
@@ -89,8 +91,11 @@ void debug_member(const char* head, tag_t body, const std::vector<std::string>& 
 int make_body_detail(GCO_block_struct* block, int* used, int csg, int from, int layer, int he_id,
                      const char* suffix, const char* part_file) {
   // The display part's expressions (and with smart_sketch its sketches)
-  // join the detail here, made from slot `from` on, once their readers are
-  // part of the read.
+  // join the detail.
+  if (run_settings.smart) {
+    get_ug_expressions(block, used);
+    if (run_settings.smart_sketch) get_ug_sketches(block, used);
+  }
   std::vector<int> members{csg};
   for (int i = from; i < *used; ++i) {
     HEntity_definition& s = block->gco_data[i];
