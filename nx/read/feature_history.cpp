@@ -10,6 +10,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "nx/read/blend_readers.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
@@ -151,6 +152,12 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                : rd_linear_iset_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id,
                                         block->n_alloc);
   }
+  if (t == "BLEND" || t == "FACE_BLEND" || t == "CHAMFER") {
+    *code = t == "CHAMFER" ? 13 : 11;
+    if (t == "BLEND") return rd_blend_by_kind(tag, layer, pos, feat, count, block, next_id);
+    return t == "CHAMFER" ? rd_chamfer_feature(tag, layer, pos, feat, count, block, next_id, block->n_alloc)
+                          : rd_face_blend_feature(tag, layer, pos, feat, count, block, next_id, block->n_alloc);
+  }
   if (t == "META") return 0;
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
@@ -160,11 +167,11 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   static const struct {
     const char* type;
     int code;
-  } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},     {"SEW", -2},          {"FLANGE", -2},
+  } later[] = {{"SEW", -2},          {"FLANGE", -2},
                {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
                {"EXTRACT_BODY", -2}, {"PROMOTION", -2},      {"LINKED_BODY", -2},  {"RECT_PAD", 105},
                {"RECT_POCKET", 103}, {"CYL_POCKET", 103},    {"RECT_SLOT", 101},   {"BALL_END_SLOT", 101},
-               {"U_SLOT", 101},      {"T_SLOT", 101},        {"DOVE_TAIL_SLOT", 101}, {"CHAMFER", 13},
+               {"U_SLOT", 101},      {"T_SLOT", 101},        {"DOVE_TAIL_SLOT", 101},
                {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"RECT_GROOVE", 102},
                {"BALL_END_GROOVE", 102}, {"U_GROOVE", 102},  {"SIMPLE HOLE", 100}, {"CBORE_HOLE", 100},
                {"CSUNK_HOLE", 100},  {"INSTANCE", -2},       {"TAPER", 12},        {"HOLLOW", 14},
@@ -182,6 +189,11 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
 bool reader_reports(const std::string& t) {
   return t == "BLOCK" || t == "CYLINDER" || t == "SPHERE" || t == "CONE" || t == "BOSS" || t == "CIRCULAR_ISET" ||
          t == "LINEAR_ISET";
+}
+
+// The types whose readers make an entity to name after the feature.
+bool names_its_entity(const std::string& t) {
+  return reader_reports(t) || t == "BLEND" || t == "FACE_BLEND" || t == "CHAMFER";
 }
 
 }  // namespace
@@ -235,7 +247,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          reader_reports(type))
+          names_its_entity(type))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -261,7 +273,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t)) {
+  if (!names_its_entity(t)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }

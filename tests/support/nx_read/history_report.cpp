@@ -27,6 +27,8 @@ namespace {
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
                                              "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET"};
+  static const std::set<std::string> treatments = {"BLEND", "FACE_BLEND", "CHAMFER"};
+  if (treatments.count(type)) return true;
   return read.count(type) != 0;
 }
 
