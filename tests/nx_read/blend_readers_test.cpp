@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
@@ -20,6 +22,8 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/nx_fixture_blends.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
@@ -27,6 +31,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "runtime/core/run_state.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/support/nx_read/history_report.h"
@@ -625,3 +630,55 @@ TEST_F(Blend_readers_test, MirroredChamferCopiesItsSourcesFace) {
 }
 
 }  // namespace
+
+// ---- the shipped sample ----------------------------------------------------
+
+class Blend_sample_test : public Gcv_test {};
+
+// The blend sample written by the NX write leg with "smart", each solid
+// body read through its history in the write session (where NX can still
+// roll its features back), and each history the kernel makes again holding
+// its NX body's volume.
+TEST_F(Blend_sample_test, SampleBodiesReadInTheWriteSessionKeepTheirVolumes) {
+  GCO_block_struct sample{};
+  ASSERT_GT(load_gco_file((std::string(GCV_TEST_DATA_DIR) + "/nx/csg_blends.gco").c_str(), &sample), 0);
+  run_settings = Run_settings{};
+  run_settings.smart = 1;
+  GCO_block_struct read{};
+  std::vector<Body_history> bodies;
+  std::vector<std::string> types;
+  nx_before_close_hook = [&] {
+    reset_feature_expressions();
+    bodies = read_part_histories(UF_PART_ask_display_part(), &read);
+  };
+  const int written = wr_gco_block_ug(temp_path("blends.prt").c_str(), sample);
+  nx_before_close_hook = nullptr;
+  ASSERT_EQ(written, 0);
+  if (UF_is_initialized() == 1) {
+    UF_PART_close_all();
+    UF_terminate();
+  }
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_EQ(evaluate_histories(&read, bodies), 0);
+  int checked = 0;
+  for (const Body_history& h : bodies) {
+    SCOPED_TRACE(h.body);
+    // Only bodies of features without a reader yet are passed over.
+    if (!h.skipped.empty()) {
+      EXPECT_NE(h.skipped.find("has no reader yet"), std::string::npos) << h.skipped;
+      continue;
+    }
+    ++checked;
+    ASSERT_GT(h.nx_volume, 0);
+    EXPECT_NEAR(h.csg_volume, h.nx_volume, 1e-6 * h.nx_volume);
+  }
+  EXPECT_GE(checked, 2) << history_lines(bodies);
+  for (int k = 0; k < read.num_ents; ++k) {
+    HEntity_definition& slot = read.gco_data[k];
+    if (slot.entity && !slot.header)
+      slot.header = create_entity_header(601, *static_cast<int*>(slot.entity), 0, 'm', 'y', 'y', 'n');
+  }
+  free_gco_block(&read);
+  free_gco_block(&sample);
+  run_settings = Run_settings{};
+}
