@@ -9,6 +9,8 @@
 //   CHAMFER      data: the three values, the subtype, then (parts made
 //                since the layer keeps them) the number of edges and their
 //                store tags
+//   cliff edges  after a BLEND's or EDGE_BLEND's edges: their number, then
+//                per cliff edge the index of its blend edge and its store tag
 //   FACE_BLEND   a BLEND's data, then the number of faces of the first set;
 //                inputs: the faces of both sets, first set first
 #include "platform/nxopen/nx_fixture_blends.h"
@@ -175,5 +177,59 @@ int nx_fixture_face_blend(const char* radius, int n_first, const tag_t first[], 
   o.properties[nx_f_data].reals.push_back(n_first);
   nx_replace(*part, local, std::move(o));
   *feature = made;
+  return 0;
+}
+
+bool nx_blend_cliff_edges(const std::vector<double>& data, std::size_t at, std::size_t n, std::vector<int>& cliffs) {
+  cliffs.assign(n, 0);
+  if (at == data.size()) return true;
+  const double m = data[at];
+  if (!(m >= 1) || m != std::floor(m) || at + 1 + 2 * static_cast<std::size_t>(m) != data.size()) return false;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+    const double index = data[at + 1 + 2 * k], edge = data[at + 2 + 2 * k];
+    if (!(index >= 0) || index != std::floor(index) || index >= static_cast<double>(n) || !(edge >= 1)) return false;
+    cliffs[static_cast<std::size_t>(index)] = static_cast<int>(edge);
+  }
+  return true;
+}
+
+int nx_fixture_blend_cliff_edge(tag_t blend, int index, tag_t cliff_edge) {
+  if (int s = nx_enter("nx_fixture_blend_cliff_edge")) return s;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(blend, nx_feature, part, local)) return s;
+  const Store_object* o = object_of(*part, local);
+  const std::string& k = o->properties[nx_f_kind].text;
+  if (k != "BLEND" && k != "EDGE_BLEND") return UF_ERR_WRONG_CLASS;
+  // An edge of the body as the blend found it (its tag then).
+  const auto before = part->features.before.find(local);
+  if (before == part->features.before.end()) return UF_ERR_NOT_SUPPORTED;
+  const Nx_body_before& b = before->second;
+  int edge = 0;
+  for (std::size_t k = 0; k < b.edges.size() && k < b.edge_locals.size(); ++k)
+    if (cliff_edge != NULL_TAG && b.edges[k].first == cliff_edge) edge = b.edge_locals[k];
+  if (edge == 0) return cliff_edge == NULL_TAG ? UF_ERR_NULL_ARGUMENT : UF_ERR_BAD_VALUE;
+  // Where the edges end in the data.
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  std::size_t at = k == "BLEND" ? 1 : o->properties[nx_f_expressions].ints.size();
+  if (at >= d.size()) return UF_ERR_NOT_SUPPORTED;
+  const std::size_t n = static_cast<std::size_t>(d[at++]);
+  for (std::size_t e = 0; e < n && at <= d.size(); ++e)
+    at += k == "BLEND" ? 1 : 2 + (at + 1 < d.size() ? static_cast<std::size_t>(d[at + 1]) : 0);
+  std::vector<int> cliffs;
+  if (at > d.size() || !nx_blend_cliff_edges(d, at, n, cliffs)) return UF_ERR_NOT_SUPPORTED;
+  if (index < 0 || static_cast<std::size_t>(index) >= n) return UF_ERR_BAD_VALUE;
+  for (int e : edge_locals(*o))
+    if (e == edge) return UF_ERR_BAD_VALUE;  // a blended edge is no cliff of itself
+  cliffs[static_cast<std::size_t>(index)] = edge;
+  Store_object changed = *o;
+  std::vector<double>& data = changed.properties[nx_f_data].reals;
+  data.resize(at);
+  std::vector<double> trailer;
+  for (std::size_t e = 0; e < n; ++e)
+    if (cliffs[e]) trailer.insert(trailer.end(), {static_cast<double>(e), static_cast<double>(cliffs[e])});
+  data.push_back(static_cast<double>(trailer.size() / 2));
+  data.insert(data.end(), trailer.begin(), trailer.end());
+  nx_replace(*part, local, std::move(changed));
   return 0;
 }

@@ -304,7 +304,9 @@ int UF_MODL_ask_edge_blend(tag_t feature, UF_MODL_edge_blend_info_t* blend) {
     for (int p = 0; p < static_cast<int>(count); ++p) edge.points.push_back({next_exp++, d[at++]});
     edges.push_back(std::move(edge));
   }
-  if (at != d.size() || (k == "EDGE_BLEND" && next_exp != exps.size())) return UF_ERR_BAD_VALUE;
+  std::vector<int> cliffs;
+  if (!nx_blend_cliff_edges(d, at, edges.size(), cliffs) || (k == "EDGE_BLEND" && next_exp != exps.size()))
+    return UF_ERR_BAD_VALUE;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, texts)) return s;
 
@@ -321,7 +323,7 @@ int UF_MODL_ask_edge_blend(tag_t feature, UF_MODL_edge_blend_info_t* blend) {
     o = {};
     ++out.number_of_edges;
     o.edge = edge_tag(*part, local, edges[e].local);
-    o.cliff_edge = NULL_TAG;
+    o.cliff_edge = cliffs[e] ? edge_tag(*part, local, cliffs[e]) : NULL_TAG;
     o.first_setback = nx_hand_out_text("0");
     o.second_setback = nx_hand_out_text("0");
     if (!o.first_setback || !o.second_setback) return fail(UF_ERR_BAD_VALUE);

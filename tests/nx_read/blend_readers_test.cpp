@@ -317,7 +317,8 @@ TEST_F(Blend_readers_test, HistoriesOfBlendsAndChamfersHaveTheirBodysVolume) {
 // With VX_UG_VAR_BLEND set an edge blend gives its fillet edges: all of
 // one radius kind 1, each with the default radius at parameter 0 and the
 // text of the first expression; with a radius running along one edge every
-// edge is kind 2, the constant one keeping its single default point.
+// edge is kind 2, the constant one keeping its single default point; an
+// edge with a cliff edge is kind 4 with the cliff edge read beside it.
 TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
   Scoped_env env;
   env.set("VX_UG_VAR_BLEND", "1");
@@ -329,12 +330,14 @@ TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
   struct Row {
     const char* name;
     bool running;
+    bool cliff;  // on the first edge
     std::vector<int> kinds;
     std::vector<std::vector<Point>> points;
   };
   const Row rows[] = {
-      {"constant", false, {1, 1}, {{{2, "rd=2", 0}}, {{2, "rd=2", 0}}}},
-      {"one running", true, {2, 2}, {{{2, "rd=2", 0}}, {{1, "v1=1", 0}, {2.5, "v2=2.5", 1}}}},
+      {"constant", false, false, {1, 1}, {{{2, "rd=2", 0}}, {{2, "rd=2", 0}}}},
+      {"one running", true, false, {2, 2}, {{{2, "rd=2", 0}}, {{1, "v1=1", 0}, {2.5, "v2=2.5", 1}}}},
+      {"with a cliff edge", false, true, {4, 1}, {{{2, "rd=2", 0}}, {{2, "rd=2", 0}}}},
   };
   std::vector<Body_history> all;
   for (const Row& r : rows) {
@@ -343,6 +346,7 @@ TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
     reset_feature_expressions();
     const tag_t box = nx_feature_support::block({0, 0, 0}, 20, 20, 20);
     const std::vector<tag_t> edges = tags_of(edges_along(body_of(box), 2), {0, 2});
+    const tag_t cliff = edges_along(body_of(box), 0).front().edge;
     // The default radius, which a constant edge names.
     tag_t rd = NULL_TAG;
     ASSERT_EQ(UF_MODL_create_exp_tag("rd=2", &rd), 0);
@@ -355,6 +359,9 @@ TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
     const UF_MODL_edge_blend_data_t data = {0, 0.0, r.running, 2, two};
     tag_t blend = NULL_TAG;
     ASSERT_EQ(UF_MODL_create_edge_blend(&data, &blend), 0);
+    if (r.cliff) {
+      ASSERT_EQ(nx_fixture_blend_cliff_edge(blend, 0, cliff), 0);
+    }
     const int first = block.num_ents;
     Feature_process_list record{};
     int csg = -1;
@@ -374,7 +381,13 @@ TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
       EXPECT_EQ(f->edge_id, v->finfo->edge_ids[e]);
       EXPECT_GE(f->edge_id, first);
       EXPECT_EQ(type_at(f->edge_id), GCO_EDGE);
-      EXPECT_EQ(f->cliff_edge_id, -1);
+      if (r.cliff && e == 0) {
+        ASSERT_GT(f->cliff_edge_id, 0);
+        EXPECT_EQ(type_at(f->cliff_edge_id), GCO_EDGE);
+        EXPECT_NE(f->cliff_edge_id, f->edge_id);
+      } else {
+        EXPECT_EQ(f->cliff_edge_id, -1);
+      }
       EXPECT_STREQ(f->value1_expr, "0");
       const auto& want = r.points[static_cast<std::size_t>(e)];
       ASSERT_EQ(f->npoints, static_cast<int>(want.size()));
@@ -384,7 +397,7 @@ TEST_F(Blend_readers_test, EdgeBlendKindsAndPoints) {
         EXPECT_DOUBLE_EQ(f->points[q]->parameter, want[q].parameter);
       }
     }
-    if (!r.running) {
+    if (!r.running && !r.cliff) {
       std::vector<Body_history> got = read_part_histories(part, &block);
       ASSERT_EQ(got.size(), 1u);
       EXPECT_EQ(got[0].skipped, "");

@@ -288,3 +288,78 @@ TEST_F(Nx_fixture_blends, EdgeFeaturesReferToTheirEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cliff edge named for one edge of an edge blend comes back with it,
+// also while the blend is suppressed, when the edge is there again; the
+// body is unchanged.
+TEST_F(Nx_fixture_blends, CliffEdgesOfBlendEdges) {
+  const tag_t body = body_of(block({0, 0, 0}, 20, 20, 20));
+  const tag_t a = edge_from_to(body, {0, 0, 0}, {0, 0, 20}), b = edge_from_to(body, {20, 20, 0}, {20, 20, 20});
+  // An edge of the body as the blend will find it.
+  const tag_t cliff = edge_from_to(body, {0, 20, 20}, {20, 20, 20});
+  ASSERT_NE(cliff, NULL_TAG);
+  const tag_t elsewhere = edge_from_to(body_of(block({50, 0, 0}, 5, 5, 5)), {50, 0, 0}, {50, 0, 5});
+  ASSERT_NE(a, NULL_TAG);
+  ASSERT_NE(b, NULL_TAG);
+  ASSERT_NE(elsewhere, NULL_TAG);
+  const UF_MODL_blend_point_t constant[1] = {{"2", 0}};
+  const UF_MODL_blend_point_t again[1] = {{"3", 0}};
+  const UF_MODL_blend_edge_t two[2] = {{a, "E1", 1, constant}, {b, "E2", 1, again}};
+  const UF_MODL_edge_blend_data_t data = {0, 0.0, true, 2, two};
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_edge_blend(&data, &blend), 0);
+  const double v = volume(body);
+  const tag_t later = edge_from_to(body, {20, 0, 0}, {20, 0, 20});
+  struct Row {
+    const char* name;
+    tag_t feature;
+    int index;
+    tag_t edge;
+    int status;
+  };
+  const Row refused[] = {
+      {"an index past the edges", blend, 2, cliff, UF_ERR_BAD_VALUE},
+      {"a negative index", blend, -1, cliff, UF_ERR_BAD_VALUE},
+      {"an edge of another body", blend, 0, elsewhere, UF_ERR_BAD_VALUE},
+      {"a blended edge", blend, 0, b, UF_ERR_BAD_VALUE},
+      {"an edge made by the blend", blend, 0, later, UF_ERR_BAD_VALUE},
+      {"no edge", blend, 0, NULL_TAG, UF_ERR_NULL_ARGUMENT},
+      {"a feature that is no blend", body, 0, cliff, UF_ERR_WRONG_CLASS},
+  };
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(nx_fixture_blend_cliff_edge(r.feature, r.index, r.edge), r.status);
+  }
+  ASSERT_EQ(nx_fixture_blend_cliff_edge(blend, 1, cliff), 0);
+  EXPECT_NEAR(volume(body), v, 1e-9 * v);
+  auto check = [&](tag_t feature, bool tags_known, const char* when) {
+    SCOPED_TRACE(when);
+    UF_MODL_edge_blend_info_t info{};
+    ASSERT_EQ(UF_MODL_ask_edge_blend(feature, &info), 0);
+    ASSERT_EQ(info.number_of_edges, 2);
+    EXPECT_EQ(info.edges[0].cliff_edge, NULL_TAG);
+    EXPECT_EQ(info.edges[1].cliff_edge, tags_known ? cliff : NULL_TAG);
+    UF_MODL_free_edge_blend(&info);
+  };
+  check(blend, true, "made");
+  uf_list_p_t list = list_of({blend});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  check(blend, true, "suppressed");
+  tag_t owner = NULL_TAG;
+  EXPECT_EQ(UF_MODL_ask_edge_body(cliff, &owner), 0) << "there again";
+  EXPECT_EQ(owner, body);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  reopen();
+  tag_t found = NULL_TAG;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("EDGE_BLEND", 0) == 0) found = f;
+  ASSERT_NE(found, NULL_TAG);
+  // The edges of before are not kept in the file.
+  check(found, false, "opened again");
+  EXPECT_EQ(nx_fixture_blend_cliff_edge(found, 0, cliff), UF_ERR_NOT_SUPPORTED);
+}
+
+}  // namespace
