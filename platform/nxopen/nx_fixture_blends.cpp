@@ -233,3 +233,15 @@ int nx_fixture_blend_cliff_edge(tag_t blend, int index, tag_t cliff_edge) {
   nx_replace(*part, local, std::move(changed));
   return 0;
 }
+
+std::vector<int> nx_feature_expressions_as_nx(const Nx_part& part, int local) {
+  const Store_object* o = object_of(part, local);
+  if (!o) return {};
+  const std::vector<int>& all = o->properties[nx_f_expressions].ints;
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  if (o->properties[nx_f_kind].text != "CHAMFER" || all.size() != 3 || d.size() < 4) return all;
+  if (d[3] == 1) return {all[0]};
+  if (d[3] == 2) return {all[0], all[1]};
+  if (d[3] == 3) return {all[0], all[2]};
+  return all;
+}

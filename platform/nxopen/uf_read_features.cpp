@@ -522,7 +522,7 @@ int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions) 
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  return nx_hand_out_session_tags(*part, object_of(*part, local)->properties[nx_f_expressions].ints, expressions, count);
+  return nx_hand_out_session_tags(*part, nx_feature_expressions_as_nx(*part, local), expressions, count);
 }
 
 namespace {

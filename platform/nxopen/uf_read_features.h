@@ -90,7 +90,9 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature);
 // session (allow_load is not read); a link read from a part file keeps no
 // source: UF_ERR_NOT_SUPPORTED.
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source);
-// The expressions of the work part and of a feature (handed out).
+// The expressions of the work part and of a feature (handed out); a
+// chamfer answers those NX keeps for its subtype (1 the offset, 2 both
+// offsets, 3 the offset and the angle).
 int UF_MODL_ask_exps_of_part(tag_t part, int* count, tag_t** expressions);
 int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions);
 // A face or edge that is alive: itself (the layer keeps no history of

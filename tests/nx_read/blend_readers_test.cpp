@@ -216,11 +216,8 @@ TEST_F(Blend_readers_test, BlendsAndChamfersTakeTheirEdgesSizesAndTexts) {
        PSOL_CHAMFER, 1, {"c=2", "d=2", "e=45"}, {2, 2, 45}, 1, 1},
       {"chamfer of two offsets", [] { return chamfered_cube({0, 0, 0}, 2, "a=1", "b=3", "g=0", {0, 3}); },
        PSOL_CHAMFER, 2, {"a=1", "b=3", "g=0"}, {1, 3, 0}, 2, 2},
-      // The layer's chamfer keeps an expression for its unused second
-      // offset, where NX's has the angle second: only the first text is
-      // NX's here.
       {"chamfer of an offset and an angle", [] { return chamfered_cube({0, 0, 0}, 3, "o=2", "z=0", "t=30", {2}); },
-       PSOL_CHAMFER, 3, {"o=2"}, {2, 0, 30}, 1, 1},
+       PSOL_CHAMFER, 3, {"o=2", "z=0", "t=30"}, {2, 0, 30}, 1, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -252,10 +249,8 @@ TEST_F(Blend_readers_test, BlendsAndChamfersTakeTheirEdgesSizesAndTexts) {
       EXPECT_DOUBLE_EQ(c->offset2, r.values[1]);
       EXPECT_DOUBLE_EQ(c->angle, r.values[2]);
       EXPECT_STREQ(c->offset1_expr, r.texts[0].c_str());
-      if (r.texts.size() == 3) {
-        EXPECT_STREQ(c->offset2_expr, r.texts[1].c_str());
-        EXPECT_STREQ(c->angle_expr, r.texts[2].c_str());
-      }
+      EXPECT_STREQ(c->offset2_expr, r.texts[1].c_str());
+      EXPECT_STREQ(c->angle_expr, r.texts[2].c_str());
     }
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->nedges, r.edges);
@@ -695,3 +690,31 @@ TEST_F(Blend_sample_test, SampleBodiesReadInTheWriteSessionKeepTheirVolumes) {
   free_gco_block(&sample);
   run_settings = Run_settings{};
 }
+
+namespace {
+
+// The expressions are compared with the parameters: a value NX cannot give
+// is reported, the mismatch written, and the expression's text kept.
+TEST_F(Blend_readers_test, ExpressionMismatchIsReportedAndItsTextKept) {
+  const Treated c = chamfered_cube({0, 0, 0}, 2, "a=1", "b=3", "g=0", {0});
+  std::vector<FEAT_STRUC> feat = records({c.feature});
+  int next = block.num_ents;
+  // The value queries: the three parameter texts evaluated, then exp[0]
+  // and exp[1] (offset 2) compared.
+  nx_fault_set("UF_MODL_ask_exp_tag_value", 5, UF_ERR_BAD_TAG);
+  ASSERT_EQ(rd_chamfer_feature(c.feature, 1, 0, feat.data(), 1, &block, &next, block.n_alloc), 0);
+  nx_faults_off();
+  block.num_ents = next;
+  const PCHMF* p = static_cast<const PCHMF*>(at<PRIMSOL>(next - 1)->primitive);
+  EXPECT_STREQ(p->offset2_expr, "b=3");
+  EXPECT_DOUBLE_EQ(p->offset2, 3);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("Failure to ask expression 1 value"), std::string::npos) << log;
+  EXPECT_NE(log.find("<ERROR> -     exp[1] (offset 2) string = b=3 value = 0.000000 != 3.000000 \n"),
+            std::string::npos)
+      << log;
+  // The first agreed: no line for it.
+  EXPECT_EQ(log.find("exp[0] (offset 1)"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -363,3 +363,44 @@ TEST_F(Nx_fixture_blends, CliffEdgesOfBlendEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chamfer answers the expressions NX keeps for its subtype.
+TEST_F(Nx_fixture_blends, ChamferExpressionsOfTheirSubtype) {
+  struct Row {
+    int subtype;
+    std::vector<std::string> expressions;
+  };
+  const Row rows[] = {
+      {1, {"a1=2"}},
+      {2, {"a2=2", "b2=3"}},
+      {3, {"a3=2", "t3=30"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.subtype);
+    const tag_t body = body_of(block({50.0 * r.subtype, 0, 0}, 20, 20, 20));
+    const tag_t edge = edge_from_to(body, {50.0 * r.subtype, 0, 0}, {50.0 * r.subtype, 0, 20});
+    ASSERT_NE(edge, NULL_TAG);
+    const std::string n = std::to_string(r.subtype);
+    const std::string a = "a" + n + "=2", b = "b" + n + "=3", t = "t" + n + "=30";
+    uf_list_p_t list = list_of({edge});
+    tag_t chamfer = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_chamfer(r.subtype, a.c_str(), b.c_str(), t.c_str(), list, &chamfer), 0);
+    UF_MODL_delete_list(&list);
+    int count = 0;
+    tag_t* exps = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exps_of_feature(chamfer, &count, &exps), 0);
+    std::vector<std::string> texts;
+    for (int k = 0; k < count; ++k) {
+      char* text = nullptr;
+      ASSERT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &text), 0);
+      texts.push_back(text);
+      UF_free(text);
+    }
+    UF_free(exps);
+    EXPECT_EQ(texts, r.expressions);
+  }
+}
+
+}  // namespace
