@@ -10,6 +10,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "nx/read/blend_readers.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/extrusion_readers.h"
@@ -160,6 +161,12 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                : rd_linear_iset_feature(tag, layer, pos, feat, count, x_dir, y_dir, location, block, next_id,
                                         block->n_alloc);
   }
+  if (t == "BLEND" || t == "FACE_BLEND" || t == "CHAMFER") {
+    *code = t == "CHAMFER" ? 13 : 11;
+    if (t == "BLEND") return rd_blend_by_kind(tag, layer, pos, feat, count, block, next_id);
+    return t == "CHAMFER" ? rd_chamfer_feature(tag, layer, pos, feat, count, block, next_id, block->n_alloc)
+                          : rd_face_blend_feature(tag, layer, pos, feat, count, block, next_id, block->n_alloc);
+  }
   if (t == "META") return 0;
   if (t == "RECT_PAD") {
     *code = 105;
@@ -208,9 +215,8 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   static const struct {
     const char* type;
     int code;
-  } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},     {"SEW", -2},          {"FLANGE", -2},
+  } later[] = {{"SEW", -2},          {"FLANGE", -2},
                {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
-               {"CHAMFER", 13},
                {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"SKIN", -2},
                {"SWP104", -2}};
   for (const auto& row : later)
@@ -233,6 +239,11 @@ bool named_reader(const std::string& t) {
 bool reader_reports(const std::string& t) {
   return t == "BLOCK" || t == "CYLINDER" || t == "SPHERE" || t == "CONE" || t == "BOSS" || t == "CIRCULAR_ISET" ||
          t == "LINEAR_ISET";
+}
+
+// The types whose readers make an entity to name after the feature.
+bool names_its_entity(const std::string& t) {
+  return reader_reports(t) || t == "BLEND" || t == "FACE_BLEND" || t == "CHAMFER";
 }
 
 }  // namespace
@@ -287,7 +298,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          (reader_reports(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104" ||
+          (names_its_entity(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104" ||
            named_reader(type)))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
@@ -314,7 +325,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t)) {
+  if (!names_its_entity(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }

@@ -2636,6 +2636,9 @@ int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overf
 int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
                            uf_list_p_t edges, tag_t* feature) {
   const int refused = !offset1 || !offset2 || !angle ? UF_ERR_NULL_ARGUMENT : subtype < 1 || subtype > 3 ? UF_ERR_BAD_VALUE : 0;
+  // The chamfered edges (used up), kept after the subtype for its readers.
+  std::vector<double> kept = edge_locals_of(edges);
+  kept.insert(kept.begin(), static_cast<double>(kept.size()));
   const int status = edge_feature(
       "UF_MODL_create_chamfer", refused, "CHAMFER", strings({offset1, offset2, angle}), edges,
       [subtype](const std::vector<double>& v, double out[2]) {
@@ -2651,6 +2654,7 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
     Store_object o = *store_find(part->store, local);
     o.properties[nx_f_data].reals.push_back(subtype);
     nx_replace(*part, local, std::move(o));
+    append_feature_data(*feature, kept);
   }
   return status;
 }

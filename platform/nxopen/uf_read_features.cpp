@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_fixture_blends.h"
 #include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
@@ -369,6 +370,11 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       for (std::size_t i = 0; i < inputs.size(); ++i)
         if (i > 0 || alive(*part, inputs[i], nx_face))
           add(inputs[i], i == 0 ? " Face  from SUBDIV" : " curve  from SUBDIV");
+    } else if (const char* text = nx_edge_feature_reference_text(*part, local)) {
+      for (tag_t e : nx_edge_feature_edges(*part, local)) found.push_back({e, text});
+    } else if (k == "FACE_BLEND") {
+      for (int f : inputs)
+        if (alive(*part, f, nx_face)) add(f, " face_refs  from FACE_BLEND");
     }
   }
   if (found.empty()) return 0;
@@ -553,7 +559,7 @@ int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions) 
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  return nx_hand_out_session_tags(*part, object_of(*part, local)->properties[nx_f_expressions].ints, expressions, count);
+  return nx_hand_out_session_tags(*part, nx_feature_expressions_as_nx(*part, local), expressions, count);
 }
 
 namespace {

@@ -69,7 +69,10 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // TRIM_SHT" (a trimmed sheet's datum plane, plane or tool sheet faces),
 // " Face  from SUBDIV" and " curve  from SUBDIV" (a subdivided face and
 // its curves), " Face  from TAPER" / " Edge  from TAPER" (each tapered
-// face, or edge it was tapered from, that is there).  Both arrays handed out (null for none; the
+// face, or edge it was tapered from, that is there), "blend_def edge  from
+// BLEND" and " edge_refs  from CHAMFER" (each edge a blend or chamfer was
+// made on, while the layer knows it), " face_refs  from FACE_BLEND" (each
+// face of a face blend).  Both arrays handed out (null for none; the
 // texts with UF_free_string_array).
 int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, tag_t** parents,
                                        char*** parent_names, int* num_parents);
@@ -92,7 +95,9 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature);
 // session (allow_load is not read); a link read from a part file keeps no
 // source: UF_ERR_NOT_SUPPORTED.
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source);
-// The expressions of the work part and of a feature (handed out).
+// The expressions of the work part and of a feature (handed out); a
+// chamfer answers those NX keeps for its subtype (1 the offset, 2 both
+// offsets, 3 the offset and the angle).
 int UF_MODL_ask_exps_of_part(tag_t part, int* count, tag_t** expressions);
 int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** expressions);
 // A face or edge that is alive: itself (the layer keeps no history of

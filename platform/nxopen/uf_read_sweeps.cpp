@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_fixture_blends.h"
 #include "platform/nxopen/nx_parameter_texts.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
@@ -307,7 +308,9 @@ int UF_MODL_ask_edge_blend(tag_t feature, UF_MODL_edge_blend_info_t* blend) {
     for (int p = 0; p < static_cast<int>(count); ++p) edge.points.push_back({next_exp++, d[at++]});
     edges.push_back(std::move(edge));
   }
-  if (at != d.size() || (k == "EDGE_BLEND" && next_exp != exps.size())) return UF_ERR_BAD_VALUE;
+  std::vector<int> cliffs;
+  if (!nx_blend_cliff_edges(d, at, edges.size(), cliffs) || (k == "EDGE_BLEND" && next_exp != exps.size()))
+    return UF_ERR_BAD_VALUE;
   std::vector<std::string> texts;
   if (int s = expression_texts(*part, local, 1, texts)) return s;
 
@@ -324,7 +327,7 @@ int UF_MODL_ask_edge_blend(tag_t feature, UF_MODL_edge_blend_info_t* blend) {
     o = {};
     ++out.number_of_edges;
     o.edge = edge_tag(*part, local, edges[e].local);
-    o.cliff_edge = NULL_TAG;
+    o.cliff_edge = cliffs[e] ? edge_tag(*part, local, cliffs[e]) : NULL_TAG;
     o.first_setback = nx_hand_out_text("0");
     o.second_setback = nx_hand_out_text("0");
     if (!o.first_setback || !o.second_setback) return fail(UF_ERR_BAD_VALUE);
@@ -354,7 +357,23 @@ int UF_MODL_ask_blend_face_data(tag_t feature, UF_MODL_face_blend_data_t* data) 
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  return UF_ERR_WRONG_CLASS;  // the layer makes no face blends
+  std::vector<tag_t> faces;
+  int n_first = 0;
+  if (!nx_face_blend_faces(*part, local, faces, &n_first)) return UF_ERR_WRONG_CLASS;
+  std::vector<std::string> texts;
+  if (int s = expression_texts(*part, local, 1, texts)) return s;
+  if (texts.empty()) return UF_ERR_BAD_VALUE;
+  UF_MODL_face_blend_data_t out{};
+  out.radius = nx_hand_out_text(texts[0]);
+  const std::vector<tag_t> a(faces.begin(), faces.begin() + n_first), b(faces.begin() + n_first, faces.end());
+  if (!out.radius || nx_hand_out_tags(a, &out.first_faces, &out.number_of_first_faces) != 0 ||
+      nx_hand_out_tags(b, &out.second_faces, &out.number_of_second_faces) != 0) {
+    UF_free(out.radius);
+    UF_free(out.first_faces);
+    return UF_ERR_BAD_VALUE;
+  }
+  *data = out;
+  return 0;
 }
 
 void UF_MODL_free_sweep_trim(UF_MODL_SWEEP_TRIM_object_t* trim) {

@@ -68,8 +68,10 @@ struct UF_MODL_edge_blend_info_t {
 int UF_MODL_ask_edge_blend(tag_t feature, UF_MODL_edge_blend_info_t* blend);
 void UF_MODL_free_edge_blend(UF_MODL_edge_blend_info_t* blend);
 
-// A face blend: its radius text and its two sets of faces.  The layer makes
-// no face blends: every feature answers UF_ERR_WRONG_CLASS.
+// A face blend: its radius text and its two sets of faces (handed out; the
+// faces that are still there).  Face blends are made only by the fixture
+// creator nx_fixture_face_blend (nx_fixture_blends.h); every other feature
+// answers UF_ERR_WRONG_CLASS.
 struct UF_MODL_face_blend_data_t {
   char* radius;
   int number_of_first_faces;

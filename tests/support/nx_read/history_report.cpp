@@ -29,7 +29,8 @@ bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
                                              "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET",
                                              "HOLLOW", "SCALE",  "MIRROR",        "OFFSET",        "EXTRUDE"};
-  return read.count(type) != 0 || is_form_feature_type(type.c_str());
+  static const std::set<std::string> treatments = {"BLEND", "FACE_BLEND", "CHAMFER"};
+  return read.count(type) != 0 || treatments.count(type) != 0 || is_form_feature_type(type.c_str());
 }
 
 // A swept feature of a kind that has its reader: extrusions, revolutions,
