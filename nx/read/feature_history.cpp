@@ -10,11 +10,13 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "nx/read/body_sheet_readers.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/trim_readers.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -128,6 +130,15 @@ int count_history_lines(int count, const FEAT_STRUC* feat, int* prim_ops) {
 
 namespace {
 
+// The colour of the body being read, for the readers that read bodies.
+int dispatch_colour = 0;
+
+// The readers whose result body, faces or tool the feature's name tags.
+bool body_sheet_reader(const std::string& t) {
+  return t == "SEW" || t == "FLANGE" || t == "THRU_CURVE" || t == "THRU_CURVE_MESH" || t == "BREP" || t == "SKIN" ||
+         t == "THICKEN_SHEET" || t == "SUBDIVIDE_FACE" || t == "TRIM_SHT" || t == "PATCH";
+}
+
 // Dispatch of one feature to its reader: the reader's result, -2 for a
 // type without one; *code the CSG code to store (-1 none).
 int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
@@ -152,6 +163,20 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                                         block->n_alloc);
   }
   if (t == "META") return 0;
+  const int colour = dispatch_colour;
+  if (t == "SEW") return rd_sew_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "FLANGE") return rd_flange_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "THRU_CURVE" || t == "THRU_CURVE_MESH")
+    return rd_thru_curve_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "THICKEN_SHEET") return rd_thicken_sheet_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "SUBDIVIDE_FACE") return rd_subdivide_face_feature(tag, layer, pos, feat, count, block, next_id);
+  if (t == "BREP") return rd_brep_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "SKIN") return rd_skin_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "TRIM_SHT" || t == "PATCH") {
+    *code = t == "TRIM_SHT" ? 4 : 18;
+    return t == "TRIM_SHT" ? rd_trim_sheet_feature(tag, layer, pos, feat, count, block, next_id, colour, code)
+                           : rd_patch_feature(tag, layer, pos, feat, count, block, next_id, colour, code);
+  }
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
@@ -160,15 +185,14 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   static const struct {
     const char* type;
     int code;
-  } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},     {"SEW", -2},          {"FLANGE", -2},
-               {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
+  } later[] = {{"BLEND", 11},        {"FACE_BLEND", 11},
                {"EXTRACT_BODY", -2}, {"PROMOTION", -2},      {"LINKED_BODY", -2},  {"RECT_PAD", 105},
                {"RECT_POCKET", 103}, {"CYL_POCKET", 103},    {"RECT_SLOT", 101},   {"BALL_END_SLOT", 101},
                {"U_SLOT", 101},      {"T_SLOT", 101},        {"DOVE_TAIL_SLOT", 101}, {"CHAMFER", 13},
-               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"RECT_GROOVE", 102},
+               {"RECT_GROOVE", 102},
                {"BALL_END_GROOVE", 102}, {"U_GROOVE", 102},  {"SIMPLE HOLE", 100}, {"CBORE_HOLE", 100},
                {"CSUNK_HOLE", 100},  {"INSTANCE", -2},       {"TAPER", 12},        {"HOLLOW", 14},
-               {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},       {"SKIN", -2},
+               {"SCALE", 30},        {"MIRROR", 30},         {"OFFSET", 28},
                {"SWP104", -2},       {"EXTRUDE", -2}};
   for (const auto& row : later)
     if (t == row.type) {
@@ -189,7 +213,8 @@ bool reader_reports(const std::string& t) {
 int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FEAT_STRUC* feat, int colour, int layer,
                          int* lhis, GCO_block_struct* block, Feature_process_list* body_record, int prim_ops,
                          int* processed, std::vector<int>& op_codes, int* next_id) {
-  (void)body_tag, (void)colour;
+  (void)body_tag;
+  dispatch_colour = colour;
   op_codes.assign(static_cast<std::size_t>(count), 0);
   for (int pos = 0; pos < count; ++pos) {
     tag_t tag = NULL_TAG;
@@ -235,7 +260,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          reader_reports(type))
+          (reader_reports(type) || body_sheet_reader(type)))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -261,12 +286,13 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!reader_reports(t)) {
+  if (!reader_reports(t) && t != "THICKEN_SHEET") {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }
   const int saved = face_feature_mode;
   face_feature_mode = 1;
+  dispatch_colour = 0;
   int code = 0;
   const int result =
       dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code);

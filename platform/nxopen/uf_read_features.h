@@ -65,7 +65,8 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // "Attachment Face f FLANGE" (a flange's face), " Trim Face  from
 // TRIM_SHT" (a trimmed sheet's datum plane, plane or tool sheet faces),
 // " Face  from SUBDIV" and " curve  from SUBDIV" (a subdivided face and
-// its curves).  Both arrays handed out (null for none; the
+// its curves), " Face  from THICKEN" (each face of a thickened sheet; text
+// chosen: NX's face references begin so).  Both arrays handed out (null for none; the
 // texts with UF_free_string_array).
 int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, tag_t** parents,
                                        char*** parent_names, int* num_parents);
