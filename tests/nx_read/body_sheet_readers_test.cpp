@@ -16,6 +16,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "nx/read/body_sheet_readers.h"
+#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_services.h"
@@ -523,6 +524,66 @@ TEST_F(Body_sheet_readers_test, SubdivideAddsOnlyTheFacesItRefersTo) {
   nx_fault_set("UF_MODL_ask_references_of_features", 1, UF_ERR_BAD_TAG);
   EXPECT_EQ(rd_subdivide_face_feature(feature, 1, pos, feat.data(), static_cast<int>(feat.size()), &block, &next), -1);
   EXPECT_EQ(next, block.num_ents);
+}
+
+}  // namespace
+
+// ---- whole histories ---------------------------------------------------------
+
+namespace {
+
+// Each body's history read through the route and evaluated by the kernel
+// gives the NX body's volume; every reader's entity carries its feature's
+// name.
+TEST_F(Body_sheet_readers_test, HistoriesOfTheseBodiesGiveTheirVolumes) {
+  struct Case {
+    const char* name;
+    tag_t (*make)();
+  };
+  const Case cases[] = {{"imported cube", imported_cube}, {"sewn cube", sewn_cube},
+                        {"frustum", frustum},             {"skin", skin},
+                        {"subdivided block", subdivided_block}};
+  std::vector<Body_history> bodies;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    ASSERT_EQ(UF_PART_new(temp_path(std::string(c.name) + ".prt").c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t feature = c.make();
+    const tag_t body = body_of(feature);
+    uf_list_p_t features = nullptr;
+    int count = 0;
+    ASSERT_EQ(UF_MODL_ask_body_feats(body, &features), 0);
+    ASSERT_EQ(UF_MODL_ask_list_count(features, &count), 0);
+    const int first = block.num_ents;
+    int used = first, csg = -1;
+    Feature_process_list record{};
+    ASSERT_EQ(process_features_into_csg(body, -1, &block, &used, 1, 0, count, features, &record, &csg), 0)
+        << progress_text();
+    UF_MODL_delete_list(&features);
+    block.num_ents = used;
+    EXPECT_EQ(record.flag1, 0);
+    EXPECT_EQ(record.flag2, 0);
+    // The entity made last for the feature is named after it.
+    const std::string name = feature_name(feature);
+    bool named = false;
+    for (int k = first; k < used && !named; ++k) {
+      char text[800] = "";
+      named = copy_tag_attribute_text(block.gco_data, k, text, sizeof text) == 0 && name == text;
+    }
+    EXPECT_TRUE(named) << name;
+    Body_history h;
+    h.body = body;
+    h.csg_id = csg;
+    h.nx_volume = nx_body_volume(body);
+    bodies.push_back(h);
+  }
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_EQ(evaluate_histories(&block, bodies), 0);
+  for (std::size_t k = 0; k < bodies.size(); ++k)
+    EXPECT_NEAR(bodies[k].csg_volume, bodies[k].nx_volume, 1e-6 * bodies[k].nx_volume)
+        << cases[k].name << " " << bodies[k].csg_volume << " " << bodies[k].nx_volume;
+  ASSERT_EQ(UF_initialize(), 0);
 }
 
 }  // namespace
