@@ -267,6 +267,51 @@ TEST_F(Body_sheet_readers_test, SkinDumpsItsSweepWithDebug) {
   EXPECT_NE(text.find("Failure calling UF_MODL_ask_sweep"), std::string::npos) << text;
 }
 
+// The sweep data NX gives, as the dump writes it: one direction per
+// string (not per curve), every curve of every string.
+TEST_F(Body_sheet_readers_test, SkinDumpWritesOneDirectionPerString) {
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  const std::vector<Vec> corners = square(10, 0);
+  std::vector<tag_t> section;
+  for (std::size_t k = 0; k < corners.size(); ++k) section.push_back(line(corners[k], corners[(k + 1) % corners.size()]));
+  const tag_t guide = line({0, 0, 0}, {0, 0, 25});
+  UF_STRING_t guides, sections;
+  UF_MODL_create_string_list(1, 1, &guides);
+  guides.string[0] = 1;
+  guides.dir[0] = 1;
+  guides.id[0] = guide;
+  UF_MODL_create_string_list(1, static_cast<int>(section.size()), &sections);
+  sections.string[0] = static_cast<int>(section.size());
+  sections.dir[0] = 1;
+  for (std::size_t k = 0; k < section.size(); ++k) sections.id[k] = section[k];
+  const UF_METHOD_t orientation{2, 0, {0, 0, 1}, NULL_TAG}, scaling{1, 0, {1, 0, 0}, NULL_TAG};
+  const int alignment = 0, inter = 0, body_type = 1;
+  const double tol[3] = {0.01, 0.01, 0.5};
+  tag_t sweep = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
+                                 UF_NULLSIGN, tol, &sweep),
+            0);
+  UF_MODL_free_string_list(&guides);
+  UF_MODL_free_string_list(&sections);
+  std::vector<FEAT_STRUC> feat = records_of(body_of(sweep));
+  const std::size_t before = progress_text().size();
+  ASSERT_EQ(run(rd_skin_feature, feat, position_of(sweep, feat)), 0) << progress_text();
+  const std::string text = progress_text().substr(before);
+  auto has = [&](const std::string& l) { return text.find(l) != std::string::npos; };
+  EXPECT_TRUE(has("<FEAT> - s_section->num = 1\n")) << text;
+  EXPECT_TRUE(has("<FEAT> -   s_section->string[0] = " + std::to_string(section.size()) + "\n"));
+  EXPECT_TRUE(has("<FEAT> -   s_section->dir[0] = "));
+  EXPECT_FALSE(has("s_section->dir[1]"));
+  for (std::size_t k = 0; k < section.size(); ++k)
+    EXPECT_TRUE(has("<FEAT> -   s_section->id[" + std::to_string(k) + "] = " + std::to_string(section[k]) + "\n")) << k;
+  EXPECT_TRUE(has("<FEAT> -   s_guide->id[0] = " + std::to_string(guide) + "\n"));
+  EXPECT_TRUE(has("<FEAT> - s_spine->num = 0\n"));
+  EXPECT_TRUE(has("<FEAT> - orientation->method = 2\n"));
+  EXPECT_TRUE(has("<FEAT> - body_type = 1\n"));
+  EXPECT_FALSE(has("Failure calling UF_MODL_ask_sweep"));
+}
+
 TEST_F(Body_sheet_readers_test, SewReadsTheSewnBodyAsASolid) {
   const tag_t feature = sewn_cube();
   const tag_t body = body_of(feature);
