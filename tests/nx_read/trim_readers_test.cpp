@@ -237,10 +237,11 @@ TEST_F(Trim_readers_test, FailedFaceReadRestoresThePreparationOption) {
 
 // ---- patches ---------------------------------------------------------------
 
-// The block [0, 10]^3 patched by a square sheet across it at z = 5.
+// The block [0, 10]^3 patched by a square sheet (made by a feature)
+// across it at z = 5.
 tag_t patched_block(int reverse, tag_t* tool) {
   const tag_t box = body_of(block({0, 0, 0}, 10, 10, 10));
-  *tool = nx_body_of(kernel_sheet({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}}));
+  *tool = body_of(brep_feature(kernel_sheet({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}})));
   tag_t f = NULL_TAG;
   EXPECT_EQ(UF_MODL_patch_body(box, *tool, reverse, &f), 0);
   return f;
