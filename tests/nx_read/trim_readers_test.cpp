@@ -178,6 +178,29 @@ TEST_F(Trim_readers_test, ToolFacesOnOnePlaneOrOnSeveral) {
   }
 }
 
+// A trim whose tool is no feature (a sheet without one) uses the trimmed
+// sheet's own faces, here two squares side by side on planes of their own
+// frames: an OPENSOL of them under the first face's tag, split code 5.
+TEST_F(Trim_readers_test, ToolWithoutFeatureGivesTheOwnFacesWithCode5) {
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  const Corners points = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {0, 10, 0}};
+  const tag_t sheet = nx_body_of(kernel_faces_sheet(points, {{0, 1, 4, 5}, {1, 2, 3, 4}}, {5, 4, 3, 2, 1, 0}));
+  const tag_t tool = bare_sheet({{4, -5, -5}, {4, 15, -5}, {4, 15, 5}, {4, -5, 5}});
+  const tag_t feature = trim(sheet, tool);
+  const Read r = read_trim(feature);
+  ASSERT_EQ(r.result, 0) << progress_text();
+  EXPECT_NE(progress_text().find("<FEAT> : Using trimmed sheet face(s) as trimming object"), std::string::npos);
+  EXPECT_EQ(r.code, 5);
+  const std::vector<int> faces = slots_of(block, GCO_FACE, r.base);
+  EXPECT_EQ(faces.size(), feature_faces(feature).size());
+  ASSERT_EQ(faces.size(), 2u);
+  const std::vector<int> sheets = slots_of(block, GCO_OPENSOL, r.base);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(r.gco_id, sheets[0]);
+  EXPECT_EQ(block.gco_data[sheets[0]].he_id, block.gco_data[faces[0]].he_id);
+}
+
 // A tool sheet feature: the side kept by comparing the normal senses of
 // the trim's own faces with the tool's.
 TEST_F(Trim_readers_test, SplitSideFromTheNormalSenses) {
