@@ -26,7 +26,9 @@ namespace {
 // The types whose readers are here.
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
-                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET"};
+                                             "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET",
+                                             "SEW", "FLANGE", "THRU_CURVE", "THRU_CURVE_MESH", "BREP", "SKIN",
+                                             "THICKEN_SHEET", "SUBDIVIDE_FACE", "TRIM_SHT", "PATCH"};
   return read.count(type) != 0;
 }
 
