@@ -11,6 +11,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
 #include "nx/read/blend_readers.h"
+#include "nx/read/body_sheet_readers.h"
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/extrusion_readers.h"
@@ -21,6 +22,7 @@
 #include "nx/read/primitive_readers.h"
 #include "nx/read/revolution_readers.h"
 #include "nx/read/shell_readers.h"
+#include "nx/read/trim_readers.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -137,6 +139,14 @@ namespace {
 // The body whose history process_feature_list reads (the extracted and
 // linked body readers place their dittos for it).
 tag_t history_body = NULL_TAG;
+// The colour of the body being read, for the readers that read bodies.
+int dispatch_colour = 0;
+
+// The readers whose result body, faces or tool the feature's name tags.
+bool body_sheet_reader(const std::string& t) {
+  return t == "SEW" || t == "FLANGE" || t == "THRU_CURVE" || t == "THRU_CURVE_MESH" || t == "BREP" || t == "SKIN" ||
+         t == "THICKEN_SHEET" || t == "SUBDIVIDE_FACE" || t == "TRIM_SHT" || t == "PATCH";
+}
 
 // Dispatch of one feature to its reader: the reader's result, -2 for a
 // type without one; *code the CSG code to store (-1 none).
@@ -205,25 +215,26 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
                    : t == "MIRROR" ? rd_mirror_feature : rd_offset_feature;
     return reader(tag, layer, pos, feat, count, block, next_id, block->n_alloc);
   }
+  const int colour = dispatch_colour;
+  if (t == "SEW") return rd_sew_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "FLANGE") return rd_flange_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "THRU_CURVE" || t == "THRU_CURVE_MESH")
+    return rd_thru_curve_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "THICKEN_SHEET") return rd_thicken_sheet_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "SUBDIVIDE_FACE") return rd_subdivide_face_feature(tag, layer, pos, feat, count, block, next_id);
+  if (t == "BREP") return rd_brep_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "SKIN") return rd_skin_feature(tag, layer, pos, feat, count, block, next_id, colour);
+  if (t == "TRIM_SHT" || t == "PATCH") {
+    *code = t == "TRIM_SHT" ? 4 : 18;
+    return t == "TRIM_SHT" ? rd_trim_sheet_feature(tag, layer, pos, feat, count, block, next_id, colour, code)
+                           : rd_patch_feature(tag, layer, pos, feat, count, block, next_id, colour, code);
+  }
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
   if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) != 0)
     return rd_swp104_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
-  // The readers of the other types come with their own features; until
-  // then such a feature is not processed.
-  static const struct {
-    const char* type;
-    int code;
-  } later[] = {{"SEW", -2},          {"FLANGE", -2},
-               {"THRU_CURVE", -2},   {"THRU_CURVE_MESH", -2}, {"THICKEN_SHEET", -2}, {"SUBDIVIDE_FACE", -2},
-               {"TRIM_SHT", 4},      {"PATCH", 18},          {"BREP", -2},         {"SKIN", -2},
-               {"SWP104", -2}};
-  for (const auto& row : later)
-    if (t == row.type) {
-      *code = row.code == -2 ? kind : row.code;
-      return -2;
-    }
+  // A type without a reader is not processed.
   *code = -1;
   return -2;
 }
@@ -251,7 +262,8 @@ bool names_its_entity(const std::string& t) {
 int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FEAT_STRUC* feat, int colour, int layer,
                          int* lhis, GCO_block_struct* block, Feature_process_list* body_record, int prim_ops,
                          int* processed, std::vector<int>& op_codes, int* next_id) {
-  (void)body_tag, (void)colour;
+  (void)body_tag;
+  dispatch_colour = colour;
   op_codes.assign(static_cast<std::size_t>(count), 0);
   for (int pos = 0; pos < count; ++pos) {
     tag_t tag = NULL_TAG;
@@ -299,7 +311,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
           (names_its_entity(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104" ||
-           named_reader(type)))
+           named_reader(type) || body_sheet_reader(type)))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -325,12 +337,14 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!names_its_entity(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t)) {
+  if (!names_its_entity(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t) &&
+      t != "THICKEN_SHEET") {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }
   const int saved = face_feature_mode;
   face_feature_mode = 1;
+  dispatch_colour = 0;
   int code = 0;
   const int result =
       dispatch(type, name, tag, layer, 0, nullptr, 0, x_dir, y_dir, location, block, next_id, 0, &code, nullptr);

@@ -631,14 +631,16 @@ int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int
     *face_id = found;
     return 0;
   }
-  int at = start > 0 ? start : *next_id;
-  if (at > *next_id) at = *next_id;
-  const int first = at;
+  // The face goes to the next free slot; its edges are shared with those
+  // read from start on.
+  const int first = *next_id;
+  int at = first;
+  const int edges_from = start > 0 && start <= first ? start : first;
   if (at + 1 >= block->n_alloc && increase_gco_block(block, at + 1 - block->n_alloc + 16) != 0) return -1;
   const int saved = run_settings.nx_reader.prepsol;
   run_settings.nx_reader.prepsol = 0;
   int id = 0, kind = 0;
-  const int r = rd_face(ps, block, &at, first, &id, &kind);
+  const int r = rd_face(ps, block, &at, edges_from, &id, &kind);
   run_settings.nx_reader.prepsol = saved;
   if (r != 0) {
     log_error("<FEAT> - ERROR - reading face %d via PS\n", static_cast<int>(*face));

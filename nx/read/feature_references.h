@@ -58,7 +58,8 @@ int read_ref_edge_ps(tag_t edge, GCO_block_struct* block, int* next_id, int* edg
 // -99 for a smart face container (its faces are not asked of this
 // session: none are added), else 0.
 int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std::vector<std::string>& names);
-// An NX face read at *next_id (from start when positive), or the FACE read
+// An NX face read at *next_id (sharing the edges read from start on when
+// start is positive), or the FACE read
 // before for its kernel face among the first capacity slots: 0 with
 // *face_id, -1 not a face or gone, or the kernel tag query's status.  The
 // new entities are subordinate; their he_ids negated when start < 0.

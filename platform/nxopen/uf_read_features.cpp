@@ -366,6 +366,11 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       }
     } else if (k == "HOLLOW" || k == "OFFSET" || k == "SCALE") {
       nx_shell_feature_references(*part, local, found);
+    } else if (k == "THICKEN") {
+      // The faces of the sheet it thickened.
+      if (!inputs.empty() && alive(*part, inputs[0], nx_body))
+        for (int f : object_of(*part, inputs[0])->properties[nx_p_first + 1].ints)
+          if (alive(*part, f, nx_face)) add(f, " Face  from THICKEN");
     } else if (k == "SUBDIVIDE_FACE") {
       for (std::size_t i = 0; i < inputs.size(); ++i)
         if (i > 0 || alive(*part, inputs[i], nx_face))

@@ -72,7 +72,9 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // face, or edge it was tapered from, that is there), "blend_def edge  from
 // BLEND" and " edge_refs  from CHAMFER" (each edge a blend or chamfer was
 // made on, while the layer knows it), " face_refs  from FACE_BLEND" (each
-// face of a face blend).  Both arrays handed out (null for none; the
+// face of a face blend), " Face  from THICKEN" (each face of a thickened
+// sheet; text chosen: NX's face references begin so).  Both arrays handed
+// out (null for none; the
 // texts with UF_free_string_array).
 int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, tag_t** parents,
                                        char*** parent_names, int* num_parents);

@@ -28,7 +28,9 @@ namespace {
 bool has_reader(const std::string& type) {
   static const std::set<std::string> read = {"BLOCK", "CYLINDER", "SPHERE",      "CONE",
                                              "BOSS",  "META",     "CIRCULAR_ISET", "LINEAR_ISET",
-                                             "HOLLOW", "SCALE",  "MIRROR",        "OFFSET",        "EXTRUDE"};
+                                             "HOLLOW", "SCALE",  "MIRROR",        "OFFSET",        "EXTRUDE",
+                                             "SEW", "FLANGE", "THRU_CURVE", "THRU_CURVE_MESH", "BREP", "SKIN",
+                                             "THICKEN_SHEET", "SUBDIVIDE_FACE", "TRIM_SHT", "PATCH"};
   static const std::set<std::string> treatments = {"BLEND", "FACE_BLEND", "CHAMFER"};
   return read.count(type) != 0 || treatments.count(type) != 0 || is_form_feature_type(type.c_str());
 }
