@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { d_ints = 2, d_reals = 3, d_links = 4, d_text = 5, d_properties = 6 };
+enum { d_ints = 2, d_reals = 3, d_links = 4, d_text = 5, d_inspection = 6, d_properties = 7 };
 enum { i_subtype = 0, i_reference, i_arcs, i_lines, i_arrows, i_texts, i_head };
 enum { r_arrow_size = 0, r_arrow_angle, r_char_size, r_head };
 // Among the real preferences: arrowhead size and included angle, the
@@ -240,7 +240,7 @@ int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_D
   Store_object o;
   o.type = nx_dimension;
   o.properties = {nx_new_display(*part, nx_dimension), nx_text(""), nx_ints(std::move(ints)),
-                  nx_reals(reals.data(), static_cast<int>(reals.size())), nx_links({}), nx_text(std::move(text))};
+                  nx_reals(reals.data(), static_cast<int>(reals.size())), nx_links({}), nx_text(std::move(text)), nx_ints({0})};
   const tag_t made = nx_add(*part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   *tag = made;

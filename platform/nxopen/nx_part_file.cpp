@@ -210,7 +210,8 @@ const std::vector<Store_type> types = {
     {"layer_category", with_display({K::text, K::ints}), 3},
     {"section_line", with_display({K::links, K::links, K::links, K::ints, K::reals}), 4},
     {"explosion", with_display({K::links, K::links, K::reals}), 4},
-    {"dimension", with_display({K::ints, K::reals, K::links, K::text}), 5},
+    // Its inspection type is the session's until the part file's version 6.
+    {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
 };
 
 const std::vector<Store_setting> settings = {

@@ -31,6 +31,9 @@ int nx_datum_objects_complete(Nx_part& part);
 int nx_check_read_kinds(const Store& store, const Store_object& object);
 // The loader's checks of a dimension (uf_read_annotations.cpp).
 int nx_check_annotation(const Store& store, const Store_object& object);
+// The inspection type of a dimension object (its last property): 0 or
+// UF_ERR_BAD_VALUE.
+int nx_check_dim_inspection(const Store_object& object);
 // The part file's checks of section lines and explosions: 0 or the status.
 int nx_check_view_read_kinds(const Store& store, const Store_object& object);
 int nx_check_section_line(const Store& store, const Store_object& object);

@@ -39,7 +39,10 @@ enum {
   UF_camera_type = 59,
   UF_layout_type = 61,  // chosen
 };
-enum { UF_draft_note_subtype = 1 };  // drafting objects (type 25): notes
+// Drafting objects (type 25): notes; labels, GD&T symbols and cross-hatches
+// (subtypes chosen) the layer does not make yet.
+enum { UF_draft_note_subtype = 1, UF_draft_label_subtype = 2, UF_draft_gdt_symbol_subtype = 4,
+       UF_draft_crosshatch_subtype = 6 };
 
 // Drawings.  size_state 0: a metric standard sheet (metric_size_code 0 to
 // 4, A0 to A4), 1: an English one (english_size_code 0 to 4, A to E), 2: a
@@ -355,3 +358,10 @@ int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* v
 // (0 or 1 each).
 int UF_PATT_set_params(tag_t pattern, int origin_marker, int name_display, int boundary_display);
 int UF_PATT_ask_params(tag_t pattern, int* origin_marker, int* name_display, int* boundary_display);
+
+// The inspection type of a dimension: 1 an inspection dimension, 0 not (a
+// dimension is made with 0).  Another type: UF_ERR_BAD_VALUE.  The part
+// file holds it from its version 6 on: until then a part opened again has
+// none.
+int UF_DRF_set_dim_inspection_type(tag_t dimension, int type);
+int UF_DRF_ask_dim_inspection_type(tag_t dimension, int* type);

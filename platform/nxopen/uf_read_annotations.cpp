@@ -706,7 +706,7 @@ int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_poin
   o.type = nx_dimension;
   o.properties = {nx_new_display(*part, nx_dimension), nx_text(""),
                   nx_ints({subtype, 0, std::clamp(mpi[places_at], 0, 6)}), nx_reals(reals, dr_count),
-                  nx_links({points[0], points[1]}), nx_text(own)};
+                  nx_links({points[0], points[1]}), nx_text(own), nx_ints({0})};
   const tag_t tag = nx_add(*part, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   *dimension = tag;
@@ -714,6 +714,7 @@ int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_poin
 }
 
 int nx_check_annotation(const Store& store, const Store_object& o) {
+  if (int s = nx_check_dim_inspection(o)) return s;
   if (nx_is_assorted_parts(o)) {
     Nx_assorted_parts a;
     return nx_read_assorted_parts(o, a);

@@ -412,7 +412,9 @@ int add_section_line(Test_block& b, int sub_type, int he_id) {
   spec.layer = 1;
   spec.realm = 'd';
   spec.he_id = he_id;
-  return b.add(GCO_DIMENSION2, d, spec);
+  const int id = b.add(GCO_DIMENSION2, d, spec);
+  b[id].header->realm_id = kDrawingHe;  // on the drawing
+  return id;
 }
 
 struct Section_case {

@@ -299,3 +299,35 @@ TEST_F(Nx_program_test, StructureSampleBecomesAnAssemblyAndIsReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every DIMENSION2 of the PMI sample goes through the dimension writer with
+// the drafting diagnostics on: each is dumped, the run ends well and the
+// part it writes opens in the part report.
+TEST_F(Nx_program_test, DimensionsOfThePmiSampleAreDumpedAndThePartOpens) {
+  const std::string dir = temp_path("dims");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/pmi/dimensions.gco", dir + "/dims.gco");
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file((dir + "/dims.gco").c_str(), &block), 0);
+  int dimensions = 0;
+  for (int id = 0; id < block.num_ents; ++id) dimensions += gco_slot_type(&block, id) == GCO_DIMENSION2;
+  free_gco_block(&block);
+  ASSERT_GT(dimensions, 0);
+  Folder_run run = run_in_folder(GCV_RE100_PATH, dir, dir + "/screen.txt",
+                                 {"dims.gco", "dims.prt", "dim_diags", "progress_file", "d.log"}, dir);
+  const std::string log = read_whole_file(dir + "/d.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  std::size_t dumps = 0;
+  for (std::size_t at = log.find("GCO DIMENSION2 OBJECT STRUCTURE"); at != std::string::npos;
+       at = log.find("GCO DIMENSION2 OBJECT STRUCTURE", at + 1))
+    ++dumps;
+  EXPECT_GE(dumps, static_cast<std::size_t>(dimensions)) << log;
+  Folder_run report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"dims.prt"}, dir);
+  EXPECT_EQ(report.status, 0) << report.screen;
+  EXPECT_NE(report.screen.find("part dims.prt"), std::string::npos) << report.screen;
+  EXPECT_NE(report.screen.find("count dimension "), std::string::npos) << report.screen;
+}
+
+}  // namespace

@@ -415,3 +415,43 @@ TEST_F(Nx_assorted_parts_dimension, APartFileWithAFaultyAssortedDimensionIsRefus
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_assorted_parts_dimension, InspectionTypeIsKeptInTheSessionOnly) {
+  Parts p;
+  p.bind();
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(p.create(&dim), 0);
+  int type = -1;
+  ASSERT_EQ(UF_DRF_ask_dim_inspection_type(dim, &type), 0);
+  EXPECT_EQ(type, 0) << "made without";
+  ASSERT_EQ(UF_DRF_set_dim_inspection_type(dim, 1), 0);
+  ASSERT_EQ(UF_DRF_ask_dim_inspection_type(dim, &type), 0);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(UF_DRF_set_dim_inspection_type(dim, 2), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_DRF_ask_dim_inspection_type(dim, nullptr), UF_ERR_NULL_ARGUMENT);
+  char line[] = "NOTE";
+  char* lines[] = {line};
+  const double origin[3] = {0, 0, 0};
+  tag_t note = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0);
+  EXPECT_EQ(UF_DRF_set_dim_inspection_type(note, 1), UF_ERR_WRONG_CLASS);
+  // The part file does not hold it yet: the part saves as before and opens
+  // without it.
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_dimension_type, &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  ASSERT_EQ(UF_DRF_ask_dim_inspection_type(again, &type), 0);
+  EXPECT_EQ(type, 0);
+}
+
+}  // namespace

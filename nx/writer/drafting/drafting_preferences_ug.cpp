@@ -12,6 +12,7 @@
 #include "nx/writer/drafting/frame_geometry_ug.h"
 #include "nx/writer/drafting/text_fonts_ug.h"
 #include "nx/writer/services/palette.h"
+#include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/os/os_env.h"
@@ -50,27 +51,6 @@ bool set(const Preferences& p) {
   return uf5524(p.legacy_a, p.legacy_b) == 0;
 }
 
-bool debug_on() { return nx_write.debug || os_getenv("VXL_DEBUG"); }
-
-// A divisor read from the environment: its value, or the default (with a
-// warning naming it) when it is not above 0, since sizes and distances
-// divided by it would not be above 0 either.
-double divisor(const char* name, double fallback, bool* is_set = nullptr) {
-  const char* v = os_getenv(name);
-  if (is_set) *is_set = v != nullptr;
-  if (!v) return fallback;
-  const double d = std::atof(v);
-  if (d > 0 && std::isfinite(d)) return d;
-  log_warning("Warning - %s value '%s' is not above 0 - default %g used\n", name, v, fallback);
-  return fallback;
-}
-
-double env_value(const char* name, double fallback, bool* is_set = nullptr) {
-  const char* v = os_getenv(name);
-  if (is_set) *is_set = v != nullptr;
-  return v ? std::atof(v) : fallback;
-}
-
 int colour_of(int gco_colour) {
   int index = 7;
   get_ug_colour(COLOUR_SYSTEM_RGB, gco_colour, index);
@@ -99,7 +79,7 @@ void log_qzd_fonts() {
     char name[1] = {0};
     char nx_font[NX_FONT_NAME_SIZE] = {0};
     const int at = map_text_font_ug(id, name, nx_font);
-    if (debug_on()) log_debug("<FONT> - Font %d ('%s') at pos %d\n", id, nx_font, at);
+    if (nx_write_debug()) log_debug("<FONT> - Font %d ('%s') at pos %d\n", id, nx_font, at);
   }
 }
 
@@ -156,7 +136,7 @@ void set_drafting_line_style_ug(int* mpi, int entry, int line_font, int line_den
 int change_drafting_text2_ug(const Gco_char_block2* text, int a, int c, int unused, int tolerance_type) {
   (void)unused;
   const bool qzd = nx_write.qzd;
-  const bool debug = debug_on();
+  const bool debug = nx_write_debug();
   // 1. The variables of qzd mode.
   bool tol_fac_set = false, one_line_set = false, no_gap_adjust = false, default_font_set = false;
   bool line_space_set = false, app_line_space_set = false;
@@ -165,18 +145,18 @@ int change_drafting_text2_ug(const Gco_char_block2* text, int a, int c, int unus
   int default_font_id = 0;
   const char* tol_line_space = nullptr;
   if (qzd) {
-    tol_fac = divisor("VXL_TOL_TEXT_SIZE_FAC", 1, &tol_fac_set);
-    min_aspect = env_value("VXL_MIN_TEXT0_ASPECT", 0.1);
-    one_line_fac = divisor("VXL_1LINE_APPTEXT_SIZE_FAC", 1, &one_line_set);
+    tol_fac = env_divisor("VXL_TOL_TEXT_SIZE_FAC", 1, &tol_fac_set);
+    min_aspect = env_number("VXL_MIN_TEXT0_ASPECT", 0.1);
+    one_line_fac = env_divisor("VXL_1LINE_APPTEXT_SIZE_FAC", 1, &one_line_set);
     no_gap_adjust = os_getenv("VXL_NO_TXT_GAP_ADJUST") != nullptr;
-    if (no_gap_adjust) gap_aspect_fac = env_value("VXL_TXT_GAP_ASPECT_FAC", 1);
-    aspect_fac = env_value("VXL_TXT_ASPECT_FAC", 1);
+    if (no_gap_adjust) gap_aspect_fac = env_number("VXL_TXT_GAP_ASPECT_FAC", 1);
+    aspect_fac = env_number("VXL_TXT_ASPECT_FAC", 1);
     if (const char* v = os_getenv("VX_DEFAULT_FONT_ID")) {
       default_font_set = true;
       default_font_id = std::atoi(v);
     }
-    line_space_fac = divisor("VXL_LINE_SPACE_FAC", 1.5, &line_space_set);
-    app_line_space_fac = divisor("VXL_APP_LINE_SPACE_FAC", line_space_fac, &app_line_space_set);
+    line_space_fac = env_divisor("VXL_LINE_SPACE_FAC", 1.5, &line_space_set);
+    app_line_space_fac = env_divisor("VXL_APP_LINE_SPACE_FAC", line_space_fac, &app_line_space_set);
     tol_line_space = os_getenv("VXL_TOL_LINE_SPACE");
   }
   if (!text) return 0;
@@ -280,15 +260,12 @@ int change_drafting_text2_ug(const Gco_char_block2* text, int a, int c, int unus
     if (debug) log_debug("<DIM_INFO> - Adj gap fac = %f, (inter_char = %f, aspect = %f)\n", p.mpr[c + 2], spacing, d);
   } else {
     p.mpr[c + 2] = spacing / 1.333;
-    if (const char* fix = os_getenv("VX_UG_STEP_GAP_FIX")) {
-      const bool numeric = std::isdigit(static_cast<unsigned char>(fix[0])) || fix[0] == '-' || fix[0] == '+';
-      const int value = std::atoi(fix);
-      if ((numeric && value == 1) || (!numeric && (std::strncmp(fix, "ON", 2) == 0 || std::strncmp(fix, "STEP", 4) == 0))) {
-        p.mpr[c + 2] = (spacing - 1) * 10;
-      } else if (numeric && value == 2) {
-        for (int k = 1; k <= 3; ++k)
-          if (near(spacing, k, 0.001)) p.mpr[c + 2] = k - 1;
-      }
+    const Step_gap_fix fix = step_gap_fix();
+    if (fix == Step_gap_fix::shifted) {
+      p.mpr[c + 2] = (spacing - 1) * 10;
+    } else if (fix == Step_gap_fix::two) {
+      for (int k = 1; k <= 3; ++k)
+        if (near(spacing, k, 0.001)) p.mpr[c + 2] = k - 1;
     }
   }
   // 10. Line spacing.
@@ -419,7 +396,7 @@ int tolerance_type_code(const Gco_dim2_value* v, bool qzd, const DIMENSION2* d, 
       count_dim2_graphics_ug(d, nullptr, &frames, nullptr, nullptr);
       if (frames == 4) {
         code = 8;
-        if (debug_on()) log_debug("<INFO> - Setting Basic dim style\n");
+        if (nx_write_debug()) log_debug("<INFO> - Setting Basic dim style\n");
       }
     }
     return code;
@@ -449,7 +426,7 @@ int change_drafting_parameters2_ug(HEntity_definition* slots, int unused, int n,
     d = static_cast<DIMENSION2*>(slots[n].entity);
   if (!d) return -1;
   const bool qzd = nx_write.qzd;
-  const bool debug = debug_on();
+  const bool debug = nx_write_debug();
   // 1. The value records.
   const Gco_dim2_appearance* app = d->appearance;
   const Gco_dim2_value* v1 = app ? app->first_value : nullptr;
@@ -461,7 +438,7 @@ int change_drafting_parameters2_ug(HEntity_definition* slots, int unused, int n,
   // 2. Settings.
   bool align_dim_text = false;
   if (qzd && d->dim_type == dim_ordinate) align_dim_text = os_getenv("VXL_ALIGN_DIM_TEXT") != nullptr;
-  const double dimline_fac = divisor("VXL_TXT_TO_DIMLIME_FAC", 10);
+  const double dimline_fac = env_divisor("VXL_TXT_TO_DIMLIME_FAC", 10);
   if (debug) log_debug("<DIM_INFO> - text to dim line dist factor = %f\n", dimline_fac);
   int attr_a = 0, attr_b = 0;
   const bool colour_attribute = slots && n >= 0 && get_colour_attribute(slots, n, &attr_a, &attr_b) == 0;

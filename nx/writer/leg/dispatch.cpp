@@ -19,6 +19,7 @@
 #include "nx/writer/replay/csg_replay.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/structure/ditto_components.h"
+#include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/drawings_ug.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/geometry/faces_ug.h"
@@ -139,6 +140,11 @@ int view_creator(HEntity_definition&, tag_t& tag) {
   return create_ug_view(c.slots, c.count, c.gco_id, tag);
 }
 
+int dimension2_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return wr_dimension2_ug(c.slots, c.count, c.gco_id, tag);
+}
+
 const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
@@ -160,7 +166,7 @@ const Nx_creator_row rows[] = {
     {GCO_PRIMSOL, "primitive solid", false, true, nullptr},
     {GCO_CSGSOL, "csg solid", true, true, csgsol_creator},
     {GCO_DITTO, "ditto", false, true, nullptr},
-    {GCO_DIMENSION2, "dimension2", true, true, nullptr},
+    {GCO_DIMENSION2, "dimension2", true, true, dimension2_creator},
     {GCO_X_HATCH, "cross hatch", true, true, nullptr},
     {GCO_FCETSOL2, "polyhedral solid", true, true, nullptr},
     {GCO_VIEW_3D, "view 3d", false, true, nullptr},
@@ -292,6 +298,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
                     gco_id);
       }
     }
+    if (type == GCO_DIMENSION2) set_dim_create_width(mapped_width);
   }
   if (nx_write.qzd && maps.font_map_read && h.realm == 'm' && h.usage == 'n' && h.layer_number >= 0 &&
       h.layer_number <= 256 && maps.layer_font_map[static_cast<std::size_t>(h.layer_number)] != -1) {
@@ -419,6 +426,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
   if (result == 0 || type == GCO_STRING) {
     for (tag_t t : dressed) {
       if (dress) dress_object(slots, gco_id, type_now, t, tag_name);
+      if (nx_write.qzd && type_now == GCO_DIMENSION2) set_qzd_dimension_colour(slots, gco_id, t);
       if (width_set) {
         int t_type = 0, t_subtype = 0;
         UF_OBJ_ask_type_and_subtype(t, &t_type, &t_subtype);

@@ -266,14 +266,22 @@ int save_top_part() {
   return status;
 }
 
-// The kinds the drafting passes write, counted until their writers exist.
-void count_drafting_kinds(HEntity_definition* slots, int total) {
+// The dimensions that hang on other entities (a relations record), which
+// the dimension pass leaves: counted until their writer exists.
+void count_related_dimensions(HEntity_definition* slots, int total) {
   for (int id = 0; id < total; ++id) {
     const HEntity_definition& s = slots[id];
-    if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
-    const int type = slot_type(s);
-    if (type == GCO_TEXT || type == GCO_X_HATCH || type == GCO_DIMENSION2) ++nx_write.no_creator_counts[type];
+    if (s.he_id < 0 || !s.header || s.header->usage == 'g' || !s.relations) continue;
+    if (slot_type(s) == GCO_DIMENSION2) ++nx_write.no_creator_counts[GCO_DIMENSION2];
   }
+}
+
+// What the dimension pass writes: texts, cross-hatches and the dimensions
+// without a relations record.
+bool dimension_pass_kind(const HEntity_definition& s) {
+  const int type = slot_type(s);
+  return type == GCO_TEXT || type == GCO_X_HATCH ||
+         ((type == GCO_DIMENSION || type == GCO_DIMENSION2) && !s.relations);
 }
 
 // The kinds the model and drawing-realm passes leave to the drawing, view
@@ -607,15 +615,14 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
         log_error("ERROR : Error in defining the view in Unigraphics system\n");
         run_error_flag = 1;
       }
-      // Drawings and their views, then the drawings' own geometry; the
-      // annotations have no writer yet: their kinds are named with their
-      // counts.
+      // Drawings and their views, then the drawings' own geometry, then
+      // the texts and dimensions.
       write_drawings_and_views(out.c_str(), block, extra, tags);
       slots = block.gco_data;
-      count_drafting_kinds(slots, block.num_ents + extra);
+      count_related_dimensions(slots, block.num_ents + extra);
       max_errors_message("DIMS");
       category_pass(
-          slots, 0, block.num_ents + extra, [&](int id) { return slot_type(slots[id]) == GCO_DIMENSION && !slots[id].relations; },
+          slots, 0, block.num_ents + extra, [&](int id) { return dimension_pass_kind(slots[id]); },
           [&](int id) { return process_entity(out.c_str(), slots, block.num_ents + extra, id, 1.0, &tags); });
       if (nx_write.error_count >= nx_write.max_nerr)
         log_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", nx_write.error_count);

@@ -45,6 +45,11 @@ const Kind kinds[] = {
     {"layer_category", UF_layer_category_type, -1},
     {"section_line", UF_section_line_type, -1}, {"explosion", UF_explosion_type, -1},
     {"dimension", UF_dimension_type, -1},
+    {"note", UF_drafting_entity_type, UF_draft_note_subtype},
+    {"label", UF_drafting_entity_type, UF_draft_label_subtype},
+    {"gdt_symbol", UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
+    {"assorted_part", UF_dimension_type, UF_dim_assorted_parts_subtype},
+    {"crosshatch", UF_drafting_entity_type, UF_draft_crosshatch_subtype},
 };
 
 // The category lines: category <name> <its layers, ascending> ("-" for none).
@@ -382,6 +387,40 @@ void report_explosions(std::ostringstream& out, tag_t part) {
 // The annotation lines: annotation <tag> <type> <subtype> lines <n> arcs
 // <n> texts <n> arrows <n>, the items of its annotation data per type, for
 // each drafting object and dimension; the tag is the part file's.
+// The word of a drafting object or dimension in the drafting lines.
+const char* drafting_word(int type, int subtype) {
+  if (type == UF_dimension_type) return subtype == UF_dim_assorted_parts_subtype ? "assorted_part" : "dimension";
+  switch (subtype) {
+    case UF_draft_note_subtype: return "note";
+    case UF_draft_label_subtype: return "label";
+    case UF_draft_gdt_symbol_subtype: return "gdt_symbol";
+    case UF_draft_crosshatch_subtype: return "crosshatch";
+    default: return "drafting";
+  }
+}
+
+// The drafting lines: drafting <word> <type> <subtype> <rows joined by '|'>
+// ("-" when the object has no text rows).
+void report_drafting(std::ostringstream& out, tag_t part) {
+  for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
+    tag_t object = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part, kind, &object) == 0 && object != NULL_TAG) {
+      int type = 0, subtype = 0;
+      UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+      std::string rows;
+      int count = 0;
+      UF_DRF_draft_aid_text_info_t* info = nullptr;
+      if (UF_DRF_ask_draft_aid_text_info(object, &count, &info) == 0) {
+        for (int k = 0; k < count; ++k)
+          for (int l = 0; l < info[k].num_lines; ++l) rows += (rows.empty() ? "" : "|") + std::string(info[k].text[l]);
+        UF_DRF_free_text(count, &info);
+      }
+      out << "drafting " << drafting_word(type, subtype) << ' ' << type << ' ' << subtype << ' '
+          << (rows.empty() ? "-" : rows) << '\n';
+    }
+  }
+}
+
 void report_annotations(std::ostringstream& out, tag_t part) {
   for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
     tag_t object = NULL_TAG;
@@ -464,6 +503,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_visible_counts(out, part);
   report_explosions(out, part);
   report_annotations(out, part);
+  report_drafting(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -15,7 +15,8 @@
 //                                    drawing pattern feature sketch bsurface
 //                                    datum_plane datum_axis traceline
 //                                    layer_category section_line explosion
-//                                    dimension
+//                                    dimension note label gdt_symbol
+//                                    assorted_part crosshatch
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
@@ -57,6 +58,13 @@
 //                                    (its tag in the part file), the items of its annotation data per
 //                                    data type ("error <status>" before
 //                                    the counts when they cannot be read)
+//   drafting <word> <type> <subtype> <rows>
+//                                    each drafting object and dimension:
+//                                    note, label, gdt_symbol, crosshatch,
+//                                    drafting (another drafting object),
+//                                    dimension or assorted_part, its NX type
+//                                    and subtype, its text rows joined by
+//                                    '|' ("-" for none)
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
