@@ -26,6 +26,7 @@
 #include "nx/read/primitive_readers.h"
 #include "nx/read/profile_contours.h"
 #include "nx/read/section_dump.h"
+#include "nx/read/sketches.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -371,10 +372,12 @@ int no_profile(const FEAT_STRUC* feat, int pos) { return feat && feat[pos].num_c
 // the NX reader's sketch reader: 0 with the SKETCH slot filled, else
 // non-zero (nothing kept).
 int read_profile_sketch(GCO_block_struct* block, int* next_id, tag_t sketch) {
-  (void)block, (void)next_id, (void)sketch;
-  // The sketch reader of the NX read joins here; until then a sketch
-  // gives no profile and the extrusion's curves are read instead.
-  return -1;
+  const int id = *next_id;
+  char name[UF_OBJ_NAME_LEN + 1] = {};
+  const int result = dr_ug_sketch(block, next_id, sketch, name);
+  // A SKETCH made is the profile, whatever the last of its readers said.
+  if (id < *next_id && id < block->n_alloc && block->gco_data[id].entity) return 0;
+  return result != 0 ? result : -1;
 }
 
 // Step through the profile objects for sketches: their curves become the

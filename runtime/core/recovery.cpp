@@ -2,6 +2,8 @@
 // the CATIA V4 to GCO program.
 #include "runtime/core/recovery.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -34,6 +36,26 @@ void ensure_installed() {
   if (!installed) install_signal_handlers(2, 100, 100, 100);
 }
 
+// Whether another holder has the stream's lock: the code the signal
+// interrupted was inside a call on it.
+bool stream_busy(std::FILE* stream) {
+  if (ftrylockfile(stream) != 0) return true;
+  funlockfile(stream);
+  return false;
+}
+
+// A text written to the stream's file directly, past its buffer.
+void write_unbuffered(std::FILE* stream, const char* text) {
+  const int fd = fileno(stream);
+  std::size_t left = std::strlen(text);
+  while (fd >= 0 && left > 0) {
+    const ssize_t n = ::write(fd, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
 // The line that ends the run: "Program terminating" and the reason, on the
 // screen and in the progress file.
 void log_terminating(int signal_number) {
@@ -45,8 +67,22 @@ void log_terminating(int signal_number) {
     case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
     default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
   }
-  log_screen("Program terminating %s\n\n", reason);
-  if (progress_stream()) log_error("Program terminating %s\n\n", reason);
+  // The signal may have come while the program was writing the screen or
+  // the progress file: a stream whose lock the interrupted code holds
+  // would wait for ever, so the line goes to its file as it is.
+  char line[96];
+  std::snprintf(line, sizeof line, "Program terminating %s\n\n", reason);
+  if (!stream_busy(stdout)) log_screen("Program terminating %s\n\n", reason);
+  else if (progress_switches.screen_print) write_unbuffered(stdout, line);
+  if (std::FILE* progress = progress_stream()) {
+    if (!stream_busy(progress)) log_error("Program terminating %s\n\n", reason);
+    else write_unbuffered(progress, line);
+  }
+}
+
+// Flushes the screen unless the interrupted code is writing it.
+void flush_screen() {
+  if (!stream_busy(stdout)) std::fflush(stdout);
 }
 
 // Ends the run with the handler's line, the temporaries of the outputs
@@ -54,7 +90,7 @@ void log_terminating(int signal_number) {
 [[noreturn]] void terminate_run(int signal_number) {
   os_output_remove_pending();
   log_terminating(signal_number);
-  std::fflush(stdout);
+  flush_screen();
   os_exit_process(EXIT_SIGNAL);
 }
 
@@ -64,13 +100,18 @@ void log_terminating(int signal_number) {
   const bool interrupt = signal_is_interrupt(signal_number);
   run_status = interrupt ? -998 : -999;
   if (interrupt) {
-    log_screen("Program terminating due to user interrupt\n");
-    if (progress_stream()) log_error("Program terminating due to user interrupt\n");
+    const char* line = "Program terminating due to user interrupt\n";
+    if (!stream_busy(stdout)) log_screen("Program terminating due to user interrupt\n");
+    else if (progress_switches.screen_print) write_unbuffered(stdout, line);
+    if (std::FILE* progress = progress_stream()) {
+      if (!stream_busy(progress)) log_error("Program terminating due to user interrupt\n");
+      else write_unbuffered(progress, line);
+    }
   } else {
     log_terminating(signal_number);
   }
   catia4_to_gco_confirm_hook();
-  std::fflush(stdout);
+  flush_screen();
   os_exit_process(EXIT_SIGNAL);
 }
 }  // namespace

@@ -755,9 +755,12 @@ TEST_F(Placed_sample_program, PlacedFeatureBodiesHaveTheirVolumes) {
       EXPECT_GT(nx, 0) << line;
       EXPECT_NEAR(csg, nx, 1e-6 * nx) << line;
     }
-    // Only the transformed bodies wait for their readers.
+    // Only the transformed bodies are left: their readers roll the body
+    // back, which a part opened from its file cannot do yet.
     if (line.find(" skipped ") != std::string::npos) {
-      EXPECT_NE(line.find("has no reader yet"), std::string::npos) << line;
+      EXPECT_TRUE(line.find("has no reader yet") != std::string::npos ||
+                  line.find("feature route failed") != std::string::npos)
+          << line;
     }
   }
   // The holes, the boss and slot, the pockets and pad.

@@ -5,16 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
 #include "platform/os/os_process.h"
 #include "runtime/core/confirm.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/scoped_env.h"
@@ -264,4 +267,29 @@ TEST_F(RecoveryTest, RequestsToStopEndTheRunFromAResumedStep) {
   ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
   EXPECT_EQ(now.sa_handler, SIG_IGN);
   std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// A signal that comes while the program is inside a write to the screen or
+// the progress file (the stream's lock held) still ends the run with its
+// line, written to the files directly, instead of waiting for the lock.
+TEST_F(RecoveryTest, ASignalDuringAWriteStillEndsTheRun) {
+  open_progress();
+  const Child_result child = run_child(temp_path("screen.txt"), [] {
+    ::alarm(20);  // a run that waits for the lock dies of the alarm instead
+    progress_switches.screen_print = 1;
+    std::atomic<bool> held{false};
+    std::thread writer([&held] {
+      flockfile(stdout);
+      flockfile(progress_stream());
+      held = true;
+      for (;;) ::pause();
+    });
+    writer.detach();
+    while (!held) std::this_thread::yield();
+    pop_recovery_context();
+    std::raise(SIGINT);
+  });
+  EXPECT_EQ(child.status, 255);
+  EXPECT_EQ(child.screen, "Program terminating  due to unknown error (signal 2)\n\n");
+  EXPECT_NE(progress_text().find("Program terminating  due to unknown error (signal 2)\n"), std::string::npos);
 }
