@@ -77,6 +77,8 @@ bool names_expression(const Nx_part& part, const std::string& text, std::string&
 
 std::string nx_feature_name(const Nx_part& part, int local) {
   std::string name = object_of(part, local)->properties[nx_f_kind].text;
+  // A tube is NX's swept feature named as a cable.
+  if (name == "TUBE") name = "CABLE";
   name += '(';
   name += std::to_string(numbers(part, local, 0));
   name += ')';

@@ -42,7 +42,7 @@ const std::map<std::string, std::string>& nx_types() {
       {"EXTRUDED", "SWP104"},      {"REVOLVED", "SWP104"},   {"SWEEP", "SWP104"},
       {"SWEEP_GUIDE", "SWP104"},   {"SIMPLE_HOLE", "SIMPLE HOLE"}, {"BALL_SLOT", "BALL_END_SLOT"},
       {"BALL_GROOVE", "BALL_END_GROOVE"}, {"BLEND", "BLEND"}, {"EDGE_BLEND", "BLEND"},
-      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}};
+      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}, {"TUBE", "SWP104"}};
   return types;
 }
 

@@ -261,10 +261,10 @@ TEST_F(Swept_feature_test, TubeAndItsKernelPipe) {
   };
   const double r = 2;
   const std::vector<Case> cases = {
-      {"line", 1, 0, false, "TUBE", kPi * r * r * 30},
-      {"hollow", 1, 1, false, "TUBE", kPi * (r * r - 1) * 30},
-      {"two lines", 2, 0, false, "TUBE", kPi * r * r * 50},
-      {"line and arc", 3, 0, false, "TUBE", kPi * r * r * (30 + kPi / 2 * 10)},
+      {"line", 1, 0, false, "CABLE", kPi * r * r * 30},
+      {"hollow", 1, 1, false, "CABLE", kPi * (r * r - 1) * 30},
+      {"two lines", 2, 0, false, "CABLE", kPi * r * r * 50},
+      {"line and arc", 3, 0, false, "CABLE", kPi * r * r * (30 + kPi / 2 * 10)},
       {"tube failed", 1, 0, true, "", kPi * r * r * 30},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -36,7 +37,12 @@ TEST_F(Nx_test, TubeAlongALine) {
   ASSERT_EQ(UF_MODL_create_tube(path, limits, UF_NULLSIGN, &features), 0);
   UF_MODL_delete_list(&path);
   const tag_t tube = only(&features);
-  EXPECT_EQ(name_of(tube).substr(0, 5), "TUBE(");
+  // NX's swept feature named as a cable.
+  EXPECT_EQ(name_of(tube).substr(0, 6), "CABLE(");
+  char* type = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_type(tube, &type), 0);
+  EXPECT_STREQ(type, "SWP104");
+  UF_free(type);
   Vec centre;
   EXPECT_NEAR(volume(body_of(tube), &centre), M_PI * 9 * 40, 1e-6 * M_PI * 9 * 40);
   EXPECT_NEAR(centre[0], 5, 1e-6);
