@@ -2,8 +2,13 @@
 #include "tests/nx_read/body_read_support.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 #include "gco/records/brep_topology.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -104,4 +109,31 @@ int attribute_count(GCO_block_struct* block, int id, int code) {
   if (a)
     for (int k = 0; k < a->count; ++k) n += a->items[k].code == code;
   return n;
+}
+
+std::vector<std::string> history_report_of_sample(const std::string& dir, const std::string& sample,
+                                                  std::string* why) {
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nx/" + sample, dir + "/csg.gco");
+  const Folder_run part =
+      run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"csg.gco", "csg.prt", "b.log", "smart"}, dir);
+  if (!std::filesystem::exists(dir + "/csg.prt")) {
+    *why = "no part written: " + part.screen;
+    return {};
+  }
+  const Folder_run report = run_in_folder(NX_HISTORY_REPORT_PATH, dir, dir + "/s2.txt", {"csg.prt", "saved.prt"}, dir);
+  const std::string out = read_whole_file(dir + "/s2.txt");
+  if (report.status != 0) {
+    *why = "the report failed: " + report.screen + out;
+    return {};
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool history_body_of(const std::string& line, History_body* body) {
+  return std::sscanf(line.c_str(), "body %u csg %d volume %lf %lf", &body->tag, &body->csg, &body->csg_volume,
+                     &body->nx_volume) == 4;
 }

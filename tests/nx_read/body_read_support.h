@@ -29,3 +29,17 @@ std::string attach_kernel_reals(int entity, const char* name, const std::vector<
 std::vector<double> attribute_values(GCO_block_struct* block, int id, int code);
 // The number of items of the code on the slot.
 int attribute_count(GCO_block_struct* block, int id, int code);
+
+// A sample of tests/data/nx written by `gcv_re100 smart` as dir/csg.prt and
+// read by the nx_history_report program (the part saved as dir/saved.prt):
+// the report's lines, empty when the part was not written or the report
+// failed (the reason in *why).
+std::vector<std::string> history_report_of_sample(const std::string& dir, const std::string& sample,
+                                                  std::string* why);
+// A report's body line: "body <tag> csg <id> volume <csg> <nx>".
+struct History_body {
+  unsigned tag = 0;
+  int csg = 0;
+  double csg_volume = 0, nx_volume = 0;
+};
+bool history_body_of(const std::string& line, History_body* body);

@@ -35,6 +35,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "tests/nx_read/body_read_support.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nx_read/feature_parts.h"
 #include "tests/support/nx_read/history_report.h"
@@ -1119,25 +1120,17 @@ class History_report_program : public Gcv_test {};
 
 TEST_F(History_report_program, CsgSampleBodiesHaveTheirVolumes) {
   const std::string dir = temp_path("report");
-  std::filesystem::create_directory(dir);
-  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nx/csg_primitives.gco", dir + "/csg.gco");
-  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"csg.gco", "csg.prt", "b.log", "smart"}, dir);
-  ASSERT_TRUE(std::filesystem::exists(dir + "/csg.prt")) << part.screen;
-  Folder_run report = run_in_folder(NX_HISTORY_REPORT_PATH, dir, dir + "/s2.txt", {"csg.prt", "saved.prt"}, dir);
-  ASSERT_EQ(report.status, 0) << report.screen;
-  const std::string out = read_whole_file(dir + "/s2.txt");
-  std::istringstream lines(out);
-  std::string line;
+  std::string why;
+  const std::vector<std::string> lines = history_report_of_sample(dir, "csg_primitives.gco", &why);
+  ASSERT_FALSE(lines.empty()) << why;
   int csgs = 0;
   bool saved = false;
-  while (std::getline(lines, line)) {
-    unsigned tag = 0;
-    int n = 0;
-    double csg = 0, nx = 0;
-    if (std::sscanf(line.c_str(), "body %u csg %d volume %lf %lf", &tag, &n, &csg, &nx) == 4) {
+  for (const std::string& line : lines) {
+    History_body body;
+    if (history_body_of(line, &body)) {
       ++csgs;
-      EXPECT_GT(nx, 0) << line;
-      EXPECT_NEAR(csg, nx, 1e-6 * nx) << line;
+      EXPECT_GT(body.nx_volume, 0) << line;
+      EXPECT_NEAR(body.csg_volume, body.nx_volume, 1e-6 * body.nx_volume) << line;
     }
     if (line == "save saved.prt") saved = true;
     // A body is skipped only for a feature without a reader.
@@ -1146,8 +1139,8 @@ TEST_F(History_report_program, CsgSampleBodiesHaveTheirVolumes) {
           << line;
     }
   }
-  EXPECT_GE(csgs, 4) << out;
-  EXPECT_TRUE(saved) << out;
+  EXPECT_GE(csgs, 4);
+  EXPECT_TRUE(saved);
   EXPECT_TRUE(read_whole_file(dir + "/saved.prt") == read_whole_file(dir + "/csg.prt")) << "the part changed";
 }
 

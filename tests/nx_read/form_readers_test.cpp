@@ -36,6 +36,7 @@
 #include "platform/nxopen/uf_read_form_extra.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "tests/nx_read/body_read_support.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nx_read/history_report.h"
 #include "tests/support/program_runs.h"
@@ -736,24 +737,16 @@ class Placed_sample_program : public Gcv_test {};
 
 TEST_F(Placed_sample_program, PlacedFeatureBodiesHaveTheirVolumes) {
   const std::string dir = temp_path("placed");
-  std::filesystem::create_directory(dir);
-  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nx/csg_placed.gco", dir + "/csg.gco");
-  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {"csg.gco", "csg.prt", "b.log", "smart"}, dir);
-  ASSERT_TRUE(std::filesystem::exists(dir + "/csg.prt")) << part.screen;
-  Folder_run report = run_in_folder(NX_HISTORY_REPORT_PATH, dir, dir + "/s2.txt", {"csg.prt", "saved.prt"}, dir);
-  ASSERT_EQ(report.status, 0) << report.screen;
-  const std::string out = read_whole_file(dir + "/s2.txt");
-  std::istringstream lines(out);
-  std::string line;
+  std::string why;
+  const std::vector<std::string> lines = history_report_of_sample(dir, "csg_placed.gco", &why);
+  ASSERT_FALSE(lines.empty()) << why;
   int csgs = 0;
-  while (std::getline(lines, line)) {
-    unsigned tag = 0;
-    int n = 0;
-    double csg = 0, nx = 0;
-    if (std::sscanf(line.c_str(), "body %u csg %d volume %lf %lf", &tag, &n, &csg, &nx) == 4) {
+  for (const std::string& line : lines) {
+    History_body body;
+    if (history_body_of(line, &body)) {
       ++csgs;
-      EXPECT_GT(nx, 0) << line;
-      EXPECT_NEAR(csg, nx, 1e-6 * nx) << line;
+      EXPECT_GT(body.nx_volume, 0) << line;
+      EXPECT_NEAR(body.csg_volume, body.nx_volume, 1e-6 * body.nx_volume) << line;
     }
     // Only the transformed bodies are left: their readers roll the body
     // back, which a part opened from its file cannot do yet.
@@ -764,7 +757,7 @@ TEST_F(Placed_sample_program, PlacedFeatureBodiesHaveTheirVolumes) {
     }
   }
   // The holes, the boss and slot, the pockets and pad.
-  EXPECT_GE(csgs, 3) << out;
+  EXPECT_GE(csgs, 3);
   EXPECT_TRUE(read_whole_file(dir + "/saved.prt") == read_whole_file(dir + "/csg.prt")) << "the part changed";
 }
 
