@@ -125,13 +125,7 @@ int make_volume(tag_t tag, int layer, int brep, GCO_block_struct* block, int* ne
   PRIMSOL* volume = create_psol(2600, PSOL_VOLUME);
   if (!volume) return -1;
   volume->solid_id = brep;
-  HEntity_definition& slot = block->gco_data[*next_id];
-  slot.entity = volume;
-  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
-  slot.he_id = static_cast<int>(tag);
-  const int id = (*next_id)++;
-  count_used(block, *next_id);
-  return id;
+  return put_primitive_slot(block, next_id, volume, layer, tag);
 }
 
 // The NX body read through the kernel from *next_id on.

@@ -307,13 +307,8 @@ int create_linear_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_blo
   PRIMSOL* psol = create_psol(GCO_PSOL_MODE, PSOL_PRISM);
   if (!psol) return -2;
   psol->primitive = record;
-  HEntity_definition& slot = block->gco_data[*next_id];
-  slot.entity = psol;
-  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
-  slot.he_id = static_cast<int>(tag);
   if (!face_feature_mode && feat) feat[pos].gco_id = *next_id;
-  ++*next_id;
-  used_up_to(block, *next_id);
+  put_primitive_slot(block, next_id, psol, layer, tag);
   return 0;
 }
 

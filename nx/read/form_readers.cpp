@@ -295,12 +295,7 @@ int place_primitive(int prim_type, void* record, tag_t tag, int layer, int pos, 
     return -1;
   }
   psol->primitive = record;
-  HEntity_definition& slot = block->gco_data[*next_id];
-  slot.entity = psol;
-  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
-  slot.he_id = static_cast<int>(tag);
-  ++*next_id;
-  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  put_primitive_slot(block, next_id, psol, layer, tag);
   return 0;
 }
 

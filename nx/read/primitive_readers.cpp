@@ -50,12 +50,7 @@ int place_primitive(int prim_type, void* primitive, tag_t tag, int layer, GCO_bl
   PRIMSOL* psol = create_psol(2600, prim_type);
   if (!psol) return -1;
   psol->primitive = primitive;
-  HEntity_definition& slot = block->gco_data[*next_id];
-  slot.entity = psol;
-  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
-  slot.he_id = static_cast<int>(tag);
-  ++*next_id;
-  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  put_primitive_slot(block, next_id, psol, layer, tag);
   return 0;
 }
 
@@ -278,4 +273,15 @@ int rd_linear_iset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int 
   }
   master_into_tool_ref(tag, pos, feat, count);
   return result;
+}
+
+int put_primitive_slot(GCO_block_struct* block, int* next_id, PRIMSOL* psol, int layer, tag_t tag) {
+  const int id = *next_id;
+  HEntity_definition& slot = block->gco_data[id];
+  slot.entity = psol;
+  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
+  slot.he_id = static_cast<int>(tag);
+  ++*next_id;
+  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  return id;
 }

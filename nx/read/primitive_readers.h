@@ -6,6 +6,7 @@
 // gco id unchanged).  feat is null (count 0) on the face-feature path.
 
 #include "gco/model/gco_block.h"
+#include "gco/records/features.h"
 #include "nx/read/feature_records.h"
 
 // The face-feature path (no records): the instance-set readers then look
@@ -32,3 +33,8 @@ int rd_linear_iset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int 
 // A count of copies from its value: within 1e-6 of a whole number that
 // number, else truncated toward zero.
 int instance_count(double value);
+
+// Puts the PRIMSOL into the slot at *next_id (the slot there already) with
+// its header (a generator) and the feature as its source id, and moves
+// *next_id and the block's count past it: the slot's id.
+int put_primitive_slot(GCO_block_struct* block, int* next_id, PRIMSOL* psol, int layer, tag_t tag);

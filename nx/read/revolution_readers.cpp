@@ -157,13 +157,8 @@ int place_sweep(int prim_type, void* primitive, tag_t tag, int layer, int pos, F
   PRIMSOL* psol = create_psol(GCO_PSOL_MODE, prim_type);
   if (!psol) return -1;
   psol->primitive = primitive;
-  HEntity_definition& slot = block->gco_data[*next_id];
-  slot.entity = psol;
-  slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
-  slot.he_id = static_cast<int>(tag);
   if (!face_feature_mode && feat) feat[pos].gco_id = *next_id;
-  ++*next_id;
-  if (block->num_ents < *next_id) block->num_ents = *next_id;
+  put_primitive_slot(block, next_id, psol, layer, tag);
   return 0;
 }
 
