@@ -137,8 +137,22 @@
 //               arrowhead size and angle and the character size, then the
 //               arc, line, arrow and text-origin data; l0; t its text lines,
 //               each ended by a line feed (nx_assorted_parts.h)
+// From version 6: the dimension's inspection type (i1 0 or 1, after its
+//   text), and
+//   feature_state  a body state a feature can give its body again (no
+//               object of the part: a load takes them into the part's
+//               feature state, a save writes them after every other
+//               object): l2 the feature, its body; i1 1 the body as it was
+//               before the feature changed it in place, 2 the body as it
+//               was when the feature's suppression rolled it back; t the
+//               kernel's transmit text of that body (metres); i<f> the
+//               store tags of its faces in the kernel's order (a face no
+//               longer in the part: a tag no object has), i<5f> their
+//               displays, i<e> and i<5e> the same of its edges; t the
+//               names of the faces, then the edges, each ended by a line
+//               feed (nx_feature_states.cpp)
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 5
+//   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
