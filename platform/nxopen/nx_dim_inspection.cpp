@@ -1,7 +1,6 @@
 // The inspection type of a dimension (uf_drafting.h): the last property of
-// the dimension object, ints {type}.  The part file keeps it from its
-// version 6 on; until then it is the session's (a part opened again has
-// none).
+// the dimension object, ints {type}, which the part file keeps (a part
+// file of a version before 6 has none: its dimensions open with 0).
 #include <vector>
 
 #include "platform/nxopen/nx_read_state.h"

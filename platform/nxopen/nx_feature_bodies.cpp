@@ -3062,6 +3062,11 @@ void nx_release_bodies_before(Nx_part& part) {
   part.features.suppressed.clear();
 }
 
+bool nx_body_state_fits(const Nx_body_before& state) {
+  return state.kernel != 0 && kernel_faces(state.kernel).size() == state.faces.size() &&
+         kernel_edges(state.kernel).size() == state.edges.size();
+}
+
 int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy) {
   copy = Nx_body_before{};
   int kernel = 0;

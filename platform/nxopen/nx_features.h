@@ -40,11 +40,11 @@ struct Nx_body_before {
   std::vector<int> face_locals, edge_locals;  // their store tags
 };
 
-// The feature state of a part that the part file does not keep: the body
-// that signed features act on (UF_MODL_active_part; 0: the part's last
-// body), the sources of its associative linked bodies (by the link
-// feature's store tag) and the bodies of features that changed them in
-// place, as they were before.
+// The feature state of a part beside its objects: the body that signed
+// features act on (UF_MODL_active_part; 0: the part's last body), the
+// sources of its associative linked bodies (by the link feature's store
+// tag), which the part file does not keep, and the bodies of features that
+// changed them in place, as they were before, which it does.
 struct Nx_feature_state {
   int active_body = 0;
   int active_sketch = 0;        // the sketch between UF_SKET_initialize_sketch and UF_SKET_terminate_sketch
@@ -52,9 +52,10 @@ struct Nx_feature_state {
   int sketch_options[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   double sketch_values[3] = {0.01, 3.5, 1.0};
   std::map<int, Nx_link_source> links;
-  std::map<int, Nx_body_before> before;  // feature (store tag) -> its body before it; session only
+  std::map<int, Nx_body_before> before;  // feature (store tag) -> its body before it
   // A suppressed feature (store tag) -> its body as it was before the
-  // suppression, put back by the unsuppression; session only.
+  // suppression, put back by the unsuppression.  Both kept by the part
+  // file from its version 6 (nx_feature_states.cpp).
   std::map<int, Nx_body_before> suppressed;
 };
 
@@ -142,6 +143,24 @@ void nx_drop_body_before(Nx_body_before& kept);
 bool nx_feature_kept_before(const Nx_part& part, int feature);
 int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
+// Whether the state's kernel copy has as many faces and edges as it lists.
+bool nx_body_state_fits(const Nx_body_before& state);
+// The part file's keeping of these states (nx_feature_states.cpp): whether
+// the part has any; a save's copy of the store given them as objects after
+// every other (0 or the status); the part file's check of one; at a load,
+// before the part is indexed, those of its store taken out of it (the
+// store's tags going on from where they began), and once its bodies are
+// there, given to the part (0, or UF_ERR_BAD_FILE or UF_ERR_TAGS_USED_UP
+// with the reason and no state kept).
+struct Nx_stored_state {
+  Store_object object;
+  std::size_t line = 0;  // its line in the part file
+};
+bool nx_has_feature_states(const Nx_part& part);
+int nx_feature_states_to_store(const Nx_part& part, Store& copy);
+int nx_check_feature_state(const Store& store, const Store_object& object);
+void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<Nx_stored_state>& taken);
+int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& taken, std::string* reason);
 // A copy of a kept body state (its own kernel copy): 0 or the status.
 int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy);
 // Gives the state's body the kept state (which the body then owns) and

@@ -137,8 +137,22 @@
 //               arrowhead size and angle and the character size, then the
 //               arc, line, arrow and text-origin data; l0; t its text lines,
 //               each ended by a line feed (nx_assorted_parts.h)
+// From version 6: the dimension's inspection type (i1 0 or 1, after its
+//   text), and
+//   feature_state  a body state a feature can give its body again (no
+//               object of the part: a load takes them into the part's
+//               feature state, a save writes them after every other
+//               object): l2 the feature, its body; i1 1 the body as it was
+//               before the feature changed it in place, 2 the body as it
+//               was when the feature's suppression rolled it back; t the
+//               kernel's transmit text of that body (metres); i<f> the
+//               store tags of its faces in the kernel's order (a face no
+//               longer in the part: a tag no object has), i<5f> their
+//               displays, i<e> and i<5e> the same of its edges; t the
+//               names of the faces, then the edges, each ended by a line
+//               feed (nx_feature_states.cpp)
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 5
+//   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -210,8 +224,10 @@ const std::vector<Store_type> types = {
     {"layer_category", with_display({K::text, K::ints}), 3},
     {"section_line", with_display({K::links, K::links, K::links, K::ints, K::reals}), 4},
     {"explosion", with_display({K::links, K::links, K::reals}), 4},
-    // Its inspection type is the session's until the part file's version 6.
+    // Its inspection type came with version 6.
     {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
+    {"feature_state",
+     with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -323,6 +339,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_section_line:
     case nx_explosion: return nx_check_view_read_kinds(store, o);
     case nx_dimension: return nx_check_annotation(store, o);
+    case nx_feature_state: return nx_check_feature_state(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -384,13 +401,14 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 5, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 6, 1, types, settings, validate, validate_setting};
 
 namespace {
 
-// Writes the part to the file whole, through the platform's outputs.
-int write_part(const Nx_part& part, const std::string& file_name) {
-  const std::string text = store_save_text(part.store);
+// Writes the part's store to the file whole, through the platform's
+// outputs.
+int write_store(const Store& store, const std::string& file_name) {
+  const std::string text = store_save_text(store);
   return os_output_write_whole(file_name.c_str(), text.data(), text.size()) == OS_OK ? 0 : UF_ERR_FILE;
 }
 
@@ -400,7 +418,16 @@ int nx_save_part(Nx_part& part, const std::string& file_name) {
   if (int s = nx_bodies_to_store(part)) return s;
   nx_features_to_store(part);
   nx_facet_models_to_store(part);
-  const int status = write_part(part, file_name);
+  int status = 0;
+  if (nx_has_feature_states(part)) {
+    // The feature states go into a copy: the part's own store holds its
+    // objects only.
+    Store copy = part.store;
+    status = nx_feature_states_to_store(part, copy);
+    if (status == 0) status = write_store(copy, file_name);
+  } else {
+    status = write_store(part.store, file_name);
+  }
   if (status == 0) part.modified = false;
   return status;
 }
@@ -420,6 +447,10 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     s.last_open_failure = reason;
     return code == -2 ? UF_ERR_FILE : UF_ERR_BAD_FILE;
   }
+  // The body states of the features are the part's feature state, not
+  // objects of it.
+  std::vector<Nx_stored_state> states;
+  nx_feature_states_take(part->store, 2 + part->store.settings.size(), states);
   // The faces a suppressed feature keeps aside name nothing in the file:
   // their tags are never handed out to new objects.
   for (const auto& [tag, o] : part->store.objects)
@@ -434,7 +465,9 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   part->file_name = file_name;
   int status = nx_index_part(*part, &reason);
   if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  if (status == 0 && (status = nx_feature_states_from_store(*part, states, &reason)) != 0) nx_bodies_release(*part);
   if (status == 0 && (status = nx_datum_objects_complete(*part)) != 0) {
+    nx_release_bodies_before(*part);
     nx_bodies_release(*part);
     reason = "the tags are used up";
   }

@@ -361,7 +361,6 @@ int UF_PATT_ask_params(tag_t pattern, int* origin_marker, int* name_display, int
 
 // The inspection type of a dimension: 1 an inspection dimension, 0 not (a
 // dimension is made with 0).  Another type: UF_ERR_BAD_VALUE.  The part
-// file holds it from its version 6 on: until then a part opened again has
-// none.
+// file holds it (one of a version before 6 opens its dimensions with 0).
 int UF_DRF_set_dim_inspection_type(tag_t dimension, int type);
 int UF_DRF_ask_dim_inspection_type(tag_t dimension, int* type);

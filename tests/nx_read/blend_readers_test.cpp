@@ -691,6 +691,54 @@ TEST_F(Blend_sample_test, SampleBodiesReadInTheWriteSessionKeepTheirVolumes) {
   run_settings = Run_settings{};
 }
 
+// The same sample part opened from its file in a fresh session: the part
+// keeps what its features need to roll back, and each history read from
+// it holds its NX body's volume as in the write session.
+TEST_F(Blend_sample_test, SampleBodiesReadFromTheSavedPartKeepTheirVolumes) {
+  GCO_block_struct sample{};
+  ASSERT_GT(load_gco_file((std::string(GCV_TEST_DATA_DIR) + "/nx/csg_blends.gco").c_str(), &sample), 0);
+  run_settings = Run_settings{};
+  run_settings.smart = 1;
+  const int written = wr_gco_block_ug(temp_path("blends.prt").c_str(), sample);
+  ASSERT_EQ(written, 0);
+  if (UF_is_initialized() == 1) {
+    UF_PART_close_all();
+    UF_terminate();
+  }
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(temp_path("blends.prt").c_str(), &part, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+  GCO_block_struct read{};
+  reset_feature_expressions();
+  std::vector<Body_history> bodies = read_part_histories(part, &read);
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_EQ(evaluate_histories(&read, bodies), 0);
+  int checked = 0;
+  for (const Body_history& h : bodies) {
+    SCOPED_TRACE(h.body);
+    if (!h.skipped.empty()) {
+      EXPECT_NE(h.skipped.find("has no reader yet"), std::string::npos) << h.skipped;
+      continue;
+    }
+    ++checked;
+    ASSERT_GT(h.nx_volume, 0);
+    EXPECT_NEAR(h.csg_volume, h.nx_volume, 1e-6 * h.nx_volume);
+  }
+  EXPECT_GE(checked, 2) << history_lines(bodies);
+  for (int k = 0; k < read.num_ents; ++k) {
+    HEntity_definition& slot = read.gco_data[k];
+    if (slot.entity && !slot.header)
+      slot.header = create_entity_header(601, *static_cast<int*>(slot.entity), 0, 'm', 'y', 'y', 'n');
+  }
+  free_gco_block(&read);
+  free_gco_block(&sample);
+  run_settings = Run_settings{};
+}
+
 namespace {
 
 // The expressions are compared with the parameters: a value NX cannot give

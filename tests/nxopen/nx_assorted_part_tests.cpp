@@ -418,7 +418,7 @@ TEST_F(Nx_assorted_parts_dimension, APartFileWithAFaultyAssortedDimensionIsRefus
 
 namespace {
 
-TEST_F(Nx_assorted_parts_dimension, InspectionTypeIsKeptInTheSessionOnly) {
+TEST_F(Nx_assorted_parts_dimension, InspectionTypeIsKeptByThePartFile) {
   Parts p;
   p.bind();
   tag_t dim = NULL_TAG;
@@ -437,8 +437,7 @@ TEST_F(Nx_assorted_parts_dimension, InspectionTypeIsKeptInTheSessionOnly) {
   tag_t note = NULL_TAG;
   ASSERT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0);
   EXPECT_EQ(UF_DRF_set_dim_inspection_type(note, 1), UF_ERR_WRONG_CLASS);
-  // The part file does not hold it yet: the part saves as before and opens
-  // without it.
+  // The part file holds it: the part opens again with it.
   ASSERT_EQ(UF_PART_save(), 0);
   UF_PART_close_all();
   UF_terminate();
@@ -451,7 +450,7 @@ TEST_F(Nx_assorted_parts_dimension, InspectionTypeIsKeptInTheSessionOnly) {
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_dimension_type, &again), 0);
   ASSERT_NE(again, NULL_TAG);
   ASSERT_EQ(UF_DRF_ask_dim_inspection_type(again, &type), 0);
-  EXPECT_EQ(type, 0);
+  EXPECT_EQ(type, 1);
 }
 
 }  // namespace

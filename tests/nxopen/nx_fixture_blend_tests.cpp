@@ -280,11 +280,20 @@ TEST_F(Nx_fixture_blends, EdgeFeaturesReferToTheirEdges) {
     ASSERT_EQ(UF_MODL_unsuppress_feature(suppress), 0);
     UF_MODL_delete_list(&suppress);
   }
+  std::vector<std::pair<std::string, std::vector<std::string>>> made;
+  for (tag_t f : features) made.push_back({name_of(f), references_of(f).texts});
+  // A part opened again keeps the edges of before: its features name them.
   reopen();
-  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;) {
-    const References refs = references_of(f);
-    for (const std::string& t : refs.texts) EXPECT_EQ(t.find("edge"), std::string::npos) << name_of(f) << " " << t;
-  }
+  std::size_t seen = 0;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    for (const auto& [name, texts] : made) {
+      if (name != name_of(f)) continue;
+      ++seen;
+      const References refs = references_of(f);
+      EXPECT_EQ(refs.texts, texts) << name;
+      for (tag_t t : refs.tags) EXPECT_NE(t, NULL_TAG) << name;
+    }
+  EXPECT_EQ(seen, made.size());
 }
 
 }  // namespace
@@ -357,9 +366,24 @@ TEST_F(Nx_fixture_blends, CliffEdgesOfBlendEdges) {
   for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
     if (name_of(f).rfind("EDGE_BLEND", 0) == 0) found = f;
   ASSERT_NE(found, NULL_TAG);
-  // The edges of before are not kept in the file.
-  check(found, false, "opened again");
-  EXPECT_EQ(nx_fixture_blend_cliff_edge(found, 0, cliff), UF_ERR_NOT_SUPPORTED);
+  // The file keeps the edges of before: the cliff edge is named under its
+  // tag of this session, which it has when the blend is suppressed.
+  UF_MODL_edge_blend_info_t info{};
+  ASSERT_EQ(UF_MODL_ask_edge_blend(found, &info), 0);
+  ASSERT_EQ(info.number_of_edges, 2);
+  EXPECT_EQ(info.edges[0].cliff_edge, NULL_TAG);
+  const tag_t cliff_again = info.edges[1].cliff_edge;
+  UF_MODL_free_edge_blend(&info);
+  ASSERT_NE(cliff_again, NULL_TAG);
+  list = list_of({found});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  owner = NULL_TAG;
+  EXPECT_EQ(UF_MODL_ask_edge_body(cliff_again, &owner), 0) << "there again";
+  EXPECT_EQ(owner, body_of(found));
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(nx_fixture_blend_cliff_edge(found, 1, cliff_again), 0);
+  EXPECT_NEAR(volume(body_of(found)), v, 1e-9 * v);
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(Nx_test, TheKeptPartOpensInAFreshSessionAndSavesToTheSameText) {
 TEST_F(Nx_test, APartFileOfAnEarlierVersionOpensAndSavesInTodaysVersion) {
   std::string kept = GCV_TEST_DATA_DIR;
   kept += "/nxopen/objects.prt";
-  for (const char* name : {"objects_v1.prt", "objects_v2.prt", "objects_v3.prt", "objects_v4.prt"}) {
+  for (const char* name : {"objects_v1.prt", "objects_v2.prt", "objects_v3.prt", "objects_v4.prt", "objects_v5.prt"}) {
     std::string old = GCV_TEST_DATA_DIR;
     old += "/nxopen/";
     old += name;

@@ -693,8 +693,19 @@ TEST_F(Nx_suppression, APartSavedWhileSuppressedReopensWithTheFeaturesFaceRecord
   EXPECT_EQ(feature_faces(by_name[names[1]]), 0);
   EXPECT_EQ(feature_faces(by_name[names[2]]), 0);
   EXPECT_EQ(face_count(body_of(by_name[names[0]])), body_faces);
+  EXPECT_EQ(saved(), aside);
+  // The part keeps what the suppression put aside: the features come back
+  // with their faces, the body as it was, the text as the first session
+  // saved it; then they go aside again.
   list = list_of({by_name[names[1]]});
-  EXPECT_EQ(UF_MODL_unsuppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(suppressed(by_name[names[k]]), 0) << names[k];
+    EXPECT_GT(feature_faces(by_name[names[k]]), 0) << names[k];
+  }
+  EXPECT_NEAR(volume(body_of(by_name[names[0]])), 240000 - 3 * hole_volume, 1e-6);
+  EXPECT_EQ(saved(), before);
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
   UF_MODL_delete_list(&list);
   EXPECT_EQ(saved(), aside);
   // New faces never take the tags of those put aside, and the part opens

@@ -31,7 +31,7 @@ TEST_F(Nx_read_sample, TheKeptReadObjectsPartIsWhatTheBuilderMakes) {
   const std::string made = read_whole_file(folder.path("read_objects.prt"));
   if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept("read_objects.prt"), std::ios::binary) << made;
   EXPECT_TRUE(made == read_whole_file(kept("read_objects.prt"))) << "the sample differs from the builder's";
-  EXPECT_EQ(made.rfind("gcv_store 1 nxopen 5\n", 0), 0u);
+  EXPECT_EQ(made.rfind("gcv_store 1 nxopen 6\n", 0), 0u);
 }
 
 TEST_F(Nx_read_sample, AFreshSessionReportsEveryNewKindAndSavesTheSameText) {
@@ -61,7 +61,7 @@ TEST_F(Nx_read_sample, EveryOlderKeptPartOpensAndACopySavedFromItReportsTheSame)
     ASSERT_EQ(first.find("error"), std::string::npos) << name << '\n' << first;
     const std::string again = nx_part_report(copy);
     EXPECT_EQ(without_files(again), without_files(first)) << name;
-    EXPECT_EQ(read_whole_file(copy).rfind("gcv_store 1 nxopen 5\n", 0), 0u) << name;
+    EXPECT_EQ(read_whole_file(copy).rfind("gcv_store 1 nxopen 6\n", 0), 0u) << name;
   }
   ASSERT_EQ(UF_initialize(), 0);
 }

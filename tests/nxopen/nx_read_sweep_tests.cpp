@@ -400,8 +400,9 @@ TEST_F(Nx_test, EdgeBlendsAnswerTheirEdgesAndRadii) {
     UF_MODL_delete_list(&list);
   }
 
-  // Saved and opened again: the texts stay; the used-up edges are known
-  // only in the session that made the blend.
+  // Saved and opened again: the texts stay, and the used-up edges are
+  // known under tags of this session, which the edges take again when the
+  // blend is suppressed.
   ASSERT_EQ(UF_PART_save(), 0);
   UF_PART_close_all();
   UF_PART_load_status_t status;
@@ -415,10 +416,18 @@ TEST_F(Nx_test, EdgeBlendsAnswerTheirEdgesAndRadii) {
   ASSERT_EQ(UF_MODL_ask_edge_blend(reopened, &info), 0);
   EXPECT_STREQ(info.radius, "rd=2");
   ASSERT_EQ(info.number_of_edges, 2);
-  EXPECT_EQ(info.edges[1].edge, NULL_TAG);
+  const tag_t used_up = info.edges[1].edge;
+  EXPECT_NE(used_up, NULL_TAG);
   ASSERT_EQ(info.edges[1].number_of_points, 2);
   EXPECT_STREQ(info.edges[1].points[1].radius, "v2=2.5");
   UF_MODL_free_edge_blend(&info);
+  tag_t owner = NULL_TAG;
+  EXPECT_NE(UF_MODL_ask_edge_body(used_up, &owner), 0) << "blended away";
+  uf_list_p_t again = list_of({reopened});
+  ASSERT_EQ(UF_MODL_suppress_feature(again), 0);
+  EXPECT_EQ(UF_MODL_ask_edge_body(used_up, &owner), 0) << "there again";
+  ASSERT_EQ(UF_MODL_unsuppress_feature(again), 0);
+  UF_MODL_delete_list(&again);
 
   // Refusals.
   const tag_t box = block({300, 0, 0}, 1, 2, 3);
