@@ -35,7 +35,6 @@ namespace {
 
 std::vector<Nx_solid_record> solid_table;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool ref_sets_on() { return run_settings.nx_reader.ref_set != 0; }
 int tag_int(tag_t t) { return static_cast<int>(t); }
 
@@ -148,7 +147,7 @@ tag_t ask_ref_set_tag(const char* name) {
       if (report_uf_error("UF_OBJ_ask_type_and_subtype on refset", UF_OBJ_ask_type_and_subtype(object, &type, &subtype)) != 0)
         break;
       if (type == UF_reference_set_type) return object;
-      if (debug_on()) log_debug("INFO : object '%d', (name '%s') is type %d\n", tag_int(object), wanted.c_str(), type);
+      if (nx_read_debug()) log_debug("INFO : object '%d', (name '%s') is type %d\n", tag_int(object), wanted.c_str(), type);
     }
     if (status != 0) report_uf_error("UF_OBJ_cycle_by_name on refset", status);
   }
@@ -198,7 +197,7 @@ int detail_has_own_colour(int num_ents, const GCO_block_struct* block, int detai
 
 int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t part_tag, GCO_block_struct* block,
                          const std::string& refset_name) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const Nx_reader_settings& nx = run_settings.nx_reader;
   const std::string& input = part_structure_input();
   // 1. Growth size.

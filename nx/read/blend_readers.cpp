@@ -19,6 +19,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
@@ -100,7 +100,7 @@ struct Expressions {
       if (report) report_uf_error("Failure to ask expressions of feature", s);
       count = 0;
     }
-    if (debug_on()) log_debug("<FEAT> -   num_exps = %d\n", count);
+    if (nx_read_debug()) log_debug("<FEAT> -   num_exps = %d\n", count);
   }
 };
 
@@ -126,7 +126,7 @@ void cross_check(const Expressions& exps, int k, double evaluated, const char* w
   if (std::fabs(value - evaluated) > 1e-5)
     log_error("<ERROR> -     exp[%d] (%s) string = %s value = %f != %f \n", k, what, text_or_empty(string), value,
               evaluated);
-  else if (debug_on())
+  else if (nx_read_debug())
     log_debug("<FEAT> -     exp[%d] (%s) string = %s value = %f\n", k, what, text_or_empty(string), evaluated);
   if (string) text.take(string);
 }
@@ -138,7 +138,7 @@ enum class Forward_lines { edge, face_blend, chamfer };
 void roll_forward(FEAT_STRUC* feat, int pos, uf_list_p_t* list, Forward_lines lines) {
   if (!*list) return;
   if (feat[pos].suppressed == 1) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       if (lines == Forward_lines::edge) {
         log_debug("\n");
         log_debug("\n");
@@ -222,7 +222,7 @@ void log_feature_edges_and_faces(tag_t tag) {
   int n_edges = 0, n_faces = 0;
   if (UF_MODL_ask_feat_edges(tag, &edges) == 0) UF_MODL_ask_list_count(edges, &n_edges);
   if (UF_MODL_ask_feat_faces(tag, &faces) == 0) UF_MODL_ask_list_count(faces, &n_faces);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   No of Edges in Feature = %d tags:\n", n_edges);
     log_debug("<FEAT> - \n");
     log_debug("<FEAT> -   No of Faces in Feature = %d tags:\n", n_faces);
@@ -261,7 +261,7 @@ struct Edge_draft {
 int copy_mirrored_face(GCO_block_struct* block, int face_id, const double transform[12], int* next_id) {
   int low = 0, high = 0;
   get_entity_id_range(block, face_id, &low, &high);
-  if (debug_on()) log_debug("<FEAT> - Chamfer parent face %d - gco range (%d - %d)\n", face_id, low, high);
+  if (nx_read_debug()) log_debug("<FEAT> - Chamfer parent face %d - gco range (%d - %d)\n", face_id, low, high);
   Gco_transform t;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c) t[r][c] = transform[3 * r + c];
@@ -357,7 +357,7 @@ int rd_edge_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     const int c = refs.cls(k);
     if (c == 3 || c == 18) parent_edges.push_back(refs.tags[k]);
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - num_blend_edges = %d\n", data.number_of_edges);
     log_debug("<FEAT> - num_ref_parents = %d\n", refs.count);
   }
@@ -372,14 +372,14 @@ int rd_edge_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     UF_MODL_blend_edge_data_t& element = data.edges[j];
     Edge_draft d;
     if (face_feature_mode) {
-      if (debug_on()) log_debug("<FEAT> - %d : ignoring edge %d from blend_data\n", j, static_cast<int>(element.edge));
+      if (nx_read_debug()) log_debug("<FEAT> - %d : ignoring edge %d from blend_data\n", j, static_cast<int>(element.edge));
       d.edge_id = -1;
     } else {
-      if (debug_on()) log_debug("<FEAT> - %d : accessing edge %d from blend_data\n", j, static_cast<int>(element.edge));
+      if (nx_read_debug()) log_debug("<FEAT> - %d : accessing edge %d from blend_data\n", j, static_cast<int>(element.edge));
       d.edge_id = read_edge(element.edge, block, next_id);
       if (d.edge_id < 0 && j < static_cast<int>(parent_edges.size())) {
         element.edge = parent_edges[static_cast<std::size_t>(j)];
-        if (debug_on()) log_debug("<FEAT> - %d : accessing edge %d from parent_refs\n", j, static_cast<int>(element.edge));
+        if (nx_read_debug()) log_debug("<FEAT> - %d : accessing edge %d from parent_refs\n", j, static_cast<int>(element.edge));
         d.edge_id = read_edge(element.edge, block, next_id);
       }
       if (d.edge_id < 0) {
@@ -389,7 +389,7 @@ int rd_edge_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     }
     edge_ids.push_back(d.edge_id);
     if (!face_feature_mode && element.cliff_edge != NULL_TAG) {
-      if (debug_on())
+      if (nx_read_debug())
         log_debug("<FEAT> - %d : accessing cliff edge %d from blend_data\n", j, static_cast<int>(element.cliff_edge));
       int cliff = 0;
       read_ref_edge_ps(element.cliff_edge, block, next_id, &cliff);
@@ -424,7 +424,7 @@ int rd_edge_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       cross_check(exps, next_exp++, p.radius, "", "variable radius", p.text);
       d.points.push_back(std::move(p));
     }
-    if (debug_on())
+    if (nx_read_debug())
       for (std::size_t q = 0; q < d.points.size(); ++q)
         log_debug("<FEAT> : Var Blend : Edge %d : Point %d : Radius %s Value %f : Parameter %f\n",
                   static_cast<int>(drafts.size()), static_cast<int>(q), text_or_empty(d.points[q].text.text),
@@ -438,7 +438,7 @@ int rd_edge_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     no_edge_lines();
     return give_up(feat, pos);
   }
-  if (debug_on()) log_debug("<FEAT> -    creating fillet prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating fillet prim at gco id %d\n", *next_id);
   std::vector<FILLET_EDGE*> edges;
   for (const Edge_draft& d : drafts) {
     std::vector<FILLET_POINT*> points;
@@ -470,7 +470,7 @@ int rd_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     return give_up(feat, pos);
   }
   const double radius = eval_feature_expression(radius_text.text);
-  if (debug_on()) log_debug("<FEAT> -   Blend Radius = %s Value %f\n", text_or_empty(radius_text.text), radius);
+  if (nx_read_debug()) log_debug("<FEAT> -   Blend Radius = %s Value %f\n", text_or_empty(radius_text.text), radius);
   Expressions exps;
   exps.ask(tag, true);
   cross_check(exps, 0, radius, "0", "radius", radius_text);
@@ -481,7 +481,7 @@ int rd_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     suppress_current_feature(feat, pos, &list);
     References refs;
     refs.ask(tag);
-    if (debug_on()) log_debug("<FEAT> - num_ref_parents = %d\n", refs.count);
+    if (nx_read_debug()) log_debug("<FEAT> - num_ref_parents = %d\n", refs.count);
     bool container = false;
     for (int k = 0; k < refs.count && !container; ++k) {
       const int c = refs.cls(k);
@@ -497,14 +497,14 @@ int rd_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       if (int s = UF_MODL_ask_edge_blend(tag, &data)) {
         report_uf_error("Error calling UF_MODL_ask_edge_blend", s);
       } else {
-        if (debug_on()) log_debug("<FEAT> - there are %d blend edges\n", data.number_of_edges);
+        if (nx_read_debug()) log_debug("<FEAT> - there are %d blend edges\n", data.number_of_edges);
         for (int j = 0; j < data.number_of_edges; ++j) {
           const int id = read_edge(data.edges[j].edge, block, next_id);
           if (id > 0) edge_ids.push_back(id);
         }
         UF_MODL_free_edge_blend(&data);
       }
-      if (debug_on())
+      if (nx_read_debug())
         for (int k = 0; k < refs.count; ++k) {
           int n_rules = 0, n_edges = 0;
           int* types = nullptr;
@@ -523,7 +523,7 @@ int rd_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
           UF_free(edges);
         }
     }
-    if (debug_on()) log_debug("<FEAT> -   No of parent Edges stored = %d\n", static_cast<int>(edge_ids.size()));
+    if (nx_read_debug()) log_debug("<FEAT> -   No of parent Edges stored = %d\n", static_cast<int>(edge_ids.size()));
     roll_forward(feat, pos, &list, Forward_lines::edge);
     log_feature_edges_and_faces(tag);
     if (edge_ids.empty()) {
@@ -531,7 +531,7 @@ int rd_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       return give_up(feat, pos);
     }
   }
-  if (debug_on()) log_debug("<FEAT> -    creating fillet prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating fillet prim at gco id %d\n", *next_id);
   FEATURE_INFO* info = info_of(edge_ids, {});
   PFILL* record = create_pfill(GCO_PSOL_MODE, info, radius, radius_text.text);
   free_feature_info(&info);
@@ -552,7 +552,7 @@ int rd_face_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
   Nx_text radius_text;
   radius_text.text = data.radius;
   const double radius = eval_feature_expression(radius_text.text);
-  if (debug_on()) log_debug("<FEAT> : Face Blend Radius = %s Value %f \n", text_or_empty(radius_text.text), radius);
+  if (nx_read_debug()) log_debug("<FEAT> : Face Blend Radius = %s Value %f \n", text_or_empty(radius_text.text), radius);
   Expressions exps;
   exps.ask(tag, true);
   cross_check(exps, 1, radius, "1", "radius", radius_text);
@@ -563,7 +563,7 @@ int rd_face_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     suppress_current_feature(feat, pos, &list);
     References refs;
     refs.ask(tag);
-    if (debug_on()) log_debug("<FEAT> : No. of parents = %d\n", refs.count);
+    if (nx_read_debug()) log_debug("<FEAT> : No. of parents = %d\n", refs.count);
     // Smart face containers give way to their faces.
     std::vector<tag_t> container_tags;
     std::vector<std::string> container_names;
@@ -577,7 +577,7 @@ int rd_face_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     if (container) {
       tags = container_tags;
       names.assign(tags.size(), "Face_ref");
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> : No. of parents (after container processing) = %d\n", static_cast<int>(tags.size()));
         for (std::size_t k = 0; k < tags.size(); ++k)
           log_debug("<FEAT> : parent %d, Tag %d, type '%s'\n", static_cast<int>(k), static_cast<int>(tags[k]),
@@ -598,7 +598,7 @@ int rd_face_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
         roles.push_back(found);
       }
     }
-    if (debug_on()) log_debug("<FEAT> : No. of parent faces = %d\n", static_cast<int>(face_ids.size()));
+    if (nx_read_debug()) log_debug("<FEAT> : No. of parent faces = %d\n", static_cast<int>(face_ids.size()));
     roll_forward(feat, pos, &list, Forward_lines::face_blend);
   }
   if (face_ids.empty() && rolling(feat)) {
@@ -606,7 +606,7 @@ int rd_face_blend_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     log_error("ERROR : Blend will NOT be processed\n");
     return give_up(feat, pos);
   }
-  if (debug_on()) log_debug("<FEAT> : Creating fillet prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> : Creating fillet prim at gco id %d\n", *next_id);
   FEATURE_INFO* info = info_of({}, face_ids, roles.data());
   PFILL* record = create_pfill(GCO_PSOL_MODE, info, radius, radius_text.text);
   free_feature_info(&info);
@@ -621,7 +621,7 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     log_debug("<FEAT> - Error obtaining CHAMFER parameters for entity %d\n", static_cast<int>(tag));
     return give_up(feat, pos);
   }
-  if (debug_on() && subtype != 0) {
+  if (nx_read_debug() && subtype != 0) {
     log_debug("<FEAT> -   Chamfer Sub_type = %d\n", subtype);
     log_debug("<FEAT> -   Chamfer Offset1 = %s\n", text_or_empty(t1.text));
     log_debug("<FEAT> -   Chamfer Offset2 = %s\n", text_or_empty(t2.text));
@@ -635,7 +635,7 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
   cross_check(exps, 0, off1, "0", "offset 1", t1);
   if (subtype == 2) cross_check(exps, 1, off2, "1", "offset 2", t2);
   if (subtype == 3) cross_check(exps, 1, angle, "1", "offset angle", t3);
-  if (debug_on()) log_debug("<FEAT> -   off1 = %f, off2 = %f, off_angle = %f\n", off1, off2, angle);
+  if (nx_read_debug()) log_debug("<FEAT> -   off1 = %f, off2 = %f, off_angle = %f\n", off1, off2, angle);
 
   std::vector<int> edge_ids, face_ids;
   if (rolling(feat)) {
@@ -643,7 +643,7 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     suppress_current_feature(feat, pos, &list);
     References refs;
     refs.ask(tag);
-    if (debug_on()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.count);
+    if (nx_read_debug()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.count);
     for (int k = 0; k < refs.count; ++k) {
       const int c = refs.cls(k);
       if (c != 4 && c != 18) continue;
@@ -656,7 +656,7 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     uf_list_p_t edges = nullptr;
     int n = 0;
     if (UF_MODL_ask_feat_edges(tag, &edges) == 0) UF_MODL_ask_list_count(edges, &n);
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> -   No of Edges in Feature = %d tags:", n);
       for (int k = 0; k < n; ++k) {
         tag_t e = NULL_TAG;
@@ -671,15 +671,15 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     uf_list_p_t faces = nullptr;
     int n = 0;
     if (UF_MODL_ask_feat_faces(tag, &faces) == 0) UF_MODL_ask_list_count(faces, &n);
-    if (debug_on()) log_debug("<FEAT> -   No of Faces in Feature = %d tags:\n", n);
+    if (nx_read_debug()) log_debug("<FEAT> -   No of Faces in Feature = %d tags:\n", n);
     for (int k = 0; k < n; ++k) {
       tag_t f = NULL_TAG;
       UF_MODL_ask_list_item(faces, k, &f);
-      if (debug_on()) log_debug("<FEAT> - Face tag %d\n", static_cast<int>(f));
+      if (nx_read_debug()) log_debug("<FEAT> - Face tag %d\n", static_cast<int>(f));
       int id = 0;
       if (read_feature_face_ps(&f, block, next_id, capacity, &id, -1) == 0 && id > 0) face_ids.push_back(id);
     }
-    if (debug_on()) log_debug("\n");
+    if (nx_read_debug()) log_debug("\n");
     if (faces) UF_MODL_delete_list(&faces);
   }
   // A mirrored copy whose faces are gone takes its source's face, mirrored.
@@ -711,7 +711,7 @@ int rd_chamfer_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     log_debug("<FEAT> - Error - unable to get edge details for chamfer\n");
     return give_up(feat, pos);
   }
-  if (debug_on()) log_debug("<FEAT> -    creating chamfer prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating chamfer prim at gco id %d\n", *next_id);
   FEATURE_INFO* info = info_of(edge_ids, face_ids);
   PCHMF* record = create_pchmf(GCO_PSOL_MODE, info, subtype, off1, t1.text, off2, t2.text, angle, t3.text);
   free_feature_info(&info);

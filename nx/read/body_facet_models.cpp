@@ -29,7 +29,6 @@ namespace {
 
 constexpr double NORMAL_TOLERANCE = 1e-4;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 int no_vertices() {
   log_error("No verts returned for facets\n");
@@ -110,7 +109,7 @@ int append_facet(tag_t model, int facet, Vertex_lists* lists, bool body_lines) {
   if (status != 0) return report_uf_error("UF_FACET_ask_normals_of_facet", status), -1;
   const double scale = nx_read_state.part_scale;
   for (int k = 0; k < nv; ++k) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       if (body_lines)
         log_debug("INFO :       Vertex %d: (%f %f %f)\n", k, v[k][0], v[k][1], v[k][2]);
       else if (k == 0)
@@ -267,18 +266,18 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
   int nfaces_model = 0;
   int status = UF_FACET_ask_num_faces(model, &nfaces_model);
   if (status != 0) report_uf_error("UF_FACET_ask_num_faces", status);
-  if (debug_on()) log_debug("INFO : Facetted body (tag %d) has %d faces\n", static_cast<int>(model), nfaces_model);
+  if (nx_read_debug()) log_debug("INFO : Facetted body (tag %d) has %d faces\n", static_cast<int>(model), nfaces_model);
   tag_t solid = NULL_TAG;
   status = UF_FACET_ask_solid_of_model(model, &solid);
   if (status != 0) report_uf_error("UF_FACET_ask_solid_of_model", status);
-  if (solid == NULL_TAG && debug_on()) log_debug("NO available solid\n");
+  if (solid == NULL_TAG && nx_read_debug()) log_debug("NO available solid\n");
   if (status != 0 || solid == NULL_TAG) return no_vertices();
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("INFO : Facetted body (tag %d) has ", static_cast<int>(model));
     log_debug("available solid (tag %d)\n", static_cast<int>(solid));
   }
   const int brep = brep_slot_of_solid(slots, *count, solid);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     UF_OBJ_disp_props_t props{};
     int type = 0, subtype = 0;
     UF_OBJ_ask_display_properties(solid, &props);
@@ -308,7 +307,7 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
   tag_t work = NULL_TAG;
   status = UF_FACET_facet_solid(solid, &parameters, &work);
   if (status != 0) return report_uf_error("UF_FACET_facet_solid", status), no_vertices();
-  if (debug_on()) log_debug("INFO solid tag has %d faces\n", nfaces);
+  if (nx_read_debug()) log_debug("INFO solid tag has %d faces\n", nfaces);
 
   struct Face_group {
     int value;
@@ -323,7 +322,7 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
     UF_OBJ_ask_name(face, name);
     UF_OBJ_disp_props_t props{};
     UF_OBJ_ask_display_properties(face, &props);
-    if (debug_on()) {
+    if (nx_read_debug()) {
       int type = 0, subtype = 0;
       UF_OBJ_ask_type_and_subtype(face, &type, &subtype);
       log_debug("INFO : face id (%d) has colour (%d), ptype (%d), stype (%d)\n", static_cast<int>(face), props.color,
@@ -342,7 +341,7 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
       set_read_error_flag();
       return -1;
     }
-    if (debug_on()) log_debug("INFO :   face %d ('%s') has %d facets\n", face_id, name, nf);
+    if (nx_read_debug()) log_debug("INFO :   face %d ('%s') has %d facets\n", face_id, name, nf);
     group.value = face_id;
     if (brep >= 0)
       for (int i = 0; i < *count; ++i) {
@@ -351,28 +350,28 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
             gco_dispatch_type(s.header->entity_type) == GCO_FACE)
           group.value = i;
       }
-    if (brep >= 0 && group.value != face_id && debug_on())
+    if (brep >= 0 && group.value != face_id && nx_read_debug())
       log_debug("INFO : Facet face id (%d), tag (%d) is gco id %d\n", face_id, static_cast<int>(face), group.value);
     for (int facet = UF_FACET_NULL_FACET_ID;;) {
       if (UF_FACET_cycle_facets_in_face(work, face_id, &facet) != 0 || facet == UF_FACET_NULL_FACET_ID) break;
       int nv = 0;
       UF_FACET_ask_num_verts_in_facet(work, facet, &nv);
-      if (debug_on()) log_debug("INFO :     >> Facet (%d) id %d, has %d vertices\n", total_facets, facet, nv);
+      if (nx_read_debug()) log_debug("INFO :     >> Facet (%d) id %d, has %d vertices\n", total_facets, facet, nv);
       group.facets.push_back(facet);
       total += nv;
       ++total_facets;
     }
     groups.push_back(std::move(group));
   }
-  if (debug_on()) log_debug("INFO : Total facets in %d faces = %d\n", nfaces, total_facets);
+  if (nx_read_debug()) log_debug("INFO : Total facets in %d faces = %d\n", nfaces, total_facets);
   if (total == 0) return no_vertices();
-  if (debug_on()) log_debug("INFO : Total verts read (incl duplicates) = %d\n", total);
+  if (nx_read_debug()) log_debug("INFO : Total verts read (incl duplicates) = %d\n", total);
   Vertex_lists lists;
   if (!reserve_vertices(&lists, total, total_facets)) return no_memory();
   for (const Face_group& group : groups) {
-    if (debug_on()) log_debug("INFO :   face %d has %d facets\n", group.value, static_cast<int>(group.facets.size()));
+    if (nx_read_debug()) log_debug("INFO :   face %d has %d facets\n", group.value, static_cast<int>(group.facets.size()));
     for (int facet : group.facets) {
-      if (debug_on()) log_debug("INFO :     >> Facet (%d) id %d\n", static_cast<int>(lists.counts.size()), facet);
+      if (nx_read_debug()) log_debug("INFO :     >> Facet (%d) id %d\n", static_cast<int>(lists.counts.size()), facet);
       if (append_facet(work, facet, &lists, true) != 0) {
         set_read_error_flag();
         return -1;
@@ -382,14 +381,14 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
   std::vector<int> new_index, distinct;
   const int w = match_vertices(lists, true, &new_index, &distinct);
   if (w < 0) return no_memory();
-  if (debug_on()) log_debug("INFO : populating point/normal array (%d of each)\n", w);
+  if (nx_read_debug()) log_debug("INFO : populating point/normal array (%d of each)\n", w);
   FCETSOL2* fsol = create_fsol2(CREATE_FSOL2_FULL, w, total_facets);
   if (!fsol || !fsol->points || !fsol->normals || !fsol->facets) {
     free_fsol2(&fsol);
     return no_memory();
   }
   for (int j = 0; j < w; ++j) {
-    if (debug_on()) log_debug("INFO : i = %d, j = %d\n", distinct[j], j);
+    if (nx_read_debug()) log_debug("INFO : i = %d, j = %d\n", distinct[j], j);
     for (int c = 0; c < 3; ++c) {
       fsol->points[j][c] = lists.points[3 * distinct[j] + c];
       fsol->normals[j][c] = lists.normals[3 * distinct[j] + c];
@@ -437,7 +436,7 @@ int dr_ug_facet_body(tag_t model, HEntity_definition* slots, int capacity, int* 
       fsol->facets[at].face = group.value;
       ++at;
     }
-    if (debug_on()) log_debug("INFO : Total facets in face %d = %d\n", group.value, nf);
+    if (nx_read_debug()) log_debug("INFO : Total facets in face %d = %d\n", group.value, nf);
     fsol->ffac[k] = record;
   }
   fsol->nfaces = nfaces;
@@ -517,7 +516,7 @@ int read_body_facet_models(tag_t body, int brep, int first, GCO_block_struct* bl
       if (models[k] == made)
         log_info("INFO : Created faceted model (tag %d) is attached to solid (%d)\n", static_cast<int>(made),
                  static_cast<int>(body));
-      else if (debug_on())
+      else if (nx_read_debug())
         log_debug("ERROR: solid (tag %d) has facetted model (tag %d)\n", static_cast<int>(body),
                   static_cast<int>(models[k]));
     UF_free(models);
@@ -532,7 +531,7 @@ void drop_facetted_brep_solids(GCO_block_struct* block, int first) {
     if (!is_fsol_slot(s)) continue;
     int tag = -1;
     if (find_body_facet_association(block->gco_data, i, &tag) != 1) continue;
-    if (debug_on()) log_debug("INFO : Fsol (%d) usage = %d\n", i, s.header->usage);
+    if (nx_read_debug()) log_debug("INFO : Fsol (%d) usage = %d\n", i, s.header->usage);
     for (int j = 0; j < block->num_ents; ++j)
       if (is_brep_slot(block->gco_data[j], tag)) {
         log_info("INFO : invalidating solid (gco id %d) associated to Fsol\n", j);

@@ -16,6 +16,7 @@
 #include "nx/read/part_structure.h"
 #include "nx/read/sketches.h"
 #include "nx/read/solid_routing.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/structure/ref_sets.h"
 #include "platform/nxopen/uf_assem.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 int id(tag_t t) { return static_cast<int>(t); }
 
 bool is_copy_type(const std::string& type) {
@@ -57,7 +57,7 @@ std::vector<tag_t> list_items(uf_list_p_t list) {
 }
 
 void debug_tags(const char* head, uf_list_p_t list) {
-  if (!debug_on()) return;
+  if (!nx_read_debug()) return;
   log_debug("%s", head);
   for (tag_t t : list_items(list)) log_continue("%d ", id(t));
   log_continue("\n");
@@ -78,7 +78,7 @@ bool refset_member(tag_t object, std::vector<std::string>& names) {
 }
 
 void debug_member(const char* head, tag_t body, const std::vector<std::string>& names, const char* name_line) {
-  if (!debug_on()) return;
+  if (!nx_read_debug()) return;
   log_debug(head, id(body));
   log_continue(" of %d refsets\n", static_cast<int>(names.size()));
   for (const std::string& n : names) log_debug(name_line, n.c_str());
@@ -103,7 +103,7 @@ int make_body_detail(GCO_block_struct* block, int* used, int csg, int from, int 
     members.push_back(i);
     s.header->usage = 'g';
   }
-  if (debug_on()) print_csol(block, csg);
+  if (nx_read_debug()) print_csol(block, csg);
   const int at = *used;
   if (at >= block->n_alloc && increase_gco_block(block, at - block->n_alloc + 8) != 0) return -1;
   HEntity_definition& slot = block->gco_data[at];
@@ -156,7 +156,7 @@ void check_referenced_extract_body(tag_t solid, uf_list_p_t list, int* found) {
     if (e.parent_body_id != id(solid)) continue;
     *found = id(solid);
     const int n = list_count(list);
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - Body %d is a referenced EXTRACT_BODY\n", id(solid));
       log_debug("<FEAT> -    nfeats in body %d = %d, nfeats in EXTRACT_BODY = %d\n", id(solid), n, e.num_feat);
     }
@@ -173,11 +173,11 @@ int replace_extract_features(tag_t solid, int count, uf_list_p_t* list) {
       break;
     }
   if (!entry) return -1;
-  if (debug_on()) log_debug("<FEAT> - Body %d has EXTRACT_BODY tag %d\n", id(solid), id(entry->extract_tag));
+  if (nx_read_debug()) log_debug("<FEAT> - Body %d has EXTRACT_BODY tag %d\n", id(solid), id(entry->extract_tag));
   if (entry->extract_tag == static_cast<tag_t>(-1) || entry->extract_tag == NULL_TAG) return -1;
   const std::vector<tag_t> scratch = list_items(*list);
   const int n = static_cast<int>(scratch.size());
-  if (debug_on()) log_debug("<FEAT> - No in body_feature_list (check) = %d\n", n);
+  if (nx_read_debug()) log_debug("<FEAT> - No in body_feature_list (check) = %d\n", n);
   if (n != count) {
     log_debug("<FEAT> - Error - mismatch in no of features %d %d\n", n, count);
     return -1;
@@ -200,7 +200,7 @@ int replace_extract_features(tag_t solid, int count, uf_list_p_t* list) {
   }
   UF_MODL_delete_list(list);
   *list = rebuilt;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - No of feats in new body_feature_list = %d\n", list_count(rebuilt));
     debug_tags("<FEAT> - Tags : ", rebuilt);
   }
@@ -209,7 +209,7 @@ int replace_extract_features(tag_t solid, int count, uf_list_p_t* list) {
 
 int get_next_extract_body(tag_t solid, tag_t* parent, int count, tag_t* extract_tag, uf_list_p_t extract_list,
                           int* position, uf_list_p_t list) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   *extract_tag = NULL_TAG;
   int result = 0;
   for (; *position < count; ++*position) {
@@ -300,7 +300,7 @@ int process_extract_body_into_detail(tag_t solid, tag_t parent, Feature_extract_
                                      GCO_block_struct* block, int* used, int layer, int colour,
                                      uf_list_p_t extract_list, Feature_process_list* list, int* csg_id,
                                      const char* part_file) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug) {
     log_debug("<FEAT> - Part struc @ 'process_extract_body_into_detail'\n");
     print_part_struc();
@@ -351,7 +351,7 @@ int process_extract_body_into_detail(tag_t solid, tag_t parent, Feature_extract_
 int process_body_into_csg(tag_t solid, int csg_body_tag, const Feature_extract_body_list* entry,
                           GCO_block_struct* block, int* used, int layer, int colour, uf_list_p_t feature_list,
                           Feature_process_list* list, int* csg_id, const char* part_file) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug) {
     log_debug("<FEAT> - 'process_body_into_csg'\n");
     print_part_struc();
@@ -407,7 +407,7 @@ int process_body_into_csg(tag_t solid, int csg_body_tag, const Feature_extract_b
 
 int process_body_features(tag_t solid, int layer, GCO_block_struct* block, int* used, int colour,
                           Feature_process_list* list, const char* part_file) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const auto started = std::chrono::steady_clock::now();
   int result = 0;
   int type = 0, subtype = 0;

@@ -16,6 +16,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 int type_at(const GCO_block_struct* block, int id) {
   if (id < 0 || id >= block->n_alloc) return 0;
@@ -99,7 +99,7 @@ tag_t feature_body(tag_t tag, int* body_type) {
     report_uf_error("UF_MODL_ask_body_type", s);
     *body_type = 1;
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     const int b = static_cast<int>(body);
     if (*body_type == UF_MODL_SOLID_BODY) log_debug("<FEAT> -     body id (%d) is a SOLID body\n", b);
     else if (*body_type == UF_MODL_SHEET_BODY) log_debug("<FEAT> -     body id (%d) is a SHEET body\n", b);
@@ -149,7 +149,7 @@ int check_references(tag_t tag, Refs_step step) {
     log_debug("<FEAT> - Error getting parent sheet body tag for SKIN\n");
     return 0;
   }
-  if (debug_on()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.n);
+  if (nx_read_debug()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.n);
   return 0;
 }
 
@@ -183,7 +183,7 @@ int volume_over_result_body(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int
     return -1;
   }
   if (body_type == UF_MODL_SOLID_BODY) {
-    if (debug_on()) log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep);
+    if (nx_read_debug()) log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep);
     const int volume = make_volume(tag, layer, brep, block, next_id);
     if (volume >= 0) set_record_id(feat, pos, count, volume);
   }
@@ -245,7 +245,7 @@ void dump_sweep(tag_t tag) {
 // record says it is suppressed, the list deleted either way.
 void roll_forward(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
   if (feat[pos].suppressed == 1) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("\n");
       log_debug("\n");
       log_debug("<FEAT> -  Unsuppressing previously suppressed features \n");
@@ -273,7 +273,7 @@ void cross_check_offset(int k, const tag_t* expressions, int n_exps, double valu
   const char* shown = string ? string : "";
   if (std::fabs(exp_value - value) > 1e-5)
     log_error("<ERROR> -     exp[%d] (Offset %d) string = %s value = %f != %f \n", k, k + 1, shown, exp_value, value);
-  else if (debug_on())
+  else if (nx_read_debug())
     log_debug("<FEAT> -     exp[%d] (Offset %d) string = %s value = %f\n", k, k + 1, shown, value);
   if (string) text = string;
   UF_free(string);
@@ -305,7 +305,7 @@ int rd_skin_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
                     int colour) {
   const int result =
       volume_over_result_body(tag, layer, pos, feat, count, block, next_id, colour, Refs_step::reported);
-  if (debug_on()) dump_sweep(tag);
+  if (nx_read_debug()) dump_sweep(tag);
   return result;
 }
 
@@ -321,7 +321,7 @@ int rd_flange_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
       log_debug("<FEAT> - Error getting parent attachment face for FLANGE\n");
       return -1;
     }
-    if (debug_on()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.n);
+    if (nx_read_debug()) log_debug("<FEAT> -   num_ref_parents = %d\n", refs.n);
     for (int k = 0; k < refs.n && attachment == NULL_TAG; ++k)
       if (parse_feature_parent_string(refs.names[k]) == ATTACHMENT_FACE) attachment = refs.tags[k];
   }
@@ -339,7 +339,7 @@ int rd_flange_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     UF_MODL_ask_list_item(face_list, k, &f);
     faces.push_back(f);
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   No of Faces in Feature = %d tags:", n_faces);
     for (tag_t f : faces) log_continue(" %d", static_cast<int>(f));
     log_continue("\n");
@@ -362,7 +362,7 @@ int rd_flange_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     read_feature_face_ps(&faces[k], block, next_id, block->n_alloc, &face_id, base);
     if (face_id > 0) face_ids.push_back(face_id);
     if (is_attachment) {
-      if (debug_on() && face_id > 0) print_face(record_at<FACE>(block, face_id, GCO_FACE));
+      if (nx_read_debug() && face_id > 0) print_face(record_at<FACE>(block, face_id, GCO_FACE));
       if (rolled_back) {
         if (int s = UF_MODL_unsuppress_feature(rolled_back)) report_uf_error("Failure to unsuppress feature ", s);
         UF_MODL_delete_list(&rolled_back);
@@ -392,7 +392,7 @@ int rd_flange_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   set_record_id(feat, pos, count, brep_id);
   ++*next_id;
   count_used(block, *next_id);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -     body_id (gco id %d) created for faceids\n", brep_id);
     log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep_id);
   }
@@ -432,13 +432,13 @@ int rd_thicken_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, in
     report_uf_error("Failure to ask expressions of feature", s);
     n_exps = 0;
   }
-  if (debug_on()) log_debug("<FEAT> -   num_exps = %d\n", n_exps);
+  if (nx_read_debug()) log_debug("<FEAT> -   num_exps = %d\n", n_exps);
   if (expressions) {
     cross_check_offset(0, expressions, n_exps, offset1, text1);
     cross_check_offset(1, expressions, n_exps, offset2, text2);
   }
   UF_free(expressions);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   Thicken sheet_tag = %d\n", static_cast<int>(sheet));
     log_debug("<FEAT> -    Offset1 = %s Value %f Offset2 = %s Value %f\n", text1.c_str(), offset1, text2.c_str(),
               offset2);
@@ -473,7 +473,7 @@ int rd_thicken_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, in
     surface = f ? f->surfid : -1;
     opensol = k;
     if (!face_feature_mode) set_record_id(feat, pos, count, k);
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - %d faces in sheet body (tag %d)\n", faces, static_cast<int>(sheet));
       log_debug("<FEAT> - faceid %d, surf %d\n", first_face, surface);
     }
@@ -483,7 +483,7 @@ int rd_thicken_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, in
     return -1;
   }
 
-  if (debug_on()) log_debug("<FEAT> -    creating offset prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating offset prim at gco id %d\n", *next_id);
   if (!room_for(block, *next_id)) return -1;
   FEATURE_INFO* info = create_feature_info(-1);
   POFST* offset = info ? create_pofst(2600, info, opensol, offset1, text1.c_str(), offset2, text2.c_str()) : nullptr;
@@ -515,7 +515,7 @@ int rd_subdivide_face_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, i
       return -1;
     }
     const int read = refs.read_faces(FACE_REF, block, next_id);
-    if (debug_on()) log_debug("<FEAT> -   num_parent_faces = %d\n", read);
+    if (nx_read_debug()) log_debug("<FEAT> -   num_parent_faces = %d\n", read);
   }
   tag_t face = NULL_TAG;
   tag_t* curves = nullptr;
@@ -526,7 +526,7 @@ int rd_subdivide_face_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, i
     log_debug("<FEAT> - Error obtaining SUBDIVIDE_FACE parameters for entity %d\n", static_cast<int>(tag));
     return 0;
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   face_tag = %d, proj_type = %d proj_vec = (%f %f %f)\n", static_cast<int>(face), projection,
               vector[0], vector[1], vector[2]);
     log_debug("<FEAT> -  No. of curves = %d\n", n_curves);

@@ -7,13 +7,13 @@
 #include "nx/read/assembly_walk.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/part_structure.h"
+#include "nx/read/read_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 // The detail of the node standing for the body, -1 when there is none
 // ("No matching detail id").
@@ -49,7 +49,7 @@ int make_ditto(int detail, int he_id, int layer, GCO_block_struct* block, int* n
   slot.he_id = he_id;
   ++*next_id;
   if (block->num_ents < *next_id) block->num_ents = *next_id;
-  if (debug_on()) log_debug("Ditto created at gco id %d, referencing detail %d\n", id, detail);
+  if (nx_read_debug()) log_debug("Ditto created at gco id %d, referencing detail %d\n", id, detail);
   return id;
 }
 
@@ -59,7 +59,7 @@ int make_ditto(int detail, int he_id, int layer, GCO_block_struct* block, int* n
 int extract_source_id(tag_t body) {
   if (UF_ASSEM_is_occurrence(body)) return static_cast<int>(body);
   const std::vector<Nx_solid_record>& solids = nx_solid_table();
-  if (debug_on()) {
+  if (nx_read_debug()) {
     int occurrences = 0;
     for (const Nx_solid_record& s : solids)
       if (s.sol_occ != NULL_TAG) ++occurrences;
@@ -71,7 +71,7 @@ int extract_source_id(tag_t body) {
   }
   for (const Nx_solid_record& s : solids)
     if (s.sol_occ == body) {
-      if (debug_on()) log_debug("<FEAT> - Body %d has occ %d\n", static_cast<int>(body), static_cast<int>(s.tag));
+      if (nx_read_debug()) log_debug("<FEAT> - Body %d has occ %d\n", static_cast<int>(body), static_cast<int>(s.tag));
       return s.tag != NULL_TAG ? static_cast<int>(s.tag) : static_cast<int>(body);
     }
   return static_cast<int>(body);
@@ -90,7 +90,7 @@ int rd_extract_body_feature(tag_t body, tag_t tag, int layer, int pos, FEAT_STRU
   }
   const int detail = node_detail(f.tool_ref);
   if (detail == -1) return -1;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - EXTRACT_BODY '%s' is gco detail %d\n", f.fname, entry->detail_id);
     log_debug("<FEAT> - processing body id %d\n", static_cast<int>(body));
     log_debug("<FEAT> - detail_id %d\n", detail);
@@ -116,7 +116,7 @@ int rd_linked_body_feature(tag_t body, tag_t tag, int layer, int pos, FEAT_STRUC
   }
   const int detail = node_detail(f.tool_ref);
   if (detail == -1) return -1;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - PROMOTION '%s' is gco detail %d\n", f.fname, entry->detail_id);
     log_debug("<FEAT> - processing body id %d\n", static_cast<int>(body));
     log_debug("<FEAT> - detail_id %d\n", detail);

@@ -27,6 +27,7 @@
 #include "nx/read/profile_contours.h"
 #include "nx/read/section_dump.h"
 #include "nx/read/sketches.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 constexpr int kSmartContainerType = 113;  // NX's smart container objects
 
@@ -158,7 +158,7 @@ void split_profile_domains(GCO_block_struct* block, Profile& p) {
   if (order_contour_curves(block, chained.ids.data(), static_cast<int>(chained.ids.size())) != 0) return;
   split_domains(block, chained);
   if (chained.sizes.size() != 1) return;
-  if (debug_on()) log_debug("<FEAT> - profile curves put end to end into one domain\n");
+  if (nx_read_debug()) log_debug("<FEAT> - profile curves put end to end into one domain\n");
   p.ids = chained.ids;
   p.sizes = chained.sizes;
 }
@@ -195,7 +195,7 @@ void match_expressions(tag_t feature, const Expression_row* rows, int n, const d
     const Expression_row& r = rows[i];
     if (i >= count) {
       replace_text(texts[i], number_text(values[i], "%g"));
-      if (debug_on()) {
+      if (nx_read_debug()) {
         if (r.missing_zero)
           log_debug("<FEAT> -     NO exp[%d] (%s) ASSUME string = %s value = 0\n", i, r.missing_label, shown(texts[i]));
         else
@@ -220,7 +220,7 @@ void match_expressions(tag_t feature, const Expression_row* rows, int n, const d
     } else {
       if (string) replace_text(texts[i], string);
       if (r.offset) log_info("<FEAT> -     exp[%d] (%s) string = %s value = %f\n", i, r.label, shown(texts[i]), value);
-      else if (debug_on())
+      else if (nx_read_debug())
         log_debug("<FEAT> -     exp[%d] (%s) string = %s value = %f\n", i, r.label, shown(texts[i]), value);
     }
   }
@@ -281,7 +281,7 @@ int create_linear_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_blo
                                  : create_feature_info(-1);
   CONT_DEF* contour = create_contour_solid(static_cast<int>(profile.sizes.size()), profile.sizes.data(),
                                            profile.ids.data(), 1, profile.frame);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -    creating linear sweep prim at gco id %d\n", *next_id);
     log_debug("<FEAT> -     direction = (%f %f %f), dist1,2 = %f %f\n", v.direction[0], v.direction[1],
               v.direction[2], v.distance[0], v.distance[1]);
@@ -474,9 +474,9 @@ int read_extrude_limit_objects(GCO_block_struct* block, int* next_id, int capaci
       }
     }
     if (plane_id >= 0) {
-      if (debug_on()) log_debug("<FEAT> -     plane_id (%d) already read (gco id = %d)\n", static_cast<int>(tags[k]), plane_id);
+      if (nx_read_debug()) log_debug("<FEAT> -     plane_id (%d) already read (gco id = %d)\n", static_cast<int>(tags[k]), plane_id);
     } else if (plane_feature != NULL_TAG) {
-      if (debug_on()) log_debug("<FEAT> -     processing plane_id (%d) into gco id %d\n", static_cast<int>(tags[k]), *next_id);
+      if (nx_read_debug()) log_debug("<FEAT> -     processing plane_id (%d) into gco id %d\n", static_cast<int>(tags[k]), *next_id);
       if (!room_for(block, *next_id)) continue;
       HEntity_definition& slot = block->gco_data[*next_id];
       if (read_datum_plane_record(plane_feature, &slot) != 0) continue;
@@ -507,7 +507,7 @@ int order_face_domains(const std::vector<int>& flags, std::vector<int>& sizes, s
     return outside;
   }
   if (first == 0) {
-    if (debug_on()) log_debug("<FEAT> - domain order OK\n");
+    if (nx_read_debug()) log_debug("<FEAT> - domain order OK\n");
     return 1;
   }
   std::size_t start = 0;
@@ -521,7 +521,7 @@ int order_face_domains(const std::vector<int>& flags, std::vector<int>& sizes, s
   const int outer = sizes[static_cast<std::size_t>(first)];
   sizes.erase(sizes.begin() + first);
   sizes.insert(sizes.begin(), outer);
-  if (debug_on())
+  if (nx_read_debug())
     for (std::size_t k = 0; k < curves.size(); ++k) log_debug("pcurves[%d] = %d\n", static_cast<int>(k), curves[k]);
   return 1;
 }
@@ -607,7 +607,7 @@ int extrude_face_contour(tag_t tag, int pos, FEAT_STRUC* feat, int count, GCO_bl
     const double normal[3] = {plane->a, plane->b, plane->c};
     const double p = c.direction[0] * normal[0] + c.direction[1] * normal[1] + c.direction[2] * normal[2];
     if (std::fabs(p) < 1e-6) {
-      if (debug_on()) log_debug("<FEAT> - face %d is parallel to the extrusion direction\n", k);
+      if (nx_read_debug()) log_debug("<FEAT> - face %d is parallel to the extrusion direction\n", k);
       continue;
     }
     // Where the face lies along the direction.
@@ -662,8 +662,8 @@ int extrude_face_contour(tag_t tag, int pos, FEAT_STRUC* feat, int count, GCO_bl
     if (sizes.size() > 1) {
       std::vector<int> flags(sizes.size(), -1);
       find_loop_containment(static_cast<int>(sizes.size()), flags.data(), sizes.data(), curves.data(), plane, block,
-                            debug_on() ? 1 : 0);
-      if (debug_on()) {
+                            nx_read_debug() ? 1 : 0);
+      if (nx_read_debug()) {
         for (std::size_t i = 0; i < flags.size(); ++i) log_debug("inout flag %d = %d\n", static_cast<int>(i), flags[i]);
         for (std::size_t i = 0; i < curves.size(); ++i) log_debug("pcurves[%d] = %d\n", static_cast<int>(i), curves[i]);
       }
@@ -750,7 +750,7 @@ int rd_extrude_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int coun
     }
     int subtype = 0;
     const int section_type = object_type(data.section, &subtype);
-    if (debug_on()) log_debug("<FEAT> - section %d is of type %d, subtype %d\n", static_cast<int>(data.section),
+    if (nx_read_debug()) log_debug("<FEAT> - section %d is of type %d, subtype %d\n", static_cast<int>(data.section),
                               section_type, subtype);
     if (section_type == kSmartContainerType && subtype != 0) {
       log_info("<FEAT> - UF_smart_container_type\n");
@@ -927,7 +927,7 @@ int rd_extruded_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
       feat[pos].gco_id = id;
       block->gco_data[id].he_id = static_cast<int>(tag);
       ++*next_id;
-      if (debug_on()) log_debug("<FEAT> -    mirrored linear sweep prim copied to gco id %d\n", id);
+      if (nx_read_debug()) log_debug("<FEAT> -    mirrored linear sweep prim copied to gco id %d\n", id);
       return 0;
     }
   }
@@ -980,7 +980,7 @@ int rd_extruded_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   }
   split_profile_domains(block, profile);
   if (trim) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - trim count = %d\n", trim->trim_count);
       for (int k = 0; k < trim->trim_count && trim->trim_objects; ++k)
         log_debug("<FEAT> - trim object[%d] = %d\n", k, static_cast<int>(trim->trim_objects[k]));
@@ -998,7 +998,7 @@ int rd_extruded_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   }
   if (int s = UF_MODL_ask_sweep_direction(tag, axis_point, axis)) {
     report_uf_error("Failure from UF_MODL_ask_sweep_direction", s);
-  } else if (debug_on()) {
+  } else if (nx_read_debug()) {
     log_debug("<FEAT> - sweep point = (%f %f %f), axis = (%f %f %f)\n", axis_point[0], axis_point[1], axis_point[2],
               axis[0], axis[1], axis[2]);
   }

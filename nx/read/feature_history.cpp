@@ -23,6 +23,7 @@
 #include "nx/read/revolution_readers.h"
 #include "nx/read/shell_readers.h"
 #include "nx/read/trim_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool code_debug() { return os_getenv("VXL_CODE_DEBUG") != nullptr; }
 
 bool has(const std::vector<tag_t>& tags, tag_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); }
@@ -61,12 +61,12 @@ void lines_of(const Counts& c, int* lhis, int* prim_ops, bool info) {
   } else {
     *prim_ops = c.prim - c.boolean - 1;
     *lhis = c.oper + c.prim - 1;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       if (info) log_debug("<FEAT> - <INFO> - %d boolean operations performed at primary creation time\n", *prim_ops);
       else log_debug("\n<FEAT> - %d boolean operations performed at primary creation time\n", *prim_ops);
     }
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - nfeat_unsupported = %d\n", c.unsupported);
     log_debug("<FEAT> - nfeat_suppressed = %d\n", c.suppressed);
     log_debug("<FEAT> - nfeat_noprocess = %d\n", c.noprocess);
@@ -304,7 +304,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
     } else if (result == -1) {
       if (body_record) ++body_record->flag1;
     }
-    if (debug_on()) log_debug("<FEAT> - feature %d suppress flag = %d\n", pos, feat[pos].suppressed);
+    if (nx_read_debug()) log_debug("<FEAT> - feature %d suppress flag = %d\n", pos, feat[pos].suppressed);
     if (!failed_read && (result == 0 || result == -1)) {
       for (tag_t& p : feat[pos].parent_tags)
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
@@ -334,7 +334,7 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
                                      "EXTRACT_BODY", "PROMOTION", "LINKED_BODY", "TRIM_SHT", "PATCH", "SKIN"};
   for (const char* n : none)
     if (t == n) {
-      if (debug_on()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
+      if (nx_read_debug()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
   if (!names_its_entity(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t) &&
@@ -369,7 +369,7 @@ void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processe
       const int b = find_feat_by_tag(c, feat, count);
       if (b < pos || feat[b].ftype_id != FEAT_BOOL) continue;
       if (parent_bools.count(c)) {
-        if (debug_on()) log_debug("<FEAT> - Boolean child tag %d is also a child of a parent - ignored\n", static_cast<int>(c));
+        if (nx_read_debug()) log_debug("<FEAT> - Boolean child tag %d is also a child of a parent - ignored\n", static_cast<int>(c));
         continue;
       }
       int used_by = -1;
@@ -386,12 +386,12 @@ void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processe
           if (feat[k].ftype_id == FEAT_PRIM && has(feat[k].child_tags, c)) used_by = k;
       }
       if (used_by >= 0) {
-        if (debug_on())
+        if (nx_read_debug())
           log_debug("<FEAT> - '%s' - Boolean child tag %d (%s) has already been used by '%s' - ignored\n", f.fname,
                     static_cast<int>(c), feat[b].fname, feat[used_by].fname);
         continue;
       }
-      if (debug_on())
+      if (nx_read_debug())
         log_debug("<FEAT> - feat %d '%s' has child META (feat %d) - assumed NOT booleaned at create time\n", pos,
                   f.fname, b);
       return;
@@ -400,7 +400,7 @@ void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processe
   if (f.target_ref > 0 || f.num_parents > 0) {
     f.ftype_id = FEAT_PRIMBOOL;
     ++*processed;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       if (f.target_ref > 0) log_debug("<FEAT> - feat %d '%s' assumed booleaned at create time (target_ref > 0)\n", pos, f.fname);
       else log_debug("<FEAT> - feat %d '%s' assumed booleaned at create time (num_parents > 0)\n", pos, f.fname);
     }
@@ -412,18 +412,18 @@ void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processe
       if (k >= 0 && std::strstr(feat[k].fname, "ARRAY") && feat[k].ug_boolean != 4 && feat[k].num_parents > 0) {
         f.ftype_id = FEAT_PRIMBOOL;
         ++*processed;
-        if (debug_on())
+        if (nx_read_debug())
           log_debug("<FEAT> - INSTANCE feat %d '%s' assumed booleaned at create time (num_parents > 0)\n", pos, f.fname);
         return;
       }
     }
     return;
   }
-  if (debug_on()) log_debug("<FEAT> - feat %d '%s' - assumed NOT booleaned at create time\n", pos, f.fname);
+  if (nx_read_debug()) log_debug("<FEAT> - feat %d '%s' - assumed NOT booleaned at create time\n", pos, f.fname);
 }
 
 int resolve_prim_bool_mismatch(FEAT_STRUC* feat, int count, int prim_ops, int* processed) {
-  if (debug_on()) print_feat_struc(feat, count);
+  if (nx_read_debug()) print_feat_struc(feat, count);
   int np = 0;
   for (int i = 0; i < count; ++i) {
     if (feat[i].ftype_id != FEAT_PRIMBOOL) continue;
@@ -473,7 +473,7 @@ void adjust_primbool_signs(FEAT_STRUC* feat, int count, int prim_ops, std::vecto
         f.ug_boolean = 7;
         op_codes[static_cast<std::size_t>(i)] = 3;
       }
-      if (debug_on()) log_debug("<FEAT> - primbool %s boolean adjusted\n", f.fname);
+      if (nx_read_debug()) log_debug("<FEAT> - primbool %s boolean adjusted\n", f.fname);
     }
   }
 }
@@ -486,12 +486,12 @@ int get_target_id(FEAT_STRUC* feat, int count, int prim_ops) {
     if (find_mirror_set_of_child(feat[i].ug_tag, &mirrored) != NULL_TAG) continue;
     ++n;
     if (!child_of_class(feat, count, i, FEAT_BOOL)) {
-      if (debug_on()) log_debug("<FEAT> - possible target (%d) - feat[%d]\n", found, i);
+      if (nx_read_debug()) log_debug("<FEAT> - possible target (%d) - feat[%d]\n", found, i);
       ++found;
       target = i;
     }
   }
-  if (debug_on()) log_debug("<FEAT> - targets_found = %d\n", found);
+  if (nx_read_debug()) log_debug("<FEAT> - targets_found = %d\n", found);
   if (found == 1) {
     for (int i = 0; i < count; ++i) feat[i].work_id = 0;
     return target;
@@ -519,7 +519,7 @@ int get_target_id(FEAT_STRUC* feat, int count, int prim_ops) {
 }
 
 int assign_ref_id(int ref_id, FEAT_STRUC* feat, int pos, int kind) {
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("\n<FEAT> - processing ref_id (%d), tool_target = %d, current feat = %d\n", ref_id, kind, pos);
     log_debug("<FEAT> -   (feat_name = %s)\n", feat[pos].fname);
   }
@@ -528,7 +528,7 @@ int assign_ref_id(int ref_id, FEAT_STRUC* feat, int pos, int kind) {
     if (feat[k].work_id == 0 && feat[k].ftype_id != FEAT_BOOL) open.push_back(k);
   if (open.size() == 1) {
     feat[open[0]].work_id = ref_id;
-    if (debug_on()) log_debug("<FEAT> -   SUCCESS ref_id (%d) assigned to feature at pos %d\n", ref_id, open[0]);
+    if (nx_read_debug()) log_debug("<FEAT> -   SUCCESS ref_id (%d) assigned to feature at pos %d\n", ref_id, open[0]);
     return open[0];
   }
   // The primitives the reference lists name.
@@ -542,7 +542,7 @@ int assign_ref_id(int ref_id, FEAT_STRUC* feat, int pos, int kind) {
         continue;
       }
       if (feat[k].work_id == 0) {
-        if (debug_on()) log_debug("<FEAT> -   POSSIBLE work_id match at feat pos %d\n", k);
+        if (nx_read_debug()) log_debug("<FEAT> -   POSSIBLE work_id match at feat pos %d\n", k);
         found.push_back(k);
       }
     }
@@ -553,7 +553,7 @@ int assign_ref_id(int ref_id, FEAT_STRUC* feat, int pos, int kind) {
     feat[own[0]].work_id = ref_id;
     return own[0];
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   %d possible matches for ref_id (%d)\n", static_cast<int>(own.size()), ref_id);
     log_debug("<FEAT> -   Processing preceding feat elements for ref_id (%d) match\n", ref_id);
   }
@@ -561,7 +561,7 @@ int assign_ref_id(int ref_id, FEAT_STRUC* feat, int pos, int kind) {
     std::vector<int> c = candidates(feat[r]);
     if (c.size() == 1) {
       feat[c[0]].work_id = ref_id;
-      if (debug_on()) log_debug("<FEAT> -   success ref_id (%d) assigned to feature at pos %d\n", ref_id, c[0]);
+      if (nx_read_debug()) log_debug("<FEAT> -   success ref_id (%d) assigned to feature at pos %d\n", ref_id, c[0]);
       return c[0];
     }
   }
@@ -578,7 +578,7 @@ int process_unset_work_ids(FEAT_STRUC* feat, int count, int* unset) {
     for (int k : open)
       if (feat[k].work_id == 0 && has(feat[b].tool_ref_feats, feat[k].ug_tag)) {
         feat[k].work_id = feat[b].tool_ref;
-        if (debug_on()) log_debug("<FEAT> - work_id at pos '%d' set to %d\n", k, feat[b].tool_ref);
+        if (nx_read_debug()) log_debug("<FEAT> - work_id at pos '%d' set to %d\n", k, feat[b].tool_ref);
         break;
       }
   }
@@ -636,7 +636,7 @@ int check_for_previous_prim_target(const FEAT_STRUC* feat, int pos, int count) {
     }
     if (candidates.size() == 1) result = candidates[0];
   }
-  if (result >= 0 && debug_on()) log_debug("<FEAT> - target pos '%d' from 'check_for_previous_prim_target'\n", result);
+  if (result >= 0 && nx_read_debug()) log_debug("<FEAT> - target pos '%d' from 'check_for_previous_prim_target'\n", result);
   return result;
 }
 
@@ -666,7 +666,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
       tag_t t = feat[i].ug_tag;
       tag_t master = NULL_TAG;
       if (take_master_instance(feat, i, &master, nullptr, nullptr, nullptr) == 1) {
-        if (debug_on()) log_debug("<FEAT> - feature tag id %d is a master instance, using %d instead\n", static_cast<int>(t), static_cast<int>(master));
+        if (nx_read_debug()) log_debug("<FEAT> - feature tag id %d is a master instance, using %d instead\n", static_cast<int>(t), static_cast<int>(master));
         t = master;
       }
       if (feature_suppressed(t)) continue;
@@ -687,7 +687,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
         }
         UF_MODL_delete_list(&list);
         list = rest;
-        if (debug_on()) log_debug("<FEAT> - feature tag id %d removed from suppress list\n", static_cast<int>(first));
+        if (nx_read_debug()) log_debug("<FEAT> - feature tag id %d removed from suppress list\n", static_cast<int>(first));
         if (UF_MODL_suppress_feature(list) != 0)
           log_debug("<FEAT> - ERROR - Suppressing features in 'get_reference_body_lists'\n");
       }
@@ -718,7 +718,7 @@ void get_reference_body_lists(FEAT_STRUC* feat, int count, int target) {
     }
     FEAT_STRUC& f = feat[pos];
     if (f.ftype_id != FEAT_BOOL && f.ftype_id != FEAT_PRIMBOOL) continue;
-    if (debug_on()) log_debug("<FEAT> - <DIAGS> - processing feat %d (%s)\n", pos, f.fname);
+    if (nx_read_debug()) log_debug("<FEAT> - <DIAGS> - processing feat %d (%s)\n", pos, f.fname);
     // The primitives of a body NX names, located among the records before
     // the boolean.
     auto body_features = [&](int ref, std::vector<tag_t>& out) {
@@ -803,7 +803,7 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
     return 1;
   }
   feat[target].work_id = second_tag != -1 ? second_tag : static_cast<int>(body_tag);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - target id = %d\n", target);
     log_debug("<FEAT> - feat[%d].work_id set to %d\n", target, feat[target].work_id);
   }
@@ -824,7 +824,7 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
       if (f.ftype_id == FEAT_BOOL || f.ftype_id == FEAT_PRIMBOOL) {
         if (unassigned(f.target_ref) && assign_ref_id(f.target_ref, feat, i, 2) >= 0) assigned = true;
         if (f.ftype_id == FEAT_PRIMBOOL && std::strstr(f.fname, "INSTANCE[0]")) {
-          if (f.tool_ref > 0 && debug_on()) log_debug("<FEAT> - WARNING - tool_ref > 0 for FEAT_PRIMBOOL\n");
+          if (f.tool_ref > 0 && nx_read_debug()) log_debug("<FEAT> - WARNING - tool_ref > 0 for FEAT_PRIMBOOL\n");
         } else if (unassigned(f.tool_ref) && assign_ref_id(f.tool_ref, feat, i, 1) >= 0) {
           assigned = true;
         }
@@ -835,7 +835,7 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
         bool found_target = false;
         if (UF_MODL_ask_references_of_features(&f.ug_tag, 1, &refs, &names, &n) == 0) {
           for (int r = 0; r < n; ++r) {
-            if (debug_on()) log_debug("<FEAT> - parent_names %d (%d) = %s\n", r, static_cast<int>(refs[r]), names[r]);
+            if (nx_read_debug()) log_debug("<FEAT> - parent_names %d (%d) = %s\n", r, static_cast<int>(refs[r]), names[r]);
             if (parse_feature_parent_string(names[r]) != TARGET_BODY) continue;
             found_target = true;
             f.target_ref = static_cast<int>(refs[r]);
@@ -865,15 +865,15 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
           }
           if (!located && extract_dependence()) {
             located = locate_extract_body_target(feat, i) == 1;
-            if (debug_on())
+            if (nx_read_debug())
               log_debug(located ? "<FEAT> - Success - locating EXTRACT_BODY target\n"
                                 : "<FEAT> - Error locating EXTRACT_BODY target\n");
           }
           if (!located && std::strstr(f.ftype, "_ISET") && f.tool_ref > 0) {
             located = true;
-            if (debug_on()) log_debug("<FEAT> - Success - locating %s target\n", f.ftype);
+            if (nx_read_debug()) log_debug("<FEAT> - Success - locating %s target\n", f.ftype);
           }
-          if (!located && debug_on()) log_debug("<FEAT> - Error locating target\n");
+          if (!located && nx_read_debug()) log_debug("<FEAT> - Error locating target\n");
         }
       } else if (f.ftype_id == FEAT_PRIM && f.work_id == 0) {
         ++unset;
@@ -881,15 +881,15 @@ int process_references(tag_t body_tag, int second_tag, FEAT_STRUC* feat, int cou
       if (assigned && unset > 0) break;
     }
     if (!(assigned && unset > 0 && i < count)) break;
-    if (debug_on()) log_debug("<FEAT> - reprocessing work_id at i = %d\n", i);
+    if (nx_read_debug()) log_debug("<FEAT> - reprocessing work_id at i = %d\n", i);
   }
   int open = 0;
   for (int i = 0; i < count; ++i)
     if (feat[i].ftype_id == FEAT_PRIM && feat[i].work_id == 0) ++open;
-  if (debug_on()) log_debug("<FEAT> - num_prims_with_no_work_id = %d\n", open);
+  if (nx_read_debug()) log_debug("<FEAT> - num_prims_with_no_work_id = %d\n", open);
   if (open > 0) {
     process_unset_work_ids(feat, count, &open);
-    if (debug_on()) log_debug("<FEAT> - num_prims_with_no_work_id (after process_unset_work_ids) = %d\n", open);
+    if (nx_read_debug()) log_debug("<FEAT> - num_prims_with_no_work_id (after process_unset_work_ids) = %d\n", open);
   }
   return 0;
 }
@@ -911,7 +911,7 @@ int named_record(const FEAT_STRUC* feat, int pos, int ref) {
 int true_target(const FEAT_STRUC* feat, int k, int pos, int count) {
   for (int j = k + 1; j < pos; ++j)
     if (feat[j].gco_id == feat[k].gco_id && feat[j].ftype_id != FEAT_NOPROCESS) {
-      if (debug_on()) log_debug("<FEAT> - Found true feature target 'feat[%d] '%s'\n", j, feat[j].fname);
+      if (nx_read_debug()) log_debug("<FEAT> - Found true feature target 'feat[%d] '%s'\n", j, feat[j].fname);
       return j;
     }
   for (tag_t c : feat[k].child_tags) {
@@ -924,7 +924,7 @@ int true_target(const FEAT_STRUC* feat, int k, int pos, int count) {
     if (j >= 0 && j < k && feat[j].gco_id == feat[k].gco_id && feat[j].ftype_id != FEAT_NOPROCESS && j > best) best = j;
   }
   if (best >= 0) {
-    if (debug_on()) log_debug("<FEAT> - found true feature target 'feat[%d] '%s'\n", best, feat[best].fname);
+    if (nx_read_debug()) log_debug("<FEAT> - found true feature target 'feat[%d] '%s'\n", best, feat[best].fname);
     return best;
   }
   log_debug("<FEAT> - Error - target %d has been invalidated and unable to trace parent\n", k);
@@ -980,17 +980,17 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
         id = feat[i].gco_id;
       }
     if (n != 1) {
-      if (debug_on()) log_debug("<FEAT> - ERROR - lhis = 0 and num_prims = %d\n", n);
+      if (nx_read_debug()) log_debug("<FEAT> - ERROR - lhis = 0 and num_prims = %d\n", n);
       return 1;
     }
     table.push_back({0, id, 0});
-    if (debug_on()) log_debug("<FEAT> - hist[0 1 2] = %d %d %d\n", 0, id, 0);
+    if (nx_read_debug()) log_debug("<FEAT> - hist[0 1 2] = %d %d %d\n", 0, id, 0);
     return 0;
   }
   auto line = [&](int code, int a, int b) {
     table.push_back({code, a, b});
     const int n = static_cast<int>(table.size()) - 1;
-    if (debug_on()) log_debug("<FEAT> - hist[%d %d %d] = %d %d %d\n", 3 * n, 3 * n + 1, 3 * n + 2, code, a, b);
+    if (nx_read_debug()) log_debug("<FEAT> - hist[%d %d %d] = %d %d %d\n", 3 * n, 3 * n + 1, 3 * n + 2, code, a, b);
     return static_cast<int>(table.size());
   };
   for (int i = 0; i < count; ++i) {
@@ -1034,7 +1034,7 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
       if (std::strstr(f.ftype, "_ISET") && f.tool_ref != 0) {
         const int m = find_feat_by_tag(static_cast<tag_t>(f.tool_ref), feat, i);
         if (m >= 0 && feat[m].gco_id != -1) master = m;
-        if (master >= 0 && debug_on()) log_debug("<FEAT> - processing feat %s using master instance %d\n", f.fname, f.tool_ref);
+        if (master >= 0 && nx_read_debug()) log_debug("<FEAT> - processing feat %s using master instance %d\n", f.fname, f.tool_ref);
       }
       if (master >= 0) {
         FEAT_STRUC& mr = feat[master];
@@ -1046,7 +1046,7 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
             const bool named = (ref < 0 && static_cast<int>(feat[k].ug_tag) == -ref) ||
                                (ref > 0 && (feat[k].work_id == ref || static_cast<int>(feat[k].ug_tag) == ref));
             if (named && feat[k].hist_proc_no < 0) {
-              if (debug_on())
+              if (nx_read_debug())
                 log_debug("<FEAT> - updated hist_proc_no of feat '%s' from %d to %d\n", feat[k].fname,
                           feat[k].hist_proc_no, mr.hist_proc_no);
               feat[k].hist_proc_no = mr.hist_proc_no;
@@ -1062,7 +1062,7 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
         const int k = named_record(feat, i, f.target_ref);
         if (k >= 0 && !(f.target_ref < 0 && std::strcmp(feat[k].ftype, "INSTANCE") == 0)) {
           target = feat[k].ftype_id == FEAT_NOPROCESS ? true_target(feat, k, i, count) : k;
-          if (debug_on()) log_debug("<FEAT> - processing feat '%s' using target ref %d\n", f.fname, f.target_ref);
+          if (nx_read_debug()) log_debug("<FEAT> - processing feat '%s' using target ref %d\n", f.fname, f.target_ref);
         }
       }
       if (master < 0 && target < 0)
@@ -1117,13 +1117,13 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
           const int k = find_feat_by_tag(p, feat, i);
           if (k >= 0 && feat[k].ftype_id == FEAT_PRIM && feat[k].num_parents == 0) possible.push_back(k);
         }
-        if (possible.size() != 1 && debug_on())
+        if (possible.size() != 1 && nx_read_debug())
           log_debug("<FEAT> - WARNING - FEAT_PRIMBOOL has %d possible targets\n", static_cast<int>(possible.size()));
         if (!possible.empty()) target = possible.front();
       }
       int a = 0;
       if (target >= 0) {
-        if (debug_on()) log_debug("<FEAT> - processing feat %s using target ref %d\n", f.fname, f.target_ref);
+        if (nx_read_debug()) log_debug("<FEAT> - processing feat %s using target ref %d\n", f.fname, f.target_ref);
         if (!operand_of(feat, count, target, a)) {
           log_debug("<FEAT> - Error processing history\n");
           return 1;
@@ -1150,14 +1150,14 @@ int process_history(FEAT_STRUC* feat, int count, int* lhis, std::vector<History_
       for (int k = 0; k < count; ++k)
         if (k != found && feat[k].ftype_id != FEAT_BOOL && feat[k].gco_id == feat[found].gco_id &&
             feat[k].hist_proc_no != feat[found].hist_proc_no) {
-          if (debug_on()) {
+          if (nx_read_debug()) {
             log_debug("<FEAT> - feat[%d] has same gco_id as feat[%d]\n", k, found);
             log_debug("<FEAT> - feat[%d].hist_proc_no changed from '%d' to '%d'\n", k, feat[k].hist_proc_no,
                       feat[found].hist_proc_no);
           }
           feat[k].hist_proc_no = feat[found].hist_proc_no;
         }
-    if (debug_on()) log_debug("<FEAT> - i = %d, ipos = %d\n", i, static_cast<int>(table.size()));
+    if (nx_read_debug()) log_debug("<FEAT> - i = %d, ipos = %d\n", i, static_cast<int>(table.size()));
   }
   if (static_cast<int>(table.size()) != *lhis) {
     log_debug("<FEAT> - WARNING - history line mis-match between calculated (%d) and actual (%d)\n", *lhis,
@@ -1180,7 +1180,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
   if (lhis < 0) return -99;
   for (int i = 0; i < count; ++i) {
     if (feat[i].ftype_id != FEAT_UNSUPPORTED) continue;
-    if (debug_on()) log_debug("<FEAT>  - feat_type = '%s', feat_name = '%s' not supported", feat[i].ftype, feat[i].fname);
+    if (nx_read_debug()) log_debug("<FEAT>  - feat_type = '%s', feat_name = '%s' not supported", feat[i].ftype, feat[i].fname);
     std::vector<tag_t> parents, children;
     if (feature_relatives(feat[i].ug_tag, parents, children) && !children.empty()) {
       log_error("        - and is referenced by other features");
@@ -1193,7 +1193,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
   const int start = *used;
   int next_id = *used;
   if (next_id >= block->n_alloc && increase_gco_block(block, next_id - block->n_alloc + 16) != 0) return -99;
-  if (debug_on()) log_debug("<FEAT> - creating CSG structure at gco id %d\n", next_id);
+  if (nx_read_debug()) log_debug("<FEAT> - creating CSG structure at gco id %d\n", next_id);
   const int csg = next_id;
   {
     HEntity_definition& slot = block->gco_data[csg];
@@ -1207,7 +1207,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     }
     const int rgb = dr_ug_colour(colour);
     add_colour_attribute(block->gco_data, csg, 100, rgb);
-    if (debug_on()) log_debug("adding colour attribute (%d) to CSG solid", rgb);
+    if (nx_read_debug()) log_debug("adding colour attribute (%d) to CSG solid", rgb);
     ++next_id;
     if (block->num_ents < next_id) block->num_ents = next_id;
   }
@@ -1220,7 +1220,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     std::vector<tag_t> away;
     for (int i = count - 1; i >= 1; --i)
       if (feat[i].suppressed == 0) {
-        if (debug_on()) log_debug("<FEAT> - suppressing feature tag id %d (%s)", static_cast<int>(feat[i].ug_tag), feat[i].fname);
+        if (nx_read_debug()) log_debug("<FEAT> - suppressing feature tag id %d (%s)", static_cast<int>(feat[i].ug_tag), feat[i].fname);
         away.push_back(feat[i].ug_tag);
         feat[i].suppressed = 1;
       }
@@ -1231,7 +1231,7 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     UF_MODL_delete_list(&list);
     if (s != 0) {
       report_uf_error("Failure to suppress feature list", s);
-      if (debug_on()) log_debug("<FEAT> - ERROR suppressing features");
+      if (nx_read_debug()) log_debug("<FEAT> - ERROR suppressing features");
       for (tag_t t : away) {
         if (feature_suppressed(t)) continue;
         uf_list_p_t one = nullptr;
@@ -1272,10 +1272,10 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     result = -99;
   } else {
     const int recount = count_history_lines(count, feat, &prim_ops);
-    if (recount != lhis && debug_on()) log_debug("<FEAT> - lhis change from %d to %d\n", lhis, recount);
+    if (recount != lhis && nx_read_debug()) log_debug("<FEAT> - lhis change from %d to %d\n", lhis, recount);
     lhis = recount;
     if (prim_ops > 0 && processed != prim_ops) {
-      if (debug_on()) log_debug("<FEAT> - prim_ops inconsistency (calc = %d, processed = %d)\n", prim_ops, processed);
+      if (nx_read_debug()) log_debug("<FEAT> - prim_ops inconsistency (calc = %d, processed = %d)\n", prim_ops, processed);
       resolve_prim_bool_mismatch(feat, count, prim_ops, &processed);
     }
     if (check_feature_counts(feat, count, lhis) != 0) {
@@ -1354,7 +1354,7 @@ int ask_first_parent(tag_t feature, tag_t* parent) {
   tag_t* parents = nullptr;
   tag_t* children = nullptr;
   if (int s = UF_MODL_ask_feat_relatives(feature, &np, &parents, &nc, &children)) return s;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -  No.of parents= %d - Tags are\n", np);
     for (int k = 0; k < np; ++k) log_debug("%d ", static_cast<int>(parents[k]));
     if (np > 0) log_debug("\n");

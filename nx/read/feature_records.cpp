@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nx/read/feature_suppression.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 bool starts(const char* text, const char* word) { return std::strncmp(text, word, std::strlen(word)) == 0; }
 
@@ -68,7 +68,7 @@ void ask_directions(tag_t tag, double x_dir[3], double y_dir[3], double location
   if (s != 0 && s != UF_MODL_ERR_NO_DIRECTION) report_uf_error("calling UF_MODL_ask_feat_direction", s);
   s = UF_MODL_ask_feat_location(tag, location);
   if (s != 0 && s != UF_MODL_ERR_NO_LOCATION) report_uf_error("calling UF_MODL_ask_feat_location", s);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -  Feature direction vectors : X %f %f %f\n", x_dir[0], x_dir[1], x_dir[2]);
     log_debug("<FEAT> -  Feature direction vectors : Y %f %f %f\n", y_dir[0], y_dir[1], y_dir[2]);
     log_debug("<FEAT> -  Feature location : X: %f Y: %f Z: %f\n", location[0], location[1], location[2]);
@@ -122,7 +122,7 @@ int ask_first_instance(tag_t tag, tag_t* first) {
     return 1;
   }
   int n = 0;
-  if (UF_MODL_ask_list_count(list, &n) == 0 && debug_on()) log_debug("\n\n<FEAT> - %d items in instance list\n", n);
+  if (UF_MODL_ask_list_count(list, &n) == 0 && nx_read_debug()) log_debug("\n\n<FEAT> - %d items in instance list\n", n);
   s = UF_MODL_ask_list_item(list, 0, first);
   UF_MODL_delete_list(&list);
   if (s != 0) {
@@ -136,14 +136,14 @@ int classify_feature_type(tag_t tag, const char* type, const char* name) {
   char t[385], n[769];
   copy_feature_text(t, sizeof t, type);
   copy_feature_text(n, sizeof n, name);
-  if (debug_on()) log_debug("<FEAT> - feat_type = '%s', feat_name = '%s'", t, n);
+  if (nx_read_debug()) log_debug("<FEAT> - feat_type = '%s', feat_name = '%s'", t, n);
   if (std::strcmp(t, "INSTANCE") == 0 && std::strstr(n, "INSTANCE[0]")) {
-    if (debug_on())
+    if (nx_read_debug())
       log_debug("<FEAT> - Instance (before) - Tag '%d', feat_type = '%s', feat_name = '%s'", static_cast<int>(tag), t,
                 n);
     tag_t first = NULL_TAG;
     if (ask_first_instance(tag, &first) == 0 && first == tag) {
-      if (debug_on()) log_debug("<FEAT> - Tag '%d', first_instance_tag = '%d'\n", static_cast<int>(tag), first);
+      if (nx_read_debug()) log_debug("<FEAT> - Tag '%d', first_instance_tag = '%d'\n", static_cast<int>(tag), first);
       tag_t master = NULL_TAG;
       const int s = UF_MODL_ask_master(tag, &master);
       if (s != 0) {
@@ -161,7 +161,7 @@ int classify_feature_type(tag_t tag, const char* type, const char* name) {
     }
   }
   const int id = class_of(t, n);
-  if (debug_on()) log_debug(" - feat_type id returned  = %d\n", id);
+  if (nx_read_debug()) log_debug(" - feat_type id returned  = %d\n", id);
   if (id == FEAT_UNSUPPORTED) log_debug("<FEAT> Warning - feat_type = '%s' unsupported\n", type ? type : "");
   return id;
 }
@@ -183,7 +183,7 @@ int name_instance_as_master(tag_t* tag, FEAT_STRUC* feat, int pos) {
   FEAT_STRUC& f = feat[pos];
   tag_t first = NULL_TAG;
   if (ask_first_instance(*tag, &first) != 0 || first != *tag) return 0;
-  if (debug_on()) log_debug("Feature (tag %d) is first instance\n", static_cast<int>(*tag));
+  if (nx_read_debug()) log_debug("Feature (tag %d) is first instance\n", static_cast<int>(*tag));
   tag_t master = NULL_TAG;
   if (const int s = UF_MODL_ask_master(*tag, &master)) {
     report_uf_error("Error calling UF_MODL_ask_master", s);
@@ -207,7 +207,7 @@ int name_instance_as_master(tag_t* tag, FEAT_STRUC* feat, int pos) {
   // holds at most 384 characters.
   const std::size_t prefix = kept <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(kept), 384);
   std::string renamed = std::string(mn) + "/" + old_name.substr(0, prefix);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - replacing INSTANCE type with '%s', name '%s'\n", mt, mn);
     log_debug("<FEAT> - inst_name =  '%s'\n", old_name.c_str());
     log_debug("<FEAT> - replacing INSTANCE name with '%s' (len1 = %d, len2 = %d)\n", renamed.c_str(),
@@ -239,11 +239,11 @@ int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, dou
     report_uf_error("Failure to ask body feature suppressed", s);
   } else if (suppressed) {
     local_state = 2;
-    if (debug_on()) log_debug("<FEAT> - feature %d is suppressed\n", static_cast<int>(*tag));
+    if (nx_read_debug()) log_debug("<FEAT> - feature %d is suppressed\n", static_cast<int>(*tag));
   } else {
     local_state = 0;
     f.suppressed = 0;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - feature %d is NOT suppressed\n", static_cast<int>(*tag));
       log_debug("<FEAT> - feat[%d].suppressed = %d\n", pos, f.suppressed);
     }
@@ -252,7 +252,7 @@ int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, dou
   char type[385];
   if (!ask_text(UF_MODL_ask_feat_type, *tag, type, sizeof type, "Failure to ask feature type"))
     copy_feature_text(type, sizeof type, f.ftype);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("\n<FEAT> -Feature %d  Tag = %d Type = %s Name = %s Boolean = %d Suppressed = %d\n", pos,
               static_cast<int>(*tag), type, f.fname, f.ug_boolean, local_state);
     log_debug("<FEAT> - ------------------------------------------------------------\n");
@@ -268,14 +268,14 @@ int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, dou
     report_uf_error("Failure to ask feature relatives", s);
     np = nc = 0;
   }
-  if (debug_on()) log_debug("<FEAT> -  No.of parents= %d No.of children= %d\n", np, nc);
+  if (nx_read_debug()) log_debug("<FEAT> -  No.of parents= %d No.of children= %d\n", np, nc);
   for (int k = 0; k < nc; ++k) {
     record_mirror_set(children[k]);
-    if (debug_on()) log_debug("<FEAT> - Child (%d) Tag %d\n", k, static_cast<int>(children[k]));
+    if (nx_read_debug()) log_debug("<FEAT> - Child (%d) Tag %d\n", k, static_cast<int>(children[k]));
   }
-  if (debug_on())
+  if (nx_read_debug())
     for (int k = 0; k < np; ++k) log_debug("<FEAT> - Parent (%d) Tag %d\n", k, static_cast<int>(parents[k]));
-  if (replaced && debug_on()) log_debug("<FEAT> - Master Tag %d\n", static_cast<int>(own));
+  if (replaced && nx_read_debug()) log_debug("<FEAT> - Master Tag %d\n", static_cast<int>(own));
   // 5. a suppressed feature brought back with its relatives.
   if (local_state == 2) local_state = unsuppress_suppressed_relatives(*tag, np, parents);
   // 6. targets and tools of primitives and booleans.
@@ -289,9 +289,9 @@ int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, dou
       report_uf_error("Failure to ask references_of_features", s);
       n = 0;
     }
-    if (debug_on()) log_debug("<FEAT> -  No of ref_parents = %d\n", n);
+    if (nx_read_debug()) log_debug("<FEAT> -  No of ref_parents = %d\n", n);
     for (int k = 0; k < n; ++k) {
-      if (debug_on()) log_debug("<FEAT> -   parent[%d] = %d, name '%s'\n", k, static_cast<int>(refs[k]), names[k]);
+      if (nx_read_debug()) log_debug("<FEAT> -   parent[%d] = %d, name '%s'\n", k, static_cast<int>(refs[k]), names[k]);
       const int code = parse_feature_parent_string(names[k]);
       if (code == TARGET_BODY) {
         targets.push_back(refs[k]);
@@ -329,7 +329,7 @@ int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, dou
 int get_feature_info_by_tag(tag_t tag, char* type, char* name, double x_dir[3], double y_dir[3], double location[3]) {
   ask_text(UF_MODL_ask_feat_type, tag, type, 385, "Failure to ask feature type");
   ask_text(UF_MODL_ask_feat_name, tag, name, 769, "Failure to ask feature name");
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> : Feature Tag = %d Type = %s Name = %s \n", static_cast<int>(tag), type, name);
     log_debug("<FEAT> - ------------------------------------------------------------\n");
   }
@@ -386,7 +386,7 @@ int get_name_index(const char* name, const FEAT_STRUC* feat, int count) {
   const char* slash = std::strchr(name, '/');
   if (!slash) return -1;
   const std::string reversed = std::string(slash + 1) + "/" + std::string(name, slash);
-  if (debug_on()) log_debug("<FEAT> - reversed name '%s'\n", reversed.c_str());
+  if (nx_read_debug()) log_debug("<FEAT> - reversed name '%s'\n", reversed.c_str());
   for (int i = 0; i < count; ++i)
     if (reversed == feat[i].fname) return i;
   return -1;
@@ -475,7 +475,7 @@ const char* const kTypeNames[] = {"TOOL_BODY",    "TARGET_BODY",  "BLEND_DEF_EDG
 
 int parse_feature_parent_string(const char* s) {
   if (!s) s = "";
-  if (debug_on()) log_debug("<FEAT> - parent string = '%s'", s);
+  if (nx_read_debug()) log_debug("<FEAT> - parent string = '%s'", s);
   for (const Parent_rule& rule : kParentRules)
     for (const char* text : rule.texts)
       if (starts(s, text)) return rule.code;
@@ -483,7 +483,7 @@ int parse_feature_parent_string(const char* s) {
     if (const int code = read_parent_type_file(s, path)) return code;
   }
   if (!os_getenv("VXL_NO_EXTRA_LOGIC")) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - Warning - initially unrecognised parent string '%s'", s);
       log_debug("<FEAT> - Warning - attempting additional matching logic");
     }
@@ -522,11 +522,11 @@ int read_parent_type_file(const char* s, const char* path) {
     }
     std::string parent = quote + 1;
     if (parent.back() == '\'') parent.pop_back();
-    if (debug_on()) log_debug("<FEAT>  User supplied parent type string = '%s'", parent.c_str());
+    if (nx_read_debug()) log_debug("<FEAT>  User supplied parent type string = '%s'", parent.c_str());
     if (parent.empty() || !std::strstr(s, parent.c_str())) continue;
     char word[256] = "";
     std::sscanf(line, "%255s", word);
-    if (debug_on()) log_debug("<FEAT> matching parent type string = '%s', name = %s", parent.c_str(), word);
+    if (nx_read_debug()) log_debug("<FEAT> matching parent type string = '%s', name = %s", parent.c_str(), word);
     for (int k = 0; k < 21; ++k)
       if (std::strcmp(word, kTypeNames[k]) == 0) code = k + 1;
     break;

@@ -29,7 +29,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool code_debug() { return os_getenv("VXL_CODE_DEBUG") != nullptr; }
 
 int type_at(const GCO_block_struct* block, int id) {
@@ -83,7 +82,7 @@ int find_face_entity(int kernel_tag, const GCO_block_struct* block, int count) {
 
 void invalidate_brep(GCO_block_struct* block, int next_id, int brep_id) {
   (void)next_id;
-  if (debug_on()) log_debug("<FEAT> - invalidating brep %d\n", brep_id);
+  if (nx_read_debug()) log_debug("<FEAT> - invalidating brep %d\n", brep_id);
   const int type = type_at(block, brep_id);
   if (type != GCO_BREPSOL && type != GCO_OPENSOL) return;
   const BREPSOL* b = static_cast<const BREPSOL*>(block->gco_data[brep_id].entity);
@@ -122,7 +121,7 @@ int match_edge_vertices(const GCO_block_struct* block, int new_edge, int old_edg
     return true;
   };
   if (same(a0, b0) && same(a1, b1)) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("INFO : Vertex %d matches vertex %d (and %d matches %d)\n", a->vertid[0], b->vertid[0], a->vertid[1],
                 b->vertid[1]);
       log_debug("INFO : Edge %d to be replaced with edge %d\n", new_edge, old_edge);
@@ -130,7 +129,7 @@ int match_edge_vertices(const GCO_block_struct* block, int new_edge, int old_edg
     return 1;
   }
   if (same(a0, b1) && same(a1, b0)) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("INFO : Vertex %d matches vertex %d (and %d matches %d)\n", a->vertid[0], b->vertid[1], a->vertid[1],
                 b->vertid[0]);
       log_debug("INFO : Edge %d to be replaced with edge %d\n", new_edge, old_edge);
@@ -248,7 +247,7 @@ int reedge_attached_face(GCO_block_struct* block, int next_id, int first_old, in
       unset_he(block, k);
     }
   }
-  if (debug_on()) log_debug("INFO : Re-edged face %d ==> \n", face_id);
+  if (nx_read_debug()) log_debug("INFO : Re-edged face %d ==> \n", face_id);
   return 0;
 }
 
@@ -260,7 +259,7 @@ int ask_mirror_transform(tag_t mirror_set, tag_t parent_feature, double transfor
       *parent_id = k;
       break;
     }
-  if (debug_on()) log_debug("<FEAT> - gco id of mirror parent = %d\n", *parent_id);
+  if (nx_read_debug()) log_debug("<FEAT> - gco id of mirror parent = %d\n", *parent_id);
   tag_t plane = NULL_TAG;
   if (int s = UF_MODL_ask_plane_of_mirror_set(mirror_set, &plane)) {
     report_uf_error("UF_MODL_ask_plane_of_mirror_set", s);
@@ -272,7 +271,7 @@ int ask_mirror_transform(tag_t mirror_set, tag_t parent_feature, double transfor
   if (UF_MODL_ask_feat_type(plane_feature, &type) != 0) return 0;
   const std::string t = type ? type : "";
   UF_free(type);
-  if (debug_on()) log_debug("<FEAT> - feature tag of plane is %d, type '%s'\n", static_cast<int>(plane_feature), t.c_str());
+  if (nx_read_debug()) log_debug("<FEAT> - feature tag of plane is %d, type '%s'\n", static_cast<int>(plane_feature), t.c_str());
   double origin[3], normal[3];
   if (t.find("DATUM_PLANE") != std::string::npos) {
     if (UF_MODL_ask_datum_plane_parms(plane, origin, normal) != 0) return 0;
@@ -391,7 +390,7 @@ void log_plane(const double origin[3], const double normal[3]) {
 
 int collect_trim_objects(tag_t feature, int pos, const FEAT_STRUC* feat, int count, int* n, std::vector<tag_t>& tags,
                          std::vector<int>& types) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const std::vector<tag_t>& parents = feat[pos].parent_tags;
   *n = 0;
   tags.assign(parents.size(), NULL_TAG);
@@ -508,7 +507,7 @@ int collect_trim_objects(tag_t feature, int pos, const FEAT_STRUC* feat, int cou
 
 int collect_extract_features(int count, uf_list_p_t feature_list, const char* extract_name, int limit,
                              std::vector<tag_t>& tags, std::vector<std::string>& names, uf_list_p_t list) {
-  if (debug_on()) log_debug("<FEAT> - No of feats in 'parent_body_feat_list' = %d\n", count);
+  if (nx_read_debug()) log_debug("<FEAT> - No of feats in 'parent_body_feat_list' = %d\n", count);
   tags.clear();
   names.clear();
   for (int k = 0; k < count; ++k) {
@@ -519,7 +518,7 @@ int collect_extract_features(int count, uf_list_p_t feature_list, const char* ex
     const std::string n = name ? name : "";
     UF_free(name);
     if (limit >= 0 && feature_seq_no(n.c_str()) >= limit) break;
-    if (debug_on()) log_debug("<FEAT> - feat %d : tag (%d) name (%s)\n", k, static_cast<int>(f), n.c_str());
+    if (nx_read_debug()) log_debug("<FEAT> - feat %d : tag (%d) name (%s)\n", k, static_cast<int>(f), n.c_str());
     tags.push_back(f);
     names.push_back(n);
   }
@@ -529,7 +528,7 @@ int collect_extract_features(int count, uf_list_p_t feature_list, const char* ex
   }
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (int s = UF_MODL_put_list_item(list, tags[k])) return report_uf_error("calling extract UF_MODL_put_list_item", s);
-    if (debug_on()) log_debug("<FEAT> - adding feature '%s' tag (%d) to list\n", names[k].c_str(), static_cast<int>(tags[k]));
+    if (nx_read_debug()) log_debug("<FEAT> - adding feature '%s' tag (%d) to list\n", names[k].c_str(), static_cast<int>(tags[k]));
   }
   return 0;
 }
@@ -588,7 +587,7 @@ int read_ref_edge_ps(tag_t edge, GCO_block_struct* block, int* next_id, int* edg
   if (block->num_ents < *next_id) block->num_ents = *next_id;
   subordinate(block, first, *next_id, false);
   *edge_id = id;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - edge %d read into gco at pos %d\n", static_cast<int>(edge), id);
     log_debug("<FEAT> - No of ents read via PS edge processing = %d\n", *next_id - first);
   }
@@ -599,7 +598,7 @@ int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std:
   (void)count, (void)tags, (void)names;
   int type = 0, subtype = 0;
   if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != 113) return 0;
-  if (debug_on()) log_debug("<FEAT> - %d rules returned from container\n", 0);
+  if (nx_read_debug()) log_debug("<FEAT> - %d rules returned from container\n", 0);
   return -99;
 }
 
@@ -611,7 +610,7 @@ int read_feature_face_ps(tag_t* face, GCO_block_struct* block, int* next_id, int
     log_error("<FEAT> - ERROR - object %d is not an face\n", static_cast<int>(*face));
     return -1;
   }
-  if (debug_on()) log_debug("<FEAT> - feature face %d is of type %d, subtype %d\n", static_cast<int>(*face), type, subtype);
+  if (nx_read_debug()) log_debug("<FEAT> - feature face %d is of type %d, subtype %d\n", static_cast<int>(*face), type, subtype);
   if (!alive(*face)) {
     tag_t live = NULL_TAG;
     if (UF_MODL_ask_alive_face(*face, &live) != 0 || !alive(live)) {
@@ -657,7 +656,7 @@ int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n,
                      int ref_class, int which, int* count, int* entity_id, int* found) {
   *entity_id = 0;
   *found = 0;
-  if (debug_on())
+  if (nx_read_debug())
     for (int k = 0; k < n; ++k) {
       log_debug("<FEAT> - ref_parent_names[%d] = %s\n", k, names[k]);
       log_debug("<FEAT> - ref_parents[%d] = %d\n", k, static_cast<int>(tags[k]));
@@ -665,14 +664,14 @@ int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n,
   int seen = 0;
   for (int k = 0; k < n; ++k) {
     if (parse_feature_parent_string(names[k]) != ref_class || ++seen != which) continue;
-    if (debug_on()) log_debug("<FEAT> ==> processing face - feature ref type %d\n", ref_class);
+    if (nx_read_debug()) log_debug("<FEAT> ==> processing face - feature ref type %d\n", ref_class);
     if (tags[k] == NULL_TAG) {
       log_debug("<FEAT> - Error - face tag returned is a NULL TAG\n");
       return -1;
     }
     int type = 0, subtype = 0;
     UF_OBJ_ask_type_and_subtype(tags[k], &type, &subtype);
-    if (debug_on()) log_debug("<FEAT> - ref_parent %d is of type %d, subtype %d\n", k, type, subtype);
+    if (nx_read_debug()) log_debug("<FEAT> - ref_parent %d is of type %d, subtype %d\n", k, type, subtype);
     bool datum = type == UF_datum_plane_type;
     if (type == UF_feature_type) {
       char* t = nullptr;
@@ -723,7 +722,7 @@ int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n,
       log_debug("<FEAT> - ERROR - getting ps tag for face %d\n", static_cast<int>(tags[k]));
       return s;
     }
-    if (debug_on()) log_debug("<FEAT> - ps tag for face %d is %d\n", static_cast<int>(tags[k]), ps);
+    if (nx_read_debug()) log_debug("<FEAT> - ps tag for face %d is %d\n", static_cast<int>(tags[k]), ps);
     const int first = *next_id;
     int at = first;
     if (at + 1 >= block->n_alloc && increase_gco_block(block, at + 1 - block->n_alloc + 16) != 0) return -1;
@@ -742,7 +741,7 @@ int read_ref_face_ps(GCO_block_struct* block, int* next_id, int capacity, int n,
     *entity_id = id;
     *found = 1;
     ++*count;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - face %d read into gco at pos %d\n", static_cast<int>(tags[k]), id);
       log_debug("<FEAT> - No of ents read via PS face processing = %d\n", at - first);
     }
@@ -779,7 +778,7 @@ int read_ref_bodies(tag_t body, int layer, int pos, FEAT_STRUC* feat, int count,
                     int* next_id) {
   int body_type = 0;
   UF_MODL_ask_body_type(body, &body_type);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     if (body_type == UF_MODL_SOLID_BODY) log_debug("<FEAT> -     body id (%d) is a SOLID body\n", static_cast<int>(body));
     else if (body_type == UF_MODL_SHEET_BODY) log_debug("<FEAT> -     body id (%d) is a SHEET body\n", static_cast<int>(body));
     else log_debug("<FEAT> -     body id (%d) not a SHEET or a SOLID body\n", static_cast<int>(body));
@@ -805,7 +804,7 @@ int read_ref_bodies(tag_t body, int layer, int pos, FEAT_STRUC* feat, int count,
       slot.entity = volume;
       slot.header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'g');
       slot.he_id = static_cast<int>(body);
-      if (debug_on()) log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep);
+      if (nx_read_debug()) log_debug("<FEAT> -    creating volume prim at gco id %d for brep gco %d\n", *next_id, brep);
       feat[pos].gco_id = *next_id;
       ++*next_id;
       if (block->num_ents < *next_id) block->num_ents = *next_id;

@@ -8,6 +8,7 @@
 
 #include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 uf_list_p_t list_of(const std::vector<tag_t>& tags) {
   uf_list_p_t list = nullptr;
@@ -53,14 +53,14 @@ void record_initial_suppression(FEAT_STRUC* feat, int count, const Feature_proce
     if (!s) continue;
     if (extract_dependence()) {
       kept_active.push_back(feat[i].ug_tag);
-      if (debug_on()) log_debug("<FEAT> - feature %d is suppressed at read time\n         but EXTRACT_BODY dependence\n", i);
+      if (nx_read_debug()) log_debug("<FEAT> - feature %d is suppressed at read time\n         but EXTRACT_BODY dependence\n", i);
       continue;
     }
     suppressed.push_back(feat[i].ug_tag);
     if (body_record && body_record->num_suppressed > 0) {
       feat[i].suppressed = 2;
       feat[i].ftype_id = FEAT_SUPPRESSED;
-      if (debug_on()) log_debug("<FEAT> - feature %d is suppressed at read time\n", i);
+      if (nx_read_debug()) log_debug("<FEAT> - feature %d is suppressed at read time\n", i);
     }
   }
   for (const std::vector<tag_t>* list : {&suppressed, &kept_active}) {
@@ -68,7 +68,7 @@ void record_initial_suppression(FEAT_STRUC* feat, int count, const Feature_proce
     if (apply(false, *list, "Failure to unsuppress feature list") != 0) {
       log_debug("<FEAT> - ERROR - unsuppressing features To feat %d\n", count);
       log_debug("               - No in unsuppress list = %d\n", static_cast<int>(list->size()));
-    } else if (debug_on()) {
+    } else if (nx_read_debug()) {
       log_debug("<FEAT> - features unsuppressed OK\n");
     }
   }
@@ -79,7 +79,7 @@ void record_initial_suppression(FEAT_STRUC* feat, int count, const Feature_proce
     }
   if (!suppressed.empty()) {
     apply(true, suppressed, "Failure to resuppress feature list");
-    if (debug_on()) log_debug("<FEAT> - %d features suppressed initially\n", static_cast<int>(suppressed.size()));
+    if (nx_read_debug()) log_debug("<FEAT> - %d features suppressed initially\n", static_cast<int>(suppressed.size()));
   }
 }
 
@@ -89,7 +89,7 @@ void unsuppress_up_to_feature(FEAT_STRUC* feat, int pos, uf_list_p_t list) {
   for (int i = 0; i < pos; ++i)
     if (feat[i].suppressed != 2 && feature_suppressed(feat[i].ug_tag)) before.push_back(feat[i].ug_tag);
   apply(false, before, "Failure to Unsuppress Previous feat(s)");
-  if (debug_on())
+  if (nx_read_debug())
     for (int i = 0; i < pos; ++i)
       if (feature_suppressed(feat[i].ug_tag)) log_debug("<FEAT> - feat %d '%s' is still suppressed (before)\n", i, feat[i].fname);
   FEAT_STRUC& f = feat[pos];
@@ -100,7 +100,7 @@ void unsuppress_up_to_feature(FEAT_STRUC* feat, int pos, uf_list_p_t list) {
   unsuppress_suppressed_parents(f.num_parents, f.parent_tags.data());
   f.suppressed = feature_suppressed(f.ug_tag) ? 1 : 0;
   if (f.suppressed == 1) {
-    if (debug_on()) log_debug("\n\n<FEAT> -  Unsuppressing previously suppressed feature (%d)\n", pos);
+    if (nx_read_debug()) log_debug("\n\n<FEAT> -  Unsuppressing previously suppressed feature (%d)\n", pos);
     std::vector<tag_t> items = list ? std::vector<tag_t>{} : std::vector<tag_t>{f.ug_tag};
     int s = 0;
     if (list) {
@@ -152,16 +152,16 @@ int suppress_current_feature(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
   UF_MODL_put_list_item(*list, target);
   if (feature_suppressed(target)) {
     f.suppressed = 1;
-    if (debug_on()) log_debug("<FEAT> -   feature %d is already suppressed\n", pos);
+    if (nx_read_debug()) log_debug("<FEAT> -   feature %d is already suppressed\n", pos);
   }
   if (f.suppressed == 0) {
-    if (debug_on()) log_debug("\n\n<FEAT> -  Suppressing previously unsuppressed feature (%d)\n", pos);
+    if (nx_read_debug()) log_debug("\n\n<FEAT> -  Suppressing previously unsuppressed feature (%d)\n", pos);
     s = UF_MODL_suppress_feature(*list);
     if (s) report_uf_error("Failure to suppress feature list", s);
     if (feature_suppressed(target)) {
       f.suppressed = 1;
     } else {
-      if (debug_on()) log_debug("<FEAT> - ERROR - suppressing feature %d\n", pos);
+      if (nx_read_debug()) log_debug("<FEAT> - ERROR - suppressing feature %d\n", pos);
       suppress_mirror_set_parents(f.ug_tag);
     }
   }
@@ -176,7 +176,7 @@ int suppress_unsuppressed_children(const FEAT_STRUC* feat, int pos) {
     int s = 0;
     if (UF_MODL_ask_suppress_feature(c, &s) != 0) break;
     if (!s) {
-      if (debug_on()) log_debug("<FEAT> - Child '%s' is not suppressed\n", feature_name(c).c_str());
+      if (nx_read_debug()) log_debug("<FEAT> - Child '%s' is not suppressed\n", feature_name(c).c_str());
       active.push_back(c);
     }
   }
@@ -188,7 +188,7 @@ int restore_suppressed_features(FEAT_STRUC* feat, int count) {
   std::vector<tag_t> back;
   for (int i = 0; i < count; ++i) {
     if (feat[i].suppressed == 2 || !feature_suppressed(feat[i].ug_tag)) continue;
-    if (debug_on()) log_error("Feat %d is suppressed\n", i);
+    if (nx_read_debug()) log_error("Feat %d is suppressed\n", i);
     back.push_back(feat[i].ug_tag);
     feat[i].suppressed = 0;
   }
@@ -205,7 +205,7 @@ int unsuppress_suppressed_children(const FEAT_STRUC* feat, int count) {
       // A child suppressed when reading began stays so.
       const int k = find_feat_by_tag(c, feat, count);
       if (s && (k < 0 || feat[k].suppressed != 2)) {
-        if (debug_on()) log_debug("<FEAT> - Child '%s' is suppressed\n", feature_name(c).c_str());
+        if (nx_read_debug()) log_debug("<FEAT> - Child '%s' is suppressed\n", feature_name(c).c_str());
         back.push_back(c);
       }
     }
@@ -218,19 +218,19 @@ void unsuppress_suppressed_parents(int count, const tag_t* parent_tags) {
   std::vector<tag_t> back;
   for (int i = 0; i < count; ++i) {
     const bool s = feature_suppressed(parent_tags[i]);
-    if (debug_on())
+    if (nx_read_debug())
       log_debug("<FEAT> - parent feature %d (%s) %s", static_cast<int>(parent_tags[i]),
                 feature_name(parent_tags[i]).c_str(), s ? "is suppressed\n" : "is NOT suppressed\n");
     if (s) back.push_back(parent_tags[i]);
   }
-  if (apply(false, back, "Failure to unsuppress feature list") == 0 && !back.empty() && debug_on())
+  if (apply(false, back, "Failure to unsuppress feature list") == 0 && !back.empty() && nx_read_debug())
     log_debug("<FEAT> - parent tag(s) successfully unsuppressed\n");
 }
 
 int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_tags) {
   tag_t body = NULL_TAG;
   UF_MODL_ask_feat_body(tag, &body);
-  if (debug_on()) log_debug("<FEAT> -  feature %d belongs to body %d\n", static_cast<int>(tag), static_cast<int>(body));
+  if (nx_read_debug()) log_debug("<FEAT> -  feature %d belongs to body %d\n", static_cast<int>(tag), static_cast<int>(body));
   const std::string name = feature_name(tag);
   const int seq = feature_seq_no(name.c_str());
   if (seq == -1) log_debug("<FEAT> - Error processing suppressed relatives\n");
@@ -241,7 +241,7 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
     tag_t parent_body = NULL_TAG;
     UF_MODL_ask_feat_body(parent, &parent_body);
     if (parent_body != NULL_TAG && parent_body != body) {
-      if (debug_on()) log_debug("<FEAT> - checking feature status in other body\n");
+      if (nx_read_debug()) log_debug("<FEAT> - checking feature status in other body\n");
       uf_list_p_t feats = nullptr;
       if (int s = UF_MODL_ask_body_feats(parent_body, &feats)) {
         report_uf_error("Failure to get body feature list", s);
@@ -259,12 +259,12 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
       }
     }
     if (!feature_suppressed(parent)) {
-      if (debug_on()) log_debug("is NOT suppressed\n");
+      if (nx_read_debug()) log_debug("is NOT suppressed\n");
       continue;
     }
     if (apply(false, {parent}, "Failure to unsuppress feature list") == 0) {
       ++done;
-      if (debug_on()) log_debug("<FEAT> - parent tag %d successfully unsuppressed\n", static_cast<int>(parent));
+      if (nx_read_debug()) log_debug("<FEAT> - parent tag %d successfully unsuppressed\n", static_cast<int>(parent));
     }
     std::vector<tag_t> up, children;
     if (!feature_relatives(parent, up, children)) {
@@ -279,14 +279,14 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
         continue;
       }
       if (cseq < seq) {
-        if (feature_suppressed(c) && apply(false, {c}, "Failure to unsuppress feature list") == 0 && debug_on())
+        if (feature_suppressed(c) && apply(false, {c}, "Failure to unsuppress feature list") == 0 && nx_read_debug())
           log_debug("<FEAT> - child tag %d successfully unsuppressed\n", static_cast<int>(c));
       } else if (feature_suppressed(c) && feature_type(c).find("_ISET") != std::string::npos) {
         std::vector<tag_t> back{c}, iset_up, iset_children;
         if (feature_relatives(c, iset_up, iset_children))
           for (tag_t g : iset_children)
             if (feature_suppressed(g) && feature_type(g) != "INSTANCE") back.push_back(g);
-        if (apply(false, back, "Failure to unsuppress feature list") == 0 && debug_on())
+        if (apply(false, back, "Failure to unsuppress feature list") == 0 && nx_read_debug())
           log_debug("<FEAT> - ISET child tag %d and dependents successfully unsuppressed\n", static_cast<int>(c));
       }
     }
@@ -294,7 +294,7 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
   if (done == 0) return 1;
   if (apply(false, {tag}, "Failure re-trying to unsuppress feature after parent unsuppression") != 0) return 1;
   if (feature_suppressed(tag)) return 1;
-  if (debug_on()) log_debug("<FEAT> - feature tag %d successfully unsuppressed\n", static_cast<int>(tag));
+  if (nx_read_debug()) log_debug("<FEAT> - feature tag %d successfully unsuppressed\n", static_cast<int>(tag));
   return 0;
 }
 
@@ -309,7 +309,7 @@ void record_mirror_set(tag_t tag) {
     if (m.tag == tag) return;
   Mirror_set entry;
   entry.tag = tag;
-  if (debug_on()) log_debug("<FEAT> - Adding MIRROR_SET (tag %d) to structure\n", static_cast<int>(tag));
+  if (nx_read_debug()) log_debug("<FEAT> - Adding MIRROR_SET (tag %d) to structure\n", static_cast<int>(tag));
   tag_t* tags = nullptr;
   int n = 0;
   if (int s = UF_MODL_ask_features_of_mirror_set(tag, &tags, &n)) {

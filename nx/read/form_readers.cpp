@@ -15,6 +15,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 const char* shown(const char* t) { return t ? t : ""; }
 
@@ -99,7 +99,7 @@ bool rolled(const FEAT_STRUC* feat, int pos, int count) {
 // suppressed; the list is deleted either way.
 void roll_forward(FEAT_STRUC* feat, int pos, uf_list_p_t* list) {
   if (feat[pos].suppressed == 1) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("\n");
       log_debug("\n");
       log_debug("<FEAT> -  Unsuppressing previously suppressed features \n");
@@ -218,12 +218,12 @@ void read_placement(Form form, int through, tag_t tag, int layer, int pos, FEAT_
   suppress_current_feature(feat, pos, &list);
   Refs refs;
   ask_refs(tag, refs);
-  if (debug_on()) log_debug("<FEAT> - num_ref_parents = %d\n", refs.n);
+  if (nx_read_debug()) log_debug("<FEAT> - num_ref_parents = %d\n", refs.n);
   if (refs.n == 0) {
     Refs master;
     tag_t instance = NULL_TAG;
     if (take_master_instance(feat, pos, &instance, &master.names, &master.tags, &master.n) == 1) {
-      if (debug_on()) log_debug("<FEAT> - num_ref_parents for inst tag %d = %d\n", static_cast<int>(instance), master.n);
+      if (nx_read_debug()) log_debug("<FEAT> - num_ref_parents for inst tag %d = %d\n", static_cast<int>(instance), master.n);
       refs.take(master);
     }
   }
@@ -254,7 +254,7 @@ void read_placement(Form form, int through, tag_t tag, int layer, int pos, FEAT_
       }
     }
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   num_parent_faces = %d\n", p.count);
     if (form == Form::pad) log_debug("<FEAT> -   num_pad_face_errors = %d\n", p.errors);
     if (form == Form::slot) log_debug("<FEAT> -   num_slot_face_errors = %d\n", p.errors);
@@ -300,7 +300,7 @@ int place_primitive(int prim_type, void* record, tag_t tag, int layer, int pos, 
 }
 
 void creating(const char* what, int id) {
-  if (debug_on()) log_debug("<FEAT> -    creating %s prim at gco id %d\n", what, id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating %s prim at gco id %d\n", what, id);
 }
 
 void value_line(const char* format, const char* text, double value) {
@@ -337,7 +337,7 @@ int rd_pad_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, d
   }
   double v[5];
   for (std::size_t k = 0; k < 5; ++k) v[k] = eval_feature_expression(t[k]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   Pad (Rectangular) \n");
     log_debug("<FEAT> -   - Length = %s Value %f\n", shown(t[0]), v[0]);
     log_debug("<FEAT> -   - Width = %s Value %f\n", shown(t[1]), v[1]);
@@ -354,7 +354,7 @@ int rd_pad_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, d
       return give_up(feat, pos, count);
     }
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     if (p.errors == 0) log_debug("<FEAT> -   SURface type (parent_face_id) = %d\n", p.ids[0]);
   }
   creating("pad", *next_id);
@@ -394,7 +394,7 @@ int rd_pocket_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   }
   double v[N];
   for (std::size_t k = 0; k < N; ++k) v[k] = eval_feature_expression(t[k]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     if (kind == 1) {
       log_debug("<FEAT> -   Pocket (Rectangular) \n");
       log_debug("<FEAT> -   - Length = %s (%f) Width = %s (%f) Depth = %s (%f)\n", shown(t[LEN]), v[LEN],
@@ -419,7 +419,7 @@ int rd_pocket_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
       log_debug("<FEAT> - Warning - unable to get face details for pocket\n");
     }
   }
-  if (debug_on()) log_debug("<FEAT> -   SURface type (parent_face_id) = %d\n", p.ids[0]);
+  if (nx_read_debug()) log_debug("<FEAT> -   SURface type (parent_face_id) = %d\n", p.ids[0]);
   creating("pocket", *next_id);
   std::vector<int> faces, roles;
   p.list(faces, roles);
@@ -459,7 +459,7 @@ int rd_slot_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
   }
   double v[N];
   for (std::size_t k = 0; k < N; ++k) v[k] = eval_feature_expression(t[k]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     static const char* const titles[] = {"<FEAT> -   Slot (Rectangular) \n", "<FEAT> -   Slot (Ball end)\n",
                                          "<FEAT> -   Slot (U)\n", "<FEAT> -   Slot (T)\n",
                                          "<FEAT> -   Slot (Dovetail)\n"};
@@ -488,7 +488,7 @@ int rd_slot_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
       return give_up(feat, pos, count);
     }
   }
-  if (debug_on() && p.errors == 0)
+  if (nx_read_debug() && p.errors == 0)
     for (int k = 0; k <= 2 * (through != 0 ? 1 : 0); ++k)
       log_debug("<FEAT> -   SURface type (parent_face_id) = %d\n", p.ids[k]);
   creating("slot", *next_id);
@@ -525,7 +525,7 @@ int rd_groove_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   }
   double v[N];
   for (std::size_t k = 0; k < N; ++k) v[k] = eval_feature_expression(t[k]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     static const char* const titles[] = {"<FEAT> -   Groove (Rectangular)\n", "<FEAT> -   Groove (Ball End)\n",
                                          "<FEAT> -   Groove (U)\n"};
     log_debug("%s", titles[kind - 1]);
@@ -550,7 +550,7 @@ int rd_groove_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   }
   std::vector<int> faces, roles;
   p.list(faces, roles);
-  if (debug_on())
+  if (nx_read_debug())
     for (int f : faces) log_debug("<FEAT> -   parent_face_id (gco id) = %d\n", f);
   creating("groove", *next_id);
   FEATURE_INFO* info = feature_info(location, x_dir, nullptr, faces, roles, {});
@@ -590,7 +590,7 @@ int rd_hole_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
   }
   double v[N];
   for (std::size_t k = 0; k < N; ++k) v[k] = eval_feature_expression(t[k]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     static const char* const titles[] = {"<FEAT> -   Simple Hole \n", "<FEAT> -   Countersunk Hole\n",
                                          "<FEAT> -   Counterbore Hole\n"};
     log_debug("%s", titles[kind - 1]);
@@ -616,7 +616,7 @@ int rd_hole_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
       return give_up(feat, pos, count);
     }
   }
-  if (debug_on() && p.count > 0 && p.errors == 0)
+  if (nx_read_debug() && p.count > 0 && p.errors == 0)
     for (int k = 0; k <= (through != 0 ? 1 : 0); ++k)
       log_debug("<FEAT> -   GCO face id (parent_face_id) = %d\n", p.ids[k]);
   creating("hole", *next_id);
@@ -638,14 +638,14 @@ int rd_taper_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     return give_up(feat, pos, count);
   }
   const double angle = eval_feature_expression(t[0]);
-  if (debug_on()) log_debug("<FEAT> -   Taper Angle = %s Value %f\n", shown(t[0]), angle);
+  if (nx_read_debug()) log_debug("<FEAT> -   Taper Angle = %s Value %f\n", shown(t[0]), angle);
   std::vector<int> faces, roles, edges;
   if (rolled(feat, pos, count)) {
     uf_list_p_t list = nullptr;
     suppress_current_feature(feat, pos, &list);
     Refs refs;
     ask_refs(tag, refs);
-    if (debug_on()) log_debug("<FEAT> : No. of parents = %d\n", refs.n);
+    if (nx_read_debug()) log_debug("<FEAT> : No. of parents = %d\n", refs.n);
     // Smart face containers stand for their faces.
     std::vector<tag_t> container_tags;
     std::vector<std::string> container_names;
@@ -660,7 +660,7 @@ int rd_taper_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     if (containers) {
       ref_tags = container_tags;
       ref_texts.assign(container_tags.size(), "Face_ref");
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> : No. of parents (after container processing) = %d\n", static_cast<int>(ref_tags.size()));
         for (std::size_t k = 0; k < ref_tags.size(); ++k)
           log_debug("<FEAT> : parent %d, Tag %d, type '%s'\n", static_cast<int>(k), static_cast<int>(ref_tags[k]),
@@ -682,7 +682,7 @@ int rd_taper_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
         roles.push_back(found);
       }
     }
-    if (debug_on()) log_debug("<FEAT> -   num_parent_faces = %d\n", static_cast<int>(faces.size()));
+    if (nx_read_debug()) log_debug("<FEAT> -   num_parent_faces = %d\n", static_cast<int>(faces.size()));
     if (faces.empty()) {
       roles.clear();
       for (int k = 0; k < n; ++k) {
@@ -691,7 +691,7 @@ int rd_taper_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
         if (read_ref_edge_ps(ref_tags[static_cast<std::size_t>(k)], block, next_id, &id) == 0 && id > 0)
           edges.push_back(id);
       }
-      if (debug_on()) log_debug("<FEAT> -   num_parent_edges = %d\n", static_cast<int>(edges.size()));
+      if (nx_read_debug()) log_debug("<FEAT> -   num_parent_edges = %d\n", static_cast<int>(edges.size()));
     }
     roll_forward(feat, pos, &list);
     if (faces.empty() && edges.empty()) {
@@ -700,7 +700,7 @@ int rd_taper_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       return give_up(feat, pos, count);
     }
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     for (int f : faces) log_debug("<FEAT> -   parent_face_id (gco id) = %d\n", f);
     for (int e : edges) log_debug("<FEAT> -   parent_edge_id (gco id) = %d\n", e);
   }
@@ -717,7 +717,7 @@ int rd_instance_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat) {
   int n = 0;
   tag_t* exps = nullptr;
   if (int s = UF_MODL_ask_exps_of_feature(tag, &n, &exps)) report_uf_error("Failure to ask expressions of feature", s);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   num_exps = %d\n", n);
     for (int k = 0; k < n; ++k) {
       double value = 0;
@@ -728,7 +728,7 @@ int rd_instance_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat) {
   UF_free(exps);
   Refs refs;
   ask_refs(tag, refs);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> - num_ref_parents = %d\n", refs.n);
     for (int k = 0; k < refs.n; ++k)
       log_debug("<FEAT> - Parent %d - Tag %d '%s'\n", k, static_cast<int>(refs.tags[k]), shown(refs.names[k]));

@@ -37,7 +37,6 @@ constexpr int deepest = 64;
 
 const double identity_transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 int tag_int(tag_t t) { return static_cast<int>(t); }
 
@@ -216,7 +215,7 @@ class Absolute_wcs {
  public:
   Absolute_wcs() {
     report_uf_error("calling UF_CSYS_ask_wcs", UF_CSYS_ask_wcs(&previous_));
-    if (previous_ != NULL_TAG && debug_on()) {
+    if (previous_ != NULL_TAG && nx_read_debug()) {
       tag_t matrix = NULL_TAG;
       double origin[3] = {0, 0, 0}, m[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
       if (report_uf_error("calling UF_CSYS_ask_csys_info", UF_CSYS_ask_csys_info(previous_, &matrix, origin)) == 0 &&
@@ -251,7 +250,7 @@ class Absolute_wcs {
 
 int ask_solid_mass_props(tag_t solid, tag_t absolute_csys, const double absolute_matrix[9],
                          const double absolute_origin[3], double out[5]) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   tag_t current = NULL_TAG;
   bool changed = false;
   if (tag_int(absolute_csys) >= 1 && absolute_matrix && absolute_origin) {
@@ -294,7 +293,7 @@ int ask_solid_mass_props(tag_t solid, tag_t absolute_csys, const double absolute
 }
 
 int add_csg_mprops(tag_t solid, int first, int end, GCO_block_struct* block, const Feature_process_list* records) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const Feature_process_list* record = nullptr;
   for (const Feature_process_list* r = records; r && !record; r = r->next)
     if (std::abs(r->tag) == tag_int(solid)) record = r;
@@ -507,7 +506,7 @@ int apply_ditto_valprops(tag_t occurrence, GCO_block_struct* block, int ditto) {
 
 int set_promoted_ditto_transform(GCO_block_struct* block, int detail, const double transform[12], double scale) {
   if (!block || !transform) return -1;
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug) {
     log_debug("<FEAT> - new ditto origin = %f %f %f\n", transform[9], transform[10], transform[11]);
     log_debug("<FEAT> - detail '%d' :- \n", detail);

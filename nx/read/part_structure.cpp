@@ -13,6 +13,7 @@
 #include "geometry/brep/topology/solid_copies.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/valid_refsets.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/structure/ref_sets.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
@@ -25,7 +26,6 @@ namespace {
 std::deque<Part_struct_node> nodes;
 std::string input_of_run;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 int debug_level() {
   const char* v = os_getenv("VXL_DEBUG");
   return v ? std::atoi(v) : 0;
@@ -88,7 +88,7 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
         extract = true;
     if (!extract) return 0;
   }
-  if (debug_on()) log_debug("<FEAT> - updating part struc, body tag = '%d'\n", static_cast<int>(body));
+  if (nx_read_debug()) log_debug("<FEAT> - updating part struc, body tag = '%d'\n", static_cast<int>(body));
   std::vector<std::string>& names = *refset_names;
   bool valid_found = false;
   if (ref_sets_on()) {
@@ -114,7 +114,7 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
         break;
       }
     if (found) {
-      if (debug_on()) {
+      if (nx_read_debug()) {
         if (found->gco_detail_id != -1) log_debug("<FEAT> - detail %d already created\n", found->gco_detail_id);
         else log_debug("<FEAT> - detail not yet created\n");
       }
@@ -123,7 +123,7 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
         if (n.part_name == part && (!ref_sets_on() || n.refset_name == set) && n.body_tag == -1) {
           found = &n;
           found->body_tag = static_cast<int>(body);
-          if (debug_on() && n.gco_detail_id == -1) {
+          if (nx_read_debug() && n.gco_detail_id == -1) {
             log_debug("<FEAT> - matching entry in part struc\n");
             log_debug("<FEAT> - but gco_detail_id = -1\n");
           }
@@ -131,7 +131,7 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
         }
     }
     if (!found) {
-      if (debug_on()) log_debug("<FEAT> - Adding part_name '%s' (refset '%s') to Part structure\n", part.c_str(), set.c_str());
+      if (nx_read_debug()) log_debug("<FEAT> - Adding part_name '%s' (refset '%s') to Part structure\n", part.c_str(), set.c_str());
       nodes.push_back(Part_struct_node{part, set, -1, static_cast<int>(body), start, end});
       found = &nodes.back();
     }
@@ -146,17 +146,17 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
 int get_ditto_detail(const char* part_name, const char* refset_name, int* detail_id) {
   const std::string part = part_name ? part_name : "";
   const std::string set = refset_name ? refset_name : "";
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("refset_name = %s\n", set.c_str());
     print_part_struc();
   }
   int id = -1;
   for (const Part_struct_node& n : nodes) {
-    if (debug_on())
+    if (nx_read_debug())
       log_debug("ipart->part_name = %s, refset_name = %s,gco_detail_id = %d\n", n.part_name.c_str(),
                 n.refset_name.c_str(), n.gco_detail_id);
     if (n.part_name != part || (ref_sets_on() && n.refset_name != set)) continue;
-    if (debug_on()) log_debug("  match in part_struc, detail_id = %d\n", n.gco_detail_id);
+    if (nx_read_debug()) log_debug("  match in part_struc, detail_id = %d\n", n.gco_detail_id);
     if (n.gco_detail_id != -1) id = n.gco_detail_id;
   }
   *detail_id = id;
@@ -164,15 +164,15 @@ int get_ditto_detail(const char* part_name, const char* refset_name, int* detail
     log_error("Error obtaining detail number for ditto\n");
     return -1;
   }
-  if (debug_on()) log_debug("<FEAT> - detail id = %d\n", id);
+  if (nx_read_debug()) log_debug("<FEAT> - detail id = %d\n", id);
   for (const Feature_extract_body_list& e : extract_body_list()) {
     if (e.detail_id != id) continue;
     if (e.extract_name.rfind("PROMOTION", 0) == 0) {
-      if (debug_on()) log_debug("<FEAT> - Detail '%d' is a PROMOTION detail id\n", id);
+      if (nx_read_debug()) log_debug("<FEAT> - Detail '%d' is a PROMOTION detail id\n", id);
       return 0;
     }
     if (e.extract_name.rfind("LINKED_BODY", 0) == 0) {
-      if (debug_on()) log_debug("<FEAT> - Detail '%d' is a LINKED_BODY detail id\n", id);
+      if (nx_read_debug()) log_debug("<FEAT> - Detail '%d' is a LINKED_BODY detail id\n", id);
       return 0;
     }
   }
@@ -214,13 +214,13 @@ int is_referenced_body(GCO_block_struct* block, int detail, int member) {
     tag = s->he_id;
   else if (s->header->entity_type == GCO_CSGSOL)
     tag = s->he_id;
-  if (debug_on()) log_debug("<INFO> - ftag = %d\n", tag);
+  if (nx_read_debug()) log_debug("<INFO> - ftag = %d\n", tag);
   if (tag <= 0) return 0;
   int type = 0, subtype = 0;
   if (UF_OBJ_ask_type_and_subtype(static_cast<tag_t>(tag), &type, &subtype) != 0) return 0;
-  if (debug_on()) log_debug("<INFO> - ftag is type %d, stype %d\n", type, subtype);
+  if (nx_read_debug()) log_debug("<INFO> - ftag is type %d, stype %d\n", type, subtype);
   const bool referenced = type == UF_solid_type && subtype == 0 && is_promote_parent_body(static_cast<tag_t>(tag));
-  if (debug_on()) log_debug(referenced ? "<INFO> - ftag is a referenced body\n" : "<INFO> - ftag is NOT a referenced body\n");
+  if (nx_read_debug()) log_debug(referenced ? "<INFO> - ftag is a referenced body\n" : "<INFO> - ftag is NOT a referenced body\n");
   return referenced ? 1 : 0;
 }
 
@@ -271,9 +271,9 @@ int filter_refset_members(GCO_block_struct* block, int detail, std::vector<int>*
     }
     if (brep >= 0) {
       result = invalidate_brep_solid(block, brep);
-      if (debug_on()) log_debug(" <INFO> - brep '%d' invalidated\n", brep);
+      if (nx_read_debug()) log_debug(" <INFO> - brep '%d' invalidated\n", brep);
     } else if (type != GCO_PRIMSOL) {
-      if (debug_on()) log_debug(" <INFO> - setting gco ent %d (he_id %d) to GENERATOR\n", m, s->he_id);
+      if (nx_read_debug()) log_debug(" <INFO> - setting gco ent %d (he_id %d) to GENERATOR\n", m, s->he_id);
       s->header->usage = 'g';
     }
   }
@@ -297,15 +297,15 @@ int filter_refset_members(GCO_block_struct* block, int detail, std::vector<int>*
           s->he_id = -1;
           continue;
         }
-        if (debug_on()) log_debug(" adding gco id %d (zero he_id) to final gco_ids\n", m);
-      } else if (debug_on()) {
+        if (nx_read_debug()) log_debug(" adding gco id %d (zero he_id) to final gco_ids\n", m);
+      } else if (nx_read_debug()) {
         log_debug(" adding gco id %d to final gco_ids\n", m);
       }
       final_ids.push_back(m);
     }
     *members = final_ids;
   }
-  if (debug_on()) log_debug("New num_ents for detail %d = %d\n", detail, static_cast<int>(members->size()));
+  if (nx_read_debug()) log_debug("New num_ents for detail %d = %d\n", detail, static_cast<int>(members->size()));
   if (deep)
     for (int m : *members) log_debug(" %d (he_id = %d)\n", m, block->gco_data[m].he_id);
   return result;
@@ -322,11 +322,11 @@ int set_generator_usage(GCO_block_struct* block, int detail, std::vector<int>* m
     if (!s || !s->header) continue;
     const int type = s->header->entity_type;
     if (type == GCO_CSGSOL && s->he_id >= 0) {
-      if (debug_on()) log_debug("<FEAT> - setting CSG '%d' to ENTITY_USAGE_GENERATOR\n", m);
+      if (nx_read_debug()) log_debug("<FEAT> - setting CSG '%d' to ENTITY_USAGE_GENERATOR\n", m);
     } else if (type == GCO_DITTO && s->he_id > 0) {
-      if (debug_on()) log_debug("<FEAT> - setting DITTO '%d' to ENTITY_USAGE_GENERATOR\n", m);
+      if (nx_read_debug()) log_debug("<FEAT> - setting DITTO '%d' to ENTITY_USAGE_GENERATOR\n", m);
     } else if (s->he_id >= 0 && s->header->usage == 'n') {
-      if (debug_on()) log_debug("<FEAT> - setting ent '%d' to ENTITY_USAGE_GENERATOR\n", m);
+      if (nx_read_debug()) log_debug("<FEAT> - setting ent '%d' to ENTITY_USAGE_GENERATOR\n", m);
     } else {
       continue;
     }
@@ -334,7 +334,7 @@ int set_generator_usage(GCO_block_struct* block, int detail, std::vector<int>* m
     kept.push_back(m);
   }
   *members = kept;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("New num_ents for detail %d = %d\n", detail, static_cast<int>(kept.size()));
     for (int m : kept) log_debug(" %d (he_id = %d)\n", m, block->gco_data[m].he_id);
   }
@@ -376,9 +376,9 @@ int set_detail_names(const char* detail_part_name, const char* input_name, GCO_b
   if (!part.empty()) add_text(block, detail, 21101, 'k', "REFASSYNAME", part.c_str());
   std::string base = part_base_name(part);
   if (base.size() > 4 && iequal_tail(base, ".prt")) base.resize(base.size() - 4);
-  if (debug_on()) log_debug("Detail name before processing = \"%s\"\n", base.c_str());
+  if (nx_read_debug()) log_debug("Detail name before processing = \"%s\"\n", base.c_str());
   const std::string mapped = map_output_name(base.c_str());
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("Detail name after processing = \"%s\"\n", mapped.c_str());
     log_debug("INFO : UG name '%s' stored as MPARTNAME attr\n", mapped.c_str());
   }
@@ -403,7 +403,7 @@ int set_detail_names(const char* detail_part_name, const char* input_name, GCO_b
 }
 
 int add_reference_set_attr(const char* refset_name, GCO_block_struct* block, int detail) {
-  if (debug_on()) log_debug("INFO : Reference Set name '%s' stored as REFERENCE_SET attr\n", refset_name ? refset_name : "");
+  if (nx_read_debug()) log_debug("INFO : Reference Set name '%s' stored as REFERENCE_SET attr\n", refset_name ? refset_name : "");
   const int result = add_text(block, detail, 21105, 'u', "REFERENCE_SET", refset_name ? refset_name : "");
   if (result != 0) log_error("Error in creation of REFERENCE_SET attribute for detail %d\n", detail);
   return result;

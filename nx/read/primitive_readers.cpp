@@ -11,6 +11,7 @@
 #include "gco/records/features.h"
 #include "gco/records/multiply_expression.h"
 #include "nx/read/feature_services.h"
+#include "nx/read/read_state.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_read_history.h"
@@ -22,7 +23,6 @@ int face_feature_mode = 0;
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
@@ -73,14 +73,14 @@ int failed(const char* kind, tag_t tag, int status) {
 }
 
 void created(const char* what, int id) {
-  if (debug_on()) log_debug("<FEAT> -    creating %s prim at gco id %d\n", what, id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating %s prim at gco id %d\n", what, id);
 }
 
 // The top centre of an axis primitive, written into the axis vector.
 void top_centre(double x_dir[3], const double location[3], double height) {
   for (int k = 0; k < 3; ++k) {
     x_dir[k] = location[k] + height * x_dir[k];
-    if (debug_on()) log_debug("<FEAT> -   dir_x[%d] = %f\n", k, x_dir[k]);
+    if (nx_read_debug()) log_debug("<FEAT> -   dir_x[%d] = %f\n", k, x_dir[k]);
   }
 }
 
@@ -105,7 +105,7 @@ int rd_block_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
   if (int s = UF_MODL_ask_block_parms(tag, 1, t.t)) return failed("BLOCK", tag, s);
   double sizes[3];
   for (int k = 0; k < 3; ++k) sizes[k] = eval_feature_expression(t.t[k]);
-  if (debug_on())
+  if (nx_read_debug())
     log_debug("<FEAT> -   Block size : Length = %s (%f) Width = %s (%f) Height = %s (%f)\n", text_or_empty(t.t[0]),
               sizes[0], text_or_empty(t.t[1]), sizes[1], text_or_empty(t.t[2]), sizes[2]);
   const double z_dir[3] = {x_dir[1] * y_dir[2] - x_dir[2] * y_dir[1], x_dir[2] * y_dir[0] - x_dir[0] * y_dir[2],
@@ -126,7 +126,7 @@ int rd_cylinder_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int cou
   if (int s = UF_MODL_ask_cylinder_parms(tag, 1, &t.t[0], &t.t[1])) return failed("CYLINDER", tag, s);
   const double diameter = eval_feature_expression(t.t[0]);
   const double height = eval_feature_expression(t.t[1]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   Cylinder Diameter = %s Value = %f\n", text_or_empty(t.t[0]), diameter);
     log_debug("<FEAT> -            Height = %s Value = %f\n", text_or_empty(t.t[1]), height);
   }
@@ -146,7 +146,7 @@ int rd_sphere_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   Nx_texts t;
   if (int s = UF_MODL_ask_sphere_parms(tag, 1, &t.t[0])) return failed("SPHERE", tag, s);
   const double diameter = eval_feature_expression(t.t[0]);
-  if (debug_on()) log_debug("<FEAT> -   Sphere Diameter = %s Value %f \n", text_or_empty(t.t[0]), diameter);
+  if (nx_read_debug()) log_debug("<FEAT> -   Sphere Diameter = %s Value %f \n", text_or_empty(t.t[0]), diameter);
   const Half_text radius(t.t[0], diameter);
   created("sphere", *next_id);
   FEATURE_INFO* info = feature_info(nullptr, nullptr, nullptr);
@@ -169,7 +169,7 @@ int rd_cone_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
   double top = eval_feature_expression(t.t[1]);
   const double height = eval_feature_expression(t.t[2]);
   const double half_angle = eval_feature_expression(t.t[3]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     if (t.t[0]) log_debug("<FEAT> -   Cone  Base Diameter = %s Value %f\n", t.t[0], base);
     if (t.t[1]) log_debug("<FEAT> -         Top  Diameter = %s Value %f\n", t.t[1], top);
     if (t.t[2]) log_debug("<FEAT> -         Height        = %s Value %f\n", t.t[2], height);
@@ -196,7 +196,7 @@ int rd_boss_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, 
   const double diameter = eval_feature_expression(t.t[0]);
   const double height = eval_feature_expression(t.t[1]);
   const double taper = eval_feature_expression(t.t[2]);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     if (t.t[0]) log_debug("<FEAT> -   Boss Diameter = %s Value %f\n", t.t[0], diameter);
     if (t.t[1]) log_debug("<FEAT> -   Boss Height = %s Value %f\n", t.t[1], height);
     if (t.t[2]) log_debug("<FEAT> -   Boss Taper Angle = %s Value %f\n", t.t[2], taper);
@@ -227,7 +227,7 @@ int rd_circular_iset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, in
       const double radius = eval_feature_expression(t.t[0]);
       const int number = instance_count(eval_feature_expression(t.t[1]));
       const double angle = eval_feature_expression(t.t[2]);
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> -   No of instances = %s Value %d\n", text_or_empty(t.t[1]), number);
         if (t.t[0]) log_debug("<FEAT> -   Circ iset radius = %s Value %f\n", t.t[0], radius);
         if (t.t[2]) log_debug("<FEAT> -   Circ iset angle = %s Value %f\n", t.t[2], angle);
@@ -257,7 +257,7 @@ int rd_linear_iset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int 
       const int ny = instance_count(eval_feature_expression(t.t[1]));
       const double dx = eval_feature_expression(t.t[2]);
       const double dy = eval_feature_expression(t.t[3]);
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> -   No of X instances = %s Value %d\n", text_or_empty(t.t[0]), nx);
         log_debug("<FEAT> -   No of Y instances = %s Value %d\n", text_or_empty(t.t[1]), ny);
         log_debug("<FEAT> -   X offset dist = %s Value %f\n", text_or_empty(t.t[2]), dx);

@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 double mm_per_unit() { return nx_read_state.model_units > 0 ? nx_read_state.model_units : 1.0; }
 
@@ -131,7 +130,7 @@ int read_nx_edge(tag_t tag, GCO_block_struct* block, int* next_id) {
 int rd_profile_curves(GCO_block_struct* block, int* next_id, int ntags, tag_t* tags, int* nids, int** ids) {
   *nids = 0;
   *ids = nullptr;
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   std::vector<int> out;
   out.reserve(static_cast<std::size_t>(2 * (ntags > 0 ? ntags : 0) + 100));
   int failures = 0;
@@ -232,7 +231,7 @@ int order_contour_curves(GCO_block_struct* block, int* ids, int count) {
     log_info("<DIM_INFO> - Error - No curves in xhatch boundary\n");
     return -1;
   }
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   const double t = 0.1 / mm_per_unit();
   const std::vector<int> orig(ids, ids + count);
   if (const char* tol = os_getenv("VXL_SIMPLIFY_TOL"))
@@ -298,7 +297,7 @@ int order_contour_curves(GCO_block_struct* block, int* ids, int count) {
 int split_curve_domains(GCO_block_struct* block, const int* ids, int count, int** sizes) {
   *sizes = nullptr;
   if (count < 1 || !ids) return 0;
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   std::vector<double> ends(static_cast<std::size_t>(6 * count), 0.0);
   if (dbg) log_debug("<FEAT> - ncurves = %d\n", count);
   for (int k = 0; k < count; ++k) {
@@ -354,7 +353,7 @@ int split_curve_domains(GCO_block_struct* block, const int* ids, int count, int*
 
 int contour_plane_from_curves(GCO_block_struct* block, const int* ids, int count, double frame[9]) {
   if (count < 1 || !ids) return -1;
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   const double params[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
   std::vector<double> pts(static_cast<std::size_t>(15 * count), 0.0);
   for (int k = 0; k < count; ++k)
@@ -404,7 +403,7 @@ int offset_profile_point(GCO_block_struct* block, int id, const double direction
     point[k] = p[3 + k] + distance * direction[k];
     vector[k] = p[6 + k] - p[3 + k];
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     for (int s = 0; s < 3; ++s) log_debug("<FEAT> :  pts  = %f %f %f\n", p[3 * s], p[3 * s + 1], p[3 * s + 2]);
     log_debug("<FEAT> :  vec  = %f %f %f\n", vector[0], vector[1], vector[2]);
     log_debug("<FEAT> :  pt   = %f %f %f\n", point[0], point[1], point[2]);
@@ -418,7 +417,7 @@ int offset_contour_plane(const double frame[9], double distance, const double di
     out[3 + k] = frame[3 + k];
     out[6 + k] = frame[6 + k];
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -  pln = %f %f %f\n", out[0], out[1], out[2]);
     log_debug("<FEAT> -        %f %f %f\n", out[3], out[4], out[5]);
     log_debug("<FEAT> -        %f %f %f\n", out[6], out[7], out[8]);
@@ -538,7 +537,7 @@ int select_region_curves(const double frame[9], const double region_point[3], GC
   if (count < 1 || !ids) return -1;
   for (int k = 0; k < count; ++k)
     if (!is_curve_type(slot_type(block, ids[k])) || !block->gco_data[ids[k]].entity) return -1;
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   const double* u = frame + 3;
   const double* v = frame + 6;
   double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};

@@ -57,7 +57,6 @@ struct Read_build {
 };
 Read_build read_build;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 bool ends_with(const std::string& s, const char* tail) {
   const std::size_t n = std::strlen(tail);
@@ -116,7 +115,7 @@ void read_syslog_versions(int version[3]) {
   version[0] = version[1] = version[2] = -1;
   char* file = nullptr;
   if (UF_ask_syslog_filename(&file) != 0 || !file) return;
-  if (debug_on()) log_debug("INFO : NX syslog '%s'\n", file);
+  if (nx_read_debug()) log_debug("INFO : NX syslog '%s'\n", file);
   std::ifstream in(file);
   UF_free(file);
   const char* keys[3] = {"UGII_MAJOR_VERSION", "UGII_MINOR_VERSION", "UGII_SUBMINOR_VERSION"};
@@ -222,7 +221,7 @@ int init_ug_session() {
     log_error("Error in setting Assembly Options - %d\n", status);
     return status;
   }
-  if (debug_on() && UF_ASSEM_ask_assem_options(&options) == 0) {
+  if (nx_read_debug() && UF_ASSEM_ask_assem_options(&options) == 0) {
     log_debug("Using load options\n");
     log_debug("assem_options.load_options = %d\n", options.load_options);
     log_debug("assem_options.load_components = %d\n", options.load_components);
@@ -282,7 +281,7 @@ int find_component_part(const char* component, const char* input, std::string* p
       tag_t part = NULL_TAG;
       UF_PART_load_status_t load{};
       const int result = UF_PART_open_quiet(prt.c_str(), &part, &load);
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("retcode from UF_PART_open_quiet = %d on part '%s'\n", result, prt.c_str());
         log_debug("load status of '%s' = %d\n", prt.c_str(), load.failed);
       }
@@ -305,9 +304,9 @@ int load_ug_part(const char* part_name) {
   tag_t part = NULL_TAG;
   if (run_settings.nx_reader.internal) {
     const int loaded = UF_PART_is_loaded(prt.c_str());
-    if (debug_on()) log_debug("INFO : Part '%s' load status = %d\n", prt.c_str(), loaded);
+    if (nx_read_debug()) log_debug("INFO : Part '%s' load status = %d\n", prt.c_str(), loaded);
     part = loaded == 1 ? UF_PART_ask_part_tag(prt.c_str()) : UF_PART_ask_display_part();
-    if (debug_on()) {
+    if (nx_read_debug()) {
       char shown[257] = {};
       UF_PART_ask_part_name(UF_PART_ask_display_part(), shown);
       log_debug("INFO : Display Part tag = %d, \n", static_cast<int>(UF_PART_ask_display_part()));
@@ -581,7 +580,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   work_view_tag = NULL_TAG;
 
   // 1. Options.
-  if (debug_on()) {
+  if (nx_read_debug()) {
     run.debug_switched = true;
     run.debug_before = progress_switches.debug;
     progress_switches.debug = 1;
@@ -619,7 +618,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   const int mode = run_settings.component_mode;
   if (mode >= 1 && mode <= 3) {
     if (run_settings.component_name == "this_part") {
-      if (debug_on()) log_debug("INFO - component 'this_part' recognised, using '%s'\n", input_name.c_str());
+      if (nx_read_debug()) log_debug("INFO - component 'this_part' recognised, using '%s'\n", input_name.c_str());
     } else {
       std::string found;
       const int status = find_component_part(run_settings.component_name.c_str(), input_name.c_str(), &found);
@@ -664,7 +663,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   // 13. Count.
   int count = 0, solids = 0;
   int estimate = count_ents_ug(&run.objects, &count, &solids);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("num_ents from count_ents_ug = %d\n", estimate);
     log_debug("num_sols from count_ents_ug = %d\n", solids);
   }
@@ -706,7 +705,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
       if (UF_OBJ_ask_type_and_subtype(o, &type, &subtype) == 0 && subtype == UF_solid_body_subtype) ++body_count;
     }
     nx_solid_table().reserve(static_cast<std::size_t>(std::max(body_count, solids)));
-    if (debug_on()) log_debug("<FEAT> - %d solids\n", std::max(body_count, solids));
+    if (nx_read_debug()) log_debug("<FEAT> - %d solids\n", std::max(body_count, solids));
     for (tag_t o = NULL_TAG; UF_OBJ_cycle_all(part, &o) == 0 && o != NULL_TAG;) {
       ++estimate;
       int type = 0, subtype = 0;
@@ -738,7 +737,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
           log_info("INFO : solid tag %d has status = %d\n", static_cast<int>(o), status);
           record.required = 0;
         }
-        if (debug_on())
+        if (nx_read_debug())
           log_debug("<FEAT> - solid tag '%d', iocc = %d, sol_occ = %d, required = %d\n", static_cast<int>(o),
                     record.sol_occ != NULL_TAG, static_cast<int>(record.sol_occ), record.required);
         nx_solid_table().push_back(record);

@@ -35,6 +35,8 @@ extern Nx_read_state nx_read_state;
 
 // Back to the values above.
 void reset_nx_read_state();
+// VXL_DEBUG is set now: the readers write their extra debug lines.
+bool nx_read_debug();
 // part_scale from part_units and model_units: 1/25.4 for a metric part in
 // an inch model, 25.4 for an inch part in a millimetre model, else 1 (also
 // while part_units is not positive).

@@ -20,6 +20,7 @@
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
 #include "nx/read/profile_contours.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 std::string print_g(double v) {
   char buf[40];
@@ -99,7 +99,7 @@ struct Exp_row {
 std::vector<std::string> expression_texts(tag_t tag, const double* values, const Exp_row* rows, int n,
                                           const char* failure) {
   std::vector<std::string> texts(static_cast<std::size_t>(n));
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   Nx_tags exps;
   if (const int s = UF_MODL_ask_exps_of_feature(tag, &exps.count, &exps.tags); s != 0) {
     report_uf_error(failure, s);
@@ -239,7 +239,7 @@ CONT_DEF* one_domain_contour(const std::vector<int>& ids, const double frame[9])
 }  // namespace
 
 int find_datum_axis_curve(int count, const tag_t* tags) {
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   for (int i = 0; i < count; ++i) {
     int type = 0, subtype = 0;
     if (const int s = UF_OBJ_ask_type_and_subtype(tags[i], &type, &subtype); s != 0)
@@ -282,7 +282,7 @@ int rd_swp104_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
 int rd_revolved_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_block_struct* block, int capacity,
                       int* next_id) {
   (void)capacity;
-  const bool dbg = debug_on();
+  const bool dbg = nx_read_debug();
   Roll_back roll;
   Profile p;
   if (const int s = read_profile(tag, pos, feat, block, next_id, roll, p, true); s != 0) return s;
@@ -447,7 +447,7 @@ int rd_guided_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_block_s
                                   : nullptr;
   free_feature_info(&info);
   free_cont_def(&contour);
-  if (debug_on()) log_debug("<FEAT> -    creating guided sweep prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating guided sweep prim at gco id %d\n", *next_id);
   if (!record) return -2;
   if (place_sweep(PSOL_SWEEP_GUIDE, record, tag, layer, pos, feat, block, next_id) != 0) {
     free_pswgd(&record);
@@ -489,7 +489,7 @@ int rd_cable_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_block_st
   free_feature_info(&info);
   gco_free(outer_text);
   gco_free(inner_text);
-  if (debug_on()) log_debug("<FEAT> -    creating pipe prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating pipe prim at gco id %d\n", *next_id);
   if (!record) return -2;
   if (place_sweep(PSOL_PIPE, record, tag, layer, pos, feat, block, next_id) != 0) {
     free_ppipe(&record);

@@ -19,6 +19,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
@@ -91,7 +91,7 @@ class Roll_back {
   void forward() {
     if (!list_) return;
     if (feat_[pos_].suppressed == 1) {
-      if (debug_on()) log_debug("\n\n<FEAT> -  Unsuppressing previously suppressed features \n");
+      if (nx_read_debug()) log_debug("\n\n<FEAT> -  Unsuppressing previously suppressed features \n");
       const int s = UF_MODL_unsuppress_feature(list_);
       if (s == 0) {
         feat_[pos_].suppressed = 0;
@@ -138,7 +138,7 @@ void read_faces_of_class(References& refs, int ref_class, GCO_block_struct* bloc
 }
 
 void list_references(const References& refs) {
-  if (!debug_on()) return;
+  if (!nx_read_debug()) return;
   for (int k = 0; k < refs.n; ++k) log_debug("<FEAT> - ref_parents[%d] = %d\n", k, static_cast<int>(refs.tags[k]));
 }
 
@@ -186,7 +186,7 @@ bool is_plane_object(tag_t object) {
     report_uf_error("Failure from UF_OBJ_ask_type_and_subtype", s);
     return false;
   }
-  if (debug_on()) log_debug("<FEAT> - Tag %d is type %d, %d\n", static_cast<int>(object), type, subtype);
+  if (nx_read_debug()) log_debug("<FEAT> - Tag %d is type %d, %d\n", static_cast<int>(object), type, subtype);
   if (type == UF_plane_type || type == UF_datum_plane_type) return true;
   if (type != UF_feature_type) return false;
   return feature_type(object) == "DATUM_PLANE";
@@ -200,12 +200,12 @@ bool point_of(tag_t object, double p[3]) {
     return false;
   }
   if (type != UF_point_type) return false;
-  if (debug_on()) log_debug("<FEAT> - Tag %d is type %d, %d\n", static_cast<int>(object), type, subtype);
+  if (nx_read_debug()) log_debug("<FEAT> - Tag %d is type %d, %d\n", static_cast<int>(object), type, subtype);
   if (int s = UF_CURVE_ask_point_data(object, p)) {
     report_uf_error("Failure from UF_CURVE_ask_point_data", s);
     return false;
   }
-  if (debug_on()) log_debug("<FEAT> - Pt (tag %d) - xyz (%f %f %f)\n", static_cast<int>(object), p[0], p[1], p[2]);
+  if (nx_read_debug()) log_debug("<FEAT> - Pt (tag %d) - xyz (%f %f %f)\n", static_cast<int>(object), p[0], p[1], p[2]);
   return true;
 }
 
@@ -215,7 +215,7 @@ bool point_of(tag_t object, double p[3]) {
 int mirror_plane_id(tag_t plane, int layer, GCO_block_struct* block, int* next_id) {
   for (int k = 0; k < *next_id && k < block->n_alloc; ++k)
     if (entity_type_at(block, k) == GCO_PLANE && block->gco_data[k].he_id == static_cast<int>(plane)) {
-      if (debug_on()) log_debug("<FEAT> -     plane_id (%d) already read (gco id = %d)\n", static_cast<int>(plane), k);
+      if (nx_read_debug()) log_debug("<FEAT> -     plane_id (%d) already read (gco id = %d)\n", static_cast<int>(plane), k);
       block->gco_data[k].header->usage = 'g';
       return k;
     }
@@ -258,7 +258,7 @@ int rd_hollow_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     if (s != 0) {
       report_uf_error("UF_MODL_ask_hollow_data", s);
     } else {
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> -   Hollow Data\n");
         log_debug("<FEAT> -   tol = %f, thickness = '%s'\n", tolerance, text_or_empty(thickness));
         log_debug("<FEAT> -   No. pierced faces = %d\n", n_pierced);
@@ -286,12 +286,12 @@ int rd_hollow_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     UF_free(text);
     return give_up(feat, pos, count);
   }
-  if (debug_on()) log_debug("<FEAT> -   Hollow Thickness = %s\n", text_or_empty(text));
+  if (nx_read_debug()) log_debug("<FEAT> -   Hollow Thickness = %s\n", text_or_empty(text));
   const double t = eval_feature_expression(text);
   const double thick1 = -t;
   char* thick1_text = multiply_expression(text, t, -1.0);
   UF_free(text);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> -   thick1 = %f\n", thick1);
     log_debug("<FEAT> -   cthick1 = %s\n", text_or_empty(thick1_text));
   }
@@ -301,12 +301,12 @@ int rd_hollow_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     References refs(tag);
     list_references(refs);
     read_faces_of_class(refs, pierced_face, block, next_id, capacity, faces);
-    if (debug_on()) log_debug("<FEAT> -   num_pierced_faces = %d\n", static_cast<int>(faces.ids.size()));
+    if (nx_read_debug()) log_debug("<FEAT> -   num_pierced_faces = %d\n", static_cast<int>(faces.ids.size()));
     back.forward();
-    if (debug_on())
+    if (nx_read_debug())
       for (int id : faces.ids) log_debug("<FEAT> -   parent_face_id (gco id) = %d\n", id);
   }
-  if (debug_on()) log_debug("<FEAT> -    creating hollow prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating hollow prim at gco id %d\n", *next_id);
   FEATURE_INFO* info = info_with_faces(faces);
   PSHLL* record = info ? create_pshll(GCO_PSOL_MODE, info, thick1, thick1_text, 0.0, "0.0", 0, nullptr) : nullptr;
   free_feature_info(&info);
@@ -336,7 +336,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     return give_up(feat, pos, count);
   }
   if (type == 0) {
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> -   Scale = %d (UNIFORM)\n", type);
       log_debug("<FEAT> -   factor[0] = '%s'\n", text_or_empty(factors[0]));
       log_debug("<FEAT> - so_point = %d\n", static_cast<int>(point));
@@ -347,7 +347,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     }
   } else {
     if (type == 1 || type == 2) {
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug(type == 1 ? "<FEAT> -   Scale = %d (AXISYMMETRIC)\n" : "<FEAT> -   Scale = %d (GENERAL)\n", type);
         log_debug("<FEAT> -   factor[0] = '%s'\n", text_or_empty(factors[0]));
         log_debug("<FEAT> -   factor[1] = '%s'\n", text_or_empty(factors[1]));
@@ -366,7 +366,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     int n = 0;
     tag_t* exps = nullptr;
     UF_MODL_ask_exps_of_feature(tag, &n, &exps);
-    if (debug_on()) log_debug("<FEAT> -   num_exps = %d\n", n);
+    if (nx_read_debug()) log_debug("<FEAT> -   num_exps = %d\n", n);
     if (n >= 1 && exps) {
       char* string = nullptr;
       double value = 0;
@@ -377,7 +377,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       if (st == 0 && sv == 0) {
         if (std::fabs(value - s) > 1e-5)
           log_error("<ERROR> -     exp[0] (x scale) string = %s value = %f != %f \n", text_or_empty(string), value, s);
-        else if (debug_on())
+        else if (nx_read_debug())
           log_debug("<FEAT> -     exp[0] (x scale) string = %s value = %f\n", text_or_empty(string), s);
       }
       if (st == 0 && string) {
@@ -391,7 +391,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       int error = 0;
       factor_text = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(std::strlen(number) + 1), &error));
       if (factor_text) std::memcpy(factor_text, number, std::strlen(number) + 1);
-      if (debug_on()) log_debug("<FEAT> -     NO exp[0] (x scale) ASSUME string = %s value = %f\n", number, s);
+      if (nx_read_debug()) log_debug("<FEAT> -     NO exp[0] (x scale) ASSUME string = %s value = %f\n", number, s);
     }
     UF_free(exps);
   }
@@ -409,7 +409,7 @@ int rd_scale_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
       if (parse_feature_parent_string(refs.names[k]) == smart_point && point_of(refs.tags[k], p)) scale_about(p);
     back.forward();
   }
-  if (debug_on()) log_debug("<FEAT> -    creating transform (scale) prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating transform (scale) prim at gco id %d\n", *next_id);
   char count_text[16];
   std::snprintf(count_text, sizeof count_text, "%d", 1);
   FEATURE_INFO* info = create_feature_info(-1);
@@ -439,7 +439,7 @@ int rd_mirror_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     std::unique_ptr<Roll_back> back;
     if (route) back = std::make_unique<Roll_back>(feat, pos);
     for (int k = 0; k < refs.n; ++k) {
-      if (debug_on())
+      if (nx_read_debug())
         log_debug("<FEAT> - ref_parents[%d] = %d, name '%s\n", k, static_cast<int>(refs.tags[k]),
                   text_or_empty(refs.names[k]));
       if (parse_feature_parent_string(refs.names[k]) != mirror_plane || !is_plane_object(refs.tags[k])) continue;
@@ -451,7 +451,7 @@ int rd_mirror_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     log_debug("<FEAT> - Error - no mirror plane for entity %d\n", static_cast<int>(tag));
     return give_up(feat, pos, count);
   }
-  if (debug_on()) log_debug("<FEAT> -    creating transform (mirror) prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating transform (mirror) prim at gco id %d\n", *next_id);
   const auto* plane = static_cast<const PLANE*>(block->gco_data[plane_id].entity);
   double matrix[12] = {0};
   for (int k = 0; k < 3; ++k) {
@@ -475,7 +475,7 @@ int rd_mirror_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
       for (int k = pos; k < count; ++k)
         if (feat[k].ug_tag == child) {
           feat[k].ftype_id = FEAT_NOPROCESS;
-          if (debug_on()) log_debug("<FEAT> - Feature '%s' is incoroprated into MIRROR operation\n", feat[k].fname);
+          if (nx_read_debug()) log_debug("<FEAT> - Feature '%s' is incoroprated into MIRROR operation\n", feat[k].fname);
           break;
         }
   }
@@ -492,7 +492,7 @@ int rd_offset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     return give_up(feat, pos, count);
   }
   const double distance = eval_feature_expression(text);
-  if (debug_on()) log_debug("<FEAT> -   Offset = %s Value %f\n", text_or_empty(text), distance);
+  if (nx_read_debug()) log_debug("<FEAT> -   Offset = %s Value %f\n", text_or_empty(text), distance);
   Face_refs faces;
   if (!route) {
     faces.ids.push_back(-1);
@@ -502,7 +502,7 @@ int rd_offset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
     References refs(tag);
     list_references(refs);
     read_faces_of_class(refs, face_reference, block, next_id, capacity, faces);
-    if (debug_on()) log_debug("<FEAT> -   num_parent_faces = %d\n", static_cast<int>(faces.ids.size()));
+    if (nx_read_debug()) log_debug("<FEAT> -   num_parent_faces = %d\n", static_cast<int>(faces.ids.size()));
     back.forward();
   }
   if (faces.ids.empty()) {
@@ -517,9 +517,9 @@ int rd_offset_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   std::vector<std::string> copies(n, text_or_empty(text));
   std::vector<const char*> texts;
   for (const std::string& c : copies) texts.push_back(c.c_str());
-  if (route && debug_on())
+  if (route && nx_read_debug())
     for (int id : faces.ids) log_debug("<FEAT> -   parent_face_id (gco id) = %d\n", id);
-  if (debug_on()) log_debug("<FEAT> -    creating offset (thick) prim at gco id %d\n", *next_id);
+  if (nx_read_debug()) log_debug("<FEAT> -    creating offset (thick) prim at gco id %d\n", *next_id);
   FEATURE_INFO* info = info_with_faces(faces);
   PTHCK* record = info ? create_pthck(GCO_PSOL_MODE, info, offsets.data(), texts.data()) : nullptr;
   free_feature_info(&info);

@@ -17,6 +17,7 @@
 #include "nx/read/entity_log.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_services.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 double radians(double degrees) { return std::atan(1.0) * degrees / 45.0; }
 
@@ -387,7 +387,7 @@ int rd_sketch_features(const GCO_block_struct* block, int slot_count, tag_t sket
       if (prim == 6 || prim == 8 || prim == 27) found = i;
     }
     if (found >= 0) ids.push_back(found);
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> SKETCH FEAT : Tag = %d Name = %s Type = %s GCO id ", static_cast<int>(feature),
                 name.text ? name.text : "", type.text ? type.text : "");
       if (found >= 0) log_debug("%d", found);
@@ -433,7 +433,7 @@ int rd_sketch_geometry(GCO_block_struct* block, int* next_id, tag_t sketch, std:
         }
       }
     }
-    if (debug_on())
+    if (nx_read_debug())
       log_debug("<FEAT> SKETCH GEOM : gco id %d tag %d : type %d : sub_type %d (%s)\n", id, static_cast<int>(tag),
                 type, subtype, gco_type_name(id >= 0 ? entity_type_of(block->gco_data[id]) : 0));
     tags.push_back(tag);
@@ -519,7 +519,7 @@ int rd_sketch_dimension(tag_t sketch, tag_t dimension, const std::vector<tag_t>&
   int dim_type = -1, sub_type = -1;
   sketch_dimension_kind(nx_type, &dim_type, &sub_type);
   const int ndatum = dim_type == 1 ? 1 : 2;
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug)
     log_debug("<FEAT> - SKETCH DIMENSION : tag %d : type %d (%s) : dim expression %d (%s) \n",
               static_cast<int>(dimension), nx_type, sketch_con_type_name(nx_type), static_cast<int>(exp),
@@ -625,7 +625,7 @@ int find_sketch_expressions(const GCO_block_struct* block, int slot_count, const
   ids.clear();
   for (tag_t exp : expressions) {
     const int id = exp == NULL_TAG ? -1 : find_entity(block, slot_count, static_cast<int>(exp), GCO_EXPRESSION);
-    if (debug_on()) log_debug("<FEAT> SKETCH expression tag = %d GCO id = %d\n", static_cast<int>(exp), id);
+    if (nx_read_debug()) log_debug("<FEAT> SKETCH expression tag = %d GCO id = %d\n", static_cast<int>(exp), id);
     ids.push_back(id);
   }
   return 0;
@@ -637,7 +637,7 @@ int rd_sketch_constraint(tag_t sketch, tag_t constraint, const std::vector<tag_t
   UF_SKET_con_geom_t* geometries = nullptr;
   if (int s = UF_SKET_read_geometric_constraint(sketch, constraint, &nx_type, &count, &geometries))
     return report_uf_error("Failure to read geometric constraint", s);
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug)
     log_debug("<FEAT> SKETCH CONSTRAINT : tag %d : type %d (%s) : no.of geometries %d\n",
               static_cast<int>(constraint), nx_type, sketch_con_type_name(nx_type), count);

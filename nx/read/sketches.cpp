@@ -9,6 +9,7 @@
 #include "gco/records/sketch_records.h"
 #include "nx/read/entity_log.h"
 #include "nx/read/sketch_readers.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_features.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 // The slots from `from` to `to` given back, empty as new slots are.
 void release_slots(GCO_block_struct* block, int from, int to) {
@@ -86,7 +86,7 @@ int dr_ug_sketch(GCO_block_struct* block, int* num_ents, tag_t sketch, char name
 
   UF_SKET_info_t info{};
   if (int s = UF_SKET_ask_sketch_info(sketch, &info)) return finish(fail(report_uf_error("Failure to ask sketch info", s)));
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<FEAT> SKETCH INFO : sub_type %d : name %s : csys_tag %d\n", info.subtype, info.name,
               static_cast<int>(info.csys_tag));
     for (int k = 0; k < 4; ++k)

@@ -13,6 +13,7 @@
 #include "nx/read/feature_records.h"
 #include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -31,7 +32,6 @@ namespace {
 std::vector<tag_t> promotions;
 int extract_bodies = 0;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 int id(tag_t t) { return static_cast<int>(t); }
 bool alive(tag_t t) { return UF_OBJ_ask_status(t) == UF_OBJ_ALIVE; }
 
@@ -63,7 +63,7 @@ int tool_body_parent(tag_t feature, tag_t* parent, const char* failure) {
   int n = 0;
   const int status = UF_MODL_ask_references_of_features(&feature, 1, &parents, &names, &n);
   if (status != 0) return report_uf_error(failure, status);
-  if (debug_on()) log_debug("<FEAT> -   num_ref_parents = %d\n", n);
+  if (nx_read_debug()) log_debug("<FEAT> -   num_ref_parents = %d\n", n);
   for (int k = 0; k < n && *parent == NULL_TAG; ++k)
     if (names && names[k] && parse_feature_parent_string(names[k]) == TOOL_BODY) *parent = parents[k];
   if (names) UF_free_string_array(n, names);
@@ -92,7 +92,7 @@ int add_promote_entry(tag_t solid, uf_list_p_t features, tag_t parent_override) 
       tag_t parent = NULL_TAG;
       if (tool_body_parent(f, &parent, "UF_MODL_ask_references_of_features") != 0) return -1;
       if (parent == NULL_TAG) {
-        if (debug_on()) log_debug("<FEAT> - Error - Can't find tool body for solid '%d'\n", id(solid));
+        if (nx_read_debug()) log_debug("<FEAT> - Error - Can't find tool body for solid '%d'\n", id(solid));
         return -1;
       }
       entry.parent_body_tag = parent_override != NULL_TAG ? parent_override : parent;
@@ -149,7 +149,7 @@ int get_body_features_of_type(uf_list_p_t list, int count, tag_t** tags, const c
       report_uf_error("UF_MODL_ask_feat_type", s);
       return -1;
     }
-    if (debug_on()) log_debug("<FEAT> - %d - tag '%d' type '%s'\n", k, id(f), type ? type : "");
+    if (nx_read_debug()) log_debug("<FEAT> - %d - tag '%d' type '%s'\n", k, id(f), type ? type : "");
     if (type && std::strcmp(type, name) == 0) found.push_back(f);
     UF_free(type);
   }
@@ -165,7 +165,7 @@ int get_body_features_of_type(uf_list_p_t list, int count, tag_t** tags, const c
 
 int check_promote_body(tag_t prototype, tag_t solid) {
   if (!alive(solid)) return -1;
-  if (debug_on()) log_debug("<FEAT> - PROMOTE body check - occ_tag '%d', sol_tag '%d'\n", id(prototype), id(solid));
+  if (nx_read_debug()) log_debug("<FEAT> - PROMOTE body check - occ_tag '%d', sol_tag '%d'\n", id(prototype), id(solid));
   uf_list_p_t features = nullptr;
   int count = 0;
   if (report_uf_error("UF_MODL_ask_body_feats", UF_MODL_ask_body_feats(solid, &features)) != 0) return -1;
@@ -209,11 +209,11 @@ int check_promote_body(tag_t prototype, tag_t solid) {
     const int added = add_promote_entry(solid, features, NULL_TAG);
     UF_MODL_delete_list(&features);
     if (added != 0) return -1;
-    if (debug_on()) print_promote_body_list();
+    if (nx_read_debug()) print_promote_body_list();
     return result;
   }
   UF_MODL_delete_list(&features);
-  if (result == 0 && debug_on()) log_debug("<FEAT> - solid '%d' is not a promotion\n", id(solid));
+  if (result == 0 && nx_read_debug()) log_debug("<FEAT> - solid '%d' is not a promotion\n", id(solid));
   return result;
 }
 
@@ -234,7 +234,7 @@ int check_link_body(tag_t prototype, tag_t solid) {
     UF_MODL_delete_list(&features);
     return n < 0 ? -1 : 0;
   }
-  if (debug_on()) log_debug("<FEAT> - %d LINKED_BODY types in sol %d\n", n, id(solid));
+  if (nx_read_debug()) log_debug("<FEAT> - %d LINKED_BODY types in sol %d\n", n, id(solid));
   if (n > 1) log_debug("<FEAT> - Warning -- contact Vantrel -- %d LINKED_BODY types in sol %d\n", n, id(solid));
   int result = n;
   for (int k = 0; k < n; ++k) {
@@ -243,7 +243,7 @@ int check_link_body(tag_t prototype, tag_t solid) {
       result = 0;
       break;
     }
-    if (debug_on()) log_debug("<FEAT> - link body src tag = %d for body %d\n", id(source), id(solid));
+    if (nx_read_debug()) log_debug("<FEAT> - link body src tag = %d for body %d\n", id(source), id(solid));
     if (!run_settings.smart || find_promote_body(solid)) continue;
     if (add_promote_entry(solid, features, source) != 0) {
       result = -1;
@@ -252,12 +252,12 @@ int check_link_body(tag_t prototype, tag_t solid) {
   }
   gco_free(links);
   UF_MODL_delete_list(&features);
-  if (debug_on()) print_promote_body_list();
+  if (nx_read_debug()) print_promote_body_list();
   return result;
 }
 
 int check_extract_body(tag_t prototype, tag_t solid) {
-  if (debug_on()) log_debug("<FEAT> - EXTRACT_BODY check - occ_tag '%d', sol_tag '%d'\n", id(prototype), id(solid));
+  if (nx_read_debug()) log_debug("<FEAT> - EXTRACT_BODY check - occ_tag '%d', sol_tag '%d'\n", id(prototype), id(solid));
   int body_type = 0;
   if (UF_MODL_ask_body_type(prototype, &body_type) != 0 && !alive(prototype)) {
     log_debug("<FEAT> - Body tag %d is not alive\n", id(prototype));
@@ -271,7 +271,7 @@ int check_extract_body(tag_t prototype, tag_t solid) {
   const int n = get_body_features_of_type(features, count, &extracts, "EXTRACT_BODY");
   UF_MODL_delete_list(&features);
   if (n <= 0 || !extracts) return 0;
-  if (debug_on()) log_debug("<FEAT> - %d EXTRACT_BODY types in sol %d\n", n, id(prototype));
+  if (nx_read_debug()) log_debug("<FEAT> - %d EXTRACT_BODY types in sol %d\n", n, id(prototype));
   if (n > 1) log_debug("<FEAT> - INFO -- %d EXTRACT_BODY types in sol %d\n", n, id(solid));
   if (run_settings.smart) {
     for (int k = 0; k < n; ++k) {
@@ -290,7 +290,7 @@ int check_extract_body(tag_t prototype, tag_t solid) {
     }
   }
   gco_free(extracts);
-  if (debug_on()) print_extract_body_list(nullptr);
+  if (nx_read_debug()) print_extract_body_list(nullptr);
   return 0;
 }
 
@@ -307,7 +307,7 @@ void check_solid_table_bodies() {
 
 int is_solid_processed(tag_t solid, const GCO_block_struct* block, int used) {
   if (!run_settings.ditto) return 0;
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const std::vector<Nx_solid_record>& table = nx_solid_table();
   const Nx_solid_record* unrequired = nullptr;
   for (const Nx_solid_record& r : table)
@@ -381,7 +381,7 @@ int is_solid_processed(tag_t solid, const GCO_block_struct* block, int used) {
 }
 
 int RD_preprocess_features_UG(Feature_process_list* entry) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const tag_t body = static_cast<tag_t>(std::abs(entry->tag));
   uf_list_p_t features = nullptr;
   if (UF_MODL_ask_body_feats(body, &features) != 0) {
@@ -583,7 +583,7 @@ int check_body_suppression(tag_t solid, const Feature_process_list* list, int* b
     int s = 0;
     if (report_uf_error("Failure enquiring if body feature suppressed", UF_MODL_ask_suppress_feature(f, &s)) != 0)
       continue;
-    if (debug_on()) log_debug(s ? "<FEAT> - feature %d is suppressed \n" : "<FEAT> - feature %d is not suppressed \n", id(f));
+    if (nx_read_debug()) log_debug(s ? "<FEAT> - feature %d is suppressed \n" : "<FEAT> - feature %d is not suppressed \n", id(f));
     if (s) suppressed.push_back(f);
   }
   if (!suppressed.empty()) {
@@ -607,7 +607,7 @@ int check_body_suppression(tag_t solid, const Feature_process_list* list, int* b
 int unsuppress_promote_bodies(tag_t solid) {
   for (Feature_promote_body_list& e : promote_body_list()) {
     if (e.parent_body_tag != solid || !e.suppress_flag) continue;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       log_debug("<FEAT> - solid '%d' is parent of promoted body %d\n", id(solid), id(e.body_tag));
       for (std::size_t k = 0; k < e.feat_tags.size(); ++k)
         log_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(k), id(e.feat_tags[k]),
@@ -636,14 +636,14 @@ int unsuppress_promote_bodies(tag_t solid) {
     } else {
       e.suppress_flag = 0;
     }
-    if (debug_on()) print_promote_body_list();
+    if (nx_read_debug()) print_promote_body_list();
     return 1;
   }
   return 0;
 }
 
 int feature_pre_pass(std::vector<tag_t>& list, Feature_process_list** records) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   Feature_process_list* head = *records;
   std::vector<std::size_t> positions;  // list positions of the recorded bodies, in order
   std::vector<bool> extracting;
@@ -711,7 +711,7 @@ int route_solid_body(tag_t solid, int layer, GCO_block_struct* block, Feature_pr
   Feature_process_list* r = record_of(solid, records);
   const int route = feature_route_of_body(solid, records);
   if (!r || route < 0) {
-    if (debug_on()) log_debug("<FEAT> - ignoring body '%d'\n", id(solid));
+    if (nx_read_debug()) log_debug("<FEAT> - ignoring body '%d'\n", id(solid));
     return 0;
   }
   bool succeeded = false;
@@ -740,7 +740,7 @@ int route_solid_body(tag_t solid, int layer, GCO_block_struct* block, Feature_pr
           *csg_id = i;
       }
       if (run_settings.mprops) {
-        if (debug_on())
+        if (nx_read_debug())
           log_debug("<FEAT> - adding mprops for body '%d' - gco range %d - %d\n", id(solid), first, block->num_ents);
         nx_read::add_csg_mprops(solid, first, block->num_ents, block, records);
       }

@@ -26,7 +26,6 @@ namespace {
 std::deque<Struct_walk_node> walk_nodes;
 tag_t root_occurrence = NULL_TAG;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool ref_sets_on() { return run_settings.nx_reader.ref_set != 0; }
 int tag_int(tag_t t) { return static_cast<int>(t); }
 
@@ -74,7 +73,7 @@ void free_struct_walk() {
 }
 
 int process_assembly_struct(tag_t part_occ, GCO_block_struct* block, const std::string& refset_name) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const Nx_reader_settings& nx = run_settings.nx_reader;
   if (walk_nodes.empty() && root_occurrence == NULL_TAG) root_occurrence = part_occ;
   // 1. The current part and its children.
@@ -284,7 +283,7 @@ int process_assembly_struct(tag_t part_occ, GCO_block_struct* block, const std::
 }
 
 int apply_refset_transforms(GCO_block_struct* block) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   if (debug) {
     log_debug("POST PROCESSING dittos for reference set transforms \n");
     print_part_processing_summary();

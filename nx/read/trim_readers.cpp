@@ -26,7 +26,6 @@
 
 namespace {
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 int type_at(const GCO_block_struct* block, int id) {
   if (id < 0 || id >= block->n_alloc) return 0;
@@ -77,7 +76,7 @@ int face_data(tag_t face, bool own_faces, int* norm_dir) {
     report_uf_error("calling UF_MODL_ask_face_data", s);
     return s;
   }
-  if (debug_on()) {
+  if (nx_read_debug()) {
     const char* lead = own_faces ? "<FEAT> -  " : "<FEAT> - ";
     log_debug("%sFace type : %d norm_dir : %d radius : %g rad_data %g\n", lead, type, *norm_dir, radius, rad_data);
     log_debug("%sFace box minimum : %f : %f : %f\n", lead, box[0], box[1], box[2]);
@@ -125,7 +124,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
   Face_list faces;
   if (own_faces) {
     if (int s = UF_MODL_ask_feat_faces(tag, &faces.list)) report_uf_error("calling UF_MODL_ask_feat_faces", s);
-    if (debug_on()) log_debug("<FEAT> : Using trimmed sheet face(s) as trimming object\n");
+    if (nx_read_debug()) log_debug("<FEAT> : Using trimmed sheet face(s) as trimming object\n");
   } else {
     tag_t body = NULL_TAG;
     if (int s = UF_MODL_ask_feat_body(trimming, &body)) {
@@ -133,15 +132,15 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     } else {
       int body_type = 0;
       UF_MODL_ask_body_type(body, &body_type);
-      if (debug_on()) log_debug("<FEAT> : Trimming body %d is type %d\n", static_cast<int>(body), body_type);
+      if (nx_read_debug()) log_debug("<FEAT> : Trimming body %d is type %d\n", static_cast<int>(body), body_type);
       if (int s2 = UF_MODL_ask_body_faces(body, &faces.list)) report_uf_error("calling UF_MODL_ask_body_faces", s2);
-      if (debug_on())
+      if (nx_read_debug())
         log_debug("<FEAT> : Using SHEET_BODY feature (%d) body_id (%d) as trimming object\n",
                   static_cast<int>(trimming), static_cast<int>(body));
     }
   }
   const int n_faces = faces.count();
-  if (debug_on())
+  if (nx_read_debug())
     log_debug("<FEAT> : No of faces for TRIM_SHT feature %d = %d\n", static_cast<int>(trimming), n_faces);
 
   const int base = *next_id;
@@ -154,7 +153,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       report_uf_error("calling UF_PS_ask_ps_tag_of_object", s);
       return -2;
     }
-    if (debug_on()) log_debug("<FEAT> : Face %d tag = %d PS tag %d\n", k, static_cast<int>(face), ps);
+    if (nx_read_debug()) log_debug("<FEAT> : Face %d tag = %d PS tag %d\n", k, static_cast<int>(face), ps);
     set_kernel_length_factor();
     run_settings.nx_reader.prepsol = 0;
     int face_id = 0, kind = 0;
@@ -165,7 +164,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     if (block->num_ents < *next_id) block->num_ents = *next_id;
     face_ids.push_back(face_id);
     if (kind == KERNEL_SURFACE_PLANE) ++planes;
-    if (debug_on()) {
+    if (nx_read_debug()) {
       const FACE* f = record_at<FACE>(block, face_id, GCO_FACE);
       log_debug("<FEAT> : Face (gco id %d) Surface (gco id %d) Type %d\n", face_id, f ? f->surfid : 0, kind);
     }
@@ -188,7 +187,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       n_objects = 1;
       objects.assign(1, trimming);
       object_types.assign(1, UF_datum_plane_type);
-    } else if (debug_on()) {
+    } else if (nx_read_debug()) {
       log_debug("<FEAT> : Face planes differ - continue with opensolid processing\n");
     }
   }
@@ -201,7 +200,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       if (type == GCO_PLANE && plane < 0) {
         plane = k;
         set_record_id(feat, pos, count, k);
-        if (debug_on()) log_debug("<fEAT> : Trim object is plane at gco id %d\n", k);
+        if (nx_read_debug()) log_debug("<fEAT> : Trim object is plane at gco id %d\n", k);
         continue;
       }
       if (type == GCO_FACE) last_face_dirn = static_cast<const FACE*>(block->gco_data[k].entity)->dirn;
@@ -222,7 +221,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
     for (int f : face_ids)
       if (FACE* face = record_at<FACE>(block, f, GCO_FACE)) face->solid = id;
     set_record_id(feat, pos, count, id);
-    if (debug_on()) log_debug("<FEAT> : Trim object is opensol at gco id %d\n", id);
+    if (nx_read_debug()) log_debug("<FEAT> : Trim object is opensol at gco id %d\n", id);
     ++*next_id;
     if (block->num_ents < *next_id) block->num_ents = *next_id;
     if (own_faces) {
@@ -232,7 +231,7 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       faces.release();
       if (int s = UF_MODL_ask_feat_faces(tag, &faces.list)) report_uf_error("calling UF_MODL_ask_feat_faces", s);
       const int n_own = faces.count();
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("<FEAT> : Checking face normals of TRIM_SHT feature %d to determine split dir\n",
                   static_cast<int>(tag));
         log_debug("<FEAT> :  No of faces for TRIM_SHT feature %d = %d\n", static_cast<int>(tag), n_own);
@@ -244,10 +243,10 @@ int rd_trim_sheet_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int c
       }
       if (own_norm_dir == trimming_norm_dir) {
         *code = 5;
-        if (debug_on()) log_debug("<FEAT> - NEG split\n");
+        if (nx_read_debug()) log_debug("<FEAT> - NEG split\n");
       } else {
         *code = 4;
-        if (debug_on()) log_debug("<FEAT> - POS split\n");
+        if (nx_read_debug()) log_debug("<FEAT> - POS split\n");
       }
     }
   }
@@ -284,7 +283,7 @@ int rd_patch_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count,
     found = first_with_tool_tag(*next_id);
     set_record_id(feat, pos, count, found);
   }
-  if (debug_on())
+  if (nx_read_debug())
     log_debug("<FEAT> : Patch tool sheet is opensol at gco id %d\n",
               feat && pos >= 0 && pos < count ? feat[pos].gco_id : found);
   *code = flag != 0 ? 19 : 18;

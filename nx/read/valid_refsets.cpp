@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "nx/read/part_structure.h"
+#include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_session.h"
@@ -20,7 +21,6 @@ namespace {
 
 std::vector<Valid_refset> entries;
 
-bool debug_on() { return os_getenv("VXL_DEBUG") != nullptr; }
 
 // A setting given in double quotes loses them.
 std::string unquoted(const std::string& text) {
@@ -79,7 +79,7 @@ int collect_valid_refsets(tag_t occ) {
   if (occ == NULL_TAG) return 0;
   Component_data data;
   int result = ask_component_data(occ, &data);
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("UF_ASSEM_ask_component_data for comp %d :\n", static_cast<int>(occ));
     log_debug("refset_name = %s\n", data.refset_name.c_str());
     const tag_t inst = UF_ASSEM_ask_inst_of_part_occ(occ);
@@ -90,11 +90,11 @@ int collect_valid_refsets(tag_t occ) {
   const Nx_reader_settings& nx = run_settings.nx_reader;
   if (!nx.force_ref_set.empty() && data.refset_name != nx.force_ref_set && data.refset_name != "Empty") {
     data.refset_name = nx.force_ref_set;
-    if (debug_on()) log_debug("FORCE_REF_SET: Part name %s refset_name = %s\n", data.part_name.c_str(), data.refset_name.c_str());
+    if (nx_read_debug()) log_debug("FORCE_REF_SET: Part name %s refset_name = %s\n", data.part_name.c_str(), data.refset_name.c_str());
   }
   if (!nx.facet_ref_set.empty() && data.refset_name == "FACET") {
     data.refset_name = nx.facet_ref_set;
-    if (debug_on()) log_debug("FACET_REF_SET: Part name %s refset_name = %s\n", data.part_name.c_str(), data.refset_name.c_str());
+    if (nx_read_debug()) log_debug("FACET_REF_SET: Part name %s refset_name = %s\n", data.part_name.c_str(), data.refset_name.c_str());
   }
   tag_t* children = nullptr;
   const int count = UF_ASSEM_ask_part_occ_children(occ, &children);
@@ -111,7 +111,7 @@ int add_valid_refset(const char* part_name, tag_t occ, const char* refset_name, 
   for (Valid_refset& e : entries) {
     if (e.part_name != part) continue;
     if (!single.empty() && e.refset_name != set) {
-      if (debug_on()) {
+      if (nx_read_debug()) {
         log_debug("SINGLE REF SET: Part %s existing ref set %s new %s\n", part.c_str(), e.refset_name.c_str(), single.c_str());
         log_debug("SINGLE REF SET: Part %s ref set %s\n", part.c_str(), single.c_str());
       }
@@ -119,13 +119,13 @@ int add_valid_refset(const char* part_name, tag_t occ, const char* refset_name, 
     } else if (e.refset_name != set) {
       continue;
     }
-    if (debug_on())
+    if (nx_read_debug())
       log_debug("       refset '%s' for part '%s', Instance '%d' already in refset struct\n", set.c_str(), part.c_str(),
                 static_cast<int>(occ));
     return 0;
   }
   entries.push_back(Valid_refset{set, part, occ, has_children});
-  if (debug_on())
+  if (nx_read_debug())
     log_debug("Adding refset '%s' for part '%s', Instance '%d' to refset struct\n", set.c_str(), part.c_str(),
               static_cast<int>(occ));
   return 1;
@@ -137,7 +137,7 @@ int is_valid_refset(const char* refset_name, const char* part_name) {
   bool found = false;
   for (const Valid_refset& e : entries)
     if (e.refset_name == set && e.part_name == part) found = true;
-  if (debug_on()) {
+  if (nx_read_debug()) {
     log_debug("<INFO> - Refset '%s' in part '%s is ", set.c_str(), part.c_str());
     if (!found) log_continue("NOT ");
     log_continue("a valid refset\n");
@@ -156,7 +156,7 @@ std::string shell_quote(const std::string& text) {
 }
 
 int write_assy_script(const std::string& path) {
-  const bool debug = debug_on();
+  const bool debug = nx_read_debug();
   const Run_settings& as = run_settings;
   const Nx_reader_settings& nx = run_settings.nx_reader;
   const std::string command = unquoted(as.as_command);
