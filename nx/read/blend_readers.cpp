@@ -20,6 +20,7 @@
 #include "nx/read/feature_suppression.h"
 #include "nx/read/primitive_readers.h"
 #include "nx/read/read_state.h"
+#include "nx/read/handed_out.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
 bool rolling(const FEAT_STRUC* feat) { return !face_feature_mode && feat; }
@@ -43,20 +43,6 @@ int give_up(const FEAT_STRUC* feat, int pos) {
   if (!face_feature_mode && feat && feat[pos].num_childs > 0) return -99;
   return -2;
 }
-
-// A text of NX's that the reader may swap for an expression's text.
-struct Nx_text {
-  char* text = nullptr;
-  Nx_text() = default;
-  Nx_text(Nx_text&& o) noexcept : text(o.text) { o.text = nullptr; }
-  Nx_text(const Nx_text&) = delete;
-  Nx_text& operator=(const Nx_text&) = delete;
-  ~Nx_text() { UF_free(text); }
-  void take(char* other) {
-    UF_free(text);
-    text = other;
-  }
-};
 
 // The feature's references: parent tags and texts handed out by NX.
 struct References {

@@ -1,5 +1,6 @@
 // The display part's expressions read into EXPRESSION entities.
 #include "nx/read/expressions.h"
+#include "nx/read/handed_out.h"
 
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr double no_lower_limit = -1e20;
 constexpr double no_upper_limit = 1e20;
-
-// The NX array of expression tags, released however the read ends.
-struct Nx_tags {
-  tag_t* tags = nullptr;
-  ~Nx_tags() { UF_free(tags); }
-};
 
 // The EXPRESSION into slot *num_ents: 0, or -1 when the slot or record
 // cannot be made (nothing kept).

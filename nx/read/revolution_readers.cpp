@@ -21,6 +21,7 @@
 #include "nx/read/primitive_readers.h"
 #include "nx/read/profile_contours.h"
 #include "nx/read/read_state.h"
+#include "nx/read/handed_out.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-
 std::string print_g(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%g", v);
@@ -45,18 +45,6 @@ std::string print_16g(double v) {
   std::snprintf(buf, sizeof buf, "%.16g", v);
   return buf;
 }
-
-// A tag list handed out by NX, released however the reader ends.
-struct Nx_tags {
-  tag_t* tags = nullptr;
-  int count = 0;
-  ~Nx_tags() { UF_free(tags); }
-};
-
-struct Nx_text {
-  char* text = nullptr;
-  ~Nx_text() { UF_free(text); }
-};
 
 struct Gco_ids {
   int* ids = nullptr;

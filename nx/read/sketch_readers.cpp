@@ -18,6 +18,7 @@
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/read_state.h"
+#include "nx/read/handed_out.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
@@ -31,7 +32,6 @@
 #include "runtime/core/run_state.h"
 
 namespace {
-
 
 double radians(double degrees) { return std::atan(1.0) * degrees / 45.0; }
 
@@ -61,19 +61,6 @@ const char* help_name(int kind) {
   static const char* const names[] = {"UF_SKET_no_help_data", "UF_SKET_use_help_pt", "UF_SKET_use_help_param"};
   return kind >= 0 && kind <= 2 ? names[kind] : "Unknown";
 }
-
-// The NX texts of one query, released through NX however the reader ends.
-struct Nx_text {
-  char* text = nullptr;
-  ~Nx_text() { UF_free(text); }
-};
-
-// A tag list handed out by NX, released at the end.
-struct Nx_tags {
-  tag_t* tags = nullptr;
-  int count = 0;
-  ~Nx_tags() { UF_free(tags); }
-};
 
 // Room for slot *next_id: 0, or -1 when the block cannot grow.
 int make_room(GCO_block_struct* block, int next_id) {
