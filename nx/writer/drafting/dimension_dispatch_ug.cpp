@@ -5,6 +5,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
+#include "nx/writer/drafting/dimension_probes_ug.h"
 #include "nx/writer/drafting/frame_geometry_ug.h"
 #include "nx/writer/drafting/view_visibility_ug.h"
 #include "nx/writer/services/attributes.h"
@@ -111,7 +112,6 @@ struct Dispatch {
   }
 
   void prepare_working_copy() {
-    last_missing = dim2_creators.prepare_from_text == nullptr;
     if (!dim2_creators.prepare_from_text) return;
     if (dim2_creators.prepare_from_text(slots, count, index, &working) == 0 && working && nx_write_debug())
       print_dimension2(working);
@@ -135,6 +135,12 @@ struct Dispatch {
   void drawing_path();
   int three_d_path();
   int finish();
+  // The creator it needed is not there yet: counted with the kinds not
+  // written, no failure.
+  static int not_written() {
+    ++nx_write.no_creator_counts[GCO_DIMENSION2];
+    return 0;
+  }
 };
 
 void Dispatch::route_associativity() {
@@ -265,7 +271,7 @@ int Dispatch::three_d_path() {
     call(dim2_creators.note);
     UF_CSYS_set_wcs(wcs);
     if (made()) return 0;
-    if (last_missing) return -2;
+    if (last_missing) return not_written();
     log_error("Error Creating UG 3D note entity %d\n", index);
     if (dim->ntext == 0) log_error("Error - Only 3D text is supported and this dimension has no text\n");
     return -1;
@@ -284,7 +290,7 @@ int Dispatch::three_d_path() {
   }
   const int restored = UF_CSYS_set_wcs(wcs);
   if (restored == 0 && made()) return 0;
-  if (restored == 0 && last_missing) return -2;
+  if (restored == 0 && last_missing) return not_written();
   log_error("Error Creating UG 3D note entity %d\n", index);
   return -1;
 }
@@ -299,11 +305,7 @@ int Dispatch::finish() {
     log_warning("Warning - Dimension %d is a text dim with no text\n", index);
     return 0;
   }
-  if (last_missing && tag == NULL_TAG) {
-    // Its creator is not there yet: counted with the kinds not written.
-    ++nx_write.no_creator_counts[GCO_DIMENSION2];
-    return 0;
-  }
+  if (last_missing && tag == NULL_TAG) return not_written();
   log_error("Error - Creating UG Non-associative Dimension %d\n", index);
   return -1;
 }
@@ -397,17 +399,6 @@ int set_pt_assoc_attribute(tag_t tag) {
   return status;
 }
 
-int reapply_label_preferences(tag_t tag) {
-  int mpi[100] = {};
-  double mpr[70] = {};
-  char radius[27] = {}, diameter[27] = {};
-  if (report_uf_error("UF_DRF_ask_object_preferences", UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter)) != 0)
-    return -1;
-  if (nx_write_debug()) log_debug("<DIM_INFO> - Leader line from L/R = %d\n", mpi[1]);
-  if (report_uf_error("UF_DRF_set_object_preferences", UF_DRF_set_object_preferences(tag, mpi, mpr, radius, diameter)) != 0)
-    return -1;
-  return 0;
-}
 
 int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag_out) {
   tag_out = NULL_TAG;
@@ -427,10 +418,6 @@ int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag
   if (slots[index].header->realm == 'm') {
     const int r = d.three_d_path();
     free_dimension2(&d.working);
-    if (r == -2) {
-      ++nx_write.no_creator_counts[GCO_DIMENSION2];
-      return 0;
-    }
     return r;
   }
   if (open_drawing_of_entity_ug(slots, count, index, d.drawing) != 0) return -1;

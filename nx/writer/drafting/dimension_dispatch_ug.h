@@ -58,8 +58,6 @@ int merge_dim2_frames(DIMENSION2* dim);
 // Marks a point-associative dimension with the "VX_PT_ASSOC" attribute:
 // the NX status.
 int set_pt_assoc_attribute(tag_t tag);
-// The object's drafting preferences read and set again: 0 or -1.
-int reapply_label_preferences(tag_t tag);
 
 // The QZD colours of a created dimension object (after its general colour
 // and name).

@@ -354,6 +354,13 @@ int regenerate_dim_preferences(tag_t tag) {
   return 0;
 }
 
+int reapply_label_preferences(tag_t tag) {
+  Prefs p;
+  if (ask(tag, p) != 0) return -1;
+  if (nx_write_debug()) log_debug("<DIM_INFO> - Leader line from L/R = %d\n", p.mpi[1]);
+  return put(tag, p) == 0 ? 0 : -1;
+}
+
 int toggle_extension_line_display(tag_t tag) {
   Prefs p;
   if (ask(tag, p) != 0) return -1;
@@ -371,10 +378,7 @@ int toggle_extension_line_display(tag_t tag) {
 
 int print_drafting_parameters(int dim_id, tag_t tag, int to_screen) {
   Prefs p;
-  const int status = tag == NULL_TAG ? UF_DRF_ask_preferences(p.mpi, p.mpr, p.radius, p.diameter)
-                                     : UF_DRF_ask_object_preferences(tag, p.mpi, p.mpr, p.radius, p.diameter);
-  if (status != 0) {
-    report_uf_error(tag == NULL_TAG ? "UF_DRF_ask_preferences" : "UF_DRF_ask_object_preferences", status);
+  if (ask(tag, p) != 0) {
     log_error("Error in getting default drafting parameters for dimension %d\n", dim_id);
     run_error_flag = 1;
     return -1;

@@ -24,6 +24,9 @@ int ask_text_angle_pref(tag_t tag, double* angle);
 // The object's preferences read and set again: 0, or -1 (the error
 // written, the run's error flag raised) when the set fails.
 int regenerate_dim_preferences(tag_t tag);
+// A label's drafting preferences read and set again (its leader side
+// written under debug): 0 or -1.
+int reapply_label_preferences(tag_t tag);
 // The object's "Extension Line Display" switched to 4 ("No Extension
 // Lines") and back when below 4; with tag 0 the part's preferences are
 // only read.  0, or -1 when an NX call fails.

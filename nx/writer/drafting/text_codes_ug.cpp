@@ -14,8 +14,8 @@
 
 namespace {
 
-// The NX forms of codes 128 to 200 with their results; null where the
-// character goes as it is.
+// The NX forms of codes 128 to 176 with their results; a null text where
+// NX has none (the replacement character).
 struct Special {
   const char* text;
   int result;
@@ -63,8 +63,8 @@ int gco_char_to_ug_text(int code, char* piece) {
   if (code == 60) return std::snprintf(piece, UG_TEXT_PIECE_SIZE, "$<"), 0;
   if (code == 62) return std::snprintf(piece, UG_TEXT_PIECE_SIZE, "$>"), 0;
   if (code <= 127) return itself(code, piece);
-  if (code == 149) return replacement(piece);
   if (const Special* s = special_of(code)) {
+    if (!s->text) return replacement(piece);
     std::snprintf(piece, UG_TEXT_PIECE_SIZE, "%s", s->text);
     return s->result;
   }
