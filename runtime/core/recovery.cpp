@@ -56,6 +56,21 @@ void write_unbuffered(std::FILE* stream, const char* text) {
   }
 }
 
+// A line that ends the run, on the screen and in the progress file through
+// the channels' own writes (`screen`, `progress`).  The signal may have
+// come while the program was writing one of them: a stream whose lock the
+// interrupted code holds would wait for ever, so it gets the line written
+// to its file as it is.
+template <class Screen, class Progress>
+void write_ending_line(const char* line, Screen screen, Progress progress) {
+  if (!stream_busy(stdout)) screen();
+  else if (progress_switches.screen_print) write_unbuffered(stdout, line);
+  if (std::FILE* stream = progress_stream()) {
+    if (!stream_busy(stream)) progress();
+    else write_unbuffered(stream, line);
+  }
+}
+
 // The line that ends the run: "Program terminating" and the reason, on the
 // screen and in the progress file.
 void log_terminating(int signal_number) {
@@ -67,17 +82,11 @@ void log_terminating(int signal_number) {
     case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
     default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
   }
-  // The signal may have come while the program was writing the screen or
-  // the progress file: a stream whose lock the interrupted code holds
-  // would wait for ever, so the line goes to its file as it is.
   char line[96];
   std::snprintf(line, sizeof line, "Program terminating %s\n\n", reason);
-  if (!stream_busy(stdout)) log_screen("Program terminating %s\n\n", reason);
-  else if (progress_switches.screen_print) write_unbuffered(stdout, line);
-  if (std::FILE* progress = progress_stream()) {
-    if (!stream_busy(progress)) log_error("Program terminating %s\n\n", reason);
-    else write_unbuffered(progress, line);
-  }
+  write_ending_line(
+      line, [&reason] { log_screen("Program terminating %s\n\n", reason); },
+      [&reason] { log_error("Program terminating %s\n\n", reason); });
 }
 
 // Flushes the screen unless the interrupted code is writing it.
@@ -100,13 +109,10 @@ void flush_screen() {
   const bool interrupt = signal_is_interrupt(signal_number);
   run_status = interrupt ? -998 : -999;
   if (interrupt) {
-    const char* line = "Program terminating due to user interrupt\n";
-    if (!stream_busy(stdout)) log_screen("Program terminating due to user interrupt\n");
-    else if (progress_switches.screen_print) write_unbuffered(stdout, line);
-    if (std::FILE* progress = progress_stream()) {
-      if (!stream_busy(progress)) log_error("Program terminating due to user interrupt\n");
-      else write_unbuffered(progress, line);
-    }
+    write_ending_line(
+        "Program terminating due to user interrupt\n",
+        [] { log_screen("Program terminating due to user interrupt\n"); },
+        [] { log_error("Program terminating due to user interrupt\n"); });
   } else {
     log_terminating(signal_number);
   }
