@@ -142,11 +142,6 @@ tag_t history_body = NULL_TAG;
 // The colour of the body being read, for the readers that read bodies.
 int dispatch_colour = 0;
 
-// The readers whose result body, faces or tool the feature's name tags.
-bool body_sheet_reader(const std::string& t) {
-  return t == "SEW" || t == "FLANGE" || t == "THRU_CURVE" || t == "THRU_CURVE_MESH" || t == "BREP" || t == "SKIN" ||
-         t == "THICKEN_SHEET" || t == "SUBDIVIDE_FACE" || t == "TRIM_SHT" || t == "PATCH";
-}
 
 // Dispatch of one feature to its reader: the reader's result, -2 for a
 // type without one; *code the CSG code to store (-1 none).
@@ -239,22 +234,21 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   return -2;
 }
 
-// The readers that return the shared feature results (0 made, -1 failed,
-// -2 not processed, -99 abandon the body): the entity they made takes the
-// feature's name.
-bool named_reader(const std::string& t) {
-  return t == "EXTRACT_BODY" || t == "PROMOTION" || t == "LINKED_BODY" || t == "HOLLOW" || t == "SCALE" ||
-         t == "MIRROR" || t == "OFFSET";
-}
-
+// The readers whose failed query makes no entity.
 bool reader_reports(const std::string& t) {
   return t == "BLOCK" || t == "CYLINDER" || t == "SPHERE" || t == "CONE" || t == "BOSS" || t == "CIRCULAR_ISET" ||
          t == "LINEAR_ISET";
 }
 
-// The types whose readers make an entity to name after the feature.
+// The types whose readers make an entity (a primitive, a body, faces or a
+// tool) to name after the feature; the form features' readers name theirs
+// only when they answer 0.
 bool names_its_entity(const std::string& t) {
-  return reader_reports(t) || t == "BLEND" || t == "FACE_BLEND" || t == "CHAMFER";
+  static const std::set<std::string> named = {
+      "BLEND",         "FACE_BLEND", "CHAMFER", "EXTRACT_BODY", "PROMOTION",     "LINKED_BODY",    "HOLLOW",
+      "SCALE",         "MIRROR",     "OFFSET",  "SEW",          "FLANGE",        "THRU_CURVE",     "THRU_CURVE_MESH",
+      "BREP",          "SKIN",       "THICKEN_SHEET", "SUBDIVIDE_FACE", "TRIM_SHT", "PATCH",     "SWP104"};
+  return reader_reports(t) || named.count(t) != 0;
 }
 
 }  // namespace
@@ -310,8 +304,7 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
         if (feature_type(p) == "EXTRACT_BODY") ask_first_parent(p, &p);
       // The entity the reader made takes the feature's name.
       if (*next_id - 1 >= 0 && *next_id - 1 < block->n_alloc && block->gco_data[*next_id - 1].entity &&
-          (names_its_entity(type) || (result == 0 && is_form_feature_type(type.c_str())) || type == "SWP104" ||
-           named_reader(type) || body_sheet_reader(type)))
+          (names_its_entity(type) || (result == 0 && is_form_feature_type(type.c_str()))))
         add_tag_attribute(block->gco_data, *next_id - 1, feat[pos].fname);
     }
   }
@@ -337,8 +330,8 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
       if (nx_read_debug()) log_debug("<FEAT> : Feature type : %s - No Primitive for FACE FEATURE ATTRIBUTE\n", type);
       return 0;
     }
-  if (!names_its_entity(t) && !is_form_feature_type(type) && t != "SWP104" && !named_reader(t) &&
-      t != "THICKEN_SHEET") {
+  // A B-rep feature's body is no face feature's.
+  if ((!names_its_entity(t) || t == "BREP") && !is_form_feature_type(type)) {
     log_read("<FEAT> : Unsupported feature type : %s\n", type);
     return 0;
   }
