@@ -14,6 +14,7 @@
 #include "nx/read/feature_services.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
@@ -595,10 +596,28 @@ int read_ref_edge_ps(tag_t edge, GCO_block_struct* block, int* next_id, int* edg
 }
 
 int add_container_faces(tag_t object, int* count, std::vector<tag_t>& tags, std::vector<std::string>& names) {
-  (void)count, (void)tags, (void)names;
   int type = 0, subtype = 0;
   if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != 113) return 0;
-  if (nx_read_debug()) log_debug("<FEAT> - %d rules returned from container\n", 0);
+  int n_rules = 0, n_faces = 0;
+  int* rule_types = nullptr;
+  UF_SC_input_data_t* rules = nullptr;
+  tag_t* faces = nullptr;
+  if (int s = UF_MODL_ask_smart_face_container(object, &n_rules, &rule_types, &rules, &n_faces, &faces)) {
+    report_uf_error("Error calling UF_MODL_ask_smart_face_container", s);
+    return -99;
+  }
+  if (nx_read_debug()) {
+    log_debug("<FEAT> - %d rules returned from container\n", n_rules);
+    log_debug("<FEAT> - %d faces returned from container\n", n_faces);
+  }
+  for (int k = 0; k < n_faces; ++k) {
+    tags.push_back(faces[k]);
+    names.emplace_back("Face_ref");
+  }
+  *count += n_faces;
+  UF_free(rule_types);
+  UF_free(rules);
+  UF_free(faces);
   return -99;
 }
 
