@@ -199,8 +199,6 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   }
   if (t == "INSTANCE") return rd_instance_feature(tag, layer, pos, feat);
   if (t == "EXTRUDE") return rd_extrude_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
-  if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) == 0)
-    return rd_extruded_sweep(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   if (t == "EXTRACT_BODY") return rd_extract_body_feature(history_body, tag, layer, pos, feat, count, block, next_id);
   if (t == "PROMOTION" || t == "LINKED_BODY")
     return rd_linked_body_feature(history_body, tag, layer, pos, feat, count, block, next_id);
@@ -227,7 +225,7 @@ int dispatch(const char* type, const char* name, tag_t tag, int layer, int pos, 
   if (t == "SWP104" && !(std::strncmp(name, "REVOLVED", 8) == 0 || std::strncmp(name, "SWEEP", 5) == 0 ||
                          std::strncmp(name, "CABLE", 5) == 0 || std::strncmp(name, "EXTRUDED", 8) == 0))
     log_debug("<FEAT - WARNING> - UG SWP104 type '%s' not supported (yet?) - ignoring\n", name);
-  if (t == "SWP104" && std::strncmp(name, "EXTRUDED", 8) != 0)
+  if (t == "SWP104")
     return rd_swp104_feature(tag, layer, pos, feat, count, block, block->n_alloc, next_id, processed);
   // A type without a reader is not processed.
   *code = -1;

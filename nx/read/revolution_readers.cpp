@@ -21,6 +21,7 @@
 #include "nx/read/primitive_readers.h"
 #include "nx/read/profile_contours.h"
 #include "nx/read/read_state.h"
+#include "nx/read/extrusion_readers.h"
 #include "nx/read/handed_out.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
@@ -243,7 +244,6 @@ int find_datum_axis_curve(int count, const tag_t* tags) {
 
 int rd_swp104_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block,
                       int capacity, int* next_id, int* processed) {
-  (void)count, (void)processed;
   char* name = nullptr;
   if (const int s = UF_MODL_ask_feat_name(tag, &name); s != 0 || !name) {
     report_uf_error("UF_MODL_ask_feat_name", s);
@@ -258,8 +258,7 @@ int rd_swp104_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count
   } else if (std::strncmp(name, "CABLE", 5) == 0) {
     result = rd_cable_sweep(tag, layer, pos, feat, block, capacity, next_id);
   } else if (std::strncmp(name, "EXTRUDED", 8) == 0) {
-    // Extruded sweeps are read by the extrusion reader.
-    result = -2;
+    result = rd_extruded_sweep(tag, layer, pos, feat, count, block, capacity, next_id, processed);
   } else {
     log_debug("<FEAT> -   feature (%s) type 'SWP104' not supported\n", name);
   }

@@ -13,8 +13,8 @@
 #include "gco/model/gco_block.h"
 #include "nx/read/feature_records.h"
 
-// By the feature's name: "REVOLVED", "SWEEP", "CABLE" (and "EXTRUDED" for
-// the extrusion reader); any other name -2.
+// By the feature's name: "REVOLVED", "SWEEP", "CABLE", and "EXTRUDED" through
+// the extrusion reader; any other name -2.
 int rd_swp104_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block,
                       int capacity, int* next_id, int* processed);
 int rd_revolved_sweep(tag_t tag, int layer, int pos, FEAT_STRUC* feat, GCO_block_struct* block, int capacity,
