@@ -20,8 +20,6 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
-Dim2_creators dim2_creators;
-
 namespace {
 
 enum { dim_linear = 0, dim_radius = 1, dim_angular = 2, dim_arc_length = 3, dim_ordinate = 8, dim_text = 9,

@@ -1,0 +1,20 @@
+// The creators the DIMENSION2 writer tries, one entry per kind of NX
+// object a dimension can become.  An entry left empty is a kind not
+// written yet: the dispatch counts the dimension with the kinds it cannot
+// write.
+#include "nx/writer/drafting/dimension_dispatch_ug.h"
+
+Dim2_creators dim2_creators = {
+    .note = nullptr,
+    .kanji_note = nullptr,
+    .chinese_note = nullptr,
+    .prepare_label_leaders = nullptr,
+    .label = nullptr,
+    .label_with_frame = nullptr,
+    .non_associative = nullptr,
+    .assoc_3d = nullptr,
+    .non_assoc_3d = nullptr,
+    .assoc = nullptr,
+    .prepare_from_text = nullptr,
+    .pt_assoc = nullptr,
+};
