@@ -15,9 +15,9 @@
 #include "nx/read/expressions.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/mass_properties.h"
+#include "nx/read/output_names.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/sketches.h"
-#include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"
 #include "nx/read/valid_refsets.h"
 #include "nx/writer/services/uf_services.h"
@@ -32,8 +32,6 @@
 #include "runtime/core/run_state.h"
 
 namespace {
-
-std::vector<Nx_solid_record> solid_table;
 
 bool ref_sets_on() { return run_settings.nx_reader.ref_set != 0; }
 int tag_int(tag_t t) { return static_cast<int>(t); }
@@ -100,8 +98,6 @@ struct Instance_row {
 
 }  // namespace
 
-std::vector<Nx_solid_record>& nx_solid_table() { return solid_table; }
-
 int assembly_growth_size() {
   int growth = 500;
   if (const char* v = os_getenv("VXL_SET_SIZE")) {
@@ -112,47 +108,6 @@ int assembly_growth_size() {
     log_info("Extra space (%d) requested if realloc attempted\n", growth);
   }
   return growth;
-}
-
-void apply_refset_orientation(const double o[3], const double M[9], double C[9], double t[3]) {
-  double Cp[9];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) {
-      double sum = 0;
-      for (int k = 0; k < 3; ++k) sum += M[3 * k + r] * C[3 * k + c];
-      Cp[3 * r + c] = sum;
-    }
-  for (int c = 0; c < 3; ++c) {
-    double d = 0;
-    for (int r = 0; r < 3; ++r) d += Cp[3 * r + c] * o[r];
-    t[c] -= d;
-  }
-  std::memcpy(C, Cp, sizeof Cp);
-}
-
-tag_t ask_ref_set_tag(const char* name) {
-  const std::string wanted = name ? name : "";
-  const tag_t part = UF_PART_ask_display_part();
-  tag_t object = NULL_TAG;
-  int status = 0;
-  while ((status = UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &object)) == 0 && object != NULL_TAG) {
-    char text[UF_OBJ_NAME_LEN + 1] = {};
-    if (UF_OBJ_ask_name(object, text) == 0 && wanted == text) return object;
-  }
-  if (status != 0) report_uf_error("Asking object of type reference set", status);
-  object = NULL_TAG;
-  if (status == 0) {
-    while ((status = UF_OBJ_cycle_by_name(wanted.c_str(), &object)) == 0 && object != NULL_TAG) {
-      int type = 0, subtype = 0;
-      if (report_uf_error("UF_OBJ_ask_type_and_subtype on refset", UF_OBJ_ask_type_and_subtype(object, &type, &subtype)) != 0)
-        break;
-      if (type == UF_reference_set_type) return object;
-      if (nx_read_debug()) log_debug("INFO : object '%d', (name '%s') is type %d\n", tag_int(object), wanted.c_str(), type);
-    }
-    if (status != 0) report_uf_error("UF_OBJ_cycle_by_name on refset", status);
-  }
-  log_error("Error getting ref set info\n");
-  return NULL_TAG;
 }
 
 int detail_has_own_colour(int num_ents, const GCO_block_struct* block, int detail) {
@@ -431,7 +386,7 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       if (debug) log_debug("INFO : Checking if solid %d (body_proto %d) is reqd\n", tag_int(object), tag_int(proto));
       const Nx_solid_record* record = nullptr;
       bool another = false;
-      for (const Nx_solid_record& r : solid_table) {
+      for (const Nx_solid_record& r : nx_solid_table()) {
         if (!record && (r.tag == object || r.tag == proto)) record = &r;
         else if (r.sol_occ == proto && r.required) another = true;
       }

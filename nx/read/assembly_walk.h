@@ -4,24 +4,13 @@
 // (and, for a sub-assembly, the dittos of its components); every shown
 // component becomes a DITTO of its detail at its placement, corrected by
 // its reference set's orientation and brought into the model unit.  Also
-// the reference-set lookup by name and the colour test of a detail.
+// the colour test of a detail.
 
 #include <string>
 #include <vector>
 
 #include "gco/model/gco_block.h"
 #include "platform/nxopen/uf_types.h"
-
-// One solid body of the top part, as the read driver surveys them: the
-// body, its prototype when it is an occurrence (else NULL_TAG), and
-// whether it is to be read.
-struct Nx_solid_record {
-  tag_t tag;
-  tag_t sol_occ;
-  int required;
-};
-// The solid table of the read (filled by the read driver).
-std::vector<Nx_solid_record>& nx_solid_table();
 
 // Walks the part of the node name (its file as NX names it) placed by the
 // part occurrence, read with the reference set ("None" when none): the
@@ -31,10 +20,6 @@ std::vector<Nx_solid_record>& nx_solid_table();
 int process_assembly_tag(const std::string& part_name, tag_t part_occ, tag_t part_tag, GCO_block_struct* block,
                          const std::string& refset_name);
 
-// The reference set of that name in the work part, or NULL_TAG ("Error
-// getting ref set info\n").
-tag_t ask_ref_set_tag(const char* name);
-
 // 1 when the detail's first B-rep member has a body or face colour of its
 // own (neither default colour), 0 when it has none, -1 when the detail
 // holds no B-rep member first.
@@ -43,8 +28,3 @@ int detail_has_own_colour(int num_ents, const GCO_block_struct* block, int detai
 // The growth of the block when a part's entities do not fit: 500, or the
 // digits of VXL_SET_SIZE.
 int assembly_growth_size();
-
-// The reference-set correction of a component placement: the matrix C
-// (rows X, Y, Z) and origin t become Mᵀ·C and t − (Mᵀ·C)ᵀ·o for the
-// reference set's origin o and matrix M.
-void apply_refset_orientation(const double o[3], const double M[9], double C[9], double t[3]);

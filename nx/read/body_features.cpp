@@ -15,7 +15,7 @@
 #include "nx/read/feature_references.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/sketches.h"
-#include "nx/read/solid_routing.h"
+#include "nx/read/feature_suppression.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/structure/ref_sets.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "platform/nxopen/uf_types.h"
 

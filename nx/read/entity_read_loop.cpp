@@ -17,6 +17,7 @@
 #include "nx/read/drafting_placement.h"
 #include "nx/read/entity_log.h"
 #include "nx/read/entity_properties.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/entity_selection.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_state.h"
@@ -227,44 +228,6 @@ int count_ents_ug(std::vector<tag_t>* list, int* count, int* solids) {
   }
   *count = static_cast<int>(list->size());
   return estimate;
-}
-
-namespace {
-
-const Feature_process_list* find_record(tag_t body, const Feature_process_list* records) {
-  for (const Feature_process_list* r = records; r; r = r->next)
-    if (static_cast<tag_t>(std::abs(r->tag)) == body) return r;
-  return nullptr;
-}
-
-}  // namespace
-
-int feature_route_of_body(tag_t body, const Feature_process_list* records) {
-  const Feature_process_list* r = find_record(body, records);
-  if (!r || r->num_unsupported < 0) return -1;
-  if (r->num_unsupported_refs > 0) return 0;
-  return r->num_feat - r->num_suppressed - r->num_unsupported > 0 ? 1 : 0;
-}
-
-void mark_feature_failed(tag_t body, Feature_process_list* records) {
-  if (Feature_process_list* r = const_cast<Feature_process_list*>(find_record(body, records))) r->status = -99;
-}
-
-int feature_status_of_body(tag_t body, int* status, Feature_process_list* records) {
-  Feature_process_list* r = const_cast<Feature_process_list*>(find_record(body, records));
-  if (!r) return -1;
-  r->status = r->flag1 ? -2 : r->flag2 ? -1 : 0;
-  if (status) *status = r->status;
-  return r->status;
-}
-
-void free_feature_records(Feature_process_list** records) {
-  while (records && *records) {
-    Feature_process_list* next = (*records)->next;
-    gco_free((*records)->feat_tags);
-    gco_free(*records);
-    *records = next;
-  }
 }
 
 int append_tag(tag_t tag, tag_t** list, int* count, int* capacity) {

@@ -59,28 +59,6 @@ void resolve_gdt_relations_from(GCO_block_struct* block, int first);
 // ends the loop.
 int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list_count, const char* part_name);
 
-// One feature pre-processing record per solid body in feature mode.
-struct Feature_process_list {
-  int tag;  // the body, negated when it holds EXTRACT_BODY, PROMOTION or LINKED_BODY features
-  int num_feat;
-  int* feat_tags;
-  double mprops[5];
-  int num_prim, num_bool, num_oper, num_unsupported, num_suppressed;
-  int num_unsupported_refs;
-  int flag1, flag2;
-  int status;
-  Feature_process_list* next;
-};
-// 1 feature processing, 0 not attempted, -1 unknown body (or a negative
-// unsupported-feature count).
-int feature_route_of_body(tag_t body, const Feature_process_list* records);
-// The body's record gets the status -99.
-void mark_feature_failed(tag_t body, Feature_process_list* records);
-// Sets the status (and *status) to -2 when the record's first flag is set,
-// -1 when its second is, else 0; the status, or -1 for an unknown body.
-int feature_status_of_body(tag_t body, int* status, Feature_process_list* records);
-void free_feature_records(Feature_process_list** records);
-
 // Appends a tag to a growable array (grown by 100): 0, or -1 when it cannot
 // grow (the list unchanged).
 int append_tag(tag_t tag, tag_t** list, int* count, int* capacity);

@@ -1,6 +1,10 @@
 // Which NX objects a read takes.
 #include "nx/read/entity_selection.h"
 
+#include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
@@ -46,4 +50,17 @@ int check_ent_mask_ug(tag_t /*tag*/, int* type, int layer, int shown) {
     return entry == 2 ? 1 : entry;
   }
   return 1;
+}
+
+void set_part_layer_mask() {
+  for (int layer = 1; layer <= UF_LAYER_MAX_LAYER; ++layer) {
+    int status = 0;
+    int value = 0;
+    if (report_uf_error("UF_LAYER_ask_status", UF_LAYER_ask_status(layer, &status)) == 0 &&
+        (status == UF_LAYER_WORK_LAYER || status == UF_LAYER_ACTIVE_LAYER || status == UF_LAYER_REFERENCE_LAYER))
+      value = 1;
+    entity_masks.layers[layer] = value;
+    log_debug("%d(%d)%c", layer, status, layer % 10 == 9 || layer == UF_LAYER_MAX_LAYER ? '\n' : ' ');
+  }
+  log_debug("INFO : Setting laymask for part (tag = %d)\n", static_cast<int>(UF_PART_ask_display_part()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The entity-selection test of the NX read: entity-mask classes, the
-// layer mask and the shown state of an object.
+// layer mask and the shown state of an object; and the layer mask taken
+// from the display part.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -13,3 +14,6 @@
 // faces: *type becomes 201.  Last the layer: for layers 1 to 1024 the
 // layer mask entry (2 taken as 1), outside them 1.
 int check_ent_mask_ug(tag_t tag, int* type, int layer, int shown);
+// Layers 1 to 256 of the layer mask from the display part: 1 for a work,
+// selectable or visible-only layer, else 0.
+void set_part_layer_mask();

@@ -4,7 +4,6 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
-#include "nx/read/assembly_walk.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_state.h"

@@ -19,7 +19,6 @@
 #include "math/vectors.h"
 #include "model_ops/transform.h"
 #include "nx/read/body_faces.h"
-#include "nx/read/feature_history.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"

@@ -13,9 +13,9 @@
 #include "nx/read/blend_readers.h"
 #include "nx/read/body_sheet_readers.h"
 #include "nx/read/drafting_placement.h"
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/extrusion_readers.h"
 #include "nx/read/extract_readers.h"
+#include "nx/read/feature_info.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_suppression.h"
 #include "nx/read/form_readers.h"
@@ -343,74 +343,6 @@ int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next
   if (result == -99) return -99;
   if (result == 0) add_tag_attribute(block->gco_data, *next_id - 1, name);
   return 0;
-}
-
-void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processed) {
-  FEAT_STRUC& f = feat[pos];
-  if (std::strcmp(f.ftype, "OFFSET") == 0) return;
-  if (std::strcmp(f.ftype, "SEW") != 0) {
-    std::set<tag_t> parent_bools;
-    for (tag_t p : f.parent_tags) {
-      const int k = find_feat_by_tag(p, feat, count);
-      if (k < 0 || feat[k].ftype_id != FEAT_PRIM) continue;
-      for (tag_t c : feat[k].child_tags)
-        if (cls(feat, count, c) == FEAT_BOOL) parent_bools.insert(c);
-    }
-    for (tag_t c : f.child_tags) {
-      const int b = find_feat_by_tag(c, feat, count);
-      if (b < pos || feat[b].ftype_id != FEAT_BOOL) continue;
-      if (parent_bools.count(c)) {
-        if (nx_read_debug()) log_debug("<FEAT> - Boolean child tag %d is also a child of a parent - ignored\n", static_cast<int>(c));
-        continue;
-      }
-      int used_by = -1;
-      if (!feat[b].parent_tags.empty()) {
-        for (tag_t p : feat[b].parent_tags) {
-          const int k = find_feat_by_tag(p, feat, count);
-          if (k >= 0 && k < pos && feat[k].ftype_id == FEAT_PRIM) {
-            used_by = k;
-            break;
-          }
-        }
-      } else {
-        for (int k = 0; k < pos && used_by < 0; ++k)
-          if (feat[k].ftype_id == FEAT_PRIM && has(feat[k].child_tags, c)) used_by = k;
-      }
-      if (used_by >= 0) {
-        if (nx_read_debug())
-          log_debug("<FEAT> - '%s' - Boolean child tag %d (%s) has already been used by '%s' - ignored\n", f.fname,
-                    static_cast<int>(c), feat[b].fname, feat[used_by].fname);
-        continue;
-      }
-      if (nx_read_debug())
-        log_debug("<FEAT> - feat %d '%s' has child META (feat %d) - assumed NOT booleaned at create time\n", pos,
-                  f.fname, b);
-      return;
-    }
-  }
-  if (f.target_ref > 0 || f.num_parents > 0) {
-    f.ftype_id = FEAT_PRIMBOOL;
-    ++*processed;
-    if (nx_read_debug()) {
-      if (f.target_ref > 0) log_debug("<FEAT> - feat %d '%s' assumed booleaned at create time (target_ref > 0)\n", pos, f.fname);
-      else log_debug("<FEAT> - feat %d '%s' assumed booleaned at create time (num_parents > 0)\n", pos, f.fname);
-    }
-    return;
-  }
-  if (std::strstr(f.fname, "INSTANCE[0]")) {
-    for (tag_t c : f.child_tags) {
-      const int k = find_feat_by_tag(c, feat, count);
-      if (k >= 0 && std::strstr(feat[k].fname, "ARRAY") && feat[k].ug_boolean != 4 && feat[k].num_parents > 0) {
-        f.ftype_id = FEAT_PRIMBOOL;
-        ++*processed;
-        if (nx_read_debug())
-          log_debug("<FEAT> - INSTANCE feat %d '%s' assumed booleaned at create time (num_parents > 0)\n", pos, f.fname);
-        return;
-      }
-    }
-    return;
-  }
-  if (nx_read_debug()) log_debug("<FEAT> - feat %d '%s' - assumed NOT booleaned at create time\n", pos, f.fname);
 }
 
 int resolve_prim_bool_mismatch(FEAT_STRUC* feat, int count, int prim_ops, int* processed) {
@@ -1324,19 +1256,6 @@ int process_features_into_csg(tag_t solid, int csg_body_tag, GCO_block_struct* b
     return -99;
   }
   *used = next_id;
-  return 0;
-}
-
-int ask_meta_child(tag_t feature, tag_t* child) {
-  *child = NULL_TAG;
-  int np = 0, nc = 0;
-  tag_t* parents = nullptr;
-  tag_t* children = nullptr;
-  if (int s = UF_MODL_ask_feat_relatives(feature, &np, &parents, &nc, &children)) return s;
-  for (int k = 0; k < nc && *child == NULL_TAG; ++k)
-    if (feature_type(children[k]) == "META") *child = children[k];
-  UF_free(parents);
-  UF_free(children);
   return 0;
 }
 

@@ -26,9 +26,6 @@ int process_feature_list(tag_t body_tag, uf_list_p_t feature_list, int count, FE
 // One feature for a face's feature attribute: 0 or -99.
 int read_feature_by_tag(tag_t tag, int layer, GCO_block_struct* block, int* next_id);
 
-// The feature's first child of type "META": 0 with *child (NULL_TAG when it
-// has none), or the status of asking its relatives.
-int ask_meta_child(tag_t feature, tag_t* child);
 // The feature's first parent: 0 with *parent, left as it was when the
 // feature has no parent; or the status of asking its relatives.
 int ask_first_parent(tag_t feature, tag_t* parent);
@@ -38,7 +35,6 @@ int ask_first_parent(tag_t feature, tag_t* parent);
 // negated, becomes the operation's target_ref and the result is 1, else 0.
 int locate_extract_body_target(FEAT_STRUC* feat, int pos);
 
-void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processed);
 int count_history_lines(int count, const FEAT_STRUC* feat, int* prim_ops);
 int resolve_prim_bool_mismatch(FEAT_STRUC* feat, int count, int prim_ops, int* processed);
 int check_feature_counts(const FEAT_STRUC* feat, int count, int lhis);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "gco/model/gco_alloc.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_read_features.h"
@@ -12,10 +13,12 @@
 namespace {
 std::vector<Feature_promote_body_list> promotes;
 std::vector<Feature_extract_body_list> extracts;
+int extract_bodies = 0;
 }  // namespace
 
 std::vector<Feature_promote_body_list>& promote_body_list() { return promotes; }
 std::vector<Feature_extract_body_list>& extract_body_list() { return extracts; }
+int& extract_body_counter() { return extract_bodies; }
 
 void free_feature_lists() {
   promotes.clear();
@@ -112,4 +115,42 @@ int is_promote_parent_body(tag_t body) {
   for (const Feature_promote_body_list& e : promotes)
     if (e.parent_body_tag == body) return 1;
   return 0;
+}
+
+namespace {
+
+const Feature_process_list* find_record(tag_t body, const Feature_process_list* records) {
+  for (const Feature_process_list* r = records; r; r = r->next)
+    if (static_cast<tag_t>(std::abs(r->tag)) == body) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+int feature_route_of_body(tag_t body, const Feature_process_list* records) {
+  const Feature_process_list* r = find_record(body, records);
+  if (!r || r->num_unsupported < 0) return -1;
+  if (r->num_unsupported_refs > 0) return 0;
+  return r->num_feat - r->num_suppressed - r->num_unsupported > 0 ? 1 : 0;
+}
+
+void mark_feature_failed(tag_t body, Feature_process_list* records) {
+  if (Feature_process_list* r = const_cast<Feature_process_list*>(find_record(body, records))) r->status = -99;
+}
+
+int feature_status_of_body(tag_t body, int* status, Feature_process_list* records) {
+  Feature_process_list* r = const_cast<Feature_process_list*>(find_record(body, records));
+  if (!r) return -1;
+  r->status = r->flag1 ? -2 : r->flag2 ? -1 : 0;
+  if (status) *status = r->status;
+  return r->status;
+}
+
+void free_feature_records(Feature_process_list** records) {
+  while (records && *records) {
+    Feature_process_list* next = (*records)->next;
+    gco_free((*records)->feat_tags);
+    gco_free(*records);
+    *records = next;
+  }
 }

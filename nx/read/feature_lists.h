@@ -3,7 +3,9 @@
 // linked bodies, and the features that copy another body (EXTRACT_BODY,
 // PROMOTION, LINKED_BODY), with their lookups and the two body predicates
 // of the assembly walk.  Both lists are empty unless features are read;
-// the read driver frees them at the end of a read.
+// the read driver frees them at the end of a read.  Also the records the
+// feature pre-pass of the read loop makes, one per solid body, with the
+// routing answers taken from them.
 
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct Feature_extract_body_list {
 std::vector<Feature_promote_body_list>& promote_body_list();
 std::vector<Feature_extract_body_list>& extract_body_list();
 void free_feature_lists();
+// The number of bodies whose feature record was negated (they hold copy
+// features); 0 switches extract handling off.
+int& extract_body_counter();
 // Whether the part has bodies holding copy features (EXTRACT_BODY,
 // PROMOTION, LINKED_BODY): their handling is skipped otherwise.
 bool extract_dependence();
@@ -62,3 +67,25 @@ int is_linked_or_extract_body(tag_t solid);
 int is_brep_feature(tag_t feature);
 // 1 when the body is the parent body of a promote entry, else 0.
 int is_promote_parent_body(tag_t body);
+
+// One feature pre-processing record per solid body in feature mode.
+struct Feature_process_list {
+  int tag;  // the body, negated when it holds EXTRACT_BODY, PROMOTION or LINKED_BODY features
+  int num_feat;
+  int* feat_tags;
+  double mprops[5];
+  int num_prim, num_bool, num_oper, num_unsupported, num_suppressed;
+  int num_unsupported_refs;
+  int flag1, flag2;
+  int status;
+  Feature_process_list* next;
+};
+// 1 feature processing, 0 not attempted, -1 unknown body (or a negative
+// unsupported-feature count).
+int feature_route_of_body(tag_t body, const Feature_process_list* records);
+// The body's record gets the status -99.
+void mark_feature_failed(tag_t body, Feature_process_list* records);
+// Sets the status (and *status) to -2 when the record's first flag is set,
+// -1 when its second is, else 0; the status, or -1 for an unknown body.
+int feature_status_of_body(tag_t body, int* status, Feature_process_list* records);
+void free_feature_records(Feature_process_list** records);

@@ -1,9 +1,10 @@
 #pragma once
 // The feature records of one body whose history is read: one FEAT_STRUC
-// per feature of the body in NX's order, their classes, the completion of
-// a record just before its feature is read, the first instance of an
-// instance set named after its master, the lookups over the records and
-// the classes of NX's parent strings.
+// per feature of the body in NX's order, their classes (a primitive
+// booleaned when it was made among them), the first instance of an
+// instance set named after its master, the lookups over the records, the
+// classes of NX's parent strings and the quiet feature queries.  The
+// completion of a record before its read is feature_info.h's.
 
 #include <string>
 #include <vector>
@@ -57,13 +58,6 @@ int ask_first_instance(tag_t tag, tag_t* first);
 // A first "INSTANCE" renamed after its master (tag becomes the master's):
 // 1 when the record changed, else 0.
 int name_instance_as_master(tag_t* tag, FEAT_STRUC* feat, int pos);
-// Completes feat[pos] before its reader runs: directions, location and the
-// boolean kind out; *tag may become the master of a first instance.  0.
-int get_feature_info(tag_t* tag, int pos, FEAT_STRUC* feat, int next_gco_id, double x_dir[3], double y_dir[3],
-                     double location[3], int* kind);
-// The same queries for a feature without a record (type and name copied
-// into buffers of 385 and 769 bytes).  0.
-int get_feature_info_by_tag(tag_t tag, char* type, char* name, double x_dir[3], double y_dir[3], double location[3]);
 // The number in the last parentheses of a feature name, -1 when there is
 // none.
 int feature_seq_no(const char* name);
@@ -102,3 +96,9 @@ bool feature_suppressed(tag_t tag);
 std::string feature_type(tag_t tag);
 std::string feature_name(tag_t tag);
 bool feature_relatives(tag_t tag, std::vector<tag_t>& parents, std::vector<tag_t>& children);
+// The feature's first child of type "META": 0 with *child (NULL_TAG when it
+// has none), or the status of asking its relatives.
+int ask_meta_child(tag_t feature, tag_t* child);
+// Whether feat[pos], a primitive, was booleaned with its target when NX
+// made it: then its class becomes FEAT_PRIMBOOL and *processed counts it.
+void check_created_booleaned(FEAT_STRUC* feat, int pos, int count, int* processed);

@@ -3,13 +3,14 @@
 #include "nx/read/feature_suppression.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -296,6 +297,42 @@ int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_ta
   if (feature_suppressed(tag)) return 1;
   if (nx_read_debug()) log_debug("<FEAT> - feature tag %d successfully unsuppressed\n", static_cast<int>(tag));
   return 0;
+}
+
+int check_body_suppression(tag_t solid, const Feature_process_list* list, int* body_type) {
+  int status = UF_OBJ_ask_status(solid);
+  if (status == UF_OBJ_ALIVE) return status;
+  log_debug("<FEAT> - Warning - Body %d has an invalid status (%d)\n", static_cast<int>(solid), status);
+  log_debug("<FEAT> - Warning -  checking suppression of body features...\n");
+  // A solid the pre-pass did not record has nothing to unsuppress.
+  const Feature_process_list* r = list;
+  while (r && std::abs(r->tag) != static_cast<int>(solid)) r = r->next;
+  std::vector<tag_t> suppressed;
+  for (int k = 0; r && k < r->num_feat && r->feat_tags; ++k) {
+    const tag_t f = static_cast<tag_t>(r->feat_tags[k]);
+    int s = 0;
+    if (report_uf_error("Failure enquiring if body feature suppressed", UF_MODL_ask_suppress_feature(f, &s)) != 0)
+      continue;
+    if (nx_read_debug())
+      log_debug(s ? "<FEAT> - feature %d is suppressed \n" : "<FEAT> - feature %d is not suppressed \n", static_cast<int>(f));
+    if (s) suppressed.push_back(f);
+  }
+  if (!suppressed.empty()) {
+    uf_list_p_t l = list_of(suppressed);
+    const int s = l ? UF_MODL_unsuppress_feature(l) : -1;
+    UF_MODL_delete_list(&l);
+    if (report_uf_error("Failure to unsuppress body feature list", s) == 0) {
+      if (UF_OBJ_ask_status(solid) == UF_OBJ_ALIVE) {
+        log_debug("<FEAT> - Body %d status OK\n", static_cast<int>(solid));
+        if (body_type) UF_MODL_ask_body_type(solid, body_type);
+      } else {
+        log_debug("<FEAT> - <ERROR> Body %d still has an invalid status\n", static_cast<int>(solid));
+        log_debug("<FEAT> - <ERROR>  after unsuppression of features\n");
+      }
+    }
+  }
+  status = UF_OBJ_ask_status(solid);
+  return status;
 }
 
 std::vector<Mirror_set>& mirror_sets() {

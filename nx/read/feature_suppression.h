@@ -34,6 +34,9 @@ void unsuppress_suppressed_parents(int count, const tag_t* parent_tags);
 // A suppressed feature brought back after its suppressed relatives: 0 when
 // it then came back, else 1.
 int unsuppress_suppressed_relatives(tag_t tag, int count, const tag_t* parent_tags);
+// A dead solid's suppressed features (those of its record) unsuppressed;
+// *body_type asked again once it is alive.  The solid's status afresh.
+int check_body_suppression(tag_t solid, const Feature_process_list* list, int* body_type);
 
 // A MIRROR_SET feature of the part: its mirrored features and their
 // copies, position k of one the source of position k of the other, each

@@ -9,7 +9,6 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"

@@ -12,6 +12,7 @@
 #include "geometry/brep/topology/read_leg_marks.h"
 #include "geometry/brep/topology/solid_copies.h"
 #include "nx/read/feature_lists.h"
+#include "nx/read/output_names.h"
 #include "nx/read/valid_refsets.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/structure/ref_sets.h"
@@ -68,15 +69,6 @@ std::deque<Part_struct_node>& part_structure() { return nodes; }
 void free_part_structure() { nodes.clear(); }
 void set_part_structure_input(const std::string& input) { input_of_run = input; }
 const std::string& part_structure_input() { return input_of_run; }
-
-std::string part_base_name(const std::string& path) {
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-bool ends_with_prt(const std::string& name) {
-  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".prt") == 0;
-}
 
 int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vector<std::string>* refset_names,
                       int* detail_id, Part_struct_node** node) {
@@ -339,36 +331,6 @@ int set_generator_usage(GCO_block_struct* block, int detail, std::vector<int>* m
     for (int m : kept) log_debug(" %d (he_id = %d)\n", m, block->gco_data[m].he_id);
   }
   return 1;
-}
-
-std::string map_output_name(const char* name) {
-  const char* chars = os_getenv("VX_CATIA5_OUTCHARS");
-  const char* rep = os_getenv("VX_CATIA5_REPCHAR");
-  const char* case_ = os_getenv("VX_CATIA5_CASE");
-  const char* prefix = os_getenv("VX_CATIA5_NAME_PREFIX");
-  const char* max = os_getenv("VX_CATIA5_MAX_NAME_LEN");
-  std::string out = prefix ? prefix : "";
-  if (!name) return out;
-  const bool remove = rep && std::strcmp(rep, "NULL") == 0;
-  const char replacement = rep && rep[0] ? rep[0] : '-';
-  for (const char* p = name; *p; ++p) {
-    const char c = *p;
-    if (chars && chars[0] && std::strchr(chars, c)) {
-      if (!remove) out += replacement;
-      continue;
-    }
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (case_ && case_[0] == 'U' && u < 128) out += static_cast<char>(std::toupper(u));
-    else if (case_ && case_[0] == 'L' && u < 128) out += static_cast<char>(std::tolower(u));
-    else out += c;
-  }
-  if (max && max[0]) {
-    const int limit = std::atoi(max);
-    if (limit > 0 && static_cast<int>(out.size()) > limit)
-      log_info("**** WARNING **** Length of Output name %s (%d) exceeds maximum length (%d)\n", out.c_str(),
-               static_cast<int>(out.size()), limit);
-  }
-  return out;
 }
 
 int set_detail_names(const char* detail_part_name, const char* input_name, GCO_block_struct* block, int detail) {

@@ -4,9 +4,8 @@
 // for when bodies are read one by one, and the slots read for it.  Also
 // the services that choose the members of a DETAIL (reference-set
 // membership, generator usage, copies of solids shared between reference
-// sets), that name it (REFASSYNAME, MPARTNAME, TAG, REF_SET and
-// REFERENCE_SET attributes), and the output-name mapping of every detail,
-// ditto and script name.
+// sets) and that name it (REFASSYNAME, MPARTNAME, TAG, REF_SET and
+// REFERENCE_SET attributes).
 
 #include <deque>
 #include <string>
@@ -52,12 +51,4 @@ int set_detail_names(const char* detail_part_name, const char* input_name, GCO_b
 int add_reference_set_attr(const char* refset_name, GCO_block_struct* block, int detail);
 // -2 when the slot has a REF_SET attribute already.
 int add_ref_set_attr(GCO_block_struct* block, int detail, const char* refset_name);
-// The name mapped for output (VX_CATIA5_OUTCHARS, VX_CATIA5_REPCHAR,
-// VX_CATIA5_CASE, VX_CATIA5_NAME_PREFIX, VX_CATIA5_MAX_NAME_LEN).
-std::string map_output_name(const char* name);
 void print_part_struc();
-
-// The text after the last '/' (or '\').
-std::string part_base_name(const std::string& path);
-// 1 when the name ends in ".prt" exactly.
-bool ends_with_prt(const std::string& name);

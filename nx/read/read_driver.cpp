@@ -397,19 +397,6 @@ int ask_default_colours(int* customer_colour, int* creation_colour) {
   return status;
 }
 
-void set_part_layer_mask() {
-  for (int layer = 1; layer <= UF_LAYER_MAX_LAYER; ++layer) {
-    int status = 0;
-    int value = 0;
-    if (report_uf_error("UF_LAYER_ask_status", UF_LAYER_ask_status(layer, &status)) == 0 &&
-        (status == UF_LAYER_WORK_LAYER || status == UF_LAYER_ACTIVE_LAYER || status == UF_LAYER_REFERENCE_LAYER))
-      value = 1;
-    entity_masks.layers[layer] = value;
-    log_debug("%d(%d)%c", layer, status, layer % 10 == 9 || layer == UF_LAYER_MAX_LAYER ? '\n' : ' ');
-  }
-  log_debug("INFO : Setting laymask for part (tag = %d)\n", static_cast<int>(UF_PART_ask_display_part()));
-}
-
 // ---------------------------------------------------------------------------
 // Views.
 

@@ -46,9 +46,6 @@ int open_ug_model(const char* part_name);
 int load_ug_part(const char* part_name);
 // The customer default object colour and NX's default creation colour.
 int ask_default_colours(int* customer_colour, int* creation_colour);
-// Layers 1 to 256 of the layer mask from the display part: 1 for a work,
-// selectable or visible-only layer, else 0.
-void set_part_layer_mask();
 // View preparation of PMI and 3D-view reads.
 void ask_work_view(std::string* name, tag_t* tag);
 void set_modeling_application();

@@ -15,3 +15,9 @@ void update_part_scale() {
 }
 
 bool nx_read_debug() { return os_getenv("VXL_DEBUG") != nullptr; }
+
+namespace {
+std::vector<Nx_solid_record> solid_table;
+}  // namespace
+
+std::vector<Nx_solid_record>& nx_solid_table() { return solid_table; }

@@ -4,7 +4,12 @@
 // the start of a read, then the fields as it learns them); the readers only
 // read it.  The layer mask of the read is the entity masks' layer table
 // (runtime/options/entity_masks.h): entries 1 to 256 hold 1 (read), 2
-// (invisible in the part but visible in a 3D view) or 0 (not read).
+// (invisible in the part but visible in a 3D view) or 0 (not read).  The
+// solid table of the read is filled by the driver too.
+
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
 
 struct Nx_read_state {
   // Millimetres per model unit: the `units` option to start with, then 1.0
@@ -41,3 +46,14 @@ bool nx_read_debug();
 // an inch model, 25.4 for an inch part in a millimetre model, else 1 (also
 // while part_units is not positive).
 void update_part_scale();
+
+// One solid body of the top part, as the read driver surveys them: the
+// body, its prototype when it is an occurrence (else NULL_TAG), and
+// whether it is to be read.
+struct Nx_solid_record {
+  tag_t tag;
+  tag_t sol_occ;
+  int required;
+};
+// The solid table of the read (filled by the read driver).
+std::vector<Nx_solid_record>& nx_solid_table();

@@ -14,7 +14,6 @@
 #include "gco/records/features.h"
 #include "gco/records/multiply_expression.h"
 #include "gco/records/psurface_plane.h"
-#include "nx/read/feature_history.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_services.h"
 #include "nx/read/feature_suppression.h"

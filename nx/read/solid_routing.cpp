@@ -7,10 +7,10 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
-#include "nx/read/assembly_walk.h"
 #include "nx/read/body_features.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_records.h"
+#include "nx/read/feature_suppression.h"
 #include "nx/read/mass_properties.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_state.h"
@@ -30,7 +30,6 @@
 namespace {
 
 std::vector<tag_t> promotions;
-int extract_bodies = 0;
 
 int id(tag_t t) { return static_cast<int>(t); }
 bool alive(tag_t t) { return UF_OBJ_ask_status(t) == UF_OBJ_ALIVE; }
@@ -133,7 +132,6 @@ Feature_process_list* record_of(tag_t body, const Feature_process_list* list) {
 }  // namespace
 
 std::vector<tag_t>& nx_promotion_list() { return promotions; }
-int& extract_body_counter() { return extract_bodies; }
 
 int get_body_features_of_type(uf_list_p_t list, int count, tag_t** tags, const char* name) {
   *tags = nullptr;
@@ -570,40 +568,6 @@ void print_feature_summary(const Feature_process_list* list, int mode) {
   log_read("\n");
 }
 
-int check_body_suppression(tag_t solid, const Feature_process_list* list, int* body_type) {
-  int status = UF_OBJ_ask_status(solid);
-  if (status == UF_OBJ_ALIVE) return status;
-  log_debug("<FEAT> - Warning - Body %d has an invalid status (%d)\n", id(solid), status);
-  log_debug("<FEAT> - Warning -  checking suppression of body features...\n");
-  // A solid the pre-pass did not record has nothing to unsuppress.
-  const Feature_process_list* r = record_of(solid, list);
-  std::vector<tag_t> suppressed;
-  for (int k = 0; r && k < r->num_feat && r->feat_tags; ++k) {
-    const tag_t f = static_cast<tag_t>(r->feat_tags[k]);
-    int s = 0;
-    if (report_uf_error("Failure enquiring if body feature suppressed", UF_MODL_ask_suppress_feature(f, &s)) != 0)
-      continue;
-    if (nx_read_debug()) log_debug(s ? "<FEAT> - feature %d is suppressed \n" : "<FEAT> - feature %d is not suppressed \n", id(f));
-    if (s) suppressed.push_back(f);
-  }
-  if (!suppressed.empty()) {
-    uf_list_p_t l = make_list(suppressed);
-    const int s = l ? UF_MODL_unsuppress_feature(l) : -1;
-    UF_MODL_delete_list(&l);
-    if (report_uf_error("Failure to unsuppress body feature list", s) == 0) {
-      if (alive(solid)) {
-        log_debug("<FEAT> - Body %d status OK\n", id(solid));
-        if (body_type) UF_MODL_ask_body_type(solid, body_type);
-      } else {
-        log_debug("<FEAT> - <ERROR> Body %d still has an invalid status\n", id(solid));
-        log_debug("<FEAT> - <ERROR>  after unsuppression of features\n");
-      }
-    }
-  }
-  status = UF_OBJ_ask_status(solid);
-  return status;
-}
-
 int unsuppress_promote_bodies(tag_t solid) {
   for (Feature_promote_body_list& e : promote_body_list()) {
     if (e.parent_body_tag != solid || !e.suppress_flag) continue;
@@ -679,7 +643,7 @@ int feature_pre_pass(std::vector<tag_t>& list, Feature_process_list** records) {
     }
     if (r->tag < 0) {
       log_read("<FEAT>   INFO >>> Body %d contains EXTRACT_BODY() features\n", id(body));
-      ++extract_bodies;
+      ++extract_body_counter();
     }
     if (r->num_unsupported > 0) set_read_error_flag();
     positions.push_back(k);

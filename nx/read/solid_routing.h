@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_lists.h"
 #include "platform/nxopen/uf_types.h"
 
 // Load-time checks of one solid-table entry (prototype NULL_TAG for a solid
@@ -31,9 +31,6 @@ void check_solid_table_bodies();
 
 // The prototypes of the solid table that are promotions.
 std::vector<tag_t>& nx_promotion_list();
-// The number of bodies whose feature record was negated (they hold copy
-// features); 0 switches extract handling off.
-int& extract_body_counter();
 
 // 0 read the solid; 1 do not (not required, outside the reference sets,
 // read through its prototype); 2 a B-rep of it is in slots 0 to used - 1.
@@ -53,9 +50,6 @@ void print_feature_summary(const Feature_process_list* list, int mode);
 // fails.
 int get_body_features_of_type(uf_list_p_t list, int count, tag_t** tags, const char* name);
 
-// A dead solid's suppressed features (those of its record) unsuppressed;
-// *body_type asked again once it is alive.  The solid's status afresh.
-int check_body_suppression(tag_t solid, const Feature_process_list* list, int* body_type);
 // The features a promoted or linked body of this parent solid had held
 // suppressed are given back: 1 when such an entry was handled, else 0.
 int unsuppress_promote_bodies(tag_t solid);

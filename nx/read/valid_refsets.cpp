@@ -4,10 +4,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "nx/read/part_structure.h"
+#include "nx/read/output_names.h"
 #include "nx/read/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_errors.h"
@@ -258,4 +259,45 @@ int write_assy_script(const std::string& path) {
   log_screen("\n  Parts Processed  : %-8d\n\n", n + 1);
   print_file_status("Assembly Script", "", path.c_str(), 1, 1);
   return 0;
+}
+
+void apply_refset_orientation(const double o[3], const double M[9], double C[9], double t[3]) {
+  double Cp[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += M[3 * k + r] * C[3 * k + c];
+      Cp[3 * r + c] = sum;
+    }
+  for (int c = 0; c < 3; ++c) {
+    double d = 0;
+    for (int r = 0; r < 3; ++r) d += Cp[3 * r + c] * o[r];
+    t[c] -= d;
+  }
+  std::memcpy(C, Cp, sizeof Cp);
+}
+
+tag_t ask_ref_set_tag(const char* name) {
+  const std::string wanted = name ? name : "";
+  const tag_t part = UF_PART_ask_display_part();
+  tag_t object = NULL_TAG;
+  int status = 0;
+  while ((status = UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &object)) == 0 && object != NULL_TAG) {
+    char text[UF_OBJ_NAME_LEN + 1] = {};
+    if (UF_OBJ_ask_name(object, text) == 0 && wanted == text) return object;
+  }
+  if (status != 0) report_uf_error("Asking object of type reference set", status);
+  object = NULL_TAG;
+  if (status == 0) {
+    while ((status = UF_OBJ_cycle_by_name(wanted.c_str(), &object)) == 0 && object != NULL_TAG) {
+      int type = 0, subtype = 0;
+      if (report_uf_error("UF_OBJ_ask_type_and_subtype on refset", UF_OBJ_ask_type_and_subtype(object, &type, &subtype)) != 0)
+        break;
+      if (type == UF_reference_set_type) return object;
+      if (nx_read_debug()) log_debug("INFO : object '%d', (name '%s') is type %d\n", static_cast<int>(object), wanted.c_str(), type);
+    }
+    if (status != 0) report_uf_error("UF_OBJ_cycle_by_name on refset", status);
+  }
+  log_error("Error getting ref set info\n");
+  return NULL_TAG;
 }

@@ -3,6 +3,8 @@
 // occurrence tree before it is read, and the assembly script that
 // "assy_script" writes from them: a POSIX shell script that runs one
 // translation per component part and a structure read of the top part.
+// Also what a part occurrence places, the reference-set lookup by name and
+// the reference-set correction of a placement.
 
 #include <string>
 #include <vector>
@@ -23,6 +25,15 @@ struct Component_data {
 };
 // 0, or NX's status.
 int ask_component_data(tag_t part_occurrence, Component_data* data);
+
+// The reference set of that name in the work part, or NULL_TAG ("Error
+// getting ref set info\n").
+tag_t ask_ref_set_tag(const char* name);
+
+// The reference-set correction of a component placement: the matrix C
+// (rows X, Y, Z) and origin t become Mᵀ·C and t − (Mᵀ·C)ᵀ·o for the
+// reference set's origin o and matrix M.
+void apply_refset_orientation(const double o[3], const double M[9], double C[9], double t[3]);
 
 struct Valid_refset {
   std::string refset_name;

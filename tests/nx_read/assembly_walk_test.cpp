@@ -19,6 +19,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "nx/read/assembly_walk.h"
+#include "nx/read/output_names.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_driver.h"
 #include "nx/read/valid_refsets.h"

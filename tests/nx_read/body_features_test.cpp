@@ -13,7 +13,6 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "nx/read/body_features.h"
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/part_structure.h"

@@ -16,7 +16,6 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "nx/read/body_sheet_readers.h"
-#include "nx/read/entity_read_loop.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/feature_lists.h"
 #include "nx/read/feature_services.h"

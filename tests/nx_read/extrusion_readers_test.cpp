@@ -39,7 +39,6 @@
 #include "tests/support/program_runs.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/feature_lists.h"
-#include "nx/read/entity_read_loop.h"
 #include <filesystem>
 
 namespace {

@@ -21,6 +21,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/features.h"
 #include "nx/read/feature_history.h"
+#include "nx/read/feature_info.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/feature_references.h"
 #include "nx/read/feature_services.h"

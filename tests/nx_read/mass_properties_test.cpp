@@ -32,7 +32,6 @@
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/nx_read/assembly_parts.h"
-#include "nx/read/entity_read_loop.h"
 
 namespace {
 

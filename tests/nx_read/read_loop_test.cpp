@@ -18,6 +18,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/part_structure.h"
 #include "nx/read/read_driver.h"
 #include "nx/read/read_state.h"

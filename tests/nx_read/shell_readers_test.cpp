@@ -17,7 +17,7 @@
 #include "gco/records/features.h"
 #include "gco/records/multiply_expression.h"
 #include "gco/records/psurface_plane.h"
-#include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/feature_records.h"
 #include "nx/read/feature_references.h"

@@ -6,7 +6,7 @@
 
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
-#include "nx/read/entity_read_loop.h"
+#include "nx/read/feature_lists.h"
 #include "nx/read/feature_history.h"
 #include "nx/read/form_readers.h"
 #include "parasolid/ps_csg.h"
