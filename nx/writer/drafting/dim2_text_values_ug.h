@@ -39,7 +39,7 @@ int is_numeric_dim_text(const Gco_char_block2* text);
 
 // The value of an NX dimension text ("10.5", "10-10.4", "10.0/10.1"):
 // the first number, or the mean of the first two numbers where they read
-// as a range or limits; the string is changed while parsing and restored
-// before returning.  0 when *value was set, -1 when nothing read as a
-// number (*value kept).
-int parse_dim_text_value(char* text, double* value);
+// as a range or limits ("10-10.4" reads 10.2, "10.0/10.1" 10.05, "10 20"
+// 10); a ',' reads as '.'; the text itself is left as it is.  0 when
+// *value was set, -1 when nothing read as a number (*value kept).
+int parse_dim_text_value(const char* text, double* value);
