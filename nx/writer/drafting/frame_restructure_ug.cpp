@@ -271,13 +271,17 @@ struct Restructure {
     return axis == 'x' ? l.start.x : l.start.y;
   }
 
-  // 9. The separator rows: each by the line it starts on.
+  // 9. The separator rows: each by the line it starts on.  Only a
+  // composite frame's two long separators give a reference position: the
+  // separators standing there are its own sides.  Without them nothing is
+  // left out, wherever the frame's leading edge lies.
   void separator_rows() {
     const int n = nlines();
+    const bool reference = sep2 >= 0;
     rows.assign(static_cast<std::size_t>(std::max(0, n - 1)), {});
     for (std::size_t i = 0; i < seps.positions.size(); ++i) {
       if (used[i]) continue;
-      if (std::fabs(seps.positions[i] - ref_pos) < 1e-4) {
+      if (reference && std::fabs(seps.positions[i] - ref_pos) < 1e-4) {
         if (debug) log_debug("<DEBUG> - skipping sep %d\n", static_cast<int>(i));
         continue;
       }
@@ -291,7 +295,7 @@ struct Restructure {
     for (auto& row : rows) {
       std::stable_sort(row.begin(), row.end(), [](const Sep_entry& a, const Sep_entry& b) { return a.along < b.along; });
       for (const Sep_entry& e : row)
-        if (std::fabs(e.along - ref_pos) < 0.001) used[e.list] = true;
+        if (reference && std::fabs(e.along - ref_pos) < 0.001) used[e.list] = true;
     }
     list_rows();
   }
