@@ -104,8 +104,10 @@ void place_text_rows(const Gco_char_block2* text, const char (*rows)[UG_TEXT_ROW
   const double hj = j == 'c' ? 0.5 : j == 'r' ? 1 : 0;
   const double vj = vjust == 'm' ? 0.5 : vjust == 't' ? 1 : 0;
   const double c = std::cos(text->params.base_angle), s = std::sin(text->params.base_angle);
-  const double x0 = x - offset_x - (c * width - s * total_height) * hj;
-  const double y0 = y - offset_y - (s * width + c * total_height) * vj;
+  // The width runs along the base angle and is justified by hj, the
+  // height across it by vj.
+  const double x0 = x - offset_x - (c * width * hj - s * total_height * vj);
+  const double y0 = y - offset_y - (s * width * hj + c * total_height * vj);
   double sum = 0;
   for (int i = 0; i < nrows; ++i) {
     sum += row_heights[i];
