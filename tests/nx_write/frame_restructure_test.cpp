@@ -112,6 +112,8 @@ TEST_F(Frame_restructure, MarkersKindsAndRefusals) {
        "0 s0=0 f=3,3; 1 f=4,4; 2 f=5,5,5", nullptr, nullptr},
       {"a single frame of three rows", D, [] { return framed(Framed_shape::framed_note); }, 0, true, 1, 3,
        "0 s0=0 f=3,3; 1 f=4,4; 2 f=5,5,5", nullptr, nullptr},
+      {"a row break inside a text", D, [] { return framed(Framed_shape::framed_lines); }, 0, true, 1, 3,
+       "0 s0=0 s1=0 s2=0 f=5,5,5", nullptr, nullptr},
       {"no framed text", D, without_text_frame, 99, true, -1, -1, nullptr,
        "Warning - no text frame to restructure the frames from", nullptr},
       {"no framed text", L, without_text_frame, 99, true, -1, -1, nullptr,

@@ -45,12 +45,14 @@ Laid_out lay_out(Member m, const DIMENSION2* dim, int kind, int lines, char axis
   return out;
 }
 
-// The label restructuring of the shape, then the layout.
-Laid_out framed_rows(Member m, Framed_shape shape, double x0 = 10, double y0 = 20) {
-  Owned_dim dim(build_framed_dimension2(shape, x0, y0));
+// The label (or dimension) restructuring of the shape, then the layout.
+Laid_out framed_rows(Member m, Framed_shape shape, bool label = true) {
+  Owned_dim dim(build_framed_dimension2(shape));
   Owned_dim copy;
   int kind = 0, lines = 0;
-  EXPECT_EQ(fit_label_text_in_frames_ug(dim.d, &copy.d, &kind, &lines, dim.d->ngraphics), 0) << framed_shape_name(shape);
+  const int result = label ? fit_label_text_in_frames_ug(dim.d, &copy.d, &kind, &lines, dim.d->ngraphics)
+                           : fit_dim_text_in_frames_ug(dim.d, &copy.d, &kind, &lines, dim.d->ngraphics);
+  EXPECT_EQ(result, 0) << framed_shape_name(shape);
   if (!copy.d) return {};
   return lay_out(m, copy.d, kind, lines);
 }
@@ -62,8 +64,15 @@ TEST_F(Frame_text_layout, FrameCodesAndTheFramedRowsOrigin) {
     Framed_shape shape;
     const char* row;
     double x, y;
+    bool label = true;
   };
+  const char* const three_rows = "<&70><+>FIRST<+><&80><+>SECOND<+><&80><+>THIRD<+><&90>";
   const Case cases[] = {
+      {"three rows of one text, each a new frame row", Member::growable, Framed_shape::framed_lines, three_rows, 12,
+       33.5, false},
+      {"three rows of one text, each a new frame row", Member::fixed, Framed_shape::framed_lines, three_rows, 12,
+       33.5, false},
+      {"three texts in three rows", Member::growable, Framed_shape::framed_note, three_rows, 12, 33.5},
       {"one row of three cells", Member::growable, Framed_shape::single_fcf, "<&70><+><&7><+>0.1<+>A<+><&90>", 10, 21.5},
       {"one row of three cells", Member::fixed, Framed_shape::single_fcf, "<&70><+><&7><+>0.1<+>A<+><&90>", 10, 20},
       {"a composite frame of two rows", Member::growable, Framed_shape::composite_fcf,
@@ -73,7 +82,7 @@ TEST_F(Frame_text_layout, FrameCodesAndTheFramedRowsOrigin) {
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.what) + " in " + member_name(c.member);
-    const Laid_out out = framed_rows(c.member, c.shape);
+    const Laid_out out = framed_rows(c.member, c.shape, c.label);
     ASSERT_EQ(out.result, 0) << what;
     ASSERT_EQ(out.last, 0) << what;
     EXPECT_EQ(out.rows[0], c.row) << what;

@@ -70,9 +70,14 @@ TEST_F(Text_gaps, EveryFittedSubTextKeepsItsLength) {
   int checked = 0;
   for (const Mode& m : modes) {
     env.assign("VX_UG_STEP_GAP_FIX", m.value);
+    // The builder's spacing, and its shapes condensed and spread.
+    for (double spacing : {0.0, 0.5, 0.9, 2.0})
     for (Dim2_shape shape : all_dim2_shapes) {
       Owned_dim before(build_dimension2_shape(shape));
       Owned_dim after(build_dimension2_shape(shape));
+      for (DIMENSION2* d : {before.d, after.d})
+        for (int t = 0; spacing > 0 && t < d->ntext; ++t)
+          for (int k = 0; k < d->text[t]->nstxt; ++k) d->text[t]->stxt[k]->params.inter_char_spacing = spacing;
       fit_dim2_text_gaps_ug(after.d);
       // The reference: the first sub-text of more than one character.
       int rt = -1, rk = -1;
@@ -84,7 +89,8 @@ TEST_F(Text_gaps, EveryFittedSubTextKeepsItsLength) {
           const Gco_dim2_stxt* was = before.d->text[t]->stxt[k];
           const Gco_dim2_stxt* now = after.d->text[t]->stxt[k];
           const std::string what = std::string(dim2_shape_name(shape)) + " text " + std::to_string(t) + " stxt " +
-                                   std::to_string(k) + " mode " + (m.value ? m.value : "unset");
+                                   std::to_string(k) + " mode " + (m.value ? m.value : "unset") +
+                                   " spacing " + std::to_string(spacing);
           const int n = was->string->nchars;
           if (n == 1) {
             // One character keeps its width, but under "STEP" its drawn
@@ -111,7 +117,7 @@ TEST_F(Text_gaps, EveryFittedSubTextKeepsItsLength) {
         }
     }
   }
-  EXPECT_GT(checked, 30);
+  EXPECT_GT(checked, 150);
 }
 
 TEST_F(Text_gaps, GapModes) {

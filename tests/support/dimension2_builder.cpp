@@ -229,14 +229,22 @@ DIMENSION2* composite_fcf(double x, double y, bool short_lead) {
   return dim;
 }
 
-DIMENSION2* framed_note(double x, double y) {
+DIMENSION2* framed_note(double x, double y, bool one_text) {
   DIMENSION2* dim = new_dimension(9, 0, true);
   for (double side : {x, x + 20})
     frame_lines(dim, {{side, y + 12, side, y + 18}, {side, y + 6, side, y + 12}, {side, y, side, y + 6}});
   for (double level : {y, y + 6, y + 12, y + 18}) frame_lines(dim, {{x, level, x + 20, level}});
-  add_dim2_text(dim, placed_text(1, codes_of("FIRST"), x + 2, y + 13.5));
-  add_dim2_text(dim, placed_text(1, codes_of("SECOND"), x + 2, y + 7.5));
-  add_dim2_text(dim, placed_text(1, codes_of("THIRD"), x + 2, y + 1.5));
+  if (one_text) {
+    add_dim2_text(dim, dim2_text_of(1,
+                                    {dim2_placed_stxt(codes_of("FIRST"), {x + 2, y + 13.5}),
+                                     dim2_placed_stxt(codes_of("SECOND"), {x + 2, y + 7.5}),
+                                     dim2_placed_stxt(codes_of("THIRD"), {x + 2, y + 1.5})},
+                                    {x + 2, y + 13.5, 0.0}));
+  } else {
+    add_dim2_text(dim, placed_text(1, codes_of("FIRST"), x + 2, y + 13.5));
+    add_dim2_text(dim, placed_text(1, codes_of("SECOND"), x + 2, y + 7.5));
+    add_dim2_text(dim, placed_text(1, codes_of("THIRD"), x + 2, y + 1.5));
+  }
   dim->text[0]->frame = dim2_graphics_frame(all_graphics(dim));
   return dim;
 }
@@ -268,6 +276,8 @@ const char* framed_shape_name(Framed_shape shape) {
       return "framed_value";
     case Framed_shape::gdt_after_value:
       return "gdt_after_value";
+    case Framed_shape::framed_lines:
+      return "framed_lines";
   }
   return "?";
 }
@@ -281,11 +291,13 @@ DIMENSION2* build_framed_dimension2(Framed_shape shape, double x0, double y0) {
     case Framed_shape::composite_short_lead:
       return composite_fcf(x0, y0, true);
     case Framed_shape::framed_note:
-      return framed_note(x0, y0);
+      return framed_note(x0, y0, false);
     case Framed_shape::framed_value:
       return framed_value(x0, y0);
     case Framed_shape::gdt_after_value:
       return single_fcf(x0, y0, true);
+    case Framed_shape::framed_lines:
+      return framed_note(x0, y0, true);
   }
   return nullptr;
 }

@@ -82,11 +82,21 @@ DIMENSION2* build_raw_composite_frame(int second);
 //    the leading edge of the upper row;
 //  - framed_note: three lines of text, each row boxed on its own;
 //  - framed_value: "25" boxed between "DIA" before and "REF" after it;
-//  - gdt_after_value: single_fcf with "0.1" first and the symbol second.
-enum class Framed_shape { single_fcf, composite_fcf, composite_short_lead, framed_note, framed_value, gdt_after_value };
+//  - gdt_after_value: single_fcf with "0.1" first and the symbol second;
+//  - framed_lines: framed_note as one text of three sub-texts.
+enum class Framed_shape {
+  single_fcf,
+  composite_fcf,
+  composite_short_lead,
+  framed_note,
+  framed_value,
+  gdt_after_value,
+  framed_lines
+};
 constexpr Framed_shape all_framed_shapes[] = {Framed_shape::single_fcf,  Framed_shape::composite_fcf,
                                               Framed_shape::composite_short_lead, Framed_shape::framed_note,
-                                              Framed_shape::framed_value, Framed_shape::gdt_after_value};
+                                              Framed_shape::framed_value, Framed_shape::gdt_after_value,
+                                              Framed_shape::framed_lines};
 const char* framed_shape_name(Framed_shape shape);
 DIMENSION2* build_framed_dimension2(Framed_shape shape, double x0 = 10, double y0 = 20);
 // A use-graphics frame (type -1) listing the graphics items.
