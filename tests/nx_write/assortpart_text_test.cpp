@@ -96,7 +96,10 @@ TEST_F(Assortpart_text, StringsAndOriginsOfTextBlocks) {
        },
        nullptr, {"<U>AB<U>"}, {4, 8}},
   };
+  progress_switches.debug = 1;
+  for (const char* debug : {static_cast<const char*>(nullptr), "1"})  // the debug trace changes nothing
   for (const Case& c : cases) {
+    env.assign("VXL_DEBUG", debug);
     env.assign("VX_FRAME_HT_FAC", c.frame_factor);
     Owned_text text(c.make());
     std::vector<double> origins = {-7};  // the caller's earlier entries stay

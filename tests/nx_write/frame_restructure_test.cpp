@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nx/writer/drafting/frame_restructure_ug.h"
+#include "runtime/core/progress.h"
 #include "tests/nx_write/framed_text_fixture.h"
 #include "tests/support/dimension2_builder.h"
 
@@ -154,6 +155,34 @@ TEST_F(Frame_restructure, MarkersKindsAndRefusals) {
     EXPECT_EQ(frame_markers(input.d), input_markers) << what;
     EXPECT_EQ(input.d->ntext, input_texts) << what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With VXL_DEBUG the steps are traced, and the markers stay what they are
+// without it.
+TEST_F(Frame_restructure, TheDebugTraceChangesNothing) {
+  progress_switches.debug = 1;
+  for (Framed_shape shape : all_framed_shapes)
+    for (bool label : {false, true}) {
+      std::string markers[2];
+      for (int traced = 0; traced < 2; ++traced) {
+        env.assign("VXL_DEBUG", traced ? "1" : nullptr);
+        Owned_dim input(build_framed_dimension2(shape));
+        Owned_dim copy;
+        int kind = 0, lines = 0;
+        const std::size_t before = progress_text().size();
+        const int result = label ? fit_label_text_in_frames_ug(input.d, &copy.d, &kind, &lines, input.d->ngraphics)
+                                 : fit_dim_text_in_frames_ug(input.d, &copy.d, &kind, &lines, input.d->ngraphics);
+        markers[traced] = std::to_string(result) + " " + std::to_string(kind) + " " + std::to_string(lines) + " " +
+                          frame_markers(copy.d);
+        const bool trace = progress_text().find("<DEBUG> - sep1 = ", before) != std::string::npos;
+        EXPECT_EQ(trace, traced == 1) << framed_shape_name(shape) << (label ? " label" : " dimension");
+      }
+      EXPECT_EQ(markers[1], markers[0]) << framed_shape_name(shape) << (label ? " label" : " dimension");
+    }
 }
 
 }  // namespace

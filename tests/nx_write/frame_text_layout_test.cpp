@@ -10,6 +10,7 @@
 
 #include "nx/writer/drafting/frame_restructure_ug.h"
 #include "nx/writer/drafting/frame_text_layout_ug.h"
+#include "runtime/core/progress.h"
 #include "tests/nx_write/framed_text_fixture.h"
 #include "tests/support/dimension2_builder.h"
 
@@ -179,7 +180,11 @@ TEST_F(Frame_text_layout, AnUnknownFrameKindOpensASingleFrame) {
 // The rows and origins of every framed annotation of the builder, after
 // the label restructuring, in both members.
 TEST_F(Frame_text_layout, GoldenRowsOfTheFramedAnnotations) {
-  std::string text;
+  std::string texts[2];
+  progress_switches.debug = 1;
+  for (int traced = 0; traced < 2; ++traced) {  // the debug trace changes nothing
+  env.assign("VXL_DEBUG", traced ? "1" : nullptr);
+  std::string& text = texts[traced];
   char line[400];
   for (Framed_shape shape : all_framed_shapes)
     for (Member m : both_members) {
@@ -193,7 +198,10 @@ TEST_F(Frame_text_layout, GoldenRowsOfTheFramedAnnotations) {
         text += line;
       }
     }
-  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/nx_write/frame_rows.txt", text);
+  }
+  EXPECT_EQ(texts[1], texts[0]);
+  EXPECT_NE(progress_text().find("<DEBUG> - processing chars at text[0],stxt[0], for line 0\n"), std::string::npos);
+  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/nx_write/frame_rows.txt", texts[0]);
 }
 
 }  // namespace
