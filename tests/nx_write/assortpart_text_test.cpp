@@ -70,23 +70,42 @@ TEST_F(Assortpart_text, StringsAndOriginsOfTextBlocks) {
   // own in a composite frame; a row holding a new frame line stands its
   // own height higher.
   const Case cases[] = {
-      {"a block in a KAN font", [] {
+      {"a block in a KAN font",
+       [] {
          Dim2_style kan;
          kan.font_name = "KANJI";
          return dim2_text_of(1, {dim2_stxt_of("AB", 1, kan)}, {5, 10, 0});
        },
-       nullptr, {}, {}},
-      {"a rectangular frame over two unframed lines", [] { return framed_block(0); }, nullptr,
-       {"<&70><+>AB", "CD<+><&90>"}, {4, 8 + 8.5, 4, 8}},
-      {"the same with a frame factor of 3", [] { return framed_block(0); }, "3", {"<&70><+>AB", "CD<+><&90>"},
+       nullptr,
+       {},
+       {}},
+      {"a rectangular frame over two unframed lines",
+       [] { return framed_block(0); },
+       nullptr,
+       {"<&70><+>AB", "CD<+><&90>"},
+       {4, 8 + 8.5, 4, 8}},
+      {"the same with a frame factor of 3",
+       [] { return framed_block(0); },
+       "3",
+       {"<&70><+>AB", "CD<+><&90>"},
        {4, 8 + 12, 4, 8}},
-      {"a rectangular composite frame over two lines", [] { return framed_block(20); }, nullptr,
-       {"<&60><+>AB", "CD<+><&90>"}, {4, 8 + 15.5 + 13.5 / 2, 4, 8}},
+      {"a rectangular composite frame over two lines",
+       [] { return framed_block(20); },
+       nullptr,
+       {"<&60><+>AB", "CD<+><&90>"},
+       {4, 8 + 15.5 + 13.5 / 2, 4, 8}},
       {"two framed sub-texts on two lines stay in one row",
-       [] { return dim2_text_of(1, {on_line("AB", 1, 0), on_line("CD", 2, 12)}, {5, 10, 0}); }, nullptr,
-       {"<&70><+>AB<+><&80><+>CD<+><&90>"}, {4, 8 + 7.5}},
-      {"an upper and a lower sub-text after the main one", stacked_block, nullptr,
-       {"<Z0.667><C1.167>10<T+0.1!-0.1>"}, {4, 8 - 5.5}},
+       [] {
+         return dim2_text_of(1, {on_line("AB", 1, 0), on_line("CD", 2, 12)}, {5, 10, 0});
+       },
+       nullptr,
+       {"<&70><+>AB<+><&80><+>CD<+><&90>"},
+       {4, 8 + 7.5}},
+      {"an upper and a lower sub-text after the main one",
+       stacked_block,
+       nullptr,
+       {"<Z0.667><C1.167>10<T+0.1!-0.1>"},
+       {4, 8 - 5.5}},
       {"three absolute sub-texts", absolute_block, nullptr, {"A", "B", "C"}, {9, 8, 19, 8, 29, 8}},
       {"an under score over the block",
        [] {
@@ -94,24 +113,27 @@ TEST_F(Assortpart_text, StringsAndOriginsOfTextBlocks) {
          t->score = static_cast<Gco_dim2_score*>(gco_calloc(1, sizeof(Gco_dim2_score)));
          return t;
        },
-       nullptr, {"<U>AB<U>"}, {4, 8}},
+       nullptr,
+       {"<U>AB<U>"},
+       {4, 8}},
   };
   progress_switches.debug = 1;
   for (const char* debug : {static_cast<const char*>(nullptr), "1"})  // the debug trace changes nothing
-  for (const Case& c : cases) {
-    env.assign("VXL_DEBUG", debug);
-    env.assign("VX_FRAME_HT_FAC", c.frame_factor);
-    Owned_text text(c.make());
-    std::vector<double> origins = {-7};  // the caller's earlier entries stay
-    std::vector<std::string> strings = {"earlier"};
-    EXPECT_EQ(build_assortpart_text_ug(text.t, 1, 2, origins, strings), 0) << c.what;
-    ASSERT_EQ(strings.size(), c.strings.size() + 1) << c.what;
-    ASSERT_EQ(origins.size(), c.origins.size() + 1) << c.what;
-    EXPECT_EQ(strings[0], "earlier");
-    EXPECT_EQ(origins[0], -7);
-    for (std::size_t i = 0; i < c.strings.size(); ++i) EXPECT_EQ(strings[i + 1], c.strings[i]) << c.what << " " << i;
-    for (std::size_t i = 0; i < c.origins.size(); ++i) EXPECT_NEAR(origins[i + 1], c.origins[i], 1e-9) << c.what << " " << i;
-  }
+    for (const Case& c : cases) {
+      env.assign("VXL_DEBUG", debug);
+      env.assign("VX_FRAME_HT_FAC", c.frame_factor);
+      Owned_text text(c.make());
+      std::vector<double> origins = {-7};  // the caller's earlier entries stay
+      std::vector<std::string> strings = {"earlier"};
+      EXPECT_EQ(build_assortpart_text_ug(text.t, 1, 2, origins, strings), 0) << c.what;
+      ASSERT_EQ(strings.size(), c.strings.size() + 1) << c.what;
+      ASSERT_EQ(origins.size(), c.origins.size() + 1) << c.what;
+      EXPECT_EQ(strings[0], "earlier");
+      EXPECT_EQ(origins[0], -7);
+      for (std::size_t i = 0; i < c.strings.size(); ++i) EXPECT_EQ(strings[i + 1], c.strings[i]) << c.what << " " << i;
+      for (std::size_t i = 0; i < c.origins.size(); ++i)
+        EXPECT_NEAR(origins[i + 1], c.origins[i], 1e-9) << c.what << " " << i;
+    }
 }
 
 TEST_F(Assortpart_text, RightJustifiedRowsStandTheirWidthLeft) {
@@ -147,9 +169,13 @@ TEST_F(Assortpart_text, RowsArePlacedByJustificationAndAngle) {
   };
   // A row of width 10 at (50, 20), its height and the total 3.5.
   const Case cases[] = {
-      {'r', 'b', 0, 40, 20},      {'l', 'b', 0, 50, 20},     {'c', 'm', 0, 45, 18.25},
-      {'l', 't', 0, 50, 16.5},    {'r', 'b', 1.5707963267948966, 50, 10},
-      {'l', 't', 1.5707963267948966, 53.5, 20}, {'c', 'm', 1.5707963267948966, 51.75, 15},
+      {'r', 'b', 0, 40, 20},
+      {'l', 'b', 0, 50, 20},
+      {'c', 'm', 0, 45, 18.25},
+      {'l', 't', 0, 50, 16.5},
+      {'r', 'b', 1.5707963267948966, 50, 10},
+      {'l', 't', 1.5707963267948966, 53.5, 20},
+      {'c', 'm', 1.5707963267948966, 51.75, 15},
   };
   for (const Case& c : cases) {
     Owned_text text(dim2_text_of(1, {on_line("A", 1)}, {0, 0, 0}));
@@ -184,8 +210,8 @@ TEST_F(Assortpart_text, ControlCharactersAreCountedAndNestingRefused) {
     bool warned;
   };
   const Case cases[] = {
-      {"a<b", 2, false},      {"a>b", 0, true},     {"<&70><+>AB", 8, false},
-      {"<a<b>>", 0, true},    {"plain", 0, false},  {"", 0, false},
+      {"a<b", 2, false},   {"a>b", 0, true},    {"<&70><+>AB", 8, false},
+      {"<a<b>>", 0, true}, {"plain", 0, false}, {"", 0, false},
   };
   for (const Case& c : cases) {
     const std::size_t before = progress_text().size();

@@ -20,7 +20,9 @@ using Frame_text_layout = Framed_text_test;
 
 enum class Member { growable, fixed };
 constexpr Member both_members[] = {Member::growable, Member::fixed};
-const char* member_name(Member m) { return m == Member::growable ? "process_frame_text2_ug" : "process_label_frame_text_ug"; }
+const char* member_name(Member m) {
+  return m == Member::growable ? "process_frame_text2_ug" : "process_label_frame_text_ug";
+}
 
 struct Laid_out {
   int result = 0, last = -1;
@@ -42,7 +44,8 @@ Laid_out lay_out(Member m, const DIMENSION2* dim, int kind, int lines, char axis
     out.result = process_label_frame_text_ug(dim, axis, kind, lines, rows, &out.last, origins);
     for (int i = 0; out.result == 0 && i <= out.last; ++i) out.rows.emplace_back(rows[i]);
   }
-  for (int i = 0; out.result == 0 && i <= out.last; ++i) out.origins.push_back({origins[i][0], origins[i][1], origins[i][2]});
+  for (int i = 0; out.result == 0 && i <= out.last; ++i)
+    out.origins.push_back({origins[i][0], origins[i][1], origins[i][2]});
   return out;
 }
 
@@ -71,10 +74,11 @@ TEST_F(Frame_text_layout, FrameCodesAndTheFramedRowsOrigin) {
   const Case cases[] = {
       {"three rows of one text, each a new frame row", Member::growable, Framed_shape::framed_lines, three_rows, 12,
        33.5, false},
-      {"three rows of one text, each a new frame row", Member::fixed, Framed_shape::framed_lines, three_rows, 12,
-       33.5, false},
+      {"three rows of one text, each a new frame row", Member::fixed, Framed_shape::framed_lines, three_rows, 12, 33.5,
+       false},
       {"three texts in three rows", Member::growable, Framed_shape::framed_note, three_rows, 12, 33.5},
-      {"one row of three cells", Member::growable, Framed_shape::single_fcf, "<&70><+><&7><+>0.1<+>A<+><&90>", 10, 21.5},
+      {"one row of three cells", Member::growable, Framed_shape::single_fcf, "<&70><+><&7><+>0.1<+>A<+><&90>", 10,
+       21.5},
       {"one row of three cells", Member::fixed, Framed_shape::single_fcf, "<&70><+><&7><+>0.1<+>A<+><&90>", 10, 20},
       {"a composite frame of two rows", Member::growable, Framed_shape::composite_fcf,
        "<&60><+><&7><+>0.1<+>A<+><&80>0.05<+>A<+><&90>", 10, 27.5},
@@ -106,7 +110,8 @@ TEST_F(Frame_text_layout, AJumpOfThreeLinesLeavesTwoBlankRowsBetween) {
     // evenly spaced from the row before the jump to the row after it.
     const std::vector<std::array<double, 3>> origins = {{10, 40, 0}, {10, 35.5, 0}, {10, 31, 0}, {10, 26.5, 0}};
     for (int i = 0; i < 4; ++i)
-      for (int k = 0; k < 2; ++k) EXPECT_NEAR(out.origins[i][k], origins[i][k], 1e-12) << member_name(m) << " row " << i;
+      for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(out.origins[i][k], origins[i][k], 1e-12) << member_name(m) << " row " << i;
   }
 }
 
@@ -183,21 +188,21 @@ TEST_F(Frame_text_layout, GoldenRowsOfTheFramedAnnotations) {
   std::string texts[2];
   progress_switches.debug = 1;
   for (int traced = 0; traced < 2; ++traced) {  // the debug trace changes nothing
-  env.assign("VXL_DEBUG", traced ? "1" : nullptr);
-  std::string& text = texts[traced];
-  char line[400];
-  for (Framed_shape shape : all_framed_shapes)
-    for (Member m : both_members) {
-      const Laid_out out = framed_rows(m, shape);
-      std::snprintf(line, sizeof line, "%s %s: result %d, last row %d\n", framed_shape_name(shape), member_name(m),
-                    out.result, out.last);
-      text += line;
-      for (std::size_t i = 0; i < out.rows.size(); ++i) {
-        std::snprintf(line, sizeof line, "  row %d '%s' at (%.6g %.6g %.6g)\n", static_cast<int>(i),
-                      out.rows[i].c_str(), out.origins[i][0], out.origins[i][1], out.origins[i][2]);
+    env.assign("VXL_DEBUG", traced ? "1" : nullptr);
+    std::string& text = texts[traced];
+    char line[400];
+    for (Framed_shape shape : all_framed_shapes)
+      for (Member m : both_members) {
+        const Laid_out out = framed_rows(m, shape);
+        std::snprintf(line, sizeof line, "%s %s: result %d, last row %d\n", framed_shape_name(shape), member_name(m),
+                      out.result, out.last);
         text += line;
+        for (std::size_t i = 0; i < out.rows.size(); ++i) {
+          std::snprintf(line, sizeof line, "  row %d '%s' at (%.6g %.6g %.6g)\n", static_cast<int>(i),
+                        out.rows[i].c_str(), out.origins[i][0], out.origins[i][1], out.origins[i][2]);
+          text += line;
+        }
       }
-    }
   }
   EXPECT_EQ(texts[1], texts[0]);
   EXPECT_NE(progress_text().find("<DEBUG> - processing chars at text[0],stxt[0], for line 0\n"), std::string::npos);

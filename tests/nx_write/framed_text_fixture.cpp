@@ -10,9 +10,9 @@
 
 void Framed_text_test::SetUp() {
   Nx_write_test::SetUp();
-  for (const char* v : {"VX_UG_STEP_GAP_FIX", "VXL_LINE_SPACE_FAC", "VXL_NO_TXT_GAP_ADJUST", "VX_TFONT_FILE",
-                        "VX_TFONT_DIR", "VX_LINE_DEPTH_INCR", "VXL_DEBUG", "VX_FRAME_HT_FAC",
-                        "VX_SET_FRAME_FONT_TO_DEF"})
+  for (const char* v :
+       {"VX_UG_STEP_GAP_FIX", "VXL_LINE_SPACE_FAC", "VXL_NO_TXT_GAP_ADJUST", "VX_TFONT_FILE", "VX_TFONT_DIR",
+        "VX_LINE_DEPTH_INCR", "VXL_DEBUG", "VX_FRAME_HT_FAC", "VX_SET_FRAME_FONT_TO_DEF"})
     env.unset(v);
   progress_switches.warnings = progress_switches.errors = progress_switches.info = 1;
   progress_switches.screen_print = 0;

@@ -72,50 +72,50 @@ TEST_F(Text_gaps, EveryFittedSubTextKeepsItsLength) {
     env.assign("VX_UG_STEP_GAP_FIX", m.value);
     // The builder's spacing, and its shapes condensed and spread.
     for (double spacing : {0.0, 0.5, 0.9, 2.0})
-    for (Dim2_shape shape : all_dim2_shapes) {
-      Owned_dim before(build_dimension2_shape(shape));
-      Owned_dim after(build_dimension2_shape(shape));
-      for (DIMENSION2* d : {before.d, after.d})
-        for (int t = 0; spacing > 0 && t < d->ntext; ++t)
-          for (int k = 0; k < d->text[t]->nstxt; ++k) d->text[t]->stxt[k]->params.inter_char_spacing = spacing;
-      fit_dim2_text_gaps_ug(after.d);
-      // The reference: the first sub-text of more than one character.
-      int rt = -1, rk = -1;
-      for (int t = 0; t < after.d->ntext && rt < 0; ++t)
-        for (int k = 0; k < after.d->text[t]->nstxt && rt < 0; ++k)
-          if (after.d->text[t]->stxt[k]->string->nchars > 1) rt = t, rk = k;
-      for (int t = 0; t < after.d->ntext; ++t)
-        for (int k = 0; k < after.d->text[t]->nstxt; ++k) {
-          const Gco_dim2_stxt* was = before.d->text[t]->stxt[k];
-          const Gco_dim2_stxt* now = after.d->text[t]->stxt[k];
-          const std::string what = std::string(dim2_shape_name(shape)) + " text " + std::to_string(t) + " stxt " +
-                                   std::to_string(k) + " mode " + (m.value ? m.value : "unset") +
-                                   " spacing " + std::to_string(spacing);
-          const int n = was->string->nchars;
-          if (n == 1) {
-            // One character keeps its width, but under "STEP" its drawn
-            // extent is the GCO length.
-            double T, P;
-            sums(now, now->params.width, &T, &P);
-            if (m.mode == 2) {
-              EXPECT_NEAR(T, was->params.width, 1e-9) << what;
-            } else {
-              EXPECT_EQ(now->params.width, was->params.width) << what;
+      for (Dim2_shape shape : all_dim2_shapes) {
+        Owned_dim before(build_dimension2_shape(shape));
+        Owned_dim after(build_dimension2_shape(shape));
+        for (DIMENSION2* d : {before.d, after.d})
+          for (int t = 0; spacing > 0 && t < d->ntext; ++t)
+            for (int k = 0; k < d->text[t]->nstxt; ++k) d->text[t]->stxt[k]->params.inter_char_spacing = spacing;
+        fit_dim2_text_gaps_ug(after.d);
+        // The reference: the first sub-text of more than one character.
+        int rt = -1, rk = -1;
+        for (int t = 0; t < after.d->ntext && rt < 0; ++t)
+          for (int k = 0; k < after.d->text[t]->nstxt && rt < 0; ++k)
+            if (after.d->text[t]->stxt[k]->string->nchars > 1) rt = t, rk = k;
+        for (int t = 0; t < after.d->ntext; ++t)
+          for (int k = 0; k < after.d->text[t]->nstxt; ++k) {
+            const Gco_dim2_stxt* was = before.d->text[t]->stxt[k];
+            const Gco_dim2_stxt* now = after.d->text[t]->stxt[k];
+            const std::string what = std::string(dim2_shape_name(shape)) + " text " + std::to_string(t) + " stxt " +
+                                     std::to_string(k) + " mode " + (m.value ? m.value : "unset") + " spacing " +
+                                     std::to_string(spacing);
+            const int n = was->string->nchars;
+            if (n == 1) {
+              // One character keeps its width, but under "STEP" its drawn
+              // extent is the GCO length.
+              double T, P;
+              sums(now, now->params.width, &T, &P);
+              if (m.mode == 2) {
+                EXPECT_NEAR(T, was->params.width, 1e-9) << what;
+              } else {
+                EXPECT_EQ(now->params.width, was->params.width) << what;
+              }
+              continue;
             }
-            continue;
+            // Spacings made equal to the reference's keep no length.
+            const double ref = after.d->text[rt]->stxt[rk]->params.inter_char_spacing;
+            const bool equalised = !(t == rt && k == rk) && now->params.inter_char_spacing == ref &&
+                                   ((t != rt && k != rk) || (t == 0 && k == 0));
+            if (equalised) continue;
+            const double first = first_gap(was, m.mode);
+            ASSERT_NE(first, 0) << what;
+            const double L = gco_length(n, was->params.width, was->params.inter_char_spacing);
+            EXPECT_NEAR(drawn_length(now, first, m.mode), L, 1e-9) << what;
+            ++checked;
           }
-          // Spacings made equal to the reference's keep no length.
-          const double ref = after.d->text[rt]->stxt[rk]->params.inter_char_spacing;
-          const bool equalised = !(t == rt && k == rk) && now->params.inter_char_spacing == ref &&
-                                 ((t != rt && k != rk) || (t == 0 && k == 0));
-          if (equalised) continue;
-          const double first = first_gap(was, m.mode);
-          ASSERT_NE(first, 0) << what;
-          const double L = gco_length(n, was->params.width, was->params.inter_char_spacing);
-          EXPECT_NEAR(drawn_length(now, first, m.mode), L, 1e-9) << what;
-          ++checked;
-        }
-    }
+      }
   }
   EXPECT_GT(checked, 150);
 }
