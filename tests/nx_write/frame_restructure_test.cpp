@@ -188,3 +188,33 @@ TEST_F(Frame_restructure, TheDebugTraceChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// VX_SET_FRAME_FONT_TO_DEF gives the framed texts one font: the first
+// value text's for a dimension, text 0's for a label (-1 counting as 1).
+TEST_F(Frame_restructure, OneFontOverTheFramedTexts) {
+  struct Case {
+    bool label;
+    const char* variable;
+    int first_font;  // of text 0's first sub-text
+    int expected;    // of every framed text's sub-texts; 0: unchanged
+  };
+  const Case cases[] = {{false, "1", 7, 7}, {true, "1", 7, 7}, {true, "1", -1, 1}, {false, "1", -1, 1},
+                        {true, nullptr, 7, 0}, {false, nullptr, 7, 0}};
+  for (const Case& c : cases) {
+    env.assign("VX_SET_FRAME_FONT_TO_DEF", c.variable);
+    Owned_dim input(build_framed_dimension2(Framed_shape::single_fcf));
+    input.d->text[0]->stxt[0]->params.font_id = c.first_font;
+    Owned_dim copy;
+    int kind = 0, lines = 0;
+    ASSERT_EQ(c.label ? fit_label_text_in_frames_ug(input.d, &copy.d, &kind, &lines, input.d->ngraphics)
+                      : fit_dim_text_in_frames_ug(input.d, &copy.d, &kind, &lines, input.d->ngraphics),
+              0);
+    for (int t = 0; t < copy.d->ntext; ++t)
+      EXPECT_EQ(copy.d->text[t]->stxt[0]->params.font_id, c.expected ? c.expected : t ? 0 : c.first_font)
+          << (c.label ? "label" : "dimension") << " text " << t << (c.variable ? "" : " unset");
+  }
+}
+
+}  // namespace
