@@ -385,6 +385,21 @@ int assorted_text_box(const Store_object& o, double upper_left[3], double* lengt
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   const Store_object& dimension = *store_find(part.store, local);
   if (nx_is_assorted_parts(dimension)) return assorted_text_box(dimension, upper_left, length, height);
+  if (nx_is_attached_dimension(dimension)) {
+    // Its one text line from the text item's origin (its lower left), in
+    // the dimension's plane.
+    std::vector<Item> items;
+    if (int s = attached_items(dimension, items)) return s;
+    const Item& text = items.back();
+    const double size = dimension.properties[dim_reals].reals[dr_char_size];
+    const std::size_t n = characters(text.line);
+    upper_left[0] = text.origin[0];
+    upper_left[1] = text.origin[1] + size;
+    upper_left[2] = 0;
+    *length = n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
+    *height = size;
+    return 0;
+  }
   std::vector<Item> items;
   items_of(part, local, items);
   const Store_object& o = *store_find(part.store, local);

@@ -454,6 +454,14 @@ TEST_F(Nx_dimension_test, TheAssociationsAndTheTypeAreAnswered) {
   EXPECT_NEAR(info->dim_origin[1], at[1], 1e-12);
   EXPECT_EQ(info->num_text, 1);
   EXPECT_EQ(UF_DRF_free_dimension(&info), 0);
+  // Its text box: the shown line from the origin up by the text size.
+  double upper_left[3], length = 0, height = 0;
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(dim, upper_left, &length, &height), 0);
+  const std::size_t n = shown_of(dim).texts.at(0).size();
+  EXPECT_NEAR(upper_left[0], at[0], 1e-12);
+  EXPECT_NEAR(upper_left[1], at[1] + height, 1e-12);
+  EXPECT_GT(height, 0);
+  EXPECT_NEAR(length, height * (0.6 * static_cast<double>(n) + 0.1 * static_cast<double>(n - 1)), 1e-9);
   // The objects it is attached to stay while it lives; deleting it frees them.
   EXPECT_EQ(UF_OBJ_delete_object(c), UF_ERR_IN_USE);
   EXPECT_EQ(UF_OBJ_delete_object(dim), 0);
