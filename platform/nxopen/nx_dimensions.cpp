@@ -170,8 +170,8 @@ int resolve(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const
   std::copy_n(r.assoc_dwg_pos, 3, kept.position);
   if (!store_finite(r.assoc_dwg_pos, 3)) return UF_ERR_BAD_VALUE;
   if (r.object_view_tag != NULL_TAG) {
-    Nx_part* owner;
-    int view;
+    Nx_part* owner = nullptr;
+    int view = 0;
     nx_find(r.object_view_tag, owner, view);
     kept.view = view;
   }

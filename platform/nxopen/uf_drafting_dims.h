@@ -51,6 +51,14 @@
 // the arc item (its centre as origin, its radius, one segment), the arrow
 // items (origin the tip, angle the direction it points along), then the
 // text item of form 1 (the dimension's value text; uc5574 reads it).
+// UF_DRF_ask_dim_info: the text's origin (in the WCS plane a model point,
+// else on the sheet with z 0) and one text; of an ordinate origin its
+// point and no text.  UF_DRF_ask_associativity_data: per record its
+// object, second object and view, its association type as the kind and
+// its drawing position as the pick point.  UF_DRF_ask_ordorigin_info: an
+// origin's quadrant, display, name and record (arrow line type and symbol
+// font 0).  The text box is the text's line, measured as a plain linear
+// dimension's.
 //
 // Type UF_dimension_type with the subtypes below; an ordinate origin is a
 // dimension object of subtype UF_dim_ordinate_origin_subtype, a margin a
