@@ -68,3 +68,5 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
 // Whether the text is valid UTF-8 (no overlong forms, no surrogates, at
 // most U+10FFFF).
 bool nx_valid_utf8(const std::string& text);
+// The characters of a valid UTF-8 text.
+std::size_t nx_utf8_length(const std::string& text);

@@ -77,6 +77,13 @@ bool nx_valid_utf8(const std::string& text) {
   return true;
 }
 
+std::size_t nx_utf8_length(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 int uc5520(int mpi[100], double mpr[70], char radius_val[27], char diameter_val[27]) {
   Nx_part* part;
   if (int s = enter_work("uc5520", part)) return s;
