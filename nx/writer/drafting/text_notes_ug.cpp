@@ -67,12 +67,15 @@ std::vector<int> kanji_list(const Gco_char_block& t, int gco_id, int first, int 
       n = UG_KANJI_LINE_BYTES;
     }
     const int pairs = n / 2;
-    list.push_back(pairs);
-    for (int k = 0; k + 1 < n; k += 2) list.push_back(codes[k] * 100 + codes[k + 1]);
+    // A count of 0 ends the list: a line without a character is left out,
+    // so that the lines after it are kept.
     if (n % 2) {
       log_warning("Warning : GCO Kanji Text %d has odd number of bytes\n", gco_id);
       log_warning("Warning : Kanji Text will be truncated \n");
     }
+    if (pairs == 0) continue;
+    list.push_back(pairs);
+    for (int k = 0; k + 1 < n; k += 2) list.push_back(codes[k] * 100 + codes[k + 1]);
     *widest = std::max(*widest, pairs);
   }
   list.push_back(0);
@@ -108,7 +111,9 @@ int set_text_drafting_params_ug(const Gco_char_block* text, int font_entry, int 
   const int v = p.vjustification == 't' ? 0 : p.vjustification == 'm' ? 1 : p.vjustification == 'b' ? 2 : -1;
   if (h && v >= 0) mpi[30] = h + 3 * v;
   if (std::strcmp(text->font_name, "DSUS") == 0) mpi[font_entry] = 3;
-  else if (text->font_name[0] == '\0') mpi[font_entry] = text->font_id;
+  // A font number NX has no font for (below 1) would refuse the whole note:
+  // the plain font then.
+  else if (text->font_name[0] == '\0') mpi[font_entry] = text->font_id >= 1 ? text->font_id : 1;
   else mpi[font_entry] = 1;
   if (p.height > 0) {
     mpr[size_entry] = p.height;
