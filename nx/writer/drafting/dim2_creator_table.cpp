@@ -5,6 +5,7 @@
 #include "nx/writer/drafting/asian_notes_ug.h"
 #include "nx/writer/drafting/dim2_notes_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/dim2_text_values_ug.h"
 
 Dim2_creators dim2_creators = {
     .note = create_dim2_note_ug,
@@ -17,6 +18,6 @@ Dim2_creators dim2_creators = {
     .assoc_3d = nullptr,
     .non_assoc_3d = nullptr,
     .assoc = nullptr,
-    .prepare_from_text = nullptr,
+    .prepare_from_text = prepare_dim2_from_text,
     .pt_assoc = nullptr,
 };
