@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gco/records/drawing_view.h"
+#include "nx/writer/drafting/dim2_text_prep_ug.h"
 #include "nx/writer/drafting/drafting_preferences_ug.h"
 #include "nx/writer/drafting/note_support_ug.h"
 #include "nx/writer/drafting/text_codes_ug.h"
@@ -276,6 +277,10 @@ int create_dim2_note_ug(HEntity_definition* slots, int count, int gco_id, int dr
   tag = NULL_TAG;
   DIMENSION2* d = static_cast<DIMENSION2*>(slots[gco_id].entity);
   if (!d) return -1;
+  if (nx_write.qzd) {
+    const int prepared = preprocess_dim2_text_ug(d);
+    if (prepared != 0 && nx_write_debug()) log_debug("<DIM_INFO> - Note preprocess text returns '%d'\n", prepared);
+  }
   note_entity = read_note_attributes_ug(slots, gco_id);
   d->associative = 'n';
   change_drafting_parameters2_ug(slots, count, gco_id, 0, 0, 0, nullptr);
