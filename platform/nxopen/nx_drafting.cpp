@@ -267,7 +267,7 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
     // In UTF-8 text mode every line is UTF-8 and its limit counts characters.
     const bool utf8 = nx_session().drafting.text_mode == 1;
     if (utf8 && !nx_valid_utf8(lines[k])) return UF_ERR_BAD_VALUE;
-    if ((utf8 ? nx_utf8_length(lines[k]) : n) > 132) return UF_ERR_BAD_VALUE;
+    if (utf8 ? nx_utf8_length(lines[k]) > 512 : n > 132) return UF_ERR_BAD_VALUE;
     for (std::size_t c = 0; c < n; ++c)
       if (static_cast<unsigned char>(lines[k][c]) < 32) return UF_ERR_BAD_VALUE;
     text += lines[k];

@@ -46,7 +46,8 @@ int uc6401(const char* view_name, tag_t object);
 // The text mode of note texts made from now on in the session: 0 the
 // locale (bytes above 127 taken as they are), 1 UTF-8 (every note line
 // must be valid UTF-8, else the note is refused; UF_DRF_create_note then
-// counts its 132 per line in characters).  A session starts in 0.
+// takes lines of up to 512 characters, the longest row of a Kanji note).  A
+// session starts in 0.
 enum { UF_TEXT_LOCALE = 0, UF_TEXT_UTF8 = 1 };
 int UF_TEXT_set_text_mode(int mode);
 int UF_TEXT_ask_text_mode(int* mode);

@@ -216,7 +216,14 @@ TEST_F(Nx_note_routines, TheTextModeIsOfTheSessionAndCountsCharactersInUtf8) {
   tag_t note = NULL_TAG;
   EXPECT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), UF_ERR_BAD_VALUE) << "132 bytes in the locale";
   ASSERT_EQ(UF_TEXT_set_text_mode(1), 0);
-  EXPECT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0) << "132 characters in UTF-8";
+  EXPECT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0) << "characters in UTF-8";
+  std::string longest, longer;
+  for (int k = 0; k < 512; ++k) longest += "\xE4\xBA\x9C";
+  longer = longest + "A";
+  char* longest_lines[] = {longest.data()};
+  char* longer_lines[] = {longer.data()};
+  EXPECT_EQ(UF_DRF_create_note(1, longest_lines, origin, 0, &note), 0) << "512 characters";
+  EXPECT_EQ(UF_DRF_create_note(1, longer_lines, origin, 0, &note), UF_ERR_BAD_VALUE) << "513 characters";
   char bad[] = "\xFF";
   char* bad_lines[] = {bad};
   EXPECT_EQ(UF_DRF_create_note(1, bad_lines, origin, 0, &note), UF_ERR_BAD_VALUE);
