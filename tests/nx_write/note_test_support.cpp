@@ -9,6 +9,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
+#include "tests/support/dimension2_builder.h"
 #include "tests/support/nxopen/nx_drafting_sample.h"
 
 Read_note read_note(tag_t note) {
@@ -98,4 +99,50 @@ int Note_writer_test::csys_count() {
   const tag_t part = UF_PART_ask_display_part();
   for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_coordinate_system_type, &o) == 0 && o != NULL_TAG;) ++n;
   return n;
+}
+
+void add_note_fixtures(Test_block& b, std::vector<int>* texts) {
+  std::vector<int> ids;
+  nxw::add_design(b);
+  DRAWING* d = create_drawing(-1);
+  gco_free(d->name);
+  d->name = gco_strdup("SHT1");
+  d->number = 7;
+  d->extents.min_extent = {10, 20};
+  d->extents.max_extent = {430, 317};
+  d->creation_date = d->last_modification_date = 1798500000;  // fixed for the fixture file
+  b.add(GCO_DRAWING, d);
+  Slot_spec on_sheet;
+  on_sheet.realm = 'd';
+  ids.push_back(b.add(GCO_TEXT, text_record({codes_of("PLAIN NOTE")}, "", 10, 50)));
+  nxw::tag(b, ids.back(), "PLAIN");
+  nxw::colour(b, ids.back(), 5, 3);
+  ids.push_back(b.add(GCO_TEXT, text_record(std::vector<std::vector<int>>(7, repeated(100, 'L')), "", 10, 100)));
+  ids.push_back(b.add(GCO_TEXT, text_record({{0x88, 0x9F, 0x82, 0xA0}, {0x8A, 0xA3}}, "KANJI", 10, 150)));
+  ids.push_back(b.add(GCO_TEXT, text_record({codes_of("ON SHEET")}, "", 60, 70), on_sheet));
+  b[ids.back()].header->realm_id = 7;
+  // Text-only dimensions: a framed 3D note, a two-line drawing note, a Kanji
+  // and a Chinese text on the drawing.
+  DIMENSION2* model = create_dimension2(-2);
+  add_dim2_text(model, dim2_text_of(1, {dim2_stxt_of("NOTE 3D", 1)}, {5, 5, 5}));
+  model->text[0]->frame = dim2_frame_of(0, 20);
+  add_dimension2(b, model);
+  DIMENSION2* sheet = create_dimension2(-2);
+  add_dim2_text(sheet, dim2_text_of(1, {dim2_stxt_of("FIRST LINE", 1), dim2_stxt_of("SECOND", 2)}, {100, 100, 0}));
+  b[add_dimension2(b, sheet)].header->realm = 'd';
+  b[b.count() - 1].header->realm_id = 7;
+  Dim2_style kanji;
+  kanji.font_name = "KANJI";
+  DIMENSION2* jp = create_dimension2(-2);
+  add_dim2_text(jp, dim2_text_of(1, {dim2_stxt_codes({0x88, 0x9F, 0x81, 0x40, 0x8A, 0xA3}, 1, kanji)}, {100, 150, 0}));
+  b[add_dimension2(b, jp)].header->realm = 'd';
+  b[b.count() - 1].header->realm_id = 7;
+  Dim2_style chinese;
+  chinese.font_name = "chinese";
+  chinese.font_id = 101;
+  DIMENSION2* cn = create_dimension2(-2);
+  add_dim2_text(cn, dim2_text_of(1, {dim2_stxt_codes({17, 18}, 1, chinese)}, {100, 200, 0}));
+  b[add_dimension2(b, cn)].header->realm = 'd';
+  b[b.count() - 1].header->realm_id = 7;
+  if (texts) *texts = ids;
 }

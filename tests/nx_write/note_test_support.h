@@ -33,6 +33,13 @@ Gco_char_block* text_record(const std::vector<std::vector<int>>& lines, const ch
 std::vector<int> repeated(int n, int c = 'A');
 std::vector<int> codes_of(const std::string& text);
 
+// The shared fixture of the note writers (tests/data/nx_write/notes.gco):
+// a DESIGN, the DRAWING "SHT1" (number 7), TEXTs (a plain one with TAG and
+// COLOUR, one of 7 lines of 100 characters, a Kanji one, one on the
+// drawing) and text-only DIMENSION2s (in the model, on the drawing, a Kanji
+// and a Chinese one on the drawing).  The gco ids of the TEXTs in *texts.
+void add_note_fixtures(Test_block& b, std::vector<int>* texts = nullptr);
+
 // The session of the writers' tests: a new part with the drawing "SHT1"
 // (not current), the progress file open with every channel.
 class Note_writer_test : public Nx_write_test {
