@@ -65,6 +65,24 @@ TEST_F(Notes_fixture, EveryNoteReadsBackWithTheRowsWritten) {
   nxrt::close(r);
 }
 
+TEST_F(Notes_fixture, TheNoteComparisonNamesEveryDifference) {
+  nxrt::Result r;
+  nxrt::Object note;
+  note.type = UF_drafting_entity_type;
+  note.rows = {"SAME", "OTHER"};
+  r.objects = {note, nxrt::Object{}};
+  r.written_note_rows[0] = {"SAME", "OTHER"};
+  EXPECT_TRUE(nxrt::compare_notes(r).empty());
+  r.written_note_rows[0] = {"SAME", "CHANGED"};
+  r.written_note_rows[1] = {"GONE"};
+  r.written_note_rows[5] = {"BEYOND"};
+  const std::vector<std::string> d = nxrt::compare_notes(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0], "note of rank 0 line 1: 'OTHER', written 'CHANGED'");
+  EXPECT_EQ(d[1], "note of rank 1: no note read back there");
+  EXPECT_EQ(d[2], "note of rank 5: no note read back there");
+}
+
 TEST_F(Notes_fixture, GcvRe100WritesEveryTextAndTextDimension) {
   const std::string dir = temp_path("run");
   std::filesystem::create_directories(dir);
