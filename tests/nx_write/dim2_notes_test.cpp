@@ -286,3 +286,34 @@ TEST_F(Dim2_notes, AFailedNoteIsReportedAndTheNextBlockWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dim2_notes, UnderQzdTheTextsAreSettledFirst) {
+  struct Case {
+    bool qzd;
+    bool message;
+  } cases[] = {{true, true}, {false, false}};
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  for (const Case& c : cases) {
+    nx_write.qzd = c.qzd;
+    Test_block b;
+    nxw::add_design(b);
+    std::vector<Gco_dim2_stxt*> s = {dim2_stxt_of("AB", 1)};
+    DIMENSION2* d = create_dimension2(-2);
+    add_dim2_text(d, dim2_text_of(1, s, {20, 30, 0}));
+    d->value_factor = 2;  // a scaled value: refused by the settling
+    const int id = add_dimension2(b, d);
+    const std::size_t before = progress_text().size();
+    tag_t last = NULL_TAG;
+    ASSERT_EQ(create_dim2_note_ug(b.slots(), b.count(), id, -1, last), 0);
+    EXPECT_EQ(progress_text().find("<DIM_INFO> - Note preprocess text returns '-1'\n", before) != std::string::npos,
+              c.message)
+        << c.qzd;
+    EXPECT_NE(last, NULL_TAG);
+  }
+  nx_write.qzd = false;
+}
+
+}  // namespace
