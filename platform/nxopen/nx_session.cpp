@@ -469,6 +469,7 @@ int UF_terminate() {
   nx_surface_evaluators_forget();
   session.initialized = false;
   session.display_state = 1;
+  session.drafting.text_mode = 0;
   return 0;
 }
 

@@ -2,13 +2,15 @@
 // object a dimension can become.  An entry left empty is a kind not
 // written yet: the dispatch counts the dimension with the kinds it cannot
 // write.
+#include "nx/writer/drafting/asian_notes_ug.h"
+#include "nx/writer/drafting/dim2_notes_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
 
 Dim2_creators dim2_creators = {
-    .note = nullptr,
-    .kanji_note = nullptr,
-    .chinese_note = nullptr,
+    .note = create_dim2_note_ug,
+    .kanji_note = create_kanji_note_ug,
+    .chinese_note = create_chinese_note_ug,
     .prepare_label_leaders = nullptr,
     .label = nullptr,
     .label_with_frame = nullptr,
