@@ -151,6 +151,10 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+//   appended_text  the appended text of a dimension (untagged, removed
+//               with it): l1 the dimension, i<2k> location (0 before, 1
+//               after, 2 above, 3 below) and row count of each record, t
+//               the rows, each ended by a line feed (nx_appended_text.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -163,6 +167,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_errors.h"
@@ -228,6 +233,9 @@ const std::vector<Store_type> types = {
     {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
     {"feature_state",
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
+    // Appended texts came after version 6 was first written; files without
+    // them read as before.
+    {"appended_text", with_display({K::links, K::ints, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -340,6 +348,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_explosion: return nx_check_view_read_kinds(store, o);
     case nx_dimension: return nx_check_annotation(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
+    case nx_appended_text: return nx_check_appended_text(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
