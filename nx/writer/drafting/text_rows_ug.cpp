@@ -17,7 +17,7 @@ Ug_plain_rows_state ug_plain_rows;
 namespace {
 
 constexpr double horizontal_angle = 0.0, vertical_angle = 1.570796, angle_same = 1e-5;
-const char* const text_ignored = "Warning TEXT ignored - for associative Dimension\n";
+const char* const text_ignored = "Warning TEXT ignored - for associative Dimension";
 
 using Row = char[UG_TEXT_ROW_SIZE];
 
@@ -90,6 +90,8 @@ void set_appended_text_preferences(const Gco_dim2_stxt* s) {
   report_uf_error("UF_DRF_set_preferences", UF_DRF_set_preferences(mpi, mpr, radius, diameter));
 }
 
+// The warnings are written with their line end after them: a text given
+// through "%s" has its control characters shown replaced.
 struct Placement_warning {
   int type;
   const char* text;
@@ -97,27 +99,27 @@ struct Placement_warning {
 };
 
 const Placement_warning placement_warnings[] = {
-    {4, "Warning BEFORE/PREFIX TEXT ignored - for associative Dimension\n", {4, 5, 6}},
-    {6, "Warning BEFORE/PREFIX TEXT ignored - for associative Dimension\n", {4, 5, 6}},
-    {16, "Warning DUAL_BEFORE TEXT ignored -for associative Dimension\n", {4, 5, 0}},
-    {5, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension\n", {2, 5, 0}},
-    {7, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension\n", {2, 5, 0}},
-    {22, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension\n", {2, 5, 0}},
-    {23, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension\n", {2, 5, 0}},
-    {17, "Warning DUAL_AFTER TEXT ignored -for associative Dimension\n", {2, 5, 0}},
-    {8, "Warning INSERT TEXT ignored - for associative Dimension\n", {0, 0, 0}},
-    {18, "Warning DUAL_INSERT TEXT ignored - for associative Dimension\n", {0, 0, 0}},
-    {9, "Warning ABOVE TEXT ignored - for associative Dimension\n", {3, 6, 0}},
-    {19, "Warning DUAL_ABOVE TEXT ignored - for associative Dimension\n", {3, 6, 0}},
-    {10, "Warning BELOW TEXT ignored - for associative Dimension\n", {1, 6, 0}},
-    {20, "Warning DUAL_BELOW TEXT ignored - for associative Dimension\n", {1, 6, 0}},
+    {4, "Warning BEFORE/PREFIX TEXT ignored - for associative Dimension", {4, 5, 6}},
+    {6, "Warning BEFORE/PREFIX TEXT ignored - for associative Dimension", {4, 5, 6}},
+    {16, "Warning DUAL_BEFORE TEXT ignored -for associative Dimension", {4, 5, 0}},
+    {5, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension", {2, 5, 0}},
+    {7, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension", {2, 5, 0}},
+    {22, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension", {2, 5, 0}},
+    {23, "Warning AFTER/SUFFIX TEXT ignored - for associative Dimension", {2, 5, 0}},
+    {17, "Warning DUAL_AFTER TEXT ignored -for associative Dimension", {2, 5, 0}},
+    {8, "Warning INSERT TEXT ignored - for associative Dimension", {0, 0, 0}},
+    {18, "Warning DUAL_INSERT TEXT ignored - for associative Dimension", {0, 0, 0}},
+    {9, "Warning ABOVE TEXT ignored - for associative Dimension", {3, 6, 0}},
+    {19, "Warning DUAL_ABOVE TEXT ignored - for associative Dimension", {3, 6, 0}},
+    {10, "Warning BELOW TEXT ignored - for associative Dimension", {1, 6, 0}},
+    {20, "Warning DUAL_BELOW TEXT ignored - for associative Dimension", {1, 6, 0}},
 };
 
 void warn_placement(int type, int code) {
   for (const Placement_warning& w : placement_warnings) {
     if (w.type != type) continue;
     if (code == 0 || std::find(std::begin(w.allowed), std::end(w.allowed), code) == std::end(w.allowed))
-      log_warning("%s", w.text);
+      log_warning("%s\n", w.text);
     return;
   }
 }
@@ -173,7 +175,7 @@ int wr_framed_text_rows_ug(char axis, int* row_index, int row_count, const Gco_c
       if (frame_kind == 2) {
         append(row, "<&60><+>");
       } else {
-        if (frame_kind != 1) log_warning("Possible error - frame type %d unrecognised, assuming single \n", frame_kind);
+        if (frame_kind != 1) log_error("Possible error - frame type %d unrecognised, assuming single \n", frame_kind);
         append(row, "<&70><+>");
       }
       *frame_open = 1;
@@ -273,7 +275,7 @@ int wr_text_rows_ug(char axis, int* row_index, int row_count, const Gco_char_blo
       close_text_sequences_ug(&frame, &upper, &lower, piece, &rows[*row_index]);
       if (!qzd || rows[*row_index][0]) ++*row_index;
       if (*row_index >= row_count) {
-        log_warning("%s", text_ignored);
+        log_warning("%s\n", text_ignored);
         return 0;
       }
       rows[*row_index][0] = '\0';
@@ -327,7 +329,7 @@ int wr_text_rows_ug(char axis, int* row_index, int row_count, const Gco_char_blo
   }
   close_text_sequences_ug(&frame, &upper, &lower, piece, &rows[*row_index]);
   ++*row_index;
-  if (*row_index >= row_count) log_warning("%s", text_ignored);
+  if (*row_index >= row_count) log_warning("%s\n", text_ignored);
   return 0;
 }
 
@@ -408,7 +410,7 @@ int wr_assoc_dim_text_rows_ug(const DIMENSION2* dimension, int row_count, int* r
       if (new_row) {
         if (!qzd || rows[row][0]) ++row;
         if (row >= row_count) {
-          log_warning("%s", text_ignored);
+          log_warning("%s\n", text_ignored);
           *rows_used = row_count;
           return 0;
         }
@@ -426,7 +428,7 @@ int wr_assoc_dim_text_rows_ug(const DIMENSION2* dimension, int row_count, int* r
     }
     ++row;
     if (row >= row_count) {
-      log_warning("%s", text_ignored);
+      log_warning("%s\n", text_ignored);
       break;
     }
   }
