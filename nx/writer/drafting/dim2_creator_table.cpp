@@ -3,6 +3,7 @@
 // written yet: the dispatch counts the dimension with the kinds it cannot
 // write.
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/dim2_text_values_ug.h"
 
 Dim2_creators dim2_creators = {
     .note = nullptr,
@@ -15,6 +16,6 @@ Dim2_creators dim2_creators = {
     .assoc_3d = nullptr,
     .non_assoc_3d = nullptr,
     .assoc = nullptr,
-    .prepare_from_text = nullptr,
+    .prepare_from_text = prepare_dim2_from_text,
     .pt_assoc = nullptr,
 };
