@@ -10,8 +10,8 @@
 #include "nx/writer/drafting/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting_appended.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_write/dim_text_fixture.h"
 
@@ -52,7 +52,16 @@ class Appended_text : public Dim_text_test {
     tag_t first = NULL_TAG, second = NULL_TAG;
     ASSERT_EQ(UF_CURVE_create_point(p0, &first), 0);
     ASSERT_EQ(UF_CURVE_create_point(p1, &second), 0);
-    ASSERT_EQ(nx_create_linear_dimension(1, first, second, at, nullptr, &dimension), 0);
+    // A horizontal dimension attached to the two points.
+    UF_DRF_object_t o1, o2;
+    UF_DRF_init_object_structure(&o1);
+    UF_DRF_init_object_structure(&o2);
+    o1.object_assoc_type = o2.object_assoc_type = 1;
+    o1.object_tag = first;
+    o2.object_tag = second;
+    char empty[] = "";
+    UF_DRF_text_t text{empty, 0, nullptr};
+    ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, at, &dimension), 0);
     new_progress();
   }
   // The dimension's preferences are asked for once per dimension that has
