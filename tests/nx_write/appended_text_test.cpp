@@ -111,6 +111,14 @@ TEST_F(Appended_text, ThePlainBuilderSortsWritesAndSetsThePlaces) {
 }
 
 TEST_F(Appended_text, TheFramedBuilderWritesFrameCodesByPlace) {
+  Text_spec eleven_lines{.type = 10, .stxts = {}};
+  std::string ten_rows = "3:";
+  for (int k = 0; k < 11; ++k) {
+    const std::string chars = "X" + std::to_string(k);
+    eleven_lines.stxts.push_back({.chars = chars, .x = 10, .y = -6 - 4.5 * k, .origin_in_use = 1});
+    if (k < 10) ten_rows += (k ? "|" : "") + chars;
+  }
+  ten_rows += ";";
   const Text_spec framed_after{.type = 7, .stxts = {{.chars = "A", .x = 20, .frame_type = 0}}, .x = 20, .frame_graphics = 3};
   const std::vector<Builder_case> cases = {
       {"only value texts set nothing", false, {value_25}, "", 0},
@@ -125,6 +133,8 @@ TEST_F(Appended_text, TheFramedBuilderWritesFrameCodesByPlace) {
          .stxts = {{.chars = "X", .x = 10, .y = -6, .origin_in_use = 1}, {.chars = "Y", .x = 10, .y = -10.5, .origin_in_use = 1}}}},
        "3:X|Y;", 1},
       {"limits are never appended", false, {value_25, one(22, "+0.1", 20, 1)}, "", 1},
+      // The writer stops at the end of the rows: ten of them are set.
+      {"rows past the tenth are dropped", false, {value_25, eleven_lines}, ten_rows, 1},
   };
   for (const Builder_case& c : cases) {
     set_qzd(c.qzd);
