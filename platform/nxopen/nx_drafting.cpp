@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
@@ -208,6 +209,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
     read_prefs(preferences(*owner), p_mpi, mpi, mpr, radius_val, diameter_val);
     return 0;
   }
+  if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
   if (int s = nx_find_kind(object, nx_note, part, local)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
@@ -284,6 +286,7 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
 }
 
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
@@ -335,6 +338,7 @@ int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
 }
 
 int UF_DRF_ask_origin(tag_t object, double origin[3]) {
+  if (nx_is_label_tag(object)) return nx_label_origin(object, origin);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;

@@ -17,6 +17,7 @@ struct Store_object;
 // Unsaved drafting state of a loaded part.
 struct Nx_drafting_part {
   tag_t current_drawing = NULL_TAG;
+  int text_above_leader = 0;  // what labels are made with (UF_DRF_set_text_above_leader)
 };
 
 // Unsaved drafting state of the session: where the listing window writes
@@ -45,3 +46,20 @@ int nx_check_drafting(const Store& store, const Store_object& object);
 // The store tags of the objects the view shows, in tag order, and the
 // session tags of the object occurrences it shows.
 void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, std::vector<tag_t>& occurrences);
+
+// Labels and GD&T symbols (nx_labels.cpp).  Whether the kind is one of
+// them; the loader's checks of one; what its annotation data is made of
+// (points in the drafting plane of the object's own coordinates).
+bool nx_is_label_kind(int kind);
+int nx_check_label(const Store& store, const Store_object& object);
+struct Nx_label_parts {
+  bool leader = false;
+  double origin[3] = {0, 0, 0};
+  double model[3] = {0, 0, 0};
+  double arrow_size = 0, arrow_angle = 0;  // the arrowhead preferences it keeps
+  std::vector<std::string> lines;
+};
+void nx_label_parts(const Store_object& object, Nx_label_parts& out);
+// A live label or symbol (no fault counted): 0 with its part and store
+// tag, else UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS.
+int nx_find_label(tag_t tag, Nx_part*& part, int& local);

@@ -151,6 +151,14 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+// Added later to version 6:
+//   label, gdt_symbol  t its lines, each ended by a line feed; r9 origin,
+//               model position, the association point of its object
+//               record; i5 leader attach type, association type, its
+//               modifier, then a label's text-above-leader setting and 0,
+//               a symbol's leader type and frame corner; l2 the associated
+//               object and view (0 none); i100 and r70 its preferences, t
+//               radius and t diameter texts (nx_labels.cpp)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -228,6 +236,9 @@ const std::vector<Store_type> types = {
     {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
     {"feature_state",
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
+    // Kinds added later to version 6.
+    {"label", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
+    {"gdt_symbol", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -340,6 +351,8 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_explosion: return nx_check_view_read_kinds(store, o);
     case nx_dimension: return nx_check_annotation(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
+    case nx_label:
+    case nx_gdt_symbol: return nx_check_label(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -14,6 +14,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
 
@@ -50,6 +51,8 @@ struct Item {
   double origin[2] = {0, 0};
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
+  int lines = 1;                     // a text item's lines (a label's: all of them, form 1)
+  std::vector<std::string> text;     // a text item's lines themselves
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
   UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
 };
@@ -179,7 +182,8 @@ void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
   text.origin[0] = at[0];
   text.origin[1] = at[1];
   const double factor = place.on_sheet ? place.scale : 1;
-  text.bytes = static_cast<int>(dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor).size());
+  text.text = {dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor)};
+  text.bytes = static_cast<int>(text.text[0].size());
   items.push_back(text);
 }
 
@@ -233,10 +237,53 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
       text.type = UF_DRF_ann_text;
       text.origin[0] = a.text_origins[2 * k];
       text.origin[1] = a.text_origins[2 * k + 1] - line_step * a.char_size * l;
+      text.text = {a.texts[line_at]};
       text.bytes = static_cast<int>(a.texts[line_at++].size());
       items.push_back(text);
     }
   }
+}
+
+// The items of a label or GD&T symbol: its leader's line and arrow (a
+// label, a symbol with a leader), then one text item of form 1 with all
+// its lines at its origin.
+void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  Nx_label_parts parts;
+  nx_label_parts(o, parts);
+  double origin[2], model[2];
+  place.to_plane(parts.origin, origin);
+  place.to_plane(parts.model, model);
+  if (parts.leader) {
+    Item line;
+    line.type = UF_DRF_ann_lines;
+    line.segments = {model[0], model[1], origin[0], origin[1]};
+    items.push_back(line);
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    arrow.origin[0] = model[0];
+    arrow.origin[1] = model[1];
+    arrow.radius_angle = std::atan2(model[1] - origin[1], model[0] - origin[0]);
+    arrow.arrow.arrow_type = 1;
+    arrow.arrow.fill_flag = 1;
+    arrow.arrow.arrow_origin[0] = model[0];
+    arrow.arrow.arrow_origin[1] = model[1];
+    arrow.arrow.arrow_angle = arrow.radius_angle;
+    arrow.arrow.arrow_include_angle = parts.arrow_angle;
+    arrow.arrow.arrow_height = 2 * parts.arrow_size * std::tan(parts.arrow_angle * M_PI / 360);
+    arrow.arrow.arrow_width = parts.arrow_size;
+    items.push_back(arrow);
+  }
+  Item text;
+  text.type = UF_DRF_ann_text;
+  text.form = 1;
+  text.origin[0] = origin[0];
+  text.origin[1] = origin[1];
+  text.lines = static_cast<int>(parts.lines.size());
+  text.bytes = text.lines;
+  text.text = parts.lines;
+  items.push_back(std::move(text));
 }
 
 // The items of an annotation in cycle order: 0 with them, or
@@ -254,6 +301,10 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     dimension_items(part, local, items);
     return 0;
   }
+  if (nx_is_label_kind(o.type)) {
+    label_items(part, local, items);
+    return 0;
+  }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;
@@ -263,6 +314,7 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     Item item;
     item.type = UF_DRF_ann_text;
     item.bytes = static_cast<int>(lines[k].size());
+    item.text = {lines[k]};
     const double at[3] = {origin[0], origin[1] - line_step * size * static_cast<double>(k), origin[2]};
     place.to_plane(at, item.origin);
     items.push_back(std::move(item));
@@ -413,7 +465,8 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_
   const Item& item = items[next];
   std::memset(ann_data, 0, 10 * sizeof(int));
   ann_data[block_item] = static_cast<int>(next) + 1;
-  const int segments = item.type == UF_DRF_ann_text || item.type == UF_DRF_ann_arrows
+  const int segments = item.type == UF_DRF_ann_text ? item.lines
+                       : item.type == UF_DRF_ann_arrows
                            ? 1
                            : static_cast<int>(item.segments.size() / (item.type == UF_DRF_ann_lines ? 4 : 2));
   ann_data[block_count] = item.type == UF_DRF_ann_text ? item.bytes : segments;
@@ -737,5 +790,21 @@ int nx_check_annotation(const Store& store, const Store_object& o) {
   if (text.size() > 132) return UF_ERR_BAD_VALUE;
   for (char c : text)
     if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+int uc5574(int line, const int ann_data[10], char* buffer, int size, int* count) {
+  if (!buffer || !count) {
+    if (int s = nx_enter("uc5574")) return s;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  Item item;
+  if (int s = block_item_of("uc5574", ann_data, UF_DRF_ann_text, item)) return s;
+  if (line < 1 || static_cast<std::size_t>(line) > item.text.size() || size < 1) return UF_ERR_BAD_VALUE;
+  const std::string& text = item.text[static_cast<std::size_t>(line - 1)];
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  *count = static_cast<int>(n);
   return 0;
 }
