@@ -216,8 +216,9 @@ int create_gdt_symbol_or_label_ug(HEntity_definition* slots, int count, int inde
   report_uf_error(routine, status);
   if (status != 0) tag = NULL_TAG;
   if (tag == NULL_TAG) {
+    // The dispatcher makes the assorted-parts dimension next; its outcome
+    // sets the run's status.
     log_error("Error : Failure creating GCO Text \n");
-    run_error_flag = 1;
     return -1;
   }
   if (drawing < 0) {
