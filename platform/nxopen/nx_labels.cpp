@@ -77,9 +77,9 @@ int record_links(const Nx_part& part, int attach, const UF_DRF_object_t& record,
 int make(const char* routine, Nx_kind kind, int num_lines, char* const lines[], const double origin[3],
          int attach, const UF_DRF_object_t* record, const double model_pos[3], int first, int second,
          tag_t* made) {
+  if (made) *made = NULL_TAG;
   if (int s = nx_enter(routine)) return s;
   if (!lines || !origin || !record || !model_pos || !made) return UF_ERR_NULL_ARGUMENT;
-  *made = NULL_TAG;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
   if (num_lines < 1 || num_lines > most_lines) return UF_ERR_BAD_VALUE;
