@@ -84,8 +84,14 @@ int check_text(const char* text, std::string& out) {
 void put_text(const std::string& text, char out[n_text]) { std::memcpy(out, text.c_str(), text.size() + 1); }
 
 int prefs_object(const Nx_part& part) {
+  int& at = part.drafting.preferences_at;
+  if (at) {
+    const Store_object* o = store_find(part.store, at);
+    if (o && o->type == nx_drafting_prefs) return at;
+    at = 0;
+  }
   for (const auto& [tag, o] : part.store.objects)
-    if (o.type == nx_drafting_prefs) return tag;
+    if (o.type == nx_drafting_prefs) return at = tag;
   return 0;
 }
 
@@ -142,9 +148,8 @@ int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, 
 }
 
 int font_table_of(const Nx_part& part) {
-  for (const auto& [tag, local] : part.locals)
-    if (store_find(part.store, local)->type == nx_font_table) return local;
-  return 0;
+  const Nx_tag_map& tables = part.kind_locals[nx_font_table];
+  return tables.empty() ? 0 : tables.begin()->second;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -163,7 +168,10 @@ int store_font_count(const Store& store) {
   return n_fonts;
 }
 
-int font_count(const Nx_part& part) { return store_font_count(part.store); }
+int font_count(const Nx_part& part) {
+  const int table = font_table_of(part);
+  return table ? static_cast<int>(lines_of(store_find(part.store, table)->properties[2].text).size()) : n_fonts;
+}
 
 bool known_font(const std::string& name) {
   return std::any_of(std::begin(known_fonts), std::end(known_fonts), [&](const char* f) { return name == f; });

@@ -18,6 +18,9 @@ struct Store_object;
 struct Nx_drafting_part {
   tag_t current_drawing = NULL_TAG;
   int text_above_leader = 0;  // what labels are made with (UF_DRF_set_text_above_leader)
+  // Where the part's drafting preferences were last found (store tag,
+  // checked before use), so that a look-up does not walk the part.
+  mutable int preferences_at = 0;
 };
 
 // Unsaved drafting state of the session: where the listing window writes

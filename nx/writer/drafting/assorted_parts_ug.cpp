@@ -300,7 +300,7 @@ int create_non_associative_dimension2_ug(HEntity_definition* slots, int count, i
     for (std::size_t k = 0; k < strings.size() && 2 * k + 1 < origins.size(); ++k) {
       if (strings[k].empty()) {
         if (debug) log_debug("<DEBUG> - NULL stxt at pos %d in text[%d]\n", static_cast<int>(k), t);
-        strings[k] = " ";
+        strings[k].assign(1, ' ');
       }
       p.add_text(std::move(strings[k]), origins[2 * k], origins[2 * k + 1]);
     }
@@ -364,7 +364,7 @@ int create_non_assoc_dim2_with_frame_ug(HEntity_definition* slots, int count, in
     if (debug) log_info("<DEBUG> - text_str[%d] = '%s', origin (%f %f %f)\n", r, s.c_str(), o[0], o[1], o[2]);
     if (!rows[static_cast<std::size_t>(r)]) {
       if (debug) log_debug("<DEBUG> - NULL stxt at text_str[%d]\n", r);
-      s = " ";
+      s.assign(1, ' ');
     }
     p.add_text(std::move(s), o[0] - ox, o[1] - oy);
   }
