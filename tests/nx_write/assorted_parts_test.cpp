@@ -681,7 +681,7 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
   struct Case {
     const char* what;
     bool refuse_label;
-    bool framed;  // frame lines and a frame drawn by graphics
+    bool framed;  // frame lines: a framed attempt after the label
     const char* object;
     int flag;
   };
@@ -697,10 +697,7 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
     add_dim2_text(d, dim2_text_of(0, {dim2_stxt_of("NOTE", 1)}, {150, 100, 0}));
     const int l = add_dim2_line(d, 2, {140, 90}, {148, 99});
     add_dim2_arrow(d, l, {140, 90}, 225, 1);
-    if (c.framed) {
-      frame_box(d, 148, 98, 170, 106);
-      d->text[0]->stxt[0]->frame = dim2_frame_of(-1, 5);
-    }
+    if (c.framed) frame_box(d, 148, 98, 170, 106);  // its text relative: the frame layout refuses it
     const int id = add(b, d);
     if (c.refuse_label) nx_fault_set("UF_DRF_create_label", 1, UF_ERR_BAD_VALUE);
     run_error_flag = 0;
@@ -711,8 +708,14 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
     };
     const int dimensions = objects(UF_dimension_type), drafting = objects(UF_drafting_entity_type);
     tag_t tag = NULL_TAG;
+    const std::string before = progress_text();
     ASSERT_EQ(wr_dimension2_ug(b.slots(), b.count(), id, tag), 0);
-    EXPECT_EQ(type_word(tag), c.object);
+    EXPECT_EQ(type_word(tag), c.object) << added_since(before);
+    if (c.framed) {
+      EXPECT_NE(added_since(before).find("Error processing text and frames - retry with frame graphics"),
+                std::string::npos)
+          << added_since(before);
+    }
     EXPECT_EQ(run_error_flag, c.flag);
     // One object made in all.
     EXPECT_EQ(objects(UF_dimension_type) + objects(UF_drafting_entity_type), dimensions + drafting + 1);
