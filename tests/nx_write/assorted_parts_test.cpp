@@ -682,13 +682,15 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
     const char* what;
     bool refuse_label;
     bool framed;  // frame lines: a framed attempt after the label
+    bool refuse_parts;  // NX refuses the assorted-parts dimension too
     const char* object;
     int flag;
   };
   const Case cases[] = {
-      {"a label", false, false, "label", 0},
-      {"the label refused by NX: one assorted-parts dimension instead", true, false, "assorted_part", 0},
-      {"a framed attempt that fails, then made plainly: the run stays well", true, true, "assorted_part", 0},
+      {"a label", false, false, false, "label", 0},
+      {"the label refused by NX: one assorted-parts dimension instead", true, false, false, "assorted_part", 0},
+      {"a framed attempt that fails, then made plainly: the run stays well", true, true, false, "assorted_part", 0},
+      {"nothing made at last: the run's status is set", true, false, true, "none", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -700,6 +702,10 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
     if (c.framed) frame_box(d, 148, 98, 170, 106);  // its text relative: the frame layout refuses it
     const int id = add(b, d);
     if (c.refuse_label) nx_fault_set("UF_DRF_create_label", 1, UF_ERR_BAD_VALUE);
+    // Both tries of the assorted-parts dimension (after the label, and
+    // again at the end of the route).
+    if (c.refuse_parts)
+      for (int call : {1, 2}) nx_fault_set("UF_DRF_create_assortpart_dim", call, UF_ERR_BAD_VALUE);
     run_error_flag = 0;
     auto objects = [this](int type) {
       int n = 0;
@@ -709,16 +715,17 @@ TEST_F(Assorted_parts, DispatcherFallsBackToOneAssortedPartsDimension) {
     const int dimensions = objects(UF_dimension_type), drafting = objects(UF_drafting_entity_type);
     tag_t tag = NULL_TAG;
     const std::string before = progress_text();
-    ASSERT_EQ(wr_dimension2_ug(b.slots(), b.count(), id, tag), 0);
-    EXPECT_EQ(type_word(tag), c.object) << added_since(before);
+    ASSERT_EQ(wr_dimension2_ug(b.slots(), b.count(), id, tag), c.refuse_parts ? -1 : 0);
+    EXPECT_EQ(tag == NULL_TAG ? "none" : type_word(tag), std::string(c.object)) << added_since(before);
     if (c.framed) {
       EXPECT_NE(added_since(before).find("Error processing text and frames - retry with frame graphics"),
                 std::string::npos)
           << added_since(before);
     }
     EXPECT_EQ(run_error_flag, c.flag);
-    // One object made in all.
-    EXPECT_EQ(objects(UF_dimension_type) + objects(UF_drafting_entity_type), dimensions + drafting + 1);
+    // One object made in all (none when NX refused every one).
+    EXPECT_EQ(objects(UF_dimension_type) + objects(UF_drafting_entity_type),
+              dimensions + drafting + (c.refuse_parts ? 0 : 1));
     nx_faults_off();
   }
 }
