@@ -291,7 +291,7 @@ void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const Store_object& o = *store_find(part.store, local);
   items.clear();
-  if (o.type == nx_dimension && nx_is_assorted_parts(o)) {
+  if ((o.type == nx_dimension || o.type == nx_assorted_aid) && nx_is_assorted_parts(o)) {
     Nx_assorted_parts a;
     if (int s = nx_read_assorted_parts(o, a)) return s;
     assorted_items(a, items);

@@ -268,4 +268,51 @@ TEST_F(Nx_labels, ViewCountAndViewDependency) {
   EXPECT_EQ(uc6401("", l), 0);  // nothing to take
 }
 
+TEST_F(Nx_labels, AnAssortedPartsAidIsADraftingObjectOfTheSameParts) {
+  int segments[1] = {1};
+  double line_data[4] = {0, 0, 10, 5};
+  int heads[1] = {7};
+  double arrow_data[3] = {10, 5, 0.5};
+  int text_lines[1] = {1};
+  char text[] = "AID";
+  char* texts[1] = {text};
+  double origins[2] = {2, 3};
+  UF_DRF_assortpart_arc_t arc{};
+  UF_DRF_assortpart_line_t line{1, segments, line_data};
+  UF_DRF_assortpart_arrow_t arrow{1, heads, arrow_data};
+  UF_DRF_assortpart_text_t txt{1, text_lines, texts, origins};
+  tag_t aid = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arc, &arrow, &line, &txt, &aid), 0);
+  auto check = [](tag_t a) {
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(a, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_drafting_entity_type);
+    EXPECT_EQ(subtype, UF_draft_assortpart_aid_subtype);
+    const std::vector<Item> items = items_of(a);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].type, UF_DRF_ann_lines);
+    EXPECT_EQ(items[1].type, UF_DRF_ann_arrows);
+    EXPECT_EQ(items[2].type, UF_DRF_ann_text);
+    char buffer[133];
+    int n = 0;
+    ASSERT_EQ(uc5574(1, items[2].data, buffer, sizeof buffer, &n), 0);
+    EXPECT_STREQ(buffer, "AID");
+  };
+  check(aid);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t again = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &again, &status), 0);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_drafting_entity_type, &reopened), 0);
+  ASSERT_NE(reopened, NULL_TAG);
+  check(reopened);
+  // A record NX refuses makes nothing.
+  heads[0] = 9;
+  tag_t none = 5;
+  EXPECT_EQ(UF_DRF_create_assortpart_aid(&arc, &arrow, &line, &txt, &none), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(none, NULL_TAG);
+}
+
 }  // namespace
