@@ -529,6 +529,67 @@ TEST_F(Assorted_parts, LabelRowsCarryFrameCodesAndTheTagName) {
   EXPECT_STREQ(name, "FCF_1");  // cut of its trailing blanks, cleaned for NX
 }
 
+// A label whose frame is drawn by graphics: its texts fitted into frame
+// codes, as a label (the label writer) or as an assorted-parts dimension
+// without the frame lines (the framed creator).
+DIMENSION2* graphic_frame_label() {
+  DIMENSION2* d = empty_dim(10);
+  add_dim2_text(d, dim2_text_of(1, {dim2_stxt_of("0.1", 1)}, {150, 100, 0}));
+  Gco_dim2_stxt* s = d->text[0]->stxt[0];
+  s->origin_in_use = 1;
+  s->origin = {151, 101};
+  const int l = add_dim2_line(d, 2, {130, 90}, {148, 101});
+  add_dim2_arrow(d, l, {130, 90}, 210, 1);
+  frame_box(d, 148, 98, 170, 106);
+  d->text[0]->frame = dim2_frame_of(-1, 22);
+  {
+    Gco_dim2_frame* f = d->text[0]->frame;
+    f->graphics = static_cast<int*>(gco_malloc(sizeof(int) * 4));
+    for (int k = 0; k < 4; ++k) f->graphics[k] = 1 + k;
+    f->ngraphics = 4;
+  }
+  return d;
+}
+
+TEST_F(Assorted_parts, FramesDrawnByGraphicsBecomeFrameCodes) {
+  // The label writer: a label whose row carries the frame codes.
+  {
+    Test_block b;
+    const int id = add(b, graphic_frame_label());
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(create_label_ug(b.slots(), b.count(), id, drawing, tag), 0);
+    ASSERT_EQ(type_word(tag), "label");
+    int count = 0;
+    UF_DRF_draft_aid_text_info_t* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(tag, &count, &info), 0);
+    std::string rows;
+    for (int l = 0; l < info[0].num_lines; ++l) rows += std::string(info[0].text[l]) + "|";
+    UF_DRF_free_text(count, &info);
+    EXPECT_NE(rows.find("<&70>"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("0.1"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("<&90>"), std::string::npos) << rows;
+  }
+  // The framed creator: the frame lines left out, the text row framed.
+  {
+    Test_block b;
+    const int id = add(b, graphic_frame_label());
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(create_label_with_frame_ug(b.slots(), b.count(), id, drawing, tag), 0);
+    ASSERT_EQ(type_word(tag), "assorted_part");
+    const std::vector<Item> items = items_of(tag);
+    EXPECT_EQ(count_of(items, UF_DRF_ann_lines), 1);  // the leader alone
+    EXPECT_EQ(count_of(items, UF_DRF_ann_arrows), 1);
+    const Item* text = first_of(items, UF_DRF_ann_text);
+    ASSERT_NE(text, nullptr);
+    char line[133];
+    int n = 0;
+    ASSERT_EQ(uc5574(1, text->data, line, sizeof line, &n), 0);
+    EXPECT_NE(std::string(line).find("<&70>"), std::string::npos) << line;
+    EXPECT_NE(std::string(line).find("0.1"), std::string::npos) << line;
+    EXPECT_EQ(run_error_flag, 0);
+  }
+}
+
 // The object of rows, its leader and its attachment.
 TEST_F(Assorted_parts, ObjectOfTheRowsAndItsAttachment) {
   char rows[1][UG_TEXT_ROW_SIZE] = {"TEXT"};
