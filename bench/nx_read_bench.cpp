@@ -26,8 +26,8 @@
 
 #include "bench/ratio_counters.h"
 #include "gco/model/gco_block.h"
-#include "nx/read/body_reader.h"
-#include "nx/read/read_driver.h"
+#include "nx/read/geometry/body_reader.h"
+#include "nx/read/leg/read_driver.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "nx/read/feature_records.h"
+#include "nx/read/features/feature_records.h"
 
 namespace {
 

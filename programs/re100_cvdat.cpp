@@ -14,7 +14,7 @@
 
 #include "catia4/write/leg/write_leg.h"
 #include "frame/sequence/run_sequence.h"
-#include "nx/read/read_driver.h"
+#include "nx/read/leg/read_driver.h"
 #include "platform/os/os_process.h"
 
 #ifndef NX_RELEASE

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "frame/sequence/run_sequence.h"
-#include "nx/read/read_driver.h"
+#include "nx/read/leg/read_driver.h"
 #include "platform/os/os_process.h"
 
 #ifndef NX_RELEASE

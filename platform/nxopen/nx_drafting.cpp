@@ -274,7 +274,10 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   for (int k = 0; k < line_count; ++k) {
     if (!lines[k]) return UF_ERR_NULL_ARGUMENT;
     const std::size_t n = std::strlen(lines[k]);
-    if (n > 132) return UF_ERR_BAD_VALUE;
+    // In UTF-8 text mode every line is UTF-8 and its limit counts characters.
+    const bool utf8 = nx_session().drafting.text_mode == 1;
+    if (utf8 && !nx_valid_utf8(lines[k])) return UF_ERR_BAD_VALUE;
+    if (utf8 ? nx_utf8_length(lines[k]) > 512 : n > 132) return UF_ERR_BAD_VALUE;
     for (std::size_t c = 0; c < n; ++c)
       if (static_cast<unsigned char>(lines[k][c]) < 32) return UF_ERR_BAD_VALUE;
     text += lines[k];
@@ -291,6 +294,45 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   *note = tag;
   return 0;
+}
+
+int nx_add_note(Nx_part& part, const std::vector<std::string>& lines, const double origin[3],
+                const Nx_note_style& style, tag_t* note) {
+  *note = NULL_TAG;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  if (int s = nx_font_table_complete(part)) return s;
+  const Store_object prefs = preferences(part);
+  Store_property mpi = prefs.properties[p_mpi], mpr = prefs.properties[p_mpr];
+  if (style.set) {
+    if (style.font < 1 || style.font > font_count(part) || !(style.size > 0) || !std::isfinite(style.angle))
+      return UF_ERR_BAD_VALUE;
+    mpi.ints[88] = style.font;
+    mpr.reals[44] = style.size;
+    mpr.reals[3] = style.angle;
+  }
+  Store_object o;
+  o.type = nx_note;
+  o.properties = {nx_new_display(part, nx_note), nx_text(""), nx_text(text), nx_reals(origin, 3), nx_ints({0}),
+                  mpi, mpr, prefs.properties[p_radius], prefs.properties[p_diameter]};
+  const tag_t tag = nx_add(part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *note = tag;
+  return 0;
+}
+
+void nx_ask_part_preferences(const Nx_part& part, int mpi[100], double mpr[70], char radius[27], char diameter[27]) {
+  read_prefs(preferences(part), p_mpi, mpi, mpr, radius, diameter);
+}
+
+int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[70], const char* radius,
+                            const char* diameter) {
+  Store_object o = preferences(part);
+  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius, diameter, font_count(part))) return s;
+  return keep_preferences(part, std::move(o));
 }
 
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {

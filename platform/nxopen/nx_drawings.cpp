@@ -528,7 +528,7 @@ int uc6443(const char* view_name, double drawing_scale) {
 // Section views.
 
 void UF_DRF_init_object_structure(UF_DRF_object_t* object) {
-  if (object) *object = {0, NULL_TAG, NULL_TAG, 0, {0, 0, 0}};
+  if (object) *object = {0, NULL_TAG, NULL_TAG, 0, {0, 0, 0}, NULL_TAG};
 }
 
 int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double line_direction[3],

@@ -1,5 +1,5 @@
-// Labels and GD&T symbols, the text-above-leader setting, the view count of
-// a drawing and the removal of a view dependency (uf_drafting_labels.h).
+// Labels and GD&T symbols, the text-above-leader setting and the view count
+// of a drawing (uf_drafting_labels.h).
 //
 // A label or symbol keeps, after the common two properties:
 //   2 t   its lines, each ended by a line feed
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -348,23 +347,6 @@ int UF_DRAW_ask_num_views(tag_t drawing, int* count) {
   if (int s = UF_DRAW_ask_views(drawing, &n, &views)) return s;
   UF_free(views);
   *count = n;
-  return 0;
-}
-
-int uc6401(const char* view_name, tag_t object) {
-  if (int s = nx_enter("uc6401")) return s;
-  if (!view_name) return UF_ERR_NULL_ARGUMENT;
-  if (int s = nx_view_name_status(view_name)) return s;
-  Nx_part* part = nx_work();
-  if (!part) return UF_ERR_NO_PART;
-  Nx_part* owner;
-  int local;
-  if (nx_find(object, owner, local) || owner != part) return 3;
-  const int view = nx_dependent_view(*part, local);
-  if (!view) return 0;
-  if (view_name[0] && nx_view_by_name(*part, view_name) != view) return 1;
-  for (int e : nx_edits_of(*part, local))
-    if (store_find(part->store, e)->properties[ve_ints].ints[0] == ve_dependent) nx_remove(*part, e);
   return 0;
 }
 

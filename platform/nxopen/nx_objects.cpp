@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_views.h"
@@ -29,7 +30,8 @@ const int kind_types[nx_kind_count][2] = {
     {UF_feature_type, 0}, {UF_sketch_type, UF_sketch_subtype}, {UF_sketch_constraint_type, -1}, {UF_xform_type, 0},
     {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
     {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0},
-    {UF_dimension_type, -1}, {0, 0},
+    {UF_dimension_type, -1}, {0, 0}, {UF_dimension_type, UF_dim_ordinate_origin_subtype},
+    {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype},
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}};
 

@@ -138,7 +138,13 @@
 //               arc, line, arrow and text-origin data; l0; t its text lines,
 //               each ended by a line feed (nx_assorted_parts.h)
 // From version 6: the dimension's inspection type (i1 0 or 1, after its
-//   text), and
+//   text); the dimensions made on associated objects (uf_drafting_dims.h)
+//   keep the same properties with more integers (nx_dimensions.h), and
+//   ord_origin   l1 object, l1 view, l1 second object, i4 association type,
+//               modifier, quadrant, display, i1 symbol, r3 drawing
+//               position, r2 the point in its plane, i1 1 in the WCS plane
+//   ord_margin   l1 its origin, i1 type (1, 2), r5 point x y, unit
+//               direction x y, offset (nx_dimensions.h);
 //   feature_state  a body state a feature can give its body again (no
 //               object of the part: a load takes them into the part's
 //               feature state, a save writes them after every other
@@ -174,6 +180,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_errors.h"
@@ -239,6 +246,8 @@ const std::vector<Store_type> types = {
     {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
     {"feature_state",
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
+    {"ord_origin", with_display({K::links, K::links, K::links, K::ints, K::ints, K::reals, K::reals, K::ints}), 6},
+    {"ord_margin", with_display({K::links, K::ints, K::reals}), 6},
     // Kinds added later to version 6.
     {"label", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"gdt_symbol", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
@@ -353,7 +362,10 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_layer_category: return nx_check_read_kinds(store, o);
     case nx_section_line:
     case nx_explosion: return nx_check_view_read_kinds(store, o);
-    case nx_dimension: return nx_check_annotation(store, o);
+    case nx_dimension:
+      return nx_is_attached_dimension(o) ? nx_check_attached_dimension(store, o) : nx_check_annotation(store, o);
+    case nx_ord_origin: return nx_check_ord_origin(store, o);
+    case nx_ord_margin: return nx_check_ord_margin(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
     case nx_label:
     case nx_gdt_symbol: return nx_check_label(store, o);

@@ -122,6 +122,7 @@ struct UF_DRF_object_t {
   tag_t object_view_tag;
   int object_assoc_modifier;
   double assoc_dwg_pos[3];
+  tag_t object2_tag;  // a second object of the association (uf_drafting_dims.h)
 };
 void UF_DRF_init_object_structure(UF_DRF_object_t* object);
 // A simple section view of the parent member view on the drawing: the

@@ -2,9 +2,7 @@
 // Labels and GD&T symbols of the work part (drafting objects of type
 // UF_drafting_entity_type, subtypes UF_draft_label_subtype and
 // UF_draft_gdt_symbol_subtype), the text-above-leader setting labels are
-// made with, the count of a drawing's member views, the drafting-aid form
-// of an assorted-parts dimension, the removal of a view dependency and the
-// text lines of annotation items.
+// made with and the count of a drawing's member views.
 //
 // A label or symbol keeps every argument it was made with and the whole
 // drafting preference set of the part at that moment
@@ -19,7 +17,7 @@
 // item (form 0) of its leader's one segment, an arrow item, then one text
 // item of form 1 at its origin whose segment count is its number of lines
 // (ann_data[1] the same); a symbol without leader only the text item.
-// uc5574 reads the lines of any text item.
+// uc5574 (uf_drafting_dims.h) reads each of those lines.
 
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"
@@ -96,13 +94,3 @@ int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
 
 // The number of member views of a drawing (UF_DRAW_ask_views).
 int UF_DRAW_ask_num_views(tag_t drawing, int* count);
-
-// Takes the object out of the view it is view dependent in: the view name
-// empty (any view) or the view it is dependent in (another: 1; chosen).
-int uc6401(const char* view_name, tag_t object);
-
-// Line `line` (from 1) of a text item of UF_DRF_ask_ann_data into buffer
-// (size bytes, the line cut to fit), its byte count in *count.  A block of
-// another item: UF_ERR_WRONG_CLASS; a line the item does not have:
-// UF_ERR_BAD_VALUE.
-int uc5574(int line, const int ann_data[10], char* buffer, int size, int* count);

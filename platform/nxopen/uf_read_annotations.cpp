@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
 
@@ -51,8 +53,9 @@ struct Item {
   double origin[2] = {0, 0};
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
-  int lines = 1;                     // a text item's lines (a label's: all of them, form 1)
-  std::vector<std::string> text;     // a text item's lines themselves
+  std::string line;                  // a text item's line (uc5574)
+  int lines = 1;                     // a text item's lines: a label's all of them (form 1)
+  std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
   UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
 };
@@ -182,8 +185,8 @@ void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
   text.origin[0] = at[0];
   text.origin[1] = at[1];
   const double factor = place.on_sheet ? place.scale : 1;
-  text.text = {dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor)};
-  text.bytes = static_cast<int>(text.text[0].size());
+  text.line = dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor);
+  text.bytes = static_cast<int>(text.line.size());
   items.push_back(text);
 }
 
@@ -237,8 +240,8 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
       text.type = UF_DRF_ann_text;
       text.origin[0] = a.text_origins[2 * k];
       text.origin[1] = a.text_origins[2 * k + 1] - line_step * a.char_size * l;
-      text.text = {a.texts[line_at]};
-      text.bytes = static_cast<int>(a.texts[line_at++].size());
+      text.line = a.texts[line_at++];
+      text.bytes = static_cast<int>(text.line.size());
       items.push_back(text);
     }
   }
@@ -283,7 +286,37 @@ void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
   text.lines = static_cast<int>(parts.lines.size());
   text.bytes = text.lines;
   text.text = parts.lines;
+  if (!parts.lines.empty()) text.line = parts.lines[0];
   items.push_back(std::move(text));
+}
+
+// The items of a dimension made on associated objects, as it keeps them.
+int attached_items(const Store_object& o, std::vector<Item>& items) {
+  std::vector<Nx_dim_item> kept;
+  if (int s = nx_attached_dimension_items(o, kept)) return s;
+  for (const Nx_dim_item& k : kept) {
+    Item item;
+    item.type = k.type;
+    item.form = k.form;
+    item.origin[0] = k.origin[0];
+    item.origin[1] = k.origin[1];
+    item.radius_angle = k.radius_angle;
+    item.segments = k.segments;
+    item.line = k.text;
+    item.bytes = static_cast<int>(k.text.size());
+    if (k.type == UF_DRF_ann_arrows) {
+      item.arrow.arrow_type = 1;  // a filled arrow
+      item.arrow.fill_flag = 1;
+      item.arrow.arrow_origin[0] = k.origin[0];
+      item.arrow.arrow_origin[1] = k.origin[1];
+      item.arrow.arrow_angle = k.radius_angle;
+      item.arrow.arrow_include_angle = k.arrow_angle;
+      item.arrow.arrow_height = 2 * k.arrow_size * std::tan(k.arrow_angle * M_PI / 360);
+      item.arrow.arrow_width = k.arrow_size;
+    }
+    items.push_back(std::move(item));
+  }
+  return 0;
 }
 
 // The items of an annotation in cycle order: 0 with them, or
@@ -297,6 +330,7 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     assorted_items(a, items);
     return 0;
   }
+  if (nx_is_attached_dimension(o)) return attached_items(o, items);
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
     return 0;
@@ -313,8 +347,8 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   for (std::size_t k = 0; k < lines.size(); ++k) {
     Item item;
     item.type = UF_DRF_ann_text;
+    item.line = lines[k];
     item.bytes = static_cast<int>(lines[k].size());
-    item.text = {lines[k]};
     const double at[3] = {origin[0], origin[1] - line_step * size * static_cast<double>(k), origin[2]};
     place.to_plane(at, item.origin);
     items.push_back(std::move(item));
@@ -353,12 +387,10 @@ int find_dimension(tag_t tag, Nx_part*& part, int& local) {
   return store_find(part->store, local)->type == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
 }
 
-// The kinds of dimension the store keeps hold no ordinate origin.
-int find_ordinate_origin(tag_t tag) {
-  Nx_part* part;
-  int local;
+// A live ordinate origin: 0 with its part and store tag.
+int find_ordinate_origin(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
-  return UF_ERR_WRONG_CLASS;
+  return store_find(part->store, local)->type == nx_ord_origin ? 0 : UF_ERR_WRONG_CLASS;
 }
 
 // A dimension's text box: one line of its text, from its origin (the
@@ -403,6 +435,21 @@ int assorted_text_box(const Store_object& o, double upper_left[3], double* lengt
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   const Store_object& dimension = *store_find(part.store, local);
   if (nx_is_assorted_parts(dimension)) return assorted_text_box(dimension, upper_left, length, height);
+  if (nx_is_attached_dimension(dimension)) {
+    // Its one text line from the text item's origin (its lower left), in
+    // the dimension's plane.
+    std::vector<Item> items;
+    if (int s = attached_items(dimension, items)) return s;
+    const Item& text = items.back();
+    const double size = dimension.properties[dim_reals].reals[dr_char_size];
+    const std::size_t n = characters(text.line);
+    upper_left[0] = text.origin[0];
+    upper_left[1] = text.origin[1] + size;
+    upper_left[2] = 0;
+    *length = n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
+    *height = size;
+    return 0;
+  }
   std::vector<Item> items;
   items_of(part, local, items);
   const Store_object& o = *store_find(part.store, local);
@@ -426,6 +473,22 @@ int dimension_text_box(const Nx_part& part, int local, double upper_left[3], dou
   return 0;
 }
 
+// The information of a dimension made on associated objects (its text's
+// origin, one text) or of an ordinate origin (its point, no text).
+int attached_dim_info(const Store_object& o, UF_DRF_dim_info_t** info) {
+  auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  if (o.type == nx_ord_origin) {
+    nx_ord_origin_point(o, out->dim_origin);
+    out->num_text = 0;
+  } else {
+    nx_attached_dimension_origin(o, out->dim_origin);
+    out->num_text = 1;
+  }
+  *info = out;
+  return 0;
+}
+
 void lettering(const Store_object& prefs, int mpi_at, int colour_at, int size_at_, UF_DRF_lettering_t& out) {
   const auto& mpi = prefs.properties[static_cast<std::size_t>(mpi_at)].ints;
   const auto& mpr = prefs.properties[static_cast<std::size_t>(mpi_at + 1)].reals;
@@ -438,6 +501,22 @@ void lettering(const Store_object& prefs, int mpi_at, int colour_at, int size_at
   out.char_space_factor = mpr[s + 2];
   out.line_space_factor = mpr[s + 3];
   out.angle = 0;
+}
+
+int attached_associativity(const Nx_part& part, const Store_object& o, int* count, UF_DRF_assoc_data_t** data) {
+  const std::vector<Nx_kept_object> objects = nx_attached_dimension_objects(o);
+  auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(objects.size() * sizeof(UF_DRF_assoc_data_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    out[k].first_object = nx_session_tag(part, objects[k].object);
+    out[k].second_object = nx_session_tag(part, objects[k].object2);
+    out[k].object_view = nx_session_tag(part, objects[k].view);
+    out[k].assoc_kind = objects[k].type;
+    std::copy_n(objects[k].position, 3, out[k].pick_point);
+  }
+  *count = static_cast<int>(objects.size());
+  *data = out;
+  return 0;
 }
 
 }  // namespace
@@ -479,6 +558,27 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_
   ann_origin[1] = item.origin[1];
   *radius_angle = item.radius_angle;
   *cycle_flag = static_cast<int>(next) + 1;
+  return 0;
+}
+
+int uc5574(int line, const int ann_data[10], char* text, int size, int* length) {
+  if (!text || !length) {
+    if (int s = nx_enter("uc5574")) return s;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  Item item;
+  if (int s = block_item_of("uc5574", ann_data, UF_DRF_ann_text, item)) return s;
+  // A label's text item holds all its lines, any other one line.
+  const std::string* wanted = nullptr;
+  if (!item.text.empty()) {
+    if (line >= 1 && static_cast<std::size_t>(line) <= item.text.size()) wanted = &item.text[static_cast<std::size_t>(line - 1)];
+  } else if (line == 1) {
+    wanted = &item.line;
+  }
+  if (!wanted || size < 1) return UF_ERR_BAD_VALUE;
+  if (wanted->size() >= static_cast<std::size_t>(size)) return UF_ERR_BAD_VALUE;
+  std::memcpy(text, wanted->c_str(), wanted->size() + 1);
+  *length = static_cast<int>(wanted->size());
   return 0;
 }
 
@@ -564,8 +664,10 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   *info = nullptr;
   Nx_part* part;
   int local;
+  if (find_ordinate_origin(dimension, part, local) == 0) return attached_dim_info(*store_find(part->store, local), info);
   if (int s = find_dimension(dimension, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
+  if (nx_is_attached_dimension(o)) return attached_dim_info(o, info);
   auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
   if (!out) return UF_ERR_BAD_VALUE;
   const Placement place = placement_of(*part, local);
@@ -631,6 +733,7 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
     *data = nullptr;
     return 0;
   }
+  if (nx_is_attached_dimension(o)) return attached_associativity(*part, o, count, data);
   // A dimension is associated with the points it measures between, picked
   // in the view it is view dependent in (none in model space).
   const auto& points = o.properties[dim_points].ints;
@@ -676,7 +779,10 @@ int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origi
 int UF_DRF_ask_ordorigin_info(tag_t ordinate_origin, UF_DRF_ordorigin_info_t* info) {
   if (int s = nx_enter("UF_DRF_ask_ordorigin_info")) return s;
   if (!info) return UF_ERR_NULL_ARGUMENT;
-  return find_ordinate_origin(ordinate_origin);
+  Nx_part* part;
+  int local;
+  if (int s = find_ordinate_origin(ordinate_origin, part, local)) return s;
+  return nx_ord_origin_info(*part, local, info);
 }
 
 int UF_DRF_ask_lettering_preferences(UF_DRF_lettering_preferences_t* preferences) {
@@ -790,21 +896,5 @@ int nx_check_annotation(const Store& store, const Store_object& o) {
   if (text.size() > 132) return UF_ERR_BAD_VALUE;
   for (char c : text)
     if (static_cast<unsigned char>(c) < 32) return UF_ERR_BAD_VALUE;
-  return 0;
-}
-
-int uc5574(int line, const int ann_data[10], char* buffer, int size, int* count) {
-  if (!buffer || !count) {
-    if (int s = nx_enter("uc5574")) return s;
-    return UF_ERR_NULL_ARGUMENT;
-  }
-  Item item;
-  if (int s = block_item_of("uc5574", ann_data, UF_DRF_ann_text, item)) return s;
-  if (line < 1 || static_cast<std::size_t>(line) > item.text.size() || size < 1) return UF_ERR_BAD_VALUE;
-  const std::string& text = item.text[static_cast<std::size_t>(line - 1)];
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  *count = static_cast<int>(n);
   return 0;
 }

@@ -50,8 +50,10 @@
 // holds every line, each measured as a dimension's text; without text it
 // is empty at the plane's origin.  Their dimension information: the origin
 // of the first text component (else of the first arrow, line, arc) and the
-// number of text components; they are associated with nothing.  No ordinate
-// origins are kept: UF_DRF_ask_ordorigin_info gives UF_ERR_WRONG_CLASS.
+// number of text components; they are associated with nothing.
+// Dimensions made on associated objects and ordinate origins
+// (uf_drafting_dims.h) read as that header says; UF_DRF_ask_ordorigin_info
+// of any other object gives UF_ERR_WRONG_CLASS.
 // A dimension query of an object that is no dimension gives
 // UF_ERR_WRONG_CLASS.  A call that fails writes nothing through its
 // out-arguments (UF_DRF_ask_dim_info sets *info to null).

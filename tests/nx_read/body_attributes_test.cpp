@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "nx/read/body_attributes.h"
-#include "nx/read/body_reader.h"
+#include "nx/read/geometry/body_attributes.h"
+#include "nx/read/geometry/body_reader.h"
 #include "platform/parasolid/kernel_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/body_read_support.h"

@@ -19,7 +19,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
-#include "nx/read/drafting_placement.h"
+#include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

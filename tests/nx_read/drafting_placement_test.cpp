@@ -2,7 +2,7 @@
 // notes made through the NX layer.
 #include <string>
 
-#include "nx/read/drafting_placement.h"
+#include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "tests/nx_read/nx_read_fixture.h"
 

@@ -17,10 +17,10 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
-#include "nx/read/feature_lists.h"
-#include "nx/read/mass_properties.h"
-#include "nx/read/read_driver.h"
-#include "nx/read/read_state.h"
+#include "nx/read/leg/read_driver.h"
+#include "nx/read/services/feature_lists.h"
+#include "nx/read/services/read_state.h"
+#include "nx/read/structure/mass_properties.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
@@ -32,7 +32,6 @@
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/nx_read/assembly_parts.h"
-#include "nx/read/entity_read_loop.h"
 
 namespace {
 

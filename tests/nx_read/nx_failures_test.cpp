@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "nx/read/coordinate_systems.h"
-#include "nx/read/curve_readers.h"
-#include "nx/read/drafting_placement.h"
-#include "nx/read/entity_properties.h"
+#include "nx/read/geometry/coordinate_systems.h"
+#include "nx/read/geometry/curve_readers.h"
+#include "nx/read/services/drafting_placement.h"
+#include "nx/read/services/entity_properties.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -1,7 +1,7 @@
 // Profile contours of swept features: curves put end to end, split into
 // loops, framed in their plane, moved along the sweep, the loop around a
 // region point, and NX profile curves read into the block or found in it.
-#include "nx/read/profile_contours.h"
+#include "nx/read/features/profile_contours.h"
 
 #include <gtest/gtest.h>
 

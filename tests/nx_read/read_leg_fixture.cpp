@@ -1,7 +1,7 @@
 #include "tests/nx_read/read_leg_fixture.h"
 
-#include "nx/read/entity_read_loop.h"
-#include "nx/read/read_state.h"
+#include "nx/read/leg/entity_read_loop.h"
+#include "nx/read/services/read_state.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -2,7 +2,7 @@
 // revolution (angles in radians, their texts as NX gave them), the cable's
 // radii from its diameters, and the revolved and swept bodies of the CSG
 // sample read back through their histories with their NX volumes.
-#include "nx/read/revolution_readers.h"
+#include "nx/read/features/revolution_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
-#include "nx/read/primitive_readers.h"
+#include "nx/read/features/primitive_readers.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/read/section_dump.h"
+#include "nx/read/features/section_dump.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "nx/read/feature_records.h"
+#include "nx/read/features/feature_records.h"
 #include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"

@@ -17,7 +17,7 @@
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
-#include "nx/read/ps_surfaces.h"
+#include "nx/read/geometry/ps_surfaces.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_face_surfaces.h"

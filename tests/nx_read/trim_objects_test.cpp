@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "nx/read/feature_records.h"
-#include "nx/read/feature_references.h"
+#include "nx/read/features/feature_records.h"
+#include "nx/read/features/feature_references.h"
 #include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"

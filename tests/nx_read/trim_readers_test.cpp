@@ -10,8 +10,8 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "nx/read/feature_services.h"
-#include "nx/read/trim_readers.h"
+#include "nx/read/features/trim_readers.h"
+#include "nx/read/services/feature_services.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/nx_read/sheet_feature_parts.h"

@@ -17,6 +17,7 @@
 #include "nx/writer/drafting/labels_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

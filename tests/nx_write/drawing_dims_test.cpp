@@ -69,11 +69,14 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
   std::filesystem::copy_file(fixture, dir + "/dims.gco");
   const Road r = run_road(dir, "dims.gco");
   ASSERT_EQ(r.run.status, 0) << r.run.screen << r.log;
+  EXPECT_EQ(r.log.find("DIMENSION2 entities were not written"), std::string::npos) << r.log;
   const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
   // Linear, radius, angular and the lone arrow as assorted parts, the three
-  // labels as labels (the framed one too: its frames are codes).
-  EXPECT_GE(count_containing(drafting, "drafting assorted_part"), 4) << r.report;
+  // labels as labels (the framed one too: its frames are codes), the text
+  // alone as a note: an object per dimension.
+  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 4) << r.report;
   EXPECT_EQ(count_containing(drafting, "drafting label"), 3) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
   bool value = false;
   for (const std::string& l : drafting)
     if (l.rfind("drafting assorted_part", 0) == 0 && l.find("25.4") != std::string::npos) value = true;
@@ -101,6 +104,7 @@ TEST_F(Drawing_dims, DraftingSampleOfCatiaV4TakesTheDefaultRoad) {
   ASSERT_GT(dimensions, 0);
   const Road r = run_road(dir, "sample.gco");
   ASSERT_EQ(r.run.status, 0) << r.run.screen << r.log;
+  EXPECT_EQ(r.log.find("DIMENSION2 entities were not written"), std::string::npos) << r.log;
   const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
   EXPECT_GE(count_containing(drafting, "drafting assorted_part"), 3) << r.report;
 }

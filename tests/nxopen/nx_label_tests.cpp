@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -133,8 +135,7 @@ TEST_F(Nx_labels, ALabelKeepsItsArgumentsAndReadsBack) {
     EXPECT_EQ(n, 10);
     EXPECT_EQ(uc5574(3, items[2].data, line, sizeof line, &n), UF_ERR_BAD_VALUE);
     EXPECT_EQ(uc5574(1, items[0].data, line, sizeof line, &n), UF_ERR_WRONG_CLASS);
-    ASSERT_EQ(uc5574(2, items[2].data, line, 4, &n), 0);  // cut to the buffer
-    EXPECT_STREQ(line, "SEC");
+    EXPECT_EQ(uc5574(2, items[2].data, line, 4, &n), UF_ERR_BAD_VALUE);  // longer than the buffer
   };
   check(label);
   // Saved and opened again: the same.
@@ -261,7 +262,7 @@ TEST_F(Nx_labels, ViewCountAndViewDependency) {
   ASSERT_EQ(uc6402("FRONT@1", l), 0);
   int status = 0;
   char name[UF_OBJ_NAME_LEN + 1];
-  EXPECT_EQ(uc6401("TOP@2", l), 1);  // not dependent in that view
+  EXPECT_EQ(uc6401("TOP@2", l), 3);  // not dependent in that view
   ASSERT_EQ(uc6401("", l), 0);
   ASSERT_EQ(uc6409(l, &status, name), 0);
   EXPECT_EQ(status, 0);

@@ -1,6 +1,7 @@
 // Test-only builder of DIMENSION2 annotations.
 #include "tests/support/dimension2_builder.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -161,7 +162,163 @@ DIMENSION2* note() {
   return dim;
 }
 
+std::vector<int> codes_of(const std::string& text) {
+  std::vector<int> codes;
+  for (unsigned char c : text) codes.push_back(c);
+  return codes;
+}
+
+// A text of one absolute sub-text at (x, y).
+Gco_char_block2* placed_text(int text_type, const std::vector<int>& codes, double x, double y) {
+  Gco_char_block2* t = dim2_text_of(text_type, {dim2_placed_stxt(codes, {x, y})}, {x, y, 0.0});
+  return t;
+}
+
+void frame_lines(DIMENSION2* dim, const std::vector<std::array<double, 4>>& lines) {
+  for (const auto& l : lines) add_dim2_line(dim, 4, {l[0], l[1]}, {l[2], l[3]});
+}
+
+std::vector<int> all_graphics(const DIMENSION2* dim) {
+  std::vector<int> all;
+  for (int i = 0; i < dim->ngraphics; ++i) all.push_back(i);
+  return all;
+}
+
+constexpr int position_symbol = 157;
+
+DIMENSION2* single_fcf(double x, double y, bool gdt_second) {
+  DIMENSION2* dim = new_dimension(10, 0, true);
+  frame_lines(dim, {{x, y, x, y + 6},
+                    {x + 8, y, x + 8, y + 6},
+                    {x + 20, y, x + 20, y + 6},
+                    {x + 26, y, x + 26, y + 6},
+                    {x, y + 6, x + 26, y + 6},
+                    {x, y, x + 26, y}});
+  Gco_char_block2* symbol = placed_text(1, {position_symbol}, x + 2, y + 1.5);
+  Gco_char_block2* value = placed_text(1, codes_of("0.1"), x + 10, y + 1.5);
+  if (gdt_second) {
+    add_dim2_text(dim, value);
+    add_dim2_text(dim, symbol);
+  } else {
+    add_dim2_text(dim, symbol);
+    add_dim2_text(dim, value);
+  }
+  add_dim2_text(dim, placed_text(1, codes_of("A"), x + 22, y + 1.5));
+  dim->text[0]->frame = dim2_graphics_frame(all_graphics(dim));
+  return dim;
+}
+
+DIMENSION2* composite_fcf(double x, double y, bool short_lead) {
+  DIMENSION2* dim = new_dimension(10, 0, true);
+  if (short_lead) frame_lines(dim, {{x, y + 6, x, y + 12}});
+  frame_lines(dim, {{x, y, x, y + 12},
+                    {x + 8, y, x + 8, y + 12},
+                    {x + 20, y + 6, x + 20, y + 12},
+                    {x + 26, y + 6, x + 26, y + 12},
+                    {x + 20, y, x + 20, y + 6},
+                    {x + 26, y, x + 26, y + 6},
+                    {x, y + 12, x + 26, y + 12},
+                    {x + 8, y + 6, x + 26, y + 6},
+                    {x, y, x + 26, y}});
+  add_dim2_text(dim, placed_text(1, {position_symbol}, x + 2, y + 4));
+  add_dim2_text(dim, placed_text(1, codes_of("0.1"), x + 10, y + 7.5));
+  add_dim2_text(dim, placed_text(1, codes_of("A"), x + 22, y + 7.5));
+  add_dim2_text(dim, placed_text(1, codes_of("0.05"), x + 10, y + 1.5));
+  add_dim2_text(dim, placed_text(1, codes_of("A"), x + 22, y + 1.5));
+  dim->text[0]->frame = dim2_graphics_frame(all_graphics(dim));
+  return dim;
+}
+
+DIMENSION2* framed_note(double x, double y, bool one_text) {
+  DIMENSION2* dim = new_dimension(9, 0, true);
+  for (double side : {x, x + 20})
+    frame_lines(dim, {{side, y + 12, side, y + 18}, {side, y + 6, side, y + 12}, {side, y, side, y + 6}});
+  for (double level : {y, y + 6, y + 12, y + 18}) frame_lines(dim, {{x, level, x + 20, level}});
+  if (one_text) {
+    add_dim2_text(dim, dim2_text_of(1,
+                                    {dim2_placed_stxt(codes_of("FIRST"), {x + 2, y + 13.5}),
+                                     dim2_placed_stxt(codes_of("SECOND"), {x + 2, y + 7.5}),
+                                     dim2_placed_stxt(codes_of("THIRD"), {x + 2, y + 1.5})},
+                                    {x + 2, y + 13.5, 0.0}));
+  } else {
+    add_dim2_text(dim, placed_text(1, codes_of("FIRST"), x + 2, y + 13.5));
+    add_dim2_text(dim, placed_text(1, codes_of("SECOND"), x + 2, y + 7.5));
+    add_dim2_text(dim, placed_text(1, codes_of("THIRD"), x + 2, y + 1.5));
+  }
+  dim->text[0]->frame = dim2_graphics_frame(all_graphics(dim));
+  return dim;
+}
+
+DIMENSION2* framed_value(double x, double y) {
+  DIMENSION2* dim = new_dimension(9, 0, true);
+  frame_lines(dim, {{x + 10, y, x + 10, y + 6}, {x + 22, y, x + 22, y + 6}, {x + 10, y + 6, x + 22, y + 6},
+                    {x + 10, y, x + 22, y}});
+  add_dim2_text(dim, placed_text(0, codes_of("DIA"), x, y + 1.5));
+  add_dim2_text(dim, placed_text(0, codes_of("25"), x + 12, y + 1.5));
+  add_dim2_text(dim, placed_text(0, codes_of("REF"), x + 26, y + 1.5));
+  dim->text[1]->frame = dim2_graphics_frame(all_graphics(dim));
+  return dim;
+}
+
 }  // namespace
+
+const char* framed_shape_name(Framed_shape shape) {
+  switch (shape) {
+    case Framed_shape::single_fcf:
+      return "single_fcf";
+    case Framed_shape::composite_fcf:
+      return "composite_fcf";
+    case Framed_shape::composite_short_lead:
+      return "composite_short_lead";
+    case Framed_shape::framed_note:
+      return "framed_note";
+    case Framed_shape::framed_value:
+      return "framed_value";
+    case Framed_shape::gdt_after_value:
+      return "gdt_after_value";
+    case Framed_shape::framed_lines:
+      return "framed_lines";
+  }
+  return "?";
+}
+
+DIMENSION2* build_framed_dimension2(Framed_shape shape, double x0, double y0) {
+  switch (shape) {
+    case Framed_shape::single_fcf:
+      return single_fcf(x0, y0, false);
+    case Framed_shape::composite_fcf:
+      return composite_fcf(x0, y0, false);
+    case Framed_shape::composite_short_lead:
+      return composite_fcf(x0, y0, true);
+    case Framed_shape::framed_note:
+      return framed_note(x0, y0, false);
+    case Framed_shape::framed_value:
+      return framed_value(x0, y0);
+    case Framed_shape::gdt_after_value:
+      return single_fcf(x0, y0, true);
+    case Framed_shape::framed_lines:
+      return framed_note(x0, y0, true);
+  }
+  return nullptr;
+}
+
+Gco_dim2_frame* dim2_graphics_frame(const std::vector<int>& graphics) {
+  Gco_dim2_frame* f = dim2_frame_of(-1, 0.0);
+  if (!graphics.empty()) {
+    f->graphics = static_cast<int*>(gco_calloc(graphics.size(), sizeof(int)));
+    if (!f->graphics) throw std::bad_alloc();
+    std::memcpy(f->graphics, graphics.data(), graphics.size() * sizeof(int));
+    f->ngraphics = static_cast<int>(graphics.size());
+  }
+  return f;
+}
+
+Gco_dim2_stxt* dim2_placed_stxt(const std::vector<int>& codes, Gco_xy origin, const Dim2_style& style) {
+  Gco_dim2_stxt* s = dim2_stxt_codes(codes, 1, style);
+  s->origin_in_use = 1;
+  s->origin = origin;
+  return s;
+}
 
 const char* dim2_shape_name(Dim2_shape shape) {
   switch (shape) {

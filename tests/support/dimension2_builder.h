@@ -71,6 +71,39 @@ DIMENSION2* build_dimension2_shape(Dim2_shape shape);
 // `second` is the characteristic code of the second line.
 DIMENSION2* build_raw_composite_frame(int second);
 
+// Framed annotations as a reader of drawn frames delivers them: every
+// text absolute and horizontal, the frames as lines (graphics type 4) and
+// the first text carrying a use-graphics frame (type -1) that lists them.
+// The frame starts at (x0, y0), its cells 6 high:
+//  - single_fcf: one row of three cells (the position symbol, "0.1", "A");
+//  - composite_fcf: the symbol over two rows ("0.1" "A" above, "0.05" "A"
+//    below), the symbol's two sides long separators;
+//  - composite_short_lead: the same with a short separator drawn first on
+//    the leading edge of the upper row;
+//  - framed_note: three lines of text, each row boxed on its own;
+//  - framed_value: "25" boxed between "DIA" before and "REF" after it;
+//  - gdt_after_value: single_fcf with "0.1" first and the symbol second;
+//  - framed_lines: framed_note as one text of three sub-texts.
+enum class Framed_shape {
+  single_fcf,
+  composite_fcf,
+  composite_short_lead,
+  framed_note,
+  framed_value,
+  gdt_after_value,
+  framed_lines
+};
+constexpr Framed_shape all_framed_shapes[] = {Framed_shape::single_fcf,  Framed_shape::composite_fcf,
+                                              Framed_shape::composite_short_lead, Framed_shape::framed_note,
+                                              Framed_shape::framed_value, Framed_shape::gdt_after_value,
+                                              Framed_shape::framed_lines};
+const char* framed_shape_name(Framed_shape shape);
+DIMENSION2* build_framed_dimension2(Framed_shape shape, double x0 = 10, double y0 = 20);
+// A use-graphics frame (type -1) listing the graphics items.
+Gco_dim2_frame* dim2_graphics_frame(const std::vector<int>& graphics);
+// An absolute sub-text (origin_in_use 1) of the codes at the origin.
+Gco_dim2_stxt* dim2_placed_stxt(const std::vector<int>& codes, Gco_xy origin, const Dim2_style& style = {});
+
 // Appends the record as a model-realm DIMENSION2 slot; its id.
 int add_dimension2(Test_block& block, DIMENSION2* dim);
 // The GDT_EXTENTS attribute (code 444445, eight reals: p0, p1, p2, p3).

@@ -96,22 +96,26 @@ int count_control_chars(const char* text) {
   return count;
 }
 
-void place_text_rows(const Gco_char_block2* text, const char (*rows)[UG_TEXT_ROW_SIZE], int nrows, double x,
-                     double y, double width, const double* row_heights, double total_height, double offset_x,
-                     double offset_y, double* origins) {
+void place_text_rows(const Gco_char_block2* text, const char (*rows)[UG_TEXT_ROW_SIZE], int nrows, double x, double y,
+                     double width, const double* row_heights, double total_height, double offset_x, double offset_y,
+                     double* origins) {
   if (!text || !rows || !row_heights || !origins) return;
   const char j = text->params.justification, vjust = text->params.vjustification;
   const double hj = j == 'c' ? 0.5 : j == 'r' ? 1 : 0;
   const double vj = vjust == 'm' ? 0.5 : vjust == 't' ? 1 : 0;
   const double c = std::cos(text->params.base_angle), s = std::sin(text->params.base_angle);
-  const double x0 = x - offset_x - (c * width - s * total_height) * hj;
-  const double y0 = y - offset_y - (s * width + c * total_height) * vj;
+  // The width runs along the base angle and is justified by hj, the
+  // height across it by vj.
+  const double x0 = x - offset_x - (c * width * hj - s * total_height * vj);
+  const double y0 = y - offset_y - (s * width * hj + c * total_height * vj);
   double sum = 0;
   for (int i = 0; i < nrows; ++i) {
     sum += row_heights[i];
     double S = sum;
-    if (std::strstr(rows[i], "<&60>")) S -= row_heights[i] / 2;
-    else if (std::strstr(rows[i], "<&80>")) S -= row_heights[i];
+    if (std::strstr(rows[i], "<&60>"))
+      S -= row_heights[i] / 2;
+    else if (std::strstr(rows[i], "<&80>"))
+      S -= row_heights[i];
     const double d = total_height - S;
     origins[2 * i] = x0 - d * s;
     origins[2 * i + 1] = y0 + d * c;
@@ -131,7 +135,9 @@ int build_assortpart_text_ug(const Gco_char_block2* text, double offset_x, doubl
   if (block_frame != Frame_kind::none) {
     b.add(open_code(block_frame));
     E = block_frame == Frame_kind::single ? F : 2 * F;
-    if (debug) log_debug(block_frame == Frame_kind::single ? "<DIM_INFO> - Frame start\n" : "<DIM_INFO> - Frame (composite) start\n");
+    if (debug)
+      log_debug(block_frame == Frame_kind::single ? "<DIM_INFO> - Frame start\n"
+                                                  : "<DIM_INFO> - Frame (composite) start\n");
   }
   const char* block_score = text->score ? score_code(text->score) : nullptr;
   if (block_score) b.add(block_score);

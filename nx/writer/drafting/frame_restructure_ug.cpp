@@ -197,7 +197,8 @@ struct Restructure {
     log_debug("\n");
     log_debug("<DEBUG> - x-min/max frame coords = %f, %f\n", along_min, along_max);
     log_debug("<DEBUG> - No of different separator frame lines = %d\n", ns);
-    for (int i = 0; i < ns; ++i) log_debug("%d (len=%f),(pos=%f), ", seps.graphics[i], seps.lengths[i], seps.positions[i]);
+    for (int i = 0; i < ns; ++i)
+      log_debug("%d (len=%f),(pos=%f), ", seps.graphics[i], seps.lengths[i], seps.positions[i]);
     log_debug("\n");
     log_debug("<DEBUG> - min_sep_len = %f, max_sep_len = %f\n", min_sep, max_sep);
   }
@@ -271,13 +272,17 @@ struct Restructure {
     return axis == 'x' ? l.start.x : l.start.y;
   }
 
-  // 9. The separator rows: each by the line it starts on.
+  // 9. The separator rows: each by the line it starts on.  Only a
+  // composite frame's two long separators give a reference position: the
+  // separators standing there are its own sides.  Without them nothing is
+  // left out, wherever the frame's leading edge lies.
   void separator_rows() {
     const int n = nlines();
+    const bool reference = sep2 >= 0;
     rows.assign(static_cast<std::size_t>(std::max(0, n - 1)), {});
     for (std::size_t i = 0; i < seps.positions.size(); ++i) {
       if (used[i]) continue;
-      if (std::fabs(seps.positions[i] - ref_pos) < 1e-4) {
+      if (reference && std::fabs(seps.positions[i] - ref_pos) < 1e-4) {
         if (debug) log_debug("<DEBUG> - skipping sep %d\n", static_cast<int>(i));
         continue;
       }
@@ -289,9 +294,10 @@ struct Restructure {
         }
     }
     for (auto& row : rows) {
-      std::stable_sort(row.begin(), row.end(), [](const Sep_entry& a, const Sep_entry& b) { return a.along < b.along; });
+      std::stable_sort(row.begin(), row.end(),
+                       [](const Sep_entry& a, const Sep_entry& b) { return a.along < b.along; });
       for (const Sep_entry& e : row)
-        if (std::fabs(e.along - ref_pos) < 0.001) used[e.list] = true;
+        if (reference && std::fabs(e.along - ref_pos) < 0.001) used[e.list] = true;
     }
     list_rows();
   }
@@ -564,8 +570,10 @@ int fit_dim_text_in_frames_ug(const DIMENSION2* dim, DIMENSION2** copy, int* fra
   const int kind = composite ? FRAME_KIND_COMPOSITE : FRAME_KIND_SINGLE;
   const int nrows = composite ? 2 : r.nlines() - 1;
   if (r.debug) {
-    if (composite) log_debug("<DEBUG> -  Frame is type 'composite'\n<DEBUG> - checking gdt nstxt\n");
-    else log_debug("<DEBUG> -  Frame is type 'single' with %d lines\n", nrows);
+    if (composite)
+      log_debug("<DEBUG> -  Frame is type 'composite'\n<DEBUG> - checking gdt nstxt\n");
+    else
+      log_debug("<DEBUG> -  Frame is type 'single' with %d lines\n", nrows);
   }
   if (frame_kind) *frame_kind = kind;
   if (frame_lines) *frame_lines = nrows;
@@ -700,7 +708,8 @@ int fit_label_text_in_frames_ug(const DIMENSION2* dim, DIMENSION2** copy, int* f
   }
   for (int t : gdt)
     if (r.text(t)->text_type != type_value) {
-      if (r.debug) log_debug("<DEBUG> - changing dim->text[%d] from type '%d' to '%d'\n", t, r.text(t)->text_type, type_value);
+      if (r.debug)
+        log_debug("<DEBUG> - changing dim->text[%d] from type '%d' to '%d'\n", t, r.text(t)->text_type, type_value);
       r.text(t)->text_type = type_value;
     }
   // C4. What the texts are now.

@@ -180,8 +180,10 @@ int layout(const DIMENSION2* dim, char axis, int frame_kind, int frame_lines, Ro
           if (start_row >= 0) {
             double* o = origins[row];
             if (composite) {
-              if (Rows::corner && remembered && start_row == 0) set_across(o, corner_across);
-              else set_across(o, across_of(s->origin.x, s->origin.y));
+              if (Rows::corner && remembered && start_row == 0)
+                set_across(o, corner_across);
+              else
+                set_across(o, across_of(s->origin.x, s->origin.y));
               if (remembered) set_along(o, corner_along);
               if (debug) log_debug("<DEBUG> -  composite frame origin adjusted to %f %f\n", o[0], o[1]);
             } else if (remembered) {

@@ -550,6 +550,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     log_info("INFO : ");
     log_time_stamp();
     const int units_code = std::fabs(run_settings.units - 25.4) <= 0.01 ? NX_UNITS_INCH : NX_UNITS_MM;
+    nx_write.part_unit_factor = units_code == NX_UNITS_INCH ? 25.4 : 1.0;
     bool has_assembly = false;
     for (int id = nx_write.start; id < nx_write.end; ++id)
       if (slot_type(block.gco_data[id]) == GCO_DITTO && block.gco_data[id].he_id >= 0 &&

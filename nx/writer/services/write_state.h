@@ -48,6 +48,7 @@ struct Nx_write_state {
   int primitive_sketch_count = 0;  // sketches made from primitive contours and profiles
   Nx_text_font_map text_fonts;
   bool qzd_fonts_logged = false;  // the qzd font list logged by the drafting preferences
+  double part_unit_factor = 1.0;  // 1.0 a part in millimetres, 25.4 in inches
 };
 extern Nx_write_state nx_write;
 

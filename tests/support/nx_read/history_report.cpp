@@ -6,9 +6,9 @@
 
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
-#include "nx/read/entity_read_loop.h"
-#include "nx/read/feature_history.h"
-#include "nx/read/form_readers.h"
+#include "nx/read/features/form_readers.h"
+#include "nx/read/history/feature_history.h"
+#include "nx/read/services/feature_lists.h"
 #include "parasolid/ps_csg.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"

@@ -9,7 +9,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_eval.h"
-#include "nx/read/read_driver.h"
+#include "nx/read/leg/read_driver.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_features.h"

@@ -1,0 +1,12 @@
+#include "nx/read/geometry/solid_faces.h"
+
+#include "nx/read/geometry/body_via_ps.h"
+#include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_bodies.h"
+
+int dr_ug_solid_faces(tag_t tag, int layer, GCO_block_struct* block, int* used, void* aux) {
+  int count = 0, error = 0;
+  uf6543(&tag, &count, &error);
+  if (report_uf_error("uf6543", error) != 0 || count != 1) return -99;
+  return rd_body_faces_via_ps(tag, layer, block, used, aux);
+}
