@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
@@ -83,8 +84,14 @@ int check_text(const char* text, std::string& out) {
 void put_text(const std::string& text, char out[n_text]) { std::memcpy(out, text.c_str(), text.size() + 1); }
 
 int prefs_object(const Nx_part& part) {
+  int& at = part.drafting.preferences_at;
+  if (at) {
+    const Store_object* o = store_find(part.store, at);
+    if (o && o->type == nx_drafting_prefs) return at;
+    at = 0;
+  }
   for (const auto& [tag, o] : part.store.objects)
-    if (o.type == nx_drafting_prefs) return tag;
+    if (o.type == nx_drafting_prefs) return at = tag;
   return 0;
 }
 
@@ -141,9 +148,8 @@ int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, 
 }
 
 int font_table_of(const Nx_part& part) {
-  for (const auto& [tag, local] : part.locals)
-    if (store_find(part.store, local)->type == nx_font_table) return local;
-  return 0;
+  const Nx_tag_map& tables = part.kind_locals[nx_font_table];
+  return tables.empty() ? 0 : tables.begin()->second;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -162,7 +168,10 @@ int store_font_count(const Store& store) {
   return n_fonts;
 }
 
-int font_count(const Nx_part& part) { return store_font_count(part.store); }
+int font_count(const Nx_part& part) {
+  const int table = font_table_of(part);
+  return table ? static_cast<int>(lines_of(store_find(part.store, table)->properties[2].text).size()) : n_fonts;
+}
 
 bool known_font(const std::string& name) {
   return std::any_of(std::begin(known_fonts), std::end(known_fonts), [&](const char* f) { return name == f; });
@@ -210,6 +219,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
     read_prefs(preferences(*owner), p_mpi, mpi, mpr, radius_val, diameter_val);
     return 0;
   }
+  if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
   if (int s = nx_find_kind(object, nx_note, part, local)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
@@ -328,6 +338,7 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
 }
 
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
@@ -379,6 +390,7 @@ int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
 }
 
 int UF_DRF_ask_origin(tag_t object, double origin[3]) {
+  if (nx_is_label_tag(object)) return nx_label_origin(object, origin);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;

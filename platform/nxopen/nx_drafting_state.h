@@ -17,6 +17,10 @@ struct Store_object;
 // Unsaved drafting state of a loaded part.
 struct Nx_drafting_part {
   tag_t current_drawing = NULL_TAG;
+  int text_above_leader = 0;  // what labels are made with (UF_DRF_set_text_above_leader)
+  // Where the part's drafting preferences were last found (store tag,
+  // checked before use), so that a look-up does not walk the part.
+  mutable int preferences_at = 0;
 };
 
 // Unsaved drafting state of the session: where the listing window writes
@@ -70,3 +74,20 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
 bool nx_valid_utf8(const std::string& text);
 // The characters of a valid UTF-8 text.
 std::size_t nx_utf8_length(const std::string& text);
+
+// Labels and GD&T symbols (nx_labels.cpp).  Whether the kind is one of
+// them; the loader's checks of one; what its annotation data is made of
+// (points in the drafting plane of the object's own coordinates).
+bool nx_is_label_kind(int kind);
+int nx_check_label(const Store& store, const Store_object& object);
+struct Nx_label_parts {
+  bool leader = false;
+  double origin[3] = {0, 0, 0};
+  double model[3] = {0, 0, 0};
+  double arrow_size = 0, arrow_angle = 0;  // the arrowhead preferences it keeps
+  std::vector<std::string> lines;
+};
+void nx_label_parts(const Store_object& object, Nx_label_parts& out);
+// A live label or symbol (no fault counted): 0 with its part and store
+// tag, else UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS.
+int nx_find_label(tag_t tag, Nx_part*& part, int& local);
