@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -243,6 +244,7 @@ int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_D
                   nx_reals(reals.data(), static_cast<int>(reals.size())), nx_links({}), nx_text(std::move(text)), nx_ints({0})};
   const tag_t made = nx_add(*part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(*part, made)) return s;
   *tag = made;
   return 0;
 }

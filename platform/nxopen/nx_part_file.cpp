@@ -161,6 +161,10 @@
 //               with it): l1 the dimension, i<2k> location (0 before, 1
 //               after, 2 above, 3 below) and row count of each record, t
 //               the rows, each ended by a line feed (nx_appended_text.h)
+//   object_prefs  the drafting preferences a dimension was made with
+//               (untagged, removed with it; notes keep theirs in their
+//               own record): l1 the object, i100 mpi, r70 mpr, t the
+//               radius symbol, t the diameter symbol
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -245,6 +249,9 @@ const std::vector<Store_type> types = {
     // Appended texts came after version 6 was first written; files without
     // them read as before.
     {"appended_text", with_display({K::links, K::ints, K::text}), 6},
+    // So did the preferences drafting objects other than notes are made
+    // with.
+    {"object_prefs", with_display({K::links, K::ints, K::reals, K::text, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -372,6 +379,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_pattern:
     case nx_note:
     case nx_drafting_prefs:
+    case nx_object_prefs:
     case nx_font_table:
     case nx_layout:
     case nx_camera:
