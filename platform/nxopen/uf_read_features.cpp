@@ -42,7 +42,8 @@ const std::map<std::string, std::string>& nx_types() {
       {"EXTRUDED", "SWP104"},      {"REVOLVED", "SWP104"},   {"SWEEP", "SWP104"},
       {"SWEEP_GUIDE", "SWP104"},   {"SIMPLE_HOLE", "SIMPLE HOLE"}, {"BALL_SLOT", "BALL_END_SLOT"},
       {"BALL_GROOVE", "BALL_END_GROOVE"}, {"BLEND", "BLEND"}, {"EDGE_BLEND", "BLEND"},
-      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}, {"TUBE", "SWP104"}};
+      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}, {"TUBE", "SWP104"},
+      {"TRIM_BODY", "TRIM_SHT"}};
   return types;
 }
 
@@ -346,13 +347,14 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         add(inputs[i], i + 1 < inputs.size() ? " Section  for SKIN" : "guide String Object ");
     } else if (k == "FLANGE") {
       if (!inputs.empty()) add(inputs[0], "Attachment Face f FLANGE");
-    } else if (k == "TRIM_SHT") {
+    } else if (k == "TRIM_SHT" || k == "TRIM_BODY") {
       // The datum plane or plane, or each face of the tool sheet.
-      if (!inputs.empty() && alive(*part, inputs[0], nx_body)) {
-        for (int f : object_of(*part, inputs[0])->properties[nx_p_first + 1].ints)
+      const int tool = k == "TRIM_BODY" ? nx_trim_body_tool(*part, local) : inputs.empty() ? 0 : inputs[0];
+      if (alive(*part, tool, nx_body)) {
+        for (int f : object_of(*part, tool)->properties[nx_p_first + 1].ints)
           if (alive(*part, f, nx_face)) add(f, " Trim Face  from TRIM_SHT");
-      } else if (!inputs.empty()) {
-        add(inputs[0], " Trim Face  from TRIM_SHT");
+      } else if (tool > 0) {
+        add(tool, " Trim Face  from TRIM_SHT");
       }
     } else if (k == "TAPER") {
       // The tapered faces (or the edges they were tapered from) the

@@ -7,7 +7,7 @@
 //
 // NX's types of the layer's kinds (the name stays "KIND(n)"):
 //   BLOCK, CYLINDER, CONE, SPHERE, DATUM_PLANE, DATUM_AXIS, SCALE, PATCH,
-//   LINEAR_ISET, CIRCULAR_ISET, LINKED_BODY, TRIM_BODY, CBORE_HOLE,
+//   LINEAR_ISET, CIRCULAR_ISET, LINKED_BODY, CBORE_HOLE,
 //   CSUNK_HOLE, BOSS, RECT_SLOT, T_SLOT, DOVE_TAIL_SLOT, U_SLOT,
 //   RECT_POCKET, CYL_POCKET, RECT_PAD, RECT_GROOVE, U_GROOVE, CHAMFER,
 //   TAPER, OFFSET, HOLLOW, SKETCH, TUBE: their own kind;
@@ -15,7 +15,10 @@
 //   EXTRUDED, REVOLVED, SWEEP, SWEEP_GUIDE: "SWP104";
 //   SIMPLE_HOLE: "SIMPLE HOLE"; BALL_SLOT: "BALL_END_SLOT";
 //   BALL_GROOVE: "BALL_END_GROOVE"; BLEND, EDGE_BLEND: "BLEND";
-//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; the kinds of
+//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; TRIM_BODY (a solid
+//   trimmed by a plane, datum plane or sheet): "TRIM_SHT", its references
+//   those of a trimmed sheet and its tool's feature among its parents;
+//   the kinds of
 //   nx_fixture_features.h (BREP, SEW, THRU_CURVE, SKIN, FLANGE, TRIM_SHT,
 //   SUBDIVIDE_FACE): their own.
 
