@@ -197,7 +197,7 @@ TEST_F(Nx_test, SweptFeaturesAnswerWhatTheyWereMadeWith) {
   const std::vector<Expected> table = {
       {"tapered extrusion", extruded, square, {}, {"5", "0", "20"}, 0, {0, 0, 0}, {0, 0, 1}},
       {"revolution", revolved, rectangle, {}, {"0", "0", "90"}, 0, {0, 0, 5}, {0, 0, 1}},
-      {"sweep along a line", along_line, section, {guide}, {"0", "0", "25"}, 0, {0, 40, 0}, {0, 0, 1}},
+      {"sweep along a line", along_line, section, {guide}, {"0", "0", "0"}, 0, {0, 40, 0}, {0, 0, 1}},
       {"free-form sweep along an arc", free_form, ring, {arc}, {"0", "0", "0"}, UF_MODL_ERR_NO_DIRECTION, {}, {}},
       {"tube", tube, {}, {spine}, {"0", "6", "1.5"}, UF_MODL_ERR_NO_DIRECTION, {}, {}},
   };
