@@ -151,8 +151,16 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+// From version 7:
+//   link_source the source of an associative linked body (no object of
+//               the part either; saved after the feature states): l1 the
+//               LINKED_BODY feature; t the source's part file (relative
+//               to this part's folder unless it begins with "/"); i1 the
+//               source body's store tag in that part; t the kernel's
+//               transmit text of the source body when the link last
+//               followed it (nx_feature_states.cpp)
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 6
+//   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -228,6 +236,7 @@ const std::vector<Store_type> types = {
     {"dimension", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 5, {{6, nx_ints({0})}}},
     {"feature_state",
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
+    {"link_source", with_display({K::links, K::text, K::ints, K::text}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -340,6 +349,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_explosion: return nx_check_view_read_kinds(store, o);
     case nx_dimension: return nx_check_annotation(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
+    case nx_link_source: return nx_check_link_source(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -401,7 +411,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 6, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 7, 1, types, settings, validate, validate_setting};
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -138,12 +139,32 @@ bool alive(const Nx_part& part, int local, int kind) {
   return o && o->type == kind;
 }
 
+// The loaded part of a file, by its name as given or, failing that, by
+// the file it is; null when none.
+const Nx_part* loaded_part_of(const std::string& file) {
+  if (const Nx_part* p = nx_loaded_part(file)) return p;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path wanted = fs::absolute(fs::path(file), error).lexically_normal();
+  if (error) return nullptr;
+  for (const auto& [name, part] : nx_session().files) {
+    const fs::path here = fs::absolute(fs::path(name), error).lexically_normal();
+    if (!error && here == wanted) return part;
+  }
+  return nullptr;
+}
+
 // The part and body an associative link was made from while both are in
-// the session, else null.
-const Nx_part* link_source(const Nx_part& part, int feature, int& body) {
+// the session (with `load`, the source's part loaded when it is not),
+// else null.
+const Nx_part* link_source(const Nx_part& part, int feature, int& body, bool load = false) {
   const auto link = part.features.links.find(feature);
   if (link == part.features.links.end()) return nullptr;
-  const Nx_part* from = nx_loaded_part(link->second.file);
+  const Nx_part* from = loaded_part_of(link->second.file);
+  if (!from && load) {
+    Nx_part* loaded = nullptr;
+    if (nx_load_part(link->second.file, loaded) == 0) from = loaded;
+  }
   if (!from || !alive(*from, link->second.body, nx_body)) return nullptr;
   body = link->second.body;
   return from;
@@ -531,7 +552,6 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature) {
 
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source) {
   if (int s = nx_enter("UF_WAVE_ask_link_source")) return s;
-  (void)allow_load;
   if (!source) return UF_ERR_NULL_ARGUMENT;
   *source = NULL_TAG;
   Nx_part* part;
@@ -539,7 +559,7 @@ int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* sou
   if (int s = find_feature(linked_feature, part, local)) return s;
   if (kind_of(*part, local) != "LINKED_BODY") return UF_ERR_WRONG_CLASS;
   int body = 0;
-  const Nx_part* from = link_source(*part, local, body);
+  const Nx_part* from = link_source(*part, local, body, allow_load);
   if (!from) return UF_ERR_NOT_SUPPORTED;
   *source = nx_session_tag(*from, body);
   return 0;

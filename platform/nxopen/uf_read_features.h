@@ -97,8 +97,10 @@ int UF_MODL_ask_plane_of_mirror_set(tag_t mirror, tag_t* plane);
 // so every body is UF_ERR_WRONG_CLASS.
 int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature);
 // The source body of an associative linked body while its part is in the
-// session (allow_load is not read); a link read from a part file keeps no
-// source: UF_ERR_NOT_SUPPORTED.
+// session; with allow_load its part is loaded when it is not (a part file
+// keeps its links' sources from its version 7).  A link without a source
+// (not associative, from an older part file) or whose source part or body
+// is not there: UF_ERR_NOT_SUPPORTED.
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source);
 // The expressions of the work part and of a feature (handed out); a
 // chamfer answers those NX keeps for its subtype (1 the offset, 2 both
