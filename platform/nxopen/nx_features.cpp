@@ -14,6 +14,7 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/parasolid/kernel_codes.h"
 #include "platform/store/store_checks.h"
 
 namespace {
@@ -188,15 +189,45 @@ int nx_trim_body_tool(const Nx_part& part, int feature) {
     return 0;
   }
   if (o->type == nx_face) {
+    // A face of a sheet: the sheet; a face of a solid stays itself.
     for (const auto& [tag, local] : part.locals) {
       const Store_object* b = object_of(part, local);
       if (b->type != nx_body) continue;
       const std::vector<int>& faces = b->properties[nx_p_first + 1].ints;
-      if (std::find(faces.begin(), faces.end(), input) != faces.end()) return local;
+      if (std::find(faces.begin(), faces.end(), input) == faces.end()) continue;
+      const auto kernel = part.kernel_of.find(local);
+      return kernel != part.kernel_of.end() && nx_body_kind(kernel->second) == KERNEL_BODY_SHEET ? local : input;
     }
     return 0;
   }
   return input;
+}
+
+namespace {
+
+// The latest feature before the trim on the trim's tool when that is a
+// sheet body, else 0.
+int sheet_tool_feature(const Nx_part& part, int feature) {
+  const int tool = nx_trim_body_tool(part, feature);
+  const auto kernel = part.kernel_of.find(tool);
+  if (!alive(part, tool, nx_body) || kernel == part.kernel_of.end() || nx_body_kind(kernel->second) != KERNEL_BODY_SHEET)
+    return 0;
+  int found = 0;
+  for (int g : nx_features_in_order(part)) {
+    if (g == feature) break;
+    if (nx_feature_body(part, g) == tool) found = g;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool nx_trim_body_by_sheet_tool(const Nx_part& part, int feature) {
+  const int tool = nx_trim_body_tool(part, feature);
+  const Store_object* o = tool > 0 ? object_of(part, tool) : nullptr;
+  if (!o) return false;
+  if (o->type == nx_plane || o->type == nx_datum_plane) return true;
+  return sheet_tool_feature(part, feature) != 0;
 }
 
 int nx_trim_body_tool_feature(const Nx_part& part, int feature) {
@@ -207,15 +238,7 @@ int nx_trim_body_tool_feature(const Nx_part& part, int feature) {
   if (!o) return 0;
   if (o->type == nx_feature) return input;
   if (o->type == nx_datum_plane) return nx_datum_feature(part, input);
-  const int tool = nx_trim_body_tool(part, feature);
-  if (!alive(part, tool, nx_body)) return 0;
-  // The latest feature before the trim on the tool's body.
-  int found = 0;
-  for (int g : nx_features_in_order(part)) {
-    if (g == feature) break;
-    if (nx_feature_body(part, g) == tool) found = g;
-  }
-  return found;
+  return sheet_tool_feature(part, feature);
 }
 
 int nx_feature_body(const Nx_part& part, int local) {

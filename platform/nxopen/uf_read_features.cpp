@@ -179,7 +179,11 @@ int UF_MODL_ask_feat_type(tag_t feature, char** type) {
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  *type = nx_hand_out_text(nx_type(kind_of(*part, local)));
+  const std::string& kind = kind_of(*part, local);
+  // A body trimmed by a plane, a datum plane or a sheet answers as a
+  // trimmed sheet; by another tool (a face of a solid) as itself.
+  const bool own = kind == "TRIM_BODY" && !nx_trim_body_by_sheet_tool(*part, local);
+  *type = nx_hand_out_text(own ? kind : nx_type(kind));
   return *type ? 0 : UF_ERR_BAD_VALUE;
 }
 

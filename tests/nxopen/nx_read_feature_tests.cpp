@@ -353,17 +353,45 @@ TEST_F(Nx_test, ALinkedBodyReopenedAnswersItsSourceFromThePartFile) {
   }
 }
 
+// The face of the body whose plane holds the point, facing along the
+// normal.
+tag_t face_facing(tag_t body, const double point[3], const double normal[3]) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &face);
+    int type = 0, sense = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+    double off = 0, along = 0;
+    for (int i = 0; i < 3; ++i) {
+      off += (p[i] - point[i]) * normal[i];
+      along += d[i] * normal[i];
+    }
+    if (type == UF_MODL_PLANAR_FACE && std::fabs(off) < 1e-9 && along > 0.999999) found = face;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
 // A solid trimmed by a plane, a datum plane or a flat sheet answers the
 // feature-history readers as NX's trimmed sheet: its type, its tool among
 // its references (the datum plane object of a datum plane feature, each
 // face of a sheet), the tool's feature among its parents; the name stays
-// the layer's own.
+// the layer's own.  Trimmed by a face of a solid it answers as itself,
+// the face its tool.
 TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
   struct Case {
     const char* what;
     std::function<tag_t()> tool;  // made in the part
     const char* tool_type;        // of the tool reference
     bool tool_feature;            // the tool comes of a feature, a parent of the trim
+    const char* type = "TRIM_SHT";
+    double kept = 10 * 20 * 25;
   };
   const std::vector<Case> table = {
       {"plane",
@@ -393,6 +421,15 @@ TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
          return f;
        },
        ":70", true},
+      {"face of a solid",
+       [] {
+         const tag_t cutter = block({-5, -5, 5}, 20, 30, 40);
+         const double at[3] = {0, 0, 5}, down[3] = {0, 0, -1};
+         const tag_t face = face_facing(body_of(cutter), at, down);
+         EXPECT_NE(face, NULL_TAG);
+         return face;
+       },
+       ":70", false, "TRIM_BODY", 10 * 20 * 5},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -406,10 +443,13 @@ TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
     ASSERT_EQ(UF_OBJ_ask_type_and_subtype(made, &type, &subtype), 0);
     const bool sheet = std::string(c.what) == "flat sheet";
     const tag_t tool = sheet ? body_of(made) : made;
+    if (type == UF_solid_type) {
+      ASSERT_EQ(subtype, UF_solid_face_subtype);
+    }
     tag_t trim = NULL_TAG;
     ASSERT_EQ(UF_MODL_trim_body(body_of(box), tool, 1, &trim), 0);
-    EXPECT_NEAR(volume(body_of(box)), 10 * 20 * 25, 1e-6);
-    EXPECT_EQ(type_of(trim), "TRIM_SHT");
+    EXPECT_NEAR(volume(body_of(box)), c.kept, 1e-6);
+    EXPECT_EQ(type_of(trim), c.type);
     EXPECT_EQ(name_of(trim).rfind("TRIM_BODY(", 0), 0u) << name_of(trim);
     EXPECT_EQ(references_of(trim),
               (std::vector<std::string>{"Target Body:70", std::string(" Trim Face  from TRIM_SHT") + c.tool_type}));
