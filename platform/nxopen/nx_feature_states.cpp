@@ -1,10 +1,12 @@
 // The body states of features in the part file: each body as it was
 // before a feature changed it in place, and each body state a suppression
 // put aside, so that a part opened again rolls its features back and
-// forward as the session that made them did.  They are "feature_state"
-// objects after every other object of the text (see nx_part_file.cpp);
-// a load takes them out of the part's store into its feature state, a
-// save writes them from there into a copy of the store.
+// forward as the session that made them did; and the source of each
+// associative linked body, so that a part opened again still knows where
+// its links come from.  They are "feature_state" and "link_source" objects
+// after every other object of the text (see nx_part_file.cpp); a load
+// takes them out of the part's store into its feature state, a save
+// writes them from there into a copy of the store.
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -29,6 +31,34 @@ enum {
   st_names          // t  the names of the faces, then the edges, each ended by a line feed
 };
 enum { role_before = 1, role_put_aside = 2 };
+
+// The properties of a link source after the common two.
+enum {
+  ls_feature = 2,  // l1 the linked body feature
+  ls_file,         // t  the source's part file (relative to the part's folder unless it begins with "/")
+  ls_body,         // i1 the source body (its store tag in that part)
+  ls_seen          // t  the kernel's transmit text of the source body when the link last followed it
+};
+
+std::string folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+bool is_linked_body(const Store_object* f) {
+  return f && f->type == nx_feature && f->properties[nx_f_kind].text == "LINKED_BODY";
+}
+
+int put_link(Store& copy, int feature, const Nx_link_source& link) {
+  const Store_object* f = store_find(copy, feature);
+  // A link whose feature is gone has nothing to follow.
+  if (!is_linked_body(f) || link.stored.empty() || link.body <= 0 || link.seen.empty()) return 0;
+  Store_object o;
+  o.type = nx_link_source;
+  o.properties = {f->properties[nx_p_display], nx_text(""), nx_links({feature}), nx_text(link.stored),
+                  nx_ints({link.body}), nx_text(link.seen)};
+  return store_insert(copy, std::move(o)) != 0 ? 0 : UF_ERR_TAGS_USED_UP;
+}
 
 // The state's faces or edges as the object keeps them.
 void put_topology(const std::vector<std::pair<tag_t, Store_object>>& kept, const std::vector<int>& locals,
@@ -95,7 +125,7 @@ bool take_topology(const Nx_part& part, Nx_kind kind, const std::vector<int>& ta
 }  // namespace
 
 bool nx_has_feature_states(const Nx_part& part) {
-  return !part.features.before.empty() || !part.features.suppressed.empty();
+  return !part.features.before.empty() || !part.features.suppressed.empty() || !part.features.links.empty();
 }
 
 int nx_feature_states_to_store(const Nx_part& part, Store& copy) {
@@ -108,6 +138,19 @@ int nx_feature_states_to_store(const Nx_part& part, Store& copy) {
     if (int s = put_state(part, copy, feature, role_before, state)) return s;
   for (const auto& [feature, state] : part.features.suppressed)
     if (int s = put_state(part, copy, feature, role_put_aside, state)) return s;
+  for (const auto& [feature, link] : part.features.links)
+    if (int s = put_link(copy, feature, link)) return s;
+  return 0;
+}
+
+int nx_check_link_source(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p[ls_feature].ints.size() != 1 || p[ls_body].ints.size() != 1) return UF_ERR_BAD_VALUE;
+  if (!is_linked_body(store_find(store, p[ls_feature].ints[0]))) return UF_ERR_WRONG_CLASS;
+  const std::string& file = p[ls_file].text;
+  if (file.empty() || p[ls_body].ints[0] <= 0 || p[ls_seen].text.empty()) return UF_ERR_BAD_VALUE;
+  for (unsigned char c : file)
+    if (c < 0x20 || c == 0x7f) return UF_ERR_BAD_VALUE;
   return 0;
 }
 
@@ -156,6 +199,10 @@ void nx_feature_states_take(Store& store, std::size_t first_object_line, std::ve
   long long next = 1;
   for (std::size_t rank = 0; rank < tags.size(); ++rank) {
     const Store_object& o = store.objects.at(tags[rank]);
+    if (o.type == nx_link_source) {
+      taken.push_back({o, first_object_line + rank});
+      continue;
+    }
     if (o.type != nx_feature_state) {
       next = std::max(next, static_cast<long long>(tags[rank]) + 1);
       continue;
@@ -166,7 +213,8 @@ void nx_feature_states_take(Store& store, std::size_t first_object_line, std::ve
   }
   if (taken.empty()) return;
   for (int tag : tags)
-    if (store.objects.at(tag).type == nx_feature_state) store_erase(store, tag);
+    if (store.objects.at(tag).type == nx_feature_state || store.objects.at(tag).type == nx_link_source)
+      store_erase(store, tag);
   // The states followed the last object of the save; the tags of the
   // faces and edges they keep are never handed out to others.
   store.next_tag = next;
@@ -183,6 +231,18 @@ int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& ta
   };
   for (const Nx_stored_state& s : taken) {
     const auto& p = s.object.properties;
+    if (s.object.type == nx_link_source) {
+      const int feature = p[ls_feature].ints[0];
+      if (part.features.links.count(feature)) return refuse(s, "a link source given twice");
+      const std::string& file = p[ls_file].text;
+      Nx_link_source link;
+      link.stored = file;
+      link.file = file[0] == '/' ? file : folder_of(part.file_name) + file;
+      link.body = p[ls_body].ints[0];
+      link.seen = p[ls_seen].text;
+      part.features.links[feature] = std::move(link);
+      continue;
+    }
     const int feature = p[st_links].ints[0];
     Nx_body_before state;
     state.body = p[st_links].ints[1];

@@ -9,10 +9,12 @@
 #include <set>
 
 #include "platform/nxopen/nx_features.h"
+#include "platform/nxopen/nx_read_state.h"
 #include "platform/nxopen/nx_sketch_extra.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/parasolid/kernel_codes.h"
 #include "platform/store/store_checks.h"
 
 namespace {
@@ -33,12 +35,21 @@ int numbers(const Nx_part& part, int local, int which) {
 // The features that list the feature as a parent.
 // The parents a feature answers: those it was made from, but a boolean of
 // a target and a tool answers only the tool's feature (the target's body
-// goes on as the boolean's own; NX lists the tool as its parent).
+// goes on as the boolean's own; NX lists the tool as its parent), and a
+// trimmed body answers the feature of its tool after its body's.
 std::vector<int> parents_answered(const Nx_part& part, int local) {
   const Store_object* o = object_of(part, local);
   const std::vector<int>& up = o->properties[nx_f_parents].ints;
   const std::string& k = o->properties[nx_f_kind].text;
   if ((k == "UNITE" || k == "SUBTRACT" || k == "INTERSECT") && up.size() == 2) return {up.back()};
+  if (k == "TRIM_BODY") {
+    const int tool = nx_trim_body_tool_feature(part, local);
+    if (tool != 0 && tool != local && std::find(up.begin(), up.end(), tool) == up.end()) {
+      std::vector<int> with = up;
+      with.push_back(tool);
+      return with;
+    }
+  }
   return up;
 }
 
@@ -163,6 +174,71 @@ tag_t nx_add_feature(Nx_part& part, const std::string& kind, const std::vector<i
                   nx_ints({number + 1, place + 1, body, 0}), nx_links(expressions), nx_links(parents),
                   nx_ints(faces), nx_reals(data.data(), static_cast<int>(data.size())), nx_links(inputs)};
   return nx_add(part, std::move(o));
+}
+
+int nx_trim_body_tool(const Nx_part& part, int feature) {
+  const Store_object* f = object_of(part, feature);
+  if (!f || f->type != nx_feature || f->properties[nx_f_inputs].ints.empty()) return 0;
+  const int input = f->properties[nx_f_inputs].ints[0];
+  const Store_object* o = input > 0 ? object_of(part, input) : nullptr;
+  if (!o) return 0;
+  if (o->type == nx_feature) {
+    // A datum plane feature: its datum plane.
+    for (const auto& [tag, local] : part.locals)
+      if (object_of(part, local)->type == nx_datum_plane && nx_datum_feature(part, local) == input) return local;
+    return 0;
+  }
+  if (o->type == nx_face) {
+    // A face of a sheet: the sheet; a face of a solid stays itself.
+    for (const auto& [tag, local] : part.locals) {
+      const Store_object* b = object_of(part, local);
+      if (b->type != nx_body) continue;
+      const std::vector<int>& faces = b->properties[nx_p_first + 1].ints;
+      if (std::find(faces.begin(), faces.end(), input) == faces.end()) continue;
+      const auto kernel = part.kernel_of.find(local);
+      return kernel != part.kernel_of.end() && nx_body_kind(kernel->second) == KERNEL_BODY_SHEET ? local : input;
+    }
+    return 0;
+  }
+  return input;
+}
+
+namespace {
+
+// The latest feature before the trim on the trim's tool when that is a
+// sheet body, else 0.
+int sheet_tool_feature(const Nx_part& part, int feature) {
+  const int tool = nx_trim_body_tool(part, feature);
+  const auto kernel = part.kernel_of.find(tool);
+  if (!alive(part, tool, nx_body) || kernel == part.kernel_of.end() || nx_body_kind(kernel->second) != KERNEL_BODY_SHEET)
+    return 0;
+  int found = 0;
+  for (int g : nx_features_in_order(part)) {
+    if (g == feature) break;
+    if (nx_feature_body(part, g) == tool) found = g;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool nx_trim_body_by_sheet_tool(const Nx_part& part, int feature) {
+  const int tool = nx_trim_body_tool(part, feature);
+  const Store_object* o = tool > 0 ? object_of(part, tool) : nullptr;
+  if (!o) return false;
+  if (o->type == nx_plane || o->type == nx_datum_plane) return true;
+  return sheet_tool_feature(part, feature) != 0;
+}
+
+int nx_trim_body_tool_feature(const Nx_part& part, int feature) {
+  const Store_object* f = object_of(part, feature);
+  if (!f || f->type != nx_feature || f->properties[nx_f_inputs].ints.empty()) return 0;
+  const int input = f->properties[nx_f_inputs].ints[0];
+  const Store_object* o = input > 0 ? object_of(part, input) : nullptr;
+  if (!o) return 0;
+  if (o->type == nx_feature) return input;
+  if (o->type == nx_datum_plane) return nx_datum_feature(part, input);
+  return sheet_tool_feature(part, feature);
 }
 
 int nx_feature_body(const Nx_part& part, int local) {

@@ -20,11 +20,14 @@
 
 struct Nx_part;
 
-// The source of an associative linked body: the source's part file, its
+// The source of an associative linked body: the source's part file, as
+// the session names it and as the part file keeps it (relative to the
+// part's folder when the source lies in it, as an instance's child), its
 // body (store tag there) and the body's kernel text when the link last
 // followed it.
 struct Nx_link_source {
   std::string file;
+  std::string stored;
   int body = 0;
   std::string seen;
 };
@@ -43,8 +46,9 @@ struct Nx_body_before {
 // The feature state of a part beside its objects: the body that signed
 // features act on (UF_MODL_active_part; 0: the part's last body), the
 // sources of its associative linked bodies (by the link feature's store
-// tag), which the part file does not keep, and the bodies of features that
-// changed them in place, as they were before, which it does.
+// tag; kept by the part file from its version 7), and the bodies of
+// features that changed them in place, as they were before, which it
+// keeps too.
 struct Nx_feature_state {
   int active_body = 0;
   int active_sketch = 0;        // the sketch between UF_SKET_initialize_sketch and UF_SKET_terminate_sketch
@@ -119,6 +123,18 @@ tag_t nx_add_feature(Nx_part& part, const std::string& kind, const std::vector<i
                      const std::vector<double>& data, const std::vector<int>& inputs);
 // The feature's body (store tag, 0 when gone) and the feature record.
 int nx_feature_body(const Nx_part& part, int local);
+// The tool of a trimmed body (a "TRIM_BODY" feature) as its readers see
+// it: the datum plane of a datum plane feature, the sheet body of a face
+// of a sheet, else the input itself (a plane, a datum plane, a sheet or
+// solid body, a face of a solid); 0 when gone.  Whether that tool is a
+// plane, a datum plane or a sheet body made by a feature, which the
+// readers take a trimmed sheet's tool to be.  The feature the tool comes
+// of: the datum plane
+// feature, or the latest feature on the tool's sheet body before the trim;
+// 0 for none.
+int nx_trim_body_tool(const Nx_part& part, int feature);
+bool nx_trim_body_by_sheet_tool(const Nx_part& part, int feature);
+int nx_trim_body_tool_feature(const Nx_part& part, int feature);
 // A change of a solid body (or a feature's) of the part by the kernel: the
 // change gives the pieces left (kernel tags, the body's own first when it
 // is kept; the others deleted by it) or its status with nothing changed;
@@ -145,9 +161,10 @@ int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
 // Whether the state's kernel copy has as many faces and edges as it lists.
 bool nx_body_state_fits(const Nx_body_before& state);
-// The part file's keeping of these states (nx_feature_states.cpp): whether
-// the part has any; a save's copy of the store given them as objects after
-// every other (0 or the status); the part file's check of one; at a load,
+// The part file's keeping of these states and of the link sources
+// (nx_feature_states.cpp): whether the part has any; a save's copy of the
+// store given them as objects after every other (0 or the status); the part file's check of a state and of a link
+// source; at a load,
 // before the part is indexed, those of its store taken out of it (the
 // store's tags going on from where they began), and once its bodies are
 // there, given to the part (0, or UF_ERR_BAD_FILE or UF_ERR_TAGS_USED_UP
@@ -159,6 +176,7 @@ struct Nx_stored_state {
 bool nx_has_feature_states(const Nx_part& part);
 int nx_feature_states_to_store(const Nx_part& part, Store& copy);
 int nx_check_feature_state(const Store& store, const Store_object& object);
+int nx_check_link_source(const Store& store, const Store_object& object);
 void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<Nx_stored_state>& taken);
 int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& taken, std::string* reason);
 // A copy of a kept body state (its own kernel copy): 0 or the status.

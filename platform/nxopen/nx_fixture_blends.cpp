@@ -239,7 +239,11 @@ std::vector<int> nx_feature_expressions_as_nx(const Nx_part& part, int local) {
   if (!o) return {};
   const std::vector<int>& all = o->properties[nx_f_expressions].ints;
   const std::vector<double>& d = o->properties[nx_f_data].reals;
-  if (o->properties[nx_f_kind].text != "CHAMFER" || all.size() != 3 || d.size() < 4) return all;
+  const std::string& kind = o->properties[nx_f_kind].text;
+  // A sweep along a line keeps the limits of the extrusion it is made as:
+  // not parameters of the sweep.
+  if (kind == "SWEEP" || kind == "SWEEP_GUIDE") return {};
+  if (kind != "CHAMFER" || all.size() != 3 || d.size() < 4) return all;
   if (d[3] == 1) return {all[0]};
   if (d[3] == 2) return {all[0], all[1]};
   if (d[3] == 3) return {all[0], all[2]};

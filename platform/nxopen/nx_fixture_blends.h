@@ -65,7 +65,8 @@ const char* nx_edge_feature_reference_text(const Nx_part& part, int local);
 bool nx_blend_cliff_edges(const std::vector<double>& data, std::size_t at, std::size_t n, std::vector<int>& cliffs);
 // The expressions (store tags) a feature answers as NX's: a CHAMFER those
 // of its subtype (1 the offset, 2 both offsets, 3 the offset and the
-// angle; the layer keeps one for each of its three values), any other
+// angle; the layer keeps one for each of its three values), a sweep along
+// a guide none (along a line it keeps its extrusion's limits), any other
 // feature all of its own.
 std::vector<int> nx_feature_expressions_as_nx(const Nx_part& part, int local);
 // A FACE_BLEND's faces, first set then second, with the number of the

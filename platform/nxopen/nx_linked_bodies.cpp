@@ -6,6 +6,7 @@
 // later feature has changed (a boolean, a blend) keeps its body: the layer
 // replays no feature.  A source whose part is no longer loaded, or whose
 // body is gone, leaves the link as it was.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,26 @@ int take_copy(Nx_part& part, int feature, int body, int copy) {
   return 0;
 }
 
+// The source's file as the part file keeps it: relative to the part's
+// folder when it lies there, else whole.
+std::string stored_source(const Nx_part& part, const std::string& source) {
+  namespace fs = std::filesystem;
+  const std::size_t slash = part.file_name.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : part.file_name.substr(0, slash + 1);
+  if (!folder.empty() && source.rfind(folder, 0) == 0) return source.substr(folder.size());
+  if (source.empty() || source[0] == '/' || folder.empty()) return source;
+  // A name relative to the working folder, the part elsewhere.
+  std::error_code error;
+  const fs::path whole = fs::absolute(fs::path(source), error).lexically_normal();
+  return error ? source : whole.string();
+}
+
 }  // namespace
 
 void nx_link_record(Nx_part& part, int feature, const Nx_part& source, int source_body) {
   Nx_link_source link;
   link.file = source.file_name;
+  link.stored = stored_source(part, source.file_name);
   link.body = source_body;
   if (kernel_transmit_text(source.kernel_of.at(source_body), &link.seen) != 0) return;
   part.features.links[feature] = std::move(link);

@@ -175,8 +175,16 @@
 //               (untagged, removed with it; notes keep theirs in their
 //               own record): l1 the object, i100 mpi, r70 mpr, t the
 //               radius symbol, t the diameter symbol
+// From version 7:
+//   link_source the source of an associative linked body (no object of
+//               the part either; saved after the feature states): l1 the
+//               LINKED_BODY feature; t the source's part file (relative
+//               to this part's folder unless it begins with "/"); i1 the
+//               source body's store tag in that part; t the kernel's
+//               transmit text of the source body when the link last
+//               followed it (nx_feature_states.cpp)
 // For example, a millimetre part holding one named line:
-//   gcv_store 1 nxopen 6
+//   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
 //   ...
 //   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
@@ -265,6 +273,7 @@ const std::vector<Store_type> types = {
     {"gdt_symbol", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"assorted_part", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 6},
     {"object_prefs", with_display({K::links, K::ints, K::reals, K::text, K::text}), 6},
+    {"link_source", with_display({K::links, K::text, K::ints, K::text}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -384,6 +393,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_label:
     case nx_gdt_symbol: return nx_check_label(store, o);
     case nx_assorted_aid: return nx_is_assorted_parts(o) ? nx_check_annotation(store, o) : UF_ERR_BAD_VALUE;
+    case nx_link_source: return nx_check_link_source(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -446,7 +456,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 6, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 7, 1, types, settings, validate, validate_setting};
 
 namespace {
 

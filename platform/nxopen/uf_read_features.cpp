@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -42,7 +43,8 @@ const std::map<std::string, std::string>& nx_types() {
       {"EXTRUDED", "SWP104"},      {"REVOLVED", "SWP104"},   {"SWEEP", "SWP104"},
       {"SWEEP_GUIDE", "SWP104"},   {"SIMPLE_HOLE", "SIMPLE HOLE"}, {"BALL_SLOT", "BALL_END_SLOT"},
       {"BALL_GROOVE", "BALL_END_GROOVE"}, {"BLEND", "BLEND"}, {"EDGE_BLEND", "BLEND"},
-      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}, {"TUBE", "SWP104"}};
+      {"MIRROR_BODY", "MIRROR"},   {"THICKEN", "THICKEN_SHEET"}, {"TUBE", "SWP104"},
+      {"TRIM_BODY", "TRIM_SHT"}};
   return types;
 }
 
@@ -137,12 +139,32 @@ bool alive(const Nx_part& part, int local, int kind) {
   return o && o->type == kind;
 }
 
+// The loaded part of a file, by its name as given or, failing that, by
+// the file it is; null when none.
+const Nx_part* loaded_part_of(const std::string& file) {
+  if (const Nx_part* p = nx_loaded_part(file)) return p;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path wanted = fs::absolute(fs::path(file), error).lexically_normal();
+  if (error) return nullptr;
+  for (const auto& [name, part] : nx_session().files) {
+    const fs::path here = fs::absolute(fs::path(name), error).lexically_normal();
+    if (!error && here == wanted) return part;
+  }
+  return nullptr;
+}
+
 // The part and body an associative link was made from while both are in
-// the session, else null.
-const Nx_part* link_source(const Nx_part& part, int feature, int& body) {
+// the session (with `load`, the source's part loaded when it is not),
+// else null.
+const Nx_part* link_source(const Nx_part& part, int feature, int& body, bool load = false) {
   const auto link = part.features.links.find(feature);
   if (link == part.features.links.end()) return nullptr;
-  const Nx_part* from = nx_loaded_part(link->second.file);
+  const Nx_part* from = loaded_part_of(link->second.file);
+  if (!from && load) {
+    Nx_part* loaded = nullptr;
+    if (nx_load_part(link->second.file, loaded) == 0) from = loaded;
+  }
   if (!from || !alive(*from, link->second.body, nx_body)) return nullptr;
   body = link->second.body;
   return from;
@@ -157,7 +179,12 @@ int UF_MODL_ask_feat_type(tag_t feature, char** type) {
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  *type = nx_hand_out_text(nx_type(kind_of(*part, local)));
+  const std::string& kind = kind_of(*part, local);
+  // A body trimmed by a plane, a datum plane or a sheet of a feature
+  // answers as a trimmed sheet; by another tool (a face of a solid, a
+  // sheet no feature made) as itself.
+  const bool own = kind == "TRIM_BODY" && !nx_trim_body_by_sheet_tool(*part, local);
+  *type = nx_hand_out_text(own ? kind : nx_type(kind));
   return *type ? 0 : UF_ERR_BAD_VALUE;
 }
 
@@ -346,13 +373,14 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         add(inputs[i], i + 1 < inputs.size() ? " Section  for SKIN" : "guide String Object ");
     } else if (k == "FLANGE") {
       if (!inputs.empty()) add(inputs[0], "Attachment Face f FLANGE");
-    } else if (k == "TRIM_SHT") {
+    } else if (k == "TRIM_SHT" || k == "TRIM_BODY") {
       // The datum plane or plane, or each face of the tool sheet.
-      if (!inputs.empty() && alive(*part, inputs[0], nx_body)) {
-        for (int f : object_of(*part, inputs[0])->properties[nx_p_first + 1].ints)
+      const int tool = k == "TRIM_BODY" ? nx_trim_body_tool(*part, local) : inputs.empty() ? 0 : inputs[0];
+      if (alive(*part, tool, nx_body)) {
+        for (int f : object_of(*part, tool)->properties[nx_p_first + 1].ints)
           if (alive(*part, f, nx_face)) add(f, " Trim Face  from TRIM_SHT");
-      } else if (!inputs.empty()) {
-        add(inputs[0], " Trim Face  from TRIM_SHT");
+      } else if (tool > 0) {
+        add(tool, " Trim Face  from TRIM_SHT");
       }
     } else if (k == "TAPER") {
       // The tapered faces (or the edges they were tapered from) the
@@ -529,7 +557,6 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature) {
 
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source) {
   if (int s = nx_enter("UF_WAVE_ask_link_source")) return s;
-  (void)allow_load;
   if (!source) return UF_ERR_NULL_ARGUMENT;
   *source = NULL_TAG;
   Nx_part* part;
@@ -537,7 +564,7 @@ int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* sou
   if (int s = find_feature(linked_feature, part, local)) return s;
   if (kind_of(*part, local) != "LINKED_BODY") return UF_ERR_WRONG_CLASS;
   int body = 0;
-  const Nx_part* from = link_source(*part, local, body);
+  const Nx_part* from = link_source(*part, local, body, allow_load);
   if (!from) return UF_ERR_NOT_SUPPORTED;
   *source = nx_session_tag(*from, body);
   return 0;

@@ -7,7 +7,7 @@
 //
 // NX's types of the layer's kinds (the name stays "KIND(n)"):
 //   BLOCK, CYLINDER, CONE, SPHERE, DATUM_PLANE, DATUM_AXIS, SCALE, PATCH,
-//   LINEAR_ISET, CIRCULAR_ISET, LINKED_BODY, TRIM_BODY, CBORE_HOLE,
+//   LINEAR_ISET, CIRCULAR_ISET, LINKED_BODY, CBORE_HOLE,
 //   CSUNK_HOLE, BOSS, RECT_SLOT, T_SLOT, DOVE_TAIL_SLOT, U_SLOT,
 //   RECT_POCKET, CYL_POCKET, RECT_PAD, RECT_GROOVE, U_GROOVE, CHAMFER,
 //   TAPER, OFFSET, HOLLOW, SKETCH, TUBE: their own kind;
@@ -15,7 +15,11 @@
 //   EXTRUDED, REVOLVED, SWEEP, SWEEP_GUIDE: "SWP104";
 //   SIMPLE_HOLE: "SIMPLE HOLE"; BALL_SLOT: "BALL_END_SLOT";
 //   BALL_GROOVE: "BALL_END_GROOVE"; BLEND, EDGE_BLEND: "BLEND";
-//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; the kinds of
+//   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; TRIM_BODY: a solid
+//   trimmed by a plane, datum plane or a sheet of a feature "TRIM_SHT", its
+//   references those of a trimmed sheet and its tool's feature among its
+//   parents (by another tool, a face of a solid or a sheet no feature
+//   made, "TRIM_BODY": the readers would not find the tool); the kinds of
 //   nx_fixture_features.h (BREP, SEW, THRU_CURVE, SKIN, FLANGE, TRIM_SHT,
 //   SUBDIVIDE_FACE): their own.
 
@@ -94,8 +98,10 @@ int UF_MODL_ask_plane_of_mirror_set(tag_t mirror, tag_t* plane);
 // so every body is UF_ERR_WRONG_CLASS.
 int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature);
 // The source body of an associative linked body while its part is in the
-// session (allow_load is not read); a link read from a part file keeps no
-// source: UF_ERR_NOT_SUPPORTED.
+// session; with allow_load its part is loaded when it is not (a part file
+// keeps its links' sources from its version 7).  A link without a source
+// (not associative, from an older part file) or whose source part or body
+// is not there: UF_ERR_NOT_SUPPORTED.
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source);
 // The expressions of the work part and of a feature (handed out); a
 // chamfer answers those NX keeps for its subtype (1 the offset, 2 both

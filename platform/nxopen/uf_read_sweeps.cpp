@@ -14,8 +14,10 @@
 //                limits, the taper; expressions: the limits, the taper
 //   REVOLVED     data: the profile, the axis point, the unit axis, the two
 //                angles; expressions: the angles
-//   SWEEP_GUIDE, SWEEP along a line: an extrusion's data (and expressions)
-//                with the guide after the section's objects; along a chain:
+//   SWEEP_GUIDE, SWEEP along a line: an extrusion's data (and expressions,
+//                which the readers are not given: a sweep's parameters are
+//                its offsets, 0) with the guide after the section's
+//                objects; along a chain:
 //                data start and end of each path piece, inputs the path's
 //                curves then the section's; a SWEEP then its orientation
 //                (method, vector)
@@ -595,9 +597,14 @@ int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char** 
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
   if (edit != 0 && edit != 1) return UF_ERR_BAD_VALUE;
+  // A sweep along a guide answers its two offsets, which the layer makes
+  // 0 only (along a line the extrusion's limits it is made of are not its
+  // parameters).
+  if (s.kind == "SWEEP" || s.kind == "SWEEP_GUIDE")
+    return nx_hand_out_texts({"0", "0", "0"}, {taper_angle, limit1, limit2});
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, edit, texts)) return st;
-  if (texts.empty()) texts = {"0", "0"};  // a sweep along a chain has no limits
+  if (texts.size() < 2) return UF_ERR_BAD_VALUE;
   return nx_hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1]}, {taper_angle, limit1, limit2});
 }
 

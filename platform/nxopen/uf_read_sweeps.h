@@ -151,7 +151,9 @@ int UF_MODL_ask_sweep_direction(tag_t feature, double point[3], double direction
 // The taper and the two limit texts by the edit flag (1 the expression
 // strings, 0 the values): an extrusion its taper and limits, a revolution
 // "0" and its angles, a tube "0" and its outer and inner diameters, a
-// sweep along a chain "0", "0", "0" (it has no limits).
+// sweep along a guide (a chain or a line) "0" and its two offsets, "0"
+// and "0" (the layer makes no other).  Such a sweep answers no
+// expressions (UF_MODL_ask_exps_of_feature).
 int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char** limit1, char** limit2);
 // A free-form sweep ("SWEEP"): its guide and section strings (filled
 // with UF_MODL_create_string_list; release with UF_MODL_free_string_list),

@@ -5,6 +5,7 @@
 // was, and the patch's sew code from its flag with a tool read once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,37 @@ TEST_F(Trim_readers_test, PatchFailuresGiveTheirStatusesAndRestoreTheOption) {
     EXPECT_EQ(run_settings.nx_reader.prepsol, 1);
     EXPECT_TRUE(slots_of(block, GCO_OPENSOL, base).empty());
     EXPECT_NE(progress_text().find(c.line), std::string::npos);
+  }
+}
+
+// A solid trimmed by a plane (the split the NX writer makes) reads as the
+// plane case: the PLANE of the cut face at z = 5, with the code of the side
+// kept (4 the side its normal points to, 5 the other) naming the side the
+// trim kept.
+TEST_F(Trim_readers_test, ASolidTrimmedByAPlaneReadsAsThatPlaneWithTheSideKept) {
+  struct Case {
+    int direction;  // of the trim: 1 keeps the side the tool's normal points to
+    double kept;    // volume
+    double inside;  // z of a point of the material kept
+  };
+  for (const Case& c : {Case{1, 10 * 20 * 25, 20}, Case{0, 10 * 20 * 5, 2}}) {
+    SCOPED_TRACE(c.direction);
+    const double at[3] = {0, 0, 5}, up[3] = {0, 0, 1};
+    tag_t plane = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_plane(at, up, &plane), 0);
+    const tag_t box = nx_feature_support::block({0, 0, 0}, 10, 20, 30);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_trim_body(body_of(box), plane, c.direction, &feature), 0);
+    ASSERT_NEAR(nx_feature_support::volume(body_of(box)), c.kept, 1e-6);
+    const Read r = read_trim(feature);
+    ASSERT_EQ(r.result, 0) << progress_text();
+    expect_plane_case(r);
+    const PLANE* p = record<PLANE>(block, r.gco_id);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NEAR(std::fabs(p->c), 1, 1e-12);
+    EXPECT_NEAR(p->d / p->c, -5, 1e-9);
+    const double side = p->a * 5 + p->b * 5 + p->c * c.inside + p->d;
+    EXPECT_EQ(side > 0, r.code == 4) << "code " << r.code << " plane normal z " << p->c;
   }
 }
 

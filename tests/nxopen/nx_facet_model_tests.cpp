@@ -438,8 +438,8 @@ TEST_F(Nx_test, AFacettedSolidsModelReopenedKeepsItsSolidFacesAndFaceIds) {
   // The same part in the older text, which kept no solid, faces or face
   // ids: its model opens with its facets, no faces and no solid.
   std::string old = saved;
-  ASSERT_EQ(old.rfind("gcv_store 1 nxopen 6\n", 0), 0u);
-  old.replace(0, std::strlen("gcv_store 1 nxopen 6"), "gcv_store 1 nxopen 4");
+  ASSERT_EQ(old.rfind("gcv_store 1 nxopen 7\n", 0), 0u);
+  old.replace(0, std::strlen("gcv_store 1 nxopen 7"), "gcv_store 1 nxopen 4");
   std::istringstream in(old);
   std::string line, v4;
   int cut = 0;

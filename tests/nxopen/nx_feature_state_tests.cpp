@@ -198,7 +198,7 @@ std::string as_version_5(const std::string& text) {
 
 TEST_P(Nx_feature_states, AVersion5PartKeepsNoStatesAndCannotRollBack) {
   const std::string text = saved();
-  ASSERT_EQ(text.rfind("gcv_store 1 nxopen 6\n", 0), 0u);
+  ASSERT_EQ(text.rfind("gcv_store 1 nxopen 7\n", 0), 0u);
   ASSERT_NE(text.find(" feature_state "), std::string::npos);
   write(file("old"), as_version_5(text));
   ASSERT_EQ(reopen(file("old")), 0) << nx_last_open_failure();

@@ -9,11 +9,13 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
@@ -25,6 +27,7 @@
 #include "platform/nxopen/uf_undo.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ TEST_F(Nx_read_features, EachFeatureAnswersItsTypeSignPlacementExpressionsAndRef
        {"p12=2", "p13=10", "p14=3", "p15=15"}},
       {"MIRROR_BODY(9)", "MIRROR", 4, no_dir, {}, {}, no_loc, {},
        {"Tool Body" + body, "Mirror Plane from DATUM_PLANE:DATUM_PLANE(8)"}, {}},
-      {"LINKED_BODY(10)", "LINKED_BODY", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
+      {"LINKED_BODY(10)", "LINKED_BODY", 4, no_dir, {}, {}, no_loc, {}, {"Tool Body" + body}, {}},
       {"SKETCH(11)", "SKETCH", 4, no_dir, {}, {}, no_loc, {}, {}, {}},
   };
   for (const Expected& e : table) {
@@ -229,10 +232,16 @@ TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
   ASSERT_EQ(UF_MODL_ask_plane_of_mirror_set(mirror, &t), 0);
   EXPECT_EQ(t, by_name["DATUM_PLANE(8)"]);
   EXPECT_EQ(UF_MODL_ask_plane_of_mirror_set(iset, &t), UF_ERR_WRONG_CLASS);
-  // No body is a promotion; a link read from a file keeps no source.
+  // No body is a promotion; the link read from the file answers its
+  // source in the child part, which the part loaded.
   EXPECT_EQ(UF_MODL_ask_prom_feat_of_solid(body_of(iset), &t), UF_ERR_WRONG_CLASS);
   EXPECT_FALSE(UF_OBJ_is_object_a_promotion(body_of(iset)));
-  EXPECT_EQ(UF_WAVE_ask_link_source(by_name["LINKED_BODY(10)"], false, &t), UF_ERR_NOT_SUPPORTED);
+  ASSERT_EQ(UF_WAVE_ask_link_source(by_name["LINKED_BODY(10)"], false, &t), 0);
+  tag_t owner = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_ask_owning_part(t, &owner), 0);
+  EXPECT_NE(owner, top);
+  EXPECT_NEAR(volume(t), volume(body_of(by_name["LINKED_BODY(10)"])), 1e-6);
+  EXPECT_EQ(references_of(by_name["LINKED_BODY(10)"]), std::vector<std::string>{"Tool Body:70"});
   EXPECT_EQ(UF_WAVE_ask_link_source(iset, false, &t), UF_ERR_WRONG_CLASS);
   int count = 0;
   tag_t* exps = nullptr;
@@ -267,6 +276,201 @@ TEST_F(Nx_test, ALinkedBodyInTheSessionAnswersItsSourceAsItsToolBody) {
   EXPECT_EQ(parents[0], source);
   UF_free(parents);
   UF_free_string_array(n, texts);
+}
+
+// The part file keeps the source of an associative link: a part opened
+// again answers it while the source's part is there, loads that part when
+// asked to, and saves to the text it was read from; a part of the
+// version before keeps none, and neither does a link not associative.
+TEST_F(Nx_test, ALinkedBodyReopenedAnswersItsSourceFromThePartFile) {
+  tag_t source_part = NULL_TAG, linked = NULL_TAG, fixed = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("source").c_str(), UF_PART_METRIC, &source_part), 0);
+  const tag_t source = body_of(block({0, 0, 0}, 10, 20, 30));
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(source, NULL_TAG, part, true, &linked), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(source, NULL_TAG, part, false, &fixed), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string saved = read_whole_file(file("part"));
+  ASSERT_EQ(saved.rfind("gcv_store 1 nxopen 7\n", 0), 0u);
+  ASSERT_NE(saved.find(" link_source "), std::string::npos);
+  EXPECT_EQ(saved.find(" link_source "), saved.rfind(" link_source ")) << "one source: the fixed link has none";
+  // The same part as the version before wrote it: no link sources.
+  std::istringstream in(saved);
+  std::string line, older;
+  int objects = 0;
+  while (std::getline(in, line)) {
+    if (line.find(" link_source ") != std::string::npos) continue;
+    if (line.rfind("gcv_store 1 nxopen ", 0) == 0) line = "gcv_store 1 nxopen 6";
+    if (line.rfind("end ", 0) == 0) line = "end " + std::to_string(objects);
+    else if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) ++objects;
+    older += line + '\n';
+  }
+  std::ofstream(file("older"), std::ios::binary) << older;
+
+  struct Case {
+    const char* what;
+    const char* open;     // the part opened
+    bool source_loaded;   // the source's part opened first
+    bool allow_load;
+    int status;           // of the link's source query
+  };
+  const std::vector<Case> table = {
+      {"reopened beside its source", "part", true, false, 0},
+      {"reopened alone, no load", "part", false, false, UF_ERR_NOT_SUPPORTED},
+      {"reopened alone, loading", "part", false, true, 0},
+      {"of the version before", "older", true, true, UF_ERR_NOT_SUPPORTED},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    UF_PART_load_status_t status;
+    tag_t opened = NULL_TAG, other = NULL_TAG;
+    if (c.source_loaded) {
+      ASSERT_EQ(UF_PART_open(file("source").c_str(), &other, &status), 0);
+      UF_PART_free_load_status(&status);
+    }
+    ASSERT_EQ(UF_PART_open(file(c.open).c_str(), &opened, &status), 0) << nx_last_open_failure();
+    UF_PART_free_load_status(&status);
+    std::vector<tag_t> links;
+    for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+      links.push_back(f);
+    ASSERT_EQ(links.size(), 2u);
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_WAVE_ask_link_source(links[0], c.allow_load, &t), c.status);
+    EXPECT_EQ(UF_WAVE_ask_link_source(links[1], true, &t), UF_ERR_NOT_SUPPORTED) << "a link not associative";
+    if (c.status != 0) continue;
+    ASSERT_EQ(UF_WAVE_ask_link_source(links[0], false, &t), 0);
+    tag_t owner = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_ask_owning_part(t, &owner), 0);
+    EXPECT_NE(owner, opened);
+    EXPECT_NEAR(volume(t), 6000, 1e-6);
+    EXPECT_EQ(references_of(links[0]), std::vector<std::string>{"Tool Body:70"});
+    // Saved again: the text it was read from.
+    ASSERT_EQ(UF_PART_set_display_part(opened), 0);
+    ASSERT_EQ(UF_PART_save_as(file("again").c_str()), 0);
+    EXPECT_TRUE(read_whole_file(file("again")) == saved) << "the text changed";
+  }
+}
+
+// The face of the body whose plane holds the point, facing along the
+// normal.
+tag_t face_facing(tag_t body, const double point[3], const double normal[3]) {
+  uf_list_p_t faces = nullptr;
+  UF_MODL_ask_body_faces(body, &faces);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  tag_t found = NULL_TAG;
+  for (int k = 0; k < n && found == NULL_TAG; ++k) {
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_item(faces, k, &face);
+    int type = 0, sense = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(face, &type, p, d, box, &r, &rd, &sense);
+    double off = 0, along = 0;
+    for (int i = 0; i < 3; ++i) {
+      off += (p[i] - point[i]) * normal[i];
+      along += d[i] * normal[i];
+    }
+    if (type == UF_MODL_PLANAR_FACE && std::fabs(off) < 1e-9 && along > 0.999999) found = face;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+// A solid trimmed by a plane, a datum plane or a flat sheet answers the
+// feature-history readers as NX's trimmed sheet: its type, its tool among
+// its references (the datum plane object of a datum plane feature, each
+// face of a sheet), the tool's feature among its parents; the name stays
+// the layer's own.  Trimmed by a face of a solid it answers as itself,
+// the face its tool.
+TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
+  struct Case {
+    const char* what;
+    std::function<tag_t()> tool;  // made in the part
+    const char* tool_type;        // of the tool reference
+    bool tool_feature;            // the tool comes of a feature, a parent of the trim
+    const char* type = "TRIM_SHT";
+    double kept = 10 * 20 * 25;
+  };
+  const std::vector<Case> table = {
+      {"plane",
+       [] {
+         const double at[3] = {0, 0, 5}, n[3] = {0, 0, 1};
+         tag_t plane = NULL_TAG;
+         EXPECT_EQ(UF_MODL_create_plane(at, n, &plane), 0);
+         return plane;
+       },
+       ":46", false},
+      {"datum plane",
+       [] {
+         const double at[3] = {0, 0, 5}, n[3] = {0, 0, 1};
+         tag_t plane = NULL_TAG;
+         EXPECT_EQ(UF_MODL_create_fixed_dplane(at, n, &plane), 0);
+         return plane;
+       },
+       ":197", true},
+      {"flat sheet",
+       [] {
+         const kernel_bodies::Made made =
+             kernel_bodies::polygon_sheet({{-0.01, -0.01, 0.005}, {0.03, -0.01, 0.005}, {0.03, 0.03, 0.005},
+                                           {-0.01, 0.03, 0.005}});
+         EXPECT_TRUE(made.ok()) << made.error;
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_brep(made.body, &f), 0);
+         return f;
+       },
+       ":70", true},
+      {"face of a solid",
+       [] {
+         const tag_t cutter = block({-5, -5, 5}, 20, 30, 40);
+         const double at[3] = {0, 0, 5}, down[3] = {0, 0, -1};
+         const tag_t face = face_facing(body_of(cutter), at, down);
+         EXPECT_NE(face, NULL_TAG);
+         return face;
+       },
+       ":70", false, "TRIM_BODY", 10 * 20 * 5},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    ASSERT_EQ(UF_PART_new(file(c.what).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    const tag_t made = c.tool();
+    ASSERT_NE(made, NULL_TAG);
+    // A sheet is given by its body, a datum plane by its feature.
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(made, &type, &subtype), 0);
+    const bool sheet = std::string(c.what) == "flat sheet";
+    const tag_t tool = sheet ? body_of(made) : made;
+    if (type == UF_solid_type) {
+      ASSERT_EQ(subtype, UF_solid_face_subtype);
+    }
+    tag_t trim = NULL_TAG;
+    ASSERT_EQ(UF_MODL_trim_body(body_of(box), tool, 1, &trim), 0);
+    EXPECT_NEAR(volume(body_of(box)), c.kept, 1e-6);
+    EXPECT_EQ(type_of(trim), c.type);
+    EXPECT_EQ(name_of(trim).rfind("TRIM_BODY(", 0), 0u) << name_of(trim);
+    EXPECT_EQ(references_of(trim),
+              (std::vector<std::string>{"Target Body:70", std::string(" Trim Face  from TRIM_SHT") + c.tool_type}));
+    int n_parents = 0, n_children = 0;
+    tag_t *parents = nullptr, *children = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_relatives(trim, &n_parents, &parents, &n_children, &children), 0);
+    const std::vector<tag_t> up(parents, parents + n_parents);
+    UF_free(parents);
+    UF_free(children);
+    const tag_t tool_feature = type == UF_feature_type ? made : NULL_TAG;
+    std::vector<tag_t> expected = {box};
+    if (c.tool_feature) expected.push_back(sheet ? made : tool_feature);
+    EXPECT_EQ(up, expected);
+    // The tool's feature lists the trim among its children.
+    if (c.tool_feature && !sheet) {
+      ASSERT_EQ(UF_MODL_ask_feat_relatives(made, &n_parents, &parents, &n_children, &children), 0);
+      EXPECT_EQ(std::vector<tag_t>(children, children + n_children), std::vector<tag_t>{trim});
+      UF_free(parents);
+      UF_free(children);
+    }
+  }
 }
 
 TEST_F(Nx_test, ASignedPrimitiveAnswersItsBooleanAndTargetWhileABooleansToolDoesNot) {

@@ -31,7 +31,7 @@ TEST_F(Nx_read_sample, TheKeptReadObjectsPartIsWhatTheBuilderMakes) {
   const std::string made = read_whole_file(folder.path("read_objects.prt"));
   if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept("read_objects.prt"), std::ios::binary) << made;
   EXPECT_TRUE(made == read_whole_file(kept("read_objects.prt"))) << "the sample differs from the builder's";
-  EXPECT_EQ(made.rfind("gcv_store 1 nxopen 6\n", 0), 0u);
+  EXPECT_EQ(made.rfind("gcv_store 1 nxopen 7\n", 0), 0u);
 }
 
 TEST_F(Nx_read_sample, AFreshSessionReportsEveryNewKindAndSavesTheSameText) {
@@ -55,13 +55,13 @@ TEST_F(Nx_read_sample, EveryOlderKeptPartOpensAndACopySavedFromItReportsTheSame)
   // The copies keep their names, the child before its parent, so that the
   // parent's copy finds the child's beside it.
   for (const char* name : {"objects.prt", "objects_v1.prt", "objects_v2.prt", "features_child.prt", "features.prt",
-                           "features_v2.prt", "drafting.prt", "drafting_v3.prt"}) {
+                           "features_v2.prt", "features_v6.prt", "drafting.prt", "drafting_v3.prt"}) {
     const std::string copy = folder.path(name);
     const std::string first = nx_part_report(kept(name), copy);
     ASSERT_EQ(first.find("error"), std::string::npos) << name << '\n' << first;
     const std::string again = nx_part_report(copy);
     EXPECT_EQ(without_files(again), without_files(first)) << name;
-    EXPECT_EQ(read_whole_file(copy).rfind("gcv_store 1 nxopen 6\n", 0), 0u) << name;
+    EXPECT_EQ(read_whole_file(copy).rfind("gcv_store 1 nxopen 7\n", 0), 0u) << name;
   }
   ASSERT_EQ(UF_initialize(), 0);
 }

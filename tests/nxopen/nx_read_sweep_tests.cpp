@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
@@ -197,7 +198,7 @@ TEST_F(Nx_test, SweptFeaturesAnswerWhatTheyWereMadeWith) {
   const std::vector<Expected> table = {
       {"tapered extrusion", extruded, square, {}, {"5", "0", "20"}, 0, {0, 0, 0}, {0, 0, 1}},
       {"revolution", revolved, rectangle, {}, {"0", "0", "90"}, 0, {0, 0, 5}, {0, 0, 1}},
-      {"sweep along a line", along_line, section, {guide}, {"0", "0", "25"}, 0, {0, 40, 0}, {0, 0, 1}},
+      {"sweep along a line", along_line, section, {guide}, {"0", "0", "0"}, 0, {0, 40, 0}, {0, 0, 1}},
       {"free-form sweep along an arc", free_form, ring, {arc}, {"0", "0", "0"}, UF_MODL_ERR_NO_DIRECTION, {}, {}},
       {"tube", tube, {}, {spine}, {"0", "6", "1.5"}, UF_MODL_ERR_NO_DIRECTION, {}, {}},
   };
@@ -217,6 +218,19 @@ TEST_F(Nx_test, SweptFeaturesAnswerWhatTheyWereMadeWith) {
       expect_vec(point, e.point);
       expect_vec(direction, e.direction);
     }
+  }
+
+  // A sweep along a guide answers no expressions (along a line the limits
+  // of the extrusion it is made as are not its parameters); the others
+  // theirs.
+  for (const auto& [what, feature, count] : {std::tuple{"sweep along a line", along_line, 0},
+                                             std::tuple{"free-form sweep", free_form, 0},
+                                             std::tuple{"tapered extrusion", extruded, 3}, std::tuple{"tube", tube, 2}}) {
+    int n_exps = -1;
+    tag_t* exps = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exps_of_feature(feature, &n_exps, &exps), 0) << what;
+    EXPECT_EQ(n_exps, count) << what;
+    UF_free(exps);
   }
 
   // The extrusion's own query and its extrude record: the texts as
