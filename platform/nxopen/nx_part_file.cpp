@@ -157,6 +157,12 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+//   crosshatch  l<m> its boundary curves, i<b+5> the boundary count b,
+//               the b member counts, material, colour, density, the axis
+//               left out of its plane coordinates, l0 or l1 its view, r3
+//               angle (degrees), distance, tolerance, i<h> the segment
+//               count of each hatch line, r<4s> the segments
+//               (nx_crosshatch.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -169,6 +175,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -237,6 +244,7 @@ const std::vector<Store_type> types = {
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
     {"ord_origin", with_display({K::links, K::links, K::links, K::ints, K::ints, K::reals, K::reals, K::ints}), 6},
     {"ord_margin", with_display({K::links, K::ints, K::reals}), 6},
+    {"crosshatch", with_display({K::links, K::ints, K::links, K::reals, K::ints, K::reals}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -351,6 +359,7 @@ int validate(const Store& store, int, const Store_object& o) {
       return nx_is_attached_dimension(o) ? nx_check_attached_dimension(store, o) : nx_check_annotation(store, o);
     case nx_ord_origin: return nx_check_ord_origin(store, o);
     case nx_ord_margin: return nx_check_ord_margin(store, o);
+    case nx_crosshatch: return nx_check_crosshatch(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;

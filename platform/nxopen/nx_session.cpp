@@ -182,7 +182,7 @@ bool nx_displayable(int kind) {
   return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
          kind == nx_facet_model || kind == nx_pattern || kind == nx_note || kind == nx_bsurface ||
          kind == nx_datum_plane || kind == nx_datum_axis || kind == nx_traceline || kind == nx_section_line ||
-         kind == nx_dimension || kind == nx_ord_origin || kind == nx_ord_margin;
+         kind == nx_dimension || kind == nx_ord_origin || kind == nx_ord_margin || kind == nx_crosshatch;
 }
 
 // Indexes an object of the part under its session tag (NULL_TAG for the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
@@ -285,6 +286,18 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (nx_is_attached_dimension(o)) return attached_items(o, items);
+  if (o.type == nx_crosshatch) {
+    // A line item per hatch line, its segments the pieces inside.
+    std::vector<std::vector<double>> lines;
+    if (int s = nx_crosshatch_lines(o, lines)) return s;
+    for (auto& segments : lines) {
+      Item line;
+      line.type = UF_DRF_ann_lines;
+      line.segments = std::move(segments);
+      items.push_back(std::move(line));
+    }
+    return 0;
+  }
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
     return 0;
