@@ -40,31 +40,36 @@ std::vector<P3> points_of(const Nx_curve& curve) {
   return points;
 }
 
-// Chains one boundary's curves (in the order given, either way round) into
-// a closed polygon: true with it, false when the chain does not close
-// within the tolerance.
-bool chain(const std::vector<std::vector<P3>>& curves, double tol, std::vector<P3>& polygon) {
-  if (curves.size() == 1) {
-    polygon = curves[0];
-    return gap(polygon.front(), polygon.back()) <= tol;
-  }
-  for (int first_way = 0; first_way < 2; ++first_way) {
-    polygon = curves[0];
-    if (first_way) std::reverse(polygon.begin(), polygon.end());
-    bool joined = true;
-    for (std::size_t k = 1; k < curves.size() && joined; ++k) {
+// Chains one boundary's curves into a closed polygon, from the first curve
+// (run forwards, or backwards when `turned`), taking next whichever unused
+// curve has an end within the tolerance of the chain's end, either way
+// round: true with it, false when the chain breaks or does not close.
+bool chain_from(const std::vector<std::vector<P3>>& curves, double tol, bool turned, std::vector<P3>& polygon) {
+  polygon = curves[0];
+  if (turned) std::reverse(polygon.begin(), polygon.end());
+  std::vector<bool> used(curves.size(), false);
+  used[0] = true;
+  for (std::size_t joined = 1; joined < curves.size(); ++joined) {
+    bool found = false;
+    for (std::size_t k = 1; k < curves.size() && !found; ++k) {
+      if (used[k]) continue;
       const std::vector<P3>& c = curves[k];
       if (gap(polygon.back(), c.front()) <= tol) {
         polygon.insert(polygon.end(), c.begin() + 1, c.end());
       } else if (gap(polygon.back(), c.back()) <= tol) {
         polygon.insert(polygon.end(), c.rbegin() + 1, c.rend());
       } else {
-        joined = false;
+        continue;
       }
+      used[k] = found = true;
     }
-    if (joined && gap(polygon.back(), polygon.front()) <= tol) return true;
+    if (!found) return false;
   }
-  return false;
+  return gap(polygon.back(), polygon.front()) <= tol;
+}
+
+bool chain(const std::vector<std::vector<P3>>& curves, double tol, std::vector<P3>& polygon) {
+  return chain_from(curves, tol, false, polygon) || chain_from(curves, tol, true, polygon);
 }
 
 // The lines of the hatch over the polygons (plane coordinates), as the

@@ -5,10 +5,10 @@
 // UF_DRF_create_crosshatch takes num_boundaries boundaries, boundary k
 // holding num_entities[k] of the curve tags (lines, arcs, conics,
 // splines of the work part), boundary after boundary.  The curves of a
-// boundary must form a closed chain in the order given: each curve meets
-// the next at one of its ends, and the last meets the first, within
-// 0.1 mm (in part units); either way round.  All boundaries must lie in
-// one plane.  The view is 0 or a view of the part (a member or sheet
+// boundary must form one closed chain, end to end within 0.1 mm (in part
+// units), each curve either way round; the chain is followed from the
+// first curve to whichever curve meets its end next, so the curves may
+// come in any order.  All boundaries must lie in one plane.  The view is 0 or a view of the part (a member or sheet
 // view) the crosshatch is made view dependent in; made in drawing state
 // without a view it is view dependent in the current drawing's sheet
 // view, as every object made there.

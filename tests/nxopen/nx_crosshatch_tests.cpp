@@ -86,7 +86,7 @@ TEST_F(Nx_crosshatch, square_with_hole_hatched_by_the_even_odd_rule) {
     preferences(c.angle, c.distance);
     // The outer square with its lines out of direction, the hole drawn the
     // other way round.
-    std::vector<tag_t> members = rectangle(0, 0, 10, 10, {1, -2, 3, -4});
+    std::vector<tag_t> members = rectangle(0, 0, 10, 10, {1, 3, -2, -4});
     const std::vector<tag_t> hole = rectangle(3, 3, 7, 7, {-4, -3, -2, -1});
     members.insert(members.end(), hole.begin(), hole.end());
     const int counts[2] = {4, 4};

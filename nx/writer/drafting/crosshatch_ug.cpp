@@ -593,8 +593,16 @@ int create_ug_crosshatch(HEntity_definition* slots, int count, int gco_id, tag_t
         break;
       }
   }
-  if (ok && tags.empty()) ok = false;
-  const int nbnds = x->ngraphics >= 1 ? x->nbnds : static_cast<int>(nbnd.size());
+  const int nbnds = static_cast<int>(nbnd.size());
+  if (ok) {
+    // The boundaries' counts must cover the members exactly.
+    long sum = 0;
+    for (int n : nbnd) sum += n;
+    if (tags.empty() || sum != static_cast<long>(tags.size())) {
+      log_error("Error Cannot set UG tags for Cross Hatching %d\n", gco_id);
+      ok = false;
+    }
+  }
   if (ok) {
     int mpi[100];
     double mpr[70];
