@@ -304,9 +304,12 @@ int process_master_model(bool all_in_one, int& handled) {
   }
   std::string prefix = "dr";
   if (const char* p = os_getenv("VX_DWG_PREFIX")) prefix = p;
+  // The drawing prefix map names each drawing part's prefix.
+  std::vector<Dwg_prefix_entry> prefix_map;
+  bool mapped = false;
   if ((nx_write.qzd || !run_settings.equip_id.empty()) && os_getenv("VX_DWG_PREFIX_MAP_FILE")) {
-    std::vector<Dwg_prefix_entry> map;
-    read_dwg_prefix_map_file(os_getenv("VX_DWG_PREFIX_MAP_FILE"), map);
+    read_dwg_prefix_map_file(os_getenv("VX_DWG_PREFIX_MAP_FILE"), prefix_map);
+    mapped = true;
   }
   const bool no_delete = env_set("VXL_NO_DEL_MASTER_DWGS");
   const bool always_delete = env_set("VXL_ALWAYS_DEL_MASTER_DWGS");
@@ -368,7 +371,8 @@ int process_master_model(bool all_in_one, int& handled) {
   }
 
   std::vector<Nx_drawing_id> table;
-  int status = all_in_one ? read_drawing_ids(master, table, prefix) : assign_drawing_ids(master, table, prefix);
+  int status = all_in_one ? read_drawing_ids(master, table, prefix)
+                           : assign_drawing_ids(master, table, prefix, mapped ? &prefix_map : nullptr);
   if (status != 0) return -1;
   if (!table.empty() && !env_set("VX_NO_MASTER_COL")) {
     read_master_colour_table(in.colour_table);
