@@ -380,11 +380,10 @@ int process_master_model(bool all_in_one, int& handled) {
   }
   log_info("<INFO> - No of dwgs in part = %d\n", static_cast<int>(table.size()));
   // The title-block attributes of each drawing part (QZD mode with the
-  // valid-attribute list): the notes' AUTOANN properties are not collected
-  // yet, so only the equipment id's go.
+  // valid-attribute list): the AUTOANN notes exported into it, unless
+  // VX_NOAUTOANN_PROPS, and the equipment id's.
   const bool title_block = !all_in_one && nx_write.qzd && nx_write.maps.valid_attrs_read;
-  if (title_block && !env_set("VX_NOAUTOANN_PROPS"))
-    log_warning("<WARNING> - AUTOANN properties of drawing notes are not collected for the drawing parts\n");
+  const bool autoann = title_block && !env_set("VX_NOAUTOANN_PROPS");
 
   std::vector<tag_t> to_delete;
   bool export_failed = false, failed = false;
@@ -504,6 +503,15 @@ int process_master_model(bool all_in_one, int& handled) {
         }
       }
       exported = true;
+      if (autoann && drawing_part != NULL_TAG) {
+        // The drafting objects the drawing part now holds give their
+        // title-block values.
+        std::vector<tag_t> notes;
+        for (tag_t o = NULL_TAG;
+             UF_OBJ_cycle_objs_in_part(drawing_part, UF_drafting_entity_type, &o) == 0 && o != NULL_TAG;)
+          notes.push_back(o);
+        if (check_for_autoann_ent_props(drawing_part, notes, in.attrs) == -1) run_error_flag = 1;
+      }
       if (!all_in_one) {
         status = finish_drawing_part(drawing_part, master, false, e.name, e.tag, seed_sheet, in);
         if (status != 0) {
