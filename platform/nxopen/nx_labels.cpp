@@ -338,18 +338,6 @@ int UF_DRF_free_label_info(UF_DRF_label_info_t** info) {
   return 0;
 }
 
-int UF_DRAW_ask_num_views(tag_t drawing, int* count) {
-  if (int s = nx_enter("UF_DRAW_ask_num_views")) return s;
-  if (!count) return UF_ERR_NULL_ARGUMENT;
-  *count = 0;
-  tag_t* views = nullptr;
-  int n = 0;
-  if (int s = UF_DRAW_ask_views(drawing, &n, &views)) return s;
-  UF_free(views);
-  *count = n;
-  return 0;
-}
-
 int nx_label_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
   if (!count || !info) return UF_ERR_NULL_ARGUMENT;

@@ -35,7 +35,8 @@ const int kind_types[][2] = {
     {UF_dimension_type, -1}, {0, 0}, {UF_dimension_type, UF_dim_ordinate_origin_subtype},
     {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype}, {0, 0},
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
-    {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0}};
+    {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
+    {UF_drafting_entity_type, UF_draft_crosshatch_subtype}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.

@@ -183,6 +183,12 @@
 //               source body's store tag in that part; t the kernel's
 //               transmit text of the source body when the link last
 //               followed it (nx_feature_states.cpp)
+//   crosshatch  l<m> its boundary curves, i<b+5> the boundary count b,
+//               the b member counts, material, colour, density, the axis
+//               left out of its plane coordinates, l0 or l1 its view, r3
+//               angle (degrees), distance, tolerance, i<h> the segment
+//               count of each hatch line, r<4s> the segments
+//               (nx_crosshatch.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -197,6 +203,7 @@
 
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -274,6 +281,7 @@ const std::vector<Store_type> types = {
     {"assorted_part", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 6},
     {"object_prefs", with_display({K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"link_source", with_display({K::links, K::text, K::ints, K::text}), 7},
+    {"crosshatch", with_display({K::links, K::ints, K::links, K::reals, K::ints, K::reals}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -388,6 +396,7 @@ int validate(const Store& store, int, const Store_object& o) {
       return nx_is_attached_dimension(o) ? nx_check_attached_dimension(store, o) : nx_check_annotation(store, o);
     case nx_ord_origin: return nx_check_ord_origin(store, o);
     case nx_ord_margin: return nx_check_ord_margin(store, o);
+    case nx_crosshatch: return nx_check_crosshatch(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
     case nx_appended_text: return nx_check_appended_text(store, o);
     case nx_label:

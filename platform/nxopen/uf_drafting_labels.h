@@ -92,5 +92,5 @@ int UF_DRF_ask_label_info(tag_t label, UF_DRF_label_info_t** info);
 int UF_DRF_ask_gdt_symbol_info(tag_t symbol, UF_DRF_label_info_t** info);
 int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
 
-// The number of member views of a drawing (UF_DRAW_ask_views).
-int UF_DRAW_ask_num_views(tag_t drawing, int* count);
+// The number of member views of a drawing: UF_DRAW_ask_num_views
+// (uf_drawing_points.h).

@@ -12,6 +12,7 @@
 
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_drafting_views.h"
@@ -374,6 +375,18 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   if (nx_is_attached_dimension(o)) {
     if (int s = attached_items(o, items)) return s;
     appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
+    return 0;
+  }
+  if (o.type == nx_crosshatch) {
+    // A line item per hatch line, its segments the pieces inside.
+    std::vector<std::vector<double>> lines;
+    if (int s = nx_crosshatch_lines(o, lines)) return s;
+    for (auto& segments : lines) {
+      Item line;
+      line.type = UF_DRF_ann_lines;
+      line.segments = std::move(segments);
+      items.push_back(std::move(line));
+    }
     return 0;
   }
   if (o.type == nx_dimension) {

@@ -9,7 +9,9 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
+#include "nx/writer/services/entity_services.h"
 #include "nx/writer/solids/facet_models.h"
+#include "nx/writer/solids/layer_solids_ug.h"
 #include "nx/writer/solids/open_solids.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/services/part_messages.h"
@@ -261,6 +263,54 @@ TEST_F(Open_facet_test, AFacetOfTwoDomainsFailsTheSolid) {
   EXPECT_EQ(model, NULL_TAG);
   EXPECT_EQ(run_error_flag, 1);
   EXPECT_NE(progress_text().find("Error number of domains incorrect -facet 0\n"), std::string::npos);
+}
+
+// The layer entries: the solid is made on its header's layer, which is
+// the work layer while it is made; a layer out of range goes where the
+// work layer choice puts it.
+TEST_F(Open_facet_test, FacettedSolidsAreMadeOnTheirOwnLayer) {
+  struct Case {
+    const char* what;
+    bool fsol2;
+    int layer;
+  } cases[] = {{"facetted solid on 12", false, 12}, {"faced polygons on 12", true, 12},
+               {"facetted solid on 300", false, 300}, {"faced polygons on 40", true, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const int id = c.fsol2 ? polygon_solid(b, 6) : cgr_solid(b, 5, 5);
+    b[id].header->layer_number = c.layer;
+    ASSERT_EQ(UF_LAYER_set_status(1, UF_LAYER_WORK_LAYER), 0);
+    tag_t model = NULL_TAG;
+    const int result = c.fsol2 ? wr_fsol2_on_layer_ug(b.slots(), b.count(), id, model)
+                               : wr_fsol_on_layer_ug(b.slots(), b.count(), id, model);
+    ASSERT_EQ(result, 0) << progress_text();
+    ASSERT_NE(model, NULL_TAG);
+    const int expected = ug_work_layer_of(c.layer);
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(model, &props), 0);
+    EXPECT_EQ(props.layer, expected);
+    int work = 0;
+    ASSERT_EQ(UF_LAYER_ask_work_layer(&work), 0);
+    EXPECT_EQ(work, expected);
+  }
+  EXPECT_EQ(ug_work_layer_of(12), 12);
+  EXPECT_NE(ug_work_layer_of(300), 300);
+}
+
+// An open solid goes on its own layer too.
+TEST_F(Open_facet_test, AnOpenSolidIsMadeOnItsOwnLayer) {
+  Test_block b;
+  const int solid = open_cube(b, {0xff0000});
+  b[solid].header->layer_number = 33;
+  ASSERT_EQ(UF_LAYER_set_status(1, UF_LAYER_WORK_LAYER), 0);
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(wr_opensol_on_layer_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+  ASSERT_NE(first, NULL_TAG);
+  UF_OBJ_disp_props_t props{};
+  ASSERT_EQ(UF_OBJ_ask_display_properties(first, &props), 0);
+  EXPECT_EQ(props.layer, 33);
 }
 
 }  // namespace

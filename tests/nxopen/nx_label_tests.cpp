@@ -11,6 +11,7 @@
 
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"

@@ -8,6 +8,7 @@
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
 #include "nx/writer/drafting/labels_ug.h"
+#include "nx/writer/drafting/pt_assoc_dims_ug.h"
 
 Dim2_creators dim2_creators = {
     .note = create_dim2_note_ug,
@@ -21,5 +22,5 @@ Dim2_creators dim2_creators = {
     .non_assoc_3d = nullptr,
     .assoc = nullptr,
     .prepare_from_text = prepare_dim2_from_text,
-    .pt_assoc = nullptr,
+    .pt_assoc = create_pt_assoc_dimension2_ug,
 };

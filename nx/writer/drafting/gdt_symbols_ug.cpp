@@ -15,6 +15,7 @@
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -19,12 +19,14 @@
 #include "nx/writer/replay/csg_replay.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/structure/ditto_components.h"
+#include "nx/writer/drafting/crosshatch_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/drawings_ug.h"
 #include "nx/writer/drafting/text_notes_ug.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/geometry/faces_ug.h"
 #include "nx/writer/solids/facet_models.h"
+#include "nx/writer/solids/layer_solids_ug.h"
 #include "nx/writer/solids/open_solids.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/structure/patterns_ug.h"
@@ -151,6 +153,11 @@ int dimension2_creator(HEntity_definition&, tag_t& tag) {
   return wr_dimension2_ug(c.slots, c.count, c.gco_id, tag);
 }
 
+int xhatch_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return create_ug_crosshatch(c.slots, c.count, c.gco_id, &tag);
+}
+
 const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
@@ -173,7 +180,7 @@ const Nx_creator_row rows[] = {
     {GCO_CSGSOL, "csg solid", true, true, csgsol_creator},
     {GCO_DITTO, "ditto", false, true, nullptr},
     {GCO_DIMENSION2, "dimension2", true, true, dimension2_creator},
-    {GCO_X_HATCH, "cross hatch", true, true, nullptr},
+    {GCO_X_HATCH, "cross hatch", true, true, xhatch_creator},
     {GCO_FCETSOL2, "polyhedral solid", true, true, nullptr},
     {GCO_VIEW_3D, "view 3d", false, true, nullptr},
 };
@@ -395,13 +402,12 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     set_ug_work_layer(h.layer_number);
     result = write_solid_ps_ug(slots, count, gco_id, tag);
   } else if (slot.entity && type == GCO_OPENSOL) {
-    set_ug_work_layer(h.layer_number);
     ++nx_write.open_solid_count;
     add_open_solid_result(0, 0);
-    result = write_open_solid_ug(slots, count, gco_id, tag);
+    result = wr_opensol_on_layer_ug(slots, count, gco_id, tag);
   } else if (slot.entity && (type == GCO_FCETSOL || type == GCO_FCETSOL2)) {
-    set_ug_work_layer(h.layer_number);
-    result = type == GCO_FCETSOL ? write_fsol_ug(slots, count, gco_id, tag) : write_fsol2_ug(slots, count, gco_id, tag);
+    result = type == GCO_FCETSOL ? wr_fsol_on_layer_ug(slots, count, gco_id, tag)
+                                 : wr_fsol2_on_layer_ug(slots, count, gco_id, tag);
   } else if (row && row->creator && slot.entity && (type_now != GCO_CSGSOL || run_settings.smart)) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     nx_dispatch_context = Nx_dispatch_context{slots, count, gco_id};

@@ -299,7 +299,9 @@ int next_free_drawing_id(const std::vector<Nx_drawing_id>& table) {
   }
 }
 
-void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& given_prefix,
+                        const std::vector<Dwg_prefix_entry>* prefix_map) {
+  std::string prefix = given_prefix;
   std::string aux;
   if (const char* a = os_getenv("VX_AUX_DWG_PREFIX")) aux = a;
   std::string aux_upper = aux;
@@ -327,11 +329,14 @@ void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& pr
       }
   for (Nx_drawing_id& e : table)
     if (e.id == -1) e.id = next_free_drawing_id(table);
-  for (Nx_drawing_id& e : table)
+  for (Nx_drawing_id& e : table) {
+    // With a map the prefix text follows each drawing's name.
+    if (prefix_map) map_drawing_prefix_ug(e.name.c_str(), prefix_map, prefix);
     if (e.id_text.empty()) {
       std::snprintf(digits, sizeof digits, "%02d", e.id);
       e.id_text = prefix + digits;
     }
+  }
   if (nx_write.debug) {
     log_info("<INFO> - Drawing ids assigned :-\n");
     for (const Nx_drawing_id& e : table) log_info("<INFO> - '%s' ==> '%s'\n", e.name.c_str(), e.id_text.c_str());
@@ -360,9 +365,10 @@ int cycle_drawings(tag_t part, std::vector<Nx_drawing_id>& table) {
 
 }  // namespace
 
-int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix,
+                       const std::vector<Dwg_prefix_entry>* prefix_map) {
   const int status = cycle_drawings(part, table);
-  assign_ids_by_name(table, prefix);
+  assign_ids_by_name(table, prefix, prefix_map);
   return status;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nx/writer/services/drawing_prefix_ug.h"
 #include "platform/nxopen/uf_types.h"
 
 enum { NX_PART_PLAIN = 0, NX_PART_MASTER = 1, NX_PART_DRAWING = 2 };
@@ -53,12 +54,16 @@ struct Nx_drawing_id {
 
 // The drawings of the part (NX type 62) in order, each given an id and an
 // id text (the prefix text, or VX_AUX_DWG_PREFIX for the drawings it
-// begins, followed by two digits): the status of the last NX call.
-int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix);
+// begins, followed by two digits): the status of the last NX call.  With a
+// prefix map, each drawing's prefix text is the one its name maps to
+// (map_drawing_prefix_ug).
+int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix,
+                       const std::vector<Dwg_prefix_entry>* prefix_map = nullptr);
 // The drawings of the part in order for one drawing part holding them all:
 // number -1 and the prefix as every id text.  The status of the last NX call.
 int read_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix);
 // The ids and id texts of a table whose tags and names are filled.
-void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix);
+void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix,
+                        const std::vector<Dwg_prefix_entry>* prefix_map = nullptr);
 // The smallest id of 1 or more that no entry holds.
 int next_free_drawing_id(const std::vector<Nx_drawing_id>& table);

@@ -28,5 +28,12 @@ int set_equip_id_attrs(tag_t part, const char* drawing_part_name, const char* eq
 // DB_PART_NAME and DB_PART_NUMBER gets " " and those two are left alone.
 // The status of the last assignment, 0 for an empty list.
 int set_part_attrs(tag_t part, const Nx_part_attr_list& list, bool reset);
+// The AUTOANN notes among the tags (QZD mode with the valid-attribute
+// list): their text lines become string attributes of the part under the
+// titles the AUTOANN map gives (sequence and date values split, values
+// shortened to their titles' lengths), each added to the list; the notes
+// are deleted and taken out of the tags.  The last NX status, -1 when
+// memory runs out.
+int check_for_autoann_ent_props(tag_t part, std::vector<tag_t>& tags, Nx_part_attr_list& list);
 // The id of equipment as the attributes take it.
 std::string equip_id_attr_value(const std::string& equip_id);

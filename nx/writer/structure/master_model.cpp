@@ -304,9 +304,12 @@ int process_master_model(bool all_in_one, int& handled) {
   }
   std::string prefix = "dr";
   if (const char* p = os_getenv("VX_DWG_PREFIX")) prefix = p;
+  // The drawing prefix map names each drawing part's prefix.
+  std::vector<Dwg_prefix_entry> prefix_map;
+  bool mapped = false;
   if ((nx_write.qzd || !run_settings.equip_id.empty()) && os_getenv("VX_DWG_PREFIX_MAP_FILE")) {
-    std::vector<Dwg_prefix_entry> map;
-    read_dwg_prefix_map_file(os_getenv("VX_DWG_PREFIX_MAP_FILE"), map);
+    read_dwg_prefix_map_file(os_getenv("VX_DWG_PREFIX_MAP_FILE"), prefix_map);
+    mapped = true;
   }
   const bool no_delete = env_set("VXL_NO_DEL_MASTER_DWGS");
   const bool always_delete = env_set("VXL_ALWAYS_DEL_MASTER_DWGS");
@@ -368,7 +371,8 @@ int process_master_model(bool all_in_one, int& handled) {
   }
 
   std::vector<Nx_drawing_id> table;
-  int status = all_in_one ? read_drawing_ids(master, table, prefix) : assign_drawing_ids(master, table, prefix);
+  int status = all_in_one ? read_drawing_ids(master, table, prefix)
+                           : assign_drawing_ids(master, table, prefix, mapped ? &prefix_map : nullptr);
   if (status != 0) return -1;
   if (!table.empty() && !env_set("VX_NO_MASTER_COL")) {
     read_master_colour_table(in.colour_table);
@@ -376,11 +380,10 @@ int process_master_model(bool all_in_one, int& handled) {
   }
   log_info("<INFO> - No of dwgs in part = %d\n", static_cast<int>(table.size()));
   // The title-block attributes of each drawing part (QZD mode with the
-  // valid-attribute list): the notes' AUTOANN properties are not collected
-  // yet, so only the equipment id's go.
+  // valid-attribute list): the AUTOANN notes exported into it, unless
+  // VX_NOAUTOANN_PROPS, and the equipment id's.
   const bool title_block = !all_in_one && nx_write.qzd && nx_write.maps.valid_attrs_read;
-  if (title_block && !env_set("VX_NOAUTOANN_PROPS"))
-    log_warning("<WARNING> - AUTOANN properties of drawing notes are not collected for the drawing parts\n");
+  const bool autoann = title_block && !env_set("VX_NOAUTOANN_PROPS");
 
   std::vector<tag_t> to_delete;
   bool export_failed = false, failed = false;
@@ -500,6 +503,15 @@ int process_master_model(bool all_in_one, int& handled) {
         }
       }
       exported = true;
+      if (autoann && drawing_part != NULL_TAG) {
+        // The drafting objects the drawing part now holds give their
+        // title-block values.
+        std::vector<tag_t> notes;
+        for (tag_t o = NULL_TAG;
+             UF_OBJ_cycle_objs_in_part(drawing_part, UF_drafting_entity_type, &o) == 0 && o != NULL_TAG;)
+          notes.push_back(o);
+        if (check_for_autoann_ent_props(drawing_part, notes, in.attrs) == -1) run_error_flag = 1;
+      }
       if (!all_in_one) {
         status = finish_drawing_part(drawing_part, master, false, e.name, e.tag, seed_sheet, in);
         if (status != 0) {

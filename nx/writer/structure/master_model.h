@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nx/writer/services/drawing_prefix_ug.h"
 #include "platform/nxopen/uf_types.h"
 
 // Today's local date as "%Y%m%d" in buffer (9 characters): 0.
@@ -20,13 +21,6 @@ int get_date_string(char buffer[9]);
 // last step; -1 when the master's drawings cannot be counted.
 int process_master_model(bool all_in_one, int& handled);
 
-// One line of the drawing prefix map: the new prefix and the old ones, in
-// lower case.
-struct Dwg_prefix_entry {
-  std::string prefix;
-  int count = 0;  // the number of old prefixes the line announces
-  std::vector<std::string> old_prefixes;
-};
 // 0, or -1 when the file cannot be read (the list stays empty).  Lines are
 // read whole; the line end is no part of the last old prefix.
 int read_dwg_prefix_map_file(const char* path, std::vector<Dwg_prefix_entry>& entries);
