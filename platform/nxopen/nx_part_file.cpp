@@ -157,6 +157,10 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+//   appended_text  the appended text of a dimension (untagged, removed
+//               with it): l1 the dimension, i<2k> location (0 before, 1
+//               after, 2 above, 3 below) and row count of each record, t
+//               the rows, each ended by a line feed (nx_appended_text.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -169,6 +173,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -237,6 +242,9 @@ const std::vector<Store_type> types = {
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
     {"ord_origin", with_display({K::links, K::links, K::links, K::ints, K::ints, K::reals, K::reals, K::ints}), 6},
     {"ord_margin", with_display({K::links, K::ints, K::reals}), 6},
+    // Appended texts came after version 6 was first written; files without
+    // them read as before.
+    {"appended_text", with_display({K::links, K::ints, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -352,6 +360,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_ord_origin: return nx_check_ord_origin(store, o);
     case nx_ord_margin: return nx_check_ord_margin(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
+    case nx_appended_text: return nx_check_appended_text(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

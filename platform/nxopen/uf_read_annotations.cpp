@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_views.h"
@@ -43,6 +44,9 @@ enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
 
 constexpr double line_step = 1.5;  // text lines apart, in character sizes
+// A dimension's characters: as wide as a note's of the default aspect
+// ratio and gap factor.
+constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
 
 // One item of an annotation's data: its type and form, its 2D origin and
 // radius or angle, and what its segments are.
@@ -244,6 +248,41 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
   }
 }
 
+// The appended rows of a dimension as text items after its own items,
+// placed about its first text item (the value) in character sizes `size`:
+// before rows end left of the value, after rows begin right of it, above
+// rows stack up from it and below rows down, line by line.
+void appended_items(const Nx_part& part, int local, double size, std::vector<Item>& items) {
+  const std::vector<Nx_appended_row> rows = nx_appended_rows(part, local);
+  if (rows.empty()) return;
+  double at[2] = {0, 0};
+  double value_width = 0;
+  for (const Item& item : items)
+    if (item.type == UF_DRF_ann_text) {
+      at[0] = item.origin[0];
+      at[1] = item.origin[1];
+      value_width = item.bytes * size * (dimension_aspect + dimension_gap);
+      break;
+    }
+  int line[4] = {0, 0, 0, 0};
+  std::size_t above_count = 0;
+  for (const Nx_appended_row& row : rows) above_count += row.location == 2;
+  for (const Nx_appended_row& row : rows) {
+    Item text;
+    text.type = UF_DRF_ann_text;
+    text.bytes = static_cast<int>(row.text.size());
+    const double width = static_cast<double>(row.text.size()) * size * (dimension_aspect + dimension_gap);
+    const int k = line[row.location]++;
+    text.origin[0] = row.location == 0 ? at[0] - width - size * dimension_gap
+                     : row.location == 1 ? at[0] + value_width + size * dimension_gap
+                                         : at[0];
+    text.origin[1] = row.location == 2   ? at[1] + line_step * size * static_cast<double>(above_count - static_cast<std::size_t>(k))
+                     : row.location == 3 ? at[1] - line_step * size * (k + 1)
+                                         : at[1] - line_step * size * k;
+    items.push_back(text);
+  }
+}
+
 // The items of a dimension made on associated objects, as it keeps them.
 int attached_items(const Store_object& o, std::vector<Item>& items) {
   std::vector<Nx_dim_item> kept;
@@ -282,11 +321,17 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     Nx_assorted_parts a;
     if (int s = nx_read_assorted_parts(o, a)) return s;
     assorted_items(a, items);
+    appended_items(part, local, a.char_size, items);
     return 0;
   }
-  if (nx_is_attached_dimension(o)) return attached_items(o, items);
+  if (nx_is_attached_dimension(o)) {
+    if (int s = attached_items(o, items)) return s;
+    appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
+    return 0;
+  }
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
+    appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
     return 0;
   }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
@@ -346,7 +391,6 @@ int find_ordinate_origin(tag_t tag, Nx_part*& part, int& local) {
 // A dimension's text box: one line of its text, from its origin (the
 // text's lower left) up by the character size, the characters as wide as
 // a note's of the default aspect ratio and gap factor.
-constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
 // An assorted-parts dimension's box holds all its text lines, each as a
 // dimension's text line is measured; without text it is empty, at the
 // plane's origin.
@@ -609,7 +653,11 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   if (find_ordinate_origin(dimension, part, local) == 0) return attached_dim_info(*store_find(part->store, local), info);
   if (int s = find_dimension(dimension, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (nx_is_attached_dimension(o)) return attached_dim_info(o, info);
+  if (nx_is_attached_dimension(o)) {
+    if (int s = attached_dim_info(o, info)) return s;
+    (*info)->num_text += static_cast<int>(nx_appended_rows(*part, local).size());
+    return 0;
+  }
   auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
   if (!out) return UF_ERR_BAD_VALUE;
   const Placement place = placement_of(*part, local);
@@ -629,7 +677,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
     out->dim_origin[0] = at[0];
     out->dim_origin[1] = at[1];
     out->dim_origin[2] = 0;
-    out->num_text = static_cast<int>(a.text_lines.size());
+    out->num_text = static_cast<int>(a.text_lines.size() + nx_appended_rows(*part, local).size());
     *info = out;
     return 0;
   }
@@ -639,7 +687,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   } else {
     std::copy_n(origin, 3, out->dim_origin);
   }
-  out->num_text = 1;
+  out->num_text = 1 + static_cast<int>(nx_appended_rows(*part, local).size());
   *info = out;
   return 0;
 }
