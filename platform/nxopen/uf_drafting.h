@@ -179,6 +179,10 @@ int UF_DRAW_set_sxview_display(tag_t view, const UF_DRAW_sxview_display_t* displ
 int uc6400(const char* view_name, tag_t object);
 // Makes the object view dependent in the view (out of any other).
 int uc6402(const char* view_name, tag_t object);
+// Takes an object out of the view it is view dependent in (the work view
+// for an empty name) into the model: 0, also when it was of the model
+// already; a named view it is not dependent in: UF_ERR_BAD_VALUE.
+int uc6401(const char* view_name, tag_t object);
 // The colour, font and width of a curve, edge or body in the view over
 // its normalised parameter range (0 <= range[0] < range[1] <= 1); -1
 // keeps a value, font 0 hides.  An edit of the same range replaces the

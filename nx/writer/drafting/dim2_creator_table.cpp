@@ -3,6 +3,8 @@
 // written yet: the dispatch counts the dimension with the kinds it cannot
 // write.
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/assoc_3d_dims_ug.h"
+#include "nx/writer/drafting/assoc_dims_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
 
 Dim2_creators dim2_creators = {
@@ -13,9 +15,9 @@ Dim2_creators dim2_creators = {
     .label = nullptr,
     .label_with_frame = nullptr,
     .non_associative = nullptr,
-    .assoc_3d = nullptr,
+    .assoc_3d = create_3d_assoc_dimension2_ug,
     .non_assoc_3d = nullptr,
-    .assoc = nullptr,
+    .assoc = create_assoc_dimension2_ug,
     .prepare_from_text = prepare_dim2_from_text,
     .pt_assoc = nullptr,
 };
