@@ -6,6 +6,7 @@
 #include "nx/writer/drafting/assoc_3d_dims_ug.h"
 #include "nx/writer/drafting/assoc_dims_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
+#include "nx/writer/drafting/pt_assoc_dims_ug.h"
 
 Dim2_creators dim2_creators = {
     .note = nullptr,
@@ -19,5 +20,5 @@ Dim2_creators dim2_creators = {
     .non_assoc_3d = nullptr,
     .assoc = create_assoc_dimension2_ug,
     .prepare_from_text = prepare_dim2_from_text,
-    .pt_assoc = nullptr,
+    .pt_assoc = create_pt_assoc_dimension2_ug,
 };
