@@ -8,6 +8,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
+#include "nx/writer/drafting/datum_objects_ug.h"
 #include "nx/writer/drafting/dim_checks_ug.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/services/attributes.h"
@@ -92,7 +93,7 @@ int make_straight(HEntity_definition* slots, int count, int index, int datum_id,
   UF_OBJ_ask_type_and_subtype(object->object_tag, &type, &subtype);
   if (trace()) {
     log_debug("<DIM_INFO> - Datum object[%d] - type = %d, subtype = %d\n", index, type, subtype);
-    print_datum_object_trace(object);
+    print_datum_object(*object);
   }
   if (type == UF_line_type) return 0;
   int curve = datum_id;
@@ -122,20 +123,6 @@ int make_straight(HEntity_definition* slots, int count, int index, int datum_id,
 }
 
 }  // namespace
-
-void print_datum_object_trace(const UF_DRF_object_t* object) {
-  if (!object) return;
-  log_debug("<DATUM INFO> - object.object_tag = %d\n", static_cast<int>(object->object_tag));
-  log_debug("<DATUM INFO> - object.object_view_tag = %d\n", static_cast<int>(object->object_view_tag));
-  log_debug("<DATUM INFO> - object.object_assoc_type = %d\n", object->object_assoc_type);
-  log_debug("<DATUM INFO> - object.object_assoc_modifier = %d\n", object->object_assoc_modifier);
-  log_debug("<DATUM INFO> - object.object2_tag = %d\n", static_cast<int>(object->object2_tag));
-  if (object->object_assoc_type == 5) {
-    log_debug("<DATUM INFO> - object.assoc_dwg_pos[0] = %f\n", object->assoc_dwg_pos[0]);
-    log_debug("<DATUM INFO> - object.assoc_dwg_pos[1] = %f\n", object->assoc_dwg_pos[1]);
-  }
-  log_debug("\n");
-}
 
 double simplify_tolerance(bool* given) {
   const char* v = os_getenv("VXL_SIMPLIFY_TOL");
@@ -339,12 +326,8 @@ int ensure_object_is_arc(HEntity_definition* slots, int count, int datum_id, int
       set_blanked_attribute(made);
     }
     if (type_of(slots, count, drawing) == GCO_DRAWING) {
-      status = report_uf_error("UF_DRAW_set_display_state to draw", UF_DRAW_set_display_state(2));
-      const HEntity_definition& d = slots[drawing];
-      tag_t current = NULL_TAG;
-      UF_DRAW_ask_current_drawing(&current);
-      if (status == 0 && d.tg_id > 0 && current != static_cast<tag_t>(d.tg_id))
-        status = report_uf_error("calling UF_DRAW_open_drawing", UF_DRAW_open_drawing(d.tg_id));
+      report_uf_error("UF_DRAW_set_display_state to draw", UF_DRAW_set_display_state(2));
+      status = restore_datum_drawing(slots, drawing, "ensure_object_is_arc");
     }
   } else {
     status = create_ug_arc(arc, made);

@@ -43,5 +43,3 @@ int ensure_object_is_arc(HEntity_definition* slots, int count, int datum_id, int
 // the run's millimetres per model unit.  *given tells whether it was set.
 double simplify_tolerance(bool* given);
 
-// The fields of a datum object on the debug channel, one line each.
-void print_datum_object_trace(const UF_DRF_object_t* object);

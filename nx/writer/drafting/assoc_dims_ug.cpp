@@ -11,6 +11,7 @@
 #include "gco/records/drawing_view.h"
 #include "nx/writer/drafting/angular_datums_ug.h"
 #include "nx/writer/drafting/assoc_3d_dims_ug.h"
+#include "nx/writer/drafting/datum_objects_ug.h"
 #include "nx/writer/drafting/dim2_text_prep_ug.h"
 #include "nx/writer/drafting/dim_checks_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
@@ -20,6 +21,7 @@
 #include "nx/writer/drafting/frame_restructure_ug.h"
 #include "nx/writer/drafting/appended_text_ug.h"
 #include "nx/writer/drafting/ordinate_dims_ug.h"
+#include "nx/writer/drafting/pt_assoc_datums_ug.h"
 #include "nx/writer/drafting/suffix_tolerance_ug.h"
 #include "nx/writer/drafting/text_rows_ug.h"
 #include "nx/writer/services/csys_ug.h"
@@ -98,6 +100,7 @@ struct Assoc {
   UF_DRF_text_t text{};
   char empty[1] = {'\0'};
   int perp_refusals = 0;
+  int member_views = 0;
 
   Assoc(HEntity_definition* s, int n, int i, int d, DIMENSION2* r, tag_t& t)
       : slots(s), count(n), index(i), drawing(d), rec(r), tag(t) {
@@ -315,11 +318,8 @@ int Assoc::linear_once(tag_t& made) {
   const UF_DRF_object_t* o1 = &objects[0];
   const UF_DRF_object_t* o2 = &objects[1];
   const auto perpendicular = [&](const char* refusal) {
-    int nx_type = 0, nx_subtype = 0;
-    const bool ok = o1->object_tag != NULL_TAG &&
-                    UF_OBJ_ask_type_and_subtype(o1->object_tag, &nx_type, &nx_subtype) == 0 && nx_type != 2 &&
-                    nx_type != 5;
-    if (!ok) {
+    int nx_type = 0;
+    if (check_perp_first_object(3, o1->object_tag, &nx_type) != 1) {
       if (debug()) log_debug(refusal, static_cast<int>(o1->object_tag), nx_type);
       return 1;
     }
@@ -332,9 +332,8 @@ int Assoc::linear_once(tag_t& made) {
       return UF_DRF_create_vertical_dim(o1, o2, &text, origin, &made);
     case 2: return UF_DRF_create_parallel_dim(o1, o2, &text, origin, &made);
     case 3: {
-      // The variable axis: a line datum with a point datum measures across
-      // the line; any other pair along the two points.
-      const int type = rec->ndatum == 3 ? 4 : 1;
+      const int type = get_datum_type(slots, count, index);
+      if (type == 3) return perpendicular("Invalid first object (Tag %d) datum type (%d) for perp dim\n");
       if (type == 4) return UF_DRF_create_parallel_dim(o1, o2, &text, origin, &made);
       return -4;  // no kind for it
     }
@@ -372,14 +371,20 @@ int Assoc::linear() {
       log_debug("<DIM_INFO> - Split dim line (%d) with NO gaps\n", lines);
     }
   }
+  int views_rc = 0;
+  if (!model() && qzd() && member_views > 0 && set("VX_MASTER_MODEL") && !set("VX_ALLOW_ALL_DATUM_VIEWS")) {
+    views_rc = check_datum_views(slots, datum_ids, used, objects);
+    log_debug("<DIM_INFO> - rc from 'check_datum_views' = %d\n", views_rc);
+    if (views_rc == -99) return -99;
+  }
   int cycles[8][4];
   const int n = build_datum_object_cycles(rec, cycles, objects);
   for (int c = 0; c < n; ++c) {
     if (debug()) log_debug("<DIM_INFO> - Datum objects - cycle_num = %d\n", c);
     set_datum_object_pair(c, cycles, &objects[0], &objects[1]);
     if (debug()) {
-      print_datum_object_trace(&objects[0]);
-      print_datum_object_trace(&objects[1]);
+      print_datum_object(objects[0]);
+      print_datum_object(objects[1]);
     }
     tag_t made = NULL_TAG;
     const int status = linear_once(made);
@@ -389,6 +394,7 @@ int Assoc::linear() {
       return -1;
     }
     if (status == 0 && made != NULL_TAG) {
+      if (views_rc == 1) regenerate_dim_preferences(made);
       const int rc = check_created_dim(rec, made);
       if (debug()) log_debug("<DIM_INFO> - return code %d from check_created_dim\n", rc);
       if (rc == 0 || (rc == -2 && model())) {
@@ -450,7 +456,7 @@ int Assoc::radius() {
     if (debug()) {
       log_debug("<DIM_INFO> - UF_DRF_create_radius_dim failed, rc = %d\n", status);
       if (diags()) print_dimension2(rec);
-      print_datum_object_trace(&o1);
+      print_datum_object(o1);
     }
     // A datum edge that NX does not take as an arc: its curve is tried.
     int nx_type = 0, nx_subtype = 0;
@@ -548,7 +554,7 @@ int Assoc::create() {
     if (print_drafting_parameters(index, NULL_TAG, 0) != 0) log_error("Error in printing old drafting parameters\n");
   }
   if (debug())
-    for (int k = 0; k < 3; ++k) print_datum_object_trace(&objects[k]);
+    for (int k = 0; k < 3; ++k) print_datum_object(objects[k]);
   if (nx_write.maps.width_map_read && slots[index].header) {
     const int layer = slots[index].header->layer_number;
     if (layer >= 0 && layer < NX_MAP_LAYERS && nx_write.maps.layer_width_map[static_cast<std::size_t>(layer)] != -1)
@@ -591,7 +597,12 @@ int Assoc::create() {
       return -1;
     }
     case dim_ordinate: {
-      // The datum-object check of drawing datum curves is not made here.
+      if (!model()) {
+        int curves[3] = {-1, -1, -1};
+        for (int k = 0; k < used; ++k)
+          if (drawn[k]) curves[k] = datum_ids[k];
+        check_datum_objects(slots, count, drawing, curves, objects, used);
+      }
       const UF_DRF_object_t pair[2] = {o1, o2};
       return single(create_ordinate_dimension2_ug(rec, value_index, origin, &text, pair, &made), made);
     }
@@ -625,6 +636,12 @@ int Assoc::run() {
   if (!rec || rec->ndatum < 1 || !rec->datum) {
     run_error_flag = 1;
     return -1;
+  }
+  if (!model()) {
+    int n = 0;
+    tag_t* views = nullptr;
+    if (report_uf_error("UF_DRAW_ask_views", UF_DRAW_ask_views(drawing_tag(), &n, &views)) == 0) member_views = n;
+    if (views) UF_free(views);
   }
   if (check_datums() != 0) return -1;
   if (int rc = fill_objects()) return rc;
