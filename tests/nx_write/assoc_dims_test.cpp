@@ -424,7 +424,7 @@ TEST_F(Assoc_dims, RadiusOnAnArcShowsItsValue) {
   DIMENSION2* d = build_dimension2_shape(Dim2_shape::radius);
   d->associative = 'y';
   d->picture_number = kFront;
-  set_datums(d, {{c, kFront, 5, 1}});
+  set_datums(d, {{c, kFront, 5, -1}});
   const int id = add_dim(d);
   tag_t tag = NULL_TAG;
   ASSERT_EQ(create(id, tag), 0);
@@ -560,10 +560,10 @@ TEST_F(Assoc_dims, CircularEdgeIsTakenAtItsCentreAndACircularPcurveBecomesABlank
 
   // A closed rational quadratic circle of radius 5 about (40, 0).
   const double w = std::sqrt(0.5);
-  const std::vector<std::vector<double>> poles = {
-      {45, 0, 0, 1}, {45 * w, 5 * w, 0, w}, {40, 5, 0, 1},  {35 * w, 5 * w, 0, w}, {35, 0, 0, 1},
-      {35 * w, -5 * w, 0, w}, {40, -5, 0, 1}, {45 * w, -5 * w, 0, w}, {45, 0, 0, 1}};
-  const int pc = nxw::add_pcurve(blk, 'n', 2, poles, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1});
+  const std::vector<std::vector<double>> poles = {{45, 0, 0, 1},  {45, 5, 0, w},  {40, 5, 0, 1},
+                                                   {35, 5, 0, w},  {35, 0, 0, 1},  {35, -5, 0, w},
+                                                   {40, -5, 0, 1}, {45, -5, 0, w}, {45, 0, 0, 1}};
+  const int pc = nxw::add_pcurve(blk, 'n', 2, poles, {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1});
   const int before = count_of(UF_circle_type);
   UF_DRF_object_t p;
   UF_DRF_init_object_structure(&p);
