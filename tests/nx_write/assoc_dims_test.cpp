@@ -14,6 +14,8 @@
 #include "nx/writer/drafting/assoc_3d_dims_ug.h"
 #include "nx/writer/drafting/assoc_dims_ug.h"
 #include "nx/writer/drafting/dim_checks_ug.h"
+#include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/ordinate_dims_ug.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -430,6 +432,119 @@ TEST_F(Assoc_dims, RadiusOnAnArcShowsItsValue) {
   ASSERT_EQ(create(id, tag), 0);
   EXPECT_NE(text_of(tag).find('5'), std::string::npos);
   EXPECT_EQ(check_created_dim(d, tag), 0);
+}
+
+TEST_F(Assoc_dims, SingleShotKindsOnAnArcShowTheirValuesOrAreDeleted) {
+  drawing();
+  const int c = arc({50, 0, 0}, 5);
+  struct Case {
+    const char* what;
+    int dim_type, sub_type;
+    double value;
+    int result;
+  };
+  const Case cases[] = {{"diameter", 1, 1, 10, 0},      {"hole", 1, 4, 10, 0},
+                        {"arc length", 3, 0, 5 * pi, 0}, {"diameter of another value", 1, 1, 12, -1},
+                        {"rad-dia sub-type invalid", 1, 15, 10, -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int before = count_of(UF_dimension_type);
+    DIMENSION2* d = build_dimension2_shape(Dim2_shape::radius);
+    d->associative = 'y';
+    d->dim_type = k.dim_type;
+    d->sub_type = k.sub_type;
+    d->value[0] = k.value;
+    d->text[0]->stxt[0]->string->nchars = 0;  // no value text to compare
+    d->picture_number = kFront;
+    set_datums(d, {{c, kFront, 5, -1}});
+    const int id = add_dim(d);
+    tag_t tag = NULL_TAG;
+    EXPECT_EQ(create(id, tag), k.result);
+    EXPECT_EQ(count_of(UF_dimension_type), before + (k.result == 0 ? 1 : 0));
+    if (k.result == 0) {
+      EXPECT_EQ(check_created_dim(d, tag), 0);
+    }
+  }
+}
+
+// A datum edge whose radius dimension NX refuses is tried again on the
+// edge's curve, whether or not debug is on.
+TEST_F(Assoc_dims, RadiusOnARefusedEdgeIsRetriedOnItsCurveWithOrWithoutDebug) {
+  drawing();
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  tag_t feature = NULL_TAG, body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, origin, "10", "10", axis, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  tag_t circle = NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(edges, &n);
+  for (int i = 0; i < n && circle == NULL_TAG; ++i) {
+    tag_t e = NULL_TAG;
+    int type = 0;
+    UF_MODL_ask_list_item(edges, i, &e);
+    if (UF_MODL_ask_edge_type(e, &type) == 0 && type == UF_MODL_CIRCULAR_EDGE) circle = e;
+  }
+  UF_MODL_delete_list(&edges);
+  ASSERT_NE(circle, NULL_TAG);
+  const int curve = arc({0, 0, 0}, 5);
+  EDGE* edge = static_cast<EDGE*>(gco_calloc(1, sizeof(EDGE)));
+  edge->record_type = 24;
+  edge->curvid = curve;
+  Slot_spec es;
+  es.tg_id = static_cast<int>(circle);
+  const int edge_id = blk.add(GCO_EDGE, edge, es);
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    if (debug) env.set("VXL_DEBUG", "1");
+    DIMENSION2* d = build_dimension2_shape(Dim2_shape::radius);
+    d->associative = 'y';
+    d->picture_number = kFront;
+    set_datums(d, {{edge_id, kFront, 8, -1}});
+    const int id = add_dim(d);
+    nx_fault_set("UF_DRF_create_radius_dim", 1, UF_ERR_BAD_VALUE);
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(create(id, tag), 0);
+    nx_faults_off();
+    const auto a = assoc_of(tag);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a[0].first_object, static_cast<tag_t>(blk[curve].tg_id));
+  }
+}
+
+TEST_F(Assoc_dims, OrdinateWithATangencyParameterOnItsThirdDatumUsesTwo) {
+  reset_ordinate_origins();
+  drawing();
+  const int l = line({0, 0, 0}, {25.4, 0, 0});
+  DIMENSION2* d = linear({{l, kFront, 3, 1}, {l, kFront, 3, 2}, {l, kFront, 1, float_bits(0.25f)}});
+  d->dim_type = 8;
+  d->sub_type = 0;
+  const int id = add_dim(d);
+  tag_t tag = NULL_TAG;
+  ASSERT_EQ(create(id, tag), 0) << progress_text();
+  EXPECT_EQ(text_of(tag), "25.4");
+  reset_ordinate_origins();
+}
+
+// The dispatcher with "assoc": an associative dimension on its datums, not
+// a point-associative one.
+TEST_F(Assoc_dims, DispatcherMakesTheAssociativeDimensionFirst) {
+  drawing();
+  const int l = line({0, 0, 0}, {25.4, 0, 0});
+  const int id = add_dim(linear({{l, kFront, 3, 1}, {l, kFront, 3, 2}}));
+  const int non_assoc = run_settings.non_assoc;
+  run_settings.non_assoc = 0;
+  tag_t tag = NULL_TAG;
+  const int rc = wr_dimension2_ug(blk.slots(), blk.count(), id, tag);
+  run_settings.non_assoc = non_assoc;
+  ASSERT_EQ(rc, 0);
+  ASSERT_NE(tag, NULL_TAG);
+  EXPECT_EQ(text_of(tag), "25.4");
+  EXPECT_EQ(assoc_of(tag).size(), 2u);
+  int type = 0;
+  UF_ATTR_find_attribute(tag, UF_ATTR_any, "VX_PT_ASSOC", &type);
+  EXPECT_EQ(type, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -566,11 +566,22 @@ int Assoc::create() {
     case dim_linear: return linear();
     case dim_radius:
       switch (rec->sub_type) {
-        case 1: case 3: case 7: case 8: case 9:
-          return single(UF_DRF_create_diameter_dim(&o1, &text, origin, &made), made);
-        case 4: return single(UF_DRF_create_hole_dim(&o1, &text, origin, &made), made);
-        case 5: return single(UF_DRF_create_concir_dim(&o1, &o2, &text, origin, &made), made);
-        case 6: return single(UF_DRF_create_cylindrical_dim(&o1, &o2, &text, origin, &made), made);
+        case 1: case 3: case 7: case 8: case 9: {
+          const int status = UF_DRF_create_diameter_dim(&o1, &text, origin, &made);
+          return single(status, made);
+        }
+        case 4: {
+          const int status = UF_DRF_create_hole_dim(&o1, &text, origin, &made);
+          return single(status, made);
+        }
+        case 5: {
+          const int status = UF_DRF_create_concir_dim(&o1, &o2, &text, origin, &made);
+          return single(status, made);
+        }
+        case 6: {
+          const int status = UF_DRF_create_cylindrical_dim(&o1, &o2, &text, origin, &made);
+          return single(status, made);
+        }
         case 0: case 2: case 10: case 11: case 12: case 13: case 14: return radius();
         default:
           log_error("Error - Dim2 Rad-dia sub-type invalid for dimension %d \n", index);
@@ -588,7 +599,10 @@ int Assoc::create() {
       tag = made;
       return finish();
     }
-    case dim_arc_length: return single(UF_DRF_create_arclength_dim(&o1, &text, origin, &made), made);
+    case dim_arc_length: {
+      const int status = UF_DRF_create_arclength_dim(&o1, &text, origin, &made);
+      return single(status, made);
+    }
     case dim_slope: case dim_chamfer: case dim_thickness: {
       static const char* const kinds[] = {"DIM2_SLOPE", "DIM2_CHAMFER", "DIM2_THICKNESS"};
       log_error("Error - Cannot create associative UG dimension ");
@@ -604,7 +618,8 @@ int Assoc::create() {
         check_datum_objects(slots, count, drawing, curves, objects, used);
       }
       const UF_DRF_object_t pair[2] = {o1, o2};
-      return single(create_ordinate_dimension2_ug(rec, value_index, origin, &text, pair, &made), made);
+      const int status = create_ordinate_dimension2_ug(rec, value_index, origin, &text, pair, &made);
+      return single(status, made);
     }
     case dim_folded: run_error_flag = 1; return -1;
     default:
