@@ -40,7 +40,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr int kDrawing = 500;  // he_id of the DRAWING
 constexpr int kFront = 1;      // number of the VIEW "front"
-constexpr int kSide = 2;       // number of the VIEW "side" (no "_D@" view)
+constexpr int kSide = 2;       // number of the VIEW "side" (its view "SIDEVIEW@2" has no "_D@")
 
 struct Datum {
   int he_id, picture, type, dim_point;
@@ -113,7 +113,7 @@ class Assoc_dims : public Nx_write_test {
     blk[id].tg_id = static_cast<int>(t);
     return id;
   }
-  // The drawing SHT1 (member views FRONT_D@1 and SIDE@2 of the top view
+  // The drawing SHT1 (member views FRONT_D@1 and SIDEVIEW@2 of the top view
   // at scale 1, FRONT_D's reference point at the origin) with its VIEWs
   // "front" and "side", in the block; the drawing current.
   void drawing() {
@@ -121,7 +121,7 @@ class Assoc_dims : public Nx_write_test {
     const UF_DRAW_info_t info = nx_custom_sheet_info();
     tag_t sheet = NULL_TAG;
     ASSERT_EQ(UF_DRAW_create_drawing("SHT1", &info, &sheet), 0);
-    for (const char* name : {"FRONT_D", "SIDE"}) {
+    for (const char* name : {"FRONT_D", "SIDEVIEW"}) {
       ASSERT_EQ(uc6450("TOP", name, 1, 0), 0);
       tag_t view = NULL_TAG;
       ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(name, &view), 0);
@@ -290,6 +290,7 @@ TEST(Assoc_dim_pairs, RadiusTextAngleStandsWithinTheLimitOrAroundTheCircle) {
 // Drawing dimensions.
 
 TEST_F(Assoc_dims, OneDatumLinearTakesBothEndsOfItsObject) {
+  env.set("VXL_DEBUG", "1");
   drawing();
   const int l = line({0, 0, 0}, {25.4, 0, 0});
   for (int dim_point : {0, 1}) {
@@ -305,6 +306,8 @@ TEST_F(Assoc_dims, OneDatumLinearTakesBothEndsOfItsObject) {
     EXPECT_EQ(a[1].first_object, static_cast<tag_t>(blk[l].tg_id));
     EXPECT_EQ(a[0].object_view, view_tag("FRONT_D@1"));
   }
+  // Ends 1 and 2 from the start: no second combination was tried.
+  EXPECT_EQ(progress_text().find("cycle_num = 1"), std::string::npos);
 }
 
 TEST_F(Assoc_dims, VariableAxisEndsTheWrongWayRoundAreFoundByTheCycles) {
@@ -517,7 +520,8 @@ TEST_F(Assoc_dims, OrdinateWithATangencyParameterOnItsThirdDatumUsesTwo) {
   reset_ordinate_origins();
   drawing();
   const int l = line({0, 0, 0}, {25.4, 0, 0});
-  DIMENSION2* d = linear({{l, kFront, 3, 1}, {l, kFront, 3, 2}, {l, kFront, 1, float_bits(0.25f)}});
+  // The third datum only places the dimension: its entity is not looked for.
+  DIMENSION2* d = linear({{l, kFront, 3, 1}, {l, kFront, 3, 2}, {9999, kFront, 1, float_bits(0.25f)}});
   d->dim_type = 8;
   d->sub_type = 0;
   const int id = add_dim(d);
@@ -724,16 +728,28 @@ class Assoc_3d : public Assoc_dims {
     EXPECT_EQ(UF_CSYS_ask_wcs(&w), 0);
     return w;
   }
+  // The WCS's origin and matrix values.
+  static std::vector<double> wcs_values() {
+    tag_t matrix = NULL_TAG;
+    double origin[3] = {0, 0, 0}, m[9] = {};
+    EXPECT_EQ(UF_CSYS_ask_csys_info(wcs(), &matrix, origin), 0);
+    EXPECT_EQ(UF_CSYS_ask_matrix_values(matrix, m), 0);
+    std::vector<double> v(origin, origin + 3);
+    v.insert(v.end(), m, m + 9);
+    return v;
+  }
 };
 
 TEST_F(Assoc_3d, DimensionLiesInThePlaneOfItsFirstTextAndTheWcsComesBack) {
   const tag_t before = wcs();
+  const std::vector<double> values = wcs_values();
   const int csys_before = count_of(UF_coordinate_system_type);
   const int id = model_dim(3);
   tag_t tag = NULL_TAG;
   ASSERT_EQ(create_3d_assoc_dimension2_ug(blk.slots(), blk.count(), id, -1, tag), 0);
   EXPECT_EQ(text_of(tag), "25.4");
   EXPECT_EQ(wcs(), before);
+  EXPECT_EQ(wcs_values(), values);
   EXPECT_EQ(count_of(UF_coordinate_system_type), csys_before);
   int status = -1;
   char view[UF_OBJ_NAME_LEN + 1];
@@ -758,14 +774,16 @@ TEST_F(Assoc_3d, EveryFailureRestoresTheWcsAndDeletesTheTemporarySystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
     const tag_t before = wcs();
+    const std::vector<double> values = wcs_values();
     const int csys_before = count_of(UF_coordinate_system_type);
     const int dims_before = count_of(UF_dimension_type);
-    const int id = model_dim(0);
+    const int id = model_dim(3);
     nx_fault_set(c.routine, c.call, UF_ERR_BAD_VALUE);
     tag_t tag = NULL_TAG;
     EXPECT_EQ(create_3d_assoc_dimension2_ug(blk.slots(), blk.count(), id, -1, tag), c.result);
     nx_faults_off();
     EXPECT_EQ(wcs(), before);
+    EXPECT_EQ(wcs_values(), values);
     EXPECT_EQ(count_of(UF_coordinate_system_type), csys_before);
     EXPECT_EQ(count_of(UF_dimension_type), dims_before + (c.result == 0 ? 1 : 0));
   }
