@@ -758,8 +758,11 @@ TEST_F(Assoc_3d, DimensionLiesInThePlaneOfItsFirstTextAndTheWcsComesBack) {
   UF_DRF_dim_info_t* info = nullptr;
   ASSERT_EQ(UF_DRF_ask_dim_info(tag, &info), 0);
   ASSERT_NE(info, nullptr);
-  // The text's plane through 3 times its third column (0, -1, 0): y = -3.
+  // The text's plane through 3 times its third column (0, -1, 0): y = -3;
+  // the text at (8, 2) along its X (1, 0, 0) and Y (0, 0, 1).
+  EXPECT_NEAR(info->dim_origin[0], 8, 1e-9);
   EXPECT_NEAR(info->dim_origin[1], -3, 1e-9);
+  EXPECT_NEAR(info->dim_origin[2], 2, 1e-9);
   UF_DRF_free_dimension(&info);
 }
 

@@ -40,6 +40,7 @@ int first_char(const Gco_char_block2* t) {
 struct Plane {
   tag_t csys = NULL_TAG, saved = NULL_TAG;
   bool set = false;
+  double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};  // origin, X, Y
 
   int enter(const Gco_char_block2* text) {
     double orientation[9];
@@ -48,6 +49,11 @@ struct Plane {
     double origin[3] = {0, 0, 0};
     if (std::fabs(text->origin.z) > 1e-6)
       for (int r = 0; r < 3; ++r) origin[r] = text->origin.z * text->orient[r][2];
+    for (int r = 0; r < 3; ++r) {
+      axes[r] = origin[r];
+      axes[3 + r] = text->orient[r][0];
+      axes[6 + r] = text->orient[r][1];
+    }
     if (create_ug_csys(origin, orientation, &csys) != 0) {
       csys = NULL_TAG;
       return -1;
@@ -157,7 +163,8 @@ int create_3d_assoc_dimension2_ug(HEntity_definition* slots, int count, int inde
       free_dimension2(&copy);
       return -1;
     }
-    rc = create_assoc_from_datums(slots, count, index, -1, working, copy != nullptr, kind, lines, tag);
+    rc = create_assoc_from_datums(slots, count, index, -1, working, copy != nullptr, kind, lines, tag,
+                                  plane.set ? plane.axes : nullptr);
     if (tag != NULL_TAG) {
       const int s = uc6401("", tag);
       log_info("UC6401 for %d - return code %d\n", static_cast<int>(tag), s);

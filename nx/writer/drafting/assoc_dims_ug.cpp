@@ -101,6 +101,7 @@ struct Assoc {
   char empty[1] = {'\0'};
   int perp_refusals = 0;
   int member_views = 0;
+  const double* plane = nullptr;  // model: origin, X, Y of the text's plane
 
   Assoc(HEntity_definition* s, int n, int i, int d, DIMENSION2* r, tag_t& t)
       : slots(s), count(n), index(i), drawing(d), rec(r), tag(t) {
@@ -518,6 +519,10 @@ int Assoc::create() {
   if (model()) {
     dim2_text_origin(rec, origin);
     if (debug()) log_debug("<DIM_INFO> - Dim origin = (%f %f %f)\n", origin[0], origin[1], origin[2]);
+    if (plane) {
+      const double x = origin[0], y = origin[1];
+      for (int r = 0; r < 3; ++r) origin[r] = plane[r] + x * plane[3 + r] + y * plane[6 + r];
+    }
   } else {
     const DRAWING* d = drawing_record();
     origin[0] = last_x - (d ? d->extents.min_extent.x : 0);
@@ -719,8 +724,9 @@ int build_datum_object_cycles(const DIMENSION2* dim, int cycles[8][4], const UF_
 }
 
 int create_assoc_from_datums(HEntity_definition* slots, int count, int index, int drawing, DIMENSION2* record,
-                             bool framed, int frame_kind, int frame_lines, tag_t& tag) {
+                             bool framed, int frame_kind, int frame_lines, tag_t& tag, const double* plane) {
   Assoc a(slots, count, index, drawing, record, tag);
+  a.plane = plane;
   a.framed = framed;
   a.frame_kind = frame_kind;
   a.frame_lines = frame_lines;

@@ -55,6 +55,9 @@ void reset_non_assoc_ids();
 
 // The creation shared by both creators, on the prepared working record:
 // drawing -1 in the model.  framed: the record came from the frame
-// adjustment with that kind and number of lines.
+// adjustment with that kind and number of lines.  plane (model only, may
+// be null): origin, X and Y axis of the plane the WCS was set to, through
+// which the text origin found in it is given to NX as a model point.
 int create_assoc_from_datums(HEntity_definition* slots, int count, int index, int drawing, DIMENSION2* record,
-                             bool framed, int frame_kind, int frame_lines, tag_t& tag);
+                             bool framed, int frame_kind, int frame_lines, tag_t& tag,
+                             const double* plane = nullptr);
