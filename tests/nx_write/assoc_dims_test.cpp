@@ -40,6 +40,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr int kDrawing = 500;  // he_id of the DRAWING
 constexpr int kFront = 1;      // number of the VIEW "front"
+constexpr int kBack = 3;       // number of the VIEW "Back" (its view "BACK_D@3")
 constexpr int kSide = 2;       // number of the VIEW "side" (its view "SIDEVIEW@2" has no "_D@")
 
 struct Datum {
@@ -70,7 +71,8 @@ class Assoc_dims : public Nx_write_test {
     Nx_write_test::SetUp();
     for (const char* v : {"VXL_DEBUG", "VX_NON_ASSOC_IDS", "VX_USE_DIM_VIEW_FOR_DATUM", "VXL_MAX_NUM_DIM_LINE",
                           "VXL_IGNORE_ANGDIM_TOL", "VXL_SIMPLIFY_TOL", "VX_MASTER_MODEL", "VXL_MIN_RAD_TEXT_ANGLE",
-                          "VX_ADJUST_STEP_CHAR_WIDTH", "VXL_NO_SUFFIX_PROCESS", "VXL_NO_APPTEXT_PROCESS"})
+                          "VX_ADJUST_STEP_CHAR_WIDTH", "VXL_NO_SUFFIX_PROCESS", "VXL_NO_APPTEXT_PROCESS",
+                          "VX_ALLOW_ALL_DATUM_VIEWS"})
       env.unset(v);
     progress_switches.warnings = progress_switches.errors = progress_switches.info = progress_switches.debug = 1;
     progress_switches.screen_print = 0;
@@ -113,7 +115,7 @@ class Assoc_dims : public Nx_write_test {
     blk[id].tg_id = static_cast<int>(t);
     return id;
   }
-  // The drawing SHT1 (member views FRONT_D@1 and SIDEVIEW@2 of the top view
+  // The drawing SHT1 (member views FRONT_D@1, SIDEVIEW@2 and BACK_D@3 of the top view
   // at scale 1, FRONT_D's reference point at the origin) with its VIEWs
   // "front" and "side", in the block; the drawing current.
   void drawing() {
@@ -121,7 +123,7 @@ class Assoc_dims : public Nx_write_test {
     const UF_DRAW_info_t info = nx_custom_sheet_info();
     tag_t sheet = NULL_TAG;
     ASSERT_EQ(UF_DRAW_create_drawing("SHT1", &info, &sheet), 0);
-    for (const char* name : {"FRONT_D", "SIDEVIEW"}) {
+    for (const char* name : {"FRONT_D", "SIDEVIEW", "BACK_D"}) {
       ASSERT_EQ(uc6450("TOP", name, 1, 0), 0);
       tag_t view = NULL_TAG;
       ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(name, &view), 0);
@@ -139,7 +141,7 @@ class Assoc_dims : public Nx_write_test {
     spec.he_id = kDrawing;
     spec.tg_id = static_cast<int>(sheet);
     drawing_id = blk.add(GCO_DRAWING, dw, spec);
-    for (auto [name, number] : {std::pair{"front", kFront}, std::pair{"side", kSide}}) {
+    for (auto [name, number] : {std::pair{"front", kFront}, std::pair{"side", kSide}, std::pair{"Back", kBack}}) {
       VIEW* v = create_view(0);
       v->name = gco_strdup(name);
       v->number = number;
@@ -386,6 +388,24 @@ TEST_F(Assoc_dims, DrawingDatumOfPictureZeroIsSeenInTheSheetViewUnlessTheDimensi
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a[0].object_view, view_tag(dim_view ? "FRONT_D@1" : "SHT1@0"));
   }
+}
+
+TEST_F(Assoc_dims, DatumsInTwoMemberViewsAreRefusedWhenTheMasterModelChecksThem) {
+  drawing();
+  const int a = line({0, 0, 0}, {0, 5, 0});
+  const int b = line({25.4, 0, 0}, {25.4, 5, 0});
+  const int id = add_dim(linear({{a, kFront, 3, 1}, {b, kBack, 3, 1}}));
+  tag_t tag = NULL_TAG;
+  nx_write.qzd = true;
+  env.set("VX_MASTER_MODEL", "1");
+  EXPECT_EQ(create(id, tag), -99);
+  EXPECT_EQ(count_of(UF_dimension_type), 0);
+  env.set("VX_ALLOW_ALL_DATUM_VIEWS", "1");
+  ASSERT_EQ(create(id, tag), 0);
+  // The second datum was found in "BACK_D@3" by its VIEW name "Back".
+  const auto made = assoc_of(tag);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1].object_view, view_tag("BACK_D@3"));
 }
 
 TEST_F(Assoc_dims, ListedEntitiesAreLeftToTheNonAssociativeWriterUnderQzd) {

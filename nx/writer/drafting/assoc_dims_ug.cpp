@@ -30,6 +30,7 @@
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -659,9 +660,7 @@ int Assoc::run() {
   }
   if (!model()) {
     int n = 0;
-    tag_t* views = nullptr;
-    if (report_uf_error("UF_DRAW_ask_views", UF_DRAW_ask_views(drawing_tag(), &n, &views)) == 0) member_views = n;
-    if (views) UF_free(views);
+    if (report_uf_error("UF_DRAW_ask_num_views", UF_DRAW_ask_num_views(drawing_tag(), &n)) == 0) member_views = n;
   }
   if (check_datums() != 0) return -1;
   if (int rc = fill_objects()) return rc;
