@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
@@ -30,6 +31,7 @@ constexpr std::size_t font_table_most = 1000;  // the font names a table holds
 // The properties of the drafting kinds beyond the common two.
 enum { p_mpi = 2, p_mpr = 3, p_radius = 4, p_diameter = 5, p_legacy = 6 };  // drafting_preferences
 enum { n_lines = 2, n_origin = 3, n_orientation = 4, n_mpi_at = 5, n_mpr_at = 6, n_radius = 7, n_diameter = 8 };
+enum { o_object = 2, o_mpi = 3, o_mpr = 4, o_radius = 5, o_diameter = 6 };  // object_prefs
 enum { pt_file = 2, pt_transform = 3, pt_ints = 4 };
 
 bool finite(const std::vector<double>& v) { return store_finite(v.data(), v.size()); }
@@ -83,8 +85,14 @@ int check_text(const char* text, std::string& out) {
 void put_text(const std::string& text, char out[n_text]) { std::memcpy(out, text.c_str(), text.size() + 1); }
 
 int prefs_object(const Nx_part& part) {
+  int& at = part.drafting.preferences_at;
+  if (at) {
+    const Store_object* o = store_find(part.store, at);
+    if (o && o->type == nx_drafting_prefs) return at;
+    at = 0;
+  }
   for (const auto& [tag, o] : part.store.objects)
-    if (o.type == nx_drafting_prefs) return tag;
+    if (o.type == nx_drafting_prefs) return at = tag;
   return 0;
 }
 
@@ -121,6 +129,19 @@ int enter_note(const char* routine, tag_t note, Nx_part*& part, int& local) {
   return nx_find_kind(note, nx_note, part, local);
 }
 
+// The preferences record of a drafting object other than a note: its
+// local, 0 when it has none.
+int object_prefs_of(const Nx_part& part, int object_local) {
+  for (int user : store_users(part.store, object_local)) {
+    const Store_object* o = store_find(part.store, user);
+    if (o && o->type == nx_object_prefs) return user;
+  }
+  return 0;
+}
+
+// The kinds that keep their preferences in a record of their own.
+bool keeps_object_prefs(int kind) { return kind == nx_dimension || kind == nx_assorted_aid; }
+
 void read_prefs(const Store_object& o, int mpi_at, int* mpi, double* mpr, char* radius, char* diameter) {
   std::copy_n(o.properties[static_cast<std::size_t>(mpi_at)].ints.begin(), n_mpi, mpi);
   std::copy_n(o.properties[static_cast<std::size_t>(mpi_at + 1)].reals.begin(), n_mpr, mpr);
@@ -141,9 +162,8 @@ int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, 
 }
 
 int font_table_of(const Nx_part& part) {
-  for (const auto& [tag, local] : part.locals)
-    if (store_find(part.store, local)->type == nx_font_table) return local;
-  return 0;
+  const Nx_tag_map& tables = part.kind_locals[nx_font_table];
+  return tables.empty() ? 0 : tables.begin()->second;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -162,7 +182,10 @@ int store_font_count(const Store& store) {
   return n_fonts;
 }
 
-int font_count(const Nx_part& part) { return store_font_count(part.store); }
+int font_count(const Nx_part& part) {
+  const int table = font_table_of(part);
+  return table ? static_cast<int>(lines_of(store_find(part.store, table)->properties[2].text).size()) : n_fonts;
+}
 
 bool known_font(const std::string& name) {
   return std::any_of(std::begin(known_fonts), std::end(known_fonts), [&](const char* f) { return name == f; });
@@ -171,12 +194,14 @@ bool known_font(const std::string& name) {
 }  // namespace
 
 bool nx_untagged(int kind) {
-  return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text;
+  return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text ||
+         kind == nx_object_prefs;
 }
 
 bool nx_removed_with_link(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
-         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text;
+         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text ||
+         kind == nx_object_prefs;
 }
 
 // Preferences.
@@ -210,9 +235,20 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
     read_prefs(preferences(*owner), p_mpi, mpi, mpr, radius_val, diameter_val);
     return 0;
   }
-  if (int s = nx_find_kind(object, nx_note, part, local)) return s;
+  if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
+  if (int s = nx_find(object, part, local)) return s;
+  const Store_object* o = store_find(part->store, local);
+  if (o->type != nx_note && !keeps_object_prefs(o->type)) return UF_ERR_WRONG_CLASS;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
-  read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
+  if (o->type == nx_note) {
+    read_prefs(*o, n_mpi_at, mpi, mpr, radius_val, diameter_val);
+    return 0;
+  }
+  // An object from a part saved before objects kept their preferences
+  // answers its part's.
+  const int kept = object_prefs_of(*part, local);
+  read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius_val,
+             diameter_val);
   return 0;
 }
 
@@ -220,12 +256,46 @@ int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double
                                   const char* radius_val, const char* diameter_val) {
   Nx_part* part;
   int local;
-  if (int s = enter_note("UF_DRF_set_object_preferences", object, part, local)) return s;
+  if (int s = nx_enter("UF_DRF_set_object_preferences")) return s;
+  if (int s = nx_find(object, part, local)) return s;
+  const int kind = store_find(part->store, local)->type;
+  if (kind != nx_note && !keeps_object_prefs(kind)) return UF_ERR_WRONG_CLASS;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
-  Store_object o = *store_find(part->store, local);
-  if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
-  nx_replace(*part, local, std::move(o));
-  return 0;
+  if (kind == nx_note) {
+    Store_object o = *store_find(part->store, local);
+    if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
+    nx_replace(*part, local, std::move(o));
+    return 0;
+  }
+  const int kept = object_prefs_of(*part, local);
+  Store_object o;
+  if (kept) {
+    o = *store_find(part->store, kept);
+  } else {
+    o.type = nx_object_prefs;
+    o.properties = {nx_new_display(*part, nx_object_prefs), nx_text(""), nx_links({local}), nx_ints({}), nx_reals(nullptr, 0),
+                    nx_text(""), nx_text("")};
+  }
+  if (int s = write_prefs(o, o_mpi, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
+  if (kept) {
+    nx_replace(*part, kept, std::move(o));
+    return 0;
+  }
+  return nx_add(*part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+}
+
+int nx_keep_made_preferences(Nx_part& part, tag_t made) {
+  Nx_part* owner;
+  int local;
+  if (nx_find(made, owner, local) || owner != &part) return UF_ERR_BAD_TAG;
+  const Store_object prefs = preferences(part);
+  Store_object o;
+  o.type = nx_object_prefs;
+  o.properties = {nx_new_display(part, nx_object_prefs), nx_text(""), nx_links({local}), prefs.properties[p_mpi],
+                  prefs.properties[p_mpr], prefs.properties[p_radius], prefs.properties[p_diameter]};
+  if (nx_add(part, std::move(o)) != NULL_TAG) return 0;
+  nx_remove(part, local);
+  return UF_ERR_TAGS_USED_UP;
 }
 
 int uf5523(double a[5], double b[5]) {
@@ -266,7 +336,10 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   for (int k = 0; k < line_count; ++k) {
     if (!lines[k]) return UF_ERR_NULL_ARGUMENT;
     const std::size_t n = std::strlen(lines[k]);
-    if (n > 132) return UF_ERR_BAD_VALUE;
+    // In UTF-8 text mode every line is UTF-8 and its limit counts characters.
+    const bool utf8 = nx_session().drafting.text_mode == 1;
+    if (utf8 && !nx_valid_utf8(lines[k])) return UF_ERR_BAD_VALUE;
+    if (utf8 ? nx_utf8_length(lines[k]) > 512 : n > 132) return UF_ERR_BAD_VALUE;
     for (std::size_t c = 0; c < n; ++c)
       if (static_cast<unsigned char>(lines[k][c]) < 32) return UF_ERR_BAD_VALUE;
     text += lines[k];
@@ -285,7 +358,47 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   return 0;
 }
 
+int nx_add_note(Nx_part& part, const std::vector<std::string>& lines, const double origin[3],
+                const Nx_note_style& style, tag_t* note) {
+  *note = NULL_TAG;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  if (int s = nx_font_table_complete(part)) return s;
+  const Store_object prefs = preferences(part);
+  Store_property mpi = prefs.properties[p_mpi], mpr = prefs.properties[p_mpr];
+  if (style.set) {
+    if (style.font < 1 || style.font > font_count(part) || !(style.size > 0) || !std::isfinite(style.angle))
+      return UF_ERR_BAD_VALUE;
+    mpi.ints[88] = style.font;
+    mpr.reals[44] = style.size;
+    mpr.reals[3] = style.angle;
+  }
+  Store_object o;
+  o.type = nx_note;
+  o.properties = {nx_new_display(part, nx_note), nx_text(""), nx_text(text), nx_reals(origin, 3), nx_ints({0}),
+                  mpi, mpr, prefs.properties[p_radius], prefs.properties[p_diameter]};
+  const tag_t tag = nx_add(part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *note = tag;
+  return 0;
+}
+
+void nx_ask_part_preferences(const Nx_part& part, int mpi[100], double mpr[70], char radius[27], char diameter[27]) {
+  read_prefs(preferences(part), p_mpi, mpi, mpr, radius, diameter);
+}
+
+int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[70], const char* radius,
+                            const char* diameter) {
+  Store_object o = preferences(part);
+  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius, diameter, font_count(part))) return s;
+  return keep_preferences(part, std::move(o));
+}
+
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
@@ -337,6 +450,7 @@ int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
 }
 
 int UF_DRF_ask_origin(tag_t object, double origin[3]) {
+  if (nx_is_label_tag(object)) return nx_label_origin(object, origin);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
@@ -599,6 +713,15 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
           p[n_radius].text.size() >= n_text || p[n_diameter].text.size() >= n_text)
         return UF_ERR_BAD_VALUE;
       return check_preferences(p[n_mpi_at].ints.data(), p[n_mpr_at].reals.data(), store_font_count(store));
+    case nx_object_prefs: {
+      if (p[o_object].ints.size() != 1) return UF_ERR_BAD_VALUE;
+      const Store_object* owner = store_find(store, p[o_object].ints[0]);
+      if (!owner || !keeps_object_prefs(owner->type)) return UF_ERR_WRONG_CLASS;
+      if (!sized(p[o_mpi], n_mpi, 0) || !sized(p[o_mpr], 0, n_mpr) || p[o_radius].text.size() >= n_text ||
+          p[o_diameter].text.size() >= n_text)
+        return UF_ERR_BAD_VALUE;
+      return check_preferences(p[o_mpi].ints.data(), p[o_mpr].reals.data(), store_font_count(store));
+    }
     case nx_drafting_prefs:
       if (!sized(p[p_mpi], n_mpi, 0) || !sized(p[p_mpr], 0, n_mpr) || p[p_radius].text.size() >= n_text ||
           p[p_diameter].text.size() >= n_text || !sized(p[p_legacy], 0, n_legacy) || !finite(p[p_legacy].reals))

@@ -189,20 +189,6 @@ int uc6402(const char* view_name, tag_t object) {
   return nx_make_view_dependent(*part, view, local);
 }
 
-int uc6401(const char* view_name, tag_t object) {
-  Nx_part* part;
-  int view, local;
-  if (int s = nx_enter_named_view("uc6401", view_name, part, view)) return s;
-  if (int s = view_object(*part, object, local)) return s;
-  const int was = nx_dependent_view(*part, local);
-  if (was == 0) return 0;
-  if (was != view) return UF_ERR_BAD_VALUE;
-  for (int e : nx_edits_of(*part, local))
-    if (edit_at(*part, e).properties[ve_ints].ints[0] == ve_dependent) nx_remove(*part, e);
-  out_of_date_of(*part, was);
-  return 0;
-}
-
 int nx_make_view_dependent(Nx_part& part, int view, int local) {
   Nx_part* p = &part;
   const int was = nx_dependent_view(*p, local);

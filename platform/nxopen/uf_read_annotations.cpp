@@ -13,9 +13,11 @@
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_dimensions.h"
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -57,6 +59,8 @@ struct Item {
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
   std::string line;                  // a text item's line (uc5574)
+  int lines = 1;                     // a text item's lines: a label's all of them (form 1)
+  std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
   UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
 };
@@ -283,6 +287,49 @@ void appended_items(const Nx_part& part, int local, double size, std::vector<Ite
   }
 }
 
+// The items of a label or GD&T symbol: its leader's line and arrow (a
+// label, a symbol with a leader), then one text item of form 1 with all
+// its lines at its origin.
+void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  Nx_label_parts parts;
+  nx_label_parts(o, parts);
+  double origin[2], model[2];
+  place.to_plane(parts.origin, origin);
+  place.to_plane(parts.model, model);
+  if (parts.leader) {
+    Item line;
+    line.type = UF_DRF_ann_lines;
+    line.segments = {model[0], model[1], origin[0], origin[1]};
+    items.push_back(line);
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    arrow.origin[0] = model[0];
+    arrow.origin[1] = model[1];
+    arrow.radius_angle = std::atan2(model[1] - origin[1], model[0] - origin[0]);
+    arrow.arrow.arrow_type = 1;
+    arrow.arrow.fill_flag = 1;
+    arrow.arrow.arrow_origin[0] = model[0];
+    arrow.arrow.arrow_origin[1] = model[1];
+    arrow.arrow.arrow_angle = arrow.radius_angle;
+    arrow.arrow.arrow_include_angle = parts.arrow_angle;
+    arrow.arrow.arrow_height = 2 * parts.arrow_size * std::tan(parts.arrow_angle * M_PI / 360);
+    arrow.arrow.arrow_width = parts.arrow_size;
+    items.push_back(arrow);
+  }
+  Item text;
+  text.type = UF_DRF_ann_text;
+  text.form = 1;
+  text.origin[0] = origin[0];
+  text.origin[1] = origin[1];
+  text.lines = static_cast<int>(parts.lines.size());
+  text.bytes = text.lines;
+  text.text = parts.lines;
+  if (!parts.lines.empty()) text.line = parts.lines[0];
+  items.push_back(std::move(text));
+}
+
 // The items of a dimension made on associated objects, as it keeps them.
 int attached_items(const Store_object& o, std::vector<Item>& items) {
   std::vector<Nx_dim_item> kept;
@@ -317,7 +364,7 @@ int attached_items(const Store_object& o, std::vector<Item>& items) {
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const Store_object& o = *store_find(part.store, local);
   items.clear();
-  if (o.type == nx_dimension && nx_is_assorted_parts(o)) {
+  if ((o.type == nx_dimension || o.type == nx_assorted_aid) && nx_is_assorted_parts(o)) {
     Nx_assorted_parts a;
     if (int s = nx_read_assorted_parts(o, a)) return s;
     assorted_items(a, items);
@@ -332,6 +379,10 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
     appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
+    return 0;
+  }
+  if (nx_is_label_kind(o.type)) {
+    label_items(part, local, items);
     return 0;
   }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
@@ -538,7 +589,8 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_
   const Item& item = items[next];
   std::memset(ann_data, 0, 10 * sizeof(int));
   ann_data[block_item] = static_cast<int>(next) + 1;
-  const int segments = item.type == UF_DRF_ann_text || item.type == UF_DRF_ann_arrows
+  const int segments = item.type == UF_DRF_ann_text ? item.lines
+                       : item.type == UF_DRF_ann_arrows
                            ? 1
                            : static_cast<int>(item.segments.size() / (item.type == UF_DRF_ann_lines ? 4 : 2));
   ann_data[block_count] = item.type == UF_DRF_ann_text ? item.bytes : segments;
@@ -561,10 +613,17 @@ int uc5574(int line, const int ann_data[10], char* text, int size, int* length) 
   }
   Item item;
   if (int s = block_item_of("uc5574", ann_data, UF_DRF_ann_text, item)) return s;
-  if (line != 1 || size < 1) return UF_ERR_BAD_VALUE;
-  if (item.line.size() >= static_cast<std::size_t>(size)) return UF_ERR_BAD_VALUE;
-  std::memcpy(text, item.line.c_str(), item.line.size() + 1);
-  *length = static_cast<int>(item.line.size());
+  // A label's text item holds all its lines, any other one line.
+  const std::string* wanted = nullptr;
+  if (!item.text.empty()) {
+    if (line >= 1 && static_cast<std::size_t>(line) <= item.text.size()) wanted = &item.text[static_cast<std::size_t>(line - 1)];
+  } else if (line == 1) {
+    wanted = &item.line;
+  }
+  if (!wanted || size < 1) return UF_ERR_BAD_VALUE;
+  if (wanted->size() >= static_cast<std::size_t>(size)) return UF_ERR_BAD_VALUE;
+  std::memcpy(text, wanted->c_str(), wanted->size() + 1);
+  *length = static_cast<int>(wanted->size());
   return 0;
 }
 
@@ -858,6 +917,7 @@ int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_poin
                   nx_links({points[0], points[1]}), nx_text(own), nx_ints({0})};
   const tag_t tag = nx_add(*part, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(*part, tag)) return s;
   *dimension = tag;
   return 0;
 }

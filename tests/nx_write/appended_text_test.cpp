@@ -10,8 +10,8 @@
 #include "nx/writer/drafting/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting_appended.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_write/dim_text_fixture.h"
 
@@ -52,7 +52,16 @@ class Appended_text : public Dim_text_test {
     tag_t first = NULL_TAG, second = NULL_TAG;
     ASSERT_EQ(UF_CURVE_create_point(p0, &first), 0);
     ASSERT_EQ(UF_CURVE_create_point(p1, &second), 0);
-    ASSERT_EQ(nx_create_linear_dimension(1, first, second, at, nullptr, &dimension), 0);
+    // A horizontal dimension attached to the two points.
+    UF_DRF_object_t o1, o2;
+    UF_DRF_init_object_structure(&o1);
+    UF_DRF_init_object_structure(&o2);
+    o1.object_assoc_type = o2.object_assoc_type = 1;
+    o1.object_tag = first;
+    o2.object_tag = second;
+    char empty[] = "";
+    UF_DRF_text_t text{empty, 0, nullptr};
+    ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, at, &dimension), 0);
     new_progress();
   }
   // The dimension's preferences are asked for once per dimension that has
@@ -102,6 +111,14 @@ TEST_F(Appended_text, ThePlainBuilderSortsWritesAndSetsThePlaces) {
 }
 
 TEST_F(Appended_text, TheFramedBuilderWritesFrameCodesByPlace) {
+  Text_spec eleven_lines{.type = 10, .stxts = {}};
+  std::string ten_rows = "3:";
+  for (int k = 0; k < 11; ++k) {
+    const std::string chars = "X" + std::to_string(k);
+    eleven_lines.stxts.push_back({.chars = chars, .x = 10, .y = -6 - 4.5 * k, .origin_in_use = 1});
+    if (k < 10) ten_rows += (k ? "|" : "") + chars;
+  }
+  ten_rows += ";";
   const Text_spec framed_after{.type = 7, .stxts = {{.chars = "A", .x = 20, .frame_type = 0}}, .x = 20, .frame_graphics = 3};
   const std::vector<Builder_case> cases = {
       {"only value texts set nothing", false, {value_25}, "", 0},
@@ -116,6 +133,8 @@ TEST_F(Appended_text, TheFramedBuilderWritesFrameCodesByPlace) {
          .stxts = {{.chars = "X", .x = 10, .y = -6, .origin_in_use = 1}, {.chars = "Y", .x = 10, .y = -10.5, .origin_in_use = 1}}}},
        "3:X|Y;", 1},
       {"limits are never appended", false, {value_25, one(22, "+0.1", 20, 1)}, "", 1},
+      // The writer stops at the end of the rows: ten of them are set.
+      {"rows past the tenth are dropped", false, {value_25, eleven_lines}, ten_rows, 1},
   };
   for (const Builder_case& c : cases) {
     set_qzd(c.qzd);

@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_appended.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
@@ -63,7 +64,22 @@ class Nx_appended_text : public Nx_test {
     const double p0[3] = {0, 0, 0}, p1[3] = {25, 0, 0}, at[3] = {10, 8, 0};
     ASSERT_EQ(UF_CURVE_create_point(p0, &first), 0);
     ASSERT_EQ(UF_CURVE_create_point(p1, &second), 0);
-    ASSERT_EQ(nx_create_linear_dimension(1, first, second, at, nullptr, &dimension), 0);
+    dimension = horizontal(first, second, at);
+    ASSERT_NE(dimension, NULL_TAG);
+  }
+  // A horizontal dimension attached to the two points.
+  static tag_t horizontal(tag_t a, tag_t b, const double at[3]) {
+    UF_DRF_object_t o1, o2;
+    UF_DRF_init_object_structure(&o1);
+    UF_DRF_init_object_structure(&o2);
+    o1.object_assoc_type = o2.object_assoc_type = 1;
+    o1.object_tag = a;
+    o2.object_tag = b;
+    char empty[] = "";
+    UF_DRF_text_t text{empty, 0, nullptr};
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, at, &made), 0);
+    return made;
   }
   int set(Records& r) { return UF_DRF_set_appended_text(dimension, r.count(), r.bind()); }
 
@@ -139,49 +155,80 @@ TEST_F(Nx_appended_text, RefusalsChangeNothing) {
   EXPECT_EQ(asked(dimension), "0:KEPT;");
 }
 
-TEST_F(Nx_appended_text, TheDimensionAnswersItsRowsAsTextItems) {
-  // Before: the dimension's own items, its value text last.
-  auto text_items = [&](std::vector<std::pair<int, std::array<double, 2>>>& out) {
-    out.clear();
-    const int mask[4] = {0, 0, 1, 0};
-    int cycle = 0;
-    for (;;) {
-      tag_t ann = dimension;
-      int data[10], type, form, segments;
-      double origin[2], radius;
-      if (UF_DRF_ask_ann_data(&ann, mask, &cycle, data, &type, &form, &segments, origin, &radius) != 0 || cycle == 0)
-        break;
-      EXPECT_EQ(type, UF_DRF_ann_text);
-      out.push_back({data[1], {origin[0], origin[1]}});
-    }
-  };
-  std::vector<std::pair<int, std::array<double, 2>>> items;
-  text_items(items);
-  ASSERT_EQ(items.size(), 1u);
-  const auto value = items[0];
-  UF_DRF_dim_info_t* info = nullptr;
-  ASSERT_EQ(UF_DRF_ask_dim_info(dimension, &info), 0);
-  EXPECT_EQ(info->num_text, 1);
-  UF_DRF_free_dimension(&info);
+// The text items of a dimension's annotation data: their byte counts and
+// origins, in cycle order.
+std::vector<std::pair<int, std::array<double, 2>>> text_items(tag_t dimension) {
+  std::vector<std::pair<int, std::array<double, 2>>> out;
+  const int mask[4] = {0, 0, 1, 0};
+  int cycle = 0;
+  for (;;) {
+    tag_t ann = dimension;
+    int data[10], type, form, segments;
+    double origin[2], radius;
+    if (UF_DRF_ask_ann_data(&ann, mask, &cycle, data, &type, &form, &segments, origin, &radius) != 0 || cycle == 0)
+      break;
+    EXPECT_EQ(type, UF_DRF_ann_text);
+    out.push_back({data[1], {origin[0], origin[1]}});
+  }
+  return out;
+}
 
-  Records r{{{1, {"H7"}}, {0, {"2X"}}, {2, {"TOP", "UP"}}, {3, {"BELOW"}}}};
-  ASSERT_EQ(set(r), 0);
-  text_items(items);
-  ASSERT_EQ(items.size(), 6u);
-  EXPECT_EQ(items[0], value);
-  // Each row by its byte count, in the order set, placed about the value.
-  const int bytes[] = {2, 2, 3, 2, 5};
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(items[static_cast<std::size_t>(k + 1)].first, bytes[k]) << k;
-  const double vx = value.second[0], vy = value.second[1];
-  EXPECT_GT(items[1].second[0], vx);           // after: right of the value
-  EXPECT_DOUBLE_EQ(items[1].second[1], vy);
-  EXPECT_LT(items[2].second[0], vx);           // before: left of it
-  EXPECT_GT(items[3].second[1], items[4].second[1]);  // above: the first row highest
-  EXPECT_GT(items[4].second[1], vy);
-  EXPECT_LT(items[5].second[1], vy);           // below
-  ASSERT_EQ(UF_DRF_ask_dim_info(dimension, &info), 0);
-  EXPECT_EQ(info->num_text, 6);
+int text_count(tag_t dimension) {
+  UF_DRF_dim_info_t* info = nullptr;
+  if (UF_DRF_ask_dim_info(dimension, &info) != 0) return -1;
+  const int n = info->num_text;
   UF_DRF_free_dimension(&info);
+  return n;
+}
+
+TEST_F(Nx_appended_text, TheDimensionAnswersItsRowsAsTextItems) {
+  // Dimensions of three kinds: attached to points, the layer's plain
+  // linear one and an assorted-parts one.
+  const double at[3] = {10, 8, 0};
+  tag_t linear = NULL_TAG, assorted = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, first, second, at, nullptr, &linear), 0);
+  UF_DRF_assortpart_arc_t arcs;
+  UF_DRF_assortpart_line_t lines;
+  UF_DRF_assortpart_arrow_t arrows;
+  UF_DRF_assortpart_text_t texts;
+  UF_DRF_init_assortpart_arc(&arcs);
+  UF_DRF_init_assortpart_line(&lines);
+  UF_DRF_init_assortpart_arrow(&arrows);
+  UF_DRF_init_assortpart_text(&texts);
+  int segments[1] = {1}, text_lines[1] = {1};
+  double line_data[4] = {0, 0, 25, 0}, origin[2] = {10, 3};
+  char value[] = "25";
+  char* value_lines[1] = {value};
+  lines = {1, segments, line_data};
+  texts = {1, text_lines, value_lines, origin};
+  ASSERT_EQ(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &texts, &assorted), 0);
+
+  for (tag_t d : {dimension, linear, assorted}) {
+    const auto before = text_items(d);
+    ASSERT_EQ(before.size(), 1u) << d;
+    const auto value_item = before[0];
+    const int own_texts = text_count(d);
+    Records r{{{1, {"H7"}}, {0, {"2X"}}, {2, {"TOP", "UP"}}, {3, {"BELOW"}}}};
+    ASSERT_EQ(UF_DRF_set_appended_text(d, r.count(), r.bind()), 0);
+    const auto items = text_items(d);
+    ASSERT_EQ(items.size(), 6u) << d;
+    EXPECT_EQ(items[0], value_item) << d;
+    // Each row by its byte count, in the order set, placed about the value.
+    const int bytes[] = {2, 2, 3, 2, 5};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(items[static_cast<std::size_t>(k + 1)].first, bytes[k]) << d << " " << k;
+    const double vx = value_item.second[0], vy = value_item.second[1];
+    EXPECT_GT(items[1].second[0], vx) << d;  // after: right of the value
+    EXPECT_DOUBLE_EQ(items[1].second[1], vy) << d;
+    EXPECT_LT(items[2].second[0], vx) << d;  // before: left of it
+    EXPECT_GT(items[3].second[1], items[4].second[1]) << d;  // above: the first row highest
+    EXPECT_GT(items[4].second[1], vy) << d;
+    EXPECT_LT(items[5].second[1], vy) << d;  // below
+    EXPECT_EQ(text_count(d), own_texts + 5) << d;
+    // Taken away again, the dimension answers as before.
+    ASSERT_EQ(UF_DRF_set_appended_text(d, 0, nullptr), 0);
+    EXPECT_EQ(text_items(d), before) << d;
+    EXPECT_EQ(text_count(d), own_texts) << d;
+  }
 }
 
 TEST_F(Nx_appended_text, ThePartFileKeepsThemAndTheyGoWithTheirDimension) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
@@ -43,13 +44,13 @@ TEST_F(Nx_model_dims, ModellingDimensionDependsOnTheWorkViewUntilTakenIntoTheMod
   int status = 0;
   EXPECT_EQ(dependent_view(d, &status), work_name);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(uc6401("RIGHT", d), UF_ERR_BAD_VALUE);  // not dependent there
+  EXPECT_EQ(uc6401("RIGHT", d), 3);  // not dependent there
   EXPECT_EQ(uc6401("", d), 0);
   EXPECT_EQ(dependent_view(d, &status), "");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(uc6401("", d), 0);  // of the model already
   EXPECT_EQ(uc6401("NO_SUCH_VIEW", d), 1);
-  EXPECT_EQ(uc6401("", NULL_TAG), UF_ERR_BAD_TAG);
+  EXPECT_EQ(uc6401("", NULL_TAG), 3);
 }
 
 TEST_F(Nx_model_dims, DrawingDimensionStaysInTheSheetView) {

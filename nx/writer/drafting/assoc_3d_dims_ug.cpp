@@ -13,6 +13,7 @@
 #include "nx/writer/services/csys_ug.h"
 #include "nx/writer/services/write_settings.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -1,0 +1,47 @@
+// The drawing-dimensions fixture through gcv_re100 with "assoc": its
+// associative dimensions become NX dimensions on the model lines and arc,
+// not assorted parts nor point-associative ones, and show their GCO value
+// texts.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/nx_write/nx_write_fixture.h"
+#include "tests/support/program_runs.h"
+
+namespace {
+
+const std::string fixture = std::string(GCV_TEST_DATA_DIR) + "/nx_write/drawing_dims.gco";
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) out.push_back(line);
+  return out;
+}
+
+class Assoc_dims_road : public Nx_write_test {};
+
+TEST_F(Assoc_dims_road, AssociativeDimensionsOfTheFixtureShowTheirGcoValues) {
+  const std::string dir = temp_path("assoc_road");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(fixture, dir + "/dims.gco");
+  const Folder_run run = run_in_folder(GCV_RE100_PATH, dir, dir + "/screen.txt",
+                                       {"dims.gco", "out.prt", "progress_file", "p.log", "assoc"}, dir);
+  const std::string log = read_whole_file(dir + "/p.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  const Folder_run report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir);
+  const std::vector<std::string> dims = lines_starting(report.screen, "drafting dimension ");
+  // The linear one twice (its wrong end found again), the radius and the
+  // angular one.
+  ASSERT_EQ(dims.size(), 4u) << report.screen << log;
+  int linear = 0;
+  for (const std::string& d : dims) linear += d.find(" 25.4") != std::string::npos;
+  EXPECT_EQ(linear, 2) << report.screen;
+  EXPECT_EQ(report.screen.find("VX_PT_ASSOC"), std::string::npos) << report.screen;
+  EXPECT_EQ(log.find("Unable to create UG Associative Dimension"), std::string::npos) << log;
+}
+
+}  // namespace
