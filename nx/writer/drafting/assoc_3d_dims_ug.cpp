@@ -128,7 +128,20 @@ void dim2_text_origin(const DIMENSION2* dim, double origin[3]) {
     }
 }
 
+namespace {
+int create_3d_assoc_dimension2(HEntity_definition* slots, int count, int index, tag_t& tag);
+}  // namespace
+
 int create_3d_assoc_dimension2_ug(HEntity_definition* slots, int count, int index, int /*drawing*/, tag_t& tag) {
+  // As on drawings: the dispatcher's fallback decides the run's status.
+  const int flag = run_error_flag;
+  const int rc = create_3d_assoc_dimension2(slots, count, index, tag);
+  if (rc != 0) run_error_flag = flag;
+  return rc;
+}
+
+namespace {
+int create_3d_assoc_dimension2(HEntity_definition* slots, int count, int index, tag_t& tag) {
   tag = NULL_TAG;
   if (!slots || index < 0 || index >= count || !slots[index].entity) return -1;
   DIMENSION2* rec = static_cast<DIMENSION2*>(slots[index].entity);
@@ -174,3 +187,4 @@ int create_3d_assoc_dimension2_ug(HEntity_definition* slots, int count, int inde
   free_dimension2(&copy);
   return rc;
 }
+}  // namespace

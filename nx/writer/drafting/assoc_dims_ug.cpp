@@ -732,8 +732,25 @@ int create_assoc_from_datums(HEntity_definition* slots, int count, int index, in
   return a.run();
 }
 
+namespace {
+int create_assoc_dimension2(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag,
+                            DIMENSION2** working, int frame_adjust[3]);
+}  // namespace
+
 int create_assoc_dimension2_ug(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag,
                                DIMENSION2** working, int frame_adjust[3]) {
+  // A refusal is written here, but the run's status is the dispatcher's:
+  // it falls back to the next creator and raises the flag when nothing is
+  // made at last.
+  const int flag = run_error_flag;
+  const int rc = create_assoc_dimension2(slots, count, index, drawing, tag, working, frame_adjust);
+  if (rc != 0) run_error_flag = flag;
+  return rc;
+}
+
+namespace {
+int create_assoc_dimension2(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag,
+                            DIMENSION2** working, int frame_adjust[3]) {
   tag = NULL_TAG;
   if (!slots || index < 0 || index >= count || type_of(slots, count, drawing) != GCO_DRAWING) return -1;
   DIMENSION2* rec = static_cast<DIMENSION2*>(slots[index].entity);
@@ -794,3 +811,4 @@ int create_assoc_dimension2_ug(HEntity_definition* slots, int count, int index, 
   }
   return create_assoc_from_datums(slots, count, index, drawing, rec, framed, kind, lines, tag);
 }
+}  // namespace
