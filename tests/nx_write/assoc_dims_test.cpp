@@ -32,6 +32,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/dimension2_builder.h"
+#include "tests/support/drawing_dims.h"
 #include "tests/support/nxopen/nx_drafting_sample.h"
 #include "tests/support/scoped_env.h"
 
@@ -836,6 +837,50 @@ TEST(Assoc_3d_origin, TextOriginFromValueBeforeTextsAndLowestText) {
     EXPECT_EQ(o[2], 0);
     free_dimension2(&d);
   }
+}
+
+// The text of a dimension whose sub-texts lie relative to it, on a drawing
+// whose extents begin away from the sheet's origin, through a view of
+// scale 2: the angular dimension is made where its GCO arc and arrows are.
+TEST_F(Assoc_dims, AngularThroughAScaledViewOfAnOffsetDrawing) {
+  nxw::add_design(blk);
+  const UF_DRAW_info_t info = nx_custom_sheet_info();
+  tag_t sheet = NULL_TAG;
+  ASSERT_EQ(UF_DRAW_create_drawing("SHT1", &info, &sheet), 0);
+  ASSERT_EQ(uc6450("TOP", "FRONT_D", 1, 0), 0);
+  tag_t view = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("FRONT_D", &view), 0);
+  UF_DRAW_view_info_t vi;
+  UF_DRAW_initialize_view_info(&vi);
+  vi.view_scale = 2;
+  const double ref[2] = {50, 50};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(sheet, view, ref, &vi), 0);
+  DRAWING* dw = create_drawing(0);
+  dw->name = gco_strdup("SHT1");
+  dw->number = kDrawing;
+  dw->scale = 1;
+  dw->extents.min_extent = {100, 50};
+  Slot_spec spec;
+  spec.he_id = kDrawing;
+  spec.tg_id = static_cast<int>(sheet);
+  drawing_id = blk.add(GCO_DRAWING, dw, spec);
+  VIEW* v = create_view(0);
+  v->name = gco_strdup("front");
+  v->number = kFront;
+  v->drawing_id = kDrawing;
+  blk.add(GCO_VIEW, v);
+  const double c = 25 / std::sqrt(2.0);
+  const int a = line({0, 0, 0}, {25.4, 0, 0});
+  const int b = line({0, 0, 0}, {c, c, 0});
+  DIMENSION2* d = build_dimension2_shape(Dim2_shape::angular);
+  place_dimension2(d, 2, 150, 100);
+  d->associative = 'y';
+  d->picture_number = kFront;
+  set_datums(d, {{a, kFront, 3, 2}, {b, kFront, 3, 2}});
+  const int id = add_dim(d);
+  tag_t tag = NULL_TAG;
+  EXPECT_EQ(create(id, tag), 0);
+  EXPECT_EQ(count_of(UF_dimension_type), 1);
 }
 
 }  // namespace

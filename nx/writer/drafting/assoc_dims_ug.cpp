@@ -526,6 +526,13 @@ int Assoc::create() {
     }
   } else {
     const DRAWING* d = drawing_record();
+    // A sub-text placed relative to its text lies at the text's origin
+    // plus its own.
+    const Gco_char_block2* first = rec->ntext > 0 && rec->text ? rec->text[0] : nullptr;
+    if (first && first->nstxt > 0 && first->stxt && first->stxt[0] && first->stxt[0]->origin_in_use != 1) {
+      last_x += first->origin.x;
+      last_y += first->origin.y;
+    }
     origin[0] = last_x - (d ? d->extents.min_extent.x : 0);
     origin[1] = last_y - (d ? d->extents.min_extent.y : 0);
     origin[2] = 0;
