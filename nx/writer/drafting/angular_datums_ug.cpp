@@ -185,8 +185,13 @@ int create_ang_dim_from_datums(HEntity_definition* slots, int count, DIMENSION2*
       log_debug("<DIM_INFO> - object_assoc_modifier for angular dim is %d\n", object0->object_assoc_modifier);
   }
 
+  // The move is worked out on the GCO dimension, in drawing coordinates.
   double distance = 0;
+  origin[0] += offset[0];
+  origin[1] += offset[1];
   adjust_angular_text_origin(dim, origin, &distance);
+  origin[0] -= offset[0];
+  origin[1] -= offset[1];
   UF_DRF_object_t a, b;
   UF_DRF_init_object_structure(&a);
   UF_DRF_init_object_structure(&b);
