@@ -358,6 +358,15 @@ std::string value_text(const Setting& set, const Made& m, const std::string& own
 }
 
 // Keeps the dimension: *out its tag, or the status.
+// A dimension made in the modelling state is view dependent in the work
+// view until uc6401 takes it into the model.
+void depend_on_work_view(Nx_part& part, tag_t made) {
+  const int view = nx_view_by_name(part, "");
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (view && nx_find(made, owner, local) == 0 && owner == &part) nx_make_view_dependent(part, view, local);
+}
+
 int keep(Setting& set, const Seen& seen, Made& m, const std::string& own, const double origin[3], tag_t margin,
          int placement, const double dogleg[2], tag_t* out) {
   if (!std::isfinite(m.value)) return UF_ERR_BAD_VALUE;
@@ -410,6 +419,7 @@ int keep(Setting& set, const Seen& seen, Made& m, const std::string& own, const 
   const tag_t made = nx_add(part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   if (int s = nx_keep_made_preferences(part, made)) return s;
+  if (f.in_plane && nx_session().display_state != 2) depend_on_work_view(part, made);
   *out = made;
   return 0;
 }

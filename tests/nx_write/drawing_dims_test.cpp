@@ -73,8 +73,9 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
   const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
   // Linear, radius, angular and the lone arrow as assorted parts, the three
   // labels as labels (the framed one too: its frames are codes), the text
-  // alone as a note: an object per dimension.
-  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 4) << r.report;
+  // alone as a note: an object per dimension; the associative ones too are
+  // assorted parts without "assoc".
+  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 8) << r.report;
   EXPECT_EQ(count_containing(drafting, "drafting label"), 3) << r.report;
   EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
   bool value = false;

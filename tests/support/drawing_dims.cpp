@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
@@ -141,4 +142,35 @@ void add_drawing_dims(Test_block& block) {
   place_dimension2(note, 1, 120, 300);
   add_on_drawing(block, GCO_DIMENSION2, note, -2);
   add_on_drawing(block, GCO_DIMENSION2, lone_arrow(), -2);
+
+  struct Datum {
+    int he_id, type, dim_point;
+  };
+  struct Assoc {
+    Dim2_shape shape;
+    std::vector<Datum> datums;
+  };
+  const Assoc assoc[] = {
+      {Dim2_shape::linear, {{Ids::line_a, 3, 1}, {Ids::line_a, 3, 2}}},
+      {Dim2_shape::radius, {{Ids::arc, 5, -1}}},
+      {Dim2_shape::angular, {{Ids::line_a, 3, 2}, {Ids::line_b, 3, 2}}},
+      {Dim2_shape::linear, {{Ids::line_a, 3, 1}, {Ids::line_b, 3, 1}}},
+  };
+  for (const Assoc& a : assoc) {
+    DIMENSION2* dim = build_dimension2_shape(a.shape);
+    place_dimension2(dim, Ids::view_scale, Ids::view_x, Ids::view_y);
+    dim->associative = 'y';
+    dim->picture_number = Ids::view_number;
+    dim->ndatum = static_cast<int>(a.datums.size());
+    dim->datum = static_cast<Gco_dim_datum**>(gco_calloc(a.datums.size(), sizeof(Gco_dim_datum*)));
+    for (std::size_t k = 0; k < a.datums.size(); ++k) {
+      Gco_dim_datum* d = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+      d->he_id = a.datums[k].he_id;
+      d->picture = Ids::view_number;
+      d->type = a.datums[k].type;
+      d->dim_point = a.datums[k].dim_point;
+      dim->datum[k] = d;
+    }
+    add_on_drawing(block, GCO_DIMENSION2, dim, -2);
+  }
 }

@@ -5,7 +5,8 @@
 // DIMENSION2s drawn through that view: a horizontal linear dimension (two
 // extension lines and arrows, "25.4"), a radius, an angular dimension, a
 // label on one leader, a label on two leaders, a framed GD&T label, a
-// text-only one and a lone arrow.  Later fixtures append after these.
+// text-only one and a lone arrow; then associative ones whose datums name
+// the model lines and arc.  Later fixtures append after these.
 
 #include "gco/records/dimension2.h"
 #include "tests/support/block_builder.h"
@@ -16,7 +17,12 @@ struct Drawing_dims_ids {
   static constexpr int drawing = 4, view = 5;
   static constexpr int linear = 6, radius = 7, angular = 8, label = 9, two_leaders = 10, gdt = 11,
                        text_only = 12, arrow = 13;
-  static constexpr int count = 14;
+  // Associative dimensions on the model objects through the view: the
+  // linear one on line_a's ends, a radius on the arc's centre, an angular
+  // one on the two lines, and the linear one with line_b's end named in
+  // place of line_a's second.
+  static constexpr int assoc_linear = 14, assoc_radius = 15, assoc_angular = 16, assoc_wrong_end = 17;
+  static constexpr int count = 18;
   static constexpr int drawing_number = 1, view_number = 2;
   static constexpr int drawing_he_id = 40, view_he_id = 50;
   static constexpr double min_x = 100, min_y = 50;  // the drawing's extents minimum

@@ -5,6 +5,8 @@
 #include "nx/writer/drafting/asian_notes_ug.h"
 #include "nx/writer/drafting/assorted_parts_ug.h"
 #include "nx/writer/drafting/dim2_notes_ug.h"
+#include "nx/writer/drafting/assoc_3d_dims_ug.h"
+#include "nx/writer/drafting/assoc_dims_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
 #include "nx/writer/drafting/labels_ug.h"
@@ -18,9 +20,9 @@ Dim2_creators dim2_creators = {
     .label = create_label_ug,
     .label_with_frame = create_label_with_frame_ug,
     .non_associative = create_non_associative_dimension2_ug,
-    .assoc_3d = nullptr,
+    .assoc_3d = create_3d_assoc_dimension2_ug,
     .non_assoc_3d = nullptr,
-    .assoc = nullptr,
+    .assoc = create_assoc_dimension2_ug,
     .prepare_from_text = prepare_dim2_from_text,
     .pt_assoc = create_pt_assoc_dimension2_ug,
 };

@@ -118,6 +118,17 @@ std::string ask_ug_name(tag_t tag) {
   return name;
 }
 
+void get_object_name(tag_t tag, char* name, int* length) {
+  if (!name || !length) return;
+  name[0] = '\0';
+  *length = 0;
+  if (UF_OBJ_ask_name(tag, name) != 0) {
+    name[0] = '\0';
+    return;
+  }
+  *length = static_cast<int>(std::strlen(name));
+}
+
 void report_entity_written(int gco_id, tag_t tag, int result, const char* word) {
   if (result != 0) {
     log_error("ERROR : Error in Unigraphics write on gco id %d   type %s\n", gco_id, word);

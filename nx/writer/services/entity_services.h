@@ -28,6 +28,9 @@ void set_ent_name(tag_t tag);
 void report_entity_written(int gco_id, tag_t tag, int result, const char* word);
 // The NX name of an object, empty when it has none.
 std::string ask_ug_name(tag_t tag);
+// The NX name of an object into name (UF_OBJ_NAME_LEN + 1 bytes) and its
+// length in *length: an empty name and length 0 when NX gives none.
+void get_object_name(tag_t tag, char* name, int* length);
 
 // The entity process_entity is writing: the slots, their count and its gco
 // id, for the creators that look at other slots (drawings and views).
