@@ -201,7 +201,7 @@ int resolve(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const
   const Store_object& o = *store_find(part.store, local);
   if (o.type == nx_point) {
     if (r.object_assoc_type != 1) return UF_ERR_WRONG_CLASS;
-    if (r.object_assoc_modifier != 0) return UF_ERR_BAD_VALUE;  // a point has no ends
+    // A point is both its ends: modifier 0, 1 or 2 give its one position.
     out.kind = Attach::point;
     out.p = in_frame(own, frame, o.properties[nx_p_first].reals.data());
     return 0;

@@ -10,9 +10,10 @@
 // object tag unread).  A point stands where a point is asked for; so does
 // an arc taken by type 2 or 3, or by type 1 without modifier, at its
 // centre (chosen).  Every other record is refused with a status and
-// nothing made (*dimension NULL_TAG): an end modifier on a point or a
-// modifier other than 0, 1 and 2 (UF_ERR_BAD_VALUE), type 2 or 3 on no arc
-// and an object of a kind a dimension cannot take (UF_ERR_WRONG_CLASS), an
+// nothing made (*dimension NULL_TAG): a modifier other than 0, 1 and 2
+// (UF_ERR_BAD_VALUE; on a point 1 and 2 name its one position), type 2
+// or 3 on no arc and an object of a kind a dimension cannot take
+// (UF_ERR_WRONG_CLASS), an
 // object or view of another part (UF_ERR_BAD_VALUE), an unknown tag
 // (UF_ERR_BAD_TAG), type 3 without modifier 50 and any other type
 // (UF_ERR_BAD_VALUE).

@@ -31,16 +31,17 @@ enum { dim_linear = 0, dim_angular = 2, dim_ordinate = 8 };
 bool trace() { return nx_write_debug(); }
 
 // Where the dimension's text goes on the sheet before the drawing's
-// extents are taken off: the first sub-text's origin of the first text
-// (the text's own origin when it has no sub-text), position code 0.
+// extents are taken off: the first sub-text's own origin when it uses one,
+// else the first text's origin; position code 0.
 void text_position(const DIMENSION2* d, int* code, double pos[2]) {
   *code = 0;
   pos[0] = pos[1] = 0;
   if (d->ntext < 1 || !d->text || !d->text[0]) return;
   const Gco_char_block2* t = d->text[0];
-  if (t->nstxt > 0 && t->stxt && t->stxt[0]) {
-    pos[0] = t->stxt[0]->origin.x;
-    pos[1] = t->stxt[0]->origin.y;
+  const Gco_dim2_stxt* s0 = t->nstxt > 0 && t->stxt ? t->stxt[0] : nullptr;
+  if (s0 && s0->origin_in_use == 1) {
+    pos[0] = s0->origin.x;
+    pos[1] = s0->origin.y;
   } else {
     pos[0] = t->origin.x;
     pos[1] = t->origin.y;
