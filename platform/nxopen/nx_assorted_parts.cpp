@@ -185,10 +185,13 @@ int UF_DRF_init_assortpart_text(UF_DRF_assortpart_text_t* texts) {
   return 0;
 }
 
-int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
-                                 const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
-                                 tag_t* tag) {
-  if (int s = nx_enter("UF_DRF_create_assortpart_dim")) return s;
+namespace {
+
+// Both creators: the dimension, or the drafting aid of the same parts.
+int create_assorted(const char* routine, Nx_kind kind, const UF_DRF_assortpart_arc_t* arcs,
+                    const UF_DRF_assortpart_arrow_t* arrows, const UF_DRF_assortpart_line_t* lines,
+                    const UF_DRF_assortpart_text_t* texts, tag_t* tag) {
+  if (int s = nx_enter(routine)) return s;
   if (!arcs || !arrows || !lines || !texts || !tag) return UF_ERR_NULL_ARGUMENT;
   *tag = NULL_TAG;
   Nx_part* part = nx_work();
@@ -238,11 +241,25 @@ int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_D
   std::string text;
   for (const std::string& line : a.texts) text += line + '\n';
   Store_object o;
-  o.type = nx_dimension;
-  o.properties = {nx_new_display(*part, nx_dimension), nx_text(""), nx_ints(std::move(ints)),
+  o.type = kind;
+  o.properties = {nx_new_display(*part, kind), nx_text(""), nx_ints(std::move(ints)),
                   nx_reals(reals.data(), static_cast<int>(reals.size())), nx_links({}), nx_text(std::move(text)), nx_ints({0})};
   const tag_t made = nx_add(*part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   *tag = made;
   return 0;
+}
+
+}  // namespace
+
+int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
+                                 const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
+                                 tag_t* tag) {
+  return create_assorted("UF_DRF_create_assortpart_dim", nx_dimension, arcs, arrows, lines, texts, tag);
+}
+
+int UF_DRF_create_assortpart_aid(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
+                                 const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
+                                 tag_t* tag) {
+  return create_assorted("UF_DRF_create_assortpart_aid", nx_assorted_aid, arcs, arrows, lines, texts, tag);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
@@ -83,8 +84,14 @@ int check_text(const char* text, std::string& out) {
 void put_text(const std::string& text, char out[n_text]) { std::memcpy(out, text.c_str(), text.size() + 1); }
 
 int prefs_object(const Nx_part& part) {
+  int& at = part.drafting.preferences_at;
+  if (at) {
+    const Store_object* o = store_find(part.store, at);
+    if (o && o->type == nx_drafting_prefs) return at;
+    at = 0;
+  }
   for (const auto& [tag, o] : part.store.objects)
-    if (o.type == nx_drafting_prefs) return tag;
+    if (o.type == nx_drafting_prefs) return at = tag;
   return 0;
 }
 
@@ -141,9 +148,8 @@ int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, 
 }
 
 int font_table_of(const Nx_part& part) {
-  for (const auto& [tag, local] : part.locals)
-    if (store_find(part.store, local)->type == nx_font_table) return local;
-  return 0;
+  const Nx_tag_map& tables = part.kind_locals[nx_font_table];
+  return tables.empty() ? 0 : tables.begin()->second;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -162,7 +168,10 @@ int store_font_count(const Store& store) {
   return n_fonts;
 }
 
-int font_count(const Nx_part& part) { return store_font_count(part.store); }
+int font_count(const Nx_part& part) {
+  const int table = font_table_of(part);
+  return table ? static_cast<int>(lines_of(store_find(part.store, table)->properties[2].text).size()) : n_fonts;
+}
 
 bool known_font(const std::string& name) {
   return std::any_of(std::begin(known_fonts), std::end(known_fonts), [&](const char* f) { return name == f; });
@@ -170,11 +179,13 @@ bool known_font(const std::string& name) {
 
 }  // namespace
 
-bool nx_untagged(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs; }
+bool nx_untagged(int kind) {
+  return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text;
+}
 
 bool nx_removed_with_link(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
-         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion;
+         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text;
 }
 
 // Preferences.
@@ -208,6 +219,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
     read_prefs(preferences(*owner), p_mpi, mpi, mpr, radius_val, diameter_val);
     return 0;
   }
+  if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
   if (int s = nx_find_kind(object, nx_note, part, local)) return s;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
@@ -264,7 +276,10 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   for (int k = 0; k < line_count; ++k) {
     if (!lines[k]) return UF_ERR_NULL_ARGUMENT;
     const std::size_t n = std::strlen(lines[k]);
-    if (n > 132) return UF_ERR_BAD_VALUE;
+    // In UTF-8 text mode every line is UTF-8 and its limit counts characters.
+    const bool utf8 = nx_session().drafting.text_mode == 1;
+    if (utf8 && !nx_valid_utf8(lines[k])) return UF_ERR_BAD_VALUE;
+    if (utf8 ? nx_utf8_length(lines[k]) > 512 : n > 132) return UF_ERR_BAD_VALUE;
     for (std::size_t c = 0; c < n; ++c)
       if (static_cast<unsigned char>(lines[k][c]) < 32) return UF_ERR_BAD_VALUE;
     text += lines[k];
@@ -283,7 +298,47 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   return 0;
 }
 
+int nx_add_note(Nx_part& part, const std::vector<std::string>& lines, const double origin[3],
+                const Nx_note_style& style, tag_t* note) {
+  *note = NULL_TAG;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  if (int s = nx_font_table_complete(part)) return s;
+  const Store_object prefs = preferences(part);
+  Store_property mpi = prefs.properties[p_mpi], mpr = prefs.properties[p_mpr];
+  if (style.set) {
+    if (style.font < 1 || style.font > font_count(part) || !(style.size > 0) || !std::isfinite(style.angle))
+      return UF_ERR_BAD_VALUE;
+    mpi.ints[88] = style.font;
+    mpr.reals[44] = style.size;
+    mpr.reals[3] = style.angle;
+  }
+  Store_object o;
+  o.type = nx_note;
+  o.properties = {nx_new_display(part, nx_note), nx_text(""), nx_text(text), nx_reals(origin, 3), nx_ints({0}),
+                  mpi, mpr, prefs.properties[p_radius], prefs.properties[p_diameter]};
+  const tag_t tag = nx_add(part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *note = tag;
+  return 0;
+}
+
+void nx_ask_part_preferences(const Nx_part& part, int mpi[100], double mpr[70], char radius[27], char diameter[27]) {
+  read_prefs(preferences(part), p_mpi, mpi, mpr, radius, diameter);
+}
+
+int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[70], const char* radius,
+                            const char* diameter) {
+  Store_object o = preferences(part);
+  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius, diameter, font_count(part))) return s;
+  return keep_preferences(part, std::move(o));
+}
+
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
@@ -335,6 +390,7 @@ int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
 }
 
 int UF_DRF_ask_origin(tag_t object, double origin[3]) {
+  if (nx_is_label_tag(object)) return nx_label_origin(object, origin);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;

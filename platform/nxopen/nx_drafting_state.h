@@ -17,6 +17,10 @@ struct Store_object;
 // Unsaved drafting state of a loaded part.
 struct Nx_drafting_part {
   tag_t current_drawing = NULL_TAG;
+  int text_above_leader = 0;  // what labels are made with (UF_DRF_set_text_above_leader)
+  // Where the part's drafting preferences were last found (store tag,
+  // checked before use), so that a look-up does not walk the part.
+  mutable int preferences_at = 0;
 };
 
 // Unsaved drafting state of the session: where the listing window writes
@@ -26,6 +30,7 @@ struct Nx_drafting_session {
   std::string listing_file;
   std::string listing;        // what the file has had since it was selected
   std::set<tag_t> synced_views;  // the views whose SyncViews is set
+  int text_mode = 0;             // UF_TEXT_set_text_mode: 0 the locale, 1 UTF-8
 };
 
 // Kinds kept without session tags (reached through the objects they link).
@@ -45,3 +50,44 @@ int nx_check_drafting(const Store& store, const Store_object& object);
 // The store tags of the objects the view shows, in tag order, and the
 // session tags of the object occurrences it shows.
 void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, std::vector<tag_t>& occurrences);
+
+// Notes (nx_drafting.cpp) for the legacy note routines (nx_notes.cpp).
+// What a note made by another routine than UF_DRF_create_note keeps of its
+// own beside the part's preferences: the drafting aid font (mpi 88), size
+// (mpr 44) and text angle in degrees (mpr 3), when `set`.
+struct Nx_note_style {
+  bool set = false;
+  int font = 0;
+  double size = 0, angle = 0;
+};
+// Adds a note of the lines (each checked by the caller) at the origin to
+// the work part: 0 with its tag, or the status (*note NULL_TAG).
+int nx_add_note(Nx_part& part, const std::vector<std::string>& lines, const double origin[3],
+                const Nx_note_style& style, tag_t* note);
+// The part's drafting preferences; setting them checks them as
+// UF_DRF_set_preferences does: 0 or the status.
+void nx_ask_part_preferences(const Nx_part& part, int mpi[100], double mpr[70], char radius[27], char diameter[27]);
+int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[70], const char* radius,
+                            const char* diameter);
+// Whether the text is valid UTF-8 (no overlong forms, no surrogates, at
+// most U+10FFFF).
+bool nx_valid_utf8(const std::string& text);
+// The characters of a valid UTF-8 text.
+std::size_t nx_utf8_length(const std::string& text);
+
+// Labels and GD&T symbols (nx_labels.cpp).  Whether the kind is one of
+// them; the loader's checks of one; what its annotation data is made of
+// (points in the drafting plane of the object's own coordinates).
+bool nx_is_label_kind(int kind);
+int nx_check_label(const Store& store, const Store_object& object);
+struct Nx_label_parts {
+  bool leader = false;
+  double origin[3] = {0, 0, 0};
+  double model[3] = {0, 0, 0};
+  double arrow_size = 0, arrow_angle = 0;  // the arrowhead preferences it keeps
+  std::vector<std::string> lines;
+};
+void nx_label_parts(const Store_object& object, Nx_label_parts& out);
+// A live label or symbol (no fault counted): 0 with its part and store
+// tag, else UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS.
+int nx_find_label(tag_t tag, Nx_part*& part, int& local);

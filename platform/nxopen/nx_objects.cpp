@@ -31,7 +31,9 @@ const int kind_types[nx_kind_count][2] = {
     {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
     {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0},
     {UF_dimension_type, -1}, {0, 0}, {UF_dimension_type, UF_dim_ordinate_origin_subtype},
-    {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype}};
+    {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype},
+    {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
+    {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}};
 
 // The kinds whose subtype is one of the object's values.
 bool subtype_varies(int kind) {

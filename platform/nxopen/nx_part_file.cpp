@@ -157,6 +157,20 @@
 //               displays, i<e> and i<5e> the same of its edges; t the
 //               names of the faces, then the edges, each ended by a line
 //               feed (nx_feature_states.cpp)
+//   appended_text  the appended text of a dimension (untagged, removed
+//               with it): l1 the dimension, i<2k> location (0 before, 1
+//               after, 2 above, 3 below) and row count of each record, t
+//               the rows, each ended by a line feed (nx_appended_text.h)
+// Added later to version 6:
+//   label, gdt_symbol  t its lines, each ended by a line feed; r9 origin,
+//               model position, the association point of its object
+//               record; i5 leader attach type, association type, its
+//               modifier, then a label's text-above-leader setting and 0,
+//               a symbol's leader type and frame corner; l2 the associated
+//               object and view (0 none); i100 and r70 its preferences, t
+//               radius and t diameter texts (nx_labels.cpp)
+//   assorted_part  an assorted-parts drafting aid: its parts as an
+//               assorted-parts dimension keeps them (above)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -169,6 +183,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/nxopen/nx_appended_text.h"
+#include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -237,6 +253,13 @@ const std::vector<Store_type> types = {
      with_display({K::links, K::ints, K::text, K::ints, K::ints, K::ints, K::ints, K::text}), 6},
     {"ord_origin", with_display({K::links, K::links, K::links, K::ints, K::ints, K::reals, K::reals, K::ints}), 6},
     {"ord_margin", with_display({K::links, K::ints, K::reals}), 6},
+    // Appended texts came after version 6 was first written; files without
+    // them read as before.
+    {"appended_text", with_display({K::links, K::ints, K::text}), 6},
+    // Kinds added later to version 6.
+    {"label", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
+    {"gdt_symbol", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
+    {"assorted_part", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -352,6 +375,10 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_ord_origin: return nx_check_ord_origin(store, o);
     case nx_ord_margin: return nx_check_ord_margin(store, o);
     case nx_feature_state: return nx_check_feature_state(store, o);
+    case nx_appended_text: return nx_check_appended_text(store, o);
+    case nx_label:
+    case nx_gdt_symbol: return nx_check_label(store, o);
+    case nx_assorted_aid: return nx_is_assorted_parts(o) ? nx_check_annotation(store, o) : UF_ERR_BAD_VALUE;
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -182,7 +182,8 @@ bool nx_displayable(int kind) {
   return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
          kind == nx_facet_model || kind == nx_pattern || kind == nx_note || kind == nx_bsurface ||
          kind == nx_datum_plane || kind == nx_datum_axis || kind == nx_traceline || kind == nx_section_line ||
-         kind == nx_dimension || kind == nx_ord_origin || kind == nx_ord_margin;
+         kind == nx_dimension || kind == nx_ord_origin || kind == nx_ord_margin || kind == nx_label ||
+         kind == nx_gdt_symbol || kind == nx_assorted_aid;
 }
 
 // Indexes an object of the part under its session tag (NULL_TAG for the
@@ -469,6 +470,7 @@ int UF_terminate() {
   nx_surface_evaluators_forget();
   session.initialized = false;
   session.display_state = 1;
+  session.drafting.text_mode = 0;
   return 0;
 }
 

@@ -42,7 +42,7 @@ enum {
 // Drafting objects (type 25): notes; labels, GD&T symbols and cross-hatches
 // (subtypes chosen) the layer does not make yet.
 enum { UF_draft_note_subtype = 1, UF_draft_label_subtype = 2, UF_draft_gdt_symbol_subtype = 4,
-       UF_draft_crosshatch_subtype = 6 };
+       UF_draft_crosshatch_subtype = 6, UF_draft_assortpart_aid_subtype = 15 };
 
 // Drawings.  size_state 0: a metric standard sheet (metric_size_code 0 to
 // 4, A0 to A4), 1: an English one (english_size_code 0 to 4, A to E), 2: a
@@ -313,6 +313,11 @@ int UF_DRF_init_assortpart_text(UF_DRF_assortpart_text_t* texts);
 // NULL_TAG).  At most 100000 arcs, lines, segments, arrows or text lines
 // in all (else UF_ERR_BAD_VALUE).
 int UF_DRF_create_assortpart_dim(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
+                                 const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
+                                 tag_t* tag);
+// The same parts as a drafting aid (type UF_drafting_entity_type, subtype
+// UF_draft_assortpart_aid_subtype), read back as the dimension is.
+int UF_DRF_create_assortpart_aid(const UF_DRF_assortpart_arc_t* arcs, const UF_DRF_assortpart_arrow_t* arrows,
                                  const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
                                  tag_t* tag);
 

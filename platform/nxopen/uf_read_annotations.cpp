@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -43,6 +45,9 @@ enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
 
 constexpr double line_step = 1.5;  // text lines apart, in character sizes
+// A dimension's characters: as wide as a note's of the default aspect
+// ratio and gap factor.
+constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
 
 // One item of an annotation's data: its type and form, its 2D origin and
 // radius or angle, and what its segments are.
@@ -53,6 +58,8 @@ struct Item {
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
   std::string line;                  // a text item's line (uc5574)
+  int lines = 1;                     // a text item's lines: a label's all of them (form 1)
+  std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
   UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
 };
@@ -244,6 +251,84 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
   }
 }
 
+// The appended rows of a dimension as text items after its own items,
+// placed about its first text item (the value) in character sizes `size`:
+// before rows end left of the value, after rows begin right of it, above
+// rows stack up from it and below rows down, line by line.
+void appended_items(const Nx_part& part, int local, double size, std::vector<Item>& items) {
+  const std::vector<Nx_appended_row> rows = nx_appended_rows(part, local);
+  if (rows.empty()) return;
+  double at[2] = {0, 0};
+  double value_width = 0;
+  for (const Item& item : items)
+    if (item.type == UF_DRF_ann_text) {
+      at[0] = item.origin[0];
+      at[1] = item.origin[1];
+      value_width = item.bytes * size * (dimension_aspect + dimension_gap);
+      break;
+    }
+  int line[4] = {0, 0, 0, 0};
+  std::size_t above_count = 0;
+  for (const Nx_appended_row& row : rows) above_count += row.location == 2;
+  for (const Nx_appended_row& row : rows) {
+    Item text;
+    text.type = UF_DRF_ann_text;
+    text.bytes = static_cast<int>(row.text.size());
+    const double width = static_cast<double>(row.text.size()) * size * (dimension_aspect + dimension_gap);
+    const int k = line[row.location]++;
+    text.origin[0] = row.location == 0 ? at[0] - width - size * dimension_gap
+                     : row.location == 1 ? at[0] + value_width + size * dimension_gap
+                                         : at[0];
+    text.origin[1] = row.location == 2   ? at[1] + line_step * size * static_cast<double>(above_count - static_cast<std::size_t>(k))
+                     : row.location == 3 ? at[1] - line_step * size * (k + 1)
+                                         : at[1] - line_step * size * k;
+    items.push_back(text);
+  }
+}
+
+// The items of a label or GD&T symbol: its leader's line and arrow (a
+// label, a symbol with a leader), then one text item of form 1 with all
+// its lines at its origin.
+void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  Nx_label_parts parts;
+  nx_label_parts(o, parts);
+  double origin[2], model[2];
+  place.to_plane(parts.origin, origin);
+  place.to_plane(parts.model, model);
+  if (parts.leader) {
+    Item line;
+    line.type = UF_DRF_ann_lines;
+    line.segments = {model[0], model[1], origin[0], origin[1]};
+    items.push_back(line);
+    Item arrow;
+    arrow.type = UF_DRF_ann_arrows;
+    arrow.origin[0] = model[0];
+    arrow.origin[1] = model[1];
+    arrow.radius_angle = std::atan2(model[1] - origin[1], model[0] - origin[0]);
+    arrow.arrow.arrow_type = 1;
+    arrow.arrow.fill_flag = 1;
+    arrow.arrow.arrow_origin[0] = model[0];
+    arrow.arrow.arrow_origin[1] = model[1];
+    arrow.arrow.arrow_angle = arrow.radius_angle;
+    arrow.arrow.arrow_include_angle = parts.arrow_angle;
+    arrow.arrow.arrow_height = 2 * parts.arrow_size * std::tan(parts.arrow_angle * M_PI / 360);
+    arrow.arrow.arrow_width = parts.arrow_size;
+    items.push_back(arrow);
+  }
+  Item text;
+  text.type = UF_DRF_ann_text;
+  text.form = 1;
+  text.origin[0] = origin[0];
+  text.origin[1] = origin[1];
+  text.lines = static_cast<int>(parts.lines.size());
+  text.bytes = text.lines;
+  text.text = parts.lines;
+  if (!parts.lines.empty()) text.line = parts.lines[0];
+  items.push_back(std::move(text));
+}
+
 // The items of a dimension made on associated objects, as it keeps them.
 int attached_items(const Store_object& o, std::vector<Item>& items) {
   std::vector<Nx_dim_item> kept;
@@ -278,15 +363,25 @@ int attached_items(const Store_object& o, std::vector<Item>& items) {
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const Store_object& o = *store_find(part.store, local);
   items.clear();
-  if (o.type == nx_dimension && nx_is_assorted_parts(o)) {
+  if ((o.type == nx_dimension || o.type == nx_assorted_aid) && nx_is_assorted_parts(o)) {
     Nx_assorted_parts a;
     if (int s = nx_read_assorted_parts(o, a)) return s;
     assorted_items(a, items);
+    appended_items(part, local, a.char_size, items);
     return 0;
   }
-  if (nx_is_attached_dimension(o)) return attached_items(o, items);
+  if (nx_is_attached_dimension(o)) {
+    if (int s = attached_items(o, items)) return s;
+    appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
+    return 0;
+  }
   if (o.type == nx_dimension) {
     dimension_items(part, local, items);
+    appended_items(part, local, o.properties[dim_reals].reals[dr_char_size], items);
+    return 0;
+  }
+  if (nx_is_label_kind(o.type)) {
+    label_items(part, local, items);
     return 0;
   }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
@@ -346,7 +441,6 @@ int find_ordinate_origin(tag_t tag, Nx_part*& part, int& local) {
 // A dimension's text box: one line of its text, from its origin (the
 // text's lower left) up by the character size, the characters as wide as
 // a note's of the default aspect ratio and gap factor.
-constexpr double dimension_aspect = 0.6, dimension_gap = 0.1;
 // An assorted-parts dimension's box holds all its text lines, each as a
 // dimension's text line is measured; without text it is empty, at the
 // plane's origin.
@@ -494,7 +588,8 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_
   const Item& item = items[next];
   std::memset(ann_data, 0, 10 * sizeof(int));
   ann_data[block_item] = static_cast<int>(next) + 1;
-  const int segments = item.type == UF_DRF_ann_text || item.type == UF_DRF_ann_arrows
+  const int segments = item.type == UF_DRF_ann_text ? item.lines
+                       : item.type == UF_DRF_ann_arrows
                            ? 1
                            : static_cast<int>(item.segments.size() / (item.type == UF_DRF_ann_lines ? 4 : 2));
   ann_data[block_count] = item.type == UF_DRF_ann_text ? item.bytes : segments;
@@ -517,10 +612,17 @@ int uc5574(int line, const int ann_data[10], char* text, int size, int* length) 
   }
   Item item;
   if (int s = block_item_of("uc5574", ann_data, UF_DRF_ann_text, item)) return s;
-  if (line != 1 || size < 1) return UF_ERR_BAD_VALUE;
-  if (item.line.size() >= static_cast<std::size_t>(size)) return UF_ERR_BAD_VALUE;
-  std::memcpy(text, item.line.c_str(), item.line.size() + 1);
-  *length = static_cast<int>(item.line.size());
+  // A label's text item holds all its lines, any other one line.
+  const std::string* wanted = nullptr;
+  if (!item.text.empty()) {
+    if (line >= 1 && static_cast<std::size_t>(line) <= item.text.size()) wanted = &item.text[static_cast<std::size_t>(line - 1)];
+  } else if (line == 1) {
+    wanted = &item.line;
+  }
+  if (!wanted || size < 1) return UF_ERR_BAD_VALUE;
+  if (wanted->size() >= static_cast<std::size_t>(size)) return UF_ERR_BAD_VALUE;
+  std::memcpy(text, wanted->c_str(), wanted->size() + 1);
+  *length = static_cast<int>(wanted->size());
   return 0;
 }
 
@@ -609,7 +711,11 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   if (find_ordinate_origin(dimension, part, local) == 0) return attached_dim_info(*store_find(part->store, local), info);
   if (int s = find_dimension(dimension, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (nx_is_attached_dimension(o)) return attached_dim_info(o, info);
+  if (nx_is_attached_dimension(o)) {
+    if (int s = attached_dim_info(o, info)) return s;
+    (*info)->num_text += static_cast<int>(nx_appended_rows(*part, local).size());
+    return 0;
+  }
   auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
   if (!out) return UF_ERR_BAD_VALUE;
   const Placement place = placement_of(*part, local);
@@ -629,7 +735,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
     out->dim_origin[0] = at[0];
     out->dim_origin[1] = at[1];
     out->dim_origin[2] = 0;
-    out->num_text = static_cast<int>(a.text_lines.size());
+    out->num_text = static_cast<int>(a.text_lines.size() + nx_appended_rows(*part, local).size());
     *info = out;
     return 0;
   }
@@ -639,7 +745,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   } else {
     std::copy_n(origin, 3, out->dim_origin);
   }
-  out->num_text = 1;
+  out->num_text = 1 + static_cast<int>(nx_appended_rows(*part, local).size());
   *info = out;
   return 0;
 }

@@ -251,7 +251,11 @@ TEST_F(Dimension_dispatch, EachEntityTakesItsRouteOfAttempts) {
     calls.clear();
     const std::string before = progress_text();
     tag_t tag = 99;
+    run_error_flag = 0;
     EXPECT_EQ(write(b, id, tag), r.result);
+    // The outcome alone sets the run's status.
+    EXPECT_EQ(run_error_flag, r.result == 0 ? 0 : 1);
+    run_error_flag = 0;
     EXPECT_EQ(joined(calls), r.calls);
     EXPECT_EQ(tag != NULL_TAG, r.result == 0);
     const std::string added = progress_text().substr(before.size());

@@ -2,18 +2,22 @@
 // object a dimension can become.  An entry left empty is a kind not
 // written yet: the dispatch counts the dimension with the kinds it cannot
 // write.
+#include "nx/writer/drafting/asian_notes_ug.h"
+#include "nx/writer/drafting/assorted_parts_ug.h"
+#include "nx/writer/drafting/dim2_notes_ug.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/dim2_text_values_ug.h"
+#include "nx/writer/drafting/labels_ug.h"
 #include "nx/writer/drafting/pt_assoc_dims_ug.h"
 
 Dim2_creators dim2_creators = {
-    .note = nullptr,
-    .kanji_note = nullptr,
-    .chinese_note = nullptr,
-    .prepare_label_leaders = nullptr,
-    .label = nullptr,
-    .label_with_frame = nullptr,
-    .non_associative = nullptr,
+    .note = create_dim2_note_ug,
+    .kanji_note = create_kanji_note_ug,
+    .chinese_note = create_chinese_note_ug,
+    .prepare_label_leaders = prepare_label_leaders,
+    .label = create_label_ug,
+    .label_with_frame = create_label_with_frame_ug,
+    .non_associative = create_non_associative_dimension2_ug,
     .assoc_3d = nullptr,
     .non_assoc_3d = nullptr,
     .assoc = nullptr,

@@ -304,7 +304,10 @@ int Dispatch::finish() {
     return 0;
   }
   if (last_missing && tag == NULL_TAG) return not_written();
+  // The outcome decides the run's status: a creator that failed before a
+  // later one made the object leaves it alone.
   log_error("Error - Creating UG Non-associative Dimension %d\n", index);
+  run_error_flag = 1;
   return -1;
 }
 

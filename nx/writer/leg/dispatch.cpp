@@ -21,6 +21,7 @@
 #include "nx/writer/structure/ditto_components.h"
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/drawings_ug.h"
+#include "nx/writer/drafting/text_notes_ug.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/geometry/faces_ug.h"
 #include "nx/writer/solids/facet_models.h"
@@ -140,6 +141,11 @@ int view_creator(HEntity_definition&, tag_t& tag) {
   return create_ug_view(c.slots, c.count, c.gco_id, tag);
 }
 
+int text_creator(HEntity_definition&, tag_t& tag) {
+  const Nx_dispatch_context& c = nx_dispatch_context;
+  return wr_text_ug(c.slots, c.count, c.gco_id, tag);
+}
+
 int dimension2_creator(HEntity_definition&, tag_t& tag) {
   const Nx_dispatch_context& c = nx_dispatch_context;
   return wr_dimension2_ug(c.slots, c.count, c.gco_id, tag);
@@ -149,7 +155,7 @@ const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
     {GCO_STRING, "string", true, true, string_creator},
-    {GCO_TEXT, "text", false, true, nullptr},
+    {GCO_TEXT, "text", false, true, text_creator},
     {GCO_PCURVE, "curve", true, true, pcurve_creator},
     {GCO_PSURFACE, "surface", true, true, psurface_creator},
     {GCO_TCYLINDER, "tcyl", false, true, tcylinder_creator},

@@ -1,5 +1,6 @@
 #include "tests/support/nx_write/nx_write_round_trip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "nx/writer/leg/dispatch.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -21,6 +23,22 @@ std::string text(const char* format, int id, const std::string& a, const std::st
   char line[512];
   std::snprintf(line, sizeof line, format, id, a.c_str(), b.c_str());
   return line;
+}
+
+// The lines of a note, none for any other object.
+std::vector<std::string> note_rows(tag_t object) {
+  std::vector<std::string> rows;
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != UF_drafting_entity_type ||
+      subtype != UF_draft_note_subtype)
+    return rows;
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* info = nullptr;
+  if (UF_DRF_ask_draft_aid_text_info(object, &count, &info) == 0)
+    for (int t = 0; t < count; ++t)
+      for (int k = 0; k < info[t].num_lines; ++k) rows.emplace_back(info[t].text[k]);
+  UF_DRF_free_text(count, &info);
+  return rows;
 }
 
 std::string number(double v) {
@@ -131,7 +149,13 @@ int write_and_open(GCO_block_struct& block, const std::string& part, Result& r) 
     file = name;
     tag_t object = NULL_TAG;
     std::size_t rank = 0;
-    while (UF_OBJ_cycle_all(work, &object) == 0 && object != NULL_TAG) rank_of[object] = rank++;
+    while (UF_OBJ_cycle_all(work, &object) == 0 && object != NULL_TAG) {
+      int type = 0, subtype = 0;
+      if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) == 0 && type == UF_drafting_entity_type &&
+          subtype == UF_draft_note_subtype)
+        r.written_note_rows[rank] = note_rows(object);
+      rank_of[object] = rank++;
+    }
   };
   nx_before_close_hook = capture;
   r.leg_result = wr_gco_block_ug(part.c_str(), block);
@@ -156,6 +180,7 @@ int write_and_open(GCO_block_struct& block, const std::string& part, Result& r) 
     }
     char name[UF_OBJ_NAME_LEN + 1] = {};
     if (UF_OBJ_ask_name(object, name) == 0) o.name = name;
+    o.rows = note_rows(object);
     r.objects.push_back(o);
     ++r.type_counts[o.type];
   }
@@ -201,6 +226,25 @@ std::vector<std::string> compare(GCO_block_struct& block, const Result& r, doubl
     }
     if (o.name != name) out.push_back(text("gco id %d: name '%s', expected '%s'", id, o.name, name));
     if (o.type == want_type) compare_points(block, id, o, tolerance, out);
+  }
+  return out;
+}
+
+std::vector<std::string> compare_notes(const Result& r) {
+  std::vector<std::string> out;
+  for (const auto& [rank, rows] : r.written_note_rows) {
+    const std::string at = std::to_string(rank);
+    if (rank >= r.objects.size() || r.objects[rank].type != UF_drafting_entity_type) {
+      out.push_back("note of rank " + at + ": no note read back there");
+      continue;
+    }
+    const std::vector<std::string>& got = r.objects[rank].rows;
+    if (got.size() != rows.size())
+      out.push_back("note of rank " + at + ": " + std::to_string(got.size()) + " lines read back, " +
+                    std::to_string(rows.size()) + " written");
+    for (std::size_t k = 0; k < std::min(got.size(), rows.size()); ++k)
+      if (got[k] != rows[k]) out.push_back("note of rank " + at + " line " + std::to_string(k) + ": '" + got[k] +
+                                           "', written '" + rows[k] + "'");
   }
   return out;
 }

@@ -34,6 +34,7 @@ struct Object {
   int type = 0, subtype = 0;
   int layer = 0, colour = 0;
   std::string name;
+  std::vector<std::string> rows;  // a note's lines
 };
 
 struct Result {
@@ -43,6 +44,9 @@ struct Result {
   std::vector<Object> objects;   // every object of the reopened part, in creation order
   std::map<int, Object> by_slot; // gco id -> its object
   std::map<int, int> type_counts;  // NX type -> objects of that type
+  // The lines of every note of the part as the writer left them in the
+  // write session, by the note's rank in creation order.
+  std::map<std::size_t, std::vector<std::string>> written_note_rows;
 };
 
 // Writes the block (wr_gco_block_ug) to the part and opens the part file
@@ -51,6 +55,9 @@ struct Result {
 int write_and_open(GCO_block_struct& block, const std::string& part, Result& r);
 // The differences of every slot with a tag of 1 or more from its object.
 std::vector<std::string> compare(GCO_block_struct& block, const Result& r, double tolerance = 1e-9);
+// The differences of every note the writer made from the note read back
+// at its rank: its kind and each of its lines.
+std::vector<std::string> compare_notes(const Result& r);
 // Closes the reopened part.
 void close(Result& r);
 

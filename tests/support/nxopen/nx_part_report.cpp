@@ -12,6 +12,8 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -399,6 +401,27 @@ const char* drafting_word(int type, int subtype) {
   }
 }
 
+// A dimension's text rows: the lines of its text items (uc5574), in cycle
+// order, joined by '|'.
+std::string dimension_rows(tag_t object) {
+  std::string rows;
+  const int texts[4] = {0, 0, 1, 0};
+  int flag = 0, data[10], type = 0, form = 0, segments = 0;
+  double origin[2], radius_angle = 0;
+  for (;;) {
+    tag_t annotation = object;
+    if (UF_DRF_ask_ann_data(&annotation, texts, &flag, data, &type, &form, &segments, origin, &radius_angle) != 0 ||
+        flag == 0)
+      break;
+    for (int l = 1; l <= segments; ++l) {
+      char line[256];
+      int n = 0;
+      if (uc5574(l, data, line, sizeof line, &n) == 0) rows += (rows.empty() ? "" : "|") + std::string(line, static_cast<std::size_t>(n));
+    }
+  }
+  return rows;
+}
+
 // The drafting lines: drafting <word> <type> <subtype> <rows joined by '|'>
 // ("-" when the object has no text rows).
 void report_drafting(std::ostringstream& out, tag_t part) {
@@ -414,6 +437,8 @@ void report_drafting(std::ostringstream& out, tag_t part) {
         for (int k = 0; k < count; ++k)
           for (int l = 0; l < info[k].num_lines; ++l) rows += (rows.empty() ? "" : "|") + std::string(info[k].text[l]);
         UF_DRF_free_text(count, &info);
+      } else if (type == UF_dimension_type) {
+        rows = dimension_rows(object);
       }
       out << "drafting " << drafting_word(type, subtype) << ' ' << type << ' ' << subtype << ' '
           << (rows.empty() ? "-" : rows) << '\n';

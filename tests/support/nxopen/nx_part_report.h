@@ -64,7 +64,8 @@
 //                                    drafting (another drafting object),
 //                                    dimension or assorted_part, its NX type
 //                                    and subtype, its text rows joined by
-//                                    '|' ("-" for none)
+//                                    '|' (a dimension's: the lines of its
+//                                    text items; "-" for none)
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".

@@ -1,0 +1,14 @@
+#pragma once
+// The answers of the drafting-aid queries for labels and GD&T symbols
+// (nx_labels.cpp), which the note routines hand such objects to.  Not for
+// callers.
+#include "platform/nxopen/uf_drafting.h"
+
+// Whether the tag is a live label or symbol (no fault counted).
+bool nx_is_label_tag(tag_t tag);
+// UF_DRF_ask_draft_aid_text_info and UF_DRF_ask_origin of a label or
+// symbol (each enters under the routine's name).
+int nx_label_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
+int nx_label_origin(tag_t object, double origin[3]);
+// UF_DRF_ask_object_preferences of a label or symbol (entered already).
+int nx_label_preferences(tag_t object, int mpi[100], double mpr[70], char radius_val[27], char diameter_val[27]);
