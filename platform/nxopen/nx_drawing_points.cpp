@@ -43,17 +43,6 @@ int member_view_count(const Nx_part& part, int drawing) {
 
 }  // namespace
 
-int UF_DRAW_ask_num_views(tag_t drawing, int* count) {
-  if (int s = nx_enter("UF_DRAW_ask_num_views")) return s;
-  if (!count) return UF_ERR_NULL_ARGUMENT;
-  *count = 0;
-  Nx_part* part;
-  int local;
-  if (int s = nx_find_kind(drawing, nx_drawing, part, local)) return s;
-  *count = member_view_count(*part, local);
-  return 0;
-}
-
 int uc6498(const char* drawing_name, int* view_count) {
   if (int s = nx_enter("uc6498")) return s;
   if (!drawing_name || !view_count) return UF_ERR_NULL_ARGUMENT;

@@ -101,7 +101,9 @@ TEST_F(Datum_objects, WithoutAnyViewEntityEveryMemberViewNamesNoView) {
 TEST_F(Datum_objects, AFailedViewQueryGivesNoViews) {
   add_view({});
   ASSERT_TRUE(make_nx());
+  // The count of views asks for them too: both calls refused.
   nx_fault_set("UF_DRAW_ask_views", 1, UF_ERR_BAD_TAG);
+  nx_fault_set("UF_DRAW_ask_views", 2, UF_ERR_BAD_TAG);
   int* ids = nullptr;
   int n = 5;
   EXPECT_EQ(get_drawing_view_ids(b.slots(), b.count(), drawing, &ids, &n), UF_ERR_BAD_TAG);

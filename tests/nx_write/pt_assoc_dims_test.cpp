@@ -14,6 +14,7 @@
 #include "nx/writer/drafting/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/pt_assoc_dims_ug.h"
 #include "nx/writer/services/write_state.h"
+#include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
@@ -61,6 +62,8 @@ class Pt_assoc_dims : public Datum_drawing_test {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     Gco_dim2_stxt* s = dim2_stxt_of(text, 1);
+    s->origin_in_use = 1;  // placed on the drawing
+    s->origin = {tx, ty};
     add_dim2_text(d, dim2_text_of(1, {s}, {tx, ty, 0}));
     return d;
   }
@@ -77,7 +80,10 @@ class Pt_assoc_dims : public Datum_drawing_test {
     const int arc = add_dim2_arc(d, 0, {100, 80}, 30, 0, second);
     add_dim2_arrow(d, arc, {130, 80}, 90, 1);
     add_dim2_arrow(d, arc, {100 + 30 * std::cos(second), 80 + 30 * std::sin(second)}, 0, 1);
-    add_dim2_text(d, dim2_text_of(1, {dim2_stxt_of("A", 1)}, {110, 120, 0}));
+    Gco_dim2_stxt* s = dim2_stxt_of("A", 1);
+    s->origin_in_use = 1;
+    s->origin = {110, 100};
+    add_dim2_text(d, dim2_text_of(1, {s}, {110, 100, 0}));
     return d;
   }
   int create(int dim, tag_t& tag) {
@@ -124,6 +130,27 @@ TEST_F(Pt_assoc_dims, TheOriginIsTheTextLessTheDrawingsExtents) {
   EXPECT_NEAR(info->dim_origin[1], 20, 1e-9);
   EXPECT_EQ(info->dim_origin[2], 0);
   UF_DRF_free_dimension(&info);
+}
+
+TEST_F(Pt_assoc_dims, AKeptDimensionGetsItsAppendedText) {
+  add_view({});
+  DIMENSION2* d = linear(0, 50, 75.4, 25.4);
+  Gco_dim2_stxt* s = dim2_stxt_of("MAX", 1);
+  s->origin_in_use = 1;
+  s->origin = {85, 88};
+  add_dim2_text(d, dim2_text_of(5, {s}, {85, 88, 0}));
+  const int dim = add_dimension(d);
+  ASSERT_TRUE(make_nx());
+  tag_t tag = NULL_TAG;
+  ASSERT_EQ(create(dim, tag), 0);
+  int n = 0;
+  UF_DRF_appended_text_t* texts = nullptr;
+  ASSERT_EQ(UF_DRF_ask_appended_text(tag, &n, &texts), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(texts[0].location, UF_DRF_APPENDED_AFTER);
+  ASSERT_GE(texts[0].num_lines, 1);
+  EXPECT_NE(std::string(texts[0].text[0]).find("MAX"), std::string::npos) << texts[0].text[0];
+  UF_DRF_free_appended_text(n, texts);
 }
 
 TEST_F(Pt_assoc_dims, TheToleranceAdjustmentMovesTheOriginAcrossTheTextAngle) {

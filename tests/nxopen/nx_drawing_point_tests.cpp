@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nxopen/nx_drafting_fixture.h"

@@ -13,6 +13,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
