@@ -88,6 +88,35 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
     }
 }
 
+// With associative dimensions and the point-associative permission, the
+// linear dimension (25.4, no datums) becomes an NX dimension on blanked
+// datum points at its extension lines, marked VX_PT_ASSOC and showing its
+// GCO value; what cannot be made so falls back to assorted parts.
+TEST_F(Drawing_dims, LinearDimensionBecomesPointAssociative) {
+  const std::string dir = temp_path("pt_assoc");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(fixture, dir + "/dims.gco");
+  Road r;
+  r.run = run_in_folder(GCV_RE100_PATH, dir, dir + "/screen.txt",
+                        {"dims.gco", "out.prt", "progress_file", "p.log", "assoc", "pt_assoc"}, dir);
+  r.log = read_whole_file(dir + "/p.log");
+  r.report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir).screen;
+  ASSERT_NE(r.report.find("part out.prt"), std::string::npos) << r.run.screen << r.log;
+  const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
+  EXPECT_EQ(count_containing(drafting, "drafting dimension 26 1 25.40"), 1) << r.report;
+  // The radius, angular and lone-arrow dimensions as assorted parts.
+  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 3) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
+  const std::vector<std::string> attributes = lines_starting(r.report, "attribute ");
+  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 1) << r.report;
+  // Two datum points of the linear dimension and the datum lines of the
+  // angular one stay in the part, blanked and marked.
+  EXPECT_GE(count_containing(attributes, " VX_BLANKED "), 2) << r.report;
+  EXPECT_NE(r.report.find("count point 2\n"), std::string::npos) << r.report;
+  EXPECT_NE(r.log.find("Warning - Unable to create UG Associative Dimension 8 using created points as datums"),
+            std::string::npos);
+}
+
 TEST_F(Drawing_dims, DraftingSampleOfCatiaV4TakesTheDefaultRoad) {
   const std::string dir = temp_path("catia4");
   std::filesystem::create_directory(dir);
