@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -246,6 +247,7 @@ int create_assorted(const char* routine, Nx_kind kind, const UF_DRF_assortpart_a
                   nx_reals(reals.data(), static_cast<int>(reals.size())), nx_links({}), nx_text(std::move(text)), nx_ints({0})};
   const tag_t made = nx_add(*part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(*part, made)) return s;
   *tag = made;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
@@ -408,6 +409,7 @@ int keep(Setting& set, const Seen& seen, Made& m, const std::string& own, const 
                   nx_text(value_text(set, m, own)), nx_ints({0})};
   const tag_t made = nx_add(part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(part, made)) return s;
   *out = made;
   return 0;
 }

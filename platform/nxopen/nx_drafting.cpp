@@ -31,6 +31,7 @@ constexpr std::size_t font_table_most = 1000;  // the font names a table holds
 // The properties of the drafting kinds beyond the common two.
 enum { p_mpi = 2, p_mpr = 3, p_radius = 4, p_diameter = 5, p_legacy = 6 };  // drafting_preferences
 enum { n_lines = 2, n_origin = 3, n_orientation = 4, n_mpi_at = 5, n_mpr_at = 6, n_radius = 7, n_diameter = 8 };
+enum { o_object = 2, o_mpi = 3, o_mpr = 4, o_radius = 5, o_diameter = 6 };  // object_prefs
 enum { pt_file = 2, pt_transform = 3, pt_ints = 4 };
 
 bool finite(const std::vector<double>& v) { return store_finite(v.data(), v.size()); }
@@ -128,6 +129,19 @@ int enter_note(const char* routine, tag_t note, Nx_part*& part, int& local) {
   return nx_find_kind(note, nx_note, part, local);
 }
 
+// The preferences record of a drafting object other than a note: its
+// local, 0 when it has none.
+int object_prefs_of(const Nx_part& part, int object_local) {
+  for (int user : store_users(part.store, object_local)) {
+    const Store_object* o = store_find(part.store, user);
+    if (o && o->type == nx_object_prefs) return user;
+  }
+  return 0;
+}
+
+// The kinds that keep their preferences in a record of their own.
+bool keeps_object_prefs(int kind) { return kind == nx_dimension || kind == nx_assorted_aid; }
+
 void read_prefs(const Store_object& o, int mpi_at, int* mpi, double* mpr, char* radius, char* diameter) {
   std::copy_n(o.properties[static_cast<std::size_t>(mpi_at)].ints.begin(), n_mpi, mpi);
   std::copy_n(o.properties[static_cast<std::size_t>(mpi_at + 1)].reals.begin(), n_mpr, mpr);
@@ -180,12 +194,14 @@ bool known_font(const std::string& name) {
 }  // namespace
 
 bool nx_untagged(int kind) {
-  return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text;
+  return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text ||
+         kind == nx_object_prefs;
 }
 
 bool nx_removed_with_link(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
-         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text;
+         kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text ||
+         kind == nx_object_prefs;
 }
 
 // Preferences.
@@ -220,9 +236,19 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
     return 0;
   }
   if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
-  if (int s = nx_find_kind(object, nx_note, part, local)) return s;
+  if (int s = nx_find(object, part, local)) return s;
+  const Store_object* o = store_find(part->store, local);
+  if (o->type != nx_note && !keeps_object_prefs(o->type)) return UF_ERR_WRONG_CLASS;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
-  read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
+  if (o->type == nx_note) {
+    read_prefs(*o, n_mpi_at, mpi, mpr, radius_val, diameter_val);
+    return 0;
+  }
+  // An object from a part saved before objects kept their preferences
+  // answers its part's.
+  const int kept = object_prefs_of(*part, local);
+  read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius_val,
+             diameter_val);
   return 0;
 }
 
@@ -230,12 +256,46 @@ int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double
                                   const char* radius_val, const char* diameter_val) {
   Nx_part* part;
   int local;
-  if (int s = enter_note("UF_DRF_set_object_preferences", object, part, local)) return s;
+  if (int s = nx_enter("UF_DRF_set_object_preferences")) return s;
+  if (int s = nx_find(object, part, local)) return s;
+  const int kind = store_find(part->store, local)->type;
+  if (kind != nx_note && !keeps_object_prefs(kind)) return UF_ERR_WRONG_CLASS;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
-  Store_object o = *store_find(part->store, local);
-  if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
-  nx_replace(*part, local, std::move(o));
-  return 0;
+  if (kind == nx_note) {
+    Store_object o = *store_find(part->store, local);
+    if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
+    nx_replace(*part, local, std::move(o));
+    return 0;
+  }
+  const int kept = object_prefs_of(*part, local);
+  Store_object o;
+  if (kept) {
+    o = *store_find(part->store, kept);
+  } else {
+    o.type = nx_object_prefs;
+    o.properties = {nx_new_display(*part, nx_object_prefs), nx_text(""), nx_links({local}), nx_ints({}), nx_reals(nullptr, 0),
+                    nx_text(""), nx_text("")};
+  }
+  if (int s = write_prefs(o, o_mpi, mpi, mpr, radius_val, diameter_val, font_count(*part))) return s;
+  if (kept) {
+    nx_replace(*part, kept, std::move(o));
+    return 0;
+  }
+  return nx_add(*part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+}
+
+int nx_keep_made_preferences(Nx_part& part, tag_t made) {
+  Nx_part* owner;
+  int local;
+  if (nx_find(made, owner, local) || owner != &part) return UF_ERR_BAD_TAG;
+  const Store_object prefs = preferences(part);
+  Store_object o;
+  o.type = nx_object_prefs;
+  o.properties = {nx_new_display(part, nx_object_prefs), nx_text(""), nx_links({local}), prefs.properties[p_mpi],
+                  prefs.properties[p_mpr], prefs.properties[p_radius], prefs.properties[p_diameter]};
+  if (nx_add(part, std::move(o)) != NULL_TAG) return 0;
+  nx_remove(part, local);
+  return UF_ERR_TAGS_USED_UP;
 }
 
 int uf5523(double a[5], double b[5]) {
@@ -653,6 +713,15 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
           p[n_radius].text.size() >= n_text || p[n_diameter].text.size() >= n_text)
         return UF_ERR_BAD_VALUE;
       return check_preferences(p[n_mpi_at].ints.data(), p[n_mpr_at].reals.data(), store_font_count(store));
+    case nx_object_prefs: {
+      if (p[o_object].ints.size() != 1) return UF_ERR_BAD_VALUE;
+      const Store_object* owner = store_find(store, p[o_object].ints[0]);
+      if (!owner || !keeps_object_prefs(owner->type)) return UF_ERR_WRONG_CLASS;
+      if (!sized(p[o_mpi], n_mpi, 0) || !sized(p[o_mpr], 0, n_mpr) || p[o_radius].text.size() >= n_text ||
+          p[o_diameter].text.size() >= n_text)
+        return UF_ERR_BAD_VALUE;
+      return check_preferences(p[o_mpi].ints.data(), p[o_mpr].reals.data(), store_font_count(store));
+    }
     case nx_drafting_prefs:
       if (!sized(p[p_mpi], n_mpi, 0) || !sized(p[p_mpr], 0, n_mpr) || p[p_radius].text.size() >= n_text ||
           p[p_diameter].text.size() >= n_text || !sized(p[p_legacy], 0, n_legacy) || !finite(p[p_legacy].reals))

@@ -47,6 +47,11 @@ int nx_font_table_complete(Nx_part& part);
 int nx_delete_drawing(Nx_part& part, int local);
 // The values of a drafting object of the store: 0 or the status.
 int nx_check_drafting(const Store& store, const Store_object& object);
+// Keeps the part's drafting preferences of the moment as those the
+// drafting object just made (a dimension) was made with: its own from then
+// on, answered and changed by UF_DRF_ask/set_object_preferences.  0, or
+// UF_ERR_BAD_TAG, or UF_ERR_TAGS_USED_UP with the object removed again.
+int nx_keep_made_preferences(Nx_part& part, tag_t made);
 // The store tags of the objects the view shows, in tag order, and the
 // session tags of the object occurrences it shows.
 void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, std::vector<tag_t>& occurrences);

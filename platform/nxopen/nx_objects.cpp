@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/nxopen/nx_sketch_extra.h"
 #include "platform/nxopen/nx_state.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-const int kind_types[nx_kind_count][2] = {
+// One row per kind, in the order of Nx_kind.
+const int kind_types[][2] = {
     {UF_point_type, 0}, {UF_line_type, 0}, {UF_circle_type, 0}, {UF_conic_type, -1},
     {UF_spline_type, 0}, {UF_plane_type, 0}, {UF_matrix_type, 0},
     {UF_coordinate_system_type, UF_csys_normal_subtype}, {UF_coordinate_system_type, UF_csys_wcs_subtype},
@@ -31,9 +33,10 @@ const int kind_types[nx_kind_count][2] = {
     {UF_bsurface_type, 0}, {UF_datum_plane_type, 0}, {UF_datum_axis_type, 0}, {UF_traceline_type, 0},
     {UF_layer_category_type, 0}, {UF_section_line_type, 0}, {UF_explosion_type, 0},
     {UF_dimension_type, -1}, {0, 0}, {UF_dimension_type, UF_dim_ordinate_origin_subtype},
-    {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype},
+    {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype}, {0, 0},
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
-    {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}};
+    {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}};
+static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.
 bool subtype_varies(int kind) {

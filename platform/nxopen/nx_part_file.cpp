@@ -171,6 +171,10 @@
 //               radius and t diameter texts (nx_labels.cpp)
 //   assorted_part  an assorted-parts drafting aid: its parts as an
 //               assorted-parts dimension keeps them (above)
+//   object_prefs  the drafting preferences a dimension or assorted-parts aid was made with
+//               (untagged, removed with it; notes keep theirs in their
+//               own record): l1 the object, i100 mpi, r70 mpr, t the
+//               radius symbol, t the diameter symbol
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 6
 //   setting angle_tolerance r1 0.5
@@ -260,6 +264,7 @@ const std::vector<Store_type> types = {
     {"label", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"gdt_symbol", with_display({K::text, K::reals, K::ints, K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"assorted_part", with_display({K::ints, K::reals, K::links, K::text, K::ints}), 6},
+    {"object_prefs", with_display({K::links, K::ints, K::reals, K::text, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -390,6 +395,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_pattern:
     case nx_note:
     case nx_drafting_prefs:
+    case nx_object_prefs:
     case nx_font_table:
     case nx_layout:
     case nx_camera:

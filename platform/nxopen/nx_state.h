@@ -29,7 +29,7 @@ enum Nx_kind {
   nx_feature, nx_sketch, nx_sketch_constraint, nx_xform,
   nx_bsurface, nx_datum_plane, nx_datum_axis, nx_traceline, nx_layer_category,
   nx_section_line, nx_explosion, nx_dimension, nx_feature_state, nx_ord_origin, nx_ord_margin, nx_appended_text,
-  nx_label, nx_gdt_symbol, nx_assorted_aid, nx_kind_count
+  nx_label, nx_gdt_symbol, nx_assorted_aid, nx_object_prefs, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.

@@ -13,6 +13,7 @@
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
 #include "platform/nxopen/nx_dimensions.h"
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -916,6 +917,7 @@ int nx_create_linear_dimension(int subtype, tag_t first_point, tag_t second_poin
                   nx_links({points[0], points[1]}), nx_text(own), nx_ints({0})};
   const tag_t tag = nx_add(*part, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(*part, tag)) return s;
   *dimension = tag;
   return 0;
 }

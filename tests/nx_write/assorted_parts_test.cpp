@@ -530,6 +530,39 @@ TEST_F(Assorted_parts, LabelRowsCarryFrameCodesAndTheTagName) {
   EXPECT_STREQ(name, "FCF_1");  // cut of its trailing blanks, cleaned for NX
 }
 
+// Under QZD a label's texts are settled before it is made, unless
+// VXL_NOPREPROCESS_LABEL says not to; both label writers.
+TEST_F(Assorted_parts, UnderQzdALabelsTextsAreSettledFirst) {
+  struct Case {
+    bool qzd, no_preprocess, message;
+  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+  env.set("VXL_DEBUG", "1");
+  for (bool framed : {false, true}) {
+    for (const Case& c : cases) {
+      nx_write.qzd = c.qzd;
+      if (c.no_preprocess) env.set("VXL_NOPREPROCESS_LABEL", "1");
+      Test_block b;
+      DIMENSION2* d = empty_dim(10);
+      text_at(d, "AB", 150, 100);
+      const int l = add_dim2_line(d, 2, {140, 90}, {148, 99});
+      add_dim2_arrow(d, l, {140, 90}, 225, 1);
+      d->value_factor = 2;  // a scaled value: refused by the settling
+      const int id = add(b, d);
+      const std::string before = progress_text();
+      tag_t tag = NULL_TAG;
+      if (framed)
+        create_label_with_frame_ug(b.slots(), b.count(), id, drawing, tag);
+      else
+        create_label_ug(b.slots(), b.count(), id, drawing, tag);
+      EXPECT_EQ(added_since(before).find("<DIM_INFO> - Label preprocess text returns '-1'\n") != std::string::npos,
+                c.message)
+          << framed << c.qzd << c.no_preprocess;
+      env.unset("VXL_NOPREPROCESS_LABEL");
+    }
+  }
+  nx_write.qzd = false;
+}
+
 // A label whose frame is drawn by graphics: its texts fitted into frame
 // codes, as a label (the label writer) or as an assorted-parts dimension
 // without the frame lines (the framed creator).

@@ -541,3 +541,46 @@ TEST(Nx_dimension_inch, AnInchPartShowsItsValueInInches) {
 }
 
 }  // namespace
+
+TEST_F(Nx_dimension_test, ADimensionKeepsThePreferencesItWasMadeWith) {
+  int mpi[100], part_mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpi[3] = 2;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+  const tag_t a = point(pa[0], pa[1], pa[2]), b = point(pb[0], pb[1], pb[2]);
+  const UF_DRF_object_t o1 = record(1, a, member), o2 = record(1, b, member);
+  const double at[3] = {240, 190, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &none, at, &dim), 0);
+  // The part's preferences change after it was made: it keeps its own.
+  mpi[3] = 4;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  int own[100];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(dim, own, mpr, radius, diameter), 0);
+  EXPECT_EQ(own[3], 2);
+  // Its own are changed alone, the part's stay.
+  own[3] = 3;
+  ASSERT_EQ(UF_DRF_set_object_preferences(dim, own, mpr, radius, diameter), 0);
+  own[3] = -1;
+  ASSERT_EQ(UF_DRF_ask_object_preferences(dim, own, mpr, radius, diameter), 0);
+  EXPECT_EQ(own[3], 3);
+  ASSERT_EQ(UF_DRF_ask_preferences(part_mpi, mpr, radius, diameter), 0);
+  EXPECT_EQ(part_mpi[3], 4);
+  // Bad values change nothing; objects that are no drafting objects have
+  // no preferences.
+  own[3] = 3;
+  own[88] = 10000;
+  EXPECT_NE(UF_DRF_set_object_preferences(dim, own, mpr, radius, diameter), 0);
+  ASSERT_EQ(UF_DRF_ask_object_preferences(dim, own, mpr, radius, diameter), 0);
+  EXPECT_EQ(own[3], 3);
+  EXPECT_NE(own[88], 10000);
+  EXPECT_EQ(UF_DRF_ask_object_preferences(a, own, mpr, radius, diameter), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_DRF_set_object_preferences(a, own, mpr, radius, diameter), UF_ERR_WRONG_CLASS);
+  // Deleting the dimension takes its preferences with it.
+  EXPECT_EQ(UF_OBJ_delete_object(dim), 0);
+  EXPECT_EQ(UF_DRF_ask_object_preferences(dim, own, mpr, radius, diameter), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_OBJ_delete_object(a), 0);
+}

@@ -9,6 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "nx/writer/drafting/assortpart_text_ug.h"
+#include "nx/writer/drafting/dim2_text_prep_ug.h"
 #include "nx/writer/drafting/dimension_probes_ug.h"
 #include "nx/writer/drafting/drafting_preferences_ug.h"
 #include "nx/writer/drafting/frame_geometry_ug.h"
@@ -380,6 +381,15 @@ int create_non_assoc_dim2_with_frame_ug(HEntity_definition* slots, int count, in
   return 0;
 }
 
+void preprocess_label_text(DIMENSION2* dim, bool dump) {
+  if (!nx_write.qzd || set("VXL_NOPREPROCESS_LABEL")) return;
+  const int prepared = preprocess_dim2_text_ug(dim);
+  if (prepared != 0 && nx_write_debug()) {
+    log_debug("<DIM_INFO> - Label preprocess text returns '%d'\n", prepared);
+    if (dump) print_dimension2(dim);
+  }
+}
+
 int create_label_with_frame_ug(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag) {
   tag = NULL_TAG;
   DIMENSION2* dim = record_of(slots, count, index);
@@ -390,6 +400,7 @@ int create_label_with_frame_ug(HEntity_definition* slots, int count, int index, 
   const char axis = label_text_axis(dim);
   int leaders = 0, frames = 0, dim_lines = 0, others = 0;
   count_dim2_graphics_ug(dim, &leaders, &frames, &dim_lines, &others);
+  preprocess_label_text(dim, dump);
   if (leaders > 0 && frames > 0 && debug) {
     double x0, y0, x1, y1;
     dim2_graphics_extent(dim, &x0, &y0, &x1, &y1, 4, 0);

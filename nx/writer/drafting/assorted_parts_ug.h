@@ -26,6 +26,10 @@ void drawing_offset_of(HEntity_definition* slots, int count, int drawing, double
 // 'y' for text along x, 'x' for text at 90 degrees, else 'n' (no text:
 // 'n'), by the first text's base angle.
 char label_text_axis(const DIMENSION2* dim);
+// With the QZD option (and VXL_NOPREPROCESS_LABEL unset) a label's texts
+// are settled before it is made; dump: the record is printed again when
+// they changed.
+void preprocess_label_text(DIMENSION2* dim, bool dump);
 
 // The COLOUR and TAG attributes of an entity, read before the object is
 // made and put on it afterwards.

@@ -30,8 +30,8 @@ enum { stub_size_at = 9 };  // "Stubb Size" among the real preferences
 
 bool set(const char* name) { return os_getenv(name) != nullptr; }
 
-const DIMENSION2* record_of(HEntity_definition* slots, int index) {
-  return slots && index >= 0 ? static_cast<const DIMENSION2*>(slots[index].entity) : nullptr;
+DIMENSION2* record_of(HEntity_definition* slots, int index) {
+  return slots && index >= 0 ? static_cast<DIMENSION2*>(slots[index].entity) : nullptr;
 }
 
 struct Leader {
@@ -218,7 +218,7 @@ int prepare_label_leaders(HEntity_definition* slots, int index) {
 
 int create_label_ug(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag) {
   tag = NULL_TAG;
-  const DIMENSION2* dim = index < count ? record_of(slots, index) : nullptr;
+  DIMENSION2* dim = index < count ? record_of(slots, index) : nullptr;
   if (!dim) return -1;
   const bool debug = nx_write_debug();
   const bool dump = set("VXL_PRINT_DIM2_LABEL") && debug && !run_settings.nx_writer.dim_diags;
@@ -244,6 +244,7 @@ int create_label_ug(HEntity_definition* slots, int count, int index, int drawing
     if (debug) log_debug("<DIM_INFO> - No. of termination symbols (%d) indicates non-standard label\n", dim->nsymbols);
     return -1;
   }
+  preprocess_label_text(dim, dump);
   if (leaders > 0 && frames > 0) {
     double fx0, fy0, fx1, fy1, lx0, ly0, lx1, ly1;
     dim2_graphics_extent(dim, &fx0, &fy0, &fx1, &fy1, 4, 0);
