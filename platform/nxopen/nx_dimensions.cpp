@@ -586,7 +586,9 @@ int angular_dim(const Seen& s, bool major, const UF_DRF_object_t* const* records
     const int modifier = records[k]->object_assoc_modifier;
     const V2 a = from[k] - x, b = end[k] - x;
     V2 side = modifier == 1 ? a : modifier == 2 ? b : (norm(a) > norm(b) ? a : b);
-    if (!(norm(side) > 1e-12)) side = -1 * (modifier == 1 ? b : a);
+    // A named end on the crossing: the side runs along the line, to its
+    // other end.
+    if (!(norm(side) > 1e-12)) side = modifier == 1 ? b : a;
     ray[k] = (1 / norm(side)) * side;
   }
   const double minor = std::acos(std::clamp(dot(ray[0], ray[1]), -1.0, 1.0));

@@ -133,7 +133,8 @@ int UF_DRF_create_arclength_dim(const UF_DRF_object_t* object, const UF_DRF_text
 int UF_DRF_create_concir_dim(const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,
                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension);
 // The angle between two lines (type 1; modifier 1 or 2 the end its side of
-// the angle runs to, 0 the end farther from the crossing): angle_type 1
+// the angle runs to, along the line to its other end when that end lies on
+// the crossing; 0 the end farther from the crossing): angle_type 1
 // the minor angle (at most 180 degrees), 2 the major one (360 less it).
 // Parallel lines, and an origin on the crossing: UF_ERR_BAD_VALUE.
 int UF_DRF_create_angular_dim(int angle_type, const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,
