@@ -89,10 +89,11 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
 }
 
 // With associative dimensions and the point-associative permission, the
-// linear dimension (25.4, no datums) becomes an NX dimension on blanked
-// datum points at its extension lines, marked VX_PT_ASSOC and showing its
-// GCO value; what cannot be made so falls back to assorted parts.
-TEST_F(Drawing_dims, LinearDimensionBecomesPointAssociative) {
+// linear (25.4) and angular dimensions without datums become NX dimensions
+// on blanked datum points and lines made where their drawing graphics are,
+// marked VX_PT_ASSOC and showing their GCO values; the radius and the lone
+// arrow stay assorted parts, the labels and the note as before.
+TEST_F(Drawing_dims, LinearAndAngularDimensionsBecomePointAssociative) {
   const std::string dir = temp_path("pt_assoc");
   std::filesystem::create_directory(dir);
   std::filesystem::copy_file(fixture, dir + "/dims.gco");
@@ -101,20 +102,22 @@ TEST_F(Drawing_dims, LinearDimensionBecomesPointAssociative) {
                         {"dims.gco", "out.prt", "progress_file", "p.log", "assoc", "pt_assoc"}, dir);
   r.log = read_whole_file(dir + "/p.log");
   r.report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir).screen;
-  ASSERT_NE(r.report.find("part out.prt"), std::string::npos) << r.run.screen << r.log;
+  ASSERT_EQ(r.run.status, 0) << r.run.screen << r.log;
   const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
+  // Horizontal (subtype 1) and minor angular (subtype 6) dimensions.
   EXPECT_EQ(count_containing(drafting, "drafting dimension 26 1 25.40"), 1) << r.report;
-  // The radius, angular and lone-arrow dimensions as assorted parts.
-  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 3) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting dimension 26 6 45.00"), 1) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 2) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting label"), 3) << r.report;
   EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
   const std::vector<std::string> attributes = lines_starting(r.report, "attribute ");
-  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 1) << r.report;
-  // Two datum points of the linear dimension and the datum lines of the
-  // angular one stay in the part, blanked and marked.
-  EXPECT_GE(count_containing(attributes, " VX_BLANKED "), 2) << r.report;
+  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 2) << r.report;
+  // The linear dimension's two datum points and the angular one's two
+  // datum lines stay in the part, blanked and marked.
+  EXPECT_EQ(count_containing(attributes, " VX_BLANKED "), 4) << r.report;
   EXPECT_NE(r.report.find("count point 2\n"), std::string::npos) << r.report;
-  EXPECT_NE(r.log.find("Warning - Unable to create UG Associative Dimension 8 using created points as datums"),
-            std::string::npos);
+  EXPECT_NE(r.report.find("count line 4\n"), std::string::npos) << r.report;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
 }
 
 TEST_F(Drawing_dims, DraftingSampleOfCatiaV4TakesTheDefaultRoad) {
