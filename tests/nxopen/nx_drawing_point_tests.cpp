@@ -72,4 +72,26 @@ TEST_F(Nx_drawing_points, APointStaysOnTheSheetOnlyInDrawingState) {
   EXPECT_FALSE(shows(sheet, in_model));
 }
 
+TEST_F(Nx_drawing_points, TheSavedReferencePointPlacesTheModelOrigin) {
+  const tag_t d = drawing("D1");
+  const double centre[3] = {5, 6, 0};
+  ASSERT_EQ(uc6431("TOP", centre, 1), 0);
+  struct Case {
+    logical use_ref_pt;
+    const char* member;
+    double x, y;  // the member view's centre
+  } const cases[] = {{1, "TOP@1", 0, 0}, {0, "TOP@2", 5, 6}};
+  for (const Case& c : cases) {
+    UF_DRAW_view_info_t info;
+    UF_DRAW_initialize_view_info(&info);
+    info.use_ref_pt = c.use_ref_pt;
+    const double at[2] = {100, 100};
+    ASSERT_EQ(UF_DRAW_import_view_nocheck(d, view("TOP"), at, &info), 0);
+    double asked[3] = {-1, -1, -1}, scale = 0;
+    ASSERT_EQ(uc6430(c.member, asked, &scale), 0) << c.member;
+    EXPECT_EQ(asked[0], c.x) << c.member;
+    EXPECT_EQ(asked[1], c.y) << c.member;
+  }
+}
+
 }  // namespace
