@@ -202,7 +202,7 @@ int resolve(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const
   const Store_object& o = *store_find(part.store, local);
   if (o.type == nx_point) {
     if (r.object_assoc_type != 1) return UF_ERR_WRONG_CLASS;
-    if (r.object_assoc_modifier != 0) return UF_ERR_BAD_VALUE;  // a point has no ends
+    // A point is both its ends: modifier 0, 1 or 2 give its one position.
     out.kind = Attach::point;
     out.p = in_frame(own, frame, o.properties[nx_p_first].reals.data());
     return 0;
@@ -596,7 +596,9 @@ int angular_dim(const Seen& s, bool major, const UF_DRF_object_t* const* records
     const int modifier = records[k]->object_assoc_modifier;
     const V2 a = from[k] - x, b = end[k] - x;
     V2 side = modifier == 1 ? a : modifier == 2 ? b : (norm(a) > norm(b) ? a : b);
-    if (!(norm(side) > 1e-12)) side = -1 * (modifier == 1 ? b : a);
+    // A named end on the crossing: the side runs along the line, to its
+    // other end.
+    if (!(norm(side) > 1e-12)) side = modifier == 1 ? b : a;
     ray[k] = (1 / norm(side)) * side;
   }
   const double minor = std::acos(std::clamp(dot(ray[0], ray[1]), -1.0, 1.0));

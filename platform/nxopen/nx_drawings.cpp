@@ -456,7 +456,12 @@ int UF_DRAW_import_view_nocheck(tag_t drawing, tag_t view, const double referenc
   reals[vr_scale] = info->view_scale;
   reals[vr_ref_x] = reference_point[0];
   reals[vr_ref_y] = reference_point[1];
-  if (!add_view(*part, *store_find(part->store, model), name, std::move(data))) return UF_ERR_TAGS_USED_UP;
+  // With the saved reference point the reference point places the view's
+  // model reference point, the absolute origin: the member view is centred
+  // there.
+  Store_object copy = *store_find(part->store, model);
+  if (info->use_ref_pt) copy.properties[3].reals.assign(3, 0.0);
+  if (!add_view(*part, copy, name, std::move(data))) return UF_ERR_TAGS_USED_UP;
   nx_drawing_out_of_date(*part, dwg);
   return 0;
 }

@@ -10,9 +10,10 @@
 // object tag unread).  A point stands where a point is asked for; so does
 // an arc taken by type 2 or 3, or by type 1 without modifier, at its
 // centre (chosen).  Every other record is refused with a status and
-// nothing made (*dimension NULL_TAG): an end modifier on a point or a
-// modifier other than 0, 1 and 2 (UF_ERR_BAD_VALUE), type 2 or 3 on no arc
-// and an object of a kind a dimension cannot take (UF_ERR_WRONG_CLASS), an
+// nothing made (*dimension NULL_TAG): a modifier other than 0, 1 and 2
+// (UF_ERR_BAD_VALUE; on a point 1 and 2 name its one position), type 2
+// or 3 on no arc and an object of a kind a dimension cannot take
+// (UF_ERR_WRONG_CLASS), an
 // object or view of another part (UF_ERR_BAD_VALUE), an unknown tag
 // (UF_ERR_BAD_TAG), type 3 without modifier 50 and any other type
 // (UF_ERR_BAD_VALUE).
@@ -132,7 +133,8 @@ int UF_DRF_create_arclength_dim(const UF_DRF_object_t* object, const UF_DRF_text
 int UF_DRF_create_concir_dim(const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,
                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension);
 // The angle between two lines (type 1; modifier 1 or 2 the end its side of
-// the angle runs to, 0 the end farther from the crossing): angle_type 1
+// the angle runs to, along the line to its other end when that end lies on
+// the crossing; 0 the end farther from the crossing): angle_type 1
 // the minor angle (at most 180 degrees), 2 the major one (360 less it).
 // Parallel lines, and an origin on the crossing: UF_ERR_BAD_VALUE.
 int UF_DRF_create_angular_dim(int angle_type, const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,

@@ -89,6 +89,41 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
     }
 }
 
+// With associative dimensions and the point-associative permission, the
+// linear (25.4) and angular dimensions without datums become NX dimensions
+// on blanked datum points and lines made where their drawing graphics are,
+// marked VX_PT_ASSOC and showing their GCO values; the radius and the lone
+// arrow stay assorted parts, the labels and the note as before.  The
+// fixture's associative dimensions (ids 14 to 17) add two linear ones and
+// a radius on their datums, and an angular one that its datums do not
+// give (its drawing's view placement) and so is point-associative too.
+TEST_F(Drawing_dims, LinearAndAngularDimensionsBecomePointAssociative) {
+  const std::string dir = temp_path("pt_assoc");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(fixture, dir + "/dims.gco");
+  Road r;
+  r.run = run_in_folder(GCV_RE100_PATH, dir, dir + "/screen.txt",
+                        {"dims.gco", "out.prt", "progress_file", "p.log", "assoc", "pt_assoc"}, dir);
+  r.log = read_whole_file(dir + "/p.log");
+  r.report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir).screen;
+  ASSERT_EQ(r.run.status, 0) << r.run.screen << r.log;
+  const std::vector<std::string> drafting = lines_starting(r.report, "drafting ");
+  // Horizontal (subtype 1) and minor angular (subtype 6) dimensions.
+  EXPECT_EQ(count_containing(drafting, "drafting dimension 26 1 25.40"), 3) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting dimension 26 6 45.00"), 2) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting assorted_part"), 2) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting label"), 3) << r.report;
+  EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
+  const std::vector<std::string> attributes = lines_starting(r.report, "attribute ");
+  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 3) << r.report;
+  // The linear dimension's two datum points and the angular ones' two
+  // datum lines each stay in the part, blanked and marked.
+  EXPECT_EQ(count_containing(attributes, " VX_BLANKED "), 6) << r.report;
+  EXPECT_NE(r.report.find("count point 2\n"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("count line 6\n"), std::string::npos) << r.report;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+}
+
 TEST_F(Drawing_dims, DraftingSampleOfCatiaV4TakesTheDefaultRoad) {
   const std::string dir = temp_path("catia4");
   std::filesystem::create_directory(dir);

@@ -346,8 +346,8 @@ TEST_F(Nx_dimension_test, BadRecordsAreRefusedAndNothingIsMade) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"an end modifier on a point", [&](tag_t* t) {
-         const UF_DRF_object_t o1 = record(1, a, member, 1), o2 = record(1, b, member);
+      {"a modifier beyond the ends of a point", [&](tag_t* t) {
+         const UF_DRF_object_t o1 = record(1, a, member, 3), o2 = record(1, b, member);
          return UF_DRF_create_horizontal_dim(&o1, &o2, &none, at, t);
        }, UF_ERR_BAD_VALUE},
       {"a radius on no arc", [&](tag_t* t) {

@@ -13,6 +13,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drawing_points.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -145,7 +146,7 @@ int draw_point_to_model(const HEntity_definition* slots, int view, double point[
   if (!v || !(v->scale.x != 0)) return -1;
   const double* m = &v->model_to_draw[0][0];
   double t[9];
-  UF_MTX3_transpose(m, t);
+  if (UF_MTX3_transpose(m, t) != 0) return -1;
   const double p[3] = {(point[0] - v->model_origin.x) / v->scale.x, (point[1] - v->model_origin.y) / v->scale.x,
                        point[2] / v->scale.x};
   double out[3];

@@ -35,7 +35,7 @@ int select_smallest_view(const HEntity_definition* slots, const int* candidates,
 // The drawing position (in and out) carried into model space through the
 // VIEW of gco id `view`: moved by -model_origin, divided by scale.x and
 // turned by the transpose of model_to_draw.  0; -1 for a slot that is no
-// VIEW or a zero scale (the point unchanged).
+// VIEW, a zero scale or a refused transpose (the point unchanged).
 int draw_point_to_model(const HEntity_definition* slots, int view, double point[3]);
 // The drawing named exactly `name`: 0 with its tag, 1 when none is.
 int find_drawing_by_name(const char* name, tag_t* drawing);

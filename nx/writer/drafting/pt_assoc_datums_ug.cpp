@@ -132,7 +132,10 @@ struct Builder {
       if (param == -1.0 && curve >= 0 && curve < count && type_of(slots[curve]) == GCO_CONIC) {
         const auto* c = static_cast<const CONIC*>(slots[curve].entity);
         const double v[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
-        UF_MTX3_vec_multiply(v, &c->orient[0][0], out);
+        if (UF_MTX3_vec_multiply(v, &c->orient[0][0], out) != 0) {
+          log_debug("<DIM_INFO> - Error - Unable to eval_gco_curve at param point '%f'\n", param);
+          return -1;
+        }
       } else {
         if (param == -1.0) param = 0.0;
         GCO_block_struct b = block();

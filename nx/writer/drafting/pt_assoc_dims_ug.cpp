@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gco/records/drawing_view.h"
+#include "nx/writer/drafting/appended_text_ug.h"
 #include "nx/writer/drafting/datum_objects_ug.h"
 #include "nx/writer/drafting/dim2_text_prep_ug.h"
 #include "nx/writer/drafting/dim_checks_ug.h"
@@ -13,6 +14,8 @@
 #include "nx/writer/drafting/frame_restructure_ug.h"
 #include "nx/writer/drafting/ordinate_dims_ug.h"
 #include "nx/writer/drafting/pt_assoc_datums_ug.h"
+#include "nx/writer/drafting/suffix_tolerance_ug.h"
+#include "nx/writer/drafting/text_rows_ug.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
@@ -29,23 +32,6 @@ namespace {
 enum { dim_linear = 0, dim_angular = 2, dim_ordinate = 8 };
 
 bool trace() { return nx_write_debug(); }
-
-// Where the dimension's text goes on the sheet before the drawing's
-// extents are taken off: the first sub-text's origin of the first text
-// (the text's own origin when it has no sub-text), position code 0.
-void text_position(const DIMENSION2* d, int* code, double pos[2]) {
-  *code = 0;
-  pos[0] = pos[1] = 0;
-  if (d->ntext < 1 || !d->text || !d->text[0]) return;
-  const Gco_char_block2* t = d->text[0];
-  if (t->nstxt > 0 && t->stxt && t->stxt[0]) {
-    pos[0] = t->stxt[0]->origin.x;
-    pos[1] = t->stxt[0]->origin.y;
-  } else {
-    pos[0] = t->origin.x;
-    pos[1] = t->origin.y;
-  }
-}
 
 }  // namespace
 
@@ -88,6 +74,10 @@ int create_pt_assoc_dimension2_ug(HEntity_definition* slots, int count, int inde
     if (preprocess_dim2_text_ug(own) == -1) {
       log_debug("<DIM_INFO> - Fake dim text - Assorted parts dim to be created\n");
       return -1;
+    }
+    if (convert_appended_text_types(own) == 1 && trace()) {
+      log_debug("<DIM_INFO> - modified multi-line dim :\n");
+      print_dimension2(own);
     }
     if (count_appended_texts(own) > 0) {
       int leaders = 0, frames = 0, dim_lines = 0, others = 0;
@@ -162,15 +152,33 @@ int create_pt_assoc_dimension2_ug(HEntity_definition* slots, int count, int inde
     if (rc == -99) return done(-99);
   }
 
-  // The tolerance origin adjustment waits for the tolerance texts of the
-  // dimension; without them it is off.
-  const bool adjust = false;
-  const double angle = 0, distance = 0;
-  int position_code = 0;
-  double pos[2];
-  text_position(dim, &position_code, pos);
-  if (trace()) log_debug("<DIM_INFO> : ug_text_pos = %d\n", position_code);
   const auto* dwg = static_cast<const DRAWING*>(slots[drawing].entity);
+  bool adjust = false;
+  double angle = 0, distance = 0;
+  if (os_getenv("VXL_USE_TOL_ORIGIN")) {
+    angle = dim->ntext > 0 && dim->text && dim->text[0] ? dim->text[0]->params.base_angle : 0;
+    GCO_block_struct block{slots, count, count, 0};
+    double tol_origin[3] = {0, 0, 0};
+    adjust = tolerance_text_origin(&block, dwg, dim, tol_origin, &distance) == 0 && dim->appearance &&
+             dim->appearance->first_value && dim->appearance->first_value->tolerance_show == 'y';
+    if (adjust && trace())
+      log_debug("<DIM_INFO> - Tol origin = (%f %f %f), tol_adjust = %f, ang = %f\n", tol_origin[0], tol_origin[1],
+                tol_origin[2], distance, angle);
+  }
+  int position_code = 0, rows_used = 0;
+  double pos[2] = {0, 0};
+  char rows[UG_TEXT_ROWS][UG_TEXT_ROW_SIZE] = {};
+  wr_assoc_dim_text_rows_ug(dim, UG_TEXT_ROWS, &rows_used, &position_code, rows, &pos[0], &pos[1]);
+  // Sub-text origins not placed on the drawing are relative to their
+  // text's origin.
+  if (const Gco_char_block2* t = dim->ntext > 0 && dim->text ? dim->text[0] : nullptr) {
+    const Gco_dim2_stxt* s0 = t->nstxt > 0 && t->stxt ? t->stxt[0] : nullptr;
+    if (!s0 || s0->origin_in_use != 1) {
+      pos[0] += t->origin.x;
+      pos[1] += t->origin.y;
+    }
+  }
+  if (trace()) log_debug("<DIM_INFO> : ug_text_pos = %d\n", position_code);
   const double extents_min[2] = {dwg->extents.min_extent.x, dwg->extents.min_extent.y};
   double origin[3];
   pt_assoc_dim_origin(pos, extents_min, adjust, angle, distance, origin);
@@ -256,12 +264,10 @@ int create_pt_assoc_dimension2_ug(HEntity_definition* slots, int count, int inde
       result = -1;
     }
   }
-  // The texts of a kept dimension (with the frame-adjusted copy, its frame
-  // kind and frame line count) are written by the appended-text writers,
-  // which this writer does not have yet.
-  (void)frame_copy;
-  (void)frame_kind;
-  (void)frame_lines;
+  if (tag != NULL_TAG && result == 0) {
+    if (frame_copy) set_framed_appended_text_ug(tag, frame_copy, frame_kind, frame_lines);
+    else set_appended_text_ug(tag, dim);
+  }
   gco_free(view_ids);
   view_ids = nullptr;
   if (result != 0) {
