@@ -28,7 +28,9 @@ enum Nx_kind {
   nx_camera, nx_section,
   nx_feature, nx_sketch, nx_sketch_constraint, nx_xform,
   nx_bsurface, nx_datum_plane, nx_datum_axis, nx_traceline, nx_layer_category,
-  nx_section_line, nx_explosion, nx_dimension, nx_feature_state, nx_ord_origin, nx_ord_margin, nx_kind_count
+  nx_section_line, nx_explosion, nx_dimension, nx_feature_state, nx_ord_origin, nx_ord_margin,
+  nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
+  nx_gdt_instance, nx_smart_point, nx_smart_scalar, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -100,6 +102,7 @@ struct Nx_part {
   bool modified = true;
   Nx_drafting_part drafting;
   int tolerancing_standard = 0;  // UF_GDT_set_tolerancing_standard (not kept by the part file)
+  int gdt_edge_selection = 0;    // UF_GDT_set_non_feature_edge_selection (session only)
 };
 
 struct uf_list_s {
@@ -150,6 +153,7 @@ struct Nx_session {
   std::string last_open_failure;
   Store_faults faults;
   Nx_drafting_session drafting;
+  int gdt_instance_display = 0;  // UF_GDT_set_instance_display_information
   Nx_read_session read;  // the release, system log and GD&T standard (uf_read_session.cpp)
 };
 
@@ -201,6 +205,10 @@ int nx_hand_out_session_tags(const Nx_part& part, const std::vector<int>& locals
 bool nx_displayable(int kind);
 // The session tag of a store tag of the part (NULL_TAG for 0).
 tag_t nx_session_tag(const Nx_part& part, int local);
+
+// The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
+// status.
+int nx_check_gdt(const Store& store, const Store_object& object);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.
