@@ -34,8 +34,9 @@ bool in_block(int id, int count) { return id > 0 && id < count; }
 std::vector<int> datum_ids(HEntity_definition* slots, int count, int id, int* pattern) {
   GCO_block_struct block{slots, count, count, 0};
   int* list = nullptr;
-  int n = 0;
-  get_dim2_datum_ids(&block, id, &list, &n, pattern);
+  int n = 0, flag = 0;
+  get_dim2_datum_ids(&block, id, &list, &n, &flag);
+  if (pattern) *pattern = flag;
   std::vector<int> ids(list, list + n);
   gco_free(list);
   return ids;
@@ -449,10 +450,25 @@ int create_gdt_datum_reference_ug(HEntity_definition* slots, int count, int datu
   const int datum = group ? create_gdt_datum_multiple_ug(slots, count, datum_id, compartment, text)
                           : create_gdt_datum_identifier_ug(slots, count, datum_id);
   if (datum <= 0) return -1;
-  GCO_block_struct block{slots, count, count, 0};
-  // A compartment missing from the text gives a negative code: the
-  // reference is then made without modifier.
-  const int modifier = gdt_frame_modifier(&block, gdt_id, text, compartment);
+  // The compartment: the third, fourth or fifth sub-text of the block
+  // (the symbol and the tolerance come first); the last of the material
+  // characters 167, 168, 169 in it gives the modifier.  A compartment
+  // missing from the text gives none.
+  int modifier = -1;
+  const DIMENSION2* d = in_block(gdt_id, count) && gco_slot_type(&slots[gdt_id]) == GCO_DIMENSION2
+                            ? static_cast<const DIMENSION2*>(slots[gdt_id].entity)
+                            : nullptr;
+  const int index = compartment - 5201 + 2;
+  if (d && text >= 1 && text <= d->ntext && d->text[text - 1] && index >= 2 && index <= 4 &&
+      index < d->text[text - 1]->nstxt && d->text[text - 1]->stxt[index]) {
+    const Gco_dim2_stxt* s = d->text[text - 1]->stxt[index];
+    modifier = 5100;
+    for (int l = 0; s->string && l < s->nline; ++l)
+      for (int k = 0; k < s->string[l].nchars; ++k) {
+        const int c = s->string[l].gco_chars[k];
+        if (c >= 167 && c <= 169) modifier = 5101 + (c - 167);
+      }
+  }
   reference->datum = datum;
   reference->num_modifiers = 0;
   if (modifier == 5101 || modifier == 5102 || modifier == 5103) {
