@@ -189,8 +189,8 @@ TEST_F(TrueGdtTest, FramesOfEachCharacteristicWithTheirDatumsZonesAndModifiers) 
 
 TEST_F(TrueGdtTest, ASecondFrameJoinsTheFeatureAndATrailingSeparatorIsDropped) {
   const int a = datum("A", faces[1]);
-  dimension(10, {block_of(frame_row(152, {'0', '.', '1'}, 'A'))}, {0.1},
-            {{'k', kTol, faces[0]}, {'k', kDatum, a}, {'u', kSep, 1}});
+  const int first = dimension(10, {block_of(frame_row(152, {'0', '.', '1'}, 'A'))}, {0.1},
+                              {{'k', kTol, faces[0]}, {'k', kDatum, a}, {'u', kSep, 1}});
   const int second = dimension(10, {block_of(frame_row(157, {'0', '.', '3'}, 'A'))}, {0.3},
                                {{'k', kTol, faces[0]}, {'k', kDatum, a}});
   EXPECT_EQ(run(), 0);
@@ -201,6 +201,8 @@ TEST_F(TrueGdtTest, ASecondFrameJoinsTheFeatureAndATrailingSeparatorIsDropped) {
   UF_GDT_fcf_t f;
   ASSERT_EQ(UF_GDT_ask_fcf_parms(fcfs[0], &f), 0);
   EXPECT_EQ(f.num_frames, 1);  // the separator opened no second frame
+  ASSERT_NE(b[first].relations, nullptr);
+  EXPECT_EQ(b[first].relations->count, 2);  // and is gone
   EXPECT_EQ(f.tolerance_type, 1);
   ASSERT_EQ(UF_GDT_ask_fcf_parms(fcfs[1], &f), 0);
   EXPECT_EQ(f.tolerance_type, 6);
