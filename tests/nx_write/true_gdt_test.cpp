@@ -451,3 +451,112 @@ TEST_F(TrueGdtTest, RefusalsAreReportedAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrueGdtTest, ThePartFileKeepsEveryRecord) {
+  env.assign("VX_CREATE_DISPLAY_INSTANCE", "1");
+  const int a = datum("A", faces[1]);
+  const int point = b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 2.0, 3.0));
+  const int target = dimension(12, {block_of({{'A', '7'}})}, {}, {}, 5207);
+  DIMENSION2& t = dim(target);
+  t.datum = static_cast<Gco_dim_datum**>(gco_calloc(1, sizeof(Gco_dim_datum*)));
+  t.datum[0] = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+  t.datum[0]->he_id = point;
+  t.ndatum = 1;
+  b[a].relations->items[0] = {'k', kTol, faces[1]};
+  {
+    std::vector<RELATION_ITEM> rel = {{'k', kTol, faces[1]}, {'k', kTarget, target}};
+    free_relations(&b[a].relations);
+    b[a].relations = create_relations(1701, 2, rel.data());
+  }
+  dimension(10,
+            {block_of(frame_row(161, {'0', '.', '1', 167}, 'A')), block_of(frame_row(161, {'0', '.', '0', '5'}, 'A'), -6),
+             block_of({{'2', 'X'}}, 20)},
+            {0.1, 0.05}, {{'k', kTol, faces[0]}, {'k', kDatum, a}, {'u', kSep, 1}, {'k', kDatum, a}});
+  const int size = dimension(10, {block_of({{146, '1', '0'}})}, {10}, {{'k', kTol, faces[2]}, {'k', kDirected, faces[1]}});
+  dim(size).upper_tol_value[0] = 0.2;
+  ASSERT_EQ(run(), 0);
+  // What the enquiries answer before and after the part is saved and
+  // opened again.
+  auto answers = [&](tag_t frame_face, tag_t datum_face, tag_t size_face) {
+    std::vector<std::string> out;
+    auto features = [&](tag_t face) {
+      tag_t* list = nullptr;
+      int n = 0;
+      EXPECT_EQ(UF_GDT_ask_features_of_face(face, &list, &n), 0);
+      std::vector<tag_t> v(list, list + n);
+      if (list) UF_free(list);
+      return v;
+    };
+    for (tag_t f : features(frame_face))
+      for (tag_t fcf : fcfs_of(f)) {
+        UF_GDT_fcf_t p;
+        EXPECT_EQ(UF_GDT_ask_fcf_parms(fcf, &p), 0);
+        std::string row = "fcf " + std::to_string(p.tolerance_type) + " " + std::to_string(p.num_frames);
+        for (int k = 0; k < p.num_frames; ++k)
+          row += " " + std::to_string(p.frames[k].tolerance.value) + "/" +
+                 std::to_string(p.frames[k].tolerance.material_condition) + "/" +
+                 std::to_string(p.frames[k].primary.datum != NULL_TAG);
+        int n = 0;
+        char** texts = nullptr;
+        int* below = nullptr;
+        EXPECT_EQ(UF_GDT_ask_appended_text(fcf, &n, &texts, &below), 0);
+        for (int k = 0; k < n; ++k) {
+          row += std::string(" text ") + texts[k] + (below[k] ? " below" : " above");
+          UF_free(texts[k]);
+        }
+        if (texts) UF_free(texts);
+        if (below) UF_free(below);
+        tag_t* inst = nullptr;
+        int ni = 0;
+        EXPECT_EQ(UF_GDT_ask_tol_feat_instance(fcf, &inst, &ni), 0);
+        if (inst) UF_free(inst);
+        row += " instances " + std::to_string(ni);
+        out.push_back(row);
+      }
+    for (tag_t f : features(datum_face)) {
+      char label[UF_GDT_MAX_NAME] = {};
+      if (UF_GDT_ask_label_of_datum(f, label) != 0) continue;
+      tag_t* targets = nullptr;
+      int n = 0;
+      EXPECT_EQ(UF_GDT_ask_targets_of_datum(f, &targets, &n), 0);
+      std::string row = std::string("datum ") + label;
+      for (int k = 0; k < n; ++k) {
+        UF_GDT_target_point_t p;
+        EXPECT_EQ(UF_GDT_ask_target_point_parms(targets[k], &p), 0);
+        double xyz[3] = {};
+        EXPECT_EQ(UF_SO_ask_point_3_scalars(p.point, xyz), 0);
+        row += " target " + std::to_string(p.number) + " at " + std::to_string(xyz[0]) + "," + std::to_string(xyz[2]);
+      }
+      if (targets) UF_free(targets);
+      out.push_back(row);
+    }
+    for (tag_t f : features(size_face)) {
+      tag_t s = NULL_TAG;
+      EXPECT_EQ(UF_GDT_ask_size_tolerance_tag(f, &s), 0);
+      if (s == NULL_TAG) continue;
+      UF_GDT_size_t z;
+      EXPECT_EQ(UF_GDT_ask_size_tolerance_parms(s, &z), 0);
+      UF_GDT_directed_t d;
+      EXPECT_EQ(UF_GDT_ask_directed_dimension(f, &d), 0);
+      out.push_back("size " + std::to_string(z.kind) + " " + std::to_string(z.nominal) + " " + std::to_string(z.upper) +
+                    " directed " + std::to_string(d.directed) + " faces " + std::to_string(d.num_faces));
+      UF_GDT_free(UF_GDT_DIRECTED_RECORD, &d);
+    }
+    return out;
+  };
+  const std::vector<std::string> before =
+      answers(b[faces[0]].tg_id, b[faces[1]].tg_id, b[faces[2]].tg_id);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(before[0].substr(0, 8), "fcf 10 2");
+  EXPECT_NE(before[0].find("text 2X above"), std::string::npos);
+  EXPECT_NE(before[0].find("instances 1"), std::string::npos);
+  EXPECT_EQ(before[1], "datum A target 7 at 1.000000,3.000000");
+  EXPECT_EQ(before[2], "size 5 10.000000 0.200000 directed 1 faces 1");
+  for (int k = 0; k < 3; ++k) name_object(b[faces[k]].tg_id, k + 1);
+  save_and_reopen();
+  EXPECT_EQ(answers(find_named(1), find_named(2), find_named(3)), before);
+}
+
+}  // namespace
