@@ -472,7 +472,7 @@ TEST_F(TrueGdtTest, ThePartFileKeepsEveryRecord) {
   }
   dimension(10,
             {block_of(frame_row(161, {'0', '.', '1', 167}, 'A')), block_of(frame_row(161, {'0', '.', '0', '5'}, 'A'), -6),
-             block_of({{'2', 'X'}}, 20)},
+             block_of({{'2', 'X'}}, -20)},
             {0.1, 0.05}, {{'k', kTol, faces[0]}, {'k', kDatum, a}, {'u', kSep, 1}, {'k', kDatum, a}});
   const int size = dimension(10, {block_of({{146, '1', '0'}})}, {10}, {{'k', kTol, faces[2]}, {'k', kDirected, faces[1]}});
   dim(size).upper_tol_value[0] = 0.2;
@@ -550,7 +550,7 @@ TEST_F(TrueGdtTest, ThePartFileKeepsEveryRecord) {
       answers(b[faces[0]].tg_id, b[faces[1]].tg_id, b[faces[2]].tg_id);
   ASSERT_EQ(before.size(), 3u);
   EXPECT_EQ(before[0].substr(0, 8), "fcf 10 2");
-  EXPECT_NE(before[0].find("text 2X above"), std::string::npos);
+  EXPECT_NE(before[0].find("text 2X below"), std::string::npos);
   EXPECT_NE(before[0].find("instances 1"), std::string::npos);
   EXPECT_EQ(before[1], "datum A target 7 at 1.000000,3.000000");
   EXPECT_EQ(before[2], "size 5 10.000000 0.200000 directed 1 faces 1");
