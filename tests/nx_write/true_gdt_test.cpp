@@ -560,3 +560,79 @@ TEST_F(TrueGdtTest, ThePartFileKeepsEveryRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrueGdtTest, AttachEdgesAreTheNearestOfTheFace) {
+  // A square face of four edges along x = 0, y = 0, x = 10, y = 10.
+  const std::vector<std::vector<Point>> sides = {
+      {{0, 0, 0}, {0, 10, 0}}, {{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{0, 10, 0}, {10, 10, 0}}};
+  std::vector<int> edges;
+  for (const auto& s : sides) {
+    const int curve = b.add(GCO_STRING, gco_polyline(s));
+    const int e = b.add(GCO_EDGE, create_edge(0));
+    static_cast<EDGE*>(b[e].entity)->curvid = curve;
+    b[e].tg_id = 9000 + e;  // written
+    edges.push_back(e);
+  }
+  const int face = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, 0, 1, 4, 1));
+  FACE& f = *static_cast<FACE*>(b[face].entity);
+  f.nedges[0] = 4;
+  for (int k = 0; k < 4; ++k) f.edgeptr[k] = edges[k];
+  struct Case {
+    const char* what;
+    int dim_type;
+    bool symbol;
+    Gco_xyz at;  // the text origin, or the symbol's position
+    int edge;    // index into edges
+  };
+  const Case cases[] = {
+      {"a datum feature: the edge nearest its text", 11, false, {9, 4, 0}, 2},
+      {"a terminal symbol: the edge nearest it", 10, true, {5, 9, 0}, 3},
+      {"no symbol: the face's first edge", 10, false, {9, 4, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int d = dimension(c.dim_type, {block_of({{'A'}})}, {}, {});
+    dim(d).text[0]->origin = c.at;
+    if (c.symbol) {
+      add_dim2_line(&dim(d), 0, {0, 0}, {1, 0});
+      add_dim2_arrow(&dim(d), 0, {c.at.x, c.at.y}, 0.0, 1);
+    }
+    int edge = -1;
+    ASSERT_EQ(find_datum_attach_edge_ug(b.slots(), b.count(), face, d, &edge), 0);
+    EXPECT_EQ(edge, edges[c.edge]);
+    if (c.symbol) {
+      // The symbol is moved onto the edge.
+      EXPECT_DOUBLE_EQ(dim(d).term_symbols[0]->position.x, 5);
+      EXPECT_DOUBLE_EQ(dim(d).term_symbols[0]->position.y, 10);
+    }
+  }
+}
+
+TEST_F(TrueGdtTest, AnInstanceIsMadeInTheTextsSystemAndTheWcsSetBack) {
+  env.assign("VX_CREATE_DISPLAY_INSTANCE", "1");
+  tag_t wcs_before = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_before), 0);
+  const int a = datum("A", faces[1]);
+  dim(a).text[0]->origin = Gco_xyz{1, 2, 3};
+  const int made = create_gdt_datum_identifier_ug(b.slots(), b.count(), a);
+  ASSERT_GT(made, 0);
+  tag_t* list = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_GDT_ask_tol_feat_instance(made, &list, &n), 0);
+  ASSERT_EQ(n, 1);
+  UF_GDT_instance_t parms;
+  ASSERT_EQ(UF_GDT_ask_instance_parms(list[0], &parms), 0);
+  UF_free(list);
+  EXPECT_EQ(parms.type, 3);
+  EXPECT_EQ(parms.object, static_cast<tag_t>(made));
+  EXPECT_DOUBLE_EQ(parms.origin[2], 3);
+  tag_t wcs_after = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_after), 0);
+  EXPECT_EQ(wcs_after, wcs_before);
+  EXPECT_NE(progress_text().find("Change to dim2 id " + std::to_string(a) + " WCS\n"), std::string::npos);
+  EXPECT_NE(progress_text().find("Csys restored to original and dim2 csys deleted\n"), std::string::npos);
+}
+
+}  // namespace
