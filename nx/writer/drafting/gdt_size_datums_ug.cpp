@@ -16,6 +16,9 @@
 #include "nx/writer/drafting/true_gdt_ug.h"
 #include "nx/writer/services/csys_ug.h"
 #include "nx/writer/services/uf_services.h"
+#include "geometry/eval/curve_projection.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/os/os_env.h"
@@ -155,22 +158,87 @@ int create_gdt_size_tolerance_ug(HEntity_definition* slots, int count, const int
   return 0;
 }
 
+namespace {
+
+// M . p and its transpose, M the orientation of a text block (its columns
+// the text's axes).
+void turn(const double m[3][3], const double p[3], double out[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2];
+}
+void turn_back(const double m[3][3], const double p[3], double out[3]) {
+  for (int c = 0; c < 3; ++c) out[c] = m[0][c] * p[0] + m[1][c] * p[1] + m[2][c] * p[2];
+}
+
+const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+const double (*orientation_of(const DIMENSION2* d))[3] {
+  return d && d->ntext > 0 && d->text[0] ? d->text[0]->orient : identity;
+}
+
+}  // namespace
+
 int find_datum_attach_edge_ug(HEntity_definition* slots, int count, int face_id, int gco_id, int* edge_id) {
   *edge_id = -1;
-  if (!in_block(face_id, count) || gco_slot_type(&slots[face_id]) != GCO_FACE) return -1;
+  if (!in_block(face_id, count) || gco_slot_type(&slots[face_id]) != GCO_FACE || !slots[face_id].entity) return -1;
   const FACE* face = static_cast<const FACE*>(slots[face_id].entity);
-  if (!face || face->ndom < 1 || !face->nedges || face->nedges[0] < 1) return -1;
-  (void)gco_id;
-  // The face's first edge (its second when the first is none) with an NX
-  // tag.
-  for (int k = 0; k < face->nedges[0] && k < 2; ++k) {
+  DIMENSION2* d = dimension_at(slots, count, gco_id);
+  if (!d || face->ndom < 1 || !face->nedges || !face->edgeptr) return -1;
+  const double(*m)[3] = orientation_of(d);
+  const bool symbols = d->nsymbols > 0 && d->term_symbols && d->term_symbols[0];
+  const double z = d->ntext > 0 && d->text[0] ? d->text[0]->origin.z : 0.0;
+  double point[3];
+  if (symbols) {
+    point[0] = d->term_symbols[0]->position.x;
+    point[1] = d->term_symbols[0]->position.y;
+    point[2] = z;
+  } else if (d->dim_type != 11) {
+    // Any dimension but a datum feature hangs on the face's first edge.
+    const int first = face->nedges[0] > 0 ? face->edgeptr[0] : 0;
+    const int second = face->nedges[0] > 1 ? face->edgeptr[1] : 0;
+    const int e = first > 0 ? first : second;
+    if (!in_block(e, count)) return -1;
+    *edge_id = e;
+    return 0;
+  } else if (d->ntext > 0 && d->text[0]) {
+    point[0] = d->text[0]->origin.x;
+    point[1] = d->text[0]->origin.y;
+    point[2] = d->text[0]->origin.z;
+  } else {
+    return -1;
+  }
+  double model[3];
+  turn(m, point, model);
+  GCO_block_struct block{slots, count, count, 0};
+  double nearest = 1000000.0;
+  int uses = 0;
+  for (int k = 0; k < face->ndom; ++k) uses += face->nedges[k];
+  for (int k = 0; k < uses; ++k) {
     const int e = face->edgeptr[k];
-    if (in_block(e, count) && slots[e].tg_id > 0) {
+    if (!in_block(e, count) || gco_slot_type(&slots[e]) != GCO_EDGE || !slots[e].entity || slots[e].tg_id <= 0)
+      continue;
+    const EDGE* edge = static_cast<const EDGE*>(slots[e].entity);
+    double foot[3], param = 0, distance = 0;
+    if (project_point_gco_curve(&block, edge->curvid, model, foot, &param, &distance) != 0) continue;
+    if (distance < nearest) {
+      nearest = distance;
       *edge_id = e;
-      return 0;
+      if (symbols) {
+        double back[3];
+        turn_back(m, foot, back);
+        d->term_symbols[0]->position.x = back[0];
+        d->term_symbols[0]->position.y = back[1];
+      }
     }
   }
-  return -1;
+  return *edge_id > 0 ? 0 : -1;
+}
+
+int create_text_csys_ug(const Gco_char_block2* text, tag_t* tag) {
+  *tag = NULL_TAG;
+  if (!text) return -1;
+  const double origin[3] = {0, 0, 0};
+  log_info("Csys origin %f, %f, %f\n", origin[0], origin[1], origin[2]);
+  return create_ug_csys(origin, &text->orient[0][0], tag) == 0 && *tag != NULL_TAG ? 0 : -1;
 }
 
 int create_gdt_display_instance_ug(HEntity_definition* slots, int count, int gco_id, tag_t attachment, tag_t object,
@@ -181,6 +249,14 @@ int create_gdt_display_instance_ug(HEntity_definition* slots, int count, int gco
   int ntypes = 0;
   if (int s = UF_GDT_ask_tolerance_types(object, &types, &ntypes)) {
     log_info("Ask tol types returns %d\n", s);
+    log_info("Error %d asking tol types - %s \n", s, uf_fail_text(s).c_str());
+    int feature_type = 0;
+    if (int f = UF_GDT_ask_feature_type(object, &feature_type)) {
+      log_info("Ask feature type returns %d\n", f);
+      log_info("Error %d asking feature type - %s \n", f, uf_fail_text(f).c_str());
+    } else {
+      log_info("Feature type %d\n", feature_type);
+    }
   } else {
     log_info("%d feature types ", ntypes);
     for (int k = 0; k < ntypes; ++k) log_info(": %d ", types[k]);
@@ -188,15 +264,59 @@ int create_gdt_display_instance_ug(HEntity_definition* slots, int count, int gco
     if (types) UF_free(types);
   }
   log_info("Instance type requested %d\n", type);
+  const Gco_char_block2* first = d && d->ntext > 0 ? d->text[0] : nullptr;
+  // The text's own coordinate system as the work one while the instance is
+  // made.
+  tag_t csys = NULL_TAG, saved_wcs = NULL_TAG;
+  bool changed = false;
+  if (first && create_text_csys_ug(first, &csys) == 0) {
+    if (int s = UF_CSYS_ask_wcs(&saved_wcs)) {
+      log_error("Error %d asking WCS - %s \n", s, uf_fail_text(s).c_str());
+      run_error_flag = 1;
+      UF_OBJ_delete_object(csys);
+      return -1;
+    }
+    if (UF_CSYS_set_wcs(csys) == 0) {
+      changed = true;
+      log_info("Change to dim2 id %d WCS\n", gco_id);
+    }
+  }
+  const double(*m)[3] = orientation_of(d);
   double origin[3] = {0, 0, 0};
-  if (d && d->ntext > 0 && d->text[0]) {
-    origin[0] = d->text[0]->origin.x;
-    origin[1] = d->text[0]->origin.y;
-    origin[2] = d->text[0]->origin.z;
+  if (first) {
+    origin[0] = first->origin.x;
+    origin[1] = first->origin.y;
+    origin[2] = first->origin.z;
   }
   double attach[3] = {origin[0], origin[1], origin[2]};
+  if (d && d->nsymbols > 0 && d->term_symbols && d->term_symbols[0]) {
+    const double p[3] = {d->term_symbols[0]->position.x, d->term_symbols[0]->position.y, origin[2]};
+    turn(m, p, attach);
+  } else if (attachment != NULL_TAG) {
+    double model[3];
+    turn(m, origin, model);
+    UF_EVAL_p_t eval = nullptr;
+    double param = 0, closest[3];
+    if (UF_EVAL_initialize(attachment, &eval) == 0) {
+      if (UF_EVAL_evaluate_closest_point(eval, model, &param, closest) == 0)
+        for (int k = 0; k < 3; ++k) attach[k] = closest[k];
+      UF_EVAL_free(eval);
+    }
+  }
   tag_t view = NULL_TAG;
   UF_VIEW_ask_work_view(&view);
+  char view_name[UF_OBJ_NAME_LEN + 1] = {};
+  UF_OBJ_ask_name(view, view_name);
+  log_info("Work View %d name %s\n", static_cast<int>(view), view_name);
+  int ptype = 0, pstype = 0, atype = 0, astype = 0;
+  UF_OBJ_ask_type_and_subtype(object, &ptype, &pstype);
+  if (attachment != NULL_TAG) UF_OBJ_ask_type_and_subtype(attachment, &atype, &astype);
+  log_info("PMI Entity %d ptype %d stype %d\n", static_cast<int>(object), ptype, pstype);
+  log_info("Attach Point Entity %d ptype %d stype %d\n", static_cast<int>(attachment), atype, astype);
+  log_info("Attach point %f, %f, %f\n", attach[0], attach[1], attach[2]);
+  log_info("Origin point %f, %f, %f\n", origin[0], origin[1], origin[2]);
+  log_info("View tag %d\n", static_cast<int>(view));
+  log_info("att tag %d\n", static_cast<int>(attachment));
   int flag = 0;
   UF_GDT_ask_instance_display_information(&flag);
   log_info("Instance display information %d\n", flag);
@@ -205,11 +325,28 @@ int create_gdt_display_instance_ug(HEntity_definition* slots, int count, int gco
   tag_t instance = NULL_TAG;
   const int s = UF_GDT_create_instance(type, object, view, attachment, origin, attach, &instance);
   log_info("Create instance returns %d inst_tag %d\n", s, static_cast<int>(instance));
+  int result = static_cast<int>(instance);
   if (s != 0) {
     report_uf_error("calling UF_GDT_create_instance", s);
-    return -1;
+    result = -1;
   }
-  return static_cast<int>(instance);
+  if (changed) {
+    bool failed = false;
+    if (int r = UF_CSYS_set_wcs(saved_wcs)) {
+      log_error("Error %d resetting WCS - %s \n", r, uf_fail_text(r).c_str());
+      run_error_flag = 1;
+      failed = true;
+    }
+    if (int r = UF_OBJ_delete_object(csys)) {
+      log_error("Error %d deleting coordinate system UG tag %d \n", r, static_cast<int>(csys));
+      run_error_flag = 1;
+      failed = true;
+    }
+    if (!failed) log_info("Csys restored to original and dim2 csys deleted\n");
+  } else if (csys != NULL_TAG) {
+    UF_OBJ_delete_object(csys);
+  }
+  return result;
 }
 
 tag_t create_target_smart_point_ug(HEntity_definition* slots, int count, int gco_id, int point_id) {
