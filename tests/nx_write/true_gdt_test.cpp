@@ -614,8 +614,20 @@ TEST_F(TrueGdtTest, AnInstanceIsMadeInTheTextsSystemAndTheWcsSetBack) {
   env.assign("VX_CREATE_DISPLAY_INSTANCE", "1");
   tag_t wcs_before = NULL_TAG;
   ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_before), 0);
+  // The WCS's axes as they are, and a text turned a quarter about z.
+  auto wcs_axes = [] {
+    tag_t wcs = NULL_TAG, matrix = NULL_TAG;
+    double origin[3], values[9] = {};
+    EXPECT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+    EXPECT_EQ(UF_CSYS_ask_csys_info(wcs, &matrix, origin), 0);
+    EXPECT_EQ(UF_CSYS_ask_matrix_values(matrix, values), 0);
+    return std::vector<double>(values, values + 9);
+  };
+  const std::vector<double> axes_before = wcs_axes();
   const int a = datum("A", faces[1]);
   dim(a).text[0]->origin = Gco_xyz{1, 2, 3};
+  const double turned[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  std::memcpy(dim(a).text[0]->orient, turned, sizeof turned);
   const int made = create_gdt_datum_identifier_ug(b.slots(), b.count(), a);
   ASSERT_GT(made, 0);
   tag_t* list = nullptr;
@@ -631,6 +643,7 @@ TEST_F(TrueGdtTest, AnInstanceIsMadeInTheTextsSystemAndTheWcsSetBack) {
   tag_t wcs_after = NULL_TAG;
   ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_after), 0);
   EXPECT_EQ(wcs_after, wcs_before);
+  EXPECT_EQ(wcs_axes(), axes_before);
   EXPECT_NE(progress_text().find("Change to dim2 id " + std::to_string(a) + " WCS\n"), std::string::npos);
   EXPECT_NE(progress_text().find("Csys restored to original and dim2 csys deleted\n"), std::string::npos);
 }
