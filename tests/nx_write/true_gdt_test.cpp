@@ -13,6 +13,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "nx/writer/drafting/gdt_size_datums_ug.h"
 #include "nx/writer/drafting/true_gdt_ug.h"
@@ -646,6 +647,79 @@ TEST_F(TrueGdtTest, AnInstanceIsMadeInTheTextsSystemAndTheWcsSetBack) {
   EXPECT_EQ(wcs_axes(), axes_before);
   EXPECT_NE(progress_text().find("Change to dim2 id " + std::to_string(a) + " WCS\n"), std::string::npos);
   EXPECT_NE(progress_text().find("Csys restored to original and dim2 csys deleted\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrueGdtTest, ASizeTextIsPlacedBetweenItsPoints) {
+  struct Case {
+    const char* what;
+    double value;
+    bool placed;
+  };
+  const Case cases[] = {{"the points lie the value apart", 10, true}, {"they do not", 12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int p1 = b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.0, 0.0, 0.0));
+    const int p2 = b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 10.0, 0.0, 0.0));
+    const int g = dimension(0, {block_of({{145}})}, {c.value}, {});
+    DIMENSION2& d = dim(g);
+    d.datum = static_cast<Gco_dim_datum**>(gco_calloc(2, sizeof(Gco_dim_datum*)));
+    for (int k = 0; k < 2; ++k) {
+      d.datum[k] = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+      d.datum[k]->he_id = k ? p1 : p2;
+      d.datum[k]->type = 2;
+    }
+    d.ndatum = 2;
+    EXPECT_EQ(prepare_gdt_size_text_ug(b.slots(), b.count(), g), 0);
+    if (!c.placed) {
+      EXPECT_EQ(d.ngraphics, 0);
+      continue;
+    }
+    ASSERT_EQ(d.ngraphics, 1);
+    const Gco_char_block2& t = *d.text[0];
+    // u along the points, v = (0, 0, 1), w = (0, -1, 0).
+    const double expected[3][3] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.orient[r][k], expected[r][k], 1e-12) << r << k;
+    EXPECT_NEAR(t.origin.x, 5, 1e-12);
+    EXPECT_NEAR(t.origin.y, -10, 1e-12);
+    EXPECT_NEAR(t.origin.z, 0, 1e-12);
+    const Gco_dim_graphics& line = *d.graphics[0];
+    EXPECT_EQ(line.type, 0);
+    EXPECT_EQ(line.line_font, 1);
+    EXPECT_DOUBLE_EQ(line.line_width, -1);
+    // The line from the first datum's point to the second's.
+    EXPECT_NEAR(line.dim_graphics.dim_line.start.x, 10, 1e-12);
+    EXPECT_NEAR(line.dim_graphics.dim_line.end.x, 0, 1e-12);
+  }
+}
+
+TEST_F(TrueGdtTest, ADatumTextTakesThePlaneOfItsFace) {
+  PLANE* plane = create_plane(0);
+  plane->record_type = 22;
+  plane->c = 1;
+  plane->d = -5;
+  const double org[3] = {0, 0, 5}, uvec[3] = {0, 1, 0}, vvec[3] = {-1, 0, 0};
+  std::memcpy(plane->org, org, sizeof org);
+  std::memcpy(plane->uvec, uvec, sizeof uvec);
+  std::memcpy(plane->vvec, vvec, sizeof vvec);
+  const int surface = b.add(GCO_PLANE, plane);
+  const int face = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 1, 1, 1));
+  const int a = dimension(11, {block_of({{'A'}})}, {}, {{'k', kTol, face}});
+  std::memset(dim(a).text[0]->orient, 0, sizeof dim(a).text[0]->orient);
+  EXPECT_EQ(prepare_datum_feature_text_ug(b.slots(), b.count(), a), 0);
+  const Gco_char_block2& t = *dim(a).text[0];
+  const double expected[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.orient[r][k], expected[r][k], 1e-12) << r << k;
+  EXPECT_NEAR(t.origin.z, 5, 1e-12);
+  // A text with an orientation already is left alone.
+  const int b2 = dimension(11, {block_of({{'B'}})}, {}, {{'k', kTol, face}});
+  EXPECT_EQ(prepare_datum_feature_text_ug(b.slots(), b.count(), b2), 0);
+  EXPECT_DOUBLE_EQ(dim(b2).text[0]->origin.z, 0);
 }
 
 }  // namespace

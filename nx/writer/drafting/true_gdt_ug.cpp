@@ -1,12 +1,20 @@
 #include "nx/writer/drafting/true_gdt_ug.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/convert/plane_recognition.h"
+#include "geometry/eval/curve_projection.h"
+#include "math/vectors.h"
 #include "model_ops/dimension_queries.h"
 #include "nx/writer/drafting/dimension_datums.h"
 #include "nx/writer/drafting/drafting_preferences_ug.h"
@@ -281,6 +289,157 @@ int create_gdt_fcf_ug(HEntity_definition* slots, int count, const int* list, int
   return 0;
 }
 
+namespace {
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The position of a POINT or VERTEX entity.
+bool point_of_entity(HEntity_definition* slots, int count, int id, double p[3]) {
+  if (id <= 0 || id >= count || !slots[id].entity) return false;
+  const int type = gco_slot_type(&slots[id]);
+  if (type == GCO_POINT) {
+    const POINT* pt = static_cast<const POINT*>(slots[id].entity);
+    p[0] = pt->x;
+    p[1] = pt->y;
+    p[2] = pt->z;
+    return true;
+  }
+  if (type == GCO_VERTEX) {
+    const VERTEX* v = static_cast<const VERTEX*>(slots[id].entity);
+    std::copy(v->org, v->org + 3, p);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id) {
+  DIMENSION2* d = dimension_at(slots, count, gco_id);
+  if (!d || d->dim_type != 0 || d->ntext != 1 || !d->text[0] || d->text[0]->nstxt != 1 || d->ngraphics != 0 ||
+      d->ndatum != 2 || d->nvals < 1 || !d->value || !d->datum[0] || !d->datum[1])
+    return 0;
+  const Gco_char_string* str = first_string(d->text[0]->stxt[0]);
+  if (!str || str->nchars != 1 || str->gco_chars[0] != 145) return 0;
+  const Gco_dim_datum* first = d->datum[0];
+  const Gco_dim_datum* second = d->datum[1];
+  if (second->type < first->type) std::swap(first, second);
+  if (first->type != 2) return 0;  // a first datum that is not a point: nothing to place
+  double p1[3], p2[3];
+  if (!point_of_entity(slots, count, first->he_id, p1)) return 0;
+  GCO_block_struct block = block_of(slots, count);
+  double param = 0, distance = 0;
+  if (second->type == 2) {
+    if (!point_of_entity(slots, count, second->he_id, p2)) return 0;
+  } else if (second->type >= 3 && second->type <= 7) {
+    if (project_point_gco_curve(&block, second->he_id, p1, p2, &param, &distance) != 0) return 0;
+  } else if (second->type == 8) {
+    const int e = second->he_id;
+    if (e <= 0 || e >= count || gco_slot_type(&slots[e]) != GCO_EDGE || !slots[e].entity) return 0;
+    if (project_point_gco_curve(&block, static_cast<const EDGE*>(slots[e].entity)->curvid, p1, p2, &param,
+                                &distance) != 0)
+      return 0;
+  } else {
+    return 0;  // a face: its points are not placed here
+  }
+  const double diff[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+  const double dist = std::sqrt(dot3(diff, diff));
+  if (dist < 0.0001 || std::fabs(dist - d->value[0]) > 0.01) return 0;
+  const double u[3] = {diff[0] / dist, diff[1] / dist, diff[2] / dist};
+  const bool x_largest = std::fabs(u[0]) >= std::fabs(u[1]) && std::fabs(u[0]) >= std::fabs(u[2]);
+  const double a[3] = {x_largest ? 0.0 : 1.0, 0.0, x_largest ? 1.0 : 0.0};
+  double w[3], v[3];
+  if (cross_product_tol(u, a, w, 0.00001) != 0 || cross_product_tol(w, u, v, 0.00001) != 0) return 0;
+  Gco_char_block2* t = d->text[0];
+  for (int r = 0; r < 3; ++r) {
+    t->orient[r][0] = u[r];
+    t->orient[r][1] = v[r];
+    t->orient[r][2] = w[r];
+  }
+  double mid[3];
+  for (int k = 0; k < 3; ++k) mid[k] = (p1[k] + p2[k]) / 2 - 10 * v[k];
+  t->origin.x = dot3(mid, u);
+  t->origin.y = dot3(mid, v);
+  t->origin.z = dot3(mid, w);
+  auto* line = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
+  auto** list = static_cast<Gco_dim_graphics**>(gco_calloc(1, sizeof(Gco_dim_graphics*)));
+  if (!line || !list) {
+    gco_free(line);
+    gco_free(list);
+    return 0;
+  }
+  line->type = 0;
+  line->sub_type = 0;
+  line->visible = 'y';
+  line->line_font = 1;
+  line->line_density = 1;
+  line->line_width = -1;
+  line->dim_graphics.dim_line.start = {dot3(u, p1), dot3(v, p1)};
+  line->dim_graphics.dim_line.end = {dot3(u, p2), dot3(v, p2)};
+  gco_free(d->graphics);
+  d->graphics = list;
+  d->graphics[0] = line;
+  d->ngraphics = 1;
+  return 0;
+}
+
+int prepare_datum_feature_text_ug(HEntity_definition* slots, int count, int gco_id) {
+  DIMENSION2* d = dimension_at(slots, count, gco_id);
+  if (!d || d->dim_type != 11 || d->ntext != 1 || !d->text[0] || d->text[0]->nstxt != 1 || d->ngraphics != 0)
+    return 0;
+  Gco_char_block2* t = d->text[0];
+  double sum = 0;
+  for (const auto& row : t->orient)
+    for (double x : row) sum += std::fabs(x);
+  if (sum > 0.0001) return 0;
+  const RELATIONS* r = slots[gco_id].relations;
+  int face_id = -1;
+  for (int k = 0; r && k < r->count; ++k)
+    if (r->items[k].code == 1022) face_id = r->items[k].id;
+  if (face_id <= 0 || face_id >= count || gco_slot_type(&slots[face_id]) != GCO_FACE || !slots[face_id].entity)
+    return 0;
+  FACE* face = static_cast<FACE*>(slots[face_id].entity);
+  const int s = face->surfid;
+  if (s <= 0 || s >= count || !slots[s].entity) return 0;
+  GCO_block_struct block = block_of(slots, count);
+  if (gco_slot_type(&slots[s]) == GCO_PSURFACE) {
+    PLANE* plane = nullptr;
+    if (psurface_to_plane(static_cast<const PSURFACE*>(slots[s].entity), &plane, 0.00001) == 0 && plane) {
+      PSURFACE* old = static_cast<PSURFACE*>(slots[s].entity);
+      free_psurface(&old);
+      slots[s].entity = plane;
+      if (slots[s].header) slots[s].header->entity_type = GCO_PLANE;
+      make_face_curvelist(&block, face_id);
+    }
+  }
+  if (gco_slot_type(&slots[s]) == GCO_PLANE) {
+    const PLANE* p = static_cast<const PLANE*>(slots[s].entity);
+    double w[3] = {p->uvec[1] * p->vvec[2] - p->uvec[2] * p->vvec[1], p->uvec[2] * p->vvec[0] - p->uvec[0] * p->vvec[2],
+                   p->uvec[0] * p->vvec[1] - p->uvec[1] * p->vvec[0]};
+    for (int k = 0; k < 3; ++k) {
+      t->orient[k][0] = p->uvec[k];
+      t->orient[k][1] = p->vvec[k];
+      t->orient[k][2] = w[k];
+    }
+    t->origin.x = dot3(p->org, p->uvec);
+    t->origin.y = dot3(p->org, p->vvec);
+    t->origin.z = dot3(p->org, w);
+  } else {
+    for (int k = 0; k < 3; ++k) t->orient[k][k] = 1;
+  }
+  double box[4];
+  if (get_face_domain_box(face, 0, box) == 0) {
+    if (box[2] - box[0] > box[3] - box[1]) {
+      t->origin.x += (box[0] + box[2]) / 2;
+      t->origin.y += box[3] + 5;
+    } else {
+      t->origin.x += box[2] + 5;
+      t->origin.y += (box[1] + box[3]) / 2;
+    }
+  }
+  return 0;
+}
+
 int wr_true_GDT_UG(HEntity_definition* slots, int count, tag_t part) {
   report_uf_error("UF_GDT_set_tolerancing_standard", UF_GDT_set_tolerancing_standard(part, 2));
   report_uf_error("UF_GDT_set_non_feature_edge_selection", UF_GDT_set_non_feature_edge_selection(3));
@@ -304,6 +463,11 @@ int wr_true_GDT_UG(HEntity_definition* slots, int count, tag_t part) {
       if (d && gdt_kind(d->dim_type) && slots[id].relations) add_face_datums_from_relations(slots, id);
     }
   }
+  for (int id = 0; id < count; ++id)
+    if (candidate(id)) {
+      prepare_gdt_size_text_ug(slots, count, id);
+      prepare_datum_feature_text_ug(slots, count, id);
+    }
   std::vector<int> list;
   for (int id = 0; id < count; ++id) {
     DIMENSION2* d = candidate(id);

@@ -20,6 +20,14 @@ struct DIMENSION2;
 // 0, or -1 when memory for the list of GD&T dimensions runs out.
 int wr_true_GDT_UG(HEntity_definition* slots, int count, tag_t part);
 
+// The two preparations of the texts: a linear size dimension (one text of
+// the single character 145, no graphics, two datums) gets its text placed
+// in the plane of the measured points and a dimension line between them;
+// a datum feature's text (no orientation yet) the plane of its face and a
+// place beside the face's outer loop.  The record changes in place; 0.
+int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id);
+int prepare_datum_feature_text_ug(HEntity_definition* slots, int count, int gco_id);
+
 // The NX tolerance type of a characteristic code 5001 to 5014, -1 for
 // any other.
 int ug_tolerance_type(int characteristic);
