@@ -23,7 +23,8 @@
 //   gdt_target   l datum, up to three points; i kind (0 point, 1 line,
 //                7 circular area, 8 rectangular area) and its integers;
 //                r its reals; t its number
-//   gdt_instance l object, view, attachment; i type; r origin, attach point
+//   gdt_instance l object, view, attachment; i type, subtype (what it
+//                shows); r origin, attach point
 //   smart_point  l parent, three scalars; i kind
 //   smart_scalar l parent; i update; r value
 #include <algorithm>

@@ -496,8 +496,22 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
     if (int s = local_of(*part, attachment, {nx_face, nx_edge, nx_point, nx_line, nx_arc, nx_conic, nx_spline}, false,
                          a))
       return s;
+  // The subtype tells what the instance shows: 0 a frame or size
+  // tolerance, 1 a datum identifier, 2 a point, 3 a line, 5 a rectangular
+  // and 6 a circular target.
+  const Store_object& shown = *object_of(*part, o);
+  int subtype = 0;
+  if (shown.type == nx_gdt_target) {
+    const int kind = shown.properties[p_ints].ints[0];
+    subtype = kind == UF_GDT_DATUM_TARGET_POINT_TYPE  ? 2
+              : kind == UF_GDT_DATUM_TARGET_LINE_TYPE ? 3
+              : kind == UF_GDT_DATUM_TARGET_RECT_TYPE ? 5
+                                                      : 6;
+  } else if (shown.type == nx_gdt_feature && (datum_of(*part, o, nx_gdt_datum) || datum_of(*part, o, nx_gdt_datum_multiple))) {
+    subtype = 1;
+  }
   return add_object(*part,
-                    make(*part, nx_gdt_instance, {o, v, a}, {type},
+                    make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
                          {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
                     instance);
 }
@@ -607,7 +621,8 @@ int nx_check_gdt(const Store& store, const Store_object& o) {
                                                                                                : UF_ERR_WRONG_CLASS;
     }
     case nx_gdt_instance:
-      if (ints.size() != 1 || reals.size() != 6 || links.size() != 3) return UF_ERR_BAD_VALUE;
+      if (ints.size() != 2 || ints[1] < 0 || ints[1] > 7 || reals.size() != 6 || links.size() != 3)
+        return UF_ERR_BAD_VALUE;
       return all(0, 1, {nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, false) ? 0
                                                                                                   : UF_ERR_WRONG_CLASS;
     case nx_smart_point:

@@ -20,6 +20,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
@@ -637,6 +638,10 @@ TEST_F(TrueGdtTest, AnInstanceIsMadeInTheTextsSystemAndTheWcsSetBack) {
   ASSERT_EQ(n, 1);
   UF_GDT_instance_t parms;
   ASSERT_EQ(UF_GDT_ask_instance_parms(list[0], &parms), 0);
+  int type = 0, subtype = -1;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(list[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_gdt_display_instance_type);
+  EXPECT_EQ(subtype, 1);  // a datum identifier's
   UF_free(list);
   EXPECT_EQ(parms.type, 3);
   EXPECT_EQ(parms.object, static_cast<tag_t>(made));
