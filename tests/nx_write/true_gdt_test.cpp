@@ -728,3 +728,51 @@ TEST_F(TrueGdtTest, ADatumTextTakesThePlaneOfItsFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrueGdtTest, TheLayerRefusesRecordsItCannotKeep) {
+  tag_t face = b[faces[0]].tg_id;
+  tag_t not_a_face = part;
+  UF_GDT_fcf_t fcf;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_FCF_RECORD, &fcf), 0);
+  fcf.tolerance_type = 1;
+  fcf.num_frames = 1;
+  struct Case {
+    const char* what;
+    int num_faces;
+    tag_t* faces;
+    int frames;
+    const char* label;
+    int status;
+  };
+  const Case cases[] = {
+      {"a frame on a face", 1, &face, 1, "#1", 0},
+      {"no face", 0, &face, 1, "#1", UF_ERR_BAD_VALUE},
+      {"not a face", 1, &not_a_face, 1, "#1", UF_ERR_BAD_TAG},
+      {"no frame", 1, &face, 0, "#1", UF_ERR_BAD_VALUE},
+      {"more frames than a frame holds", 1, &face, UF_GDT_MAX_FRAMES + 1, "#1", UF_ERR_BAD_VALUE},
+      {"a name with a control byte", 1, &face, 1, "A\tB", UF_ERR_BAD_VALUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UF_GDT_feature_t f;
+    ASSERT_EQ(UF_GDT_init(UF_GDT_FEATURE_RECORD, &f), 0);
+    f.num_faces = c.num_faces;
+    f.faces = c.faces;
+    std::snprintf(f.name.text, sizeof f.name.text, "%s", c.label);
+    fcf.num_frames = c.frames;
+    tag_t feature = NULL_TAG, frame = NULL_TAG;
+    EXPECT_EQ(UF_GDT_create_fcf(&f, &fcf, &feature, &frame), c.status);
+    EXPECT_EQ(frame != NULL_TAG, c.status == 0);
+  }
+  EXPECT_EQ(UF_GDT_init(2, &fcf), UF_ERR_BAD_VALUE);
+  // A target belongs to a datum identifier.
+  UF_GDT_target_point_t t;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_TARGET_POINT_RECORD, &t), 0);
+  t.datum = face;
+  tag_t made = NULL_TAG;
+  EXPECT_EQ(UF_GDT_create_target_point(&t, &made), UF_ERR_WRONG_CLASS);
+}
+
+}  // namespace
