@@ -36,12 +36,14 @@ const int kind_types[][2] = {
     {UF_drafting_entity_type, UF_draft_ordinate_margin_subtype}, {0, 0},
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
-    {UF_drafting_entity_type, UF_draft_crosshatch_subtype}};
+    {UF_drafting_entity_type, UF_draft_crosshatch_subtype},
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1}, {0, 0}, {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.
 bool subtype_varies(int kind) {
-  return kind == nx_conic || kind == nx_refset || kind == nx_sketch_constraint || kind == nx_dimension;
+  return kind == nx_conic || kind == nx_refset || kind == nx_sketch_constraint || kind == nx_dimension ||
+         kind == nx_gdt_instance;
 }
 
 int subtype_of(const Store_object& o) {
@@ -49,6 +51,7 @@ int subtype_of(const Store_object& o) {
          : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
          : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
          : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
+         : o.type == nx_gdt_instance ? o.properties[nx_p_first + 1].ints[1]
          : o.type == nx_sketch    ? nx_sketch_subtype(o)
                                : kind_types[o.type][1];
 }

@@ -145,6 +145,11 @@
 //               position, r2 the point in its plane, i1 1 in the WCS plane
 //   ord_margin   l1 its origin, i1 type (1, 2), r5 point x y, unit
 //               direction x y, offset (nx_dimensions.h);
+//   gdt_feature, gdt_fcf, gdt_size_tolerance, gdt_datum, gdt_datum_multiple,
+//   gdt_target, gdt_instance, smart_point, smart_scalar  GD&T and the smart
+//               objects that place it, each record kept whole in the same
+//               four properties: l its links, i its integers, r its reals,
+//               t its text (uf_gdt.h; the layout of each in nx_gdt.cpp)
 //   feature_state  a body state a feature can give its body again (no
 //               object of the part: a load takes them into the part's
 //               feature state, a save writes them after every other
@@ -282,6 +287,15 @@ const std::vector<Store_type> types = {
     {"object_prefs", with_display({K::links, K::ints, K::reals, K::text, K::text}), 6},
     {"link_source", with_display({K::links, K::text, K::ints, K::text}), 7},
     {"crosshatch", with_display({K::links, K::ints, K::links, K::reals, K::ints, K::reals}), 6},
+    {"gdt_feature", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_fcf", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_size_tolerance", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_datum", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_datum_multiple", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_target", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"gdt_instance", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"smart_point", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"smart_scalar", with_display({K::links, K::ints, K::reals, K::text}), 6},
 };
 
 const std::vector<Store_setting> settings = {
@@ -403,6 +417,15 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_gdt_symbol: return nx_check_label(store, o);
     case nx_assorted_aid: return nx_is_assorted_parts(o) ? nx_check_annotation(store, o) : UF_ERR_BAD_VALUE;
     case nx_link_source: return nx_check_link_source(store, o);
+    case nx_gdt_feature:
+    case nx_gdt_fcf:
+    case nx_gdt_size_tolerance:
+    case nx_gdt_datum:
+    case nx_gdt_datum_multiple:
+    case nx_gdt_target:
+    case nx_gdt_instance:
+    case nx_smart_point:
+    case nx_smart_scalar: return nx_check_gdt(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

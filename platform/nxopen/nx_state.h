@@ -30,7 +30,9 @@ enum Nx_kind {
   nx_bsurface, nx_datum_plane, nx_datum_axis, nx_traceline, nx_layer_category,
   nx_section_line, nx_explosion, nx_dimension, nx_feature_state, nx_ord_origin, nx_ord_margin, nx_appended_text,
   nx_label, nx_gdt_symbol, nx_assorted_aid, nx_object_prefs, nx_link_source,
-  nx_crosshatch, nx_kind_count
+  nx_crosshatch,
+  nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
+  nx_gdt_instance, nx_smart_point, nx_smart_scalar, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -102,6 +104,7 @@ struct Nx_part {
   bool modified = true;
   Nx_drafting_part drafting;
   int tolerancing_standard = 0;  // UF_GDT_set_tolerancing_standard (not kept by the part file)
+  int gdt_edge_selection = 0;    // UF_GDT_set_non_feature_edge_selection (session only)
 };
 
 struct uf_list_s {
@@ -152,6 +155,7 @@ struct Nx_session {
   std::string last_open_failure;
   Store_faults faults;
   Nx_drafting_session drafting;
+  int gdt_instance_display = 0;  // UF_GDT_set_instance_display_information
   Nx_read_session read;  // the release, system log and GD&T standard (uf_read_session.cpp)
 };
 
@@ -203,6 +207,10 @@ int nx_hand_out_session_tags(const Nx_part& part, const std::vector<int>& locals
 bool nx_displayable(int kind);
 // The session tag of a store tag of the part (NULL_TAG for 0).
 tag_t nx_session_tag(const Nx_part& part, int local);
+
+// The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
+// status.
+int nx_check_gdt(const Store& store, const Store_object& object);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.

@@ -73,6 +73,7 @@ enum {
   UF_traceline_type = 164,
   UF_datum_axis_type = 196,
   UF_datum_plane_type = 197,
+  UF_gdt_display_instance_type = 248,  // subtype: what it shows (uf_gdt.h)
 };
 enum {
   UF_conic_ellipse_subtype = 2,

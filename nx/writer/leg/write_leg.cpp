@@ -35,6 +35,7 @@
 #include "nx/writer/structure/master_model.h"
 #include "nx/writer/drafting/model_views_ug.h"
 #include "nx/writer/drafting/pmi_views_ug.h"
+#include "nx/writer/drafting/true_gdt_ug.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/services/part_files.h"
 #include "nx/writer/services/part_messages.h"
@@ -620,6 +621,9 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       // the texts and dimensions.
       write_drawings_and_views(out.c_str(), block, extra, tags);
       slots = block.gco_data;
+      // GD&T on the model faces; what cannot become GD&T is left to the
+      // dimension pass as face datums.
+      wr_true_GDT_UG(slots, block.num_ents + extra, nx_write.part);
       count_related_dimensions(slots, block.num_ents + extra);
       max_errors_message("DIMS");
       category_pass(

@@ -1,0 +1,297 @@
+#pragma once
+// GD&T on the faces of the work part: features (the faces toleranced
+// together), the feature control frames, size tolerances, directed
+// dimensions, datum identifiers and multiple datums they hold, datum
+// targets, display instances, and the smart points and scalars that place
+// targets.  Every record is kept whole in the part (nx_gdt.cpp) and read
+// back as it was given.
+//
+// A feature's tag stands for what it holds: a datum identifier's or a
+// multiple datum's tag is the tag of its feature.  A frame and a size
+// tolerance have tags of their own (UF_GDT_ask_fcf_tags,
+// UF_GDT_ask_size_tolerance_tag).  Records are cleared by UF_GDT_init
+// before they are filled; a field the caller does not set keeps what
+// UF_GDT_init gave it.  Lists inside records that the layer hands out are
+// freed with UF_GDT_free (kind = the record code) or UF_free.
+
+#include "platform/nxopen/uf_types.h"
+
+// Record codes of UF_GDT_init and UF_GDT_free.
+enum {
+  UF_GDT_FRAME_RECORD = 0,
+  UF_GDT_DATUM_RECORD = 1,
+  UF_GDT_NAME_RECORD = 3,
+  UF_GDT_DIRECTED_RECORD = 4,
+  UF_GDT_FCF_RECORD = 5,
+  UF_GDT_MODIFIER_RECORD = 6,
+  UF_GDT_MULTIPLE_RECORD = 7,
+  UF_GDT_SIZE_RECORD = 8,
+  UF_GDT_TARGET_POINT_RECORD = 11,
+  UF_GDT_TARGET_LINE_RECORD = 12,
+  UF_GDT_TOLERANCE_RECORD = 15,
+  UF_GDT_FEATURE_RECORD = 16,
+  UF_GDT_TARGET_DIA_RECORD = 17,
+  UF_GDT_TARGET_RECT_RECORD = 18
+};
+
+// Tolerance types of UF_GDT_ask_tolerance_types.
+enum {
+  UF_GDT_DATUM_TARGET_POINT_TYPE = 0,
+  UF_GDT_DATUM_TARGET_LINE_TYPE = 1,
+  UF_GDT_DATUM_IDENTIFIER_TYPE = 3,
+  UF_GDT_DATUM_MULTIPLE_TYPE = 4,
+  UF_GDT_GEOMETRIC_TOLERANCE_TYPE = 5,
+  UF_GDT_SIZE_TOLERANCE_TYPE = 6,
+  UF_GDT_DATUM_TARGET_DIA_TYPE = 7,
+  UF_GDT_DATUM_TARGET_RECT_TYPE = 8,
+  UF_GDT_DIRECTED_DIMENSION_TYPE = 9
+};
+
+constexpr int UF_GDT_MAX_NAME = 32;       // a name or label: at most 31 characters
+constexpr int UF_GDT_MAX_MODIFIERS = 8;   // modifiers of a modifier record
+constexpr int UF_GDT_MAX_MULTIPLE = 4;    // members of a multiple datum
+constexpr int UF_GDT_MAX_FRAMES = 8;      // frames of a composite control frame
+constexpr int UF_GDT_MAX_NAME_CHARS = 8;  // the short character list of a name
+
+// Code 6: modifiers (material conditions, projected zone ...).
+struct UF_GDT_modifiers_t {
+  int num_modifiers;
+  int modifiers[UF_GDT_MAX_MODIFIERS];
+  double projected_zone;  // init: 0
+};
+
+// Code 3: the name of a feature.
+struct UF_GDT_name_t {
+  char text[UF_GDT_MAX_NAME];
+  int num_chars;
+  int chars[UF_GDT_MAX_NAME_CHARS];
+};
+
+// Code 16: the feature: its faces, name, feature type, pattern (3 a
+// pattern), modifiers and the face sets it is seen through.
+struct UF_GDT_feature_t {
+  int num_faces;
+  tag_t* faces;  // the caller's (created) or handed out (asked)
+  UF_GDT_name_t name;
+  int feature_type;
+  int pattern;
+  UF_GDT_modifiers_t modifiers;
+  int num_sets;
+  tag_t* sets;
+  int free_state;  // init: 0
+};
+
+// Code 15: a tolerance of a frame.
+struct UF_GDT_tolerance_t {
+  int zone_shape;
+  int zone_kind;
+  double value;
+  int decimals;
+  int material_condition;
+  double zone_depth;  // init: 0
+};
+
+// A datum reference of a frame (part of code 0).
+struct UF_GDT_datum_ref_t {
+  tag_t datum;  // NULL_TAG: none
+  int num_modifiers;
+  int modifiers[UF_GDT_MAX_MODIFIERS];
+};
+
+// Code 0: one frame of a control frame.
+struct UF_GDT_frame_t {
+  UF_GDT_tolerance_t tolerance;
+  UF_GDT_datum_ref_t primary;
+  UF_GDT_datum_ref_t secondary;
+  UF_GDT_datum_ref_t tertiary;
+  UF_GDT_modifiers_t modifiers;
+};
+
+// Code 5: a control frame of one tolerance type and 1 to 8 frames.
+struct UF_GDT_fcf_t {
+  int tolerance_type;
+  int num_frames;
+  UF_GDT_frame_t frames[UF_GDT_MAX_FRAMES];
+};
+
+// Code 8: a size tolerance.
+struct UF_GDT_size_t {
+  int kind;
+  double nominal;
+  int nominal_form;
+  double upper;
+  int upper_decimals;
+  int upper_form;
+  double lower;
+  int lower_decimals;
+  int display_form;
+  UF_GDT_modifiers_t modifiers;
+  int nominal_decimals;
+};
+
+// Code 4: a directed dimension: its flag, size and the faces it is
+// directed by.
+struct UF_GDT_directed_t {
+  int directed;
+  UF_GDT_size_t size;
+  int num_faces;
+  tag_t* faces;
+};
+
+// Code 1: a datum identifier.
+struct UF_GDT_datum_t {
+  char label[UF_GDT_MAX_NAME];
+  int shown;  // init: 1
+};
+
+// Code 7: a multiple datum of 1 to 4 datums.
+struct UF_GDT_multiple_t {
+  int num_datums;
+  tag_t datums[UF_GDT_MAX_MULTIPLE];
+  int separator;
+};
+
+// Code 11: a target point.
+struct UF_GDT_target_point_t {
+  tag_t point;
+  double location[3];
+  tag_t datum;
+  long long number;
+};
+
+// Code 12: a target line.
+struct UF_GDT_target_line_t {
+  tag_t start;
+  tag_t end;
+  tag_t datum;
+  long long number;
+};
+
+// Code 18: a rectangular target area.
+struct UF_GDT_target_rect_t {
+  tag_t datum;
+  long long number;
+  tag_t centre;
+  int form;
+  int angle_kind;
+  double length;
+  int length_decimals;
+  double width;
+  int width_decimals;
+};
+
+// Code 17: a circular target area.
+struct UF_GDT_target_dia_t {
+  tag_t datum;
+  long long number;
+  tag_t centre;
+  double diameter;
+  int diameter_decimals;
+  double inner;
+  int inner_decimals;
+  int form;
+  int angle_kind;
+};
+
+// Clears the record of that code (its defaults); UF_ERR_BAD_VALUE for an
+// unknown code.
+int UF_GDT_init(int code, void* record);
+// Frees the lists the layer handed out inside an asked record of that
+// code (feature and directed records); other codes have none.
+int UF_GDT_free(int code, void* record);
+
+// How edges that bound no feature are selected (1 to 3; the tolerancing
+// standard is set with UF_GDT_set_tolerancing_standard, uf_read.h).
+int UF_GDT_set_non_feature_edge_selection(int mode);
+// The keywords of the part: index 0 is "DIAMETER" ("Dia"); the text is
+// handed out.  UF_ERR_BAD_VALUE for another index or name.
+int UF_GDT_ask_keyword_name(tag_t part, int index, char** name);
+int UF_GDT_ask_keyword_text(tag_t part, const char* name, char** text);
+
+// A new feature with its first control frame: the feature's faces are live
+// faces of the work part (UF_ERR_WRONG_CLASS otherwise); at least one
+// face.  A frame of 1 to 8 frames, whose datums are datum identifiers or
+// multiple datums of the part.
+int UF_GDT_create_fcf(const UF_GDT_feature_t* feature, const UF_GDT_fcf_t* fcf, tag_t* feature_tag,
+                      tag_t* fcf_tag);
+int UF_GDT_add_fcf(tag_t feature, const UF_GDT_fcf_t* fcf, tag_t* fcf_tag);
+// Appended text of a frame: `below` 1 below it, 0 above; the lines are
+// added after those it holds.
+int UF_GDT_set_appended_text(tag_t fcf, int below, int count, char** texts);
+// The appended texts of a frame (handed out, one line each with its
+// place: 1 below).
+int UF_GDT_ask_appended_text(tag_t fcf, int* count, char*** texts, int** below);
+
+// The features that hold the face, in creation order; the faces of a
+// feature (both handed out).
+int UF_GDT_ask_features_of_face(tag_t face, tag_t** features, int* count);
+int UF_GDT_ask_faces(tag_t feature, int* count, tag_t** faces);
+
+// Size tolerances: one per feature.  The tag is the size tolerance's.
+int UF_GDT_create_size_tolerance(const UF_GDT_feature_t* feature, const UF_GDT_size_t* size, tag_t* size_tag);
+int UF_GDT_add_size_tolerance(tag_t feature, const UF_GDT_size_t* size);
+// A directed dimension on a feature (or on its size tolerance's tag).
+int UF_GDT_set_directed_dimension(tag_t tag, const UF_GDT_directed_t* directed);
+
+// Datum identifiers and multiple datums: the tag is the feature's.  A
+// multiple datum's feature has no faces.
+int UF_GDT_create_datum_identifier(const UF_GDT_feature_t* feature, const UF_GDT_datum_t* datum, tag_t* tag);
+int UF_GDT_add_datum_identifier(tag_t feature, const UF_GDT_datum_t* datum);
+int UF_GDT_create_datum_multiple(const UF_GDT_feature_t* feature, const UF_GDT_multiple_t* multiple, tag_t* tag);
+
+// Datum targets of a datum identifier; the points are smart points.
+int UF_GDT_create_target_point(const UF_GDT_target_point_t* target, tag_t* tag);
+int UF_GDT_create_target_line(const UF_GDT_target_line_t* target, tag_t* tag);
+int UF_GDT_create_target_rect_area(const UF_GDT_target_rect_t* target, tag_t* tag);
+int UF_GDT_create_target_dia_area(const UF_GDT_target_dia_t* target, tag_t* tag);
+
+// Smart objects: a scalar of a value and a point of three scalars, each on
+// a parent (a body, face or the part's object); `update` 0 or 1; `kind` of
+// the point 3 (three scalars).
+int UF_SO_create_scalar_double(tag_t parent, int update, double value, tag_t* scalar);
+int UF_SO_create_point_3_scalars(tag_t parent, int kind, const tag_t scalars[3], tag_t* point);
+int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
+
+// The tolerance types an object holds (handed out): a feature its
+// frames (5), size tolerance (6), directed dimension (9), datum
+// identifier (3) or multiple datum (4); a frame 5; a size tolerance 6;
+// a target its kind (0, 1, 7, 8).  UF_ERR_WRONG_CLASS for another object.
+int UF_GDT_ask_tolerance_types(tag_t tag, int** types, int* count);
+int UF_GDT_ask_feature_type(tag_t feature, int* type);
+
+// Display instances: made only while the instance display information is
+// 1.  Type 5 a frame's, 3 a datum's, 0 a size tolerance's.
+int UF_GDT_ask_instance_display_information(int* flag);
+int UF_GDT_set_instance_display_information(int flag);
+int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment, const double origin[3],
+                           const double attach_point[3], tag_t* instance);
+// The instances of a GD&T object (handed out) and what they show.
+int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count);
+struct UF_GDT_instance_t {
+  int type;
+  tag_t object;
+  tag_t view;
+  tag_t attachment;
+  double origin[3];
+  double attach_point[3];
+};
+int UF_GDT_ask_instance_parms(tag_t instance, UF_GDT_instance_t* parms);
+// The curves and texts an instance or frame is drawn with: none here (the
+// layer draws no GD&T), both lists null.
+int UF_GDT_ask_tags(tag_t tag, int* num_curves, tag_t** curves, int* num_texts, tag_t** texts);
+
+// Enquiries of the reader.
+int UF_GDT_ask_feature_parms(tag_t feature, UF_GDT_feature_t* feature_parms);
+int UF_GDT_ask_fcf_tags(tag_t feature, tag_t** fcfs, int* count);
+int UF_GDT_ask_fcf_parms(tag_t fcf, UF_GDT_fcf_t* fcf_parms);
+int UF_GDT_ask_size_tolerance_tag(tag_t feature, tag_t* size_tag);  // NULL_TAG: none
+int UF_GDT_ask_size_tolerance_parms(tag_t size_tag, UF_GDT_size_t* size);
+int UF_GDT_ask_directed_dimension(tag_t tag, UF_GDT_directed_t* directed);  // UF_ERR_BAD_VALUE: none
+int UF_GDT_ask_label_of_datum(tag_t datum, char label[UF_GDT_MAX_NAME]);
+int UF_GDT_ask_datum_parms(tag_t datum, UF_GDT_datum_t* parms);
+int UF_GDT_ask_datum_multiple_parms(tag_t datum, UF_GDT_multiple_t* parms);
+int UF_GDT_ask_targets_of_datum(tag_t datum, tag_t** targets, int* count);
+int UF_GDT_ask_target_point_parms(tag_t target, UF_GDT_target_point_t* parms);
+int UF_GDT_ask_target_line_parms(tag_t target, UF_GDT_target_line_t* parms);
+int UF_GDT_ask_target_rect_parms(tag_t target, UF_GDT_target_rect_t* parms);
+int UF_GDT_ask_target_dia_parms(tag_t target, UF_GDT_target_dia_t* parms);
