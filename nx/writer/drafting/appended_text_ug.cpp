@@ -62,20 +62,7 @@ void set_object_preferences(tag_t dimension, const Gco_dim2_stxt* s) {
   char radius[27], diameter[27];
   if (report_uf_error("UF_DRF_ask_preferences", UF_DRF_ask_object_preferences(dimension, mpi, mpr, radius, diameter)))
     return;
-  double factor = 1.5;
-  if (nx_write.qzd) {
-    bool set = false;
-    const double value = env_divisor("VXL_APP_LINE_SPACE_FAC", 1.5, &set);
-    if (set) {
-      factor = value;
-      if (nx_write_debug()) log_debug("<DIM_INFO> - Line Space fac = %f\n", factor);
-    }
-  }
-  const Gco_dim2_stxt_params& p = s->params;
-  mpr[40] = p.height;
-  if (p.height > 0) mpr[41] = p.width / p.height;
-  mpr[42] = p.inter_char_spacing;
-  mpr[43] = p.line_spacing / factor;
+  put_appended_lettering(s, "VXL_APP_LINE_SPACE_FAC", mpr);
   report_uf_error("UF_DRF_set_preferences", UF_DRF_set_object_preferences(dimension, mpi, mpr, radius, diameter));
 }
 

@@ -213,6 +213,16 @@ struct Writer {
     return 0;
   }
   void name(tag_t tag) { name_note_ug(tag, attributes.has_tag, attributes.tag, ++named); }
+  // What create answered for a note of the kind ("Kanji", "Chinese",
+  // "NON-Chinese"): 0 when it was made, else -1; a note NX did not make is
+  // reported and sets the run's error flag.
+  int outcome(int made, const char* kind) const {
+    if (made > 0) {
+      log_error("Error : Failure creating GCO %s Text %d\n", kind, gco_id);
+      run_error_flag = 1;
+    }
+    return made == 0 ? 0 : -1;
+  }
 };
 
 // The code points of a Chinese sub-text, at most `room` of them (a longer
@@ -336,12 +346,7 @@ int create_kanji_note_ug(HEntity_definition* slots, int count, int gco_id, int d
     if (w.mode.note(font, *b, f, true, "UF_DRF_set_preferences before Kanji Note create") != 0) return -1;
     tag_t note = NULL_TAG;
     const int made = w.create(rows, x, y, b->origin.z, f, "UF_DRF_create_note in kanji font", note);
-    if (made > 0) {
-      log_error("Error : Failure creating GCO Kanji Text %d\n", gco_id);
-      run_error_flag = 1;
-      return -1;
-    }
-    if (made < 0) return -1;
+    if (w.outcome(made, "Kanji") != 0) return -1;
     if (nx_write_debug()) print_drafting_parameters(gco_id, note, 0);
     w.name(note);
     tag = note;
@@ -440,12 +445,7 @@ int create_chinese_text_note_ug(HEntity_definition* slots, int count, int gco_id
     if (w.mode.note(font, *b, *c, true, "UF_DRF_set_preferences before Chinese Note create") != 0) return -1;
     tag_t note = NULL_TAG;
     const int made = w.create(rows, x, y, b->origin.z, *c, "UF_DRF_create_note in chinese font", note);
-    if (made > 0) {
-      log_error("Error : Failure creating GCO Chinese Text %d\n", gco_id);
-      run_error_flag = 1;
-      return -1;
-    }
-    if (made < 0) return -1;
+    if (w.outcome(made, "Chinese") != 0) return -1;
     if (nx_write_debug()) log_debug("<INFO> - Chinese note 'ENT%d' created\n", static_cast<int>(note));
     w.name(note);
     tag = note;
@@ -475,12 +475,7 @@ int non_chinese_note(Writer& w, const Gco_char_block2* b, int stxt_index, tag_t&
   if (w.mode.note(font, *b, s, false, "UF_DRF_set_preferences") != 0) return -1;
   tag_t note = NULL_TAG;
   const int made = w.create({row}, s.origin.x, s.origin.y, b->origin.z, s, "UF_DRF_create_note in non-chinese font", note);
-  if (made > 0) {
-    log_error("Error : Failure creating GCO NON-Chinese Text %d\n", w.gco_id);
-    run_error_flag = 1;
-    return -1;
-  }
-  if (made < 0) return -1;
+  if (w.outcome(made, "NON-Chinese") != 0) return -1;
   if (nx_write_debug()) log_debug("<INFO> - Non- chinese note 'ENT%d' created\n", static_cast<int>(note));
   set_ent_name(note);
   tag = note;
@@ -538,12 +533,7 @@ int create_mixed_chinese_notes_ug(HEntity_definition* slots, int count, int gco_
       tag_t note = NULL_TAG;
       const int made =
           w.create({utf8_of(codes)}, s->origin.x, s->origin.y, b->origin.z, *s, "UF_DRF_create_note in chinese font", note);
-      if (made > 0) {
-        log_error("Error : Failure creating GCO Chinese Text %d\n", gco_id);
-        run_error_flag = 1;
-        return -1;
-      }
-      if (made < 0) return -1;
+      if (w.outcome(made, "Chinese") != 0) return -1;
       if (nx_write_debug()) log_debug("<INFO> - Chinese note 'ENT%d' created\n", static_cast<int>(note));
       w.name(note);
       tag = note;

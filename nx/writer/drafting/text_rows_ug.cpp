@@ -73,20 +73,7 @@ void set_appended_text_preferences(const Gco_dim2_stxt* s) {
   double mpr[70];
   char radius[27], diameter[27];
   if (report_uf_error("UF_DRF_ask_preferences", UF_DRF_ask_preferences(mpi, mpr, radius, diameter))) return;
-  double factor = 1.5;
-  if (nx_write.qzd) {
-    bool set = false;
-    const double value = env_divisor("VXL_LINE_SPACE_FAC", 1.5, &set);
-    if (set) {
-      factor = value;
-      if (nx_write_debug()) log_debug("<DIM_INFO> - Line Space fac = %f\n", factor);
-    }
-  }
-  const Gco_dim2_stxt_params& p = s->params;
-  mpr[40] = p.height;
-  if (p.height > 0) mpr[41] = p.width / p.height;
-  mpr[42] = p.inter_char_spacing;
-  mpr[43] = p.line_spacing / factor;
+  put_appended_lettering(s, "VXL_LINE_SPACE_FAC", mpr);
   report_uf_error("UF_DRF_set_preferences", UF_DRF_set_preferences(mpi, mpr, radius, diameter));
 }
 
@@ -434,4 +421,21 @@ int wr_assoc_dim_text_rows_ug(const DIMENSION2* dimension, int row_count, int* r
   }
   *rows_used = std::min(row, row_count);
   return 0;
+}
+
+void put_appended_lettering(const Gco_dim2_stxt* s, const char* factor_variable, double mpr[70]) {
+  double factor = 1.5;
+  if (nx_write.qzd) {
+    bool set = false;
+    const double value = env_divisor(factor_variable, 1.5, &set);
+    if (set) {
+      factor = value;
+      if (nx_write_debug()) log_debug("<DIM_INFO> - Line Space fac = %f\n", factor);
+    }
+  }
+  const Gco_dim2_stxt_params& p = s->params;
+  mpr[40] = p.height;
+  if (p.height > 0) mpr[41] = p.width / p.height;
+  mpr[42] = p.inter_char_spacing;
+  mpr[43] = p.line_spacing / factor;
 }

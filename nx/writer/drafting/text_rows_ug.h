@@ -63,3 +63,8 @@ int wr_assoc_dim_text_rows_ug(const DIMENSION2* dimension, int row_count, int* r
 // The text position code of the counts of before, after, above and below
 // texts.
 int ug_text_position_code(int before, int after, int above, int below);
+
+// The appended-text group of a preference set (mpr[40] to [43]) from a
+// sub-text: its height, aspect, character gap and line spacing over the
+// line space factor (1.5, or with QZD the factor the variable sets).
+void put_appended_lettering(const Gco_dim2_stxt* s, const char* factor_variable, double mpr[70]);
