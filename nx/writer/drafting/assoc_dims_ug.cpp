@@ -46,7 +46,6 @@ enum { dim_linear = 0, dim_radius = 1, dim_angular = 2, dim_arc_length = 3, dim_
 bool debug() { return nx_write_debug(); }
 bool diags() { return run_settings.nx_writer.dim_diags != 0; }
 bool qzd() { return nx_write.qzd; }
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 
 std::vector<int> listed_ids;
 bool ids_read = false;
@@ -175,7 +174,7 @@ int Assoc::drawing_view(tag_t& view, bool report) {
 int Assoc::view_of(int k, const Gco_dim_datum& d, int view_id, tag_t& view) {
   view = NULL_TAG;
   if (model()) return report_uf_error("UF_VIEW_ask_work_view", UF_VIEW_ask_work_view(&view)) == 0 ? 0 : -1;
-  if (drawn[k] && d.picture == 0 && !set("VX_USE_DIM_VIEW_FOR_DATUM") && view_id >= 0) {
+  if (drawn[k] && d.picture == 0 && !env_set("VX_USE_DIM_VIEW_FOR_DATUM") && view_id >= 0) {
     if (debug()) log_debug("<DIM_INFO> - draw datum (%d), and datum->picture==0, assume draw view\n",
                            static_cast<int>(objects[k].object_tag));
     view_id = -1;
@@ -361,7 +360,7 @@ int Assoc::linear() {
     run_error_flag = 1;
     return -1;
   }
-  if (!model() && qzd() && set("VXL_MAX_NUM_DIM_LINE")) {
+  if (!model() && qzd() && env_set("VXL_MAX_NUM_DIM_LINE")) {
     const int limit = std::atoi(os_getenv("VXL_MAX_NUM_DIM_LINE"));
     int leaders = 0, frames = 0, lines = 0, others = 0;
     count_dim2_graphics_ug(rec, &leaders, &frames, &lines, &others);
@@ -374,7 +373,7 @@ int Assoc::linear() {
     }
   }
   int views_rc = 0;
-  if (!model() && qzd() && member_views > 0 && set("VX_MASTER_MODEL") && !set("VX_ALLOW_ALL_DATUM_VIEWS")) {
+  if (!model() && qzd() && member_views > 0 && env_set("VX_MASTER_MODEL") && !env_set("VX_ALLOW_ALL_DATUM_VIEWS")) {
     views_rc = check_datum_views(slots, datum_ids, used, objects);
     log_debug("<DIM_INFO> - rc from 'check_datum_views' = %d\n", views_rc);
     if (views_rc == -99) return -99;
@@ -435,7 +434,7 @@ int Assoc::single(int status, tag_t made) {
 int Assoc::radius() {
   UF_DRF_object_t& o1 = objects[0];
   if (diags() && o1.object_tag == NULL_TAG) log_debug("<ERROR> - Rad Dim %d has null object\n", index);
-  if (!model() && qzd() && set("VXL_NO_DOGLEG_RDIM")) {
+  if (!model() && qzd() && env_set("VXL_NO_DOGLEG_RDIM")) {
     int leaders = 0, frames = 0, lines = 0, others = 0;
     count_dim2_graphics_ug(rec, &leaders, &frames, &lines, &others);
     if (leaders > 0 || lines > 1) {
@@ -487,7 +486,7 @@ int Assoc::radius() {
   double created = 0;
   ask_text_angle_pref(made, &created);
   double limit = 30;
-  if (!model() && qzd() && set("VXL_MIN_RAD_TEXT_ANGLE")) limit = std::atof(os_getenv("VXL_MIN_RAD_TEXT_ANGLE"));
+  if (!model() && qzd() && env_set("VXL_MIN_RAD_TEXT_ANGLE")) limit = std::atof(os_getenv("VXL_MIN_RAD_TEXT_ANGLE"));
   if (!radius_text_angle_kept(created, expected, limit)) {
     log_debug("<DIM_INFO> - Warning - radial dim text angle '%f', expected '%f'\n", created, expected);
     if (diags()) print_drafting_parameters(index, made, 0);
@@ -537,7 +536,7 @@ int Assoc::create() {
     origin[1] = last_y - (d ? d->extents.min_extent.y : 0);
     origin[2] = 0;
     if (debug()) log_debug("<DIM_INFO> - Dim origin = (%f %f %f)\n", origin[0], origin[1], origin[2]);
-    if (qzd() && set("VXL_USE_TOL_ORIGIN")) {
+    if (qzd() && env_set("VXL_USE_TOL_ORIGIN")) {
       double tol[3], adjust = 0;
       GCO_block_struct block{slots, count, count, 0};
       const double angle = rec->ntext > 0 && rec->text[0] ? rec->text[0]->params.base_angle : 0;
@@ -644,7 +643,7 @@ int Assoc::create() {
 }
 
 int Assoc::finish() {
-  if (!model() && qzd() && set("VXL_REAPPLY_DIM_PREFS")) {
+  if (!model() && qzd() && env_set("VXL_REAPPLY_DIM_PREFS")) {
     toggle_extension_line_display(tag);
     if (debug()) log_debug("<DIM_INFO> - Dim preferences reapplied\n");
   }
@@ -775,7 +774,7 @@ int create_assoc_dimension2(HEntity_definition* slots, int count, int index, int
       log_debug("<DIM_INFO> - modified dim :\n");
       print_dimension2(rec);
     }
-    if (!set("VXL_NO_SUFFIX_PROCESS")) {
+    if (!env_set("VXL_NO_SUFFIX_PROCESS")) {
       convert_suffix_tolerance_text(rec, working);
       if (*working) {
         if (debug()) print_dimension2(*working);
@@ -808,7 +807,7 @@ int create_assoc_dimension2(HEntity_definition* slots, int count, int index, int
       free_dimension2(&copy);
     }
   }
-  if (qzd() && !set("VXL_NO_APPTEXT_PROCESS")) {
+  if (qzd() && !env_set("VXL_NO_APPTEXT_PROCESS")) {
     const int rc = convert_appended_text_types(rec);
     if (rc == -1) return -1;
     if (rc >= 1 && debug()) {

@@ -38,7 +38,6 @@ const double pi = kPi4 * std::atan(1.0);
 constexpr int kName = 128;      // characters of a TAG name
 constexpr int kFrameRows = 200; // rows and origins the frame layout is given
 
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 
 // The four part lists of one dimension, as NX takes them.
 struct Parts {
@@ -382,7 +381,7 @@ int create_non_assoc_dim2_with_frame_ug(HEntity_definition* slots, int count, in
 }
 
 void preprocess_label_text(DIMENSION2* dim, bool dump) {
-  if (!nx_write.qzd || set("VXL_NOPREPROCESS_LABEL")) return;
+  if (!nx_write.qzd || env_set("VXL_NOPREPROCESS_LABEL")) return;
   const int prepared = preprocess_dim2_text_ug(dim);
   if (prepared != 0 && nx_write_debug()) {
     log_debug("<DIM_INFO> - Label preprocess text returns '%d'\n", prepared);
@@ -395,7 +394,7 @@ int create_label_with_frame_ug(HEntity_definition* slots, int count, int index, 
   DIMENSION2* dim = record_of(slots, count, index);
   if (!dim) return -1;
   const bool debug = nx_write_debug();
-  const bool dump = set("VXL_PRINT_DIM2_LABEL") && debug && !run_settings.nx_writer.dim_diags;
+  const bool dump = env_set("VXL_PRINT_DIM2_LABEL") && debug && !run_settings.nx_writer.dim_diags;
   if (dump) print_dimension2(dim);
   const char axis = label_text_axis(dim);
   int leaders = 0, frames = 0, dim_lines = 0, others = 0;

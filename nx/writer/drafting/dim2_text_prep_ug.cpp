@@ -38,7 +38,6 @@ constexpr double value_tolerance = 1e-4;
 constexpr double tol_tolerance = 1e-5;
 constexpr std::size_t keyed_value_size = 100;  // 99 characters and the end
 
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 bool is_fake(const Gco_char_block2* t) { return t && (t->text_type == text_fake || t->text_type == text_dual_fake); }
 bool is_tolerance(const Gco_char_block2* t) {
   return t && (t->text_type == text_upper_tol || t->text_type == text_lower_tol);
@@ -256,7 +255,7 @@ void revert_fake_text_ug(DIMENSION2* dim, int text_index) {
 
 int preprocess_dim2_text_ug(DIMENSION2* dim) {
   if (!dim) return -1;
-  if (std::fabs(dim->value_factor - 1.0) > value_factor_tolerance && !set("VXL_IGNORE_VALUE_FACTOR")) {
+  if (std::fabs(dim->value_factor - 1.0) > value_factor_tolerance && !env_set("VXL_IGNORE_VALUE_FACTOR")) {
     if (nx_write_debug()) log_debug("<DIM_INFO> - Warning - dim has value factor = '%f'\n", dim->value_factor);
     return -1;
   }
@@ -272,7 +271,7 @@ int preprocess_dim2_text_ug(DIMENSION2* dim) {
   }
   int chosen = -1;
   int result = 0;
-  if (set("VXL_IGNORE_FAKE") && ntext > 0) {
+  if (env_set("VXL_IGNORE_FAKE") && ntext > 0) {
     result = resolve_fake_texts(dim, chosen);
     if (result < 0) return -1;
   }

@@ -27,7 +27,6 @@ enum { dim_linear = 0, dim_radius = 1, dim_angular = 2, dim_arc_length = 3, dim_
 constexpr int text_value = 1;
 constexpr int kNonAssociative = 25497;  // the "non_assoc" setting's value
 
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 bool is_on(const char* name) {
   const char* v = os_getenv(name);
   return v && std::strcmp(v, "ON") == 0;
@@ -97,7 +96,7 @@ struct Dispatch {
   }
 
   void inspection_rule() {
-    if (!(qzd() && set("VXL_SET_INSPECTION_DIMS"))) return;
+    if (!(qzd() && env_set("VXL_SET_INSPECTION_DIMS"))) return;
     int l = 0, f = 0, d = 0, o = 0;
     if (count_dim2_graphics_ug(dim, &l, &f, &d, &o) == 0 && f == 4)
       result = report_uf_error("UF_DRF_set_dim_inspection_type", UF_DRF_set_dim_inspection_type(tag, 1));
@@ -143,13 +142,13 @@ struct Dispatch {
 
 void Dispatch::route_associativity() {
   const bool value_text = has_dim_value_text(dim) == 1;
-  const bool no_point = qzd() && set("VXL_NO_POINT_ASSOC_DIMS");
+  const bool no_point = qzd() && env_set("VXL_NO_POINT_ASSOC_DIMS");
   const bool pt_assoc = run_settings.pt_assoc != 0;
   if (non_assoc_mode()) {
     non_associative(false);
     return;
   }
-  if (dim->associative == 'y' && (value_text || (set("VXL_IGNORE_FAKE") && qzd()))) {
+  if (dim->associative == 'y' && (value_text || (env_set("VXL_IGNORE_FAKE") && qzd()))) {
     const int code = call(dim2_creators.assoc);
     if (code == 0 && tag != NULL_TAG) {
       inspection_rule();
@@ -237,7 +236,7 @@ void Dispatch::drawing_path() {
   }
   if (to_label_step) {
     if (!non_assoc_mode()) log_info("<INFO> - <NON ASSOC> - Creating label as 'Assorted Parts Dimension'\n");
-    if (frames > 0 && !set("VXL_USE_FRAME_GRAPHICS") && call(dim2_creators.label_with_frame) == 0 &&
+    if (frames > 0 && !env_set("VXL_USE_FRAME_GRAPHICS") && call(dim2_creators.label_with_frame) == 0 &&
         tag != NULL_TAG) {
       apply_colour();
       return;
@@ -296,7 +295,7 @@ int Dispatch::three_d_path() {
 int Dispatch::finish() {
   free_dimension2(&working);
   if (made()) {
-    if (label_called && set("VX_REAPPLY_LABEL_PREFS")) reapply_label_preferences(tag);
+    if (label_called && env_set("VX_REAPPLY_LABEL_PREFS")) reapply_label_preferences(tag);
     return 0;
   }
   if (non_empty == 0) {
@@ -439,10 +438,10 @@ void set_qzd_dimension_colour(HEntity_definition* slots, int index, tag_t tag) {
     if (nx_write_debug()) log_debug("INFO : Dimension type %d, stype %d\n", type, subtype);
     if (type != UF_dimension_type) return;  // drafting entities keep the colour they were made with
     if (subtype == UF_dim_assorted_parts_subtype) colour = nx_write.dim_colour_ids[0];
-    else if (set("VX_RETAIN_DIM_COLOUR")) colour = gco_colour;
+    else if (env_set("VX_RETAIN_DIM_COLOUR")) colour = gco_colour;
     else colour = is_pt_assoc_dim(tag) ? nx_write.dim_colour_ids[2] : nx_write.dim_colour_ids[1];
   } else {
-    if (!set("VX_SET_LABEL_ASSORTED_GREEN")) return;
+    if (!env_set("VX_SET_LABEL_ASSORTED_GREEN")) return;
     UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
     colour = type == UF_dimension_type && subtype == UF_dim_assorted_parts_subtype ? nx_write.dim_colour_ids[0]
                                                                                  : gco_colour;

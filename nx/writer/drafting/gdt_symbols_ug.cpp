@@ -28,7 +28,6 @@ namespace {
 
 enum { leader_graphic = 2, frame_graphic = 4, line_form = 0, arc_form = 1 };
 
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -142,7 +141,7 @@ int attachment(HEntity_definition* slots, int count, int index, int drawing, con
       attach = attach_in_view(slots, count, index, drawing, dim, datum_view, origin_x, origin_y, record);
     }
   }
-  if (nx_write.qzd && set("VXL_ATTACH_LABEL_TO_DWG_POS")) attach = UF_DRF_leader_attach_screen;
+  if (nx_write.qzd && env_set("VXL_ATTACH_LABEL_TO_DWG_POS")) attach = UF_DRF_leader_attach_screen;
   if (run_settings.nx_writer.dim_diags && print_drafting_parameters(index, NULL_TAG, 0) != 0)
     log_error("Error in printing old drafting parameters\n");
   return attach;

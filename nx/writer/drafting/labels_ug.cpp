@@ -28,7 +28,6 @@ enum { leader_graphic = 2, line_form = 0 };
 enum { orient_horizontal = 1, orient_vertical = 2, orient_inclined = 3 };
 enum { stub_size_at = 9 };  // "Stubb Size" among the real preferences
 
-bool set(const char* name) { return os_getenv(name) != nullptr; }
 
 DIMENSION2* record_of(HEntity_definition* slots, int index) {
   return slots && index >= 0 ? static_cast<DIMENSION2*>(slots[index].entity) : nullptr;
@@ -221,7 +220,7 @@ int create_label_ug(HEntity_definition* slots, int count, int index, int drawing
   DIMENSION2* dim = index < count ? record_of(slots, index) : nullptr;
   if (!dim) return -1;
   const bool debug = nx_write_debug();
-  const bool dump = set("VXL_PRINT_DIM2_LABEL") && debug && !run_settings.nx_writer.dim_diags;
+  const bool dump = env_set("VXL_PRINT_DIM2_LABEL") && debug && !run_settings.nx_writer.dim_diags;
   if (dump) print_dimension2(dim);
   const char axis = label_text_axis(dim);
   int leaders = 0, frames = 0, dim_lines = 0, others = 0;
@@ -253,7 +252,7 @@ int create_label_ug(HEntity_definition* slots, int count, int index, int drawing
       log_debug("<DIM_INFO> - Frame min(%f,%f), max(%f,%f)\n", fx0, fy0, fx1, fy1);
       log_debug("<DIM_INFO> - Leader min(%f,%f), max(%f,%f)\n", lx0, ly0, lx1, ly1);
     }
-    if (lx1 - lx0 < 1e-5 && (set("VXL_NO_VERT_LABEL_LEADERS") || axis != 'x')) {
+    if (lx1 - lx0 < 1e-5 && (env_set("VXL_NO_VERT_LABEL_LEADERS") || axis != 'x')) {
       log_warning("<DIM_INFO> - Label with vertical leaders => Assorted Parts\n");
       return -1;
     }

@@ -11,6 +11,8 @@
 
 bool nx_write_debug() { return nx_write.debug || os_getenv("VXL_DEBUG"); }
 
+bool env_set(const char* name) { return os_getenv(name) != nullptr; }
+
 double env_number(const char* name, double fallback, bool* is_set) {
   const char* v = os_getenv(name);
   if (is_set) *is_set = v != nullptr;

@@ -7,6 +7,8 @@ bool nx_write_debug();
 
 // The number in the variable, or fallback when it is not set; *is_set
 // (when given) tells which.
+// Whether the environment variable is set (to anything, also empty).
+bool env_set(const char* name);
 double env_number(const char* name, double fallback, bool* is_set = nullptr);
 
 // A divisor read from the environment: its value, or fallback (with a

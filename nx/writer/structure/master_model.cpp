@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "nx/writer/services/entity_services.h"
+#include "nx/writer/services/write_settings.h"
 #include "nx/writer/structure/drawing_part_attrs.h"
 #include "nx/writer/structure/drawing_part_inherit.h"
 #include "nx/writer/structure/finish_part.h"
@@ -28,8 +29,6 @@
 #include "runtime/core/run_state.h"
 
 namespace {
-
-bool env_set(const char* name) { return os_getenv(name) != nullptr; }
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
