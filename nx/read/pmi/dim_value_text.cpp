@@ -40,7 +40,8 @@ int parse_dim_value_text(const char* line, double* value) {
   const std::size_t first_at = next_number(s, 0);
   if (first_at != std::string::npos) {
     std::size_t end = 0;
-    const double first = number_at(s, first_at, &end);
+    double first = number_at(s, first_at, &end);
+    if (first_at > 0 && s[first_at - 1] == '-') first = -first;
     if (first > 0) {
       double result = first;
       const std::size_t second_at = next_number(s, end);
