@@ -636,7 +636,7 @@ int dr_ug_dim2_text(DIMENSION2* dim2, int kind, tag_t tag, const int ann_data[10
   if (debugging()) {
     log_debug("f_lines settings :-\n");
     for (std::size_t k = 0; k < reading.f_lines.size(); ++k)
-      log_debug("%d%c", reading.f_lines[k], (k % 10 == 9 || k + 1 == reading.f_lines.size()) ? '\n' : ' ');
+      log_debug((k % 10 == 9 || k + 1 == reading.f_lines.size()) ? "%d\n" : "%d ", reading.f_lines[k]);
   }
   reading = Reading{};
   return 0;
