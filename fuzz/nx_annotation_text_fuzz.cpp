@@ -40,7 +40,7 @@ std::string summary(const Gco_char_block2* t) {
   check(t->nlines >= 1, "a text without lines");
   check(t->nstxt >= 1 && t->stxt != nullptr, "a text without sub-texts");
   std::string out = std::to_string(t->nlines) + ":" + std::to_string(t->nstxt);
-  char number[64];
+  char number[160];
   std::snprintf(number, sizeof number, " o %.17g %.17g", t->origin.x, t->origin.y);
   out += number;
   for (int k = 0; k < t->nstxt; ++k) {

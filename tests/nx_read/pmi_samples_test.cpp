@@ -63,6 +63,19 @@ std::string chars_of(const Gco_dim2_stxt* s) {
   return out;
 }
 
+// The part's text without the digits of the reference's tag and of the
+// length of the text that holds it.
+std::string without_reference_tags(std::string part) {
+  const std::size_t ref = part.find("MATERIAL:%20<W!");
+  if (ref == std::string::npos) return part;
+  const std::size_t from = part.rfind(" t", ref), to = part.find('@', ref);
+  if (from == std::string::npos || to == std::string::npos) return part;
+  std::string kept;
+  for (std::size_t k = from; k < to; ++k)
+    if (part[k] < '0' || part[k] > '9') kept += part[k];
+  return part.substr(0, from) + kept + part.substr(to);
+}
+
 TEST_F(Nx_pmi_samples, TheKeptNotesAreWhatTheBuilderMakes) {
   const std::string folder = temp_path("pmi");
   std::filesystem::create_directory(folder);
@@ -73,7 +86,10 @@ TEST_F(Nx_pmi_samples, TheKeptNotesAreWhatTheBuilderMakes) {
   if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(), std::ios::binary) << made;
   std::ifstream old(kept(), std::ios::binary);
   const std::string was((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(made == was) << "the PMI notes sample differs from the builder's";
+  // The attribute reference names the point by its session tag, which
+  // depends on what the process made before: the tag is not compared.
+  EXPECT_TRUE(without_reference_tags(made) == without_reference_tags(was))
+      << "the PMI notes sample differs from the builder's";
 }
 
 TEST_F(Nx_pmi_samples, TheNotesReadBackAsTheirTexts) {
