@@ -172,7 +172,12 @@ void glyph_range(int code, double pen, double ink, double* low, double* high) {
 }
 
 TEST_F(Nx_text_capture, TheWidthOfABTextIsTheExtentOfItsGlyphsAtTheirAdvance) {
-  for (const char* text : {"AB", "OC", "B"}) {
+  struct Case {
+    const char* text;
+    std::vector<int> codes;
+  } cases[] = {{"AB", {'A', 'B'}}, {"OC", {'O', 'C'}}, {"A$s", {'A', 130}}, {"$s", {130}}};
+  for (const Case& c : cases) {
+    const char* text = c.text;
     const tag_t tag = note(text);
     int mpi[100];
     double mpr[70];
@@ -182,10 +187,10 @@ TEST_F(Nx_text_capture, TheWidthOfABTextIsTheExtentOfItsGlyphsAtTheirAdvance) {
     double table[256][3];
     nx_text_font_widths("blockfont", table);
     double pen = 0, low = 1e300, high = -1e300;
-    for (const char* c = text; *c; ++c) {
+    for (int code : c.codes) {
       double advance, g, spacing;
-      nx_text_char_metrics(table, static_cast<unsigned char>(*c), &advance, &g, &spacing);
-      glyph_range(static_cast<unsigned char>(*c), pen, w * (advance - g), &low, &high);
+      nx_text_char_metrics(table, code, &advance, &g, &spacing);
+      glyph_range(code, pen, w * (advance - g), &low, &high);
       pen += w * (advance + gap * spacing);
     }
     double width = -1;
