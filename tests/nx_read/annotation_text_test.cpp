@@ -3,6 +3,7 @@
 // parameters of the text groups, Asian fonts, attribute references, the
 // parameters-only text and the walk that hands its text items over.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/dim_value_text.h"
 #include "nx/read/services/drafting_placement.h"
+#include "nx/writer/drafting/text_codes_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
@@ -346,6 +348,35 @@ TEST_F(Nx_annotation_text, DimensionValueTexts) {
     EXPECT_EQ(parse_dim_value_text(c.line, &v), c.result) << c.line;
     EXPECT_NEAR(v, c.value, 1e-12) << c.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the drafting writer puts in an NX text for each GCO code reads back
+// as that code: a symbol as its symbol code, a character NX takes as it is
+// as its byte (signed from 128 on).  The forms NX's grammar gives other
+// characters read back as those: user symbols as their names after '%',
+// the parenthesis codes as parentheses and the plus code as the bar.
+TEST_F(Nx_annotation_text, TheWritersCharacterFormsReadBack) {
+  const std::vector<std::pair<int, std::string>> as_characters = {
+      {135, "%CLINE"}, {147, "("}, {148, ")"}, {171, "%PLUS"}, {172, "%MINUS"}, {200, "|"}};
+  int checked = 0;
+  for (int code = 32; code <= 255; ++code) {
+    char piece[UG_TEXT_PIECE_SIZE] = {};
+    if (gco_char_to_ug_text(code, piece) != 0 || !piece[0]) continue;
+    const std::string row = std::string("A") + piece + "B";
+    const Gco_char_block2* text = read_first_text(symbol({row}));
+    ASSERT_NE(text, nullptr) << code;
+    ASSERT_EQ(text->nstxt, 1) << code << " " << row;
+    std::vector<int> expected = {'A', std::strlen(piece) == 1 ? static_cast<signed char>(piece[0]) : code, 'B'};
+    for (const auto& [symbol, chars] : as_characters)
+      if (symbol == code) expected = codes("A" + chars + "B");
+    EXPECT_EQ(codes_of(text->stxt[0]), expected) << code << " " << row;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace
