@@ -121,6 +121,10 @@ TEST_F(Nx_annotation_text, SubTextsOfControlCodesLinesAndFrames) {
         {codes("-0.1"), 1, 3, h, ls, -1, -1},
         {codes("y"), 1, 0, h, ls, -1, -1}},
        ""},
+      {{"<T1!2!3>"},
+       2,
+       {{codes("1"), 1, 2, h, ls, -1, -1}, {codes("2"), 1, 3, h, ls * 1.5, -1, -1}, {codes("3"), 2, 0, h, ls * 1.5, -1, -1}},
+       ""},
       {{"$$5"}, 1, {{{36, 53}, 1, 0, h, ls, -1, -1}}, ""},
       {{"$x"}, 1, {{{36, 120}, 1, 0, h, ls, -1, -1}}, ""},
       {{"<O>25$t0.1"}, 1, {{{131, '2', '5', 132, '0', '.', '1'}, 1, 0, h, ls, -1, -1}}, ""},
@@ -189,6 +193,21 @@ TEST_F(Nx_annotation_text, TheTextsParametersOriginAndOrientation) {
     for (int j = 0; j < 3; ++j) EXPECT_EQ(text->orient[i][j], i == j ? 1.0 : 0.0);
   EXPECT_EQ(text->orientation_relative_to, 2);
   EXPECT_EQ(text->text_orientation, 1);
+  {
+    // After a frame line the drop adds the frame margin.
+    int mpi[100];
+    double mpr[70];
+    char r[27], d[27];
+    ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, r, d), 0);
+    const double margin = mpr[14] > 1.0 ? (mpr[14] - 1) * 0.5 * size : 0.5 * size;
+    const Gco_char_block2* framed = read_first_text(symbol({"<&70><+>A<+>", "B"}));
+    ASSERT_NE(framed, nullptr);
+    ASSERT_EQ(framed->nstxt, 2);
+    // The frame stays open into the next line.
+    EXPECT_NE(framed->stxt[0]->frame, nullptr);
+    EXPECT_NE(framed->stxt[1]->frame, nullptr);
+    EXPECT_DOUBLE_EQ(framed->origin.y, item_origin[1] - (size + margin + (1.5 * size - size)));
+  }
   // The orientation rules of integer preference 9.
   const int rules[][3] = {{1, 2, 1}, {2, 3, 1}, {3, 3, 1}, {4, 2, 3}, {5, 3, 2}, {0, 2, 1}};
   for (const auto& r : rules) {
