@@ -252,6 +252,32 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
   return 0;
 }
 
+int nx_drafting_object_preferences(tag_t object, int mpi[100], double mpr[70]) {
+  char radius[27], diameter[27];
+  if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius, diameter);
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  const Store_object* o = store_find(part->store, local);
+  if (o->type == nx_note) {
+    read_prefs(*o, n_mpi_at, mpi, mpr, radius, diameter);
+    return 0;
+  }
+  if (!keeps_object_prefs(o->type)) return UF_ERR_WRONG_CLASS;
+  const int kept = object_prefs_of(*part, local);
+  read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius,
+             diameter);
+  return 0;
+}
+
+std::string nx_font_name(const Nx_part& part, int font) {
+  const int table = font_table_of(part);
+  const std::vector<std::string> names =
+      table ? lines_of(store_find(part.store, table)->properties[2].text)
+            : std::vector<std::string>(std::begin(fonts), std::end(fonts));
+  return font >= 1 && static_cast<std::size_t>(font) <= names.size() ? names[static_cast<std::size_t>(font - 1)] : "";
+}
+
 int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double mpr[70],
                                   const char* radius_val, const char* diameter_val) {
   Nx_part* part;

@@ -43,6 +43,17 @@ bool nx_removed_with_link(int kind);
 void nx_drafting_created(Nx_part& part, int local);
 // Gives the part its font table when it has none yet: 0 or the status.
 int nx_font_table_complete(Nx_part& part);
+// The drafting preferences a note, label, symbol or dimension is drawn
+// with (no fault counted): 0, UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS.
+int nx_drafting_object_preferences(tag_t object, int mpi[100], double mpr[70]);
+// The name of a font id in the part's font table; empty for an id it does
+// not hold.
+std::string nx_font_name(const Nx_part& part, int font);
+// Where a point of a drafting object lies in its drafting plane, as its
+// annotation data gives it (a member view's place on its sheet for an
+// object view dependent there), with the scale its texts are drawn at
+// there (the view's, else 1).
+void nx_annotation_plane_point(const Nx_part& part, int local, const double model[3], double plane[2], double* scale);
 // Deletes a drawing with its sheet and member views (UF_OBJ_delete_object).
 int nx_delete_drawing(Nx_part& part, int local);
 // The values of a drafting object of the store: 0 or the status.

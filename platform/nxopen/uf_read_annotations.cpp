@@ -579,6 +579,15 @@ int attached_associativity(const Nx_part& part, const Store_object& o, int* coun
 
 }  // namespace
 
+void nx_annotation_plane_point(const Nx_part& part, int local, const double model[3], double plane[2], double* scale) {
+  // An assorted-parts object lies in its plane as it was made.
+  const Store_object& o = *store_find(part.store, local);
+  const bool as_made = (o.type == nx_dimension || o.type == nx_assorted_aid) && nx_is_assorted_parts(o);
+  const Placement place = as_made ? Placement{} : placement_of(part, local);
+  place.to_plane(model, plane);
+  *scale = place.on_sheet ? place.scale : 1;
+}
+
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
                         int* ann_data_type, int* ann_data_form, int* num_segments, double ann_origin[2],
                         double* radius_angle) {

@@ -51,7 +51,7 @@ TEST_F(Nx_placement, TheOriginsDepthChoosesThePath) {
   for (const Case& c : cases) {
     const tag_t note = note_at(4, 5, c.z);
     const std::string before = progress_text();
-    int state = 7;
+    double state = 7;
     dr_ug_dim2_ann_data(note, c.kind, nullptr, mask, nullptr, nullptr, &state);
     EXPECT_EQ(state, 0) << c.what;
     const std::string text = progress_text().substr(before.size());

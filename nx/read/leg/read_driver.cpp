@@ -20,6 +20,7 @@
 #include "nx/read/history/solid_routing.h"
 #include "nx/read/leg/assembly_walk.h"
 #include "nx/read/leg/entity_read_loop.h"
+#include "nx/read/pmi/annotation_text.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
@@ -565,6 +566,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   free_assembly_lists();
   work_view_name.clear();
   work_view_tag = NULL_TAG;
+  install_annotation_text_reader();
 
   // 1. Options.
   if (nx_read_debug()) {

@@ -161,15 +161,27 @@ bool placement(tag_t tag, double origin[3], double matrix[9], bool logged) {
 
 void ask_dim2_placement(tag_t tag, double origin[3], double matrix[9]) { placement(tag, origin, matrix, false); }
 
-int dr_ug_dim2_placement(tag_t tag, DIMENSION2* /*dim2*/) {
-  double origin[3], matrix[9];
-  placement(tag, origin, matrix, false);
-  // The placement text comes with the annotation text reader.
-  return -2;
+namespace {
+
+Dim2_text_reader text_reader = nullptr;
+Dim2_params_text_maker params_text_maker = nullptr;
+
+}  // namespace
+
+void set_dim2_text_readers(Dim2_text_reader reader, Dim2_params_text_maker params_maker) {
+  text_reader = reader;
+  params_text_maker = params_maker;
 }
 
-void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* /*dim2*/, const int search_mask[4], const int* /*mpi*/,
-                         const double* /*mpr*/, int* text_state) {
+int dr_ug_dim2_placement(tag_t tag, DIMENSION2* dim2) {
+  double origin[3], matrix[9];
+  placement(tag, origin, matrix, false);
+  if (!params_text_maker) return -2;
+  return params_text_maker(dim2, origin, tag);
+}
+
+void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* /*mpi*/,
+                         const double* /*mpr*/, double* value) {
   bool three_d = kind == 2;
   if (kind == 1) {
     double o[3] = {0, 0, 0};
@@ -192,7 +204,7 @@ void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* /*dim2*/, const int se
       }
     }
   }
-  *text_state = 0;
+  if (value) *value = 0;
   const bool diags = run_settings.nx_reader.rddim_diags != 0;
   tag_t annotation = tag;
   int cycle = 0;
@@ -213,6 +225,10 @@ void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* /*dim2*/, const int se
                depth, radius_angle);
     }
     if (type == UF_DRF_ann_text && known) depth = origin[2];
+    if (type == UF_DRF_ann_text && text_reader && dim2) {
+      const double at[3] = {item_origin[0], item_origin[1], depth};
+      text_reader(dim2, kind, tag, data, segments, form, at, value);
+    }
     if (type == UF_DRF_ann_arrows && debugging()) {
       UF_DRF_arrow_info_t arrow{};
       if (report_uf_error("UF_DRF_ask_arrow_data", UF_DRF_ask_arrow_data(data, &arrow)) == 0) {
@@ -222,7 +238,7 @@ void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* /*dim2*/, const int se
         log_debug("<INFO> - height %f, length = %f\n", arrow.arrow_height, arrow.arrow_width);
       }
     }
-    // The line, arc and arrow segment readers and the text reader that take
-    // the items are not built yet: the item makes nothing.
+    // The line, arc and arrow segment readers that take the other items
+    // are not built yet: those items make nothing.
   }
 }

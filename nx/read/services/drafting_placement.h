@@ -30,17 +30,26 @@ struct DIMENSION2;
 // the identity.
 void ask_dim2_placement(tag_t tag, double origin[3], double matrix[9]);
 
+// The annotation text reader and the maker of placement texts that the
+// placement and the walk below hand their texts to (set by the text
+// reader's own floor, above this one; see install_annotation_text_reader).
+using Dim2_text_reader = int (*)(DIMENSION2* dim2, int kind, tag_t tag, const int ann_data[10], int nlines,
+                                 int form, const double origin[3], double* value);
+using Dim2_params_text_maker = int (*)(DIMENSION2* dim2, const double point[3], tag_t tag);
+void set_dim2_text_readers(Dim2_text_reader reader, Dim2_params_text_maker params_maker);
+
 // The placement text of the dim2 (its first text, origin and orientation
-// only) of the object's placement.  The placement text is made by the
-// annotation text reader, which is not built yet: nothing is made and the
-// result is -2.
+// only) of the object's placement: the placement-text maker's result; -2
+// and nothing made while no maker is set.
 int dr_ug_dim2_placement(tag_t tag, DIMENSION2* dim2);
 
 // The walk over the object's annotation data (UF_DRF_ask_ann_data with the
 // search mask: lines, arcs, texts, arrows): kind 2 on the 3D path, kind 1
 // on it when the object's origin lies off the drawing plane (|z| above
-// 1e-5), else the drawing path.  *text_state is set to 0.  Under
-// rddim_diags every item is listed.  The segment and text readers the
-// items go to are not built yet: the items make nothing.
+// 1e-5), else the drawing path.  *value is set to 0 and takes the value
+// of a dimension's value text.  Under rddim_diags every item is listed.
+// Text items go to the text reader (their origin at the plane's depth when
+// the object's origin is known); the line, arc and arrow segment readers
+// are not built yet: those items make nothing.
 void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* mpi,
-                         const double* mpr, int* text_state);
+                         const double* mpr, double* value);
