@@ -134,8 +134,9 @@ TEST_F(Csg_blends_sample_test, ShippedRunningSampleIsTheBuildersOutput) {
 
 // A radius running from 2 to 4 along its edge, replayed as a variable
 // blend: the body's volume, area and centre are those of the sections
-// square to the edge (the MPROPS) to 1e-6, asked at the writer's default
-// accuracy, and the fillet is counted made.
+// square to the edge (the MPROPS) well within 1e-6 (1e-8 the volume, 1e-7
+// the area and the centre against the block's size), asked at the
+// writer's default accuracy, and the fillet is counted made.
 TEST_F(Csg_blends_sample_test, RunningRadiusReplaysToItsMassProperties) {
   Test_block b;
   const nx_samples::Csg_case c = nx_samples::csg_running_blend_sample(b).front();
@@ -145,9 +146,9 @@ TEST_F(Csg_blends_sample_test, RunningRadiusReplaysToItsMassProperties) {
   const double acc[11] = {0.99};
   double props[47] = {}, stats[13] = {};
   ASSERT_EQ(UF_MODL_ask_mass_props_3d(bodies.data(), 1, 1, 4, 0.0, 1, acc, props, stats), 0);
-  EXPECT_NEAR(props[1] * 1e9, c.mprops[0], 1e-6 * c.mprops[0]) << "volume";
-  EXPECT_NEAR(props[0] * 1e6, c.mprops[1], 1e-6 * c.mprops[1]) << "area";
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(props[3 + k] * 1e3, c.mprops[2 + k], 1e-6 * 40) << "centre " << k;
+  EXPECT_NEAR(props[1] * 1e9, c.mprops[0], 1e-8 * c.mprops[0]) << "volume";
+  EXPECT_NEAR(props[0] * 1e6, c.mprops[1], 1e-7 * c.mprops[1]) << "area";
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(props[3 + k] * 1e3, c.mprops[2 + k], 1e-7 * 40) << "centre " << k;
   ASSERT_FALSE(solid_results.csgs.empty());
   EXPECT_EQ(solid_results.csgs.back().fillets_ok, 1);
   EXPECT_EQ(solid_results.csgs.back().fillets_failed + solid_results.csgs.back().fillets_problem, 0);
