@@ -169,9 +169,11 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
 // part), UF_MODL_update in the link's part gives the link the source's
 // body again through the same transform (the link's body keeps its tag;
 // its faces and edges are new).  It follows while both parts are in the
-// session (a link read from a part file keeps its body as saved); a link
-// whose body later features have changed keeps its body, as does a link
-// whose source is gone (nx_linked_bodies.cpp).
+// session, a link read from a part file too (the file keeps its source);
+// a link whose body later features have changed keeps its body, as does a
+// link whose source is gone (nx_linked_bodies.cpp).  The source changes by
+// the features made on it and by suppressions; an edited expression
+// changes no body (the layer replays no feature).
 int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform);
 int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature);
 

@@ -193,7 +193,7 @@ constexpr int straight_piece_steps = 40;
 // A radius law of two or more points as the builder takes it: the radius
 // runs straight from each point to the next, given at many points along
 // every piece, which the builder's smooth interpolation then follows
-// closely (the volume within 1e-6 of the straight pieces').  The law's
+// closely (the volume within about 1e-9 of the straight pieces').  The law's
 // parameters run along the kernel edge; `along` false turns them to the
 // converted edge's direction.
 Handle(TColgp_HArray1OfPnt2d) straight_law(const std::vector<std::pair<double, double>>& law, bool along) {
@@ -223,6 +223,10 @@ int variable_blend(int body, const std::vector<int>& edges, const std::vector<st
   Kernel_shape shape;
   if (int code = kernel_convert_body(body, shape)) return code;
   BRepFilletAPI_MakeFillet fillet(shape.shape);
+  // The blend faces of a running radius are approximations: made to a
+  // micrometre (the builder's own tolerances are a tenth of a millimetre),
+  // so that the body's mass properties are the law's to about 1e-9.
+  fillet.SetParams(1e-2, 1e-5, 1e-6, 1e-6, 1e-6, 1e-6);
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const auto& law = laws[k];
     const bool along = shape.along.count(edges[k]) == 0 || shape.along.at(edges[k]);

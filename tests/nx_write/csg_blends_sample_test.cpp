@@ -15,6 +15,7 @@
 #include "gco/records/analytic_solids.h"
 #include "nx/writer/replay/csg_replay.h"
 #include "nx/writer/features/reference_edges_ug.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -117,6 +118,41 @@ TEST_F(Csg_blends_sample_test, ProgramWritesEverySolidWithItsVolume) {
   ASSERT_EQ(run_smart_sample(sample_path(), progress, written), 0) << progress;
   const int n = static_cast<int>(cases.size());
   expect_every_csg_solid_done(progress, n, n);
+}
+
+std::string running_sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/nx/csg_running_blend.gco"; }
+
+TEST_F(Csg_blends_sample_test, ShippedRunningSampleIsTheBuildersOutput) {
+  Test_block b;
+  nx_samples::csg_running_blend_sample(b);
+  const std::string built = temp_path("running.gco");
+  ASSERT_EQ(put_gco(built.c_str(), 1, b.slots(), b.count()), 0);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    fs::copy_file(built, running_sample_path(), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(running_sample_path())) << running_sample_path() << " differs";
+}
+
+// A radius running from 2 to 4 along its edge, replayed as a variable
+// blend: the body's volume, area and centre are those of the sections
+// square to the edge (the MPROPS) well within 1e-6 (1e-8 the volume, 1e-7
+// the area and the centre against the block's size), asked at the
+// writer's default accuracy, and the fillet is counted made.
+TEST_F(Csg_blends_sample_test, RunningRadiusReplaysToItsMassProperties) {
+  Test_block b;
+  const nx_samples::Csg_case c = nx_samples::csg_running_blend_sample(b).front();
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(write_csg_solid_ug(b.slots(), b.count(), c.id, &bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 1u);
+  const double acc[11] = {0.99};
+  double props[47] = {}, stats[13] = {};
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(bodies.data(), 1, 1, 4, 0.0, 1, acc, props, stats), 0);
+  EXPECT_NEAR(props[1] * 1e9, c.mprops[0], 1e-8 * c.mprops[0]) << "volume";
+  EXPECT_NEAR(props[0] * 1e6, c.mprops[1], 1e-7 * c.mprops[1]) << "area";
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(props[3 + k] * 1e3, c.mprops[2 + k], 1e-7 * 40) << "centre " << k;
+  ASSERT_FALSE(solid_results.csgs.empty());
+  EXPECT_EQ(solid_results.csgs.back().fillets_ok, 1);
+  EXPECT_EQ(solid_results.csgs.back().fillets_failed + solid_results.csgs.back().fillets_problem, 0);
+  EXPECT_EQ(progress_text().find("ERROR"), std::string::npos) << progress_text();
 }
 
 // A fillet the modeller refuses through the program itself: the run ends

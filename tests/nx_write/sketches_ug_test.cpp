@@ -513,6 +513,67 @@ TEST_F(SketchesUgTest, ConstraintKindsAreCreatedOrSkipped) {
   }
 }
 
+struct Solved_case {
+  const char* what;
+  double third;        // a third dimension: the left side's height (0: none)
+  const char* status;  // the status line's text
+};
+
+// A 30 x 40 rectangle with level and upright sides and a fixed corner,
+// dimensioned 32 wide and 45 high: after the update the sides are 32 and
+// 45 long, level and upright and still joined, and the status says the
+// sketch is well constrained.  (Each dimension's expression edit updates
+// the part, so the sketch is solved on its dimensions alone before the
+// geometric constraints come: the corner is fixed where that solve put
+// it.)  A third dimension on the left side, agreeing or not,
+// over-constrains the sketch, and the status says so.
+TEST_F(SketchesUgTest, TheReplayedSketchSatisfiesItsDimensionsAndConstraints) {
+  const Solved_case cases[] = {
+      {"two dimensions", 0, "Well constrained - 0 constraints required"},
+      {"a third dimension that agrees", 45, "Over constrained - 0 constraints required"},
+      {"a third dimension that disagrees", 50, "Over constrained - 0 constraints required"},
+  };
+  for (const Solved_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    Test_block b;
+    add_rectangle(b, 30, 40);
+    std::vector<int> cons = {add_constraint(b, 2, {{sides[0]}}), add_constraint(b, 2, {{sides[2]}}),
+                             add_constraint(b, 3, {{sides[1]}}), add_constraint(b, 3, {{sides[3]}}),
+                             add_constraint(b, 1, {{sides[0], 1}})};
+    std::vector<int> exps = {add_expression(b, "w=32", 32), add_expression(b, "h=45", 45)};
+    std::vector<int> dims = {add_dimension(b, 0, 0, {{sides[0], 0, 1}}), add_dimension(b, 0, 1, {{sides[1], 0, 1}})};
+    if (c.third > 0) {
+      const std::string text = "h3=" + std::to_string(static_cast<int>(c.third));
+      exps.push_back(add_expression(b, text.c_str(), c.third));
+      dims.push_back(add_dimension(b, 0, 1, {{sides[3], 0, 1}}));
+    }
+    const int id = add_sketch(b, dims, exps, cons);
+    make_expressions(b);
+    ASSERT_EQ(create_ug_sketch(b.block(), b.count(), id), 0) << progress_text();
+    tag_t sketch = NULL_TAG;
+    ASSERT_EQ(update_ug_sketch(b.block(), b.count(), id, 0, nullptr, &sketch), 0) << progress_text();
+    EXPECT_TRUE(logged(joined({"STATUS (2) : ", c.status, "\n"}))) << progress_text();
+    UF_CURVE_line_t l[4];
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(UF_CURVE_ask_line_data(static_cast<tag_t>(b[sides[static_cast<std::size_t>(k)]].tg_id), &l[k]), 0);
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(l[k].end_point[i], l[(k + 1) % 4].start_point[i], 1e-9) << "joined";
+    }
+    if (c.third > 0) continue;
+    // Level bottom and top 32 long, upright sides 45 long.
+    for (int k : {0, 2}) {
+      EXPECT_NEAR(l[k].start_point[1], l[k].end_point[1], 1e-9) << k;
+      EXPECT_NEAR(std::fabs(l[k].end_point[0] - l[k].start_point[0]), 32, 1e-9) << k;
+    }
+    for (int k : {1, 3}) {
+      EXPECT_NEAR(l[k].start_point[0], l[k].end_point[0], 1e-9) << k;
+      EXPECT_NEAR(std::fabs(l[k].end_point[1] - l[k].start_point[1]), 45, 1e-9) << k;
+    }
+  }
+}
+
 TEST_F(SketchesUgTest, DimensionPreferencesFollowTheText) {
   struct Case {
     const char* what;

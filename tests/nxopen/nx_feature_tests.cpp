@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketches.h"
 #include "platform/parasolid/kernel_clash.h"
@@ -963,6 +964,94 @@ TEST_F(Nx_test, AnAssociativeLinkFollowsAnEditOfItsSource) {
     } else {
       EXPECT_NEAR(now, kept, 1e-6);
     }
+  }
+}
+
+struct Source_edit_case {
+  const char* name;
+  bool hole_first;  // the source holds a hole before it is linked
+  bool reopen;      // both parts saved, closed and opened again before the edit
+  int edit;         // 1 a hole cut in the source, 2 the first hole suppressed
+  double after;     // the link's volume after the update
+};
+
+// Edits of the source show in an associative link after the update of
+// the link's part: a hole cut, a hole suppressed (the block whole again),
+// and a hole cut once both parts were saved and opened again (the link
+// kept in the part file as a link, its source with it).
+TEST_F(Nx_test, AnAssociativeLinkFollowsEditsOfItsSource) {
+  const double hole = 30 * M_PI;  // diameter 2 through the height of 30
+  const Source_edit_case cases[] = {
+      {"a hole cut", false, false, 1, 6000 - hole},
+      {"a hole suppressed", true, false, 2, 6000},
+      {"a hole cut after the parts are opened again", false, true, 1, 6000 - hole},
+      {"a second hole cut after the parts are opened again", true, true, 1, 6000 - 2 * hole},
+  };
+  int round = 0;
+  for (const Source_edit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    // The parts of each case under names of their own (saved parts stay).
+    const std::string child_name = file("child" + std::to_string(++round));
+    tag_t child = NULL_TAG;
+    ASSERT_EQ(UF_PART_new(child_name.c_str(), UF_PART_METRIC, &child), 0);
+    const tag_t source = block({0, 0, 0}, 10, 20, 30);
+    tag_t first_hole = NULL_TAG;
+    if (c.hole_first) {
+      first_hole = cylinder({2, 3, -1}, {0, 0, 1}, 32, 2, UF_NEGATIVE);
+      ASSERT_NE(first_hole, NULL_TAG);
+    }
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+    tag_t instance = NULL_TAG, xform = NULL_TAG, linked = NULL_TAG;
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, child_name.c_str(), "", "C1", origin, axes, -1, &instance, &status),
+              0);
+    UF_PART_free_load_status(&status);
+    const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+    ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+    ASSERT_EQ(UF_WAVE_create_linked_body(body_of(source), xform, part, true, &linked), 0);
+    const double before = c.hole_first ? 6000 - hole : 6000;
+    EXPECT_NEAR(volume(body_of(linked)), before, 1e-6);
+    tag_t source_body = body_of(source);
+    if (c.reopen) {
+      const std::string linking = file("linking" + std::to_string(round));
+      ASSERT_EQ(UF_PART_save_as(linking.c_str()), 0);
+      ASSERT_EQ(UF_PART_close_all(), 0);
+      tag_t reopened = NULL_TAG;
+      ASSERT_EQ(UF_PART_open(linking.c_str(), &reopened, &status), 0) << nx_last_open_failure();
+      UF_PART_free_load_status(&status);
+      part = reopened;
+      child = UF_PART_ask_part_tag(child_name.c_str());
+      ASSERT_NE(child, NULL_TAG) << "the component's part comes with the assembly";
+      linked = NULL_TAG;
+      for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;) {
+        if (name_of(f).rfind("LINKED_BODY", 0) == 0) linked = f;
+      }
+      ASSERT_NE(linked, NULL_TAG);
+      source_body = NULL_TAG;
+      ASSERT_EQ(UF_WAVE_ask_link_source(linked, false, &source_body), 0) << "kept as a link";
+      EXPECT_NEAR(volume(body_of(linked)), before, 1e-6);
+    }
+    const tag_t link_body = body_of(linked);
+    ASSERT_EQ(UF_PART_set_display_part(child), 0);
+    if (c.edit == 1) {
+      ASSERT_EQ(UF_MODL_active_part(source_body, 0), 0);
+      ASSERT_NE(cylinder({7, 15, -1}, {0, 0, 1}, 32, 2, UF_NEGATIVE), NULL_TAG);
+    } else {
+      uf_list_p_t list = list_of({first_hole});
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      UF_MODL_delete_list(&list);
+    }
+    EXPECT_NEAR(volume(source_body), c.after, 1e-6) << "the source edited";
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    EXPECT_NEAR(volume(link_body), before, 1e-6) << "not before the update";
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(body_of(linked), link_body) << "the link keeps its body";
+    EXPECT_NEAR(volume(link_body), c.after, 1e-6);
+    EXPECT_EQ(faults(link_body), 0);
   }
 }
 

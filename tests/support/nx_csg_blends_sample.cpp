@@ -73,6 +73,19 @@ struct Builder {
     free_fillet_point(&p);
     return primsol(PSOL_VARIABLE_FILLET, r);
   }
+  // A variable fillet whose radius runs straight from r0 at the edge's
+  // start to r1 at its end.
+  int running_fillet(int edge, double r0, double r1) {
+    FILLET_POINT* p[2] = {create_fillet_point(GCO_PSOL_MODE, r0, nullptr, 0, 0, 0),
+                          create_fillet_point(GCO_PSOL_MODE, r1, nullptr, 1, 0, 0)};
+    FILLET_EDGE* e = create_fillet_edge(GCO_PSOL_MODE, 1, edge, -1, 0, nullptr, 0, nullptr, 2, p);
+    FEATURE_INFO* f = on({0, 0, 0}, {edge}, {});
+    PVFLL* r = create_pvfll(GCO_PSOL_MODE, f, 0, 0, 0, 0, 0, 0, 1, &e);
+    free_feature_info(&f);
+    free_fillet_edge(&e);
+    for (FILLET_POINT*& q : p) free_fillet_point(&q);
+    return primsol(PSOL_VARIABLE_FILLET, r);
+  }
   int chamfer(int edge, int type, double d1, double d2) {
     FEATURE_INFO* f = on({0, 0, 0}, {edge}, {});
     PCHMF* r = create_pchmf(GCO_PSOL_MODE, f, type, d1, nullptr, d2, nullptr, 0, nullptr);
@@ -120,6 +133,31 @@ Piece fillet_piece(double x_middle, double y0, double inward, double r) {
   const double c = r * (5.0 / 6 - kPi / 4) / (1 - kPi / 4);
   const double spandrel = (1 - kPi / 4) * r * r;
   return {-spandrel * W, {x_middle, y0 + inward * c, H - c}, -2 * r * W + kPi * r / 2 * W - 2 * spandrel};
+}
+
+// What a fillet whose radius runs straight from r0 at x = 0 to r1 at
+// x = W takes from the top front edge (y = 0): in each section square to
+// the edge the spandrel under a quarter circle of the radius there.  The
+// top and front faces lose a strip as wide as the radius, the ends their
+// spandrels; the blend face (x, r (1 - sin t), H - r (1 - cos t)), t in
+// [0, pi / 2], has the area element r sqrt(1 + k^2 (sin t + cos t - 1)^2)
+// with k = r' the law's slope, integrated in t by Simpson's rule.
+Piece running_fillet_piece(double r0, double r1) {
+  const double k = (r1 - r0) / W, a = 1 - kPi / 4;
+  const double volume = a * W * (r0 * r0 + r0 * r1 + r1 * r1) / 3;
+  // Moments of the spandrels: along x, and off the two faces (each
+  // spandrel's (5/6 - pi/4) r^3).
+  const double moment_x = a * (r0 * r0 * W * W / 2 + 2 * r0 * k * W * W * W / 3 + k * k * W * W * W * W / 4);
+  const double moment_in = (5.0 / 6 - kPi / 4) * (std::pow(r1, 4) - std::pow(r0, 4)) / (4 * k);
+  const int n = 4000;  // even
+  double sum = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = kPi / 2 * i / n, g = std::sin(t) + std::cos(t) - 1;
+    sum += (i == 0 || i == n ? 1 : i % 2 ? 4 : 2) * std::sqrt(1 + k * k * g * g);
+  }
+  const double blend = W * (r0 + r1) / 2 * sum * (kPi / 2 / n) / 3;
+  const double area = -W * (r0 + r1) - a * (r0 * r0 + r1 * r1) + blend;
+  return {-volume, {moment_x / volume, moment_in / volume, H - moment_in / volume}, area};
 }
 
 // What a chamfer of the two offsets takes from a top edge along x.
@@ -175,6 +213,18 @@ std::vector<Csg_case> csg_blends_sample(Test_block& b) {
     s.csg("BLOCK_SHELL", block, {{14, shell}},
           {block_piece(corner), {-w * d * h, {100 + W / 2, 100 + D / 2, t + h / 2}, 2 * (w * h + d * h)}});
   }
+  return s.cases;
+}
+
+std::vector<Csg_case> csg_running_blend_sample(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "CSG_RUNNING_BLEND", 'a', 0, 0, 1.0));
+  Builder s{b, {}};
+  Brep_fixture_ids brep;
+  // A fillet on the top front edge whose radius runs from 2 at x = 0 to 4
+  // at x = 40.
+  const int block = s.block({0, 0, 0}, brep);
+  const int running = s.running_fillet(brep.edges[kTopFront], 2, 4);
+  s.csg("BLOCK_RUNNING_FILLET", block, {{11, running}}, {block_piece({0, 0, 0}), running_fillet_piece(2, 4)});
   return s.cases;
 }
 

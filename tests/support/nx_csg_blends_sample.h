@@ -16,6 +16,10 @@ namespace nx_samples {
 // Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
 // The first case is the solid of the fillets.
 std::vector<Csg_case> csg_blends_sample(Test_block& b);
+// The running-radius sample (the shipped tests/data/nx/csg_running_blend.gco):
+// a block with a fillet whose radius runs straight from 2 to 4 along its
+// edge, its MPROPS from the sections square to the edge.
+std::vector<Csg_case> csg_running_blend_sample(Test_block& b);
 // A block whose fillet is larger than the block (the modeller refuses
 // it), MPROPS the block's.
 std::vector<Csg_case> csg_refused_blends_sample(Test_block& b);
