@@ -159,6 +159,15 @@ void nx_drop_body_before(Nx_body_before& kept);
 bool nx_feature_kept_before(const Nx_part& part, int feature);
 int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
+// Whether later features were made from the feature (through their
+// parents or inputs); the feature deleted with them, its body given back
+// as it was before it (nx_feature_delete.cpp): 0, UF_ERR_IN_USE (nothing
+// changed) when the feature kept no state of its body, a child is on
+// another body, a later feature on the body is none of them, or an object
+// other than an attribute, a group or what goes with its link uses them,
+// or the status of the restore.
+bool nx_feature_has_children(const Nx_part& part, int feature);
+int nx_delete_feature_with_children(Nx_part& part, int feature);
 // Whether the state's kernel copy has as many faces and edges as it lists.
 bool nx_body_state_fits(const Nx_body_before& state);
 // The part file's keeping of these states and of the link sources

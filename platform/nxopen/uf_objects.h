@@ -22,13 +22,15 @@ int UF_OBJ_cycle_by_name(const char* name, tag_t* object);
 int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical occurrences,
                                   tag_t* object);
 // Deletes the object with its attributes and takes it out of its groups;
-// UF_ERR_IN_USE for a matrix that a curve or system stands on, or a
-// feature that later features were made from.  A feature made in this
-// session that changed its body in place (an edge or face feature, a
-// signed placed or primitive feature, a trim by a sheet, a patch) gives
-// the body back as it was before it, with its own faces and edges under
-// their old tags; the body of a feature read from a part file stays as
-// it is.
+// UF_ERR_IN_USE for a matrix that a curve or system stands on.  A feature
+// that changed its body in place (an edge or face feature, a signed placed
+// or primitive feature, a trim by a sheet, a patch) gives the body back as
+// it was before it, with its own faces and edges under their old tags; the
+// features made from it go with it.  UF_ERR_IN_USE, with nothing changed,
+// for a feature that later features were made from when it kept no state
+// of its body (one read from a part file older than the states), when one
+// of them is on another body, or when a later feature on its body was not
+// made from it (a body united into it).
 int UF_OBJ_delete_object(tag_t object);
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 // Names: 1 to UF_OBJ_NAME_LEN bytes; ask_name of an unnamed object gives
