@@ -236,6 +236,29 @@ TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
   EXPECT_EQ(reported, expected_blanked) << report.screen;
 }
 
+// The wireframe sample holds a point shown nowhere: read with it ("ON
+// NOSHOW") it is one point more in the part, and that one is blanked.
+TEST_F(Nx_program_test, TheWireframeSamplesHiddenPointArrivesBlanked) {
+  const std::string dir = temp_path("wire_noshow");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model";
+  std::ofstream(dir + "/in.mask") << "ON NOSHOW\n";
+  Folder_run shown = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s1.txt", {model, "shown.prt", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(shown.status, 0) << shown.screen;
+  Folder_run all = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s2.txt",
+                                 {model, "all.prt", "progress_file", "b.log", "mask", "in.mask"}, dir);
+  ASSERT_EQ(all.status, 0) << all.screen;
+  auto report_line = [&](const char* part, const std::string& start) {
+    const Folder_run r = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {part}, dir);
+    const std::size_t at = r.screen.find("\n" + start);
+    return at == std::string::npos ? std::string() : r.screen.substr(at + 1, r.screen.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(report_line("shown.prt", "count point "), "count point 3");
+  EXPECT_EQ(report_line("shown.prt", "blanked point "), "");
+  EXPECT_EQ(report_line("all.prt", "count point "), "count point 4");
+  EXPECT_EQ(report_line("all.prt", "blanked point "), "blanked point 1");
+}
+
 TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities) {
   const std::string dir = temp_path("wire");
   std::filesystem::create_directory(dir);
