@@ -1153,26 +1153,25 @@ TEST_F(Nx_test, DeletingAFeatureGivesItsBodyBackWithoutIt) {
     tag_t first = NULL_TAG, second = NULL_TAG;
     ASSERT_EQ(c.make(edges, body, &first), 0);
     expect_volume(body, 6000 - c.removed);
-    // A later feature on the body is the first one's child: deleted
-    // alone, the body goes back to the first one's result; the first
-    // deleted takes it along (and a third made from it).
+    // Later holes on the body were not made from the first feature: it
+    // goes alone, and they are made again on the body without it.
     const double o[3] = {5, 5, 30}, d[3] = {0, 0, -1}, o3[3] = {5, 15, 30};
     const double hole = pi * 2.5 * 2.5 * 5;
-    ASSERT_EQ(UF_MODL_create_simple_hole(o, d, "5", "5", "0", body, NULL_TAG, &second), 0);
-    ASSERT_EQ(UF_OBJ_delete_object(second), 0);
-    expect_volume(body, 6000 - c.removed);
     ASSERT_EQ(UF_MODL_create_simple_hole(o, d, "5", "5", "0", body, NULL_TAG, &second), 0);
     tag_t third = NULL_TAG;
     ASSERT_EQ(UF_MODL_create_simple_hole(o3, d, "5", "5", "0", body, NULL_TAG, &third), 0);
     expect_volume(body, 6000 - c.removed - 2 * hole);
     ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+    expect_volume(body, 6000 - 2 * hole);
+    int type = 0, subtype = 0;
+    EXPECT_NE(UF_OBJ_ask_type_and_subtype(first, &type, &subtype), 0);
+    for (tag_t kept : {second, third}) EXPECT_EQ(body_of(kept), body);
+    // Each made again keeps the body as it was before it.
+    ASSERT_EQ(UF_OBJ_delete_object(third), 0);
+    expect_volume(body, 6000 - hole);
+    ASSERT_EQ(UF_OBJ_delete_object(second), 0);
     expect_volume(body, 6000);
     EXPECT_EQ(topology_of(body), before) << "the body's own faces and edges come back";
-    EXPECT_EQ(body_of(box), body);
-    for (tag_t gone : {first, second, third}) {
-      int type = 0, subtype = 0;
-      EXPECT_NE(UF_OBJ_ask_type_and_subtype(gone, &type, &subtype), 0) << "the children go with it";
-    }
     EXPECT_EQ(body_of(box), body);
     // Made again on the same edges (as after a chamfer the wrong way).
     tag_t again = NULL_TAG;
@@ -1199,26 +1198,49 @@ TEST_F(Nx_test, DeletingAFeatureGivesItsBodyBackWithoutIt) {
   }
 }
 
-// A later feature on the body that was not made from the deleted one (a
-// block united into it) would have to be made again: the deletion is
-// refused with nothing changed.
-TEST_F(Nx_test, DeletingAFeatureBeforeAnUnrelatedOneOnItsBodyIsRefused) {
-  ASSERT_EQ(UF_PART_new(file("refused").c_str(), UF_PART_METRIC, &part), 0);
-  const tag_t box = block({0, 0, 0}, 10, 20, 30);
+// Deleting a feature followed by others on its body: its children (an
+// instance set of it) go with it; a block united into the body is made
+// again; a later feature that its data cannot make again (an edge blend)
+// refuses the deletion, with nothing changed.
+TEST_F(Nx_test, DeletingAFeatureTakesItsChildrenAndMakesTheOthersAgain) {
+  ASSERT_EQ(UF_PART_new(file("again").c_str(), UF_PART_METRIC, &part), 0);
+  const tag_t box = block({0, 0, 0}, 40, 20, 30);
   const tag_t body = body_of(box);
-  uf_list_p_t edges = edges_along(body, 2, 1);
-  tag_t chamfer = NULL_TAG;
-  ASSERT_EQ(UF_MODL_create_chamfer(1, "2", "0", "0", edges, &chamfer), 0);
-  UF_MODL_delete_list(&edges);
-  const tag_t other = block({10, 0, 0}, 5, 20, 30);
-  ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(other)), 0);
-  expect_volume(body, 6000 - 60 + 3000);
-  const std::vector<tag_t> topology = topology_of(body);
-  EXPECT_EQ(UF_OBJ_delete_object(chamfer), UF_ERR_IN_USE);
-  expect_volume(body, 6000 - 60 + 3000);
-  EXPECT_EQ(topology_of(body), topology);
+  const double d[3] = {0, 0, -1}, o1[3] = {5, 5, 30}, o2[3] = {30, 15, 30};
+  const double hole = pi * 2 * 2 * 10;
+  tag_t first = NULL_TAG, set = NULL_TAG, other = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(o1, d, "4", "10", "0", body, NULL_TAG, &first), 0);
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, first);
+  ASSERT_EQ(UF_MODL_create_linear_iset(0, "2", "10", "1", "0", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  ASSERT_EQ(UF_MODL_create_simple_hole(o2, d, "4", "10", "0", body, NULL_TAG, &other), 0);
+  expect_volume(body, 24000 - 3 * hole);
+  // A block united into the body.
+  const tag_t added = block({40, 0, 0}, 10, 20, 30);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(added)), 0);
+  expect_volume(body, 30000 - 3 * hole);
+  ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+  expect_volume(body, 30000 - hole);
   int type = 0, subtype = 0;
-  EXPECT_EQ(UF_OBJ_ask_type_and_subtype(chamfer, &type, &subtype), 0);
+  for (tag_t gone : {first, set}) EXPECT_NE(UF_OBJ_ask_type_and_subtype(gone, &type, &subtype), 0);
+  for (tag_t kept : {other, added}) {
+    EXPECT_EQ(UF_OBJ_ask_type_and_subtype(kept, &type, &subtype), 0);
+    EXPECT_EQ(body_of(kept), body);
+  }
+  // A blend after the other hole: the hole cannot go.
+  uf_list_p_t edges = edges_along(body, 2, 1);
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_blend("2", edges, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&edges);
+  const std::vector<tag_t> topology = topology_of(body);
+  const double blended = 30000 - hole - 30 * (4 - pi);
+  expect_volume(body, blended);
+  EXPECT_EQ(UF_OBJ_delete_object(other), UF_ERR_IN_USE);
+  expect_volume(body, blended);
+  EXPECT_EQ(topology_of(body), topology);
+  EXPECT_EQ(UF_OBJ_ask_type_and_subtype(other, &type, &subtype), 0);
   ASSERT_EQ(UF_PART_close_all(), 0);
 }
 
