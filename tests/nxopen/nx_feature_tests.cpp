@@ -1241,6 +1241,21 @@ TEST_F(Nx_test, DeletingAFeatureTakesItsChildrenAndMakesTheOthersAgain) {
   expect_volume(body, blended);
   EXPECT_EQ(topology_of(body), topology);
   EXPECT_EQ(UF_OBJ_ask_type_and_subtype(other, &type, &subtype), 0);
+  // Saved and opened again: the body as it is, the hole made again still
+  // giving it back without itself once the blend is gone.
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("again").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> features;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    features.push_back(f);
+  ASSERT_GE(features.size(), 2u);
+  const tag_t reopened = body_of(features.front());
+  expect_volume(reopened, blended);
+  ASSERT_EQ(UF_OBJ_delete_object(features.back()), 0);
+  expect_volume(reopened, 30000 - hole);
   ASSERT_EQ(UF_PART_close_all(), 0);
 }
 
