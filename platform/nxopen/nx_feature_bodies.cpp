@@ -3117,3 +3117,60 @@ int nx_plane_of_tool(Nx_part* part, tag_t tool, double point[3], double normal[3
   }
   return 0;
 }
+
+// ---- A feature made again from its data ----
+
+namespace {
+
+int tool_operation(const Nx_part& part, int feature) {
+  const Store_object* o = store_find(part.store, feature);
+  const int flags = o->properties[nx_f_numbers].ints[3];
+  if ((flags & nx_flag_tool) == 0 || !builder_of(o->properties[nx_f_kind].text)) return 0;
+  return flags >> 1 & 3;
+}
+
+}  // namespace
+
+bool nx_feature_replayable(const Nx_part& part, int feature) { return tool_operation(part, feature) != 0; }
+
+int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel) {
+  const int op = tool_operation(part, feature);
+  if (op == 0) return UF_ERR_NOT_SUPPORTED;
+  std::vector<int> tools, pieces;
+  if (int s = rebuild(part, feature, &tools)) return s;
+  if (int s = kernel_combine(op, kernel, tools, pieces)) {
+    for (int t : tools) nx_kernel_delete(t);
+    return s;
+  }
+  // The body must stay one piece, as it was when the feature was made on
+  // it; anything else is left to the caller's check on a copy.
+  bool split = false;
+  for (int p : pieces)
+    if (p != kernel) {
+      nx_kernel_delete(p);
+      split = true;
+    }
+  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+}
+
+int nx_copy_kernel_body(int kernel, int* copy) { return copy_body(kernel, copy); }
+
+int nx_replay_feature(Nx_part& part, int feature, int body) {
+  const int kernel = part.kernel_of.at(body);
+  const Face_set before = face_set(kernel);
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(part, body, kept.kept)) return s;
+  if (int s = nx_replay_on_kernel(part, feature, kernel)) return s;
+  std::vector<int> piece_locals, faces;
+  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  Store_object o = *store_find(part.store, feature);
+  o.properties[nx_f_faces].ints = faces;
+  nx_replace(part, feature, std::move(o));
+  const auto old = part.features.before.find(feature);
+  if (old != part.features.before.end()) {
+    nx_drop_body_before(old->second);
+    part.features.before.erase(old);
+  }
+  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
+  return 0;
+}

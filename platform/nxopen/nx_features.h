@@ -159,6 +159,29 @@ void nx_drop_body_before(Nx_body_before& kept);
 bool nx_feature_kept_before(const Nx_part& part, int feature);
 int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
+// Deleting a feature that changed its body in place while later features
+// followed it there (nx_feature_delete.cpp): whether any feature follows
+// it on its body or uses it; the feature deleted with its children (made
+// from its faces, or naming it beside the body's previous feature, and so
+// on), the body given back as it was before it, and the later features on
+// the body that stay made again from their data in their order (0, or
+// UF_ERR_IN_USE with nothing changed when the feature kept no state of its
+// body, a child is on another body, a later feature there that stays is
+// not one a tool made from its data gives, or something suppressed takes
+// part; the status of a later feature that cannot be made again on the
+// body, also with nothing changed).
+bool nx_feature_followed_on_body(const Nx_part& part, int feature);
+int nx_delete_feature_with_children(Nx_part& part, int feature);
+// A feature made again (nx_feature_bodies.cpp): whether it is a tool made
+// from its data combined with its body by its sign; that combination on a
+// kernel body (0, or the status; UF_ERR_NOT_SUPPORTED when the body does
+// not stay one piece); a kernel copy of a body; the combination on the
+// feature's part body with its faces and its kept state of the body
+// following.
+bool nx_feature_replayable(const Nx_part& part, int feature);
+int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel);
+int nx_copy_kernel_body(int kernel, int* copy);
+int nx_replay_feature(Nx_part& part, int feature, int body);
 // Whether the state's kernel copy has as many faces and edges as it lists.
 bool nx_body_state_fits(const Nx_body_before& state);
 // The part file's keeping of these states and of the link sources

@@ -380,6 +380,10 @@ int UF_OBJ_delete_object(tag_t object) {
   const int kind = store_find(part->store, local)->type;
   if (kind == nx_wcs || kind == nx_view || kind == nx_font_table) return UF_ERR_WRONG_CLASS;
   if (kind == nx_drawing) return nx_delete_drawing(*part, local);
+  // A feature followed on its body goes with the features made from it,
+  // and the others there are made again.
+  if (kind == nx_feature && nx_feature_kept_before(*part, local) && nx_feature_followed_on_body(*part, local))
+    return nx_delete_feature_with_children(*part, local);
   for (int user : store_users(part->store, local)) {
     const int k = store_find(part->store, user)->type;
     if (k != nx_attribute && k != nx_group && !nx_removed_with_link(k)) return UF_ERR_IN_USE;

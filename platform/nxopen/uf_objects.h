@@ -22,13 +22,20 @@ int UF_OBJ_cycle_by_name(const char* name, tag_t* object);
 int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical occurrences,
                                   tag_t* object);
 // Deletes the object with its attributes and takes it out of its groups;
-// UF_ERR_IN_USE for a matrix that a curve or system stands on, or a
-// feature that later features were made from.  A feature made in this
-// session that changed its body in place (an edge or face feature, a
-// signed placed or primitive feature, a trim by a sheet, a patch) gives
-// the body back as it was before it, with its own faces and edges under
-// their old tags; the body of a feature read from a part file stays as
-// it is.
+// UF_ERR_IN_USE for a matrix that a curve or system stands on.  A feature
+// that changed its body in place (an edge or face feature, a signed placed
+// or primitive feature, a trim by a sheet, a patch) gives the body back as
+// it was before it, with its own faces and edges under their old tags.
+// Its children go with it: the features made from its faces, or naming it
+// beside the body's previous feature (an instance set of it), and theirs.
+// The later features on the body that stay are made again on it in their
+// order from their data: placed features and signed primitives (their
+// tools), a body of one primitive united, subtracted or intersected with
+// it.  UF_ERR_IN_USE, with nothing changed, for a feature followed on its
+// body or used by features when it kept no state of its body, a child is
+// on another body, a later feature there cannot be made again so (an edge
+// blend, say) or something suppressed takes part; a later feature that the
+// body no longer takes gives its status, also with nothing changed.
 int UF_OBJ_delete_object(tag_t object);
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 // Names: 1 to UF_OBJ_NAME_LEN bytes; ask_name of an unnamed object gives

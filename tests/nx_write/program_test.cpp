@@ -13,6 +13,8 @@
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
@@ -160,7 +162,8 @@ TEST_F(Nx_program_test, AnErrorCapOfZeroIsNoCap) {
 }
 
 // A CATIA V4 model whose hidden elements are read with them (mask "ON
-// NOSHOW"): cvfil_re100 writes each of them blanked, the shown ones not.
+// NOSHOW"): cvfil_re100 writes each of them (points, lines, arcs, conics
+// and planes) blanked, the shown ones not, as the part report shows too.
 TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
   const std::string dir = temp_path("noshow");
   std::filesystem::create_directory(dir);
@@ -174,6 +177,25 @@ TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
   nxw::add_string(b, {{{0, 5, 0}, {10, 5, 0}}}, hidden);
   nxw::add_conic(b, 'c', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 1.5, hidden);
   nxw::add_conic(b, 'e', {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, 0.2, 4, 2, 0, 3, hidden);
+  nxw::add_conic(b, 'a', {20, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 3, 3, 0, 2, hidden);
+  nxw::add_conic(b, 'a', {30, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 3, 3, 0, 2);
+  // Planes: z = 5 hidden, x = 40 shown.
+  for (int k = 0; k < 2; ++k) {
+    PLANE* plane = static_cast<PLANE*>(gco_calloc(1, sizeof(PLANE)));
+    plane->record_type = 22;
+    const double n[3] = {k == 0 ? 0.0 : 1.0, 0, k == 0 ? 1.0 : 0.0}, o[3] = {k == 0 ? 0.0 : 40.0, 0, k == 0 ? 5.0 : 0.0};
+    const double u[3] = {0, 1, 0}, v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    plane->a = n[0];
+    plane->b = n[1];
+    plane->c = n[2];
+    plane->d = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+    for (int i = 0; i < 3; ++i) {
+      plane->org[i] = o[i];
+      plane->uvec[i] = u[i];
+      plane->vvec[i] = v[i];
+    }
+    b.add(GCO_PLANE, plane, k == 0 ? hidden : Slot_spec{});
+  }
   ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
   Folder_run model = run_in_folder(GCV_CVDAT_PATH, dir, dir + "/s1.txt",
                                    {"in.gco", "in.model", "NOSHOW", "progress_file", "w.log"}, dir);
@@ -188,7 +210,7 @@ TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
   ASSERT_EQ(UF_PART_open((dir + "/out.prt").c_str(), &opened, &status), 0);
   UF_PART_free_load_status(&status);
   std::map<int, std::pair<int, int>> shown_and_blanked;  // NX type -> (shown, blanked)
-  for (int type : {UF_point_type, UF_line_type, UF_circle_type, UF_conic_type})
+  for (int type : {UF_point_type, UF_line_type, UF_circle_type, UF_conic_type, UF_plane_type})
     for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, type, &o) == 0 && o != NULL_TAG;) {
       UF_OBJ_disp_props_t props{};
       ASSERT_EQ(UF_OBJ_ask_display_properties(o, &props), 0);
@@ -196,9 +218,45 @@ TEST_F(Nx_program_test, HiddenElementsOfACatiaModelArriveBlanked) {
     }
   // (the circle comes back as a conic of the model)
   const std::map<int, std::pair<int, int>> expected = {
-      {UF_point_type, {1, 1}}, {UF_line_type, {1, 1}}, {UF_conic_type, {0, 2}}};
+      {UF_point_type, {1, 1}}, {UF_line_type, {1, 1}}, {UF_circle_type, {1, 1}}, {UF_conic_type, {0, 2}},
+      {UF_plane_type, {1, 1}}};
   EXPECT_EQ(shown_and_blanked, expected) << read_whole_file(dir + "/r.log");
   UF_PART_close_all();
+  // The part report sees them blanked too.
+  const Folder_run report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir);
+  ASSERT_EQ(report.status, 0) << report.screen;
+  std::istringstream lines(report.screen);
+  std::map<std::string, int> reported;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("blanked ", 0) == 0) {
+      const std::size_t blank = line.rfind(' ');
+      reported[line.substr(8, blank - 8)] = std::stoi(line.substr(blank + 1));
+    }
+  const std::map<std::string, int> expected_blanked = {{"point", 1}, {"line", 1}, {"arc", 1}, {"conic", 2}, {"plane", 1}};
+  EXPECT_EQ(reported, expected_blanked) << report.screen;
+}
+
+// The wireframe sample holds a point shown nowhere: read with it ("ON
+// NOSHOW") it is one point more in the part, and that one is blanked.
+TEST_F(Nx_program_test, TheWireframeSamplesHiddenPointArrivesBlanked) {
+  const std::string dir = temp_path("wire_noshow");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model";
+  std::ofstream(dir + "/in.mask") << "ON NOSHOW\n";
+  Folder_run shown = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s1.txt", {model, "shown.prt", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(shown.status, 0) << shown.screen;
+  Folder_run all = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s2.txt",
+                                 {model, "all.prt", "progress_file", "b.log", "mask", "in.mask"}, dir);
+  ASSERT_EQ(all.status, 0) << all.screen;
+  auto report_line = [&](const char* part, const std::string& start) {
+    const Folder_run r = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {part}, dir);
+    const std::size_t at = r.screen.find("\n" + start);
+    return at == std::string::npos ? std::string() : r.screen.substr(at + 1, r.screen.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(report_line("shown.prt", "count point "), "count point 3");
+  EXPECT_EQ(report_line("shown.prt", "blanked point "), "");
+  EXPECT_EQ(report_line("all.prt", "count point "), "count point 4");
+  EXPECT_EQ(report_line("all.prt", "blanked point "), "blanked point 1");
 }
 
 TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities) {

@@ -1242,14 +1242,23 @@ TEST_F(Nx_test, DeletingAFeatureGivesItsBodyBackWithoutIt) {
     tag_t first = NULL_TAG, second = NULL_TAG;
     ASSERT_EQ(c.make(edges, body, &first), 0);
     expect_volume(body, 6000 - c.removed);
-    // A later feature on the body is the first one's child: the first
-    // cannot go before it.
-    const double o[3] = {5, 5, 30}, d[3] = {0, 0, -1};
-    ASSERT_EQ(UF_MODL_create_simple_hole(o, d, "2", "5", "0", body, NULL_TAG, &second), 0);
-    EXPECT_EQ(UF_OBJ_delete_object(first), UF_ERR_IN_USE);
-    ASSERT_EQ(UF_OBJ_delete_object(second), 0);
-    expect_volume(body, 6000 - c.removed);
+    // Later holes on the body were not made from the first feature: it
+    // goes alone, and they are made again on the body without it.
+    const double o[3] = {5, 5, 30}, d[3] = {0, 0, -1}, o3[3] = {5, 15, 30};
+    const double hole = pi * 2.5 * 2.5 * 5;
+    ASSERT_EQ(UF_MODL_create_simple_hole(o, d, "5", "5", "0", body, NULL_TAG, &second), 0);
+    tag_t third = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_simple_hole(o3, d, "5", "5", "0", body, NULL_TAG, &third), 0);
+    expect_volume(body, 6000 - c.removed - 2 * hole);
     ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+    expect_volume(body, 6000 - 2 * hole);
+    int type = 0, subtype = 0;
+    EXPECT_NE(UF_OBJ_ask_type_and_subtype(first, &type, &subtype), 0);
+    for (tag_t kept : {second, third}) EXPECT_EQ(body_of(kept), body);
+    // Each made again keeps the body as it was before it.
+    ASSERT_EQ(UF_OBJ_delete_object(third), 0);
+    expect_volume(body, 6000 - hole);
+    ASSERT_EQ(UF_OBJ_delete_object(second), 0);
     expect_volume(body, 6000);
     EXPECT_EQ(topology_of(body), before) << "the body's own faces and edges come back";
     EXPECT_EQ(body_of(box), body);
@@ -1276,6 +1285,67 @@ TEST_F(Nx_test, DeletingAFeatureGivesItsBodyBackWithoutIt) {
     expect_volume(solid, 6000 - c.removed);
     ASSERT_EQ(UF_PART_close_all(), 0);
   }
+}
+
+// Deleting a feature followed by others on its body: its children (an
+// instance set of it) go with it; a block united into the body is made
+// again; a later feature that its data cannot make again (an edge blend)
+// refuses the deletion, with nothing changed.
+TEST_F(Nx_test, DeletingAFeatureTakesItsChildrenAndMakesTheOthersAgain) {
+  ASSERT_EQ(UF_PART_new(file("again").c_str(), UF_PART_METRIC, &part), 0);
+  const tag_t box = block({0, 0, 0}, 40, 20, 30);
+  const tag_t body = body_of(box);
+  const double d[3] = {0, 0, -1}, o1[3] = {5, 5, 30}, o2[3] = {30, 15, 30};
+  const double hole = pi * 2 * 2 * 10;
+  tag_t first = NULL_TAG, set = NULL_TAG, other = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(o1, d, "4", "10", "0", body, NULL_TAG, &first), 0);
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, first);
+  ASSERT_EQ(UF_MODL_create_linear_iset(0, "2", "10", "1", "0", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  ASSERT_EQ(UF_MODL_create_simple_hole(o2, d, "4", "10", "0", body, NULL_TAG, &other), 0);
+  expect_volume(body, 24000 - 3 * hole);
+  // A block united into the body.
+  const tag_t added = block({40, 0, 0}, 10, 20, 30);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(added)), 0);
+  expect_volume(body, 30000 - 3 * hole);
+  ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+  expect_volume(body, 30000 - hole);
+  int type = 0, subtype = 0;
+  for (tag_t gone : {first, set}) EXPECT_NE(UF_OBJ_ask_type_and_subtype(gone, &type, &subtype), 0);
+  for (tag_t kept : {other, added}) {
+    EXPECT_EQ(UF_OBJ_ask_type_and_subtype(kept, &type, &subtype), 0);
+    EXPECT_EQ(body_of(kept), body);
+  }
+  // A blend after the other hole: the hole cannot go.
+  uf_list_p_t edges = edges_along(body, 2, 1);
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_blend("2", edges, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&edges);
+  const std::vector<tag_t> topology = topology_of(body);
+  const double blended = 30000 - hole - 30 * (4 - pi);
+  expect_volume(body, blended);
+  EXPECT_EQ(UF_OBJ_delete_object(other), UF_ERR_IN_USE);
+  expect_volume(body, blended);
+  EXPECT_EQ(topology_of(body), topology);
+  EXPECT_EQ(UF_OBJ_ask_type_and_subtype(other, &type, &subtype), 0);
+  // Saved and opened again: the body as it is, the hole made again still
+  // giving it back without itself once the blend is gone.
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("again").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> features;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    features.push_back(f);
+  ASSERT_GE(features.size(), 2u);
+  const tag_t reopened = body_of(features.front());
+  expect_volume(reopened, blended);
+  ASSERT_EQ(UF_OBJ_delete_object(features.back()), 0);
+  expect_volume(reopened, 30000 - hole);
+  ASSERT_EQ(UF_PART_close_all(), 0);
 }
 
 // Lines of a closed polygon through the corners: their tags in a new list.

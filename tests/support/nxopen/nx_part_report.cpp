@@ -514,6 +514,18 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     }
     out << "count " << k.word << ' ' << n << '\n';
   }
+  for (const Kind& k : kinds) {
+    int n = 0;
+    tag_t object = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part, k.type, &object) == 0 && object != NULL_TAG) {
+      int type, subtype;
+      UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+      UF_OBJ_disp_props_t shown{};
+      n += (k.subtype < 0 || subtype == k.subtype) && UF_OBJ_ask_display_properties(object, &shown) == 0 &&
+           shown.blank_status == UF_OBJ_BLANKED;
+    }
+    if (n > 0) out << "blanked " << k.word << ' ' << n << '\n';
+  }
   report_categories(out, part);
   report_bodies(out, part, units);
   report_facet_models(out, part);

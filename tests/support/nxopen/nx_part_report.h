@@ -17,6 +17,8 @@
 //                                    layer_category section_line explosion
 //                                    dimension note label gdt_symbol
 //                                    assorted_part crosshatch
+//   blanked <kind> <n>               after the counts, each kind of those
+//                                    with blanked objects, their number
 //   category <name> <layers>         each layer category, its layers
 //                                    ascending, joined by "," ("-" none)
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
