@@ -1144,6 +1144,72 @@ int build_circle_extrusion(const Data& d, double m, int* tool) {
 }
 
 int build_extrusion(const Data& d, double m, int* tool);
+int build_curved_extrusion(const Data& d, double m, int* tool);
+
+// Points along a curved profile's loop (the mark -2) in its direction:
+// each piece's start, an arc's points every 1/16 of its turn, a spline's
+// poles (its hull's corners, enough to tell which way the loop runs).
+std::vector<Vec> curved_profile_points(const Data& d) {
+  std::vector<Vec> points;
+  std::size_t at = 2;
+  for (int k = 0; k < static_cast<int>(d[1]); ++k) {
+    const int kind = static_cast<int>(d[at]);
+    const Vec start = vec(&d[at + 2]), end = vec(&d[at + 5]);
+    const double* extra = &d[at + 8];
+    points.push_back(start);
+    if (kind == 1) {
+      const Vec centre = vec(extra), axis = vec(extra + 3);
+      const Vec u = sub(start, centre), v = cross(axis, u), e = sub(end, centre);
+      double turn = std::atan2(dot(e, v), dot(e, u));
+      if (turn <= 1e-12) turn += 2 * M_PI;
+      for (int i = 1; i < 16; ++i) {
+        const double a = turn * i / 16;
+        points.push_back(add(centre, add(mul(u, std::cos(a)), mul(v, std::sin(a)))));
+      }
+    } else if (kind == 2 || kind == 3) {
+      const int order = static_cast<int>(extra[0]), n = static_cast<int>(extra[1]), width = kind == 3 ? 4 : 3;
+      for (int i = 1; i + 1 < n; ++i) points.push_back(vec(extra + 2 + order + n + width * i));
+    }
+    at += 2 + static_cast<std::size_t>(d[at + 1]);
+  }
+  return points;
+}
+
+// A tapered extrusion of a curved profile square to the direction,
+// untrimmed: the plain extrusion's side faces leaned by the taper about
+// the profile's plane (flat sides lean as planes, an arc's side becomes a
+// cone).  Each arc's circle at both ends of the run keeps a radius: one
+// bulging out of the loop shrinks as the walls lean in, one bulging in
+// grows (else UF_ERR_BAD_VALUE).
+int build_tapered_curved_extrusion(const Data& plain, double taper, double m, int* tool) {
+  const std::size_t at = nx_curved_profile_size(plain.data(), plain.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
+  if (plain.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const Vec point = vec(&plain[at - 6]), normal = vec(&plain[at - 3]), dir = vec(&plain[at]);
+  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;  // slanted
+  const double s0 = plain[at + 3], s1 = plain[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  // Which way the loop runs about the direction: its signed area.
+  const std::vector<Vec> points = curved_profile_points(plain);
+  double area = 0;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    area += dot(cross(points[i], points[(i + 1) % points.size()]), dir) / 2;
+  const double slope = std::tan(taper * M_PI / 180);
+  std::size_t p = 2;
+  for (int k = 0; k < static_cast<int>(plain[1]); ++k) {
+    if (static_cast<int>(plain[p]) == 1) {
+      const double* extra = &plain[p + 8];
+      // Out of the loop when it turns the way the loop does.
+      const bool out = (dot(vec(extra + 3), dir) > 0) == (area > 0);
+      for (double s : {s0, s1})
+        if (!(extra[6] - (out ? 1 : -1) * s * slope > 0)) return UF_ERR_BAD_VALUE;
+    }
+    p += 2 + static_cast<std::size_t>(plain[p + 1]);
+  }
+  if (int s = build_curved_extrusion(plain, m, tool)) return s;
+  // The plane of the profile is the neutral plane.
+  return taper_tool_sides(*tool, point, dir, taper, m);
+}
 
 // A tapered extrusion of a profile square to the direction, untrimmed:
 // the plain extrusion's side faces leaned by the taper (degrees; positive:
@@ -1165,7 +1231,7 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
     if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
     return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
   }
-  if (plain[0] == -2) return UF_MODL_ERR_NOT_EVALUATED;  // curved
+  if (plain[0] == -2) return build_tapered_curved_extrusion(plain, taper, m, tool);
   const std::vector<Vec> c = corners_of(plain);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&plain[at]);

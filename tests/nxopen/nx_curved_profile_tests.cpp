@@ -59,6 +59,15 @@ tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
   return t;
 }
 
+// The stadium below (two lines 6 long, half circles of radius 2) extruded
+// 5 with its walls leaning in by the angle (degrees): its section at
+// height h the stadium's area less its rim times d = h tan(angle), plus
+// pi d^2 (its arcs' radius 2 - d).
+double tapered_stadium(double angle) {
+  const double t = std::tan(angle * pi / 180), a = 24 + 4 * pi, rim = 12 + 4 * pi, l = 5;
+  return a * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
+}
+
 }  // namespace
 
 // Closed forms: a stadium of two lines and two half circles (2 r l + pi
@@ -69,7 +78,8 @@ tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
 // a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn; a
 // parabolic segment standing in a plane of the axis revolved (Pappus: its
 // area times the turn of its centroid), refused when its spline reaches
-// the axis.
+// the axis; the stadium extruded with its walls leaning in or out (the arcs'
+// sides cones), refused when the lean passes its arcs' centres.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
@@ -112,7 +122,13 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
        pi / 2 * 13 * 8},
       {"parabolic segment whose spline ends on the axis", parabola_on_axis, true, {0, 0, 1}, "360", "0",
        UF_MODL_ERR_NOT_EVALUATED, 0},
-      {"stadium tapered", stadium, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium tapered in", stadium, false, {0, 0, 1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium tapered in against its normal", stadium, false, {0, 0, -1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium of reversed pieces tapered in", stadium_reversed, false, {0, 0, 1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium tapered out", stadium, false, {0, 0, 1}, "5", "-10", 0, tapered_stadium(-10)},
+      {"stadium tapered past its arcs' centres", stadium, false, {0, 0, 1}, "5", "30", UF_ERR_BAD_VALUE, 0},
+      {"parabolic segment tapered", parabola, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium extruded along its plane", stadium, false, {1, 0, 0}, "5", "0", UF_ERR_BAD_VALUE, 0},
