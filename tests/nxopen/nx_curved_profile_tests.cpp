@@ -393,19 +393,24 @@ tag_t only_solid(tag_t part) {
 }  // namespace
 
 // A 40 x 20 x 10 plate with a hole cut through it: a stadium slot (two
-// lines of 8 and two half circles of 3), then a round hole of 3 in radius.
-// The cut plate saves, opens afresh to the same volume and saves again to
-// the same text.
+// lines of 8 and two half circles of 3), the same slot with its walls
+// leaning in by 3 degrees from z = -1 (its section at height h above that
+// the stadium's area less its rim times d = h tan 3 plus pi d^2, taken
+// from h = 1 to 11), then a round hole of 3 in radius.  The cut plate
+// saves, opens afresh to the same volume and saves again to the same text.
 TEST_F(Nx_test, PlatesWithHolesCutThroughSaveAndOpenAgain) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-  const double plate = 40.0 * 20 * 10;
+  const double plate = 40.0 * 20 * 10, t = std::tan(3 * pi / 180);
+  const double tapered = (48 + 9 * pi) * 10 - (16 + 6 * pi) * t * (121 - 1) / 2 + pi * t * t * (1331 - 1) / 3;
   struct Case {
     const char* name;
     bool slot;
+    const char* taper;
     double volume;
   } cases[] = {
-      {"a stadium slot", true, plate - (2 * 3 * 8 + pi * 9) * 10},
-      {"a round hole", false, plate - pi * 9 * 10},
+      {"a stadium slot", true, "0", plate - (2 * 3 * 8 + pi * 9) * 10},
+      {"a tapered stadium slot", true, "3", plate - tapered},
+      {"a round hole", false, "0", plate - pi * 9 * 10},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -424,7 +429,7 @@ TEST_F(Nx_test, PlatesWithHolesCutThroughSaveAndOpenAgain) {
       char* offsets[2] = {o0, o1};
       const double origin[3] = {0, 0, 0};
       uf_list_p_t features = nullptr;
-      ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true, z.data(),
+      ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, origin, false, true, z.data(),
                                          UF_NULLSIGN, &features),
                 0);
       UF_MODL_delete_list(&profile);
