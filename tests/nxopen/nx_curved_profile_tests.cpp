@@ -68,6 +68,27 @@ double tapered_stadium(double angle) {
   return a * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
 }
 
+// A peanut in z = 0: circles of radius 3 about (0, 0) and (4, 0) joined by
+// two arcs of radius 1 about (2, +-c), c = sqrt 12, bulging into it, each
+// touching both circles (the circles' arcs turn 240 degrees, the joining
+// arcs 60 back).  Its area by Green's theorem over the four arcs, its
+// rim 2 (3 * 4 pi / 3 + pi / 3); extruded l with its walls leaning in by
+// the angle, its section at height h the area less the rim times
+// d = h tan(angle) plus pi d^2 (a smooth loop turning once), while d stays
+// below the joining arcs' gap.
+double tapered_peanut(double angle, double l) {
+  const double c = std::sqrt(12.0), deg = pi / 180;
+  // Half of the integral of x dy - y dx along an arc about (cx, cy).
+  auto green = [](double cx, double cy, double r, double a0, double a1) {
+    return (r * r * (a1 - a0) + r * cx * (std::sin(a1) - std::sin(a0)) - r * cy * (std::cos(a1) - std::cos(a0))) /
+           2;
+  };
+  const double area = green(4, 0, 3, -120 * deg, 120 * deg) + green(2, c, 1, -60 * deg, -120 * deg) +
+                      green(0, 0, 3, 60 * deg, 300 * deg) + green(2, -c, 1, 120 * deg, 60 * deg);
+  const double rim = 2 * (3 * 4 * pi / 3 + pi / 3), t = std::tan(angle * deg);
+  return area * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
+}
+
 }  // namespace
 
 // Closed forms: a stadium of two lines and two half circles (2 r l + pi
@@ -79,12 +100,14 @@ double tapered_stadium(double angle) {
 // parabolic segment standing in a plane of the axis revolved (Pappus: its
 // area times the turn of its centroid), refused when its spline reaches
 // the axis; the stadium extruded with its walls leaning in or out (the arcs'
-// sides cones), refused when the lean passes its arcs' centres.
+// sides cones), refused when the lean passes its arcs' centres; a peanut
+// whose arcs bulging into it grow past their radius as its walls lean in.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
     stadium,
     stadium_reversed,
+    peanut,
     parabola,
     parabola_reversed,
     half_disc,
@@ -126,6 +149,9 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
       {"stadium tapered in against its normal", stadium, false, {0, 0, -1}, "5", "3", 0, tapered_stadium(3)},
       {"stadium of reversed pieces tapered in", stadium_reversed, false, {0, 0, 1}, "5", "3", 0, tapered_stadium(3)},
       {"stadium tapered out", stadium, false, {0, 0, 1}, "5", "-10", 0, tapered_stadium(-10)},
+      {"peanut extruded", peanut, false, {0, 0, 1}, "10", "0", 0, tapered_peanut(0, 10)},
+      {"peanut tapered in, the arcs bulging into it growing", peanut, false, {0, 0, 1}, "10", "8", 0,
+       tapered_peanut(8, 10)},
       {"stadium tapered past its arcs' centres", stadium, false, {0, 0, 1}, "5", "30", UF_ERR_BAD_VALUE, 0},
       {"parabolic segment tapered", parabola, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
@@ -145,6 +171,12 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
         curves = {line({6, -2, 1}, {0, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({0, 2, 1}, {6, 2, 1}),
                   arc({0, 0, 1}, x, y, 2, 90, 270)};
         break;
+      case peanut: {
+        const double c = std::sqrt(12.0);
+        curves = {arc({4, 0, 0}, x, y, 3, -120, 120), arc({2, c, 0}, x, y, 1, -120, -60),
+                  arc({0, 0, 0}, x, y, 3, 60, 300), arc({2, -c, 0}, x, y, 1, 60, 120)};
+        break;
+      }
       case parabola:  // base 4, height 1.5: 4 / 3 * 1.5 * 4 / 2 = 4
         curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
         break;
