@@ -1211,15 +1211,60 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
   return taper_tool_sides(*tool, point, dir, taper, m);
 }
 
-// A tapered extrusion of a profile square to the direction, untrimmed:
-// the plain extrusion's side faces leaned by the taper (degrees; positive:
-// in as they go along the direction) about the profile's plane; a whole
-// circle gives the cone.
+int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool);
+
+// A tapered extrusion of a profile square to the direction: the plain
+// extrusion's side faces leaned by the taper (degrees; positive: in as
+// they go along the direction) about the profile's plane; a whole circle
+// gives the cone.  Trimmed to planes square to the direction, it runs from
+// its start to the one plane or between the two (planes slanted to the
+// direction: UF_MODL_ERR_NOT_EVALUATED).
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
   plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
   if (!(std::fabs(taper) < 90)) return UF_ERR_BAD_VALUE;
+  // Where the direction starts in the data, and a point of the profile's
+  // plane.
+  std::size_t at = 0;
+  Vec origin{0, 0, 0};
+  if (plain[0] == -1) {
+    at = 8;
+    origin = vec(&plain[1]);
+  } else if (plain[0] == -2) {
+    at = nx_curved_profile_size(plain.data(), plain.size());
+    if (at == 0) return UF_ERR_BAD_VALUE;
+    origin = vec(&plain[at - 6]);
+  } else {
+    if (!(plain[0] >= 3)) return UF_ERR_BAD_VALUE;
+    at = 1 + 3 * static_cast<std::size_t>(plain[0]);
+    origin = vec(&plain[1]);
+  }
+  if (plain.size() < at + 5) return UF_ERR_BAD_VALUE;
+  if (plain.size() == at + 5) return build_tapered_untrimmed(plain, taper, m, tool);
+  const Vec dir = vec(&plain[at]);
+  const int count = static_cast<int>(plain[at + 3]);
+  if ((count != 1 && count != 2) || plain.size() != at + 4 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  // Each plane's distance from the profile along the direction.
+  double meets[2] = {0, 0};
+  for (int k = 0; k < count; ++k) {
+    const Vec q = vec(&plain[at + 4 + 6 * static_cast<std::size_t>(k)]);
+    const Vec n = vec(&plain[at + 7 + 6 * static_cast<std::size_t>(k)]);
+    const double along = dot(n, dir);
+    if (std::fabs(std::fabs(along) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+    meets[k] = dot(sub(q, origin), n) / along;
+  }
+  const double start = count == 1 ? plain[plain.size() - 2] : meets[0], end = count == 1 ? meets[0] : meets[1];
+  if (std::fabs(end - start) < 1e-9 * std::max(1.0, std::fabs(start) + std::fabs(end))) return UF_ERR_BAD_VALUE;
+  Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
+  untrimmed.push_back(std::min(start, end));
+  untrimmed.push_back(std::max(start, end));
+  return build_tapered_untrimmed(untrimmed, taper, m, tool);
+}
+
+// The untrimmed tapered extrusion (its data unmarked, without the taper).
+int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool) {
   const double slope = std::tan(taper * M_PI / 180);
   const double s0 = plain[plain.size() - 2], s1 = plain[plain.size() - 1];
   if (plain[0] == -1) {

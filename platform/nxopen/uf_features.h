@@ -29,8 +29,8 @@
 // corners (a floor radius from about half the corner radius),
 // for an instance set
 // of intersected features,
-// for an offset extrusion, a tapered one trimmed, slanted or with spline
-// sides, for a profile of other curves than lines, arcs and splines, and
+// for an offset extrusion, a tapered one slanted, trimmed to a slanted face
+// or with spline sides, for a profile of other curves than lines, arcs and splines, and
 // for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.
 
@@ -80,8 +80,8 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // circle square to its plane (the cylinder; slanted or trimmed:
 // UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
-// sheet: extruded (tapered only untrimmed, square to the profile and
-// without splines; else UF_MODL_ERR_NOT_EVALUATED),
+// sheet: extruded (tapered only square to the profile and without
+// splines; else UF_MODL_ERR_NOT_EVALUATED),
 // revolved as the kernel's swing takes it (lines and arcs; else
 // UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
 // UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
@@ -91,8 +91,10 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // side faces about the profile's plane, in as they go along the direction
 // (a whole circle gives the cone, an arc's side a cone: UF_ERR_BAD_VALUE
 // when an arc bulging out of the loop would shrink to its centre, or one
-// bulging in would, with walls leaning out); only for an untrimmed
-// extrusion square to its profile (else UF_MODL_ERR_NOT_EVALUATED).
+// bulging in would, with walls leaning out); only for an extrusion square
+// to its profile, untrimmed or trimmed to faces whose planes are square to
+// the direction, from its start to the one plane or between the two (else
+// UF_MODL_ERR_NOT_EVALUATED).
 // *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
