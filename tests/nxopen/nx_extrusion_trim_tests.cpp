@@ -86,8 +86,8 @@ uf_list_p_t square_at(double z, double x = 40) {
 
 // A 10 x 10 square at z = 20 extruded down to faces of a 100 x 100 x 10
 // slab: up to one, between two (in either order), tapered or not, signed
-// into the slab; faces the sweep runs along, of two bodies or curved are
-// refused.
+// into the slab; a whole circle tapered between two (a frustum); faces the
+// sweep runs along, of two bodies or curved are refused.
 TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -132,8 +132,11 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     int status;
     double volume;  // of the feature's body
     const char* taper = "0";
+    bool circle = false;  // a whole circle of radius 4 about (45, 45, 20) for the square
   } cases[] = {
       {"up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, 10 * 10 * 10},
+      {"a circle between two faces, tapered", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0,
+       M_PI * (std::pow(4 - t * 10, 3) - std::pow(4 - t * 20, 3)) / (3 * t), "5", true},
       {"up to one face, tapered", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
       {"between two faces, tapered", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0, tapered(10, 20),
        "5"},
@@ -154,6 +157,22 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
     uf_list_p_t profile = square_at(20);
+    if (c.circle) {
+      UF_MODL_delete_list(&profile);
+      double matrix[9];
+      const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+      ASSERT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+      UF_CURVE_arc_t arc{};
+      ASSERT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+      arc.end_angle = 2 * M_PI;
+      arc.arc_center[0] = arc.arc_center[1] = 45;
+      arc.arc_center[2] = 20;
+      arc.radius = 4;
+      tag_t circle = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+      UF_MODL_create_list(&profile);
+      UF_MODL_put_list_item(profile, circle);
+    }
     char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
