@@ -110,6 +110,49 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const double area = kPi * 10 * std::sqrt(500.0) + 100 * kPi;
     cases.push_back(add_csg_solid(b, "VASE_CONE_WHOLE", {{0, vase, 0}}, {2000 * kPi / 3, area, 300, 0, 5}));
   }
+  {
+    // A 40 x 40 x 10 slab at (400, 0, 0) minus a 10 x 10 square prism at
+    // z = 20 swept 50 down about (420, 20), its walls leaning in by 5
+    // degrees, trimmed to the slab's top and bottom (its reference faces):
+    // the hole runs from s = 10 to 20 along the sweep, its section
+    // (10 - 2 t s)^2 at the height 20 - s; the openings taken from the top
+    // and the bottom, the leaning walls added.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {400, 0, 0}, lengths = {40, 40, 10}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int slab = add_operand_primsol(b, PSOL_PPIPED, box);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {400, 0, 10}, {1, 0, 0}, {0, 1, 0},
+                           {{{400, 0, 10}, {440, 0, 10}, {440, 40, 10}, {400, 40, 10}}}),
+        pf::add_plane_face(b, {400, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{400, 0, 0}, {400, 40, 0}, {440, 40, 0}, {440, 0, 0}}})};
+    const std::vector<int> ids = pf::add_polygon(b, {{415, 15, 20}, {425, 15, 20}, {425, 25, 20}, {415, 25, 20}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {415, 15, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 5);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // Integrals over s of the section (10 - 2 t s)^2 and of s times it.
+    const double t = std::tan(5 * kPi / 180);
+    auto section = [&](double a, double c) {
+      return (std::pow(10 - 2 * t * a, 3) - std::pow(10 - 2 * t * c, 3)) / (6 * t);
+    };
+    auto moment = [&](double a, double c) {
+      auto f = [&](double s) { return 50 * s * s - 40 * t * s * s * s / 3 + t * t * s * s * s * s; };
+      return f(c) - f(a);
+    };
+    const double hole = section(10, 20), hole_z = 20 * hole - moment(10, 20);
+    // The walls: the rim 40 - 8 t s over s, slanted by the taper.
+    const double walls = (40 * 10 - 4 * t * (400 - 100)) / std::cos(5 * kPi / 180);
+    const double top = std::pow(10 - 20 * t, 2), bottom = std::pow(10 - 40 * t, 2);
+    const double volume = 16000 - hole;
+    cases.push_back(add_csg_solid(b, "SLAB_MINUS_TAPERED_PRISM", {{0, slab, 0}, {3, -1, prism}},
+                                  {volume, 4800 - top - bottom + walls, 420, 20, (16000 * 5 - hole_z) / volume}));
+  }
   return cases;
 }
 

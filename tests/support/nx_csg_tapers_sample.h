@@ -2,9 +2,10 @@
 // The tapered and cone-sketch sample of the NX writer's feature mode (the
 // shipped tests/data/nx/csg_tapers.gco): a square prism and a prism of
 // lines and arcs (a stadium) whose walls lean in along their sweep, a
-// block with a tapered cylindrical pocket, and a cone sketch (a triangle
-// with its apex on the axis) turned a whole turn, as CSG solids, each
-// carrying its closed-form MPROPS.  The operands are subordinate (usage
+// block with a tapered cylindrical pocket, a cone sketch (a triangle with
+// its apex on the axis) turned a whole turn, and a slab minus a tapered
+// prism trimmed to its top and bottom, as CSG solids, each carrying its
+// closed-form MPROPS.  The operands are subordinate (usage
 // 'g'); only the CSG solids are written.
 
 #include <vector>
