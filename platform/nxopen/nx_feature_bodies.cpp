@@ -1131,13 +1131,48 @@ Vec newell(const std::vector<Vec>& c) {
   }
   return n;
 }
+// The run of an extrusion trimmed to planes square to its direction (the
+// data's planes after the direction at `at`; origin a point of the
+// profile's plane): from its start s0 to the one plane or between the
+// two, as from <= to.  0, UF_MODL_ERR_NOT_EVALUATED for a plane slanted to
+// the direction, or UF_ERR_BAD_VALUE for data that is not such a trim or a
+// run of no length.
+int square_trim_run(const Data& d, std::size_t at, const Vec& origin, double& from, double& to) {
+  const Vec dir = vec(&d[at]);
+  const int count = static_cast<int>(d[at + 3]);
+  if ((count != 1 && count != 2) || d.size() != at + 4 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  // Each plane's distance from the profile along the direction.
+  double meets[2] = {0, 0};
+  for (int k = 0; k < count; ++k) {
+    const Vec q = vec(&d[at + 4 + 6 * static_cast<std::size_t>(k)]);
+    const Vec n = vec(&d[at + 7 + 6 * static_cast<std::size_t>(k)]);
+    const double along = dot(n, dir);
+    if (std::fabs(std::fabs(along) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+    meets[k] = dot(sub(q, origin), n) / along;
+  }
+  const double start = count == 1 ? d[d.size() - 2] : meets[0], end = count == 1 ? meets[0] : meets[1];
+  if (std::fabs(end - start) < 1e-9 * std::max(1.0, std::fabs(start) + std::fabs(end))) return UF_ERR_BAD_VALUE;
+  from = std::min(start, end);
+  to = std::max(start, end);
+  return 0;
+}
+
 // A whole circle (its centre, plane normal and radius after the mark -1)
-// extruded square to its plane: a cylinder.
+// extruded square to its plane: a cylinder, also between planes square to
+// it (slanted ones: UF_MODL_ERR_NOT_EVALUATED).
 int build_circle_extrusion(const Data& d, double m, int* tool) {
   const Vec centre = vec(&d[1]), normal = vec(&d[4]), dir = vec(&d[8]);
   const double radius = d[7];
-  if (d.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
-  const double s0 = d[11], s1 = d[12];
+  double s0 = 0, s1 = 0;
+  if (d.size() == 13) {
+    s0 = d[11];
+    s1 = d[12];
+  } else if (d.size() > 13) {
+    if (int s = square_trim_run(d, 8, centre, s0, s1)) return s;
+  } else {
+    return UF_ERR_BAD_VALUE;
+  }
   if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
   if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
   return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
@@ -1242,24 +1277,11 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   }
   if (plain.size() < at + 5) return UF_ERR_BAD_VALUE;
   if (plain.size() == at + 5) return build_tapered_untrimmed(plain, taper, m, tool);
-  const Vec dir = vec(&plain[at]);
-  const int count = static_cast<int>(plain[at + 3]);
-  if ((count != 1 && count != 2) || plain.size() != at + 4 + 6 * static_cast<std::size_t>(count) + 2)
-    return UF_ERR_BAD_VALUE;
-  // Each plane's distance from the profile along the direction.
-  double meets[2] = {0, 0};
-  for (int k = 0; k < count; ++k) {
-    const Vec q = vec(&plain[at + 4 + 6 * static_cast<std::size_t>(k)]);
-    const Vec n = vec(&plain[at + 7 + 6 * static_cast<std::size_t>(k)]);
-    const double along = dot(n, dir);
-    if (std::fabs(std::fabs(along) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
-    meets[k] = dot(sub(q, origin), n) / along;
-  }
-  const double start = count == 1 ? plain[plain.size() - 2] : meets[0], end = count == 1 ? meets[0] : meets[1];
-  if (std::fabs(end - start) < 1e-9 * std::max(1.0, std::fabs(start) + std::fabs(end))) return UF_ERR_BAD_VALUE;
+  double from = 0, to = 0;
+  if (int s = square_trim_run(plain, at, origin, from, to)) return s;
   Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
-  untrimmed.push_back(std::min(start, end));
-  untrimmed.push_back(std::max(start, end));
+  untrimmed.push_back(from);
+  untrimmed.push_back(to);
   return build_tapered_untrimmed(untrimmed, taper, m, tool);
 }
 

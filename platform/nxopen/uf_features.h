@@ -77,7 +77,8 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // arc over a whole turn, or a sketch of it) in a plane through the axis,
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
-// circle square to its plane (the cylinder; slanted or trimmed:
+// circle square to its plane (the cylinder, also trimmed to faces whose
+// planes are square to it; slanted, or trimmed to slanted faces:
 // UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
 // sheet: extruded (tapered only square to the profile and without

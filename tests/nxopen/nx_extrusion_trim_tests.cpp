@@ -86,8 +86,9 @@ uf_list_p_t square_at(double z, double x = 40) {
 
 // A 10 x 10 square at z = 20 extruded down to faces of a 100 x 100 x 10
 // slab: up to one, between two (in either order), tapered or not, signed
-// into the slab; a whole circle tapered between two (a frustum); faces the
-// sweep runs along, of two bodies or curved are refused.
+// into the slab; a whole circle up to one and between two (a cylinder),
+// tapered (a frustum); faces the sweep runs along, of two bodies or curved
+// are refused.
 TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -135,6 +136,9 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     bool circle = false;  // a whole circle of radius 4 about (45, 45, 20) for the square
   } cases[] = {
       {"up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, 10 * 10 * 10},
+      {"a circle up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, M_PI * 16 * 10, "0", true},
+      {"a circle between two faces", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0, M_PI * 16 * 10, "0",
+       true},
       {"a circle between two faces, tapered", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0,
        M_PI * (std::pow(4 - t * 10, 3) - std::pow(4 - t * 20, 3)) / (3 * t), "5", true},
       {"up to one face, tapered", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
