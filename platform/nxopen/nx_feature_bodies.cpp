@@ -616,6 +616,9 @@ struct Made {
   std::vector<std::string> texts;
   Data geometry;
   Builder build = nullptr;
+  // Parameters the feature keeps as expressions after its texts' but whose
+  // values its data does not hold (an untapered extrusion's taper angle).
+  std::vector<std::string> kept_texts = {};
 };
 
 Data data_of(const Made& made, const std::vector<double>& values) {
@@ -639,6 +642,8 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   if (sign < 0 || sign > 3) return UF_ERR_BAD_VALUE;
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, made.texts, values)) return s;
+  std::vector<double> kept_values;
+  if (int s = nx_feature_expressions_check(*part, made.kept_texts, kept_values)) return s;
   if (sign != 0 && target_local == 0) target_local = nx_feature_target(*part);
   if (sign != 0 && target_local == 0) return UF_ERR_NO_TARGET;
   const Data data = data_of(made, values);
@@ -674,7 +679,9 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
     if (const int parent = feature_of_body(*part, body)) parents.push_back(parent);
   }
   std::vector<int> expressions;
-  if (int s = nx_feature_expressions_make(*part, made.texts, expressions)) {
+  std::vector<std::string> all_texts = made.texts;
+  all_texts.insert(all_texts.end(), made.kept_texts.begin(), made.kept_texts.end());
+  if (int s = nx_feature_expressions_make(*part, all_texts, expressions)) {
     if (sign == 0) nx_delete_body(*part, body);
     return s;
   }
@@ -2215,11 +2222,14 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
-  // A taper is the feature's third parameter, the data's first entry
-  // marked.
+  // An extrusion's taper is its third parameter, kept as an expression
+  // whether or not it tapers; a taper's value goes into the data too, its
+  // first entry marked.
   if (refused == 0 && tapered) {
     made.texts.push_back(taper);
     made.geometry[0] += made.geometry[0] < 0 ? -kTaperedMark : kTaperedMark;
+  } else if (refused == 0 && extrusion) {
+    made.kept_texts.push_back(taper);
   }
   tag_t feature = NULL_TAG;
   if (int s = make_feature(routine, refused, sign, kind, made, target_local, inputs, &feature)) return s;
