@@ -616,6 +616,9 @@ struct Made {
   std::vector<std::string> texts;
   Data geometry;
   Builder build = nullptr;
+  // Parameters the feature keeps as expressions after its texts' but whose
+  // values its data does not hold (an untapered extrusion's taper angle).
+  std::vector<std::string> kept_texts = {};
 };
 
 Data data_of(const Made& made, const std::vector<double>& values) {
@@ -639,6 +642,8 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   if (sign < 0 || sign > 3) return UF_ERR_BAD_VALUE;
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, made.texts, values)) return s;
+  std::vector<double> kept_values;
+  if (int s = nx_feature_expressions_check(*part, made.kept_texts, kept_values)) return s;
   if (sign != 0 && target_local == 0) target_local = nx_feature_target(*part);
   if (sign != 0 && target_local == 0) return UF_ERR_NO_TARGET;
   const Data data = data_of(made, values);
@@ -674,7 +679,9 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
     if (const int parent = feature_of_body(*part, body)) parents.push_back(parent);
   }
   std::vector<int> expressions;
-  if (int s = nx_feature_expressions_make(*part, made.texts, expressions)) {
+  std::vector<std::string> all_texts = made.texts;
+  all_texts.insert(all_texts.end(), made.kept_texts.begin(), made.kept_texts.end());
+  if (int s = nx_feature_expressions_make(*part, all_texts, expressions)) {
     if (sign == 0) nx_delete_body(*part, body);
     return s;
   }
@@ -1131,29 +1138,162 @@ Vec newell(const std::vector<Vec>& c) {
   }
   return n;
 }
+// The run of an extrusion trimmed to planes square to its direction (the
+// data's planes after the direction at `at`; origin a point of the
+// profile's plane): from its start s0 to the one plane or between the
+// two, as from <= to.  0, UF_MODL_ERR_NOT_EVALUATED for a plane slanted to
+// the direction, or UF_ERR_BAD_VALUE for data that is not such a trim or a
+// run of no length.
+int square_trim_run(const Data& d, std::size_t at, const Vec& origin, double& from, double& to) {
+  const Vec dir = vec(&d[at]);
+  const int count = static_cast<int>(d[at + 3]);
+  if ((count != 1 && count != 2) || d.size() != at + 4 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  // Each plane's distance from the profile along the direction.
+  double meets[2] = {0, 0};
+  for (int k = 0; k < count; ++k) {
+    const Vec q = vec(&d[at + 4 + 6 * static_cast<std::size_t>(k)]);
+    const Vec n = vec(&d[at + 7 + 6 * static_cast<std::size_t>(k)]);
+    const double along = dot(n, dir);
+    if (std::fabs(std::fabs(along) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+    meets[k] = dot(sub(q, origin), n) / along;
+  }
+  const double start = count == 1 ? d[d.size() - 2] : meets[0], end = count == 1 ? meets[0] : meets[1];
+  if (std::fabs(end - start) < 1e-9 * std::max(1.0, std::fabs(start) + std::fabs(end))) return UF_ERR_BAD_VALUE;
+  from = std::min(start, end);
+  to = std::max(start, end);
+  return 0;
+}
+
 // A whole circle (its centre, plane normal and radius after the mark -1)
-// extruded square to its plane: a cylinder.
+// extruded square to its plane: a cylinder, also between planes square to
+// it (slanted ones: UF_MODL_ERR_NOT_EVALUATED).
 int build_circle_extrusion(const Data& d, double m, int* tool) {
   const Vec centre = vec(&d[1]), normal = vec(&d[4]), dir = vec(&d[8]);
   const double radius = d[7];
-  if (d.size() != 13) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
-  const double s0 = d[11], s1 = d[12];
+  double s0 = 0, s1 = 0;
+  if (d.size() == 13) {
+    s0 = d[11];
+    s1 = d[12];
+  } else if (d.size() > 13) {
+    if (int s = square_trim_run(d, 8, centre, s0, s1)) return s;
+  } else {
+    return UF_ERR_BAD_VALUE;
+  }
   if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
   if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
   return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
 }
 
 int build_extrusion(const Data& d, double m, int* tool);
+int build_curved_extrusion(const Data& d, double m, int* tool);
 
-// A tapered extrusion of a profile square to the direction, untrimmed:
-// the plain extrusion's side faces leaned by the taper (degrees; positive:
-// in as they go along the direction) about the profile's plane; a whole
-// circle gives the cone.
+// Points along a curved profile's loop (the mark -2) in its direction:
+// each piece's start, an arc's points every 1/16 of its turn, a spline's
+// poles (its hull's corners, enough to tell which way the loop runs).
+std::vector<Vec> curved_profile_points(const Data& d) {
+  std::vector<Vec> points;
+  std::size_t at = 2;
+  for (int k = 0; k < static_cast<int>(d[1]); ++k) {
+    const int kind = static_cast<int>(d[at]);
+    const Vec start = vec(&d[at + 2]), end = vec(&d[at + 5]);
+    const double* extra = &d[at + 8];
+    points.push_back(start);
+    if (kind == 1) {
+      const Vec centre = vec(extra), axis = vec(extra + 3);
+      const Vec u = sub(start, centre), v = cross(axis, u), e = sub(end, centre);
+      double turn = std::atan2(dot(e, v), dot(e, u));
+      if (turn <= 1e-12) turn += 2 * M_PI;
+      for (int i = 1; i < 16; ++i) {
+        const double a = turn * i / 16;
+        points.push_back(add(centre, add(mul(u, std::cos(a)), mul(v, std::sin(a)))));
+      }
+    } else if (kind == 2 || kind == 3) {
+      const int order = static_cast<int>(extra[0]), n = static_cast<int>(extra[1]), width = kind == 3 ? 4 : 3;
+      for (int i = 1; i + 1 < n; ++i) points.push_back(vec(extra + 2 + order + n + width * i));
+    }
+    at += 2 + static_cast<std::size_t>(d[at + 1]);
+  }
+  return points;
+}
+
+// A tapered extrusion of a curved profile square to the direction,
+// untrimmed: the plain extrusion's side faces leaned by the taper about
+// the profile's plane (flat sides lean as planes, an arc's side becomes a
+// cone).  Each arc's circle at both ends of the run keeps a radius: one
+// bulging out of the loop shrinks as the walls lean in, one bulging in
+// grows (else UF_ERR_BAD_VALUE).
+int build_tapered_curved_extrusion(const Data& plain, double taper, double m, int* tool) {
+  const std::size_t at = nx_curved_profile_size(plain.data(), plain.size());
+  if (at == 0) return UF_ERR_BAD_VALUE;
+  if (plain.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
+  const Vec point = vec(&plain[at - 6]), normal = vec(&plain[at - 3]), dir = vec(&plain[at]);
+  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;  // slanted
+  const double s0 = plain[at + 3], s1 = plain[at + 4];
+  if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  // Which way the loop runs about the direction: its signed area.
+  const std::vector<Vec> points = curved_profile_points(plain);
+  double area = 0;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    area += dot(cross(points[i], points[(i + 1) % points.size()]), dir) / 2;
+  const double slope = std::tan(taper * M_PI / 180);
+  std::size_t p = 2;
+  for (int k = 0; k < static_cast<int>(plain[1]); ++k) {
+    if (static_cast<int>(plain[p]) == 1) {
+      const double* extra = &plain[p + 8];
+      // Out of the loop when it turns the way the loop does.
+      const bool out = (dot(vec(extra + 3), dir) > 0) == (area > 0);
+      for (double s : {s0, s1})
+        if (!(extra[6] - (out ? 1 : -1) * s * slope > 0)) return UF_ERR_BAD_VALUE;
+    }
+    p += 2 + static_cast<std::size_t>(plain[p + 1]);
+  }
+  if (int s = build_curved_extrusion(plain, m, tool)) return s;
+  // The plane of the profile is the neutral plane.
+  return taper_tool_sides(*tool, point, dir, taper, m);
+}
+
+int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool);
+
+// A tapered extrusion of a profile square to the direction: the plain
+// extrusion's side faces leaned by the taper (degrees; positive: in as
+// they go along the direction) about the profile's plane; a whole circle
+// gives the cone.  Trimmed to planes square to the direction, it runs from
+// its start to the one plane or between the two (planes slanted to the
+// direction: UF_MODL_ERR_NOT_EVALUATED).
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
   plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
   if (!(std::fabs(taper) < 90)) return UF_ERR_BAD_VALUE;
+  // Where the direction starts in the data, and a point of the profile's
+  // plane.
+  std::size_t at = 0;
+  Vec origin{0, 0, 0};
+  if (plain[0] == -1) {
+    at = 8;
+    origin = vec(&plain[1]);
+  } else if (plain[0] == -2) {
+    at = nx_curved_profile_size(plain.data(), plain.size());
+    if (at == 0) return UF_ERR_BAD_VALUE;
+    origin = vec(&plain[at - 6]);
+  } else {
+    if (!(plain[0] >= 3)) return UF_ERR_BAD_VALUE;
+    at = 1 + 3 * static_cast<std::size_t>(plain[0]);
+    origin = vec(&plain[1]);
+  }
+  if (plain.size() < at + 5) return UF_ERR_BAD_VALUE;
+  if (plain.size() == at + 5) return build_tapered_untrimmed(plain, taper, m, tool);
+  double from = 0, to = 0;
+  if (int s = square_trim_run(plain, at, origin, from, to)) return s;
+  Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
+  untrimmed.push_back(from);
+  untrimmed.push_back(to);
+  return build_tapered_untrimmed(untrimmed, taper, m, tool);
+}
+
+// The untrimmed tapered extrusion (its data unmarked, without the taper).
+int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool) {
   const double slope = std::tan(taper * M_PI / 180);
   const double s0 = plain[plain.size() - 2], s1 = plain[plain.size() - 1];
   if (plain[0] == -1) {
@@ -1165,7 +1305,7 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
     if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
     return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
   }
-  if (plain[0] == -2) return UF_MODL_ERR_NOT_EVALUATED;  // curved
+  if (plain[0] == -2) return build_tapered_curved_extrusion(plain, taper, m, tool);
   const std::vector<Vec> c = corners_of(plain);
   const std::size_t at = 1 + 3 * c.size();
   const Vec dir = vec(&plain[at]);
@@ -2082,11 +2222,14 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
-  // A taper is the feature's third parameter, the data's first entry
-  // marked.
+  // An extrusion's taper is its third parameter, kept as an expression
+  // whether or not it tapers; a taper's value goes into the data too, its
+  // first entry marked.
   if (refused == 0 && tapered) {
     made.texts.push_back(taper);
     made.geometry[0] += made.geometry[0] < 0 ? -kTaperedMark : kTaperedMark;
+  } else if (refused == 0 && extrusion) {
+    made.kept_texts.push_back(taper);
   }
   tag_t feature = NULL_TAG;
   if (int s = make_feature(routine, refused, sign, kind, made, target_local, inputs, &feature)) return s;

@@ -10,7 +10,9 @@
 #include "platform/os/os_file.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/nx_frustrum.h"
@@ -514,6 +516,13 @@ int UF_get_fail_message(int status, char message[133]) {
       {UF_UNDO_ERR_NO_MARK, "No such undo mark"},
       {UF_UNDO_ERR_PART_CLOSED, "A part of the undo mark was closed"},
       {UF_UNDO_ERR_KERNEL, "The modeller could not set or undo its mark"},
+      {UF_MODL_ERR_SHEET_TARGET, "A sheet target cannot take a solid tool"},
+      {UF_MODL_ERR_TOOL_OUTSIDE, "The tool body does not intersect the target body"},
+      {UF_MODL_ERR_NOT_EVALUATED, "The feature cannot be evaluated"},
+      {UF_ERR_NO_TARGET, "The feature has no target body"},
+      {UF_MODL_ERR_NO_RESULT, "The operation would leave no body"},
+      {UF_MODL_ERR_NO_LOCATION, "The feature has no location"},
+      {UF_MODL_ERR_NO_DIRECTION, "The feature has no direction"},
   };
   if (!message) return 1;
   message[0] = '\0';

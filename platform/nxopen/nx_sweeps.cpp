@@ -212,7 +212,12 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
     // The guide after the section's objects, for the sweep's readers.
     Store_object o = *store_find(part.store, part.locals.at(feature));
     o.properties[nx_f_inputs].ints.push_back(local);
+    // The extrusion's taper angle is no parameter of the sweep.
+    std::vector<int>& exps = o.properties[nx_f_expressions].ints;
+    const int taper = exps.size() == 3 ? exps.back() : 0;
+    if (taper) exps.pop_back();
     nx_replace(part, part.locals.at(feature), std::move(o));
+    if (taper && store_users(part.store, taper).empty()) nx_remove(part, taper);
   }
   return 0;
 }

@@ -29,8 +29,9 @@
 // corners (a floor radius from about half the corner radius),
 // for an instance set
 // of intersected features,
-// for an offset or tapered extrusion, for a profile of other curves than
-// lines, and for a blend, chamfer, face taper, face offset, thickened
+// for an offset extrusion, a tapered one slanted, trimmed to a slanted face
+// or with spline sides, for a profile of other curves than lines, arcs and splines, and
+// for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.
 
 #include "platform/nxopen/uf_types.h"
@@ -76,10 +77,12 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // arc over a whole turn, or a sketch of it) in a plane through the axis,
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
-// circle square to its plane (the cylinder; slanted or trimmed:
+// circle square to its plane (the cylinder, also trimmed to faces whose
+// planes are square to it; slanted, or trimmed to slanted faces:
 // UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
-// sheet: extruded untrimmed and untapered (else UF_MODL_ERR_NOT_EVALUATED),
+// sheet: extruded (tapered only square to the profile and without
+// splines; else UF_MODL_ERR_NOT_EVALUATED),
 // revolved as the kernel's swing takes it (lines and arcs; else
 // UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
 // UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
@@ -87,8 +90,13 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // UF_MODL_ERR_NOT_EVALUATED); the region point is not read.  A taper
 // (degrees, in size below 90; the feature's third expression) leans the
 // side faces about the profile's plane, in as they go along the direction
-// (a whole circle gives the cone); only for an untrimmed extrusion square
-// to its profile (else UF_MODL_ERR_NOT_EVALUATED).  *features is a
+// (a whole circle gives the cone, an arc's side a cone: UF_ERR_BAD_VALUE
+// when an arc bulging out of the loop would shrink to its centre, or one
+// bulging in would, with walls leaning out); only for an extrusion square
+// to its profile, untrimmed or trimmed to faces whose planes are square to
+// the direction, from its start to the one plane or between the two (else
+// UF_MODL_ERR_NOT_EVALUATED).
+// *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
                              char* offsets[2], const double region_point[3], logical region_specified,

@@ -182,7 +182,10 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   if (revolved) {
     if (exps != 2) return UF_ERR_BAD_VALUE;
   } else {
-    if (exps != (s.tapered ? 3u : 2u)) return UF_ERR_BAD_VALUE;
+    // An extrusion keeps its taper angle as its third expression, tapered
+    // or not (parts saved before kept none for an untapered one).
+    const bool extruded = s.kind == "EXTRUDED";
+    if (exps != (s.tapered ? 3u : 2u) && !(extruded && exps == 3)) return UF_ERR_BAD_VALUE;
     // After the direction: the trim's planes, then the limits (and taper),
     // and a sweep's orientation.
     std::size_t rest = d.size() - s.at - 3 - 2 - (s.tapered ? 1 : 0);
@@ -430,7 +433,7 @@ int UF_MODL_ask_extrusion(tag_t feature, int* num_objects, tag_t** objects, UF_M
   if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
-  if (int st = nx_hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1], "0", "0"},
+  if (int st = nx_hand_out_texts({texts.size() > 2 ? texts[2] : "0", texts[0], texts[1], "0", "0"},
                               {taper_angle, &limits[0], &limits[1], &offsets[0], &offsets[1]}))
     return st;
   if (int st = hand_out_sweep_objects(*part, s, num_objects, objects, trim, region_point, region_specified,
@@ -605,7 +608,7 @@ int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char** 
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, edit, texts)) return st;
   if (texts.size() < 2) return UF_ERR_BAD_VALUE;
-  return nx_hand_out_texts({s.tapered ? texts[2] : "0", texts[0], texts[1]}, {taper_angle, limit1, limit2});
+  return nx_hand_out_texts({texts.size() > 2 ? texts[2] : "0", texts[0], texts[1]}, {taper_angle, limit1, limit2});
 }
 
 namespace {

@@ -210,6 +210,13 @@ Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
         if (frame.Direction().Dot(along) < 0) frame.ZReverse();
         return new Geom_CylindricalSurface(frame, circle->Radius());
       }
+      // Likewise a line swept square to itself is a plane through it, its
+      // first axis along the line and its second the sweep's.
+      if (auto line = Handle(Geom_Line)::DownCast(generator);
+          !line.IsNull() && std::fabs(line->Position().Direction().Dot(along)) < 1e-12) {
+        const gp_Dir x = line->Position().Direction();
+        return new Geom_Plane(gp_Ax3(line->Position().Location(), x.Crossed(along), x));
+      }
       return new Geom_SurfaceOfLinearExtrusion(generator, along);
     }
     case KT_SPUN: {

@@ -201,6 +201,57 @@ TEST_F(Extrusion_test, ExtrudedSweepValuesTextsFramesAndContour) {
   }
 }
 
+// The extrusion's expressions come in the order the reader matches them
+// (taper angle, then the two limits), tapered or not: each text is the
+// feature's own expression and no mismatch is reported.
+TEST_F(Extrusion_test, ExtrusionTextsAreItsExpressionsTaperFirst) {
+  struct Row {
+    const char* name;
+    const char* taper;
+    double taper_value;
+  };
+  const Row rows[] = {{"untapered", "ta=0.0", 0}, {"tapered", "tb=4", 4}};
+  double x = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<tag_t> lines = rectangle(x, 0, 10, 20, 0);
+    x += 50;
+    uf_list_p_t list = nullptr;
+    UF_MODL_create_list(&list);
+    for (tag_t t : lines) UF_MODL_put_list_item(list, t);
+    std::string l0 = std::string(r.name) + "_s=2", l1 = std::string(r.name) + "_e=30", o0 = "0", o1 = "0";
+    char* limits[2] = {l0.data(), l1.data()};
+    char* offsets[2] = {o0.data(), o1.data()};
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(list, nullptr, r.taper, limits, offsets, origin, false, true, z, UF_NULLSIGN,
+                                       &features),
+              0);
+    UF_MODL_delete_list(&list);
+    tag_t feature = NULL_TAG;
+    UF_MODL_ask_list_item(features, 0, &feature);
+    UF_MODL_delete_list(&features);
+    const std::size_t before = progress_text().size();
+    double taper = -1, limit1 = -1, limit2 = -1, offset1 = -1, offset2 = -1, region[3], direction[3];
+    char* texts[5] = {};
+    UF_MODL_SWEEP_TRIM_object_t* trim = nullptr;
+    logical region_set = 0;
+    ASSERT_EQ(get_extrude_info(feature, &taper, &limit1, &limit2, &offset1, &offset2, texts, &trim, region,
+                               &region_set, direction),
+              0);
+    const std::string said = progress_text().substr(before);
+    EXPECT_EQ(said.find("<ERROR>"), std::string::npos) << said;
+    EXPECT_DOUBLE_EQ(taper, r.taper_value);
+    EXPECT_DOUBLE_EQ(limit1, 2);
+    EXPECT_DOUBLE_EQ(limit2, 30);
+    EXPECT_EQ(std::string(texts[0]).substr(0, 2), std::string(r.taper).substr(0, 2)) << texts[0];
+    EXPECT_EQ(std::string(texts[1]), l0);
+    EXPECT_EQ(std::string(texts[2]), l1);
+    for (char* t : texts) UF_free(t);
+    UF_free(trim);
+  }
+}
+
 TEST_F(Extrusion_test, ExtrudeReaderListsItsSectionAndPrintsItsDistances) {
   const std::vector<tag_t> lines = rectangle(0, 0, 10, 20, 0, {0, 2, 1, 3});
   const tag_t feature = extrude(lines, "2.5", "30", {0, 0, 1});

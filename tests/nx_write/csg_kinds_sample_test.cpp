@@ -101,7 +101,7 @@ TEST_P(Feature_mode_samples, ReplayToTheirVolumesAtTheDefaultAccuracy) {
 INSTANTIATE_TEST_SUITE_P(Samples, Feature_mode_samples,
                          ::testing::Values("csg_primitives", "csg_placed", "csg_prisms", "csg_sweeps", "csg_swept",
                                            "csg_transforms", "csg_kinds", "csg_blends", "csg_running_blend",
-                                           "csg_splines"),
+                                           "csg_splines", "csg_tapers"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

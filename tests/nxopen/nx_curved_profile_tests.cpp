@@ -59,6 +59,36 @@ tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
   return t;
 }
 
+// The stadium below (two lines 6 long, half circles of radius 2) extruded
+// 5 with its walls leaning in by the angle (degrees): its section at
+// height h the stadium's area less its rim times d = h tan(angle), plus
+// pi d^2 (its arcs' radius 2 - d).
+double tapered_stadium(double angle) {
+  const double t = std::tan(angle * pi / 180), a = 24 + 4 * pi, rim = 12 + 4 * pi, l = 5;
+  return a * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
+}
+
+// A peanut in z = 0: circles of radius 3 about (0, 0) and (4, 0) joined by
+// two arcs of radius 1 about (2, +-c), c = sqrt 12, bulging into it, each
+// touching both circles (the circles' arcs turn 240 degrees, the joining
+// arcs 60 back).  Its area by Green's theorem over the four arcs, its
+// rim 2 (3 * 4 pi / 3 + pi / 3); extruded l with its walls leaning in by
+// the angle, its section at height h the area less the rim times
+// d = h tan(angle) plus pi d^2 (a smooth loop turning once), while d stays
+// below the joining arcs' gap.
+double tapered_peanut(double angle, double l) {
+  const double c = std::sqrt(12.0), deg = pi / 180;
+  // Half of the integral of x dy - y dx along an arc about (cx, cy).
+  auto green = [](double cx, double cy, double r, double a0, double a1) {
+    return (r * r * (a1 - a0) + r * cx * (std::sin(a1) - std::sin(a0)) - r * cy * (std::cos(a1) - std::cos(a0))) /
+           2;
+  };
+  const double area = green(4, 0, 3, -120 * deg, 120 * deg) + green(2, c, 1, -60 * deg, -120 * deg) +
+                      green(0, 0, 3, 60 * deg, 300 * deg) + green(2, -c, 1, 120 * deg, 60 * deg);
+  const double rim = 2 * (3 * 4 * pi / 3 + pi / 3), t = std::tan(angle * deg);
+  return area * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
+}
+
 }  // namespace
 
 // Closed forms: a stadium of two lines and two half circles (2 r l + pi
@@ -69,12 +99,15 @@ tag_t conic(const Vec& p0, const Vec& p1, const Vec& p2, double w) {
 // a whole turn (Pappus: pi^2 r^2 R + 4/3 pi r^3) and a quarter turn; a
 // parabolic segment standing in a plane of the axis revolved (Pappus: its
 // area times the turn of its centroid), refused when its spline reaches
-// the axis.
+// the axis; the stadium extruded with its walls leaning in or out (the arcs'
+// sides cones), refused when the lean passes its arcs' centres; a peanut
+// whose arcs bulging into it grow past their radius as its walls lean in.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
     stadium,
     stadium_reversed,
+    peanut,
     parabola,
     parabola_reversed,
     half_disc,
@@ -112,7 +145,16 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
        pi / 2 * 13 * 8},
       {"parabolic segment whose spline ends on the axis", parabola_on_axis, true, {0, 0, 1}, "360", "0",
        UF_MODL_ERR_NOT_EVALUATED, 0},
-      {"stadium tapered", stadium, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium tapered in", stadium, false, {0, 0, 1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium tapered in against its normal", stadium, false, {0, 0, -1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium of reversed pieces tapered in", stadium_reversed, false, {0, 0, 1}, "5", "3", 0, tapered_stadium(3)},
+      {"stadium tapered out", stadium, false, {0, 0, 1}, "5", "-10", 0, tapered_stadium(-10)},
+      {"peanut extruded", peanut, false, {0, 0, 1}, "10", "0", 0, tapered_peanut(0, 10)},
+      {"peanut tapered in, the arcs bulging into it growing", peanut, false, {0, 0, 1}, "10", "8", 0,
+       tapered_peanut(8, 10)},
+      {"stadium tapered past its arcs' centres", stadium, false, {0, 0, 1}, "5", "30", UF_ERR_BAD_VALUE, 0},
+      {"parabolic segment tapered", parabola, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium extruded along its plane", stadium, false, {1, 0, 0}, "5", "0", UF_ERR_BAD_VALUE, 0},
@@ -129,6 +171,12 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
         curves = {line({6, -2, 1}, {0, -2, 1}), arc({6, 0, 1}, x, y, 2, -90, 90), line({0, 2, 1}, {6, 2, 1}),
                   arc({0, 0, 1}, x, y, 2, 90, 270)};
         break;
+      case peanut: {
+        const double c = std::sqrt(12.0);
+        curves = {arc({4, 0, 0}, x, y, 3, -120, 120), arc({2, c, 0}, x, y, 1, -120, -60),
+                  arc({0, 0, 0}, x, y, 3, 60, 300), arc({2, -c, 0}, x, y, 1, 60, 120)};
+        break;
+      }
       case parabola:  // base 4, height 1.5: 4 / 3 * 1.5 * 4 / 2 = 4
         curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
         break;
@@ -377,19 +425,24 @@ tag_t only_solid(tag_t part) {
 }  // namespace
 
 // A 40 x 20 x 10 plate with a hole cut through it: a stadium slot (two
-// lines of 8 and two half circles of 3), then a round hole of 3 in radius.
-// The cut plate saves, opens afresh to the same volume and saves again to
-// the same text.
+// lines of 8 and two half circles of 3), the same slot with its walls
+// leaning in by 3 degrees from z = -1 (its section at height h above that
+// the stadium's area less its rim times d = h tan 3 plus pi d^2, taken
+// from h = 1 to 11), then a round hole of 3 in radius.  The cut plate
+// saves, opens afresh to the same volume and saves again to the same text.
 TEST_F(Nx_test, PlatesWithHolesCutThroughSaveAndOpenAgain) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-  const double plate = 40.0 * 20 * 10;
+  const double plate = 40.0 * 20 * 10, t = std::tan(3 * pi / 180);
+  const double tapered = (48 + 9 * pi) * 10 - (16 + 6 * pi) * t * (121 - 1) / 2 + pi * t * t * (1331 - 1) / 3;
   struct Case {
     const char* name;
     bool slot;
+    const char* taper;
     double volume;
   } cases[] = {
-      {"a stadium slot", true, plate - (2 * 3 * 8 + pi * 9) * 10},
-      {"a round hole", false, plate - pi * 9 * 10},
+      {"a stadium slot", true, "0", plate - (2 * 3 * 8 + pi * 9) * 10},
+      {"a tapered stadium slot", true, "3", plate - tapered},
+      {"a round hole", false, "0", plate - pi * 9 * 10},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -408,7 +461,7 @@ TEST_F(Nx_test, PlatesWithHolesCutThroughSaveAndOpenAgain) {
       char* offsets[2] = {o0, o1};
       const double origin[3] = {0, 0, 0};
       uf_list_p_t features = nullptr;
-      ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, origin, false, true, z.data(),
+      ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, origin, false, true, z.data(),
                                          UF_NULLSIGN, &features),
                 0);
       UF_MODL_delete_list(&profile);

@@ -84,6 +84,11 @@ uf_list_p_t square_at(double z, double x = 40) {
 
 }  // namespace
 
+// A 10 x 10 square at z = 20 extruded down to faces of a 100 x 100 x 10
+// slab: up to one, between two (in either order), tapered or not, signed
+// into the slab; a whole circle up to one and between two (a cylinder),
+// tapered (a frustum); faces the sweep runs along, of two bodies or curved
+// are refused.
 TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -114,6 +119,12 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
   UF_MODL_delete_list(&cyl_faces);
   ASSERT_NE(round, NULL_TAG);
 
+  // The 10 x 10 square swept down from z = 20 with its walls leaning in by
+  // 5 degrees, from s = a to b along the sweep: its section (10 - 2 t s)^2.
+  const double t = std::tan(5 * M_PI / 180);
+  auto tapered = [t](double a, double b) {
+    return (std::pow(10 - 2 * t * a, 3) - std::pow(10 - 2 * t * b, 3)) / (6 * t);
+  };
   struct Case {
     const char* name;
     std::vector<tag_t> faces;
@@ -121,8 +132,21 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     int sign;
     int status;
     double volume;  // of the feature's body
+    const char* taper = "0";
+    bool circle = false;  // a whole circle of radius 4 about (45, 45, 20) for the square
   } cases[] = {
       {"up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, 10 * 10 * 10},
+      {"a circle up to one face", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, M_PI * 16 * 10, "0", true},
+      {"a circle between two faces", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0, M_PI * 16 * 10, "0",
+       true},
+      {"a circle between two faces, tapered", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0,
+       M_PI * (std::pow(4 - t * 10, 3) - std::pow(4 - t * 20, 3)) / (3 * t), "5", true},
+      {"up to one face, tapered", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
+      {"between two faces, tapered", {top, bottom}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0, tapered(10, 20),
+       "5"},
+      {"between two faces given bottom first, tapered", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, 0,
+       tapered(10, 20), "5"},
+      {"a face the sweep runs along, tapered", {side}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0, "5"},
       {"several faces, one the sweep runs along", {top, bottom, side}, UF_MODL_TRIM_TO_FACES, UF_NULLSIGN,
        UF_ERR_BAD_VALUE, 0},
       {"count not the option's", {top}, UF_MODL_TRIM_BETWEEN_FACES, UF_NULLSIGN, UF_ERR_BAD_VALUE, 0},
@@ -137,14 +161,30 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
     uf_list_p_t profile = square_at(20);
+    if (c.circle) {
+      UF_MODL_delete_list(&profile);
+      double matrix[9];
+      const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+      ASSERT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+      UF_CURVE_arc_t arc{};
+      ASSERT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+      arc.end_angle = 2 * M_PI;
+      arc.arc_center[0] = arc.arc_center[1] = 45;
+      arc.arc_center[2] = 20;
+      arc.radius = 4;
+      tag_t circle = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+      UF_MODL_create_list(&profile);
+      UF_MODL_put_list_item(profile, circle);
+    }
     char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
     const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
     uf_list_p_t features = nullptr;
     const int before = count(part, UF_feature_type);
-    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, c.sign,
-                                                &features);
+    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down,
+                                                c.sign, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) {
@@ -165,7 +205,7 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
 // and 5 deep across its top (at x = 20 and 60) has three top faces at
 // z = 10, two floors at z = 5 and its bottom at z = 0; a 10 x 10 square at
 // z = 30 extruded down from limit 0 trims to the faces' planes, coplanar
-// faces counting as one.
+// faces counting as one, tapered or not.
 TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -189,14 +229,21 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
               f2 = face_at(slab, {65, 50, 5}, {0, 0, 1}), bottom = face_at(slab, {50, 50, 0}, {0, 0, -1});
   for (tag_t f : {t1, t2, t3, f1, f2, bottom}) ASSERT_NE(f, NULL_TAG);
   ASSERT_NE(t1, t2);
+  // Tapered by 5 degrees from s = a to b: its section (10 - 2 t s)^2.
+  const double t = std::tan(5 * M_PI / 180);
+  auto tapered = [t](double a, double b) {
+    return (std::pow(10 - 2 * t * a, 3) - std::pow(10 - 2 * t * b, 3)) / (6 * t);
+  };
   struct Case {
     const char* name;
     std::vector<tag_t> faces;
     int status;
     double volume;
+    const char* taper = "0";
   } cases[] = {
       {"three faces on one plane: up to it", {t1, t2, t3}, 0, 10 * 10 * 20},
       {"faces on two planes: between them", {t1, t2, t3, bottom}, 0, 10 * 10 * 10},
+      {"faces on two planes, tapered", {t1, t2, t3, bottom}, 0, tapered(20, 30), "5"},
       {"the bottom first", {bottom, t3, t1}, 0, 10 * 10 * 10},
       {"a top and two floors", {t3, f1, f2}, 0, 10 * 10 * 5},
       {"faces on three planes", {t1, f1, bottom}, UF_MODL_ERR_NOT_EVALUATED, 0},
@@ -213,7 +260,7 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
     const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
     uf_list_p_t features = nullptr;
     const int before = count(part, UF_feature_type);
-    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down,
+    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down,
                                                 UF_NULLSIGN, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
@@ -350,10 +397,18 @@ uf_list_p_t stadium_at(double z, double x) {
 // (a stadium of area 24 + 4 pi, extruded down z): from its plane up to the
 // top face, from its plane back up to the top face when it starts inside
 // the slab, between the top and the bottom (and subtracted from the slab),
-// and refused where a face (level, or the slanted top of a ramp) crosses
-// the plane it starts in.
+// each also with its walls leaning in, and refused where a face (level, or
+// the slanted top of a ramp) crosses the plane it starts in, or, tapered,
+// where the face is slanted to the sweep.
 TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
+  // Swept from s = a to b with its walls leaning in by 5 degrees: its
+  // section at s the area less its rim (12 + 4 pi) times d = s tan 5 plus
+  // pi d^2.
+  const double t = std::tan(5 * pi / 180);
+  auto tapered = [&](double a, double b) {
+    return area * (b - a) - (12 + 4 * pi) * t * (b * b - a * a) / 2 + pi * t * t * (b * b * b - a * a * a) / 3;
+  };
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
   char* lengths[3] = {l, w, h};
@@ -403,8 +458,16 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     int sign;
     int status;
     double volume;  // of the feature's body
+    const char* taper = "0";
   } cases[] = {
       {"up to the top face", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, area * 10},
+      {"up to the top face, tapered", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
+      {"up to the top face from a start moved, tapered", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       tapered(-3, 10), "5"},
+      {"between the top and the bottom, tapered", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES,
+       UF_NULLSIGN, 0, tapered(10, 20), "5"},
+      {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN,
+       UF_MODL_ERR_NOT_EVALUATED, 0, "5"},
       {"up to the top face from inside the slab", 40, 4, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        area * 6},
       {"up to the top face from a start moved", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
@@ -431,8 +494,8 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
     uf_list_p_t features = nullptr;
     const int before = count(part, UF_feature_type);
-    const int status = UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, c.sign,
-                                                &features);
+    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down,
+                                                c.sign, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
@@ -37,6 +38,12 @@ TEST(Nx_session, RoutinesRefuseAnUninitialisedSessionAndTheReleaseIsHandedOut) {
   char message[133];
   EXPECT_EQ(UF_get_fail_message(UF_ERR_DEGENERATE, message), 0);
   EXPECT_STREQ(message, "Degenerate curve");
+  // The modelling statuses have texts too (a feature the kernel does not
+  // make is reported as such, not as a status without text).
+  EXPECT_EQ(UF_get_fail_message(UF_MODL_ERR_NOT_EVALUATED, message), 0);
+  EXPECT_STREQ(message, "The feature cannot be evaluated");
+  EXPECT_EQ(UF_get_fail_message(UF_MODL_ERR_TOOL_OUTSIDE, message), 0);
+  EXPECT_STREQ(message, "The tool body does not intersect the target body");
   EXPECT_EQ(UF_get_fail_message(1, message), 1) << "a status without text";
   EXPECT_STREQ(message, "");
   char* value = nullptr;

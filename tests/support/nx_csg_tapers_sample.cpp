@@ -1,0 +1,159 @@
+#include "tests/support/nx_csg_tapers_sample.h"
+
+#include <array>
+#include <cmath>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/structure.h"
+#include "tests/support/primitive_fixtures.h"
+
+namespace nx_samples {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using V3 = std::array<double, 3>;
+namespace pf = primitive_fixtures;
+
+// A prism swept L along +z from its profile in a plane z = z0, its walls
+// leaning in by the angle: its section at height h has the area
+// a - p d + k d^2 with d = h tan(angle) (a the profile's area, p its rim,
+// k = pi for a profile of lines and half circles, 4 for a square's
+// corners), its walls' slant width the rim's there over cos(angle).
+std::array<double, 5> tapered_prism_mprops(double a, double p, double k, double angle, double length, V3 middle,
+                                           double z0) {
+  const double t = std::tan(angle * kPi / 180), l = length;
+  const double volume = a * l - p * t * l * l / 2 + k * t * t * l * l * l / 3;
+  const double moment = a * l * l / 2 - p * t * l * l * l / 3 + k * t * t * l * l * l * l / 4;
+  const double top = a - p * t * l + k * t * t * l * l;
+  const double walls = (p * l - k * t * l * l) / std::cos(angle * kPi / 180);
+  return {volume, a + top + walls, middle[0], middle[1], z0 + moment / volume};
+}
+
+// The prism's taper: the angle without a text (the fixture's text "0.0"
+// would stand for the value), its limits' texts dropped (plain lengths).
+void taper_prism(Test_block& b, int prism, double angle) {
+  b.slots()[prism].header->usage = 'g';
+  PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+  gco_free_and_null(p->limit1_expr);
+  gco_free_and_null(p->limit2_expr);
+  gco_free_and_null(p->taper_angle_expr);
+  p->taper_angle = angle;
+}
+
+}  // namespace
+
+std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "CSG_TAPERS", 'a', 0, 0, 1.0));
+  std::vector<Csg_case> cases;
+  {
+    // A 10 x 10 square in z = 0 at (0, 0) swept 8 along z, its walls
+    // leaning in by 10 degrees.
+    const std::vector<int> ids = pf::add_polygon(b, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 8);
+    taper_prism(b, prism, 10);
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_SQUARE", {{0, prism, 0}},
+                                  tapered_prism_mprops(100, 40, 4, 10, 8, {5, 5, 0}, 0)));
+  }
+  {
+    // A stadium in z = 0 of two lines 6 long and two half circles of
+    // radius 2 about (100, 0) and (106, 0), swept 5 along z, its walls
+    // leaning in by 5 degrees: its arcs' sides cones.
+    const std::vector<int> ids = {pf::add_line(b, {100, -2, 0}, {106, -2, 0}),
+                                  pf::add_arc(b, {106, 0, 0}, 2, -kPi / 2, kPi / 2),
+                                  pf::add_line(b, {106, 2, 0}, {100, 2, 0}),
+                                  pf::add_arc(b, {100, 0, 0}, 2, kPi / 2, 3 * kPi / 2)};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {100, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, 5);
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_STADIUM", {{0, prism, 0}},
+                                  tapered_prism_mprops(24 + 4 * kPi, 12 + 4 * kPi, kPi, 5, 5, {103, 0, 0}, 0)));
+  }
+  {
+    // A 40 x 40 x 20 block at (200, 0, 0) with a cylindrical pocket 16
+    // across at the top's middle, 10 deep, its wall leaning in by 15
+    // degrees: a frustum of radii R = 8 and r = R - 10 tan 15 taken; the
+    // opening taken, the floor and the cone's side added.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {200, 0, 0}, lengths = {40, 40, 20}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int block = add_operand_primsol(b, PSOL_PPIPED, box);
+    const V3 top = {220, 20, 20}, down = {0, 0, -1};
+    FEATURE_INFO* f = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, top.data(), down.data(),
+                                          x.data());
+    PPOCK* r = create_ppock(GCO_PSOL_MODE, f, 2, 16, nullptr, 0, nullptr, 0, nullptr, 10, nullptr, 0, nullptr, 0,
+                            nullptr, 15, nullptr);
+    free_feature_info(&f);
+    const int pocket = add_operand_primsol(b, PSOL_POCKET, r);
+    const double R = 8, d = 10, a = 15 * kPi / 180, rr = R - d * std::tan(a);
+    const double frustum = kPi * d * (R * R + R * rr + rr * rr) / 3;
+    const double depth = d * (R * R + 2 * R * rr + 3 * rr * rr) / (4 * (R * R + R * rr + rr * rr));
+    const double volume = 32000 - frustum;
+    const double area = 2 * (1600 + 800 + 800) - kPi * R * R + kPi * rr * rr + kPi * (R + rr) * d / std::cos(a);
+    cases.push_back(add_csg_solid(b, "BLOCK_TAPERED_CYL_POCKET", {{0, block, 0}, {103, -1, pocket}},
+                                  {volume, area, 220, 20, (32000 * 10 - frustum * (20 - depth)) / volume}));
+  }
+  {
+    // A cone sketch: the triangle of base 10 and height 20 on the z axis
+    // through (300, 0), a whole turn about it: the cone (2000 pi / 3), its
+    // side pi 10 sqrt 500 and base 100 pi, its centre a quarter up.
+    const std::vector<int> ids = pf::add_polygon(b, {{300, 0, 0}, {310, 0, 0}, {300, 0, 20}});
+    const int vase = pf::add_vase(b, {pf::Contour_solid{{ids}}}, {300, 0, 0, 1, 0, 0, 0, 0, 1}, {300, 0, 0},
+                                  {0, 0, 1}, 0, 2 * kPi);
+    b.slots()[vase].header->usage = 'g';
+    PRSWP* p = static_cast<PRSWP*>(static_cast<PRIMSOL*>(b.slots()[vase].entity)->primitive);
+    gco_free_and_null(p->angle1_expr);
+    gco_free_and_null(p->angle2_expr);
+    const double area = kPi * 10 * std::sqrt(500.0) + 100 * kPi;
+    cases.push_back(add_csg_solid(b, "VASE_CONE_WHOLE", {{0, vase, 0}}, {2000 * kPi / 3, area, 300, 0, 5}));
+  }
+  {
+    // A 40 x 40 x 10 slab at (400, 0, 0) minus a 10 x 10 square prism at
+    // z = 20 swept 50 down about (420, 20), its walls leaning in by 5
+    // degrees, trimmed to the slab's top and bottom (its reference faces):
+    // the hole runs from s = 10 to 20 along the sweep, its section
+    // (10 - 2 t s)^2 at the height 20 - s; the openings taken from the top
+    // and the bottom, the leaning walls added.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {400, 0, 0}, lengths = {40, 40, 10}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int slab = add_operand_primsol(b, PSOL_PPIPED, box);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {400, 0, 10}, {1, 0, 0}, {0, 1, 0},
+                           {{{400, 0, 10}, {440, 0, 10}, {440, 40, 10}, {400, 40, 10}}}),
+        pf::add_plane_face(b, {400, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{400, 0, 0}, {400, 40, 0}, {440, 40, 0}, {440, 0, 0}}})};
+    const std::vector<int> ids = pf::add_polygon(b, {{415, 15, 20}, {425, 15, 20}, {425, 25, 20}, {415, 25, 20}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {415, 15, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 5);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // Integrals over s of the section (10 - 2 t s)^2 and of s times it.
+    const double t = std::tan(5 * kPi / 180);
+    auto section = [&](double a, double c) {
+      return (std::pow(10 - 2 * t * a, 3) - std::pow(10 - 2 * t * c, 3)) / (6 * t);
+    };
+    auto moment = [&](double a, double c) {
+      auto f = [&](double s) { return 50 * s * s - 40 * t * s * s * s / 3 + t * t * s * s * s * s; };
+      return f(c) - f(a);
+    };
+    const double hole = section(10, 20), hole_z = 20 * hole - moment(10, 20);
+    // The walls: the rim 40 - 8 t s over s, slanted by the taper.
+    const double walls = (40 * 10 - 4 * t * (400 - 100)) / std::cos(5 * kPi / 180);
+    const double top = std::pow(10 - 20 * t, 2), bottom = std::pow(10 - 40 * t, 2);
+    const double volume = 16000 - hole;
+    cases.push_back(add_csg_solid(b, "SLAB_MINUS_TAPERED_PRISM", {{0, slab, 0}, {3, -1, prism}},
+                                  {volume, 4800 - top - bottom + walls, 420, 20, (16000 * 5 - hole_z) / volume}));
+  }
+  return cases;
+}
+
+}  // namespace nx_samples

@@ -1,0 +1,21 @@
+#pragma once
+// The tapered and cone-sketch sample of the NX writer's feature mode (the
+// shipped tests/data/nx/csg_tapers.gco): a square prism and a prism of
+// lines and arcs (a stadium) whose walls lean in along their sweep, a
+// block with a tapered cylindrical pocket, a cone sketch (a triangle with
+// its apex on the axis) turned a whole turn, and a slab minus a tapered
+// prism trimmed to its top and bottom, as CSG solids, each carrying its
+// closed-form MPROPS.  The operands are subordinate (usage
+// 'g'); only the CSG solids are written.
+
+#include <vector>
+
+#include "tests/support/block_builder.h"
+#include "tests/support/nx_csg_sample.h"
+
+namespace nx_samples {
+
+// Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
+std::vector<Csg_case> csg_tapers_sample(Test_block& b);
+
+}  // namespace nx_samples
