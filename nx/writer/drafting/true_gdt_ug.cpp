@@ -14,6 +14,7 @@
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/convert/plane_recognition.h"
 #include "geometry/eval/curve_projection.h"
+#include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
 #include "model_ops/dimension_queries.h"
 #include "nx/writer/drafting/dimension_datums.h"
@@ -314,6 +315,49 @@ bool point_of_entity(HEntity_definition* slots, int count, int id, double p[3]) 
 
 }  // namespace
 
+namespace {
+
+// The foot of a point on the surface of the FACE face_id: false when the
+// id is no face or the point does not invert onto its surface.
+bool foot_on_face(HEntity_definition* slots, int count, GCO_block_struct* block, int face_id, const double p[3],
+                  double foot[3]) {
+  if (face_id <= 0 || face_id >= count || gco_slot_type(&slots[face_id]) != GCO_FACE || !slots[face_id].entity)
+    return false;
+  const FACE* face = static_cast<const FACE*>(slots[face_id].entity);
+  double eval[9] = {}, uv[2] = {};
+  if (surface_point_to_uv(p, block, face->surfid, 0.00001, 0, 0, eval, uv) != 0) return false;
+  std::copy_n(eval, 3, foot);
+  return true;
+}
+
+// Whether every vertex of the first face's edges (the start of each edge
+// used along it, the end of each used against it) lies within 0.01 of
+// `size` from the second face; p1 and p2 the last vertex and its foot.
+bool faces_a_size_apart(HEntity_definition* slots, int count, GCO_block_struct* block, int first, int second,
+                        double size, double p1[3], double p2[3]) {
+  if (first <= 0 || first >= count || gco_slot_type(&slots[first]) != GCO_FACE || !slots[first].entity) return false;
+  const FACE* face = static_cast<const FACE*>(slots[first].entity);
+  int uses = 0;
+  for (int k = 0; k < face->ndom; ++k) uses += face->nedges ? face->nedges[k] : 0;
+  bool any = false;
+  for (int k = 0; k < uses && face->edgeptr && face->direction; ++k) {
+    const int e = face->edgeptr[k];
+    if (e <= 0 || e >= count || gco_slot_type(&slots[e]) != GCO_EDGE || !slots[e].entity) continue;
+    const EDGE* edge = static_cast<const EDGE*>(slots[e].entity);
+    const int v = edge->vertid[face->direction[k] < 0 ? 1 : 0];
+    double at[3], foot[3];
+    if (!point_of_entity(slots, count, v, at) || !foot_on_face(slots, count, block, second, at, foot)) return false;
+    const double gap[3] = {at[0] - foot[0], at[1] - foot[1], at[2] - foot[2]};
+    if (std::fabs(std::sqrt(dot3(gap, gap)) - size) > 0.01) return false;
+    std::copy_n(at, 3, p1);
+    std::copy_n(foot, 3, p2);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
 int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id) {
   DIMENSION2* d = dimension_at(slots, count, gco_id);
   if (!d || d->dim_type != 0 || d->ntext != 1 || !d->text[0] || d->text[0]->nstxt != 1 || d->ngraphics != 0 ||
@@ -324,12 +368,24 @@ int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id) {
   const Gco_dim_datum* first = d->datum[0];
   const Gco_dim_datum* second = d->datum[1];
   if (second->type < first->type) std::swap(first, second);
-  if (first->type != 2) return 0;  // a first datum that is not a point: nothing to place
   double p1[3], p2[3];
-  if (!point_of_entity(slots, count, first->he_id, p1)) return 0;
   GCO_block_struct block = block_of(slots, count);
+  if (first->type == 9) {
+    // Two faces a size apart: every vertex of the first face's edges lies
+    // that far from the second face.
+    if (second->type != 9 || !faces_a_size_apart(slots, count, &block, first->he_id, second->he_id, d->value[0], p1, p2))
+      return 0;
+  } else if (first->type != 2) {
+    return 0;  // a first datum neither a point nor a face: nothing to place
+  } else if (!point_of_entity(slots, count, first->he_id, p1)) {
+    return 0;
+  }
   double param = 0, distance = 0;
-  if (second->type == 2) {
+  if (first->type == 9) {
+    // Both points found above.
+  } else if (second->type == 9) {
+    if (!foot_on_face(slots, count, &block, second->he_id, p1, p2)) return 0;
+  } else if (second->type == 2) {
     if (!point_of_entity(slots, count, second->he_id, p2)) return 0;
   } else if (second->type >= 3 && second->type <= 7) {
     if (project_point_gco_curve(&block, second->he_id, p1, p2, &param, &distance) != 0) return 0;
@@ -340,7 +396,7 @@ int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id) {
                                 &distance) != 0)
       return 0;
   } else {
-    return 0;  // a face: its points are not placed here
+    return 0;
   }
   const double diff[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
   const double dist = std::sqrt(dot3(diff, diff));

@@ -22,7 +22,9 @@ int wr_true_GDT_UG(HEntity_definition* slots, int count, tag_t part);
 
 // The two preparations of the texts: a linear size dimension (one text of
 // the single character 145, no graphics, two datums) gets its text placed
-// in the plane of the measured points and a dimension line between them;
+// in the plane of the measured points and a dimension line between them
+// (a point's foot on a face datum; of two faces, a vertex of the first and
+// its foot, when every vertex of the first lies the size from the second);
 // a datum feature's text (no orientation yet) the plane of its face and a
 // place beside the face's outer loop.  The record changes in place; 0.
 int prepare_gdt_size_text_ug(HEntity_definition* slots, int count, int gco_id);
