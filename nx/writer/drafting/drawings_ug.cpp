@@ -52,7 +52,9 @@ void log_visible_layers(HEntity_definition* slots, int gco_id, const int flags[2
 
 }  // namespace
 
-void ask_default_drafting_prefs_ug() {
+namespace {
+
+int read_default_drafting_prefs() {
   Nx_drafting_state& d = nx_drafting;
   const int status = UF_DRF_ask_preferences(d.mpi, d.mpr, d.radius, d.diameter);
   if (status != 0) {
@@ -61,7 +63,14 @@ void ask_default_drafting_prefs_ug() {
     report_uf_error("UF_DRF_ask_preferences", status);
   }
   uf5523(d.legacy[0], d.legacy[1]);
+  return status;
 }
+
+}  // namespace
+
+void ask_default_drafting_prefs_ug() { read_default_drafting_prefs(); }
+
+int set_default_drafting_parameters() { return read_default_drafting_prefs(); }
 
 int find_slot_by_he_id(const HEntity_definition* slots, int count, int type, int he_id) {
   for (int id = 0; id < count; ++id)

@@ -30,6 +30,9 @@ extern Nx_drafting_state nx_drafting;
 
 // The part's drafting preferences into the run's default copy.
 void ask_default_drafting_prefs_ug();
+// The same once the GD&T is made, before the dimensions: 0, or the
+// status of the enquiry (the run's error flag set).
+int set_default_drafting_parameters();
 // 0, the layer-mask call's non-zero status, or -1 (the run's error flag
 // set).  drawing receives the NX drawing.
 int create_ug_drawing(HEntity_definition* slots, int count, int gco_id, tag_t& drawing);

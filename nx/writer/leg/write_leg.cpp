@@ -624,6 +624,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       // GD&T on the model faces; what cannot become GD&T is left to the
       // dimension pass as face datums.
       wr_true_GDT_UG(slots, block.num_ents + extra, nx_write.part);
+      set_default_drafting_parameters();
       count_related_dimensions(slots, block.num_ents + extra);
       max_errors_message("DIMS");
       category_pass(
