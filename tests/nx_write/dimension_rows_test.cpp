@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "nx/writer/drafting/appended_text_ug.h"
-#include "nx/writer/drafting/frame_geometry_ug.h"
-#include "nx/writer/drafting/frame_restructure_ug.h"
-#include "nx/writer/drafting/text_rows_ug.h"
+#include "nx/writer/drafting/look/appended_text_ug.h"
+#include "nx/writer/drafting/look/frame_geometry_ug.h"
+#include "nx/writer/drafting/look/frame_restructure_ug.h"
+#include "nx/writer/drafting/look/text_rows_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"

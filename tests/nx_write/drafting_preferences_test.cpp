@@ -12,8 +12,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "model_ops/dimension_queries.h"
-#include "nx/writer/drafting/drafting_preferences_ug.h"
-#include "nx/writer/drafting/drawings_ug.h"
+#include "nx/writer/drafting/look/drafting_preferences_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
