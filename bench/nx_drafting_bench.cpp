@@ -21,7 +21,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
-#include "nx/writer/drafting/assorted_parts_ug.h"
+#include "nx/writer/drafting/objects/assorted_parts_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include "nx/writer/drafting/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

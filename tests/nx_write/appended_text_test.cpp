@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/appended_text_ug.h"
-#include "nx/writer/drafting/text_rows_ug.h"
+#include "nx/writer/drafting/look/appended_text_ug.h"
+#include "nx/writer/drafting/look/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"

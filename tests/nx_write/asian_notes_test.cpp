@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/asian_notes_ug.h"
-#include "nx/writer/drafting/asian_tables.h"
-#include "nx/writer/drafting/text_notes_ug.h"
+#include "nx/writer/drafting/look/asian_tables.h"
+#include "nx/writer/drafting/objects/asian_notes_ug.h"
+#include "nx/writer/drafting/objects/text_notes_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_session.h"

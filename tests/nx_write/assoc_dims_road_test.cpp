@@ -33,24 +33,26 @@ TEST_F(Assoc_dims_road, AssociativeDimensionsOfTheFixtureShowTheirGcoValues) {
   const std::string log = read_whole_file(dir + "/p.log");
   ASSERT_TRUE(std::filesystem::exists(dir + "/out.prt")) << run.screen << log;
   const Folder_run report = run_in_folder(NX_PART_REPORT_PATH, dir, dir + "/report.txt", {"out.prt"}, dir);
+  ASSERT_EQ(run.status, 0) << run.screen << log;
   const std::vector<std::string> dims = lines_starting(report.screen, "drafting dimension ");
   // The associative linear one twice (its wrong end found again by the
-  // cycles) and the radius, each showing its GCO value; the fixture's
-  // linear dimension without datums is point-associative, as are its
-  // angular one without datums and the angular one of id 16, whose datums
-  // do not give its value through the drawing's view placement.
-  int linear = 0, radius = 0;
+  // cycles), the radius and the angular one, each showing its GCO value;
+  // the fixture's linear and angular dimensions without datums are
+  // point-associative.
+  int linear = 0, radius = 0, angular = 0;
   for (const std::string& d : dims) {
     linear += d.rfind("drafting dimension 26 1 25.4", 0) == 0;
     radius += d.rfind("drafting dimension 26 9 5.0", 0) == 0;
+    angular += d.rfind("drafting dimension 26 6 45.0", 0) == 0;
   }
   EXPECT_EQ(linear, 3) << report.screen << log;
   EXPECT_EQ(radius, 1) << report.screen << log;
+  EXPECT_EQ(angular, 2) << report.screen << log;
   const std::vector<std::string> attributes = lines_starting(report.screen, "attribute ");
   int marked = 0;
   for (const std::string& a : attributes) marked += a.find(" VX_PT_ASSOC ") != std::string::npos;
-  EXPECT_EQ(marked, 3) << report.screen;
-  for (int id : {14, 15, 17})
+  EXPECT_EQ(marked, 2) << report.screen;
+  for (int id : {14, 15, 16, 17})
     EXPECT_EQ(log.find("Unable to create UG Associative Dimension " + std::to_string(id) + " "), std::string::npos)
         << log;
 }

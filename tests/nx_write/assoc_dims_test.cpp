@@ -10,12 +10,12 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/angular_datums_ug.h"
-#include "nx/writer/drafting/assoc_3d_dims_ug.h"
-#include "nx/writer/drafting/assoc_dims_ug.h"
-#include "nx/writer/drafting/dim_checks_ug.h"
-#include "nx/writer/drafting/dimension_dispatch_ug.h"
-#include "nx/writer/drafting/ordinate_dims_ug.h"
+#include "nx/writer/drafting/datums/angular_datums_ug.h"
+#include "nx/writer/drafting/datums/dim_checks_ug.h"
+#include "nx/writer/drafting/datums/ordinate_dims_ug.h"
+#include "nx/writer/drafting/objects/assoc_3d_dims_ug.h"
+#include "nx/writer/drafting/objects/assoc_dims_ug.h"
+#include "nx/writer/drafting/objects/dimension_dispatch_ug.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -842,6 +842,9 @@ TEST(Assoc_3d_origin, TextOriginFromValueBeforeTextsAndLowestText) {
 // The text of a dimension whose sub-texts lie relative to it, on a drawing
 // whose extents begin away from the sheet's origin, through a view of
 // scale 2: the angular dimension is made where its GCO arc and arrows are.
+// A text on a leader away from its arc is moved half way towards the arc,
+// the move worked out in drawing coordinates: the sheet places the model
+// origin, the arc's centre, at (50, 50).
 TEST_F(Assoc_dims, AngularThroughAScaledViewOfAnOffsetDrawing) {
   nxw::add_design(blk);
   const UF_DRAW_info_t info = nx_custom_sheet_info();
@@ -872,15 +875,51 @@ TEST_F(Assoc_dims, AngularThroughAScaledViewOfAnOffsetDrawing) {
   const double c = 25 / std::sqrt(2.0);
   const int a = line({0, 0, 0}, {25.4, 0, 0});
   const int b = line({0, 0, 0}, {c, c, 0});
-  DIMENSION2* d = build_dimension2_shape(Dim2_shape::angular);
-  place_dimension2(d, 2, 150, 100);
-  d->associative = 'y';
-  d->picture_number = kFront;
-  set_datums(d, {{a, kFront, 3, 2}, {b, kFront, 3, 2}});
-  const int id = add_dim(d);
-  tag_t tag = NULL_TAG;
-  EXPECT_EQ(create(id, tag), 0);
-  EXPECT_EQ(count_of(UF_dimension_type), 1);
+  struct Case {
+    const char* what;
+    double text_x, text_y;  // the text's origin about the model origin, before the view's scale
+    bool leader;
+    double distance;  // of the NX text from the arc's centre on the sheet
+  };
+  const double off = std::hypot(30.0, 12.0) * 2;
+  const Case cases[] = {
+      {"near its arc", 21, 8, false, std::hypot(21.0, 8.0) * 2},
+      {"away from its arc, no leader", 30, 12, false, off},
+      {"away from its arc on a leader", 30, 12, true, (off + 40) / 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DIMENSION2* d = build_dimension2_shape(Dim2_shape::angular);
+    d->text[0]->origin.x = k.text_x;
+    d->text[0]->origin.y = k.text_y;
+    if (k.leader) add_dim2_line(d, 2, {k.text_x, k.text_y}, {20, 5});
+    place_dimension2(d, 2, 150, 100);
+    d->associative = 'y';
+    d->picture_number = kFront;
+    set_datums(d, {{a, kFront, 3, 2}, {b, kFront, 3, 2}});
+    const int id = add_dim(d);
+    tag_t tag = NULL_TAG;
+    const int rc = create(id, tag);
+    if (k.leader || k.text_x < 25) {
+      EXPECT_EQ(rc, 0);
+      ASSERT_NE(tag, NULL_TAG);
+      EXPECT_EQ(count_of(UF_dimension_type), 1);
+      UF_DRF_dim_info_t* info = nullptr;
+      ASSERT_EQ(UF_DRF_ask_dim_info(tag, &info), 0);
+      ASSERT_NE(info, nullptr);
+      const double at[2] = {info->dim_origin[0], info->dim_origin[1]};
+      UF_DRF_free_dimension(&info);
+      EXPECT_NEAR(std::hypot(at[0] - 50, at[1] - 50), k.distance, 1e-6);
+      // Along the text's own direction from the centre.
+      EXPECT_NEAR(std::atan2(at[1] - 50, at[0] - 50), std::atan2(k.text_y, k.text_x), 1e-6);
+      UF_OBJ_delete_object(tag);
+    } else {
+      // Left where it is, the arrows NX draws through the text miss the
+      // GCO arrows: no dimension is kept.
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(count_of(UF_dimension_type), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/assortpart_text_ug.h"
+#include "nx/writer/drafting/look/assortpart_text_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/framed_text_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/drawings_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

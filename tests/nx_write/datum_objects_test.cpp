@@ -12,7 +12,7 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "model_ops/dimension_queries.h"
-#include "nx/writer/drafting/datum_objects_ug.h"
+#include "nx/writer/drafting/datums/datum_objects_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"

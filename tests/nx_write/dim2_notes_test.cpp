@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/dim2_notes_ug.h"
-#include "nx/writer/drafting/text_codes_ug.h"
+#include "nx/writer/drafting/look/text_codes_ug.h"
+#include "nx/writer/drafting/objects/dim2_notes_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/note_test_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/dim2_text_prep_ug.h"
+#include "nx/writer/drafting/look/dim2_text_prep_ug.h"
 #include "runtime/core/progress.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"

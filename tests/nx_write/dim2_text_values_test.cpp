@@ -10,8 +10,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/dim2_text_values_ug.h"
-#include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/look/dim2_text_values_ug.h"
+#include "nx/writer/drafting/objects/dimension_dispatch_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/dim_checks_ug.h"
+#include "nx/writer/drafting/datums/dim_checks_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"

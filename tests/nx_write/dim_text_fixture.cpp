@@ -5,7 +5,7 @@
 
 #include "gco/model/gco_alloc.h"
 
-#include "nx/writer/drafting/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"

@@ -6,7 +6,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
-#include "nx/writer/drafting/dimension_datums.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "tests/support/block_builder.h"
 
 namespace {

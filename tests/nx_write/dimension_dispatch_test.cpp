@@ -11,7 +11,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/dimension_dispatch_ug.h"
+#include "nx/writer/drafting/objects/dimension_dispatch_ug.h"
 #include "nx/writer/services/attributes.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/services/write_state.h"

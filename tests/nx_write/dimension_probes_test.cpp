@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/dimension_probes_ug.h"
+#include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"

@@ -1,20 +1,22 @@
 // The NX texts of the DIMENSION2 builder's dimensions, pinned: for each,
 // the rows of its main text with the text position code, and the appended
 // records that the builders set on a dimension of the part (the framed
-// builder after the frame restructuring for dimensions drawn in frames).
+// builder after the frame restructuring for dimensions drawn in frames);
+// then the same for the dimensions of the drawing-dimensions fixture.
 #include <cstdio>
 #include <string>
 
-#include "nx/writer/drafting/appended_text_ug.h"
-#include "nx/writer/drafting/frame_geometry_ug.h"
-#include "nx/writer/drafting/frame_restructure_ug.h"
-#include "nx/writer/drafting/text_rows_ug.h"
+#include "nx/writer/drafting/look/appended_text_ug.h"
+#include "nx/writer/drafting/look/frame_geometry_ug.h"
+#include "nx/writer/drafting/look/frame_restructure_ug.h"
+#include "nx/writer/drafting/look/text_rows_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "tests/nx_write/dim_text_fixture.h"
 #include "tests/support/dimension2_builder.h"
+#include "tests/support/drawing_dims.h"
 
 namespace {
 
@@ -99,7 +101,13 @@ DIMENSION2* framed_after_value(Framed_shape shape) {
 
 TEST_F(Dimension_rows, TheBuildersDimensionsAsNxTexts) {
   std::string text;
+  // Each pass starts from the part's preferences as the fixture made them.
+  int start_mpi[100] = {};
+  double start_mpr[70] = {};
+  char start_radius[27] = {}, start_diameter[27] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(start_mpi, start_mpr, start_radius, start_diameter), 0);
   for (bool qzd : {false, true}) {
+    ASSERT_EQ(UF_DRF_set_preferences(start_mpi, start_mpr, start_radius, start_diameter), 0);
     set_qzd(qzd);
     ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
     text += qzd ? "with qzd\n" : "without qzd\n";
@@ -116,6 +124,13 @@ TEST_F(Dimension_rows, TheBuildersDimensionsAsNxTexts) {
       text += rows_of(std::string(framed_shape_name(shape)) + " after a value", d);
       free_dimension2(&d);
     }
+    // The fixture's dimensions as the drawing holds them, by gco id.
+    Test_block fixture;
+    add_drawing_dims(fixture);
+    for (int id = 0; id < fixture.count(); ++id)
+      if (fixture[id].header && fixture[id].header->entity_type == GCO_DIMENSION2)
+        text += rows_of("drawing_dims " + std::to_string(id),
+                        static_cast<const DIMENSION2*>(fixture[id].entity));
   }
   expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/nx_write/dimension_rows.txt", text);
 }

@@ -12,7 +12,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "model_ops/dimension_queries.h"
-#include "nx/writer/drafting/drafting_preferences_ug.h"
+#include "nx/writer/drafting/look/drafting_preferences_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/services/palette.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -77,6 +78,24 @@ int colour(int rgb) {
   int index = -1;
   get_ug_colour(COLOUR_SYSTEM_RGB, rgb, index);
   return index;
+}
+
+// The run's default preferences are read again once the GD&T is made: what
+// the part holds then, and a refused enquiry reported.
+TEST_F(Drafting_preferences, TheDefaultsAreReadFromThePart) {
+  Prefs p = ask();
+  p.mpi[3] = 4;
+  p.mpr[32] = 7.5;
+  put(p);
+  EXPECT_EQ(set_default_drafting_parameters(), 0);
+  EXPECT_EQ(nx_drafting.mpi[3], 4);
+  EXPECT_EQ(nx_drafting.mpr[32], 7.5);
+  EXPECT_EQ(run_error_flag, 0);
+  nx_fault_set("UF_DRF_ask_preferences", 1, UF_ERR_BAD_VALUE);
+  EXPECT_EQ(set_default_drafting_parameters(), UF_ERR_BAD_VALUE);
+  nx_faults_off();
+  EXPECT_EQ(run_error_flag, 1);
+  EXPECT_NE(progress_text().find("Error in getting default drafting parameters \n"), std::string::npos);
 }
 
 TEST_F(Drafting_preferences, ATextGroupTakesItsFirstSubText) {

@@ -94,9 +94,8 @@ TEST_F(Drawing_dims, FixtureTakesTheDefaultRoad) {
 // on blanked datum points and lines made where their drawing graphics are,
 // marked VX_PT_ASSOC and showing their GCO values; the radius and the lone
 // arrow stay assorted parts, the labels and the note as before.  The
-// fixture's associative dimensions (ids 14 to 17) add two linear ones and
-// a radius on their datums, and an angular one that its datums do not
-// give (its drawing's view placement) and so is point-associative too.
+// fixture's associative dimensions (ids 14 to 17) add two linear ones, a
+// radius and an angular one on their datums.
 TEST_F(Drawing_dims, LinearAndAngularDimensionsBecomePointAssociative) {
   const std::string dir = temp_path("pt_assoc");
   std::filesystem::create_directory(dir);
@@ -115,12 +114,13 @@ TEST_F(Drawing_dims, LinearAndAngularDimensionsBecomePointAssociative) {
   EXPECT_EQ(count_containing(drafting, "drafting label"), 3) << r.report;
   EXPECT_EQ(count_containing(drafting, "drafting note"), 1) << r.report;
   const std::vector<std::string> attributes = lines_starting(r.report, "attribute ");
-  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 3) << r.report;
-  // The linear dimension's two datum points and the angular ones' two
-  // datum lines each stay in the part, blanked and marked.
-  EXPECT_EQ(count_containing(attributes, " VX_BLANKED "), 6) << r.report;
+  EXPECT_EQ(count_containing(attributes, " VX_PT_ASSOC "), 2) << r.report;
+  // The linear dimension's two datum points and the angular one's two
+  // datum lines each stay in the part, blanked and marked, beside the two
+  // model lines.
+  EXPECT_EQ(count_containing(attributes, " VX_BLANKED "), 4) << r.report;
   EXPECT_NE(r.report.find("count point 2\n"), std::string::npos) << r.report;
-  EXPECT_NE(r.report.find("count line 6\n"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("count line 4\n"), std::string::npos) << r.report;
   EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
 }
 

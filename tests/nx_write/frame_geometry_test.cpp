@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/frame_geometry_ug.h"
+#include "nx/writer/drafting/look/frame_geometry_ug.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/dimension2_builder.h"
 

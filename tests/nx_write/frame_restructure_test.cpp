@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "nx/writer/drafting/frame_restructure_ug.h"
+#include "nx/writer/drafting/look/frame_restructure_ug.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/framed_text_fixture.h"
 #include "tests/support/dimension2_builder.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/frame_restructure_ug.h"
-#include "nx/writer/drafting/frame_text_layout_ug.h"
+#include "nx/writer/drafting/look/frame_restructure_ug.h"
+#include "nx/writer/drafting/look/frame_text_layout_ug.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/framed_text_fixture.h"
 #include "tests/support/dimension2_builder.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "nx/writer/drafting/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"

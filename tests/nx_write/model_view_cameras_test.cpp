@@ -10,8 +10,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/drawings_ug.h"
-#include "nx/writer/drafting/model_views_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
+#include "nx/writer/drafting/views/model_views_ug.h"
 #include "nx/writer/services/object_details_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/nxopen_classes.h"

@@ -2,7 +2,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/dim2_notes_ug.h"
+#include "nx/writer/drafting/objects/dim2_notes_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_geometry.h"

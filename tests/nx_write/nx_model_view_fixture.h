@@ -3,7 +3,7 @@
 // geometry fixture), the write leg's state and its drafting state reset
 // before and after each test.
 
-#include "nx/writer/drafting/drawings_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 

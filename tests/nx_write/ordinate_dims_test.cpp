@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/ordinate_dims_ug.h"
+#include "nx/writer/drafting/datums/ordinate_dims_ug.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/suffix_tolerance_ug.h"
+#include "nx/writer/drafting/look/suffix_tolerance_ug.h"
 #include "tests/nx_write/dim_text_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/drawings_ug.h"
-#include "nx/writer/drafting/text_codes_ug.h"
-#include "nx/writer/drafting/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_codes_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"

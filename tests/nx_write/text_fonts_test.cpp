@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/text_fonts_ug.h"
-#include "nx/writer/drafting/text_gaps_ug.h"
+#include "nx/writer/drafting/look/text_fonts_ug.h"
+#include "nx/writer/drafting/look/text_gaps_ug.h"
 #include "tests/nx_write/framed_text_fixture.h"
 #include "tests/support/dimension2_builder.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gco/records/drawing_view.h"
-#include "nx/writer/drafting/note_support_ug.h"
-#include "nx/writer/drafting/text_notes_ug.h"
+#include "nx/writer/drafting/look/note_support_ug.h"
+#include "nx/writer/drafting/objects/text_notes_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_session.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nx/writer/drafting/text_rows_ug.h"
+#include "nx/writer/drafting/look/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "tests/nx_write/dim_text_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "nx/writer/drafting/title_block_ug.h"
+#include "nx/writer/drafting/look/title_block_ug.h"
 #include "nx/writer/services/write_state.h"
 #include "nx/writer/structure/drawing_part_attrs.h"
 #include "platform/nxopen/uf_drafting.h"

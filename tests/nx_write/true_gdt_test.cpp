@@ -15,17 +15,18 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
-#include "nx/writer/drafting/gdt_size_datums_ug.h"
-#include "nx/writer/drafting/true_gdt_ug.h"
+#include "nx/writer/drafting/objects/gdt_size_datums_ug.h"
+#include "nx/writer/drafting/objects/true_gdt_ug.h"
 #include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"
 
@@ -699,6 +700,93 @@ TEST_F(TrueGdtTest, ASizeTextIsPlacedBetweenItsPoints) {
     // The line from the first datum's point to the second's.
     EXPECT_NEAR(line.dim_graphics.dim_line.start.x, 10, 1e-12);
     EXPECT_NEAR(line.dim_graphics.dim_line.end.x, 0, 1e-12);
+  }
+}
+
+// A box from (0, 0, 0) to (40, 30, 20) of plane faces with their (u, v)
+// edge curves, in the cube's face order: bottom, top, front (-y), back
+// (+y), left (-x), right (+x).
+Brep_fixture_ids add_box(Test_block& b) {
+  std::vector<std::array<double, 3>> v;
+  for (int k = 0; k < 8; ++k) v.push_back({(k & 1) * 40.0, (k >> 1 & 1) * 30.0, (k >> 2 & 1) * 20.0});
+  return add_polyhedron_brep(
+      b, v, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+}
+
+// A size between two faces, or from a point to a face: the faces' points
+// are their vertices and their feet on the other face.
+TEST_F(TrueGdtTest, ASizeBetweenFacesIsPlacedFromAVertexToItsFoot) {
+  const Brep_fixture_ids box = add_box(b);
+  const int front = box.faces[2], back = box.faces[3], top = box.faces[1];
+  const int point = b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 20.0, 5.0, 26.0));
+  struct Case {
+    const char* what;
+    int first, first_type, second, second_type;
+    double value;
+    bool placed;
+    double u[3];             // the text's first axis
+    double start_x, end_x;   // the line's ends along it
+  };
+  const Case cases[] = {
+      // The front face's last vertex (0, 0, 20) and its foot (0, 30, 20).
+      {"two faces the value apart", front, 9, back, 9, 30, true, {0, -1, 0}, 0, -30},
+      {"two faces not the value apart", front, 9, back, 9, 25, false, {}, 0, 0},
+      // The top face's last vertex (0, 30, 20) lies 30 from the front face,
+      // its first (0, 0, 20) on it.
+      {"faces whose vertices are not all the value apart", top, 9, front, 9, 30, false, {}, 0, 0},
+      // The point and its foot (20, 5, 20) on the top face; the point first
+      // whichever order the datums come in.
+      {"a point and a face", top, 9, point, 2, 6, true, {0, 0, 1}, 26, 20},
+      {"a point not the value from a face", point, 2, top, 9, 5, false, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int g = dimension(0, {block_of({{145}})}, {c.value}, {});
+    DIMENSION2& d = dim(g);
+    d.datum = static_cast<Gco_dim_datum**>(gco_calloc(2, sizeof(Gco_dim_datum*)));
+    for (int k = 0; k < 2; ++k) {
+      d.datum[k] = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+      d.datum[k]->he_id = k ? c.second : c.first;
+      d.datum[k]->type = k ? c.second_type : c.first_type;
+    }
+    d.ndatum = 2;
+    EXPECT_EQ(prepare_gdt_size_text_ug(b.slots(), b.count(), g), 0);
+    if (!c.placed) {
+      EXPECT_EQ(d.ngraphics, 0);
+      continue;
+    }
+    ASSERT_EQ(d.ngraphics, 1);
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(d.text[0]->orient[r][0], c.u[r], 1e-9) << r;
+    EXPECT_NEAR(d.graphics[0]->dim_graphics.dim_line.start.x, c.start_x, 1e-9);
+    EXPECT_NEAR(d.graphics[0]->dim_graphics.dim_line.end.x, c.end_x, 1e-9);
+  }
+}
+
+// The datum text beside its face's outer loop: above a loop wider than
+// high, to the right of one higher than wide, 5 away.
+TEST_F(TrueGdtTest, ADatumTextIsPlacedBesideItsFacesOuterLoop) {
+  const Brep_fixture_ids box = add_box(b);
+  struct Case {
+    const char* what;
+    int face;
+    double x, y, z;  // the text's origin in the plane's axes
+  };
+  const Case cases[] = {
+      // u along x 0 to 40, v along y 0 to 30, the plane's origin (0, 0, 20).
+      {"the top face, wider than high", box.faces[1], 20, 35, 20},
+      // u along z 0 to 20, v along y 0 to 30, the origin (0, 0, 0).
+      {"the left face, higher than wide", box.faces[4], 25, 15, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int a = dimension(11, {block_of({{'A'}})}, {}, {{'k', kTol, c.face}});
+    std::memset(dim(a).text[0]->orient, 0, sizeof dim(a).text[0]->orient);
+    EXPECT_EQ(prepare_datum_feature_text_ug(b.slots(), b.count(), a), 0);
+    const Gco_char_block2& t = *dim(a).text[0];
+    EXPECT_NEAR(t.origin.x, c.x, 1e-9);
+    EXPECT_NEAR(t.origin.y, c.y, 1e-9);
+    EXPECT_NEAR(t.origin.z, c.z, 1e-9);
   }
 }
 

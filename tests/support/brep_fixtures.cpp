@@ -395,6 +395,58 @@ Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, do
   return add_curved_shape(block, s);
 }
 
+Brep_fixture_ids add_holed_block_brep(Test_block& block, double length, double width, double height, double cx,
+                                      double cy, double radius) {
+  Curved_shape s;
+  s.complet = 0;
+  for (int k = 0; k < 8; ++k)
+    s.vertices.push_back({(k & 1) * length, (k >> 1 & 1) * width, (k >> 2 & 1) * height});
+  s.vertices.push_back({cx + radius, cy, 0});
+  s.vertices.push_back({cx - radius, cy, 0});
+  s.vertices.push_back({cx + radius, cy, height});
+  s.vertices.push_back({cx - radius, cy, height});
+  // The block's edges by their corners.
+  const std::array<int, 2> box[12] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                      {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : box) s.edges.push_back(line_edge(s.vertices[e[0]], s.vertices[e[1]], e[0], e[1]));
+  const int up0 = 12, up_pi = 13, bottom0 = 14, bottom1 = 15, top0 = 16, top1 = 17;
+  s.edges.push_back(line_edge(s.vertices[8], s.vertices[10], 8, 10));
+  s.edges.push_back(line_edge(s.vertices[9], s.vertices[11], 9, 11));
+  const Point low = {cx, cy, 0}, high = {cx, cy, height};
+  s.edges.push_back(arc_edge(low, kX, kY, radius, 0, kPi, 8, 9));
+  s.edges.push_back(arc_edge(low, kX, kY, radius, kPi, 2 * kPi, 9, 8));
+  s.edges.push_back(arc_edge(high, kX, kY, radius, 0, kPi, 10, 11));
+  s.edges.push_back(arc_edge(high, kX, kY, radius, kPi, 2 * kPi, 11, 10));
+  // A loop of corners, counter-clockwise seen from outside, as edge uses.
+  auto corners = [&](std::initializer_list<int> loop) {
+    std::vector<Curved_use> uses;
+    const std::vector<int> v(loop);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      const int a = v[k], b = v[(k + 1) % v.size()];
+      for (int e = 0; e < 12; ++e) {
+        if (box[e][0] == a && box[e][1] == b) uses.push_back(along(e, 1));
+        if (box[e][0] == b && box[e][1] == a) uses.push_back(along(e, -1));
+      }
+    }
+    return uses;
+  };
+  // Each half has a cylinder of its own whose seam lies opposite its middle.
+  const Point away0 = {0, -1, 0}, away1 = {0, 1, 0};
+  s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, low.data(), away0.data(), kZ.data()),
+                     1, {{along(up0, 1), along(top0, 1), along(up_pi, -1), along(bottom0, -1)}}});
+  s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, low.data(), away1.data(), kZ.data()),
+                     1, {{along(up_pi, 1), along(top1, 1), along(up0, -1), along(bottom1, -1)}}});
+  s.faces.push_back({GCO_PLANE, plane_record({0, 0, height}, kZ, kX), 1,
+                     {corners({4, 5, 7, 6}), {along(top1, -1), along(top0, -1)}}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1,
+                     {corners({0, 2, 3, 1}), {along(bottom0, 1), along(bottom1, 1)}}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, -1, 0}, kX), 1, {corners({0, 1, 5, 4})}});
+  s.faces.push_back({GCO_PLANE, plane_record({length, 0, 0}, kX, kY), 1, {corners({1, 3, 7, 5})}});
+  s.faces.push_back({GCO_PLANE, plane_record({0, width, 0}, kY, kX), 1, {corners({3, 2, 6, 7})}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {-1, 0, 0}, kY), 1, {corners({2, 0, 4, 6})}});
+  return add_curved_shape(block, s);
+}
+
 Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block) {
   auto* surface = static_cast<PSURFACE*>(surface_fixtures::collapsed_row_psurface());
   const int nc = surface->ncols, nr = surface->nrows;

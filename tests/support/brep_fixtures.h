@@ -146,6 +146,19 @@ Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2
                                             int bands = 1, bool split = false);
 
 
+// A block from (0, 0, 0) to (length, width, height) with a round hole of
+// `radius` through it along z about (cx, cy), its cylinder two half faces
+// (CYLINDER, dirn 1: their normals point at the axis, out of the
+// material).  Faces: 0 the half from angle 0 to pi, 1 the half from pi to
+// 2 pi, 2 top (+z), 3 bottom (-z), 4 front (-y), 5 right (+x), 6 back
+// (+y), 7 left (-x); top and bottom each with the hole as an inner loop.
+// Vertices 0 to 7 the block's corners as the cube's, 8 and 9 the hole's
+// bottom points at angles 0 and pi, 10 and 11 its top points.  Edges: the
+// block's twelve, then the hole's lines up at angles 0 and pi, its bottom
+// halves (0 to pi, pi to 2 pi) and its top halves.
+Brep_fixture_ids add_holed_block_brep(Test_block& block, double length, double width, double height, double cx,
+                                      double cy, double radius);
+
 // An OPENSOL of one face on the biquadratic PSURFACE of
 // surface_fixtures::collapsed_row_psurface (u and v 0 to 2; the row v = 0
 // is one point, the pole (0, 0, -1)).  Vertex 0 the pole, 1 S(2, 2), 2

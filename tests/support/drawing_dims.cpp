@@ -122,8 +122,7 @@ void add_drawing_dims(Test_block& block) {
   const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   add_on_drawing(block, GCO_VIEW,
                  create_view(VIEW_MODE_VALUES, "FRONT", Ids::view_number, Ids::drawing_he_id, 120.0, 70.0, 320.0,
-                             270.0, -500.0, 500.0, Ids::view_scale, Ids::view_scale, -Ids::view_x / Ids::view_scale,
-                             -Ids::view_y / Ids::view_scale, m, 0, nullptr, 0, nullptr),
+                             270.0, -500.0, 500.0, Ids::view_scale, Ids::view_scale, Ids::view_x, Ids::view_y, m, 0, nullptr, 0, nullptr),
                  Ids::view_he_id);
 
   const Dim2_shape through_view[] = {Dim2_shape::linear, Dim2_shape::radius, Dim2_shape::angular};

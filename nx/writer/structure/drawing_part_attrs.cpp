@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "nx/writer/drafting/title_block_ug.h"
+#include "nx/writer/drafting/look/title_block_ug.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/nxopen/uf_objects.h"
