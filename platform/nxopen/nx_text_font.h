@@ -2,7 +2,7 @@
 // The layer's stroke font: the character width tables that NX text is
 // drawn and measured with, and the strokes of each character inside its
 // cell.  The NX writer measures the texts it makes with the same tables
-// (nx/writer/drafting/text_fonts_ug.h), so a text the layer renders is as
+// (nx/writer/drafting/look/text_fonts_ug.h), so a text the layer renders is as
 // wide as the writer measured it.
 //
 // A table has a row per character code 0 to 255: the advance, the gap (the

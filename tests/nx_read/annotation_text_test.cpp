@@ -11,7 +11,7 @@
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/dim_value_text.h"
 #include "nx/read/services/drafting_placement.h"
-#include "nx/writer/drafting/text_codes_ug.h"
+#include "nx/writer/drafting/look/text_codes_ug.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
