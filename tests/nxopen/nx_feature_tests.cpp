@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_sketches.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -739,6 +740,44 @@ TEST_F(Nx_test, AnExpressionSharedByTwoFeaturesKeepsBothUsersAndStays) {
   EXPECT_EQ(value, 10);
   // A name made again is refused, and makes nothing.
   EXPECT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len=3", "4", z, &second), UF_ERR_NAME);
+}
+
+// A feature's unnamed parameters take names NX chooses, never one that
+// another of its texts gives: the named ones are made first.
+TEST_F(Nx_test, AnUnnamedParameterNeverTakesTheNameOfAnotherOfTheFeaturesTexts) {
+  // The next name NX would choose: the one after that of an unnamed
+  // expression just made ("p<n>").
+  tag_t probe = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("1", &probe), 0);
+  char* text = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_string(probe, &text), 0);
+  ASSERT_EQ(text[0], 'p') << text;
+  const std::string chosen = "p" + std::to_string(std::atoi(text + 1) + 1);
+  UF_free(text);
+  // The block's first two lengths unnamed, its third the chosen name.
+  std::string a = "10", b = "20", c = chosen + "=30";
+  char* lengths[3] = {a.data(), b.data(), c.data()};
+  const double corner[3] = {0, 0, 0};
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &made), 0);
+  expect_volume(body_of(made), 6000);
+  int n = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(made, &n, &exps), 0);
+  std::vector<std::string> texts;
+  for (int k = 0; k < n; ++k) {
+    char* t = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &t), 0);
+    texts.push_back(t);
+    UF_free(t);
+  }
+  UF_free(exps);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2], c);
+  EXPECT_NE(texts[0].substr(0, texts[0].find('=')), chosen);
+  EXPECT_NE(texts[1].substr(0, texts[1].find('=')), chosen);
+  EXPECT_EQ(texts[0].substr(texts[0].find('=') + 1), "10");
+  EXPECT_EQ(texts[1].substr(texts[1].find('=') + 1), "20");
 }
 
 TEST_F(Nx_test, AnInstanceSetOfTwoByThreeRepeatsASubtractedCylinder) {
