@@ -87,9 +87,13 @@ TEST_P(Csg_samples_round_trip, EveryCsgSolidIsReadAndWrittenAgainWithItsVolume) 
   EXPECT_EQ(standalone_csg_solids(dir + "/back.gco"), solids) << read_log;
   EXPECT_EQ(read_log.find("features unsupported"), std::string::npos) << read_log;
 
-  run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
-                with({"back.gco", "again.prt", "progress_file", "a.log"}, true), dir);
+  const Folder_run rewrite = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
+                                           with({"back.gco", "again.prt", "progress_file", "a.log"}, true), dir);
   const std::string again = read_whole_file(dir + "/a.log");
+  // The read's sketches are written again beside those the primitives
+  // make: no name taken twice, no failure.
+  EXPECT_EQ(rewrite.status, 0) << again;
+  EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
   char row[80];
   std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", solids, solids, 0);
   EXPECT_NE(again.find(row), std::string::npos) << again;
