@@ -570,6 +570,26 @@ int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* sou
   return 0;
 }
 
+int UF_WAVE_ask_link_transform(tag_t linked_feature, double transform[4][4]) {
+  if (int s = nx_enter("UF_WAVE_ask_link_transform")) return s;
+  if (!transform) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_feature(linked_feature, part, local)) return s;
+  if (kind_of(*part, local) != "LINKED_BODY") return UF_ERR_WRONG_CLASS;
+  // The link's data: the translation, the images of the three axes, then
+  // whether it is associative.
+  const std::vector<double>& d = object_of(*part, local)->properties[nx_f_data].reals;
+  if (d.size() < 12) return UF_ERR_BAD_VALUE;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) transform[r][c] = d[static_cast<std::size_t>(3 + 3 * c + r)];
+    transform[r][3] = d[static_cast<std::size_t>(r)];
+    transform[3][r] = 0;
+  }
+  transform[3][3] = 1;
+  return 0;
+}
+
 int UF_MODL_ask_exps_of_part(tag_t part_tag, int* count, tag_t** expressions) {
   if (int s = nx_enter("UF_MODL_ask_exps_of_part")) return s;
   if (!count || !expressions) return UF_ERR_NULL_ARGUMENT;

@@ -916,6 +916,17 @@ TEST_F(Nx_test, ALinkedBodyComesThroughTheComponentsTransform) {
   EXPECT_NEAR(centre[0], 90, 1e-9);
   EXPECT_NEAR(centre[1], 5, 1e-9);
   EXPECT_NEAR(centre[2], 15, 1e-9);
+  // The link's placement takes the source's centre (5, 10, 15) to the
+  // linked body's.
+  double t[4][4];
+  ASSERT_EQ(UF_WAVE_ask_link_transform(linked, t), 0);
+  const double c[3] = {5, 10, 15};
+  for (int r = 0; r < 3; ++r)
+    EXPECT_NEAR(t[r][0] * c[0] + t[r][1] * c[1] + t[r][2] * c[2] + t[r][3], centre[static_cast<std::size_t>(r)], 1e-9)
+        << r;
+  EXPECT_EQ(t[3][3], 1);
+  EXPECT_EQ(UF_WAVE_ask_link_transform(source, t), UF_ERR_WRONG_CLASS) << "no link";
+  EXPECT_EQ(UF_WAVE_ask_link_transform(linked, nullptr), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(UF_WAVE_create_linked_body(body_of(linked), xform, part, true, &linked), UF_ERR_WRONG_CLASS)
       << "a body of the part itself";
 }
