@@ -67,7 +67,7 @@ bool on_box(const std::string& k) {
 }
 // Kinds that make a body of their own when unsigned.
 bool makes_body(const std::string& k) {
-  return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "REVOLVED" ||
+  return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED" ||
          k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE" || k == "MIRROR_BODY" || k == "LINKED_BODY" ||
          k == "THICKEN" || k == "THRU_CURVE" || k == "SKIN" || k == "BREP";
 }
@@ -364,7 +364,7 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         add(inputs[0], object_of(*part, inputs[0])->type == nx_feature ? "Planar Placement Datum"
                                                                         : "Planar Placement Face");
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
-    } else if (k == "EXTRUDED" || k == "REVOLVED") {
+    } else if (k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED") {
       for (int i : inputs) add(i, object_of(*part, i)->type == nx_sketch ? "Sketch" : "Extrude Section");
     } else if (k == "THRU_CURVE") {
       for (int i : inputs) add(i, " Section  for THRU_CURVE");

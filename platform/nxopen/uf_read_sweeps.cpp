@@ -145,7 +145,7 @@ std::vector<int> curves_of(const Nx_part& part, const std::vector<int>& inputs, 
 }
 
 bool swept_kind(const std::string& k) {
-  return k == "EXTRUDED" || k == "REVOLVED" || k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE";
+  return k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED" || k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE";
 }
 
 int swept_of(const Nx_part& part, int local, Swept& s) {
@@ -184,7 +184,7 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   } else {
     // An extrusion keeps its taper angle as its third expression, tapered
     // or not (parts saved before kept none for an untapered one).
-    const bool extruded = s.kind == "EXTRUDED";
+    const bool extruded = s.kind == "EXTRUDED" || s.kind == "EXTRUDE";
     if (exps != (s.tapered ? 3u : 2u) && !(extruded && exps == 3)) return UF_ERR_BAD_VALUE;
     // After the direction: the trim's planes, then the limits (and taper),
     // and a sweep's orientation.
@@ -430,7 +430,7 @@ int UF_MODL_ask_extrusion(tag_t feature, int* num_objects, tag_t** objects, UF_M
   int local;
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
-  if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
+  if (s.kind != "EXTRUDED" && s.kind != "EXTRUDE") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
   if (int st = nx_hand_out_texts({texts.size() > 2 ? texts[2] : "0", texts[0], texts[1], "0", "0"},
@@ -506,7 +506,7 @@ int UF_MODL_mswp_ask_extrude(tag_t feature, UF_MODL_mswp_extrude_t* data) {
   int local;
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
-  if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
+  if (s.kind != "EXTRUDED" && s.kind != "EXTRUDE") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
   UF_MODL_mswp_extrude_t out{};
