@@ -156,7 +156,8 @@ int nx_feature_expressions_make(Nx_part& part, const std::vector<std::string>& t
       int next = part.store.settings.at("next_expression").ints[0];
       const bool chosen = left.empty();
       while (left.empty()) {
-        const std::string candidate = "p" + std::to_string(next++);
+        char candidate[16];
+        std::snprintf(candidate, sizeof candidate, "p%d", next++);
         if (!part.expressions.count(candidate) && !given.count(candidate)) left = candidate;
       }
       int s = nx_make_expression(part, left, right, &local);
