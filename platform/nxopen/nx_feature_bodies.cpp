@@ -1732,6 +1732,7 @@ const Kind_builder builders[] = {
     {"U_GROOVE", single<build_u_groove>},
     {"BALL_GROOVE", single<build_ball_groove>},
     {"EXTRUDED", single<build_extrusion>},
+    {"EXTRUDE", single<build_extrusion>},
     {"REVOLVED", single<build_revolution>},
 };
 

@@ -138,6 +138,14 @@ int nx_feature_expressions_check(const Nx_part& part, const std::vector<std::str
 
 int nx_feature_expressions_make(Nx_part& part, const std::vector<std::string>& texts, std::vector<int>& locals) {
   locals.clear();
+  // The names the texts give: a name NX chooses for an unnamed one passes
+  // them, so that the feature's own named text still finds its name free.
+  std::set<std::string> given;
+  for (const std::string& text : texts) {
+    std::string left, right;
+    nx_split_expression(text, left, right);
+    if (!left.empty()) given.insert(left);
+  }
   for (const std::string& text : texts) {
     std::string name, left, right;
     int local = 0;
@@ -145,7 +153,16 @@ int nx_feature_expressions_make(Nx_part& part, const std::vector<std::string>& t
       local = part.expressions.at(name);
     } else {
       nx_split_expression(text, left, right);
-      if (int s = nx_make_expression(part, left, right, &local)) {
+      int next = part.store.settings.at("next_expression").ints[0];
+      const bool chosen = left.empty();
+      while (left.empty()) {
+        char candidate[16];
+        std::snprintf(candidate, sizeof candidate, "p%d", next++);
+        if (!part.expressions.count(candidate) && !given.count(candidate)) left = candidate;
+      }
+      int s = nx_make_expression(part, left, right, &local);
+      if (s == 0 && chosen) part.store.settings["next_expression"] = nx_ints({next});
+      if (s) {
         // Nothing of a refused feature stays.
         for (std::size_t k = 0; k < locals.size(); ++k)
           if (store_users(part.store, locals[k]).empty() && !names_expression(part, texts[k], name))

@@ -244,7 +244,7 @@ std::vector<int> nx_feature_expressions_as_nx(const Nx_part& part, int local) {
   // not parameters of the sweep.
   if (kind == "SWEEP" || kind == "SWEEP_GUIDE") return {};
   // An extrusion answers its taper angle first, then its two limits.
-  if (kind == "EXTRUDED" && all.size() == 3) return {all[2], all[0], all[1]};
+  if ((kind == "EXTRUDED" || kind == "EXTRUDE") && all.size() == 3) return {all[2], all[0], all[1]};
   if (kind != "CHAMFER" || all.size() != 3 || d.size() < 4) return all;
   if (d[3] == 1) return {all[0]};
   if (d[3] == 2) return {all[0], all[1]};

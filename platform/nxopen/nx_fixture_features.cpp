@@ -530,6 +530,32 @@ int nx_create_thru_curves(int n_sections, const uf_list_p_t sections[], tag_t* f
                       {static_cast<double>(n_sections), static_cast<double>(rings[0].size())}, inputs, feature);
 }
 
+int nx_create_extrude(uf_list_p_t section, const char* taper, char* limits[2], const double direction[3], int sign,
+                      tag_t* feature) {
+  if (int s = nx_enter("nx_create_extrude")) return s;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  // Made as an extrusion, then of NX's extrude kind.
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  const double origin[3] = {0, 0, 0};
+  uf_list_p_t made = nullptr;
+  if (int s = UF_MODL_create_extrusion(section, nullptr, taper, limits, offsets, origin, false, true, direction,
+                                       static_cast<UF_FEATURE_SIGN>(sign), &made))
+    return s;
+  tag_t f = NULL_TAG;
+  UF_MODL_ask_list_item(made, 0, &f);
+  UF_MODL_delete_list(&made);
+  const int local = part->locals.at(f);
+  Store_object o = *store_find(part->store, local);
+  o.properties[nx_f_kind].text = "EXTRUDE";
+  nx_replace(*part, local, std::move(o));
+  *feature = f;
+  return 0;
+}
+
 int nx_create_skin(uf_list_p_t section, tag_t guide, tag_t* feature) {
   if (int s = nx_enter("nx_create_skin")) return s;
   if (!feature) return UF_ERR_NULL_ARGUMENT;

@@ -37,6 +37,14 @@
 //                                        for the datum plane, plane or each
 //                                        face of the tool sheet, whose
 //                                        feature becomes a parent
+//   nx_create_extrude      "EXTRUDE"     NX's extrude feature (as the dialog
+//                                        makes it): a section of curves swept
+//                                        between two limits along a direction,
+//                                        with its taper angle, no offsets; answers
+//                                        as an extrusion (its limits and taper
+//                                        as expressions, UF_MODL_mswp_ask_extrude)
+//                                        named "EXTRUDE(n)"; sign as for
+//                                        UF_MODL_create_extrusion
 //   nx_create_subdivide_face "SUBDIVIDE_FACE"  a flat convex polygon face of a
 //                                        body of flat polygon faces cut by
 //                                        lines projected onto it along its
@@ -72,5 +80,7 @@ int nx_create_thru_curves(int n_sections, const uf_list_p_t sections[], tag_t* f
 int nx_create_skin(uf_list_p_t section, tag_t guide, tag_t* feature);
 int nx_create_flange(tag_t face, tag_t edge, const char* length, const char* thickness, tag_t* feature);
 int nx_create_trim_sheet(tag_t sheet, tag_t tool, int keep_front, tag_t* feature);
+int nx_create_extrude(uf_list_p_t section, const char* taper, char* limits[2], const double direction[3], int sign,
+                      tag_t* feature);
 int nx_create_subdivide_face(const tag_t curves[], int count, tag_t face, int projection_type,
                              const double vector[3], tag_t* feature);

@@ -67,7 +67,7 @@ bool on_box(const std::string& k) {
 }
 // Kinds that make a body of their own when unsigned.
 bool makes_body(const std::string& k) {
-  return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "REVOLVED" ||
+  return k == "BLOCK" || k == "CYLINDER" || k == "CONE" || k == "SPHERE" || k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED" ||
          k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE" || k == "MIRROR_BODY" || k == "LINKED_BODY" ||
          k == "THICKEN" || k == "THRU_CURVE" || k == "SKIN" || k == "BREP";
 }
@@ -364,7 +364,7 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         add(inputs[0], object_of(*part, inputs[0])->type == nx_feature ? "Planar Placement Datum"
                                                                         : "Planar Placement Face");
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
-    } else if (k == "EXTRUDED" || k == "REVOLVED") {
+    } else if (k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED") {
       for (int i : inputs) add(i, object_of(*part, i)->type == nx_sketch ? "Sketch" : "Extrude Section");
     } else if (k == "THRU_CURVE") {
       for (int i : inputs) add(i, " Section  for THRU_CURVE");
@@ -567,6 +567,26 @@ int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* sou
   const Nx_part* from = link_source(*part, local, body, allow_load);
   if (!from) return UF_ERR_NOT_SUPPORTED;
   *source = nx_session_tag(*from, body);
+  return 0;
+}
+
+int UF_WAVE_ask_link_transform(tag_t linked_feature, double transform[4][4]) {
+  if (int s = nx_enter("UF_WAVE_ask_link_transform")) return s;
+  if (!transform) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = find_feature(linked_feature, part, local)) return s;
+  if (kind_of(*part, local) != "LINKED_BODY") return UF_ERR_WRONG_CLASS;
+  // The link's data: the translation, the images of the three axes, then
+  // whether it is associative.
+  const std::vector<double>& d = object_of(*part, local)->properties[nx_f_data].reals;
+  if (d.size() < 12) return UF_ERR_BAD_VALUE;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) transform[r][c] = d[static_cast<std::size_t>(3 + 3 * c + r)];
+    transform[r][3] = d[static_cast<std::size_t>(r)];
+    transform[3][r] = 0;
+  }
+  transform[3][3] = 1;
   return 0;
 }
 

@@ -103,6 +103,11 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t body, tag_t* feature);
 // (not associative, from an older part file) or whose source part or body
 // is not there: UF_ERR_NOT_SUPPORTED.
 int UF_WAVE_ask_link_source(tag_t linked_feature, logical allow_load, tag_t* source);
+// Chosen: where a linked body's link places its source, laid out as
+// UF_ASSEM_ask_transform_of_occ gives an occurrence's (rotation in the upper
+// left, translation in part units in the last column); the identity for a
+// link made without a transform.  UF_ERR_WRONG_CLASS for another feature.
+int UF_WAVE_ask_link_transform(tag_t linked_feature, double transform[4][4]);
 // The expressions of the work part and of a feature (handed out); a
 // chamfer answers those NX keeps for its subtype (1 the offset, 2 both
 // offsets, 3 the offset and the angle).

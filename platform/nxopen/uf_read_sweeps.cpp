@@ -145,7 +145,7 @@ std::vector<int> curves_of(const Nx_part& part, const std::vector<int>& inputs, 
 }
 
 bool swept_kind(const std::string& k) {
-  return k == "EXTRUDED" || k == "REVOLVED" || k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE";
+  return k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED" || k == "SWEEP" || k == "SWEEP_GUIDE" || k == "TUBE";
 }
 
 int swept_of(const Nx_part& part, int local, Swept& s) {
@@ -184,7 +184,7 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   } else {
     // An extrusion keeps its taper angle as its third expression, tapered
     // or not (parts saved before kept none for an untapered one).
-    const bool extruded = s.kind == "EXTRUDED";
+    const bool extruded = s.kind == "EXTRUDED" || s.kind == "EXTRUDE";
     if (exps != (s.tapered ? 3u : 2u) && !(extruded && exps == 3)) return UF_ERR_BAD_VALUE;
     // After the direction: the trim's planes, then the limits (and taper),
     // and a sweep's orientation.
@@ -430,7 +430,7 @@ int UF_MODL_ask_extrusion(tag_t feature, int* num_objects, tag_t** objects, UF_M
   int local;
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
-  if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
+  if (s.kind != "EXTRUDED" && s.kind != "EXTRUDE") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
   if (int st = nx_hand_out_texts({texts.size() > 2 ? texts[2] : "0", texts[0], texts[1], "0", "0"},
@@ -506,7 +506,7 @@ int UF_MODL_mswp_ask_extrude(tag_t feature, UF_MODL_mswp_extrude_t* data) {
   int local;
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
-  if (s.kind != "EXTRUDED") return UF_ERR_WRONG_CLASS;
+  if (s.kind != "EXTRUDED" && s.kind != "EXTRUDE") return UF_ERR_WRONG_CLASS;
   std::vector<std::string> texts;
   if (int st = expression_texts(*part, local, 1, texts)) return st;
   UF_MODL_mswp_extrude_t out{};
@@ -624,6 +624,43 @@ void fill_string(const std::vector<tag_t>& tags, UF_STRING_p_t list) {
 
 }  // namespace
 
+namespace {
+
+// A skin of one section along a guide line: the section's curves, then the
+// guide, are its inputs; the section keeps its orientation (fixed) and
+// size along the guide.
+int skin_sweep(const Nx_part& part, int local, UF_STRING_p_t guide, UF_STRING_p_t section, UF_STRING_p_t spine,
+               UF_METHOD_t* orientation, UF_METHOD_t* scaling, int* alignment, int* inter, int* body_type,
+               double tol[3]) {
+  const std::vector<int>& inputs = object_of(part, local)->properties[nx_f_inputs].ints;
+  if (inputs.size() < 2) return UF_ERR_BAD_VALUE;
+  const std::vector<tag_t> guides = session_tags(part, {inputs.back()});
+  const std::vector<tag_t> sections = session_tags(part, std::vector<int>(inputs.begin(), inputs.end() - 1));
+  if (guides.size() != 1 || sections.size() + 1 != inputs.size()) return UF_ERR_BAD_VALUE;
+  fill_string(guides, guide);
+  fill_string(sections, section);
+  if (!guide->string || !section->string) {
+    UF_MODL_free_string_list(guide);
+    UF_MODL_free_string_list(section);
+    return UF_ERR_BAD_VALUE;
+  }
+  UF_MODL_init_string_list(spine);
+  *orientation = {};
+  orientation->method = 1;
+  *scaling = {};
+  scaling->method = 1;
+  scaling->value[0] = 1.0;
+  *alignment = 0;
+  *inter = 0;
+  *body_type = 1;
+  tol[0] = 0.01;
+  tol[1] = 0.01;
+  tol[2] = 0.5;
+  return 0;
+}
+
+}  // namespace
+
 int UF_MODL_ask_sweep(tag_t feature, UF_STRING_p_t guide, UF_STRING_p_t section, UF_STRING_p_t spine,
                       UF_METHOD_t* orientation, UF_METHOD_t* scaling, int* alignment, int* inter, int* body_type,
                       double tol[3]) {
@@ -632,6 +669,9 @@ int UF_MODL_ask_sweep(tag_t feature, UF_STRING_p_t guide, UF_STRING_p_t section,
     return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int local;
+  if (int st = find_feature(feature, part, local)) return st;
+  if (kind_of(*part, local) == "SKIN") return skin_sweep(*part, local, guide, section, spine, orientation, scaling,
+                                                          alignment, inter, body_type, tol);
   Swept s;
   if (int st = swept_feature(feature, part, local, s)) return st;
   if (s.kind != "SWEEP") return UF_ERR_WRONG_CLASS;

@@ -171,6 +171,43 @@ TEST_F(Body_features, ExtractOfRefsetParentGivesItsDetailAndTheBodys) {
   EXPECT_EQ(used, before);
 }
 
+// In the run's own part a body gets its node only as the source of a copy
+// (an extract, a linked or a promoted body): the detail made of it is found
+// again by the node, by every feature that copies it.
+TEST_F(Body_features, TheRunsOwnPartRecordsOnlyTheSourcesOfItsCopies) {
+  struct Row {
+    const char* extract_name;  // nullptr: no entry
+    int parent;
+    bool node;
+  };
+  const Row rows[] = {{nullptr, 0, false},        {"EXTRACT_BODY(1)", 77, true}, {"LINKED_BODY(2)", 77, true},
+                      {"PROMOTION(3)", 77, true}, {"LINKED_BODY(2)", 78, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.extract_name ? r.extract_name : "none");
+    free_feature_lists();
+    free_part_structure();
+    if (r.extract_name) {
+      Feature_extract_body_list e;
+      e.extract_name = r.extract_name;
+      e.parent_body_id = r.parent;
+      extract_body_list().push_back(e);
+    }
+    std::vector<std::string> names = {"MODEL"};
+    int detail = 5;
+    Part_struct_node* node = nullptr;
+    ASSERT_EQ(update_part_struc("top.prt", 77, 10, &names, &detail, &node), 0);
+    EXPECT_EQ(node != nullptr, r.node);
+    EXPECT_EQ(part_structure().size(), r.node ? 1u : 0u);
+    if (!r.node) {
+      EXPECT_EQ(detail, 5) << "left as the caller set it";
+      continue;
+    }
+    EXPECT_EQ(detail, -1);
+    EXPECT_EQ(node->body_tag, 77);
+    EXPECT_EQ(node->start_ngco, 10);
+  }
+}
+
 // A promoted body's history is read into a CSG solid without a detail; an
 // ordinary entry gives the detail.
 TEST_F(Body_features, PromotionMakesNoDetail) {

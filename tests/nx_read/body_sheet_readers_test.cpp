@@ -262,8 +262,13 @@ TEST_F(Body_sheet_readers_test, SkinDumpsItsSweepWithDebug) {
   ASSERT_EQ(run(rd_skin_feature, feat, position_of(feature, feat)), 0) << progress_text();
   const std::string text = progress_text();
   EXPECT_NE(text.find("<FEAT> -   num_ref_parents = 4"), std::string::npos) << text;
-  // The layer answers no sweep of a skin: the failure is reported.
-  EXPECT_NE(text.find("Failure calling UF_MODL_ask_sweep"), std::string::npos) << text;
+  // The skin answers its sweep: the three section lines in one string, the
+  // guide line in another, the orientation fixed.
+  EXPECT_EQ(text.find("Failure calling UF_MODL_ask_sweep"), std::string::npos) << text;
+  EXPECT_NE(text.find("<FEAT> -   s_section->string[0] = 3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("<FEAT> -   s_guide->string[0] = 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("<FEAT> - orientation->method = 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("<FEAT> - body_type = 1\n"), std::string::npos) << text;
 }
 
 // The sweep data NX gives, as the dump writes it: one direction per

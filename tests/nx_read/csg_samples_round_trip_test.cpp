@@ -87,9 +87,13 @@ TEST_P(Csg_samples_round_trip, EveryCsgSolidIsReadAndWrittenAgainWithItsVolume) 
   EXPECT_EQ(standalone_csg_solids(dir + "/back.gco"), solids) << read_log;
   EXPECT_EQ(read_log.find("features unsupported"), std::string::npos) << read_log;
 
-  run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
-                with({"back.gco", "again.prt", "progress_file", "a.log"}, true), dir);
+  const Folder_run rewrite = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
+                                           with({"back.gco", "again.prt", "progress_file", "a.log"}, true), dir);
   const std::string again = read_whole_file(dir + "/a.log");
+  // The read's sketches are written again beside those the primitives
+  // make: no name taken twice, no failure.
+  EXPECT_EQ(rewrite.status, 0) << again;
+  EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
   char row[80];
   std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", solids, solids, 0);
   EXPECT_NE(again.find(row), std::string::npos) << again;
@@ -125,6 +129,17 @@ TEST_F(Gcv_test, TheLinkedBodiesOfThePlacedSampleAnswerTheirSourcesWhenRead) {
   const std::string log = read_whole_file(dir + "/r.log");
   ASSERT_EQ(read.status, 0) << read.screen << log;
   EXPECT_EQ(log.find("UF_WAVE_ask_link_source"), std::string::npos) << log;
+  // Both links of the translated body find the one detail of their
+  // source, each ditto placed where its link puts it: written again, every
+  // solid keeps its volume.
+  EXPECT_EQ(log.find("No matching detail id"), std::string::npos) << log;
+  const Folder_run rewrite = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
+                                           {"back.gco", "again.prt", "progress_file", "a.log", "smart", "mprops"}, dir);
+  const std::string again = read_whole_file(dir + "/a.log");
+  EXPECT_EQ(rewrite.status, 0) << again;
+  const std::vector<double> deviations = volume_deviations(again);
+  EXPECT_GE(deviations.size(), 5u) << again;
+  for (double d : deviations) EXPECT_LE(d, 0.0001) << again;
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ class Extract_reader_test : public Nx_read_test {
   }
   // A ditto of the detail with the identity placement; `named`: with the
   // feature's name as its only attribute (as the history leaves it).
-  void expect_ditto(int id, int detail, int he_id, bool named = false) {
+  void expect_ditto(int id, int detail, int he_id, bool named = false, const double* placement = nullptr) {
     ASSERT_LT(id, block.num_ents);
     const HEntity_definition& slot = block.gco_data[id];
     ASSERT_NE(slot.header, nullptr);
@@ -210,7 +210,8 @@ class Extract_reader_test : public Nx_read_test {
     EXPECT_EQ(d->detail_id, detail);
     EXPECT_DOUBLE_EQ(d->scale, 1.0);
     const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    for (int k = 0; k < 12; ++k) EXPECT_DOUBLE_EQ(d->transform[k], identity[k]) << k;
+    if (!placement) placement = identity;
+    for (int k = 0; k < 12; ++k) EXPECT_DOUBLE_EQ(d->transform[k], placement[k]) << k;
   }
 
   const int source_body = 4242;
@@ -307,7 +308,8 @@ TEST_F(Extract_reader_test, LinkedBodyTakesTheNodesDetailAndRecordsItsDitto) {
 }
 
 // A body linked from a component is read as the ditto of its source's
-// detail: the history's one line places it.
+// detail, placed where the link puts it (the component's origin): the
+// history's one line places it.
 TEST_F(Extract_reader_test, ALinkedBodysHistoryIsTheDittoOfItsSourcesDetail) {
   const std::string work = temp_path("part.prt");
   tag_t child = NULL_TAG;
@@ -366,7 +368,8 @@ TEST_F(Extract_reader_test, ALinkedBodysHistoryIsTheDittoOfItsSourcesDetail) {
     EXPECT_EQ(record.flag1, listed ? 0 : 1);
     EXPECT_EQ(used, start + (listed ? 2 : 1));
     if (!listed) continue;
-    expect_ditto(csg + 1, detail, static_cast<int>(linked_body), true);
+    const double at_component[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
+    expect_ditto(csg + 1, detail, static_cast<int>(linked_body), true, at_component);
     const CSGSOL* h = static_cast<const CSGSOL*>(block.gco_data[csg].entity);
     ASSERT_EQ(h->noper, 1);
     EXPECT_EQ(h->oper[0][1], csg + 1);

@@ -27,6 +27,7 @@
 #include "nx/read/history/feature_history.h"
 #include "nx/read/services/feature_lists.h"
 #include "nx/read/services/feature_services.h"
+#include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
@@ -635,6 +636,43 @@ TEST_F(Extrusion_test, PrismHistoriesHaveTheirBodysVolume) {
     ASSERT_GT(all[k].nx_volume, 0);
     EXPECT_NEAR(v[k], all[k].nx_volume, 1e-6 * all[k].nx_volume);
   }
+}
+
+// NX's extrude features take the dispatch to the extrude reader: a body
+// of one, and one cut by a second, read back with their volumes.
+TEST_F(Extrusion_test, ExtrudeFeatureHistoriesHaveTheirBodysVolume) {
+  auto make = [&](const std::vector<tag_t>& lines, const char* start, const char* end, int sign) {
+    uf_list_p_t list = nullptr;
+    UF_MODL_create_list(&list);
+    for (tag_t t : lines) UF_MODL_put_list_item(list, t);
+    std::string l0 = start, l1 = end;
+    char* limits[2] = {l0.data(), l1.data()};
+    const double z[3] = {0, 0, 1};
+    tag_t f = NULL_TAG;
+    EXPECT_EQ(nx_create_extrude(list, "0", limits, z, sign, &f), 0);
+    UF_MODL_delete_list(&list);
+    return f;
+  };
+  const tag_t alone = make(rectangle(0, 0, 10, 20, 0), "0", "30", UF_NULLSIGN);
+  ASSERT_NE(alone, NULL_TAG);
+  EXPECT_EQ(feature_type(alone), "EXTRUDE");
+  const tag_t base = make(rectangle(50, 0, 40, 40, 0), "0", "10", UF_NULLSIGN);
+  ASSERT_NE(base, NULL_TAG);
+  ASSERT_NE(make(rectangle(60, 10, 10, 10, 0), "5", "20", UF_NEGATIVE), NULL_TAG);
+  std::vector<Body_history> all = histories_of(part, &block);
+  ASSERT_EQ(all.size(), 2u);
+  for (const Body_history& h : all) EXPECT_EQ(h.skipped, "") << progress_text();
+  int prisms = 0;
+  for (int k = 0; k < block.num_ents; ++k)
+    if (block.gco_data[k].header && block.gco_data[k].header->entity_type == 29 && sweep(k)) ++prisms;
+  EXPECT_EQ(prisms, 3);
+  const std::vector<double> v = kernel_volumes(&block, all);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GT(all[k].nx_volume, 0);
+    EXPECT_NEAR(v[k], all[k].nx_volume, 1e-6 * all[k].nx_volume);
+  }
+  EXPECT_NEAR(all[1].nx_volume, 40 * 40 * 10 - 10 * 10 * 5, 1e-6);
 }
 
 // The swept sample through the write leg, its prisms read back.

@@ -32,6 +32,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketches.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
@@ -240,6 +241,27 @@ TEST_F(Prisms_test, SketchFromCurvesNamedByRunCount) {
   ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
   ASSERT_EQ(UF_CSYS_ask_csys_info(wcs, &matrix, after), 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]);
+}
+
+// A part that already holds a sketch of the next name (one written from a
+// read part): the count goes past it and the new sketch is made, not the
+// old one opened.
+TEST_F(Prisms_test, SketchFromCurvesPassesANameThePartHolds) {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  tag_t held = NULL_TAG;
+  ASSERT_EQ(UF_SKET_initialize_sketch("SKETCH_1", &held), 0);
+  ASSERT_EQ(UF_SKET_create_sketch("SKETCH_1", 2, identity, nullptr, nullptr, 1, &held), 0);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  UF_CURVE_line_t l{{0, 0, 0}, {4, 0, 0}};
+  tag_t line = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(create_sketch_from_curves({line}, plane, &made), 0) << progress_text();
+  EXPECT_NE(made, held);
+  EXPECT_EQ(name_of(made), "SKETCH_2");
+  EXPECT_EQ(nx_write.primitive_sketch_count, 2);
+  EXPECT_EQ(run_error_flag, 0);
 }
 
 // A contour curve NX refuses as degenerate is left out with a warning; the

@@ -19,6 +19,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_sketches.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -742,6 +743,44 @@ TEST_F(Nx_test, AnExpressionSharedByTwoFeaturesKeepsBothUsersAndStays) {
   EXPECT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len=3", "4", z, &second), UF_ERR_NAME);
 }
 
+// A feature's unnamed parameters take names NX chooses, never one that
+// another of its texts gives: the named ones are made first.
+TEST_F(Nx_test, AnUnnamedParameterNeverTakesTheNameOfAnotherOfTheFeaturesTexts) {
+  // The next name NX would choose: the one after that of an unnamed
+  // expression just made ("p<n>").
+  tag_t probe = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_exp_tag("1", &probe), 0);
+  char* text = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_string(probe, &text), 0);
+  ASSERT_EQ(text[0], 'p') << text;
+  const std::string chosen = "p" + std::to_string(std::atoi(text + 1) + 1);
+  UF_free(text);
+  // The block's first two lengths unnamed, its third the chosen name.
+  std::string a = "10", b = "20", c = chosen + "=30";
+  char* lengths[3] = {a.data(), b.data(), c.data()};
+  const double corner[3] = {0, 0, 0};
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &made), 0);
+  expect_volume(body_of(made), 6000);
+  int n = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(made, &n, &exps), 0);
+  std::vector<std::string> texts;
+  for (int k = 0; k < n; ++k) {
+    char* t = nullptr;
+    ASSERT_EQ(UF_MODL_ask_exp_tag_string(exps[k], &t), 0);
+    texts.push_back(t);
+    UF_free(t);
+  }
+  UF_free(exps);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2], c);
+  EXPECT_NE(texts[0].substr(0, texts[0].find('=')), chosen);
+  EXPECT_NE(texts[1].substr(0, texts[1].find('=')), chosen);
+  EXPECT_EQ(texts[0].substr(texts[0].find('=') + 1), "10");
+  EXPECT_EQ(texts[1].substr(texts[1].find('=') + 1), "20");
+}
+
 TEST_F(Nx_test, AnInstanceSetOfTwoByThreeRepeatsASubtractedCylinder) {
   const tag_t plate = block({0, 0, 0}, 100, 100, 10);
   const tag_t pin = cylinder({10, 10, 0}, {0, 0, 1}, 10, 4);
@@ -878,6 +917,17 @@ TEST_F(Nx_test, ALinkedBodyComesThroughTheComponentsTransform) {
   EXPECT_NEAR(centre[0], 90, 1e-9);
   EXPECT_NEAR(centre[1], 5, 1e-9);
   EXPECT_NEAR(centre[2], 15, 1e-9);
+  // The link's placement takes the source's centre (5, 10, 15) to the
+  // linked body's.
+  double t[4][4];
+  ASSERT_EQ(UF_WAVE_ask_link_transform(linked, t), 0);
+  const double c[3] = {5, 10, 15};
+  for (int r = 0; r < 3; ++r)
+    EXPECT_NEAR(t[r][0] * c[0] + t[r][1] * c[1] + t[r][2] * c[2] + t[r][3], centre[static_cast<std::size_t>(r)], 1e-9)
+        << r;
+  EXPECT_EQ(t[3][3], 1);
+  EXPECT_EQ(UF_WAVE_ask_link_transform(source, t), UF_ERR_WRONG_CLASS) << "no link";
+  EXPECT_EQ(UF_WAVE_ask_link_transform(linked, nullptr), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(UF_WAVE_create_linked_body(body_of(linked), xform, part, true, &linked), UF_ERR_WRONG_CLASS)
       << "a body of the part itself";
 }

@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_read_form_parms.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -372,6 +373,28 @@ TEST_F(Nx_fixture_features, EachCreatorMakesItsKindWithARealBodyThatTheFileKeeps
          return f;
        },
        "TRIM_SHT", 150, 2, 2, {"Target Body", " Trim Face  from TRIM_SHT"}, {}},
+      {"square extruded as NX's extrude",
+       [] {
+         uf_list_p_t section = polygon(square(10, 0, 0, 0));
+         char low[] = "el=2", high[] = "eh=12";
+         char* limits[2] = {low, high};
+         const double z[3] = {0, 0, 1};
+         tag_t f = NULL_TAG;
+         EXPECT_EQ(nx_create_extrude(section, "et=0", limits, z, UF_NULLSIGN, &f), 0);
+         UF_MODL_delete_list(&section);
+         EXPECT_EQ(name_of(f).rfind("EXTRUDE(", 0), 0u) << name_of(f);
+         // Its extrude record: distances between the limits, no taper.
+         UF_MODL_mswp_extrude_t data;
+         EXPECT_EQ(UF_MODL_mswp_init_extrude_data(&data), 0);
+         EXPECT_EQ(UF_MODL_mswp_ask_extrude(f, &data), 0);
+         EXPECT_EQ(data.start_limit.type, UF_MODL_LIMIT_DISTANCE);
+         EXPECT_EQ(std::string(data.start_limit.value ? data.start_limit.value : ""), "el=2");
+         EXPECT_EQ(std::string(data.end_limit.value ? data.end_limit.value : ""), "eh=12");
+         EXPECT_EQ(data.taper.type, UF_MODL_TAPER_NONE);
+         UF_MODL_mswp_free_extrude_data(&data);
+         return f;
+       },
+       "EXTRUDE", 1000, 6, 6, repeat(4, "Extrude Section"), {"et=0", "el=2", "eh=12"}},
       {"block's top subdivided",
        [] {
          const tag_t box = body_of(block({0, 0, 0}, 10, 20, 30));

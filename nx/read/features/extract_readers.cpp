@@ -1,6 +1,9 @@
 // Extracted, promoted and linked bodies as dittos of their details.
 #include "nx/read/features/extract_readers.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
@@ -8,6 +11,9 @@
 #include "nx/read/services/read_state.h"
 #include "nx/read/structure/part_structure.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 
@@ -26,13 +32,16 @@ int node_detail(int body_tag) {
   return -1;
 }
 
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
 // A DITTO of the detail at *next_id (the block grown when full), with the
-// identity placement: its id, or -1 when it cannot be made.
-int make_ditto(int detail, int he_id, int layer, GCO_block_struct* block, int* next_id) {
+// placement given (the identity when none): its id, or -1 when it cannot
+// be made.
+int make_ditto(int detail, int he_id, int layer, GCO_block_struct* block, int* next_id,
+               const double* placement = kIdentity) {
   if (*next_id >= block->n_alloc && increase_gco_block(block, *next_id - block->n_alloc + 16) != 0) return -1;
   if (*next_id >= block->n_alloc) return -1;
-  static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  DITTO* ditto = create_ditto(2710, detail, 1.0, identity);
+  DITTO* ditto = create_ditto(2710, detail, 1.0, placement);
   if (!ditto) return -1;
   ENTITY_HEADER* header = create_entity_header(600, GCO_DITTO, layer, 'm', 'y', 'y', 'g');
   if (!header) {
@@ -50,6 +59,27 @@ int make_ditto(int detail, int he_id, int layer, GCO_block_struct* block, int* n
   if (block->num_ents < *next_id) block->num_ents = *next_id;
   if (nx_read_debug()) log_debug("Ditto created at gco id %d, referencing detail %d\n", id, detail);
   return id;
+}
+
+// Where a linked body's link puts its source's detail: the rows of the
+// placement are the images of the detail's axes, then the translation in
+// the output units.  The identity for a promotion, and when the link does
+// not say (the detail is then placed where the source is).
+void link_placement(tag_t feature, const char* type, double placement[12]) {
+  std::copy(kIdentity, kIdentity + 12, placement);
+  if (std::strcmp(type, "LINKED_BODY") != 0) return;
+  double t[4][4];
+  if (UF_WAVE_ask_link_transform(feature, t) != 0) return;
+  tag_t part = NULL_TAG;
+  int units = UF_PART_METRIC;
+  if (UF_OBJ_ask_owning_part(feature, &part) == 0) UF_PART_ask_units(part, &units);
+  const double part_factor = units == UF_PART_METRIC ? 1.0 : 25.4;
+  const double output = nx_read_state.model_units > 0 ? nx_read_state.model_units : 1.0;
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i < 3; ++i) placement[3 * axis + i] = t[i][axis];
+  for (int i = 0; i < 3; ++i) placement[9 + i] = t[i][3] * part_factor / output;
+  if (nx_read_debug())
+    log_debug("<FEAT> - link places its source at %f %f %f\n", placement[9], placement[10], placement[11]);
 }
 
 // The source id of an extract's ditto: the body when it is an
@@ -121,7 +151,9 @@ int rd_linked_body_feature(tag_t body, tag_t tag, int layer, int pos, FEAT_STRUC
     log_debug("<FEAT> - detail_id %d\n", detail);
   }
   if (entry->detail_id == -1) entry->detail_id = detail;
-  const int id = make_ditto(detail, static_cast<int>(body), layer, block, next_id);
+  double placement[12];
+  link_placement(tag, f.ftype, placement);
+  const int id = make_ditto(detail, static_cast<int>(body), layer, block, next_id, placement);
   if (id < 0) return -1;
   entry->ditto_id = id;
   f.gco_id = id;

@@ -74,9 +74,15 @@ int update_part_struc(const char* part_name, tag_t body, int num_ents, std::vect
                       int* detail_id, Part_struct_node** node) {
   const std::string part = part_name ? part_name : "";
   if (part == input_of_run) {
+    // The parent of an extract, and the source of a linked or promoted
+    // body: its detail is made once and placed by each feature that copies
+    // it, which finds it by this node.
     bool extract = false;
     for (const Feature_extract_body_list& e : extract_body_list())
-      if (e.parent_body_id == static_cast<int>(body) && e.extract_name.find("EXTRACT_BODY") != std::string::npos)
+      if (e.parent_body_id == static_cast<int>(body) &&
+          (e.extract_name.find("EXTRACT_BODY") != std::string::npos ||
+           e.extract_name.find("LINKED_BODY") != std::string::npos ||
+           e.extract_name.find("PROMOTION") != std::string::npos))
         extract = true;
     if (!extract) return 0;
   }

@@ -277,13 +277,33 @@ int create_contour_curves_ug(int count, const int* ids, GCO_block_struct* block,
   return result;
 }
 
+namespace {
+
+// Whether the work part holds a sketch of the name.
+bool has_sketch_named(const char* name) {
+  tag_t object = NULL_TAG;
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (UF_OBJ_cycle_by_name(name, &object) != 0 || object == NULL_TAG) return false;
+    int type = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) == 0 && type == UF_sketch_type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int create_sketch_from_curves(const std::vector<tag_t>& tags, const double plane[9], tag_t* sketch) {
   *sketch = NULL_TAG;
   tag_t csys = NULL_TAG;
   Saved_wcs saved;
   if (temporary_wcs(plane, &csys, saved, false) != 0) return -1;
+  // The next count whose name no sketch of the part has yet (a part
+  // written from a read one holds the sketches it was read with): NX would
+  // open that sketch again rather than make a new one.
   char name[32];
-  std::snprintf(name, sizeof name, "SKETCH_%d", ++nx_write.primitive_sketch_count);
+  do {
+    std::snprintf(name, sizeof name, "SKETCH_%d", ++nx_write.primitive_sketch_count);
+  } while (has_sketch_named(name) && nx_write.primitive_sketch_count < 1000000);
   double orient[9];
   plane_orientation(plane, orient);
   bool open = false;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "gco/access/attribute_access.h"
@@ -31,6 +32,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
@@ -119,10 +121,32 @@ void primitive_sketches(GCO_block_struct* block, int id, const std::vector<tag_t
   write_primitive_sketches(block, block->num_ents, id, static_cast<int>(bodies.size()), bodies.data());
 }
 
-// The objects a domain is swept from: its NX sketch when one can be made
-// of its curves, else the curves.
+// The sketch of the part that already holds every one of the curves (the
+// primitive's own GCO sketch, written before it), or NULL_TAG.
+tag_t sketch_holding(const std::vector<tag_t>& curves) {
+  if (curves.empty()) return NULL_TAG;
+  const tag_t part = UF_PART_ask_display_part();
+  tag_t s = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &s) == 0 && s != NULL_TAG) {
+    int n = 0;
+    tag_t* geometry = nullptr;
+    if (UF_SKET_ask_geoms_of_sketch(s, &n, &geometry) != 0) continue;
+    const std::set<tag_t> held(geometry, geometry + n);
+    UF_free(geometry);
+    bool all = true;
+    for (tag_t c : curves) all = all && held.count(c) != 0;
+    if (all) return s;
+  }
+  return NULL_TAG;
+}
+
+// The objects a domain is swept from: the sketch that holds its curves
+// already (not this writer's to delete), else its NX sketch when one can
+// be made of its curves, else the curves.
 std::vector<tag_t> sketch_or_curves(const std::vector<tag_t>& curves, const double plane[9], tag_t* sketch) {
   *sketch = NULL_TAG;
+  // A curve belongs to one sketch: a new sketch of these would hold none.
+  if (const tag_t held = sketch_holding(curves)) return {held};
   if (curves.empty() || create_sketch_from_curves(curves, plane, sketch) != 0 || *sketch == NULL_TAG) {
     log_error("Error creating sketch from curves - using curves\n");
     *sketch = NULL_TAG;
