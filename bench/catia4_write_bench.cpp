@@ -1,9 +1,10 @@
 // Speed of the CATIA V4 writer: a generated model of points and lines read
 // into a GCO block (the reference: the model read of the same entities)
 // and the block written as a model again, in the same run.  The counter
-// "write/read" is the write's time over the read's (held within 2); the
-// second benchmark writes with "validate" (the element map of every
-// entity) beside a write without it ("validate/plain", held within 1.5).
+// "write/read" is the write's shortest time over the read's (held within
+// 2); the second benchmark writes with "validate" (the element map of
+// every entity) beside a write without it ("validate/plain", held within
+// 1.5).
 // Each runs at a quarter of the full size and at the full size (100,000
 // points and lines) to show that the write grows linearly.
 //
@@ -94,12 +95,22 @@ bool read_and_write(const std::string& path, bool validate, double& read_seconds
 void BM_catia4_write_vs_read(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string& path = model(n);
-  double read_seconds = 0, write_seconds = 0;
-  for (auto _ : state)
+  // The shortest read and write: the load of a shared machine falls on
+  // either of the two, one after the other.
+  Fastest_case read{"read_s"}, write{"write_s"};
+  for (auto _ : state) {
+    double read_seconds = 0, write_seconds = 0;
     if (!read_and_write(path, false, read_seconds, write_seconds)) state.SkipWithError("the read or write failed");
-  set_ratio_counters(state, "write/read", {"write_s", write_seconds}, {"read_s", read_seconds});
+    read.add(read_seconds);
+    write.add(write_seconds);
+  }
+  set_fastest_ratio_counters(state, "write/read", write, read);
 }
-BENCHMARK(BM_catia4_write_vs_read)->Arg(full_elements / 4)->Arg(full_elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_catia4_write_vs_read)
+    ->Arg(full_elements / 4)
+    ->Arg(full_elements)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_catia4_write_validate_vs_plain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -1,6 +1,7 @@
 // Speed of the .gco file: writing and loading a block in both forms, beside
 // a plain sequential read of the same file and a single fwrite of the same
-// bytes.  Two blocks: points and strings (a million points and a hundred
+// bytes, synced to the disk and renamed as the writer's file is (and, for
+// the record, the same fwrite left in the page cache).  Two blocks: points and strings (a million points and a hundred
 // thousand strings at full size), and B-rep solids (cubes of six faces on
 // psurfaces with (u, v) pcurves, twelve edges on pcurves, eight vertices,
 // with colour and tag attributes; twenty thousand solids, 900000 entities,
@@ -11,8 +12,8 @@
 // (block_MiB: its blocks in the allocation helper) and the peak memory of
 // the load (peak_MiB: what the helper took from the C library at the peak,
 // plus the reader's buffer), and their ratio.  After the runs a table gives
-// the ratios of the medians: load / plain read, write / one fwrite, ASCII
-// write / binary write, full size / tenth size.
+// the ratios of the medians: load / plain read, write / one synced fwrite,
+// ASCII write / binary write, full size / tenth size.
 //
 // The same cube solids at 1,000 and 10,000 are also written and loaded in
 // the binary form beside Open CASCADE's binary shape format (BinTools::Write
@@ -253,7 +254,8 @@ void BM_write(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// The bytes of the same file written with one fwrite.
+// The bytes of the same file written with one fwrite into the page cache
+// (measured without a target).
 void BM_plain_write(benchmark::State& state) {
   const Case c = case_of(state);
   const std::string& source = file_for(c.model, c.form, c.size);
@@ -266,6 +268,31 @@ void BM_plain_write(benchmark::State& state) {
     if (f) std::fclose(f);
   }
   set_counters(state, c, source);
+  std::filesystem::remove(path);
+}
+
+// The bytes of the same file written whole as every output file is: one
+// fwrite into a temporary beside it, flushed and synced to the disk, and
+// renamed onto its name.  The write's reference, since the writer syncs
+// its file before the rename too, and a sync costs many times the copy
+// into the page cache.
+void BM_plain_synced_write(benchmark::State& state) {
+  const Case c = case_of(state);
+  const std::string& source = file_for(c.model, c.form, c.size);
+  std::ifstream in(source, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = source + ".synced";
+  const std::string temporary = path + ".part";
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              ::fsync(::fileno(f)) == 0;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) state.SkipWithError("the synced write failed");
+  }
+  set_counters(state, c, source);
+  std::filesystem::remove(temporary);
   std::filesystem::remove(path);
 }
 
@@ -477,7 +504,7 @@ class Ratio_reporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\nRatios of the median times (target in brackets)\n");
     std::printf("%-7s %-6s %8s  %9s %9s %9s %9s %9s %9s\n", "model", "form", "size",
-                "load/read", "write/fw", "ascW/binW", "growthL", "growthW", "peak/blk");
+                "load/read", "write/sfw", "ascW/binW", "growthL", "growthW", "peak/blk");
     for (int model : {model_points, model_breps}) {
       const int full = model == model_points ? full_points : full_solids;
       for (int form : {GCO_FORM_BINARY, GCO_FORM_ASCII})
@@ -485,7 +512,7 @@ class Ratio_reporter : public benchmark::ConsoleReporter {
           const double load = median("BM_load", model, form, size);
           const double read = median("BM_plain_read", model, form, size);
           const double write = median("BM_write", model, form, size);
-          const double fw = median("BM_plain_write", model, form, size);
+          const double fw = median("BM_plain_synced_write", model, form, size);
           const double bin_write = median("BM_write", model, GCO_FORM_BINARY, size);
           const double growth_load =
               size == full ? ratio(load, median("BM_load", model, form, full / 10)) : 0;
@@ -499,7 +526,7 @@ class Ratio_reporter : public benchmark::ConsoleReporter {
                       growth_load, growth_write, peak == peaks_.end() ? 0.0 : peak->second);
         }
     }
-    std::printf("targets: write/fwrite <= 5; ascii write / binary write <= 2; growth about 10; "
+    std::printf("targets: write / synced fwrite <= 5; ascii write / binary write <= 2; growth about 10; "
                 "peak/block <= 1.5 (load/read is measured without a target)\n");
   }
 
@@ -524,6 +551,7 @@ class Ratio_reporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_write)->Apply(sizes);
 BENCHMARK(BM_plain_write)->Apply(sizes);
+BENCHMARK(BM_plain_synced_write)->Apply(sizes);
 BENCHMARK(BM_load)->Apply(sizes);
 BENCHMARK(BM_plain_read)->Apply(sizes);
 BENCHMARK(BM_cubes_write_vs_BinTools)->Apply(cube_sizes);

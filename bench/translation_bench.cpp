@@ -13,8 +13,8 @@
 //
 // Each row runs both sizes in every iteration and reports the time per
 // entity (the .gco file's entities) of each and "ratio", the larger run's
-// time over the smaller one's, from the shortest run of each (target: at
-// most 12, linear growth with room for the larger files).  Open CASCADE's
+// time over the smaller one's, from the shortest of five runs of each
+// (target: at most 12, linear growth with room for the larger files).  Open CASCADE's
 // BRepTools::Write of the same cubes as boxes is timed beside them as a
 // reference without a target.  The last row loads the larger .gco files
 // and reports the peak resident size the load adds over the file's size.
@@ -84,6 +84,36 @@ const std::string& folder() {
 
 std::string in_folder(const std::string& name) { return folder() + "/" + name; }
 
+// The folder of the NX write's temporaries (a .gco file and a transmit file
+// per B-rep solid, each written whole and synced before its rename): on the
+// memory file system when there is one, as many systems keep their
+// temporary folder, so that the two syncs per solid on a disk shared with
+// other work, whose latency varies tenfold from one to the next, do not
+// stand in for the translation's own growth.
+class Temporaries_folder {
+ public:
+  Temporaries_folder() {
+    std::string pattern = "/dev/shm/translation_bench_XXXXXX";
+    if (const char* made = ::mkdtemp(pattern.data())) dir_ = made;
+  }
+  ~Temporaries_folder() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Temporaries_folder(const Temporaries_folder&) = delete;
+  Temporaries_folder& operator=(const Temporaries_folder&) = delete;
+  const std::string& path() const { return dir_.empty() ? folder() : dir_; }
+
+ private:
+  std::string dir_;
+};
+
+const std::string& temporaries_folder() {
+  static const Temporaries_folder dir;
+  return dir.path();
+}
+
 // One run of a program's sequence with these arguments (the program's name
 // first, the progress file added); its exit code.
 int run_program(const Program_row& row, std::vector<std::string> args, Program_legs& legs) {
@@ -133,10 +163,11 @@ int run_gcoxt27(const std::string& gco, const std::string& out) {
 int run_gcv_re100(const std::string& gco, const std::string& part, bool smart) {
   // The NX write leg makes the kernel bodies of B-rep solids through the
   // gcoxt27 program, found where VXC_LOAD_LIB says, as an installation
-  // finds it; its transmit files go to the run's folder.
+  // finds it; its temporaries go to the temporaries' folder.
   static const bool found = [] {
     const std::string bin = std::filesystem::path(GCOXT27_PATH).parent_path().string();
-    return ::setenv("VXC_LOAD_LIB", bin.c_str(), 1) == 0 && ::setenv("VXC_TEMP_DIR", folder().c_str(), 1) == 0 &&
+    return ::setenv("VXC_LOAD_LIB", bin.c_str(), 1) == 0 &&
+           ::setenv("VXC_TEMP_DIR", temporaries_folder().c_str(), 1) == 0 &&
            ::unsetenv("VX_INST") == 0;
   }();
   if (!found) return -1;
@@ -243,7 +274,7 @@ void BM_cvfil_gcv(benchmark::State& state) {
       },
       [](const Models& m) { return m.gco_entities; });
 }
-BENCHMARK(BM_cvfil_gcv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_cvfil_gcv)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_gcv_cvdat(benchmark::State& state) {
   two_sizes(
@@ -253,7 +284,7 @@ void BM_gcv_cvdat(benchmark::State& state) {
       },
       [](const Models& m) { return m.gco_entities; });
 }
-BENCHMARK(BM_gcv_cvdat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_gcv_cvdat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_gcoxt27(benchmark::State& state) {
   two_sizes(
@@ -263,7 +294,7 @@ void BM_gcoxt27(benchmark::State& state) {
       },
       [](const Models& m) { return m.solids_entities; });
 }
-BENCHMARK(BM_gcoxt27)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_gcoxt27)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_gcv_re100(benchmark::State& state) {
   const bool smart = state.range(0) != 0;
@@ -274,7 +305,7 @@ void BM_gcv_re100(benchmark::State& state) {
       },
       [](const Models& m) { return m.solids_entities; });
 }
-BENCHMARK(BM_gcv_re100)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_gcv_re100)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The cubes of the solids' model as Open CASCADE solids: the cube of side
 // 10 (six plane faces sewn into a shell) moved to x = 20 k, each a copy.

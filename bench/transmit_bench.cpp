@@ -3,8 +3,8 @@
 // in-memory file interface and read back, beside Open CASCADE writing and
 // reading the same shapes (as the checker converts the sheets) in its text
 // form (BRepTools::Write, BRepTools::Read, both to and from memory), in the
-// same run.  "occt_over_ours" is Open CASCADE's time over ours (target: at
-// least 1.0 for both).  Every receive must give back a sheet of as many
+// same run.  "occt_over_ours" is Open CASCADE's shortest time over ours
+// (target: at least 1.0 for both).  Every receive must give back a sheet of as many
 // faces, every read a shape.  And the transmit of sheets of 1,000 and
 // 10,000 squares sewn with tolerant edges (an SP curve on each fin): the
 // larger's time within its size ratio and a margin of the smaller's.
@@ -84,14 +84,16 @@ int face_count(int body) {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void report(benchmark::State& state, double ours, double occt) {
-  set_ratio_counters(state, "occt_over_ours", {"occt_ms", occt}, {"ours_ms", ours}, 1e3);
+// The shortest run of each side and their ratio: the two sides run one
+// after the other, and the load of a shared machine falls on either.
+void report(benchmark::State& state, const Fastest_case& ours, const Fastest_case& occt) {
+  set_fastest_ratio_counters(state, "occt_over_ours", occt, ours, 1e3);
 }
 
 void BM_transmit_vs_BRepTools(benchmark::State& state) {
   Sheet sheet;
   if (!make_sheet(static_cast<int>(state.range(0)), &sheet)) return state.SkipWithError("no sheet");
-  double ours = 0, occt = 0;
+  Fastest_case ours{"ours_ms"}, occt{"occt_ms"};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const int code = transmit(sheet.body);
@@ -100,12 +102,12 @@ void BM_transmit_vs_BRepTools(benchmark::State& state) {
     BRepTools::Write(sheet.shape, out);
     const auto t2 = Clock::now();
     if (code != 0 || out.str().empty()) state.SkipWithError("a write failed");
-    ours += seconds(t0, t1);
-    occt += seconds(t1, t2);
+    ours.add(seconds(t0, t1));
+    occt.add(seconds(t1, t2));
   }
   report(state, ours, occt);
 }
-BENCHMARK(BM_transmit_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_transmit_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The builder BRepTools::Read takes (see above).
 const BRep_Builder& brep_builder() {
@@ -123,7 +125,7 @@ void BM_receive_vs_BRepTools(benchmark::State& state) {
   BRepTools::Write(sheet.shape, written);
   const std::string occt_data = written.str();
   const int faces = face_count(sheet.body);
-  double ours = 0, occt = 0;
+  Fastest_case ours{"ours_ms"}, occt{"occt_ms"};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     int n = 0;
@@ -140,12 +142,12 @@ void BM_receive_vs_BRepTools(benchmark::State& state) {
       DELENT(&parts[0], &ifail);
       PK_MEMORY_free(parts);
     }
-    ours += seconds(t0, t1);
-    occt += seconds(t1, t2);
+    ours.add(seconds(t0, t1));
+    occt.add(seconds(t1, t2));
   }
   report(state, ours, occt);
 }
-BENCHMARK(BM_receive_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_receive_vs_BRepTools)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A session holding one sheet of side x side squares of 1 cm, each made
 // alone 2 micrometres short of its neighbours and, square by square in a
