@@ -102,6 +102,10 @@ struct Nx_label_parts {
   double model[3] = {0, 0, 0};
   double arrow_size = 0, arrow_angle = 0;  // the arrowhead preferences it keeps
   std::vector<std::string> lines;
+  // The object its leader is attached to (store tags, 0 none) and the
+  // association point of its record.
+  int object = 0, view = 0;
+  double assoc[3] = {0, 0, 0};
 };
 void nx_label_parts(const Store_object& object, Nx_label_parts& out);
 // A live label or symbol (no fault counted): 0 with its part and store

@@ -235,6 +235,9 @@ void nx_label_parts(const Store_object& o, Nx_label_parts& out) {
   out.arrow_size = o.properties[l_mpr].reals[arrow_size_at];
   out.arrow_angle = o.properties[l_mpr].reals[arrow_angle_at];
   out.lines = lines_of(o.properties[l_lines].text);
+  if (n[i_attach] == UF_DRF_leader_attach_object) out.object = o.properties[l_links].ints[0];
+  out.view = o.properties[l_links].ints[1];
+  for (int q = 0; q < 3; ++q) out.assoc[q] = r[static_cast<std::size_t>(r_assoc + q)];
 }
 
 int nx_check_label(const Store& store, const Store_object& o) {

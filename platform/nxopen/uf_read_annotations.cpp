@@ -433,11 +433,14 @@ int block_item_of(const char* routine, const int ann_data[10], int type, Item& f
   return 0;
 }
 
-// A live note or dimension of the session: 0 with its part and store tag.
+// A live annotation with text of the session (a note, label, symbol,
+// dimension or assorted-parts aid): 0 with its part and store tag.
 int find_annotation(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
-  return kind == nx_note || kind == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
+  return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid
+             ? 0
+             : UF_ERR_WRONG_CLASS;
 }
 
 // A live dimension: 0 with its part and store tag.
@@ -696,10 +699,19 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (o.type == nx_dimension) return dimension_text_box(*part, local, upper_left, length, height);
-  const auto& mpr = o.properties[note_mpr].reals;
+  if (o.type == nx_dimension || o.type == nx_assorted_aid)
+    return dimension_text_box(*part, local, upper_left, length, height);
+  // A note, label or symbol: its lines from its origin down, in its own
+  // lettering.
+  double mpr[70];
+  {
+    int mpi[100];
+    if (int s = nx_drafting_object_preferences(annotation, mpi, mpr)) return s;
+  }
   const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
-  const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  Nx_label_parts label;
+  if (nx_is_label_kind(o.type)) nx_label_parts(o, label);
+  const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines : lines_of(o.properties[note_lines].text);
   double longest = 0;
   for (const std::string& line : lines) {
     const std::size_t n = characters(line);
@@ -707,7 +719,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   }
   // The box in the drafting plane: the first line's top to the last line's
   // foot, then taken back into the note's plane in model space.
-  const auto& origin = o.properties[note_origin].reals;
+  const double* origin = nx_is_label_kind(o.type) ? label.origin : o.properties[note_origin].reals.data();
   const Placement place = placement_of(*part, local);
   const double top[3] = {origin[0], origin[1] + size, origin[2]};
   if (place.on_sheet) {
@@ -798,8 +810,28 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   int local;
   if (int s = find_annotation(drafting_object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  // A note is placed by its origin alone: it is associated with nothing.
-  if (o.type == nx_note) {
+  // A label or symbol with a leader on an object: that object, picked at
+  // its record's association point in the record's view.
+  if (nx_is_label_kind(o.type)) {
+    Nx_label_parts label;
+    nx_label_parts(o, label);
+    *count = 0;
+    *data = nullptr;
+    if (!label.object || !store_find(part->store, label.object)) return 0;
+    auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(sizeof(UF_DRF_assoc_data_t)));
+    if (!out) return UF_ERR_BAD_VALUE;
+    out->first_object = nx_session_tag(*part, label.object);
+    out->second_object = NULL_TAG;
+    out->object_view = label.view && store_find(part->store, label.view) ? nx_session_tag(*part, label.view) : NULL_TAG;
+    out->assoc_kind = 1;
+    std::copy_n(label.assoc, 3, out->pick_point);
+    *count = 1;
+    *data = out;
+    return 0;
+  }
+  // A note or an assorted-parts aid is placed by its origin alone: it is
+  // associated with nothing.
+  if (o.type == nx_note || o.type == nx_assorted_aid) {
     *count = 0;
     *data = nullptr;
     return 0;

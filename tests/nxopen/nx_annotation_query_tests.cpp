@@ -1,0 +1,147 @@
+// The queries of drafting annotations beyond notes and dimensions: the
+// text boxes and associativities of labels, GD&T symbols and assorted-parts
+// aids, in model space and in a turned, scaled member view.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_views.h"
+#include "tests/nxopen/nx_drafting_fixture.h"
+
+namespace {
+
+using Nx_annotation_queries = Nx_drafting_test;
+
+void on_sheet(const char* view_name, double scale, double degrees, const double ref[2], const double p[3],
+              double out[2]) {
+  double m[9], centre[3], view_scale;
+  ASSERT_EQ(uc6433(view_name, m), 0);
+  ASSERT_EQ(uc6430(view_name, centre, &view_scale), 0);
+  double a = 0, b = 0;
+  for (int q = 0; q < 3; ++q) {
+    a += m[q] * (p[q] - centre[q]);
+    b += m[3 + q] * (p[q] - centre[q]);
+  }
+  const double t = degrees * M_PI / 180;
+  out[0] = ref[0] + scale * (std::cos(t) * a - std::sin(t) * b);
+  out[1] = ref[1] + scale * (std::sin(t) * a + std::cos(t) * b);
+}
+
+struct Lettering {
+  double size, aspect, gap;
+};
+Lettering lettering_of(tag_t object) {
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  EXPECT_EQ(UF_DRF_ask_object_preferences(object, mpi, mpr, r, d), 0);
+  return {mpr[44], mpr[45], mpr[46]};
+}
+
+TEST_F(Nx_annotation_queries, LabelsAndSymbolsGiveTheBoxOfTheirLinesAndTheObjectTheirLeaderIsOn) {
+  const tag_t d = drawing("SHEET1");
+  UF_DRAW_view_info_t info;
+  UF_DRAW_initialize_view_info(&info);
+  info.view_scale = 2;
+  const double ref[2] = {150, 120};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(d, view("FRONT"), ref, &info), 0);
+  ASSERT_EQ(UF_DRAW_set_view_angle(view("FRONT@1"), 30), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
+  const tag_t target = point(3, 4, 0);
+  for (const bool in_view : {false, true}) {
+    for (const bool symbol : {false, true}) {
+      SCOPED_TRACE(std::string(symbol ? "symbol" : "label") + (in_view ? " in FRONT@1" : " in model space"));
+      std::string l1 = "FIRST LINE", l2 = "2";
+      char* lines[2] = {l1.data(), l2.data()};
+      const double origin[3] = {20, 30, 0}, model[3] = {3, 4, 0};
+      UF_DRF_object_t record;
+      UF_DRF_init_object_structure(&record);
+      record.object_tag = target;
+      record.assoc_dwg_pos[0] = 3.5;
+      record.assoc_dwg_pos[1] = 4.5;
+      tag_t made = NULL_TAG;
+      if (symbol)
+        ASSERT_EQ(UF_DRF_create_gdt_symbol(2, lines, origin, UF_DRF_with_leader, UF_DRF_leader_attach_object, &record,
+                                           model, 0, &made),
+                  0);
+      else
+        ASSERT_EQ(UF_DRF_create_label(2, lines, origin, UF_DRF_leader_attach_object, &record, model, &made), 0);
+      if (in_view) {
+        ASSERT_EQ(uc6402("FRONT@1", made), 0);
+      }
+      const Lettering l = lettering_of(made);
+      double corner[3], length = -1, height = -1;
+      ASSERT_EQ(UF_DRF_ask_annotation_text_box(made, corner, &length, &height), 0);
+      const double factor = in_view ? 2 : 1;
+      EXPECT_NEAR(length, factor * (10 * l.size * l.aspect + 9 * l.size * l.gap), 1e-9);
+      EXPECT_NEAR(height, factor * 2.5 * l.size, 1e-9);
+      const double top[3] = {20, 30 + l.size, 0};
+      double expected[2] = {top[0], top[1]};
+      if (in_view) on_sheet("FRONT@1", 2, 30, ref, top, expected);
+      EXPECT_NEAR(corner[0], expected[0], 1e-9);
+      EXPECT_NEAR(corner[1], expected[1], 1e-9);
+
+      int count = 0;
+      UF_DRF_assoc_data_t* assoc = nullptr;
+      ASSERT_EQ(UF_DRF_ask_associativity_data(made, &count, &assoc), 0);
+      ASSERT_EQ(count, 1);
+      EXPECT_EQ(assoc[0].first_object, target);
+      EXPECT_EQ(assoc[0].second_object, NULL_TAG);
+      EXPECT_EQ(assoc[0].pick_point[0], 3.5);
+      EXPECT_EQ(assoc[0].pick_point[1], 4.5);
+      UF_free(assoc);
+      logical has = true;
+      ASSERT_EQ(UF_DRF_has_associative_origin(made, &has), 0);
+      EXPECT_FALSE(has);
+    }
+  }
+}
+
+TEST_F(Nx_annotation_queries, ALabelOnADrawingPositionIsAssociatedWithNothing) {
+  std::string l1 = "FREE";
+  char* lines[1] = {l1.data()};
+  const double origin[3] = {1, 2, 0}, model[3] = {5, 5, 0};
+  UF_DRF_object_t record;
+  UF_DRF_init_object_structure(&record);
+  tag_t made = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_label(1, lines, origin, UF_DRF_leader_attach_screen, &record, model, &made), 0);
+  int count = -1;
+  UF_DRF_assoc_data_t* assoc = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(made, &count, &assoc), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(assoc, nullptr);
+}
+
+TEST_F(Nx_annotation_queries, AnAssortedPartsAidBoxesItsTextsAsTheSameDimensionDoes) {
+  UF_DRF_assortpart_text_t text{};
+  std::string t = "12.5";
+  char* rows[1] = {t.data()};
+  int count_lines[1] = {1};
+  double text_origin[2] = {4, 7};
+  text.num_text = 1;
+  text.num_lines_text = count_lines;
+  text.text = rows;
+  text.text_origin = text_origin;
+  UF_DRF_assortpart_arc_t arcs{};
+  UF_DRF_assortpart_arrow_t arrows{};
+  UF_DRF_assortpart_line_t lines{};
+  tag_t aid = NULL_TAG, dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &lines, &text, &aid), 0);
+  ASSERT_EQ(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &text, &dim), 0);
+  double a[3], b[3], la, lb, ha, hb;
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(aid, a, &la, &ha), 0);
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(dim, b, &lb, &hb), 0);
+  EXPECT_GT(la, 0);
+  EXPECT_EQ(la, lb);
+  EXPECT_EQ(ha, hb);
+  for (int q = 0; q < 3; ++q) EXPECT_EQ(a[q], b[q]);
+  int count = -1;
+  UF_DRF_assoc_data_t* assoc = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(aid, &count, &assoc), 0);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace
