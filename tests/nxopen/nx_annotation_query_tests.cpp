@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_objects.h"
+#include "tests/support/nxopen/nx_dimensions_sample.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_views.h"
@@ -142,6 +146,116 @@ TEST_F(Nx_annotation_queries, AnAssortedPartsAidBoxesItsTextsAsTheSameDimensionD
   UF_DRF_assoc_data_t* assoc = nullptr;
   ASSERT_EQ(UF_DRF_ask_associativity_data(aid, &count, &assoc), 0);
   EXPECT_EQ(count, 0);
+}
+
+
+tag_t label_on(tag_t target, const double pick[3]) {
+  std::string l1 = "ON IT";
+  char* lines[1] = {l1.data()};
+  const double origin[3] = {20, 30, 0}, model[3] = {3, 4, 0};
+  UF_DRF_object_t record;
+  UF_DRF_init_object_structure(&record);
+  record.object_tag = target;
+  std::copy_n(pick, 3, record.assoc_dwg_pos);
+  tag_t made = NULL_TAG;
+  EXPECT_EQ(UF_DRF_create_label(1, lines, origin, UF_DRF_leader_attach_object, &record, model, &made), 0);
+  return made;
+}
+
+std::vector<std::string> view_names(const std::vector<NXOpen::View*>& views) {
+  std::vector<std::string> names;
+  for (NXOpen::View* v : views) {
+    char name[UF_OBJ_NAME_LEN + 1] = {};
+    EXPECT_NE(v, nullptr);
+    if (v) UF_OBJ_ask_name(v->Tag(), name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(Nx_annotation_queries, TheObjectInterfaceGivesAnAnnotationsViewsAssociationsAndOrigin) {
+  const tag_t target = point(3, 4, 0);
+  const double pick[3] = {3.5, 4.5, 0};
+  const tag_t made = label_on(target, pick);
+  auto* a = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(made));
+  ASSERT_NE(a, nullptr);
+  // In model space it shows in every modelling view.
+  std::vector<std::string> all;
+  for (tag_t v = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_view_type, &v) == 0 && v != NULL_TAG;) {
+    char name[UF_OBJ_NAME_LEN + 1] = {};
+    UF_OBJ_ask_name(v, name);
+    all.push_back(name);
+  }
+  EXPECT_FALSE(all.empty());
+  EXPECT_EQ(view_names(a->GetViews()), all);
+  const NXOpen::Point3d origin = a->AnnotationOrigin();
+  EXPECT_EQ(origin.X, 20);
+  EXPECT_EQ(origin.Y, 30);
+  const NXOpen::Matrix3x3 m = a->AnnotationPlane()->Orientation();
+  EXPECT_EQ(m.Xx, 1);
+  EXPECT_EQ(m.Yy, 1);
+  EXPECT_EQ(m.Zz, 1);
+  EXPECT_EQ(m.Xy, 0);
+  ASSERT_EQ(a->NumberOfAssociativities(), 1);
+  NXOpen::Annotations::Associativity* link = a->GetAssociativity(1);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->FirstObject(), nullptr);
+  EXPECT_EQ(link->FirstObject()->Tag(), target);
+  EXPECT_EQ(link->SecondObject(), nullptr);
+  EXPECT_EQ(link->PickPoint().X, 3.5);
+  EXPECT_EQ(link->PickPoint().Y, 4.5);
+  for (const int wrong : {0, 2}) {
+    try {
+      a->GetAssociativity(wrong);
+      ADD_FAILURE() << "no association " << wrong;
+    } catch (const NXOpen::NXException& e) {
+      EXPECT_EQ(e.ErrorCode(), UF_ERR_BAD_VALUE);
+    }
+  }
+  EXPECT_FALSE(a->HasAssociativeOrigin());
+  NXOpen::Point3d at{};
+  EXPECT_THROW(a->GetAssociativeOrigin(&at), NXOpen::NXException);
+
+  // View dependent in a member view, no modelling view shows it.
+  const tag_t d = drawing("SHEET1");
+  ASSERT_EQ(import(d, "FRONT"), 0);
+  ASSERT_EQ(uc6402("FRONT@1", made), 0);
+  EXPECT_TRUE(a->GetViews().empty());
+}
+
+TEST_F(Nx_annotation_queries, EveryDimensionOfTheSampleIsADimensionOfTheObjectInterface) {
+  UF_PART_close_all();
+  ASSERT_EQ(nx_make_dimensions_sample(folder.path()), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(folder.path("dimensions.prt").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  int seen = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, UF_dimension_type, &o) == 0 && o != NULL_TAG;) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    SCOPED_TRACE(subtype);
+    auto* dim = dynamic_cast<NXOpen::Annotations::Dimension*>(NXOpen::NXObjectManager::Get(o));
+    ASSERT_NE(dim, nullptr);
+    if (subtype == UF_dim_ordinate_origin_subtype) continue;
+    logical reference = true;
+    ASSERT_EQ(UF_DRF_ask_dim_reference_type(o, &reference), 0);
+    EXPECT_EQ(dim->ReferenceDimensionFlag(), static_cast<bool>(reference));
+    EXPECT_EQ(dim->ToleranceType(), 0);
+    int count = 0;
+    UF_DRF_assoc_data_t* data = nullptr;
+    ASSERT_EQ(UF_DRF_ask_associativity_data(o, &count, &data), 0);
+    ASSERT_EQ(dim->NumberOfAssociativities(), count);
+    for (int k = 0; k < count; ++k) {
+      const NXOpen::Point3d p = dim->GetAssociativity(k + 1)->PickPoint();
+      EXPECT_EQ(p.X, data[k].pick_point[0]);
+      EXPECT_EQ(p.Y, data[k].pick_point[1]);
+      EXPECT_EQ(p.Z, data[k].pick_point[2]);
+    }
+    UF_free(data);
+    ++seen;
+  }
+  EXPECT_GT(seen, 10);
 }
 
 }  // namespace
