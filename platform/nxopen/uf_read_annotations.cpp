@@ -275,6 +275,7 @@ void appended_items(const Nx_part& part, int local, double size, std::vector<Ite
   for (const Nx_appended_row& row : rows) {
     Item text;
     text.type = UF_DRF_ann_text;
+    text.line = row.text;
     text.bytes = static_cast<int>(row.text.size());
     const double width = static_cast<double>(row.text.size()) * size * (dimension_aspect + dimension_gap);
     const int k = line[row.location]++;
@@ -403,13 +404,18 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
   const auto& origin = o.properties[note_origin].reals;
   const double size = o.properties[note_mpr].reals[size_at];
   const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  // The lines step down in the drafting plane (on the sheet at the view's
+  // scale), whatever way the view looks at the model.
+  double first[2];
+  place.to_plane(origin.data(), first);
+  const double factor = place.on_sheet ? place.scale : 1;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     Item item;
     item.type = UF_DRF_ann_text;
     item.line = lines[k];
     item.bytes = static_cast<int>(lines[k].size());
-    const double at[3] = {origin[0], origin[1] - line_step * size * static_cast<double>(k), origin[2]};
-    place.to_plane(at, item.origin);
+    item.origin[0] = first[0];
+    item.origin[1] = first[1] - line_step * size * factor * static_cast<double>(k);
     items.push_back(std::move(item));
   }
   return 0;
@@ -721,17 +727,18 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   // foot, then taken back into the note's plane in model space.
   const double* origin = nx_is_label_kind(o.type) ? label.origin : o.properties[note_origin].reals.data();
   const Placement place = placement_of(*part, local);
-  const double top[3] = {origin[0], origin[1] + size, origin[2]};
+  const double factor = place.on_sheet ? place.scale : 1;
   if (place.on_sheet) {
+    // The top of the first line, up from its origin on the sheet.
     double at[2];
-    place.to_plane(top, at);
+    place.to_plane(origin, at);
     upper_left[0] = at[0];
-    upper_left[1] = at[1];
+    upper_left[1] = at[1] + size * factor;
     upper_left[2] = 0;
   } else {
+    const double top[3] = {origin[0], origin[1] + size, origin[2]};
     std::copy_n(top, 3, upper_left);
   }
-  const double factor = place.on_sheet ? place.scale : 1;
   *length = longest * factor;
   *height = (size + line_step * size * static_cast<double>(lines.size() - 1)) * factor;
   return 0;

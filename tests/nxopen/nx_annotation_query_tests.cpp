@@ -82,9 +82,10 @@ TEST_F(Nx_annotation_queries, LabelsAndSymbolsGiveTheBoxOfTheirLinesAndTheObject
       const double factor = in_view ? 2 : 1;
       EXPECT_NEAR(length, factor * (10 * l.size * l.aspect + 9 * l.size * l.gap), 1e-9);
       EXPECT_NEAR(height, factor * 2.5 * l.size, 1e-9);
-      const double top[3] = {20, 30 + l.size, 0};
-      double expected[2] = {top[0], top[1]};
-      if (in_view) on_sheet("FRONT@1", 2, 30, ref, top, expected);
+      // The top of the first line, up from the origin in the plane.
+      double expected[2] = {origin[0], origin[1]};
+      if (in_view) on_sheet("FRONT@1", 2, 30, ref, origin, expected);
+      expected[1] += factor * l.size;
       EXPECT_NEAR(corner[0], expected[0], 1e-9);
       EXPECT_NEAR(corner[1], expected[1], 1e-9);
 
