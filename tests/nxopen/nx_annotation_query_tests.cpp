@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_objects.h"
@@ -257,6 +258,32 @@ TEST_F(Nx_annotation_queries, EveryDimensionOfTheSampleIsADimensionOfTheObjectIn
     ++seen;
   }
   EXPECT_GT(seen, 10);
+}
+
+
+TEST_F(Nx_annotation_queries, AppendedRowsReadBackTheirText) {
+  const tag_t p1 = point(0, 0, 0), p2 = point(10, 0, 0);
+  const double at[3] = {5, 5, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, at, nullptr, &dim), 0);
+  std::string before = "2X", below = "EQ SP";
+  char* b_rows[1] = {before.data()};
+  char* l_rows[1] = {below.data()};
+  const UF_DRF_appended_text_t appended[2] = {{UF_DRF_APPENDED_BEFORE, 1, b_rows}, {UF_DRF_APPENDED_BELOW, 1, l_rows}};
+  ASSERT_EQ(UF_DRF_set_appended_text(dim, 2, appended), 0);
+  const int text_only[4] = {0, 0, 1, 0};
+  int flag = 0, data[10], type, form, segments;
+  double origin[2], angle;
+  std::vector<std::string> rows;
+  for (tag_t d = dim; UF_DRF_ask_ann_data(&d, text_only, &flag, data, &type, &form, &segments, origin, &angle) == 0 && flag;) {
+    char row[133];
+    int length = -1;
+    ASSERT_EQ(uc5574(1, data, row, sizeof row, &length), 0);
+    EXPECT_EQ(length, data[1]);
+    rows.push_back(row);
+  }
+  const std::vector<std::string> expected = {"10.00", "2X", "EQ SP"};
+  EXPECT_EQ(rows, expected);
 }
 
 }  // namespace
