@@ -399,6 +399,7 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     label_items(part, local, items);
     return 0;
   }
+  if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;

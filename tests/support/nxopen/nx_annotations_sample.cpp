@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_drafting_render.h"
+#include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_drafting_xhatch.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -174,6 +175,23 @@ std::string nx_annotations_summary(tag_t part) {
       if (UF_DRF_ask_annotation_text_box(o, corner, &length, &height) == 0)
         out += " box (" + number(corner[0]) + " " + number(corner[1]) + ") " + number(length) + " x " + number(height);
       out += rendered(part, o);
+      UF_DRF_symbol_data_t symbol{};
+      if (UF_DRF_ask_symbol_data(o, &symbol) == 0) {
+        out += " symbol (" + number(symbol.anchor_point[0]) + " " + number(symbol.anchor_point[1]) + " " +
+               number(symbol.anchor_point[2]) + ") " + number(symbol.angle) + " " + number(symbol.length) + " x " +
+               number(symbol.height);
+        int n = 0;
+        UF_DRF_ud_symbol_font_t* fonts = nullptr;
+        if (UF_DRF_ask_ud_symbol_font_info(o, &n, &fonts) == 0) {
+          for (int f = 0; f < n; ++f) {
+            out += " font " + std::to_string(fonts[f].anchor) + ":";
+            for (int k = 0; k < fonts[f].num_points; ++k)
+              out += " " + std::to_string(fonts[f].points[k].pen_status) + "," + std::to_string(fonts[f].points[k].x) +
+                     "," + std::to_string(fonts[f].points[k].y);
+          }
+          UF_DRF_free_font(n, &fonts);
+        }
+      }
       out += '\n';
     }
   }
@@ -260,6 +278,13 @@ int nx_make_annotations_sample(const std::string& folder) {
     const UF_DRF_assortpart_text_t texts = {1, text_lines, rows, text_origin};
     if (int s = named(UF_DRF_create_assortpart_aid(&arcs, &arrows, &lines, &texts, &t), &t, "ASSORTED_AID")) return s;
     if (int s = named(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &texts, &t), &t, "ASSORTED_DIM")) return s;
+  }
+  {
+    UF_DRF_ud_symbol_point_t ring[5] = {{1, 0, 64}, {0, 64, 127}, {0, 127, 64}, {0, 64, 0}, {0, 0, 64}};
+    UF_DRF_ud_symbol_point_t flag[3] = {{1, 64, 64}, {0, 64, 127}, {0, 100, 110}};
+    const UF_DRF_ud_symbol_font_t fonts[2] = {{64 << 7 | 64, 5, ring}, {64 << 7 | 64, 3, flag}};
+    const UF_DRF_symbol_data_t data = {{50, 40, 0}, 15, 8, 8};
+    if (int s = named(nx_create_ud_symbol("FIELD_WELD", &data, 2, fonts, &t), &t, "UD_SYMBOL")) return s;
   }
   {
     const double origin[3] = {11, 12, 0};

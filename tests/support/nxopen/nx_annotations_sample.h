@@ -5,8 +5,8 @@
 // multibyte line among them), leaders and arrows: notes in model space and
 // view dependent in a member view of FRONT at scale 2 turned 30 degrees,
 // a label on a point, GD&T symbols with and without a leader, a
-// crosshatch, an assorted-parts aid and dimension, a plain linear
-// dimension and an associative one with appended text.
+// crosshatch, an assorted-parts aid and dimension, a user-defined symbol,
+// a plain linear dimension and an associative one with appended text.
 #include <string>
 
 #include "platform/nxopen/uf_types.h"
@@ -18,6 +18,7 @@ int nx_make_annotations_sample(const std::string& folder);
 // One line per drafting object and dimension of the part, in cycle order
 // of their types: its name, type and subtype; per annotation item its type
 // (L line, A arc, T text, W arrow) with its segments' ends, angles, text
-// rows or arrow data; its text box; and the strokes its first text item
-// renders to (points drawn, arcs, x and y extent).  Numbers "%.9g".
+// rows or arrow data; its text box; the strokes its first text item
+// renders to (points drawn, arcs, x and y extent); a user-defined symbol's
+// data and font entries.  Numbers "%.9g".
 std::string nx_annotations_summary(tag_t part);
