@@ -286,4 +286,21 @@ TEST_F(Nx_annotation_queries, AppendedRowsReadBackTheirText) {
   EXPECT_EQ(rows, expected);
 }
 
+
+TEST_F(Nx_annotation_queries, ALabelIsNoWeldSymbolAndOtherObjectsAreNoLabels) {
+  const tag_t target = point(3, 4, 0);
+  const double pick[3] = {3, 4, 0};
+  const tag_t label = label_on(target, pick);
+  UF_DRF_label_info_t* weld = reinterpret_cast<UF_DRF_label_info_t*>(1);
+  EXPECT_EQ(UF_DRF_ask_weld_symbol(label, &weld), UF_DRF_NOT_A_WELD_SYMBOL);
+  EXPECT_EQ(weld, nullptr);
+  EXPECT_EQ(UF_DRF_ask_weld_symbol(target, &weld), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_DRF_ask_weld_symbol(555555, &weld), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_DRF_ask_weld_symbol(label, nullptr), UF_ERR_NULL_ARGUMENT);
+  UF_DRF_label_info_t* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_label_info(label, &info), 0);
+  EXPECT_EQ(UF_DRF_free_label(&info), 0);
+  EXPECT_EQ(info, nullptr);
+}
+
 }  // namespace
