@@ -165,8 +165,10 @@ int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, cha
 
   // Every event first: a line that does not read calls nothing.
   std::vector<Event> events;
-  double first[2];
-  nx_annotation_plane_point(*part, local, text_item->origin, first, &st.scale);
+  // A dimension's text items lie in its drafting plane already, at their
+  // own size; any other object's origin is taken into its plane.
+  double first[2] = {text_item->origin[0], text_item->origin[1]};
+  if (!dimension) nx_annotation_plane_point(*part, local, text_item->origin, first, &st.scale);
   for (int k = 0; k < num_lines; ++k) {
     // Each line 1.5 character sizes below the one before, in the plane.
     const double step = line_step * text_item->size * st.scale * k;

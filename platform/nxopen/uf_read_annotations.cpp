@@ -42,6 +42,8 @@ enum { dim_horizontal = 1, dim_vertical = 2 };
 // Among the integer preferences: the decimal places of dimension values;
 // among the real ones the arrow size and the arrowhead included angle.
 enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 };
+// Among the integer preferences: the dimension text's font.
+enum { dimension_font_at = 79 };
 // The line forms of a dimension's items.
 enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
@@ -60,6 +62,8 @@ struct Item {
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
   std::string line;                  // a text item's line (uc5574)
+  double size = 0;                   // a text item's character size
+  int text_type = 1;                 // a dimension's text item: 1 its value, 5 a prefix, 6 appended
   int lines = 1;                     // a text item's lines: a label's all of them (form 1)
   std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
@@ -193,6 +197,7 @@ void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
   const double factor = place.on_sheet ? place.scale : 1;
   text.line = dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor);
   text.bytes = static_cast<int>(text.line.size());
+  text.size = r[dr_char_size];
   items.push_back(text);
 }
 
@@ -248,6 +253,7 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
       text.origin[1] = a.text_origins[2 * k + 1] - line_step * a.char_size * l;
       text.line = a.texts[line_at++];
       text.bytes = static_cast<int>(text.line.size());
+      text.size = a.char_size;
       items.push_back(text);
     }
   }
@@ -277,6 +283,8 @@ void appended_items(const Nx_part& part, int local, double size, std::vector<Ite
     text.type = UF_DRF_ann_text;
     text.line = row.text;
     text.bytes = static_cast<int>(row.text.size());
+    text.size = size;
+    text.text_type = row.location == 0 ? 5 : 6;  // a prefix before the value, else appended
     const double width = static_cast<double>(row.text.size()) * size * (dimension_aspect + dimension_gap);
     const int k = line[row.location]++;
     text.origin[0] = row.location == 0 ? at[0] - width - size * dimension_gap
@@ -334,6 +342,7 @@ void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
 
 // The items of a dimension made on associated objects, as it keeps them.
 int attached_items(const Store_object& o, std::vector<Item>& items) {
+  const double size = o.properties[dim_reals].reals[dr_char_size];
   std::vector<Nx_dim_item> kept;
   if (int s = nx_attached_dimension_items(o, kept)) return s;
   for (const Nx_dim_item& k : kept) {
@@ -346,6 +355,7 @@ int attached_items(const Store_object& o, std::vector<Item>& items) {
     item.segments = k.segments;
     item.line = k.text;
     item.bytes = static_cast<int>(k.text.size());
+    if (k.type == UF_DRF_ann_text) item.size = size;
     if (k.type == UF_DRF_ann_arrows) {
       item.arrow.arrow_type = 1;  // a filled arrow
       item.arrow.fill_flag = 1;
@@ -596,6 +606,56 @@ void nx_annotation_plane_point(const Nx_part& part, int local, const double mode
   const Placement place = as_made ? Placement{} : placement_of(part, local);
   place.to_plane(model, plane);
   *scale = place.on_sheet ? place.scale : 1;
+}
+
+bool nx_is_dimension_text_tag(tag_t tag) {
+  Nx_part* part;
+  int local;
+  if (nx_find(tag, part, local) != 0) return false;
+  const int kind = store_find(part->store, local)->type;
+  return kind == nx_dimension || kind == nx_assorted_aid;
+}
+
+int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
+  if (!count || !info) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *info = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  std::vector<Item> items;
+  if (int s = items_of(*part, local, items)) return s;
+  std::vector<const Item*> texts;
+  for (const Item& item : items)
+    if (item.type == UF_DRF_ann_text) texts.push_back(&item);
+  if (texts.empty()) return 0;
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(object, mpi, mpr)) return s;
+  auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(texts.size() * sizeof(UF_DRF_draft_aid_text_info_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  std::memset(out, 0, texts.size() * sizeof(UF_DRF_draft_aid_text_info_t));
+  *info = out;
+  *count = static_cast<int>(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const Item& t = *texts[k];
+    UF_DRF_draft_aid_text_info_t& o = out[k];
+    o.text_type = t.text_type;
+    o.origin[0] = t.origin[0];
+    o.origin[1] = t.origin[1];
+    o.origin[2] = 0;
+    o.text_font = nx_font_name(*part, mpi[dimension_font_at]).empty() ? 1 : mpi[dimension_font_at];
+    o.size = t.size;
+    o.text = static_cast<char**>(nx_hand_out(sizeof(char*)));
+    if (!o.text || !(o.text[0] = nx_hand_out_text(t.line))) {
+      UF_DRF_free_text(*count, info);
+      *count = 0;
+      return UF_ERR_BAD_VALUE;
+    }
+    o.num_lines = 1;
+  }
+  return 0;
 }
 
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
