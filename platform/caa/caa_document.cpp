@@ -449,6 +449,7 @@ HRESULT CATInit::Init(CATBoolean destroy_existing) {
     reset_store(*doc, identifier);
     doc->store.settings["saved_by"] = saved_by;
     doc->links.clear();
+    doc->instance_counts.clear();
   }
   const bool has_root = doc->type == "CATPart" || doc->type == "CATProduct" || doc->type == "CATShape";
   if (has_root && first_root(doc->store) == 0 && store_insert(doc->store, product_object(identifier, true)) == 0)
@@ -571,9 +572,14 @@ CATIProduct_var add_instance(CATIProduct* h, const Product& self, const Product&
       parent.doc->links[target] = {reference.doc->storage, reference.doc->id, reference.tag};
     }
   }
-  int same = 1;
-  for (int c : children_of(parent))
-    if (store_find(store, c)->properties[in_links].ints[1] == target) ++same;
+  auto counted = parent.doc->instance_counts.find({parent.tag, target});
+  if (counted == parent.doc->instance_counts.end()) {
+    int same = 0;
+    for (int c : children_of(parent))
+      if (store_find(store, c)->properties[in_links].ints[1] == target) ++same;
+    counted = parent.doc->instance_counts.emplace(std::make_pair(parent.tag, target), same).first;
+  }
+  const int same = ++counted->second;
   char number[16];
   std::snprintf(number, sizeof number, ".%d", same);
   const int tag = store_insert(store, instance_object(parent.tag, target,
@@ -631,6 +637,7 @@ HRESULT CATIProduct::RemoveProduct(const CATIProduct_var& instance) {
     return caa_fail(CAA_E_FOREIGN, routine, "not an instance of this product");
   if (parent.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   store_erase(parent.doc->store, child.tag);
+  parent.doc->instance_counts.clear();
   return S_OK;
 }
 

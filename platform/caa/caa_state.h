@@ -40,6 +40,9 @@ struct Caa_doc {
   int locks = 0;
   Store store;
   std::map<int, Caa_link_state> links;  // link tag -> where it leads
+  // (parent, reference) -> the number of its instances there, counted once
+  // at the first new instance and kept up since
+  std::map<std::pair<int, int>, int> instance_counts;
 };
 
 struct Caa_session {
