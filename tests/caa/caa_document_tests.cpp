@@ -173,9 +173,22 @@ TEST_F(CaaDocuments, ABadFileLoadsNothing) {
   dangling.replace(dangling.find(' ', at + 13), 1, "9");  // the parent tag grows a digit
   std::string bad_line = good;
   bad_line.insert(bad_line.find("\nend "), "\n5 instance r1 2");
+  const std::string cycle = std::string("V5_CFV2\0", 8) +
+                            "gcv_store 1 caa 1\n"
+                            "setting identifier t1:x\n"
+                            "setting saved_by t0:\n"
+                            "setting type t10:CATProduct\n"
+                            "1 product t1:a t0: t0: t0: t0: i2 0 1\n"
+                            "2 product t1:b t0: t0: t0: t0: i2 0 0\n"
+                            "3 instance l2 1 2 t3:b.1 t0: r12 1 0 0 0 1 0 0 0 1 0 0 0 i1 0\n"
+                            "4 instance l2 2 1 t3:a.1 t0: r12 1 0 0 0 1 0 0 0 1 0 0 0 i1 0\n"
+                            "end 4\n";
   const Case cases[] = {
+      {"a reference that holds itself", cycle, "holds itself"},
       {"no signature", "gcv_store 1 caa 1\nend 0\n", "not a document"},
       {"V4 model", std::string("CATIA V4") + good.substr(8), "not a document"},
+      {"another signature", std::string("V5_CFV3\0", 8) + good.substr(8), "not a document"},
+      {"no zero", std::string("V5_CFV2 ") + good.substr(8), "not a document"},
       {"dangling link", dangling, "line"},
       {"bad line", bad_line, "line"},
       {"cut short", good.substr(0, good.size() / 2), "line"},
