@@ -841,7 +841,7 @@ void resolve_links(Caa_doc& doc, std::vector<std::string>& opening) {
     } else {
       HRESULT rc = S_OK;
       std::string why;
-      Caa_doc* target = open_document(link.absolute, true, opening, rc, why);
+      Caa_doc* target = open_document(link.absolute, false, opening, rc, why);
       const int root = target ? first_root(target->store) : 0;
       if (root != 0) {
         link.document = target->id;
