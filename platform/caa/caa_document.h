@@ -175,6 +175,8 @@ class CATDocumentServices {
   // file open already gives its document again); CAA_E_NOT_FOUND for a
   // missing file, CAA_E_BAD_FILE for another file or a text with a bad
   // line or a dangling link (the CATError names the line), nothing loaded.
+  // A document opened read only refuses changes and a save onto its own
+  // file (CAA_E_LOCKED); the documents it names open for changes.
   static HRESULT Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
   // Saves the document to the path, written whole (a failed save leaves
   // what stood there as it was): S_OK; CAA_E_FORMAT for a format other

@@ -281,7 +281,8 @@ const char* CATGetEnv(const char* name) { return name ? std::getenv(name) : null
 const char* CATGetTempDirectory() { return os_default_temp_dir(); }
 
 int CATGetOperatingSystem(int* os_code) {
-  if (caa_fault_check("CATGetOperatingSystem") != 0) {
+  if (const HRESULT rc = caa_fault_check("CATGetOperatingSystem"); rc != 0) {
+    caa_fail(rc, "CATGetOperatingSystem", "fault");
     if (os_code) *os_code = -1;
     return -1;
   }
@@ -313,13 +314,19 @@ int CATGetSystemInfo(CATSystemInfo* info) {
 }
 
 const char* CATGetGALevel() {
-  if (caa_fault_check("CATGetGALevel") != 0) return nullptr;
+  if (const HRESULT rc = caa_fault_check("CATGetGALevel"); rc != 0) return caa_fail(rc, "CATGetGALevel", "fault"), nullptr;
   return "B20";
 }
 
-int CATGetSPKLevel() { return caa_fault_check("CATGetSPKLevel") != 0 ? -1 : 0; }
+int CATGetSPKLevel() {
+  if (const HRESULT rc = caa_fault_check("CATGetSPKLevel"); rc != 0) return caa_fail(rc, "CATGetSPKLevel", "fault"), -1;
+  return 0;
+}
 
-int CATGetHFXLevel() { return caa_fault_check("CATGetHFXLevel") != 0 ? -1 : 0; }
+int CATGetHFXLevel() {
+  if (const HRESULT rc = caa_fault_check("CATGetHFXLevel"); rc != 0) return caa_fail(rc, "CATGetHFXLevel", "fault"), -1;
+  return 0;
+}
 
 int CATOpenDirectory(const char* path, CATDirectory* dir) {
   if (!path || !dir) return caa_fail(E_INVALIDARG, "CATOpenDirectory", "a null argument"), -1;

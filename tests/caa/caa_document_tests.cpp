@@ -238,6 +238,30 @@ TEST_F(CaaDocuments, FaultsFailOpenAndSave) {
   document->Release();
 }
 
+TEST_F(CaaDocuments, AReadOnlyDocumentRefusesChangesAndItsOwnFile) {
+  Temp_folder folder("caa_read_only");
+  copy_fixture(folder);
+  const std::string top = folder.path("top.CATProduct");
+  const std::string before = read_whole_file(top);
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(top), document, TRUE_CAA), S_OK);
+  CATIProduct_var root = root_of(document);
+  EXPECT_EQ(root->SetPartNumber("changed"), CAA_E_LOCKED);
+  EXPECT_EQ(root->GetPartNumber().utf8(), "top");
+  EXPECT_FALSE(root->AddNewProduct("more"));
+  EXPECT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(top)), CAA_E_LOCKED);
+  EXPECT_EQ(read_whole_file(top), before);
+  // The parts it names are open for changes.
+  CATListValCATBaseUnknown_var* children = root->GetChildren();
+  CATIProduct_var bolt = CATIProduct_var((*children)[1])->GetReferenceProduct();
+  delete children;
+  EXPECT_EQ(bolt->SetPartNumber("bolt-2"), S_OK);
+  // Saved elsewhere, it is that file's document and takes changes.
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("mine.CATProduct"))), S_OK);
+  EXPECT_EQ(root->SetPartNumber("changed"), S_OK);
+  document->Release();
+}
+
 TEST_F(CaaDocuments, NewDocumentsAndTheirProducts) {
   CATDocument* document = nullptr;
   EXPECT_EQ(CATDocumentServices::New("Assembly", document), E_INVALIDARG);
