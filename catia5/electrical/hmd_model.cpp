@@ -338,7 +338,10 @@ void hmd_link_support(Hmd_node_list* nodes, const char* node_id, const char* nam
 namespace {
 
 // The matrices of quarter turns that give their quaternion without
-// computation: the nonzero entries (index, value), all others 0.
+// computation: the nonzero entries (index, value), all others 0.  Each is a
+// rotation and its quaternion gives it back; the one with m2 = 1 and
+// m3 = -1 has m7 = -1 (with m7 = 1 it would be a reflection, which no
+// quaternion stands for).
 struct Exact_rotation {
   int index[3];
   double value[3];
@@ -349,7 +352,7 @@ constexpr Exact_rotation exact_rotations[] = {
     {{0, 4, 8}, {1, 1, 1}, {0, 0, 0, 1}},
     {{2, 3, 7}, {1, 1, 1}, {0.5, 0.5, 0.5, 0.5}},
     {{2, 3, 7}, {-1, 1, -1}, {-0.5, -0.5, 0.5, 0.5}},
-    {{2, 3, 7}, {1, -1, 1}, {-0.5, 0.5, -0.5, 0.5}},
+    {{2, 3, 7}, {1, -1, -1}, {-0.5, 0.5, -0.5, 0.5}},
     {{2, 3, 7}, {-1, -1, 1}, {0.5, -0.5, -0.5, 0.5}},
     {{1, 5, 6}, {1, -1, -1}, {0.5, 0.5, -0.5, 0.5}},
     {{1, 5, 6}, {-1, -1, 1}, {0.5, -0.5, 0.5, 0.5}},
