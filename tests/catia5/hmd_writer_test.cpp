@@ -248,6 +248,16 @@ TEST_F(Hmd_writer_test, TheFileAppearsWholeWhenItIsClosed) {
   EXPECT_EQ(read_whole_file(out), "<Harness\n>\n" + info_default + "</Harness>\n");
 }
 
+TEST_F(Hmd_writer_test, AFileThatCannotBeWrittenIsReportedAtItsClose) {
+  Hmd_writer writer{};
+  ASSERT_EQ(hmd_open_files(&writer, "/dev/full", nullptr), 0);
+  hmd_write_header(&writer, "H-1");
+  begin_error_capture();
+  EXPECT_EQ(hmd_close_files(&writer), -1);
+  EXPECT_EQ(end_error_capture(), "Error: Failed to write HMD file /dev/full\n");
+  EXPECT_EQ(writer.output.file, nullptr);
+}
+
 TEST_F(Hmd_writer_test, ResourcesOnlyWithComponentsAndTopologyOnlyWithSegments) {
   // Components but no segment.
   add_wire("W1");
