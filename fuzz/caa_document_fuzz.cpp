@@ -1,0 +1,124 @@
+// Fuzz target of the CATIA V5 layer's documents: arbitrary bytes opened as
+// a product document beside the parts of the product fixture.  Whatever
+// the bytes, CATDocumentServices::Open either refuses them with a code and
+// an error that names a line (or the missing signature), loading nothing,
+// or accepts them; a document it accepts must survive its own text: it
+// saves, the saved file opens in a fresh session, and that document saves
+// to the same text.  Every product reached from the root answers its part
+// number and position.  A broken property aborts, so libFuzzer and the
+// replay both report it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/caa/caa_document.h"
+#include "platform/caa/caa_session.h"
+#include "platform/caa/caa_system.h"
+#include "tests/support/caa/caa_fixture.h"
+#include "tests/support/platform/run_folder.h"
+
+namespace {
+
+std::string whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "caa_document: %s\n", what);
+    std::abort();
+  }
+}
+
+const std::string& folder() {
+  static std::string made;
+  if (made.empty()) {
+    made = run_folder("caa_document_fuzz");
+    CATSession* session = nullptr;
+    check(Create_Session("FuzzSession", session) == S_OK, "no session for the fixture");
+    check(caa_build_product_fixture(made) == S_OK, "the fixture was not made");
+    check(Delete_Session("FuzzSession") == S_OK, "the fixture's session was not deleted");
+  }
+  return made;
+}
+
+void walk(CATDocument* document) {
+  CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+  check(static_cast<bool>(roots), "a document without roots");
+  CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+  check(list != nullptr, "no root list");
+  for (int i = 1; i <= list->Size(); ++i) {
+    CATIProduct_var root((*list)[i]);
+    check(static_cast<bool>(root), "a root that is no product");
+    CATListValCATBaseUnknown_var* all = root->GetAllChildren("CATIProduct");
+    check(all != nullptr, "no children list");
+    for (int k = 1; k <= all->Size(); ++k) {
+      CATIProduct_var child((*all)[k]);
+      CATVar<CATIMovable> movable(child);
+      check(child && movable, "a child without its interfaces");
+      double coef[12];
+      movable->GetAbsPosition().GetCoef(coef);
+      child->GetPartNumber();
+    }
+    delete all;
+  }
+  delete list;
+}
+
+bool open(const std::string& path, CATDocument*& document) {
+  CATSession* session = nullptr;
+  check(Create_Session("FuzzSession", session) == S_OK, "no session");
+  const HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(path), document);
+  if (FAILED(rc)) {
+    check(document == nullptr, "a refused document");
+    CATError* e = CATError::CATGetLastError(rc);
+    check(e != nullptr, "a refusal without its error");
+    const std::string why = e->GetNLSMessage().utf8();
+    check(rc != CAA_E_BAD_FILE || why.find("line ") != std::string::npos ||
+              why.find("not a document") != std::string::npos || why.find("holds itself") != std::string::npos,
+          "a refusal without its line");
+    e->Release();
+    return false;
+  }
+  return true;
+}
+
+void close_session(CATDocument* document) {
+  if (document) document->Release();
+  check(Delete_Session("FuzzSession") == S_OK, "the session was not deleted");
+  caa_reset();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input = folder() + "/input.CATProduct", first = folder() + "/first.CATProduct",
+                    second = folder() + "/second.CATProduct";
+  {
+    std::ofstream out(input, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::remove(first.c_str());
+  std::remove(second.c_str());
+  CATDocument* document = nullptr;
+  if (!open(input, document)) {
+    close_session(nullptr);
+    return 0;
+  }
+  walk(document);
+  check(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(first)) == S_OK,
+        "an accepted document does not save");
+  close_session(document);
+  document = nullptr;
+  check(open(first, document), "a saved document does not open");
+  walk(document);
+  check(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(second)) == S_OK,
+        "the reopened document does not save");
+  check(whole(first) == whole(second), "the text changed between saves");
+  close_session(document);
+  return 0;
+}

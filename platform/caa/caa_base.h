@@ -1,0 +1,175 @@
+#pragma once
+// Objects of the CATIA V5 layer: result codes, interface identifiers,
+// reference-counted objects answering interface queries, and the smart
+// handles (`_var`) that hold a reference.
+//
+// An object is a handle onto a thing the layer keeps (a document, a
+// product, an error): every interface of the thing is its own handle with
+// its own count, made by QueryInterface.  A handle whose count reaches 0 is
+// retired, not freed, until the layer is reset (caa_reset): a further
+// Release or call on it answers CAA_E_RELEASED and changes nothing.  A
+// handle whose thing has gone (its document removed, its session deleted)
+// answers CAA_E_DEAD.
+
+#include <cstdint>
+
+#include "platform/caa/caa_math.h"
+
+using HRESULT = int;
+using ULONG = unsigned int;
+using CATBoolean = unsigned char;
+constexpr CATBoolean TRUE_CAA = 1;
+constexpr CATBoolean FALSE_CAA = 0;
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = -2147467259;  // the general failure (0x80004005)
+// Our own codes for the failures the callers tell apart only from success;
+// each is a distinct negative value (values ours).
+constexpr HRESULT E_NOINTERFACE = -2147467262;  // the object does not answer the interface (ours)
+constexpr HRESULT E_INVALIDARG = -2147024809;   // a null or out-of-range argument (ours)
+constexpr HRESULT E_OUTOFMEMORY = -2147024882;  // no memory (ours)
+constexpr HRESULT CAA_E_DEAD = -2147220991;      // the object's document or session is gone (ours)
+constexpr HRESULT CAA_E_RELEASED = -2147220990;  // the handle was released already (ours)
+constexpr HRESULT CAA_E_FOREIGN = -2147220989;   // an object of another session, or of the wrong kind (ours)
+constexpr HRESULT CAA_E_NO_SESSION = -2147220988;      // no session is open (ours)
+constexpr HRESULT CAA_E_SESSION_EXISTS = -2147220987;  // a session is open already (ours)
+constexpr HRESULT CAA_E_NOT_FOUND = -2147220986;       // no file, setting, session or entry of that name (ours)
+constexpr HRESULT CAA_E_BAD_FILE = -2147220985;        // not a document of the layer's text form (ours)
+constexpr HRESULT CAA_E_WRITE = -2147220984;           // the file could not be written (ours)
+constexpr HRESULT CAA_E_LOCKED = -2147220983;          // the document is locked or linked from another (ours)
+constexpr HRESULT CAA_E_FORMAT = -2147220982;          // a save format the layer cannot write (ours)
+constexpr HRESULT CAA_E_BAD_UTF8 = -2147220981;        // a text that is not UTF-8 (ours)
+
+inline bool SUCCEEDED(HRESULT rc) { return rc >= 0; }
+inline bool FAILED(HRESULT rc) { return rc < 0; }
+
+// A 128-bit interface identifier, compared field by field.
+struct IID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+bool operator==(const IID& a, const IID& b);
+inline bool operator!=(const IID& a, const IID& b) { return !(a == b); }
+
+// The identifiers of the layer's interfaces (values ours).
+extern const IID IID_CATBaseUnknown;
+extern const IID IID_CATIDocRoots;
+extern const IID IID_CATIDocId;
+extern const IID IID_CATInit;
+extern const IID IID_CATILinkableObject;
+extern const IID IID_CATIProduct;
+extern const IID IID_CATIMovable;
+extern const IID IID_CATIBlockMovable;
+extern const IID IID_CATIPrdProperties;
+extern const IID IID_CATISysCacheSettingAtt;
+
+// The interface of that identifier's name, or null.
+const char* caa_interface_name(const IID& iid);
+// The identifier of an interface name, or null.
+const IID* caa_interface_iid(const char* name);
+
+// What a handle stands for: the thing's kind, its session generation, its
+// document and its tag in the document's store (0 for the document).
+struct Caa_ref {
+  int kind = 0;  // Caa_kind
+  long long session = 0;
+  int document = 0;
+  int tag = 0;
+  void* extra = nullptr;  // the error a handle of that kind is
+  // For an instance reached from a parent: the parent's absolute position.
+  CATMathTransformation placement;
+};
+
+enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component };
+
+class CATBaseUnknown {
+ public:
+  explicit CATBaseUnknown(const Caa_ref& ref, const char* interface_name);
+  CATBaseUnknown(const CATBaseUnknown&) = delete;
+  CATBaseUnknown& operator=(const CATBaseUnknown&) = delete;
+
+  // The count after the call; a retired handle gives 0xFFFFFFFF (and a
+  // CATError of CAA_E_RELEASED).
+  ULONG AddRef();
+  ULONG Release();
+  // A new handle of the interface (count 1) in *out: S_OK, E_INVALIDARG
+  // for a null out, E_NOINTERFACE, CAA_E_DEAD or CAA_E_RELEASED with *out
+  // null.
+  HRESULT QueryInterface(const IID& iid, void** out);
+  HRESULT QueryInterface(const char* interface_name, void** out);
+  // Whether the object answers the interface or class of that name.
+  int IsAKindOf(const char* name) const;
+  // The name of the interface this handle is.
+  const char* InterfaceName() const { return interface_name_; }
+  static const char* interface_name() { return "CATBaseUnknown"; }
+
+  const Caa_ref& ref() const { return ref_; }
+  bool retired() const { return count_ == 0; }
+  // S_OK when the handle may be used: not retired and its thing alive.
+  HRESULT check() const;
+
+ protected:
+  virtual ~CATBaseUnknown();
+  friend void caa_reset();
+
+ private:
+  Caa_ref ref_;
+  const char* interface_name_;
+  ULONG count_ = 1;
+};
+
+// A smart handle: holds one reference of an interface handle.
+template <class T>
+class CATVar {
+ public:
+  CATVar() = default;
+  // Takes a new reference of the handle.
+  CATVar(T* p) : p_(p) {  // NOLINT: implicit as the callers use it
+    if (p_) p_->AddRef();
+  }
+  // The interface of the handle, queried (null when not answered).
+  template <class U>
+  explicit CATVar(const CATVar<U>& other) {
+    if (other) {
+      void* out = nullptr;
+      if (SUCCEEDED(other->QueryInterface(T::interface_name(), &out))) p_ = static_cast<T*>(out);
+    }
+  }
+  CATVar(const CATVar& other) : p_(other.p_) {
+    if (p_) p_->AddRef();
+  }
+  CATVar(CATVar&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  CATVar& operator=(CATVar other) noexcept {
+    T* old = p_;
+    p_ = other.p_;
+    other.p_ = old;
+    return *this;
+  }
+  ~CATVar() {
+    if (p_) p_->Release();
+  }
+  // Takes over a reference the caller holds (no AddRef).
+  static CATVar adopt(T* p) {
+    CATVar v;
+    v.p_ = p;
+    return v;
+  }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool operator!() const { return p_ == nullptr; }
+  bool operator==(const CATVar& other) const { return p_ == other.p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+using CATBaseUnknown_var = CATVar<CATBaseUnknown>;
+
+// Ends everything the layer holds: the session, its documents, the settings
+// written, the errors recorded, the faults and test settings, and the
+// retired handles (a test fixture and a program's end call it).
+void caa_reset();

@@ -1,0 +1,1050 @@
+// Documents and products of the CATIA V5 layer, and their text form.
+//
+// A document file is the 8 bytes "V5_CFV2" and a zero, then the object
+// store's text (store_text.cpp) of layer "caa", version 1:
+//
+//   setting identifier t..:<identifier>      the document's identifier
+//   setting saved_by t..:<version text>      the release that saved it ("" before)
+//   setting type t..:<type>                  CATPart CATProduct CATShape CATDrawing cgr model
+//   <tag> product t:<part number> t:<revision> t:<definition> t:<nomenclature>
+//         t:<description> i2 <source 0..2> <root 0|1>
+//   <tag> instance l2 <parent product> <reference: product or link> t:<name>
+//         t:<instance description> r12 <position: matrix by columns, translation>
+//         i1 <flexible 0|1>
+//   <tag> link t:<path relative to the document's folder> t:<part number of its root>
+//   <tag> shape l1 <product> t:<name> t:<file> t:<cgr|model>
+//   <tag> property l1 <product> t:<name> t:<value>
+//
+// Texts are UTF-8; reals read back exactly.  A link names another document
+// whose first root product is the reference; it is written relative to the
+// folder of the file saved.  A load takes the whole text or nothing: a bad
+// line, a link to no object of the text, a value out of range or a
+// reference that holds itself fails it (the error names the line).
+#include "platform/caa/caa_document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_session.h"
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
+#include "platform/store/store_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char signature[8] = {'V', '5', '_', 'C', 'F', 'V', '2', '\0'};
+// The version text of the release the layer stands for (ours).
+constexpr const char* saved_by_text =
+    "<Version>5</Version><Release>20</Release><ServicePack>0</ServicePack><BuildDate>01-01-2010.00.00</BuildDate>";
+
+const char* const document_types[] = {"CATPart", "CATProduct", "CATShape", "CATDrawing", "cgr", "model"};
+
+bool known_type(const std::string& t) {
+  for (const char* k : document_types)
+    if (t == k) return true;
+  return false;
+}
+
+int validate_object(const Store& store, int, const Store_object& o) {
+  auto type_of = [&](int tag) {
+    const Store_object* t = store_find(store, tag);
+    return t ? t->type : -1;
+  };
+  const auto& p = o.properties;
+  switch (o.type) {
+    case caa_product:
+      if (p[pr_flags].ints.size() != 2) return -1;
+      if (p[pr_flags].ints[0] < 0 || p[pr_flags].ints[0] > 2) return -1;
+      if (p[pr_flags].ints[1] != 0 && p[pr_flags].ints[1] != 1) return -1;
+      return 0;
+    case caa_instance: {
+      const auto& l = p[in_links].ints;
+      if (l.size() != 2 || type_of(l[0]) != caa_product) return -1;
+      const int r = type_of(l[1]);
+      if ((r != caa_product && r != caa_link) || l[0] == l[1]) return -1;
+      if (p[in_coef].reals.size() != 12) return -1;
+      for (double v : p[in_coef].reals)
+        if (!std::isfinite(v)) return -1;
+      if (p[in_flags].ints.size() != 1 || (p[in_flags].ints[0] != 0 && p[in_flags].ints[0] != 1)) return -1;
+      return 0;
+    }
+    case caa_link:
+      return p[li_path].text.empty() ? -1 : 0;
+    case caa_shape:
+      if (p[sh_owner].ints.size() != 1 || type_of(p[sh_owner].ints[0]) != caa_product) return -1;
+      if (p[sh_name].text.empty()) return -1;
+      return p[sh_type].text == "cgr" || p[sh_type].text == "model" ? 0 : -1;
+    case caa_property:
+      if (p[pp_owner].ints.size() != 1 || type_of(p[pp_owner].ints[0]) != caa_product) return -1;
+      return p[pp_name].text.empty() ? -1 : 0;
+    default:
+      return -1;
+  }
+}
+
+int validate_setting(const std::string& name, const Store_property& value) {
+  if (name == "type") return known_type(value.text) ? 0 : -1;
+  return 0;
+}
+
+Store_schema make_schema() {
+  using K = Store_kind;
+  Store_schema s;
+  s.layer = "caa";
+  s.version = 1;
+  s.oldest_version = 1;
+  s.types = {
+      {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
+      {"instance", {K::links, K::text, K::text, K::reals, K::ints}},
+      {"link", {K::text, K::text}},
+      {"shape", {K::links, K::text, K::text, K::text}},
+      {"property", {K::links, K::text, K::text}},
+  };
+  s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
+  s.validate = validate_object;
+  s.validate_setting = validate_setting;
+  return s;
+}
+
+Store_property text_property(const std::string& text) {
+  Store_property p;
+  p.kind = Store_kind::text;
+  p.text = text;
+  return p;
+}
+
+Store_property ints_property(std::vector<int> v, Store_kind kind = Store_kind::ints) {
+  Store_property p;
+  p.kind = kind;
+  p.ints = std::move(v);
+  return p;
+}
+
+Store_property reals_property(std::vector<double> v) {
+  Store_property p;
+  p.kind = Store_kind::reals;
+  p.reals = std::move(v);
+  return p;
+}
+
+void reset_store(Caa_doc& doc, const std::string& identifier) {
+  store_reset(doc.store, caa_schema());
+  doc.store.settings["identifier"] = text_property(identifier);
+  doc.store.settings["saved_by"] = text_property("");
+  doc.store.settings["type"] = text_property(doc.type);
+}
+
+Store_object product_object(const std::string& part_number, bool root) {
+  Store_object o;
+  o.type = caa_product;
+  o.properties = {text_property(part_number), text_property(""), text_property(""), text_property(""),
+                  text_property(""), ints_property({0, root ? 1 : 0})};
+  return o;
+}
+
+Store_object instance_object(int parent, int reference, const std::string& name) {
+  Store_object o;
+  o.type = caa_instance;
+  o.properties = {ints_property({parent, reference}, Store_kind::links), text_property(name), text_property(""),
+                  reals_property({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), ints_property({0})};
+  return o;
+}
+
+std::vector<int> sorted_tags_of_type(const Store& store, int type) {
+  std::vector<int> tags;
+  for (const auto& [tag, o] : store.objects)
+    if (o.type == type) tags.push_back(tag);
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
+// The objects of a type that link to the tag through their first property.
+std::vector<int> owned(const Store& store, int tag, int type) {
+  std::vector<int> tags;
+  for (int user : store_users(store, tag)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == type && !o->properties[0].ints.empty() && o->properties[0].ints[0] == tag)
+      tags.push_back(user);
+  }
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  return tags;
+}
+
+int first_root(const Store& store) {
+  for (int tag : sorted_tags_of_type(store, caa_product))
+    if (store_find(store, tag)->properties[pr_flags].ints[1] == 1) return tag;
+  return 0;
+}
+
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) p = fs::path(path);
+  return p.lexically_normal().string();
+}
+
+Caa_session* session() { return caa_state().session.get(); }
+
+struct Product {
+  Caa_doc* doc = nullptr;
+  int tag = 0;
+  const Store_object* object = nullptr;
+  bool instance() const { return object->type == caa_instance; }
+};
+
+// The reference that a product stands for: itself, or an instance's
+// reference; false for a broken link.
+bool reference_of(const Product& p, Product& ref) {
+  if (!p.instance()) {
+    ref = p;
+    return true;
+  }
+  const int r = p.object->properties[in_links].ints[1];
+  const Store_object* o = store_find(p.doc->store, r);
+  if (o->type == caa_product) {
+    ref = {p.doc, r, o};
+    return true;
+  }
+  const auto it = p.doc->links.find(r);
+  if (it == p.doc->links.end() || it->second.document == 0) return false;
+  const auto d = session()->documents.find(it->second.document);
+  if (d == session()->documents.end()) return false;
+  const Store_object* target = store_find(d->second->store, it->second.tag);
+  if (!target || target->type != caa_product) return false;
+  ref = {d->second.get(), it->second.tag, target};
+  return true;
+}
+
+// The product a handle stands for: S_OK, or the failure (recorded).
+HRESULT product_of(const CATBaseUnknown* h, const char* routine, Product& p) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (h->ref().kind != caa_kind_product) return caa_fail(CAA_E_FOREIGN, routine, "not a product");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  p.doc = caa_find_document(h->ref());
+  p.tag = h->ref().tag;
+  p.object = store_find(p.doc->store, p.tag);
+  return S_OK;
+}
+
+// The reference of a handle's product: S_OK, or the failure.
+HRESULT reference_of_handle(const CATBaseUnknown* h, const char* routine, Product& ref, Product* self = nullptr) {
+  Product p;
+  if (const HRESULT rc = product_of(h, routine, p); FAILED(rc)) return rc;
+  if (self) *self = p;
+  if (!reference_of(p, ref)) return caa_fail(E_FAIL, routine, "the instance's reference is a broken link");
+  return S_OK;
+}
+
+HRESULT document_of(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the document is gone");
+  if (h->ref().kind != caa_kind_document) return caa_fail(CAA_E_FOREIGN, routine, "not a document");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  doc = caa_find_document(h->ref());
+  return S_OK;
+}
+
+Caa_ref product_ref(const Product& p, const CATMathTransformation& placement) {
+  Caa_ref r;
+  r.kind = caa_kind_product;
+  r.session = session()->generation;
+  r.document = p.doc->id;
+  r.tag = p.tag;
+  r.placement = placement;
+  return r;
+}
+
+Caa_ref document_ref(const Caa_doc& doc) {
+  Caa_ref r;
+  r.kind = caa_kind_document;
+  r.session = session()->generation;
+  r.document = doc.id;
+  return r;
+}
+
+CATMathTransformation position_of(const Product& p) {
+  CATMathTransformation t;
+  if (p.instance()) t.SetCoef(p.object->properties[in_coef].reals.data());
+  return t;
+}
+
+// The children of a reference, in order.
+std::vector<int> children_of(const Product& ref) { return owned(ref.doc->store, ref.tag, caa_instance); }
+
+// Whether `from` leads to `to` through the references of its instances.
+bool leads_to(const Product& from, const Product& to, int depth = 0) {
+  if (from.doc == to.doc && from.tag == to.tag) return true;
+  if (depth > 10000) return true;
+  for (int c : children_of(from)) {
+    Product child{from.doc, c, store_find(from.doc->store, c)}, ref;
+    if (reference_of(child, ref) && leads_to(ref, to, depth + 1)) return true;
+  }
+  return false;
+}
+
+// Whether a reference of the store holds itself through its instances.
+bool holds_itself(const Caa_doc& doc) {
+  std::map<int, int> state;  // 1 being walked, 2 done
+  std::function<bool(int)> walk = [&](int tag) {
+    int& s = state[tag];
+    if (s == 1) return true;
+    if (s == 2) return false;
+    s = 1;
+    for (int c : owned(doc.store, tag, caa_instance)) {
+      const int r = store_find(doc.store, c)->properties[in_links].ints[1];
+      if (store_find(doc.store, r)->type == caa_product && walk(r)) return true;
+    }
+    state[tag] = 2;
+    return false;
+  };
+  for (int tag : sorted_tags_of_type(doc.store, caa_product))
+    if (walk(tag)) return true;
+  return false;
+}
+
+void list_children(const Product& ref, const CATMathTransformation& placement, const char* interface_name,
+                   bool every_level, CATListValCATBaseUnknown_var& list, int depth) {
+  if (depth > 10000) return;
+  for (int c : children_of(ref)) {
+    Product child{ref.doc, c, store_find(ref.doc->store, c)};
+    const Caa_ref r = product_ref(child, placement);
+    if (caa_answers(r, interface_name) && !caa_fault_refused(r, interface_name))
+      list.Append(CATBaseUnknown_var::adopt(caa_make_handle(r, interface_name)));
+    Product sub;
+    if (every_level && reference_of(child, sub)) list_children(sub, placement * position_of(child), interface_name, true, list, depth + 1);
+  }
+}
+
+Store_object& editable(Caa_doc* doc, int tag, Store_object& copy) {
+  copy = *store_find(doc->store, tag);
+  return copy;
+}
+
+HRESULT set_text(const CATBaseUnknown* h, const char* routine, bool of_reference, int index, const CATUnicodeString& text) {
+  Product self, ref;
+  if (const HRESULT rc = of_reference ? reference_of_handle(h, routine, ref, &self) : product_of(h, routine, self);
+      FAILED(rc))
+    return rc;
+  const Product& target = of_reference ? ref : self;
+  if (target.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  Store_object o;
+  editable(target.doc, target.tag, o).properties[static_cast<std::size_t>(index)].text = text.utf8();
+  store_replace(target.doc->store, target.tag, std::move(o));
+  return S_OK;
+}
+
+HRESULT get_text(const CATBaseUnknown* h, const char* routine, int index, CATUnicodeString& text) {
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(h, routine, ref); FAILED(rc)) return rc;
+  text = CATUnicodeString::from_utf8(ref.object->properties[static_cast<std::size_t>(index)].text);
+  return S_OK;
+}
+
+}  // namespace
+
+const Store_schema* caa_schema() {
+  static const Store_schema schema = make_schema();
+  return &schema;
+}
+
+Caa_doc* caa_find_document(const Caa_ref& ref) {
+  Caa_session* s = session();
+  if (!s || s->generation != ref.session) return nullptr;
+  const auto it = s->documents.find(ref.document);
+  return it == s->documents.end() ? nullptr : it->second.get();
+}
+
+bool caa_answers(const Caa_ref& ref, const char* name) {
+  if (!name) return false;
+  const std::string n = name;
+  if (n == "CATBaseUnknown") return true;
+  switch (ref.kind) {
+    case caa_kind_document:
+      return n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit";
+    case caa_kind_product: {
+      if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
+      if (n != "CATIBlockMovable") return false;
+      const Caa_doc* doc = caa_find_document(ref);
+      const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+      return o && o->type == caa_instance;
+    }
+    case caa_kind_error:
+      return n == "CATError";
+    case caa_kind_component:
+      return n == "CATISysCacheSettingAtt";
+    default:
+      return false;
+  }
+}
+
+CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
+  const std::string n = name;
+  if (n == "CATBaseUnknown") return new CATBaseUnknown(ref, "CATBaseUnknown");
+  if (n == "CATDocument") return new CATDocument(ref, "CATDocument");
+  if (n == "CATIDocRoots") return new CATIDocRoots(ref, "CATIDocRoots");
+  if (n == "CATIDocId") return new CATIDocId(ref, "CATIDocId");
+  if (n == "CATInit") return new CATInit(ref, "CATInit");
+  if (n == "CATILinkableObject") return new CATILinkableObject(ref, "CATILinkableObject");
+  if (n == "CATIProduct") return new CATIProduct(ref, "CATIProduct");
+  if (n == "CATIMovable") return new CATIMovable(ref, "CATIMovable");
+  if (n == "CATIBlockMovable") return new CATIBlockMovable(ref, "CATIBlockMovable");
+  if (n == "CATIPrdProperties") return new CATIPrdProperties(ref, "CATIPrdProperties");
+  if (n == "CATISysCacheSettingAtt") return new CATISysCacheSettingAtt(ref, "CATISysCacheSettingAtt");
+  if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- documents
+
+CATUnicodeString CATDocument::StorageName() {
+  Caa_doc* doc = nullptr;
+  if (FAILED(document_of(this, "CATDocument::StorageName", doc))) return CATUnicodeString();
+  return CATUnicodeString::from_utf8(doc->storage);
+}
+
+HRESULT CATDocument::GetDocId(CATIDocId** id) {
+  if (!id) return caa_fail(E_INVALIDARG, "CATDocument::GetDocId", "a null result");
+  *id = nullptr;
+  return QueryInterface("CATIDocId", reinterpret_cast<void**>(id));
+}
+
+HRESULT CATIDocId::GetIdentifier(CATUnicodeString& identifier) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(this, "CATIDocId::GetIdentifier", doc); FAILED(rc)) return rc;
+  identifier = CATUnicodeString::from_utf8(doc->store.settings["identifier"].text);
+  return S_OK;
+}
+
+HRESULT CATIDocId::GetType(CATUnicodeString& type) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(this, "CATIDocId::GetType", doc); FAILED(rc)) return rc;
+  type = CATUnicodeString::from_utf8(doc->type);
+  return S_OK;
+}
+
+HRESULT CATInit::Init(CATBoolean destroy_existing) {
+  static const char* const routine = "CATInit::Init";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(this, routine, doc); FAILED(rc)) return rc;
+  for (const auto& [id, other] : session()->documents)
+    for (const auto& [tag, link] : other->links)
+      if (destroy_existing && link.document == doc->id && other.get() != doc)
+        return caa_fail(CAA_E_LOCKED, routine, "another document names this one");
+  const std::string identifier = doc->store.settings["identifier"].text;
+  if (destroy_existing) {
+    const Store_property saved_by = doc->store.settings["saved_by"];
+    reset_store(*doc, identifier);
+    doc->store.settings["saved_by"] = saved_by;
+    doc->links.clear();
+    doc->instance_counts.clear();
+  }
+  const bool has_root = doc->type == "CATPart" || doc->type == "CATProduct" || doc->type == "CATShape";
+  if (has_root && first_root(doc->store) == 0 && store_insert(doc->store, product_object(identifier, true)) == 0)
+    return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  return S_OK;
+}
+
+CATListValCATBaseUnknown_var* CATIDocRoots::GiveDocRoots() {
+  Caa_doc* doc = nullptr;
+  if (FAILED(document_of(this, "CATIDocRoots::GiveDocRoots", doc))) return nullptr;
+  auto* list = new CATListValCATBaseUnknown_var;
+  for (int tag : sorted_tags_of_type(doc->store, caa_product)) {
+    const Store_object* o = store_find(doc->store, tag);
+    if (o->properties[pr_flags].ints[1] != 1) continue;
+    const Caa_ref r = product_ref({doc, tag, o}, CATMathTransformation());
+    if (!caa_fault_refused(r, "CATIProduct")) list->Append(CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIProduct")));
+  }
+  return list;
+}
+
+CATDocument* CATILinkableObject::GetDocument() {
+  Product p;
+  if (FAILED(product_of(this, "CATILinkableObject::GetDocument", p))) return nullptr;
+  return static_cast<CATDocument*>(caa_make_handle(document_ref(*p.doc), "CATDocument"));
+}
+
+// ---------------------------------------------------------------- products
+
+CATUnicodeString CATIProduct::GetPartNumber() {
+  static const char* const routine = "CATIProduct::GetPartNumber";
+  Product self, ref;
+  if (FAILED(product_of(this, routine, self))) return CATUnicodeString();
+  if (reference_of(self, ref)) return CATUnicodeString::from_utf8(ref.object->properties[pr_part_number].text);
+  const int link = self.object->properties[in_links].ints[1];
+  return CATUnicodeString::from_utf8(store_find(self.doc->store, link)->properties[li_part_number].text);
+}
+
+HRESULT CATIProduct::SetPartNumber(const CATUnicodeString& part_number) {
+  return set_text(this, "CATIProduct::SetPartNumber", true, pr_part_number, part_number);
+}
+
+HRESULT CATIProduct::GetPrdInstanceName(CATUnicodeString& name) {
+  static const char* const routine = "CATIProduct::GetPrdInstanceName";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (!self.instance()) return caa_fail(E_FAIL, routine, "a reference has no instance name");
+  name = CATUnicodeString::from_utf8(self.object->properties[in_name].text);
+  return S_OK;
+}
+
+HRESULT CATIProduct::SetPrdInstanceName(const CATUnicodeString& name) {
+  static const char* const routine = "CATIProduct::SetPrdInstanceName";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (!self.instance()) return caa_fail(E_FAIL, routine, "a reference has no instance name");
+  return set_text(this, routine, false, in_name, name);
+}
+
+CATIProduct_var CATIProduct::GetReferenceProduct() {
+  Product ref;
+  if (FAILED(reference_of_handle(this, "CATIProduct::GetReferenceProduct", ref))) return CATIProduct_var();
+  return CATIProduct_var::adopt(static_cast<CATIProduct*>(caa_make_handle(product_ref(ref, CATMathTransformation()), "CATIProduct")));
+}
+
+int CATIProduct::IsBrokenLink() {
+  Product self, ref;
+  if (FAILED(product_of(this, "CATIProduct::IsBrokenLink", self))) return 0;
+  return reference_of(self, ref) ? 0 : 1;
+}
+
+int CATIProduct::GetChildrenCount() {
+  Product self, ref;
+  if (FAILED(product_of(this, "CATIProduct::GetChildrenCount", self)) || !reference_of(self, ref)) return 0;
+  return static_cast<int>(children_of(ref).size());
+}
+
+namespace {
+
+CATListValCATBaseUnknown_var* children_list(CATIProduct* h, const char* routine, const char* interface_name,
+                                            bool every_level) {
+  if (!interface_name || !caa_interface_iid(interface_name))
+    return caa_fail(E_INVALIDARG, routine, "an unknown interface name"), nullptr;
+  Product self, ref;
+  if (FAILED(product_of(h, routine, self))) return nullptr;
+  auto* list = new CATListValCATBaseUnknown_var;
+  if (reference_of(self, ref)) {
+    const CATMathTransformation placement = h->ref().placement * position_of(self);
+    list_children(ref, placement, interface_name, every_level, *list, 0);
+  }
+  return list;
+}
+
+}  // namespace
+
+CATListValCATBaseUnknown_var* CATIProduct::GetChildren(const char* interface_name) {
+  return children_list(this, "CATIProduct::GetChildren", interface_name, false);
+}
+
+CATListValCATBaseUnknown_var* CATIProduct::GetAllChildren(const char* interface_name) {
+  return children_list(this, "CATIProduct::GetAllChildren", interface_name, true);
+}
+
+namespace {
+
+CATIProduct_var add_instance(CATIProduct* h, const Product& self, const Product& parent, const Product& reference,
+                             const char* routine) {
+  Store& store = parent.doc->store;
+  int target = reference.tag;
+  if (reference.doc != parent.doc) {
+    target = 0;
+    for (const auto& [tag, link] : parent.doc->links)
+      if (link.document == reference.doc->id) target = tag;
+    if (target == 0) {
+      Store_object link;
+      link.type = caa_link;
+      link.properties = {text_property(reference.doc->storage),
+                         text_property(reference.object->properties[pr_part_number].text)};
+      target = store_insert(store, std::move(link));
+      if (target == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATIProduct_var();
+      parent.doc->links[target] = {reference.doc->storage, reference.doc->id, reference.tag};
+    }
+  }
+  auto counted = parent.doc->instance_counts.find({parent.tag, target});
+  if (counted == parent.doc->instance_counts.end()) {
+    int same = 0;
+    for (int c : children_of(parent))
+      if (store_find(store, c)->properties[in_links].ints[1] == target) ++same;
+    counted = parent.doc->instance_counts.emplace(std::make_pair(parent.tag, target), same).first;
+  }
+  const int same = ++counted->second;
+  char number[16];
+  std::snprintf(number, sizeof number, ".%d", same);
+  const int tag = store_insert(store, instance_object(parent.tag, target,
+                                                      reference.object->properties[pr_part_number].text + number));
+  if (tag == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATIProduct_var();
+  Product made{parent.doc, tag, store_find(store, tag)};
+  const CATMathTransformation placement = h->ref().placement * position_of(self);
+  return CATIProduct_var::adopt(static_cast<CATIProduct*>(caa_make_handle(product_ref(made, placement), "CATIProduct")));
+}
+
+}  // namespace
+
+CATIProduct_var CATIProduct::AddProduct(const CATIProduct_var& reference) {
+  static const char* const routine = "CATIProduct::AddProduct";
+  Product self, parent;
+  if (FAILED(reference_of_handle(this, routine, parent, &self))) return CATIProduct_var();
+  if (!reference) return caa_fail(E_INVALIDARG, routine, "a null reference"), CATIProduct_var();
+  if (reference->retired()) return caa_fail(CAA_E_RELEASED, routine, "the reference was released"), CATIProduct_var();
+  if (reference->ref().kind != caa_kind_product || reference->ref().session != ref().session)
+    return caa_fail(CAA_E_FOREIGN, routine, "the reference is not a product of this session"), CATIProduct_var();
+  Product other;
+  if (FAILED(product_of(reference.get(), routine, other))) return CATIProduct_var();
+  if (other.instance()) return caa_fail(CAA_E_FOREIGN, routine, "an instance is not a reference"), CATIProduct_var();
+  if (parent.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only"), CATIProduct_var();
+  if (other.doc != parent.doc) {
+    if (other.tag != first_root(other.doc->store))
+      return caa_fail(CAA_E_FOREIGN, routine, "only the root of another document"), CATIProduct_var();
+    if (other.doc->storage.empty())
+      return caa_fail(E_FAIL, routine, "the other document was never saved"), CATIProduct_var();
+  }
+  if (leads_to(other, parent)) return caa_fail(E_INVALIDARG, routine, "the reference holds this product"), CATIProduct_var();
+  return add_instance(this, self, parent, other, routine);
+}
+
+CATIProduct_var CATIProduct::AddNewProduct(const CATUnicodeString& part_number) {
+  static const char* const routine = "CATIProduct::AddNewProduct";
+  Product self, parent;
+  if (FAILED(reference_of_handle(this, routine, parent, &self))) return CATIProduct_var();
+  if (parent.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only"), CATIProduct_var();
+  const int tag = store_insert(parent.doc->store, product_object(part_number.utf8(), false));
+  if (tag == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATIProduct_var();
+  // The insert may move the objects: find the parent again.
+  parent.object = store_find(parent.doc->store, parent.tag);
+  self.object = store_find(self.doc->store, self.tag);
+  return add_instance(this, self, parent, {parent.doc, tag, store_find(parent.doc->store, tag)}, routine);
+}
+
+HRESULT CATIProduct::RemoveProduct(const CATIProduct_var& instance) {
+  static const char* const routine = "CATIProduct::RemoveProduct";
+  Product parent, child;
+  if (const HRESULT rc = reference_of_handle(this, routine, parent); FAILED(rc)) return rc;
+  if (!instance) return caa_fail(E_INVALIDARG, routine, "a null instance");
+  if (const HRESULT rc = product_of(instance.get(), routine, child); FAILED(rc)) return rc;
+  if (!child.instance() || child.doc != parent.doc || child.object->properties[in_links].ints[0] != parent.tag)
+    return caa_fail(CAA_E_FOREIGN, routine, "not an instance of this product");
+  if (parent.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  store_erase(parent.doc->store, child.tag);
+  parent.doc->instance_counts.clear();
+  return S_OK;
+}
+
+HRESULT CATIProduct::AddShapeRepresentation(const CATUnicodeString& name, const CATUnicodeString& path,
+                                            const CATUnicodeString& type) {
+  static const char* const routine = "CATIProduct::AddShapeRepresentation";
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  if (name.IsNull() || (type.utf8() != "cgr" && type.utf8() != "model"))
+    return caa_fail(E_INVALIDARG, routine, "a representation needs a name and the type cgr or model");
+  if (ref.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  for (int s : owned(ref.doc->store, ref.tag, caa_shape)) {
+    Store_object o = *store_find(ref.doc->store, s);
+    if (o.properties[sh_name].text != name.utf8()) continue;
+    o.properties[sh_path].text = path.utf8();
+    o.properties[sh_type].text = type.utf8();
+    store_replace(ref.doc->store, s, std::move(o));
+    return S_OK;
+  }
+  Store_object o;
+  o.type = caa_shape;
+  o.properties = {ints_property({ref.tag}, Store_kind::links), text_property(name.utf8()), text_property(path.utf8()),
+                  text_property(type.utf8())};
+  if (store_insert(ref.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  return S_OK;
+}
+
+HRESULT CATIProduct::GetShapeRepresentations(CATListValCATUnicodeString& names) {
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, "CATIProduct::GetShapeRepresentations", ref); FAILED(rc)) return rc;
+  names.RemoveAll();
+  for (int s : owned(ref.doc->store, ref.tag, caa_shape))
+    names.Append(CATUnicodeString::from_utf8(store_find(ref.doc->store, s)->properties[sh_name].text));
+  return S_OK;
+}
+
+HRESULT CATIProduct::GetShapeRepresentation(const CATUnicodeString& name, CATUnicodeString& path,
+                                            CATUnicodeString& type) {
+  static const char* const routine = "CATIProduct::GetShapeRepresentation";
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  for (int s : owned(ref.doc->store, ref.tag, caa_shape)) {
+    const Store_object* o = store_find(ref.doc->store, s);
+    if (o->properties[sh_name].text != name.utf8()) continue;
+    path = CATUnicodeString::from_utf8(o->properties[sh_path].text);
+    type = CATUnicodeString::from_utf8(o->properties[sh_type].text);
+    return S_OK;
+  }
+  return caa_fail(CAA_E_NOT_FOUND, routine, "no representation " + name.utf8());
+}
+
+CATMathTransformation CATIMovable::GetPosition() {
+  Product self;
+  if (FAILED(product_of(this, "CATIMovable::GetPosition", self))) return CATMathTransformation();
+  return position_of(self);
+}
+
+HRESULT CATIMovable::SetPosition(const CATMathTransformation& position) {
+  static const char* const routine = "CATIMovable::SetPosition";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (!self.instance()) return caa_fail(E_FAIL, routine, "a reference has no position");
+  if (self.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  Store_object o = *self.object;
+  o.properties[in_coef].reals.assign(12, 0);
+  position.GetCoef(o.properties[in_coef].reals.data());
+  store_replace(self.doc->store, self.tag, std::move(o));
+  return S_OK;
+}
+
+CATMathTransformation CATIMovable::GetAbsPosition() {
+  Product self;
+  if (FAILED(product_of(this, "CATIMovable::GetAbsPosition", self))) return CATMathTransformation();
+  return ref().placement * position_of(self);
+}
+
+HRESULT CATIBlockMovable::IsFlexible(CATBoolean& flexible) {
+  Product self;
+  if (const HRESULT rc = product_of(this, "CATIBlockMovable::IsFlexible", self); FAILED(rc)) return rc;
+  flexible = self.object->properties[in_flags].ints[0] ? TRUE_CAA : FALSE_CAA;
+  return S_OK;
+}
+
+HRESULT CATIBlockMovable::SetFlexible(CATBoolean flexible) {
+  static const char* const routine = "CATIBlockMovable::SetFlexible";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (self.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  Store_object o = *self.object;
+  o.properties[in_flags].ints[0] = flexible ? 1 : 0;
+  store_replace(self.doc->store, self.tag, std::move(o));
+  return S_OK;
+}
+
+HRESULT CATIPrdProperties::GetRevision(CATUnicodeString& t) { return get_text(this, "CATIPrdProperties::GetRevision", pr_revision, t); }
+HRESULT CATIPrdProperties::SetRevision(const CATUnicodeString& t) { return set_text(this, "CATIPrdProperties::SetRevision", true, pr_revision, t); }
+HRESULT CATIPrdProperties::GetDefinition(CATUnicodeString& t) { return get_text(this, "CATIPrdProperties::GetDefinition", pr_definition, t); }
+HRESULT CATIPrdProperties::SetDefinition(const CATUnicodeString& t) { return set_text(this, "CATIPrdProperties::SetDefinition", true, pr_definition, t); }
+HRESULT CATIPrdProperties::GetNomenclature(CATUnicodeString& t) { return get_text(this, "CATIPrdProperties::GetNomenclature", pr_nomenclature, t); }
+HRESULT CATIPrdProperties::SetNomenclature(const CATUnicodeString& t) { return set_text(this, "CATIPrdProperties::SetNomenclature", true, pr_nomenclature, t); }
+HRESULT CATIPrdProperties::GetDescriptionRef(CATUnicodeString& t) { return get_text(this, "CATIPrdProperties::GetDescriptionRef", pr_description, t); }
+HRESULT CATIPrdProperties::SetDescriptionRef(const CATUnicodeString& t) { return set_text(this, "CATIPrdProperties::SetDescriptionRef", true, pr_description, t); }
+
+HRESULT CATIPrdProperties::GetDescriptionInst(CATUnicodeString& text) {
+  static const char* const routine = "CATIPrdProperties::GetDescriptionInst";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (!self.instance()) return caa_fail(E_FAIL, routine, "a reference has no instance description");
+  text = CATUnicodeString::from_utf8(self.object->properties[in_description].text);
+  return S_OK;
+}
+
+HRESULT CATIPrdProperties::SetDescriptionInst(const CATUnicodeString& text) {
+  static const char* const routine = "CATIPrdProperties::SetDescriptionInst";
+  Product self;
+  if (const HRESULT rc = product_of(this, routine, self); FAILED(rc)) return rc;
+  if (!self.instance()) return caa_fail(E_FAIL, routine, "a reference has no instance description");
+  return set_text(this, routine, false, in_description, text);
+}
+
+HRESULT CATIPrdProperties::GetSource(int& source) {
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, "CATIPrdProperties::GetSource", ref); FAILED(rc)) return rc;
+  source = ref.object->properties[pr_flags].ints[0];
+  return S_OK;
+}
+
+HRESULT CATIPrdProperties::SetSource(int source) {
+  static const char* const routine = "CATIPrdProperties::SetSource";
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  if (source < 0 || source > 2) return caa_fail(E_INVALIDARG, routine, "a source outside 0..2");
+  if (ref.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  Store_object o = *ref.object;
+  o.properties[pr_flags].ints[0] = source;
+  store_replace(ref.doc->store, ref.tag, std::move(o));
+  return S_OK;
+}
+
+HRESULT CATIPrdProperties::GetUserProperties(CATListValCATUnicodeString& names) {
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, "CATIPrdProperties::GetUserProperties", ref); FAILED(rc)) return rc;
+  names.RemoveAll();
+  for (int p : owned(ref.doc->store, ref.tag, caa_property))
+    names.Append(CATUnicodeString::from_utf8(store_find(ref.doc->store, p)->properties[pp_name].text));
+  return S_OK;
+}
+
+HRESULT CATIPrdProperties::GetUserProperty(const CATUnicodeString& name, CATUnicodeString& value) {
+  static const char* const routine = "CATIPrdProperties::GetUserProperty";
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  for (int p : owned(ref.doc->store, ref.tag, caa_property)) {
+    const Store_object* o = store_find(ref.doc->store, p);
+    if (o->properties[pp_name].text != name.utf8()) continue;
+    value = CATUnicodeString::from_utf8(o->properties[pp_value].text);
+    return S_OK;
+  }
+  return caa_fail(CAA_E_NOT_FOUND, routine, "no user property " + name.utf8());
+}
+
+HRESULT CATIPrdProperties::SetUserProperty(const CATUnicodeString& name, const CATUnicodeString& value) {
+  static const char* const routine = "CATIPrdProperties::SetUserProperty";
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
+  if (ref.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  for (int p : owned(ref.doc->store, ref.tag, caa_property)) {
+    Store_object o = *store_find(ref.doc->store, p);
+    if (o.properties[pp_name].text != name.utf8()) continue;
+    o.properties[pp_value].text = value.utf8();
+    store_replace(ref.doc->store, p, std::move(o));
+    return S_OK;
+  }
+  Store_object o;
+  o.type = caa_property;
+  o.properties = {ints_property({ref.tag}, Store_kind::links), text_property(name.utf8()), text_property(value.utf8())};
+  if (store_insert(ref.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- services
+
+namespace {
+
+CATDocument* new_document_handle(const Caa_doc& doc) {
+  return static_cast<CATDocument*>(caa_make_handle(document_ref(doc), "CATDocument"));
+}
+
+Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<std::string>& opening, HRESULT& rc,
+                       std::string& why);
+
+void resolve_links(Caa_doc& doc, std::vector<std::string>& opening) {
+  const fs::path folder = fs::path(doc.storage).parent_path();
+  for (int tag : sorted_tags_of_type(doc.store, caa_link)) {
+    const Store_object* o = store_find(doc.store, tag);
+    Caa_link_state link;
+    link.absolute = (folder / o->properties[li_path].text).lexically_normal().string();
+    if (std::find(opening.begin(), opening.end(), link.absolute) != opening.end()) {
+      caa_fail(S_FALSE, "CATDocumentServices::Open", "a link back to a document being opened: " + link.absolute);
+    } else {
+      HRESULT rc = S_OK;
+      std::string why;
+      Caa_doc* target = open_document(link.absolute, true, opening, rc, why);
+      const int root = target ? first_root(target->store) : 0;
+      if (root != 0) {
+        link.document = target->id;
+        link.tag = root;
+      } else {
+        caa_fail(S_FALSE, "CATDocumentServices::Open", "a broken link to " + link.absolute + (why.empty() ? "" : ": " + why));
+      }
+    }
+    doc.links[tag] = link;
+  }
+}
+
+Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<std::string>& opening, HRESULT& rc,
+                       std::string& why) {
+  Caa_session* s = session();
+  for (auto& [id, d] : s->documents)
+    if (d->storage == absolute) return d.get();
+  std::error_code ec;
+  if (!fs::exists(absolute, ec)) {
+    rc = CAA_E_NOT_FOUND;
+    why = "no file " + absolute;
+    return nullptr;
+  }
+  std::ifstream in(absolute, std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    rc = CAA_E_BAD_FILE;
+    why = "cannot read " + absolute;
+    return nullptr;
+  }
+  if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, sizeof signature) != 0) {
+    rc = CAA_E_BAD_FILE;
+    why = absolute + " is not a document of this system";
+    return nullptr;
+  }
+  auto doc = std::make_unique<Caa_doc>();
+  reset_store(*doc, "");
+  std::string reason;
+  if (store_load_text(doc->store, std::string_view(bytes).substr(sizeof signature), &reason) != 0) {
+    rc = CAA_E_BAD_FILE;
+    why = absolute + ": " + reason;
+    return nullptr;
+  }
+  if (holds_itself(*doc)) {
+    rc = CAA_E_BAD_FILE;
+    why = absolute + ": a reference holds itself";
+    return nullptr;
+  }
+  doc->type = doc->store.settings["type"].text;
+  doc->storage = absolute;
+  doc->read_only = read_only;
+  doc->id = s->next_document++;
+  Caa_doc* made = doc.get();
+  s->documents[made->id] = std::move(doc);
+  opening.push_back(absolute);
+  resolve_links(*made, opening);
+  opening.pop_back();
+  return made;
+}
+
+// The document's text as saved into the folder; false when a linked
+// document was never saved.
+bool document_text(Caa_doc& doc, const fs::path& folder, std::string& text, std::string& why) {
+  for (auto& [tag, link] : doc.links) {
+    std::string target = link.absolute;
+    if (link.document != 0) {
+      const auto d = session()->documents.find(link.document);
+      if (d != session()->documents.end()) target = d->second->storage;
+      if (target.empty()) {
+        why = "a linked document was never saved";
+        return false;
+      }
+    }
+    std::string relative = fs::path(target).lexically_relative(folder).string();
+    if (relative.empty()) relative = target;
+    const Store_object* o = store_find(doc.store, tag);
+    if (o->properties[li_path].text != relative) {
+      Store_object changed = *o;
+      changed.properties[li_path].text = relative;
+      store_replace(doc.store, tag, std::move(changed));
+    }
+  }
+  text.assign(signature, sizeof signature);
+  text += store_save_text(doc.store);
+  return true;
+}
+
+}  // namespace
+
+HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
+  static const char* const routine = "CATDocumentServices::New";
+  document = nullptr;
+  if (!type) return caa_fail(E_INVALIDARG, routine, "a null type");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_session* s = session();
+  if (!s) return caa_fail(CAA_E_NO_SESSION, routine, "no session is open");
+  std::string t = type;
+  if (t.rfind("CAT", 0) != 0) t = "CAT" + t;
+  if (t != "CATPart" && t != "CATProduct" && t != "CATShape" && t != "CATDrawing")
+    return caa_fail(E_INVALIDARG, routine, std::string("no document type ") + type);
+  auto doc = std::make_unique<Caa_doc>();
+  doc->type = t;
+  char identifier[64];
+  std::snprintf(identifier, sizeof identifier, "%s%d", t.c_str() + 3, ++s->new_count);
+  reset_store(*doc, identifier);
+  if (t != "CATDrawing" && store_insert(doc->store, product_object(identifier, true)) == 0)
+    return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  doc->id = s->next_document++;
+  Caa_doc* made = doc.get();
+  s->documents[made->id] = std::move(doc);
+  document = new_document_handle(*made);
+  return S_OK;
+}
+
+HRESULT CATDocumentServices::Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only) {
+  static const char* const routine = "CATDocumentServices::Open";
+  document = nullptr;
+  if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  if (!session()) return caa_fail(CAA_E_NO_SESSION, routine, "no session is open");
+  std::vector<std::string> opening;
+  HRESULT rc = S_OK;
+  std::string why;
+  Caa_doc* doc = open_document(absolute_path(path.utf8()), read_only != 0, opening, rc, why);
+  if (!doc) return caa_fail(rc, routine, why);
+  document = new_document_handle(*doc);
+  return S_OK;
+}
+
+HRESULT CATDocumentServices::SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format) {
+  static const char* const routine = "CATDocumentServices::SaveAs";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
+  if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
+  if (format && doc->type != format && doc->type != std::string("CAT") + format)
+    return caa_fail(CAA_E_FORMAT, routine, std::string("the layer cannot write the format ") + format);
+  const std::string target = absolute_path(path.utf8());
+  if (doc->read_only && target == doc->storage) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  for (const auto& [id, other] : session()->documents)
+    if (other.get() != doc && other->storage == target)
+      return caa_fail(CAA_E_LOCKED, routine, "another open document is " + target);
+  const Store_property saved_by = doc->store.settings["saved_by"];
+  doc->store.settings["saved_by"] = text_property(saved_by_text);
+  std::string text, why;
+  if (!document_text(*doc, fs::path(target).parent_path(), text, why)) {
+    doc->store.settings["saved_by"] = saved_by;
+    return caa_fail(E_FAIL, routine, why);
+  }
+  if (os_output_write_whole(target.c_str(), text.data(), text.size()) != OS_OK) {
+    doc->store.settings["saved_by"] = saved_by;
+    return caa_fail(CAA_E_WRITE, routine, "cannot write " + target);
+  }
+  for (auto& [tag, link] : doc->links)
+    if (link.document != 0) link.absolute = session()->documents[link.document]->storage;
+  doc->storage = target;
+  doc->read_only = false;
+  return S_OK;
+}
+
+HRESULT CATDocumentServices::Remove(CATDocument& document) {
+  static const char* const routine = "CATDocumentServices::Remove";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
+  if (doc->locks > 0) return caa_fail(CAA_E_LOCKED, routine, "the document is locked");
+  for (const auto& [id, other] : session()->documents)
+    for (const auto& [tag, link] : other->links)
+      if (other.get() != doc && link.document == doc->id)
+        return caa_fail(CAA_E_LOCKED, routine, "another open document names this one");
+  session()->documents.erase(doc->id);
+  return S_OK;
+}
+
+HRESULT CATDocumentServices::GetDocumentLastSaveVersion(CATDocument& document, CATUnicodeString& version) {
+  static const char* const routine = "CATDocumentServices::GetDocumentLastSaveVersion";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
+  const std::string& text = doc->store.settings["saved_by"].text;
+  if (text.empty()) return caa_fail(E_FAIL, routine, "the document was never saved");
+  version = CATUnicodeString::from_utf8(text);
+  return S_OK;
+}
+
+HRESULT CATLockDocument(CATDocument& document) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, "CATLockDocument", doc); FAILED(rc)) return rc;
+  ++doc->locks;
+  return S_OK;
+}
+
+HRESULT CATUnLockDocument(CATDocument& document) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, "CATUnLockDocument", doc); FAILED(rc)) return rc;
+  if (doc->locks == 0) return caa_fail(E_FAIL, "CATUnLockDocument", "the document is not locked");
+  --doc->locks;
+  return S_OK;
+}
+
+HRESULT caa_document_text(CATDocument& document, std::string& text) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(&document, "caa_document_text", doc); FAILED(rc)) return rc;
+  std::string why;
+  const fs::path folder = doc->storage.empty() ? fs::current_path() : fs::path(doc->storage).parent_path();
+  if (!document_text(*doc, folder, text, why)) return caa_fail(E_FAIL, "caa_document_text", why);
+  return S_OK;
+}

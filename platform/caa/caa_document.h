@@ -1,0 +1,199 @@
+#pragma once
+// Documents and products of the CATIA V5 layer.
+//
+// A document is a file of the layer's own text form (caa_document.cpp
+// documents it): its type, its identity and its products.  A product
+// document ("CATProduct") and a part document ("CATPart") have one root
+// product, a reference; a reference holds instances, each an instance of a
+// reference of the same document or of the root of another document named
+// by its path relative to this one.  A document opened opens the documents
+// it names; one that is missing, or that cannot be read, is a broken link
+// (its instances keep their names, part numbers and positions, and have no
+// reference product), and the rest opens.  Shape representations name
+// "cgr" and "model" files, which are not opened.
+
+#include <string>
+
+#include "platform/caa/caa_base.h"
+#include "platform/caa/caa_math.h"
+#include "platform/caa/caa_string.h"
+
+class CATIDocId;
+
+class CATDocument : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATDocument"; }
+  // The file the document was opened from or last saved to; empty for a
+  // new document, and for a dead handle.
+  CATUnicodeString StorageName();
+  // The identity interface (a new reference): S_OK, or the failure.
+  HRESULT GetDocId(CATIDocId** id);
+};
+
+// The identifier and type of a document.  Types: "CATPart", "CATProduct",
+// "CATShape", "CATDrawing", "cgr", "model".
+class CATIDocId : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIDocId"; }
+  HRESULT GetIdentifier(CATUnicodeString& identifier);
+  HRESULT GetType(CATUnicodeString& type);
+};
+
+// Document set-up.  Init makes the root product of a part or product
+// document that has none (after it was emptied with destroy true): S_OK.
+class CATInit : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATInit"; }
+  HRESULT Init(CATBoolean destroy_existing);
+};
+
+// The roots of a document: a new list (the caller deletes it) of its root
+// products, or null for a dead handle.
+class CATIDocRoots : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIDocRoots"; }
+  CATListValCATBaseUnknown_var* GiveDocRoots();
+};
+
+// The document an object is kept in.
+class CATILinkableObject : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATILinkableObject"; }
+  // The document (a new reference), or null.
+  CATDocument* GetDocument();
+};
+
+class CATIProduct;
+using CATIProduct_var = CATVar<CATIProduct>;
+
+// A product: a reference, or an instance of one.  What a reference holds
+// (part number, children, shape representations) is asked of an instance
+// through its reference.
+class CATIProduct : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIProduct"; }
+  // The part number of the reference; empty for a broken link with none.
+  CATUnicodeString GetPartNumber();
+  HRESULT SetPartNumber(const CATUnicodeString& part_number);
+  // The instance name: S_OK; E_FAIL for a reference.
+  HRESULT GetPrdInstanceName(CATUnicodeString& name);
+  HRESULT SetPrdInstanceName(const CATUnicodeString& name);
+  // The reference product (itself for a reference); null for a broken link.
+  CATIProduct_var GetReferenceProduct();
+  // Whether the instance's reference is missing (0 for a reference).
+  int IsBrokenLink();
+  // The number of direct children (instances) of the reference.
+  int GetChildrenCount();
+  // A new list (the caller deletes it) of the direct children answering
+  // the interface, or null for an unknown interface or a dead handle.
+  CATListValCATBaseUnknown_var* GetChildren(const char* interface_name = "CATIProduct");
+  // The same for the children at every level, depth first.
+  CATListValCATBaseUnknown_var* GetAllChildren(const char* interface_name = "CATIProduct");
+  // A new instance of a reference under this product's reference: the
+  // reference may be of this document (not this one, nor one that holds
+  // this one) or the root of another open document that has been saved.
+  // Null (with a CATError) otherwise.
+  CATIProduct_var AddProduct(const CATIProduct_var& reference);
+  // A new reference of this document with that part number and an instance
+  // of it under this product's reference.
+  CATIProduct_var AddNewProduct(const CATUnicodeString& part_number);
+  // Removes an instance of this product's reference: S_OK, or a failure.
+  HRESULT RemoveProduct(const CATIProduct_var& instance);
+  // A shape representation of the reference: its name, the file it names
+  // and that file's type ("cgr" or "model"); the file is not opened.
+  HRESULT AddShapeRepresentation(const CATUnicodeString& name, const CATUnicodeString& path,
+                                 const CATUnicodeString& type);
+  HRESULT GetShapeRepresentations(CATListValCATUnicodeString& names);
+  HRESULT GetShapeRepresentation(const CATUnicodeString& name, CATUnicodeString& path, CATUnicodeString& type);
+};
+
+// The position of an instance: relative to its parent reference, and
+// absolute (along the instances that lead to it from the first handle's
+// path; an instance reached from its own document's root).  A reference
+// stands at the identity.
+class CATIMovable : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIMovable"; }
+  CATMathTransformation GetPosition();
+  HRESULT SetPosition(const CATMathTransformation& position);
+  CATMathTransformation GetAbsPosition();
+};
+
+// Whether a sub-product instance is flexible (moves its children
+// separately).
+class CATIBlockMovable : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIBlockMovable"; }
+  HRESULT IsFlexible(CATBoolean& flexible);
+  HRESULT SetFlexible(CATBoolean flexible);
+};
+
+// The properties of a reference (an instance gives its reference's, and
+// its own instance description), and its user properties (names and
+// texts, in the order they were first set).  Source: 0 unknown, 1 made, 2
+// bought.
+class CATIPrdProperties : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIPrdProperties"; }
+  HRESULT GetRevision(CATUnicodeString& text);
+  HRESULT SetRevision(const CATUnicodeString& text);
+  HRESULT GetDefinition(CATUnicodeString& text);
+  HRESULT SetDefinition(const CATUnicodeString& text);
+  HRESULT GetNomenclature(CATUnicodeString& text);
+  HRESULT SetNomenclature(const CATUnicodeString& text);
+  HRESULT GetDescriptionRef(CATUnicodeString& text);
+  HRESULT SetDescriptionRef(const CATUnicodeString& text);
+  // E_FAIL for a reference.
+  HRESULT GetDescriptionInst(CATUnicodeString& text);
+  HRESULT SetDescriptionInst(const CATUnicodeString& text);
+  HRESULT GetSource(int& source);
+  // E_INVALIDARG for a value outside 0..2.
+  HRESULT SetSource(int source);
+  HRESULT GetUserProperties(CATListValCATUnicodeString& names);
+  // CAA_E_NOT_FOUND when the reference has no property of that name.
+  HRESULT GetUserProperty(const CATUnicodeString& name, CATUnicodeString& value);
+  // E_INVALIDARG for an empty name.
+  HRESULT SetUserProperty(const CATUnicodeString& name, const CATUnicodeString& value);
+};
+
+class CATDocumentServices {
+ public:
+  // A new document of the type ("Part", "Product", "Shape", "Drawing" or
+  // the same with the "CAT" prefix): S_OK; E_INVALIDARG for another type,
+  // CAA_E_NO_SESSION without a session.
+  static HRESULT New(const char* type, CATDocument*& document);
+  // Opens the file and every document it names: S_OK with the document (a
+  // file open already gives its document again); CAA_E_NOT_FOUND for a
+  // missing file, CAA_E_BAD_FILE for another file or a text with a bad
+  // line or a dangling link (the CATError names the line), nothing loaded.
+  static HRESULT Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
+  // Saves the document to the path, written whole (a failed save leaves
+  // what stood there as it was): S_OK; CAA_E_FORMAT for a format other
+  // than the document's own (null or its type); CAA_E_WRITE when the file
+  // cannot be written; E_FAIL when a document it names has never been
+  // saved.
+  static HRESULT SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format = nullptr);
+  // Ends the document: S_OK; CAA_E_LOCKED when it is locked or another open
+  // document names it.
+  static HRESULT Remove(CATDocument& document);
+  // The version text of the release that last saved the document: S_OK;
+  // E_FAIL for a document never saved.
+  static HRESULT GetDocumentLastSaveVersion(CATDocument& document, CATUnicodeString& version);
+};
+
+// A lock keeps a document from Remove until unlocked as often.
+HRESULT CATLockDocument(CATDocument& document);
+HRESULT CATUnLockDocument(CATDocument& document);
+
+// The text form of a document as it would be saved (for tests and
+// reports): S_OK, or the failure.
+HRESULT caa_document_text(CATDocument& document, std::string& text);

@@ -1,0 +1,556 @@
+// Objects, errors, faults, system services, sessions and settings of the
+// CATIA V5 layer.
+#include <dirent.h>
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_document.h"
+#include "platform/caa/caa_session.h"
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+#include "platform/os/os_env.h"
+
+// ---------------------------------------------------------------- identifiers
+
+bool operator==(const IID& a, const IID& b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.Data4[i] != b.Data4[i]) return false;
+  return true;
+}
+
+// Our own identifiers: one family, told apart by the first field.
+#define CAA_IID(name, n) const IID IID_##name = {0x5caa0000u + (n), 0x0174, 0x4c41, {0x8a, 0x11, 0, 0, 0, 0, 0, (n)}}
+CAA_IID(CATBaseUnknown, 1);
+CAA_IID(CATIDocRoots, 2);
+CAA_IID(CATIDocId, 3);
+CAA_IID(CATInit, 4);
+CAA_IID(CATILinkableObject, 5);
+CAA_IID(CATIProduct, 6);
+CAA_IID(CATIMovable, 7);
+CAA_IID(CATIBlockMovable, 8);
+CAA_IID(CATIPrdProperties, 9);
+CAA_IID(CATISysCacheSettingAtt, 10);
+#undef CAA_IID
+
+namespace {
+
+struct Named_iid {
+  const char* name;
+  const IID* iid;
+};
+const Named_iid named_iids[] = {
+    {"CATBaseUnknown", &IID_CATBaseUnknown}, {"CATIDocRoots", &IID_CATIDocRoots},
+    {"CATIDocId", &IID_CATIDocId},           {"CATInit", &IID_CATInit},
+    {"CATILinkableObject", &IID_CATILinkableObject}, {"CATIProduct", &IID_CATIProduct},
+    {"CATIMovable", &IID_CATIMovable},       {"CATIBlockMovable", &IID_CATIBlockMovable},
+    {"CATIPrdProperties", &IID_CATIPrdProperties}, {"CATISysCacheSettingAtt", &IID_CATISysCacheSettingAtt},
+};
+
+}  // namespace
+
+const char* caa_interface_name(const IID& iid) {
+  for (const auto& n : named_iids)
+    if (*n.iid == iid) return n.name;
+  return nullptr;
+}
+
+const IID* caa_interface_iid(const char* name) {
+  if (!name) return nullptr;
+  for (const auto& n : named_iids)
+    if (std::strcmp(n.name, name) == 0) return n.iid;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- state
+
+Caa_state& caa_state() {
+  static Caa_state state;
+  return state;
+}
+
+// ---------------------------------------------------------------- objects
+
+CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
+    : ref_(ref), interface_name_(interface_name) {}
+
+CATBaseUnknown::~CATBaseUnknown() = default;
+
+HRESULT CATBaseUnknown::check() const {
+  if (count_ == 0) return CAA_E_RELEASED;
+  switch (ref_.kind) {
+    case caa_kind_error:
+    case caa_kind_component:
+      return S_OK;
+    case caa_kind_document:
+      return caa_find_document(ref_) ? S_OK : CAA_E_DEAD;
+    case caa_kind_product: {
+      const Caa_doc* doc = caa_find_document(ref_);
+      if (!doc) return CAA_E_DEAD;
+      const Store_object* o = store_find(doc->store, ref_.tag);
+      return o && (o->type == caa_product || o->type == caa_instance) ? S_OK : CAA_E_DEAD;
+    }
+    default:
+      return CAA_E_DEAD;
+  }
+}
+
+ULONG CATBaseUnknown::AddRef() {
+  if (count_ == 0) {
+    caa_fail(CAA_E_RELEASED, "CATBaseUnknown::AddRef", "the object was released");
+    return 0xFFFFFFFFu;
+  }
+  return ++count_;
+}
+
+ULONG CATBaseUnknown::Release() {
+  if (count_ == 0) {
+    caa_fail(CAA_E_RELEASED, "CATBaseUnknown::Release", "the object was released already");
+    return 0xFFFFFFFFu;
+  }
+  if (--count_ == 0) caa_state().retired.push_back(this);
+  return count_;
+}
+
+HRESULT CATBaseUnknown::QueryInterface(const IID& iid, void** out) {
+  const char* name = caa_interface_name(iid);
+  if (!name) {
+    if (out) *out = nullptr;
+    return caa_fail(E_NOINTERFACE, "CATBaseUnknown::QueryInterface", "an interface identifier the layer does not know");
+  }
+  return QueryInterface(name, out);
+}
+
+HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
+  static const char* const routine = "CATBaseUnknown::QueryInterface";
+  if (!out) return caa_fail(E_INVALIDARG, routine, "a null result");
+  *out = nullptr;
+  if (!interface_name) return caa_fail(E_INVALIDARG, routine, "a null interface name");
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (const HRESULT rc = caa_fault_check("QueryInterface"); rc != 0) return caa_fail(rc, routine, "fault");
+  if (!caa_answers(ref_, interface_name) || caa_fault_refused(ref_, interface_name))
+    return caa_fail(E_NOINTERFACE, routine, std::string("the object does not answer ") + interface_name);
+  CATBaseUnknown* made = caa_make_handle(ref_, interface_name);
+  if (!made) return caa_fail(E_NOINTERFACE, routine, std::string("no handle of ") + interface_name);
+  *out = made;
+  return S_OK;
+}
+
+int CATBaseUnknown::IsAKindOf(const char* name) const {
+  if (!name || FAILED(check())) return 0;
+  if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, interface_name_) == 0) return 1;
+  return caa_answers(ref_, name) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- errors
+
+namespace {
+
+Caa_ref kind_ref(int kind) {
+  Caa_ref r;
+  r.kind = kind;
+  return r;
+}
+
+}  // namespace
+
+CATError::CATError(const Data& data) : CATBaseUnknown(kind_ref(caa_kind_error), "CATError"), data_(data) {}
+
+HRESULT CATError::GetCode() const { return data_.code; }
+const char* CATError::GetMsgCatalog() const { return data_.catalog.c_str(); }
+const char* CATError::GetMsgId() const { return data_.key.c_str(); }
+int CATError::GetId() const { return data_.id; }
+int CATError::GetType() const { return data_.type; }
+const char* CATError::GetSourceName() const { return data_.source.c_str(); }
+const char* CATError::GetLocation() const { return data_.location.c_str(); }
+int CATError::GetLine() const { return data_.line; }
+CATUnicodeString CATError::GetNLSMessage() const { return CATUnicodeString::from_utf8(data_.message); }
+CATUnicodeString CATError::GetNLSRequest() const { return CATUnicodeString::from_utf8(data_.request); }
+CATUnicodeString CATError::GetNLSDiagnostic() const { return CATUnicodeString::from_utf8(data_.diagnostic); }
+CATUnicodeString CATError::GetNLSAdvice() const { return CATUnicodeString::from_utf8(data_.advice); }
+
+CATError* CATError::CATGetLastError(HRESULT code) {
+  auto& state = caa_state();
+  const auto it = state.last_errors.find(code);
+  if (it == state.last_errors.end()) return nullptr;
+  return new CATError(it->second);
+}
+
+namespace {
+
+const char* code_key(HRESULT code) {
+  switch (code) {
+    case E_FAIL: return "GeneralFailure";
+    case E_NOINTERFACE: return "NoInterface";
+    case E_INVALIDARG: return "InvalidArgument";
+    case E_OUTOFMEMORY: return "OutOfMemory";
+    case CAA_E_DEAD: return "DeadObject";
+    case CAA_E_RELEASED: return "ReleasedObject";
+    case CAA_E_FOREIGN: return "ForeignObject";
+    case CAA_E_NO_SESSION: return "NoSession";
+    case CAA_E_SESSION_EXISTS: return "SessionExists";
+    case CAA_E_NOT_FOUND: return "NotFound";
+    case CAA_E_BAD_FILE: return "BadFile";
+    case CAA_E_WRITE: return "WriteFailed";
+    case CAA_E_LOCKED: return "Locked";
+    case CAA_E_FORMAT: return "BadFormat";
+    case CAA_E_BAD_UTF8: return "BadUTF8";
+    default: return "Failure";
+  }
+}
+
+const char* code_advice(HRESULT code) {
+  switch (code) {
+    case CAA_E_NOT_FOUND: return "Check that the file or name exists.";
+    case CAA_E_BAD_FILE: return "Check that the file is a document of this system.";
+    case CAA_E_WRITE: return "Check the folder's permissions and free space.";
+    case CAA_E_NO_SESSION: return "Create a session first.";
+    case CAA_E_SESSION_EXISTS: return "Delete the open session first.";
+    default: return "Check the arguments of the call.";
+  }
+}
+
+}  // namespace
+
+HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, int line) {
+  auto& state = caa_state();
+  CATError::Data d;
+  d.code = code;
+  d.catalog = "CAALayer";
+  d.key = code_key(code);
+  d.id = static_cast<int>(++state.error_count);
+  d.type = code == S_FALSE ? 3 : 1;
+  d.source = source ? source : "";
+  d.location = "platform/caa";
+  d.line = line;
+  d.message = message;
+  d.request = d.source + " failed";
+  d.diagnostic = d.key;
+  d.advice = code_advice(code);
+  state.last_errors[code] = std::move(d);
+  return code;
+}
+
+void caa_raise(HRESULT code, const char* source, const std::string& message) {
+  caa_fail(code, source, message);
+  if (caa_in_frame()) throw CATError::CATGetLastError(code);
+}
+
+long long caa_error_count() { return caa_state().error_count; }
+
+CATXHContext::CATXHContext() { ++caa_state().frames; }
+CATXHContext::~CATXHContext() { --caa_state().frames; }
+bool caa_in_frame() { return caa_state().frames > 0; }
+
+// ---------------------------------------------------------------- faults
+
+void caa_fault_set(const char* routine, int call_number, HRESULT code) {
+  store_fault_set(caa_state().faults, routine, call_number, code);
+}
+
+void caa_fault_refuse_interface(const CATBaseUnknown* object, const char* interface_name) {
+  if (!object || !interface_name) return;
+  const Caa_ref& r = object->ref();
+  caa_state().refused.emplace(r.session, r.document, r.tag, interface_name);
+}
+
+void caa_faults_off() {
+  store_faults_off(caa_state().faults);
+  caa_state().refused.clear();
+}
+
+HRESULT caa_fault_check(const char* routine) { return store_fault_check(caa_state().faults, routine).code; }
+
+bool caa_fault_refused(const Caa_ref& ref, const char* interface_name) {
+  const auto& refused = caa_state().refused;
+  return !refused.empty() && refused.count({ref.session, ref.document, ref.tag, interface_name}) > 0;
+}
+
+void caa_test_answer_windows(bool on) { caa_state().answer_windows = on; }
+
+// ---------------------------------------------------------------- system
+
+const char* CATGetEnv(const char* name) { return name ? std::getenv(name) : nullptr; }
+
+const char* CATGetTempDirectory() { return os_default_temp_dir(); }
+
+int CATGetOperatingSystem(int* os_code) {
+  if (caa_fault_check("CATGetOperatingSystem") != 0) {
+    if (os_code) *os_code = -1;
+    return -1;
+  }
+  const bool windows = caa_state().answer_windows;
+  if (os_code) *os_code = windows ? 4 : 7;
+  return windows ? 1 : 0;
+}
+
+namespace {
+
+void copy_text(char* dest, std::size_t size, const std::string& text) { std::snprintf(dest, size, "%s", text.c_str()); }
+
+}  // namespace
+
+int CATGetSystemInfo(CATSystemInfo* info) {
+  if (!info) return caa_fail(E_INVALIDARG, "CATGetSystemInfo", "a null argument"), -1;
+  if (const HRESULT rc = caa_fault_check("CATGetSystemInfo"); rc != 0)
+    return caa_fail(rc, "CATGetSystemInfo", "fault"), -1;
+  struct utsname u {};
+  if (uname(&u) != 0) return caa_fail(E_FAIL, "CATGetSystemInfo", "the system does not answer"), -1;
+  copy_text(info->HostName, sizeof info->HostName, u.nodename);
+  copy_text(info->OSName, sizeof info->OSName, u.sysname);
+  copy_text(info->OSVersion, sizeof info->OSVersion, u.release);
+  info->MajorVersion = 0;
+  info->MinorVersion = 0;
+  std::sscanf(u.release, "%d.%d", &info->MajorVersion, &info->MinorVersion);
+  CATGetOperatingSystem(&info->OSType);
+  return 0;
+}
+
+const char* CATGetGALevel() {
+  if (caa_fault_check("CATGetGALevel") != 0) return nullptr;
+  return "B20";
+}
+
+int CATGetSPKLevel() { return caa_fault_check("CATGetSPKLevel") != 0 ? -1 : 0; }
+
+int CATGetHFXLevel() { return caa_fault_check("CATGetHFXLevel") != 0 ? -1 : 0; }
+
+int CATOpenDirectory(const char* path, CATDirectory* dir) {
+  if (!path || !dir) return caa_fail(E_INVALIDARG, "CATOpenDirectory", "a null argument"), -1;
+  dir->entries = nullptr;
+  dir->next = 0;
+  if (caa_fault_check("CATOpenDirectory") != 0) return caa_fail(E_FAIL, "CATOpenDirectory", "fault"), -1;
+  DIR* d = opendir(path);
+  if (!d) return caa_fail(CAA_E_NOT_FOUND, "CATOpenDirectory", std::string("cannot read ") + path), -1;
+  auto* names = new std::vector<std::string>;
+  while (const dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names->emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names->begin(), names->end());
+  dir->entries = names;
+  return 0;
+}
+
+int CATReadDirectory(CATDirectory* dir, CATDirectoryEntry* entry) {
+  if (!dir || !dir->entries || !entry) return caa_fail(E_INVALIDARG, "CATReadDirectory", "no directory open"), -1;
+  if (caa_fault_check("CATReadDirectory") != 0) return caa_fail(E_FAIL, "CATReadDirectory", "fault"), -1;
+  const auto* names = static_cast<std::vector<std::string>*>(dir->entries);
+  if (dir->next < 0 || static_cast<std::size_t>(dir->next) >= names->size()) return 1;
+  copy_text(entry->name, sizeof entry->name, (*names)[static_cast<std::size_t>(dir->next++)]);
+  return 0;
+}
+
+int CATCloseDirectory(CATDirectory* dir) {
+  if (!dir || !dir->entries) return caa_fail(E_INVALIDARG, "CATCloseDirectory", "no directory open"), -1;
+  delete static_cast<std::vector<std::string>*>(dir->entries);
+  dir->entries = nullptr;
+  dir->next = 0;
+  return 0;
+}
+
+// ---------------------------------------------------------------- sessions
+
+class CATSession {};
+
+namespace {
+
+CATSession the_session_handle;
+
+}  // namespace
+
+HRESULT Create_Session(const char* name, CATSession*& session) {
+  static const char* const routine = "Create_Session";
+  session = nullptr;
+  if (!name || !*name) return caa_fail(E_INVALIDARG, routine, "a session needs a name");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  auto& state = caa_state();
+  if (state.session) return caa_fail(CAA_E_SESSION_EXISTS, routine, "the session " + state.session->name + " is open");
+  state.session = std::make_unique<Caa_session>();
+  state.session->name = name;
+  state.session->generation = ++state.generations;
+  session = &the_session_handle;
+  return S_OK;
+}
+
+HRESULT Delete_Session(const char* name, int reserved, int reserved2) {
+  static const char* const routine = "Delete_Session";
+  if (!name || reserved != 0 || reserved2 != 0) return caa_fail(E_INVALIDARG, routine, "bad arguments");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  auto& state = caa_state();
+  if (!state.session || state.session->name != name)
+    return caa_fail(CAA_E_NOT_FOUND, routine, std::string("no session ") + name);
+  caa_end_session();
+  return S_OK;
+}
+
+CATSession* caa_current_session() { return caa_state().session ? &the_session_handle : nullptr; }
+
+void caa_end_session() { caa_state().session.reset(); }
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting"};
+
+void make_settings() {
+  auto& state = caa_state();
+  if (state.settings_made) return;
+  state.settings_made = true;
+  auto text = [](const char* v) { return Caa_setting_value{true, 0, v}; };
+  auto number = [](int v) { return Caa_setting_value{false, v, ""}; };
+  state.settings["NodeCustomize"] = {
+      {"InstRefLoadFormat", text("<Instance name>")}, {"InstRefUnloadFormat", text("<Instance name>")},
+      {"PrdRefFormat", text("<Part number>")},        {"editorFormat", text("<Part number>")},
+      {"InstRefLoadDisplay", number(1)},              {"InstRefUnloadDisplay", number(1)},
+      {"PrdRefDisplay", number(1)},
+  };
+  state.settings["CATSysCacheSetting"] = {{"ActivationMode", number(0)}, {"PathList", text("/tmp/CATCache")}};
+}
+
+CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1)};
+
+Caa_setting_value* find_setting(const char* repository, const char* name, HRESULT* rc) {
+  make_settings();
+  if (!name) {
+    *rc = E_INVALIDARG;
+    return nullptr;
+  }
+  auto& r = caa_state().settings[repository];
+  const auto it = r.find(name);
+  if (it == r.end()) {
+    *rc = CAA_E_NOT_FOUND;
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+CATSettingRepository* CATSettingRepository::GetRepository(const char* name) {
+  static const char* const routine = "CATSettingRepository::GetRepository";
+  if (!name) return caa_fail(E_INVALIDARG, routine, "a null name"), nullptr;
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault"), nullptr;
+  for (int i = 0; i < 2; ++i)
+    if (std::strcmp(repository_names[i], name) == 0) return &repositories[i];
+  return caa_fail(CAA_E_NOT_FOUND, routine, std::string("no repository ") + name), nullptr;
+}
+
+const char* CATSettingRepository::name() const { return repository_names[index_]; }
+
+HRESULT CATSettingRepository::ReadSetting(const char* setting, CATUnicodeString* value) {
+  static const char* const routine = "CATSettingRepository::ReadSetting";
+  HRESULT rc = S_OK;
+  if (!value) return caa_fail(E_INVALIDARG, routine, "a null value");
+  if (const HRESULT f = caa_fault_check(routine); f != 0) return caa_fail(f, routine, "fault");
+  Caa_setting_value* s = find_setting(name(), setting, &rc);
+  if (!s) return caa_fail(rc, routine, "no such setting");
+  if (!s->text) return caa_fail(CAA_E_FOREIGN, routine, "the setting is a number");
+  *value = CATUnicodeString::from_utf8(s->value);
+  return S_OK;
+}
+
+HRESULT CATSettingRepository::ReadSetting(const char* setting, int* value) {
+  static const char* const routine = "CATSettingRepository::ReadSetting";
+  HRESULT rc = S_OK;
+  if (!value) return caa_fail(E_INVALIDARG, routine, "a null value");
+  if (const HRESULT f = caa_fault_check(routine); f != 0) return caa_fail(f, routine, "fault");
+  Caa_setting_value* s = find_setting(name(), setting, &rc);
+  if (!s) return caa_fail(rc, routine, "no such setting");
+  if (s->text) return caa_fail(CAA_E_FOREIGN, routine, "the setting is a text");
+  *value = s->number;
+  return S_OK;
+}
+
+HRESULT CATSettingRepository::WriteSetting(const char* setting, const CATUnicodeString& value) {
+  static const char* const routine = "CATSettingRepository::WriteSetting";
+  HRESULT rc = S_OK;
+  Caa_setting_value* s = find_setting(name(), setting, &rc);
+  if (!s) return caa_fail(rc, routine, "no such setting");
+  if (!s->text) return caa_fail(CAA_E_FOREIGN, routine, "the setting is a number");
+  s->value = value.utf8();
+  return S_OK;
+}
+
+HRESULT CATSettingRepository::WriteSetting(const char* setting, int value) {
+  static const char* const routine = "CATSettingRepository::WriteSetting";
+  HRESULT rc = S_OK;
+  Caa_setting_value* s = find_setting(name(), setting, &rc);
+  if (!s) return caa_fail(rc, routine, "no such setting");
+  if (s->text) return caa_fail(CAA_E_FOREIGN, routine, "the setting is a text");
+  s->number = value;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- components
+
+HRESULT CATISysCacheSettingAtt::GetActivationMode(CATBoolean& on) {
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, "CATISysCacheSettingAtt::GetActivationMode", "gone");
+  int v = 0;
+  const HRESULT rc = CATSettingRepository::GetRepository("CATSysCacheSetting")->ReadSetting("ActivationMode", &v);
+  if (SUCCEEDED(rc)) on = v ? TRUE_CAA : FALSE_CAA;
+  return rc;
+}
+
+HRESULT CATISysCacheSettingAtt::SetActivationMode(CATBoolean on) {
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, "CATISysCacheSettingAtt::SetActivationMode", "gone");
+  if (const HRESULT rc = caa_fault_check("CATISysCacheSettingAtt::SetActivationMode"); rc != 0)
+    return caa_fail(rc, "CATISysCacheSettingAtt::SetActivationMode", "fault");
+  return CATSettingRepository::GetRepository("CATSysCacheSetting")->WriteSetting("ActivationMode", on ? 1 : 0);
+}
+
+HRESULT CATISysCacheSettingAtt::GetPathList(CATListValCATUnicodeString& directories) {
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, "CATISysCacheSettingAtt::GetPathList", "gone");
+  CATUnicodeString text;
+  const HRESULT rc = CATSettingRepository::GetRepository("CATSysCacheSetting")->ReadSetting("PathList", &text);
+  if (FAILED(rc)) return rc;
+  directories.RemoveAll();
+  const std::string& all = text.utf8();
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    const std::size_t end = std::min(all.find(':', start), all.size());
+    if (end > start) directories.Append(CATUnicodeString::from_utf8(all.substr(start, end - start)));
+    start = end + 1;
+  }
+  return S_OK;
+}
+
+HRESULT CATInstantiateComponent(const char* component, const IID& iid, void** out) {
+  static const char* const routine = "CATInstantiateComponent";
+  if (!out) return caa_fail(E_INVALIDARG, routine, "a null result");
+  *out = nullptr;
+  if (!component) return caa_fail(E_INVALIDARG, routine, "a null component name");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  if (std::strcmp(component, "CATSysCacheSettingCtrl") != 0)
+    return caa_fail(CAA_E_NOT_FOUND, routine, std::string("no component ") + component);
+  const char* name = caa_interface_name(iid);
+  if (!name || (std::strcmp(name, "CATISysCacheSettingAtt") != 0 && std::strcmp(name, "CATBaseUnknown") != 0))
+    return caa_fail(E_NOINTERFACE, routine, "the component does not answer the interface");
+  *out = caa_make_handle(kind_ref(caa_kind_component), name);
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- reset
+
+void caa_reset() {
+  auto& state = caa_state();
+  state.session.reset();
+  state.last_errors.clear();
+  state.error_count = 0;
+  state.frames = 0;
+  state.answer_windows = false;
+  state.settings.clear();
+  state.settings_made = false;
+  store_faults_off(state.faults);
+  state.refused.clear();
+  for (CATBaseUnknown* h : state.retired) delete h;
+  state.retired.clear();
+}

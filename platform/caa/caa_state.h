@@ -1,0 +1,87 @@
+#pragma once
+// The state the CATIA V5 layer keeps: the session and its documents, the
+// errors, the settings, the faults.  Inside the layer only.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/caa/caa_base.h"
+#include "platform/caa/caa_system.h"
+#include "platform/store/store.h"
+#include "platform/store/store_faults.h"
+
+// The object types of a document's store, in schema order.
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property };
+
+// Property indices of each type.
+enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
+enum { in_links = 0, in_name, in_description, in_coef, in_flags };
+enum { li_path = 0, li_part_number };
+enum { sh_owner = 0, sh_name, sh_path, sh_type };
+enum { pp_owner = 0, pp_name, pp_value };
+
+// Where a link of a document leads: the root of another open document.
+struct Caa_link_state {
+  std::string absolute;  // the linked file
+  int document = 0;      // 0: broken
+  int tag = 0;
+};
+
+struct Caa_doc {
+  int id = 0;
+  std::string type;
+  std::string storage;  // absolute, normalised; empty for a new document
+  bool read_only = false;
+  int locks = 0;
+  Store store;
+  std::map<int, Caa_link_state> links;  // link tag -> where it leads
+  // (parent, reference) -> the number of its instances there, counted once
+  // at the first new instance and kept up since
+  std::map<std::pair<int, int>, int> instance_counts;
+};
+
+struct Caa_session {
+  std::string name;
+  long long generation = 0;
+  std::map<int, std::unique_ptr<Caa_doc>> documents;
+  int next_document = 1;
+  int new_count = 0;
+};
+
+struct Caa_setting_value {
+  bool text = false;
+  int number = 0;
+  std::string value;
+};
+
+struct Caa_state {
+  std::unique_ptr<Caa_session> session;
+  long long generations = 0;
+  std::map<HRESULT, CATError::Data> last_errors;
+  long long error_count = 0;
+  int frames = 0;
+  bool answer_windows = false;
+  std::map<std::string, std::map<std::string, Caa_setting_value>> settings;
+  bool settings_made = false;
+  Store_faults faults;
+  std::set<std::tuple<long long, int, int, std::string>> refused;
+  std::vector<CATBaseUnknown*> retired;
+};
+
+Caa_state& caa_state();
+// The document of a reference, or null when it is dead.
+Caa_doc* caa_find_document(const Caa_ref& ref);
+// Whether the interface is answered by a thing of that kind and object type.
+bool caa_answers(const Caa_ref& ref, const char* interface_name);
+// A new handle (count 1) of the interface onto the thing, or null when the
+// interface is unknown.
+CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* interface_name);
+// The layer's schema of documents.
+const Store_schema* caa_schema();
+// Ends the session's documents (at Delete_Session and reset).
+void caa_end_session();

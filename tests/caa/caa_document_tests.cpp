@@ -1,0 +1,285 @@
+// Documents and products of the CATIA V5 layer: the text form, links, the
+// product fixture and the report program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/os/os_errors.h"
+#include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_doc_report.h"
+#include "tests/support/caa/caa_fixture.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const fixture_files[] = {"top.CATProduct", "sub.CATProduct", "bolt.CATPart", "plate.CATPart"};
+
+std::string fixture_folder() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/product"; }
+
+void copy_fixture(const Temp_folder& folder) {
+  for (const char* f : fixture_files) fs::copy_file(fixture_folder() + "/" + f, folder.path(f));
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The text of a file after its 8-byte signature.
+std::string body(const std::string& path) {
+  const std::string all = read_whole_file(path);
+  return all.size() >= 8 ? all.substr(8) : "";
+}
+
+using CaaDocuments = CaaSession;
+
+TEST_F(CaaDocuments, TheFixtureBuilderMakesTheFilesKept) {
+  Temp_folder folder("caa_fixture");
+  ASSERT_EQ(caa_build_product_fixture(folder.path()), S_OK);
+  for (const char* f : fixture_files) EXPECT_EQ(read_whole_file(folder.path(f)), read_whole_file(fixture_folder() + "/" + f)) << f;
+  EXPECT_FALSE(fs::exists(folder.path("gone.CATPart")));
+  const std::string top = read_whole_file(folder.path("top.CATProduct"));
+  EXPECT_EQ(top.compare(0, 8, std::string("V5_CFV2\0", 8)), 0);
+}
+
+TEST_F(CaaDocuments, TheProductOpensWithItsPartsAndABrokenLink) {
+  Temp_folder folder("caa_open");
+  copy_fixture(folder);
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("top.CATProduct")), document, FALSE_CAA), S_OK);
+  EXPECT_EQ(document->StorageName().utf8(), folder.path("top.CATProduct"));
+  CATIDocId* id = nullptr;
+  ASSERT_EQ(document->GetDocId(&id), S_OK);
+  CATUnicodeString type, identifier;
+  EXPECT_EQ(id->GetType(type), S_OK);
+  EXPECT_EQ(type.utf8(), "CATProduct");
+  EXPECT_EQ(id->GetIdentifier(identifier), S_OK);
+  EXPECT_FALSE(identifier.IsNull());
+  id->Release();
+  CATUnicodeString version;
+  ASSERT_EQ(CATDocumentServices::GetDocumentLastSaveVersion(*document, version), S_OK);
+  EXPECT_EQ(version.SearchSubString("<Release>20</Release>"), 20);
+
+  CATIProduct_var root = root_of(document);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetPartNumber().utf8(), "top");
+  EXPECT_EQ(root->GetChildrenCount(), 4);
+  CATListValCATBaseUnknown_var* children = root->GetChildren();
+  ASSERT_EQ(children->Size(), 4);
+  CATIProduct_var bolt_2((*children)[2]), sub_1((*children)[3]), gone_1((*children)[4]);
+  delete children;
+  CATUnicodeString name;
+  ASSERT_EQ(bolt_2->GetPrdInstanceName(name), S_OK);
+  EXPECT_EQ(name.utf8(), "bolt.2");
+  EXPECT_EQ(bolt_2->GetPartNumber().utf8(), "bolt");
+  double coef[12];
+  CATVar<CATIMovable>(bolt_2)->GetPosition().GetCoef(coef);
+  EXPECT_EQ(coef[0], 2);
+  EXPECT_EQ(coef[9], 40);
+  // The reference is the root of the part's own document.
+  CATIProduct_var bolt = bolt_2->GetReferenceProduct();
+  ASSERT_TRUE(bolt);
+  CATDocument* bolt_document = CATVar<CATILinkableObject>(bolt)->GetDocument();
+  ASSERT_NE(bolt_document, nullptr);
+  EXPECT_EQ(bolt_document->StorageName().utf8(), folder.path("bolt.CATPart"));
+  bolt_document->Release();
+  // The broken link keeps its name and part number.
+  EXPECT_EQ(gone_1->IsBrokenLink(), 1);
+  EXPECT_EQ(gone_1->GetPartNumber().utf8(), "gone");
+  EXPECT_FALSE(gone_1->GetReferenceProduct());
+  EXPECT_EQ(gone_1->GetChildrenCount(), 0);
+  // Every level: the four instances and the plate under the sub-product,
+  // whose absolute position is the sub-product's after its own.
+  CATListValCATBaseUnknown_var* all = root->GetAllChildren("CATIProduct");
+  ASSERT_EQ(all->Size(), 5);
+  CATIProduct_var plate((*all)[4]);
+  delete all;
+  ASSERT_EQ(plate->GetPrdInstanceName(name), S_OK);
+  EXPECT_EQ(name.utf8(), "plate.1");
+  CATVar<CATIMovable>(plate)->GetAbsPosition().GetCoef(coef);
+  EXPECT_EQ(coef[11], 12.5 + 100.0 / 3);
+  // Properties of the root.
+  CATVar<CATIPrdProperties> props(root);
+  CATUnicodeString text;
+  ASSERT_EQ(props->GetNomenclature(text), S_OK);
+  EXPECT_EQ(text.GetLengthInChar(), 6);
+  int source = 0;
+  EXPECT_EQ(props->GetSource(source), S_OK);
+  EXPECT_EQ(source, 1);
+  CATListValCATUnicodeString names;
+  ASSERT_EQ(props->GetUserProperties(names), S_OK);
+  ASSERT_EQ(names.Size(), 2);
+  EXPECT_EQ(names[1].utf8(), "Material");
+  ASSERT_EQ(props->GetUserProperty("Mass", text), S_OK);
+  EXPECT_EQ(text.utf8(), "1.25 kg");
+  EXPECT_EQ(props->GetUserProperty("Colour", text), CAA_E_NOT_FOUND);
+  // The representation names its file, which is not opened.
+  CATUnicodeString path, rep_type;
+  ASSERT_EQ(bolt->GetShapeRepresentation("CGR", path, rep_type), S_OK);
+  EXPECT_EQ(path.utf8(), "bolt.cgr");
+  EXPECT_EQ(rep_type.utf8(), "cgr");
+  // The opened parts are linked: they stay while the product names them.
+  CATDocument* again = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("bolt.CATPart")), again), S_OK);
+  EXPECT_EQ(CATDocumentServices::Remove(*again), CAA_E_LOCKED);
+  again->Release();
+  ASSERT_EQ(CATLockDocument(*document), S_OK);
+  EXPECT_EQ(CATDocumentServices::Remove(*document), CAA_E_LOCKED);
+  ASSERT_EQ(CATUnLockDocument(*document), S_OK);
+  EXPECT_EQ(CATDocumentServices::Remove(*document), S_OK);
+  document->Release();
+}
+
+TEST_F(CaaDocuments, OpenedAfreshItSavesToTheSameText) {
+  Temp_folder folder("caa_resave");
+  copy_fixture(folder);
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("top.CATProduct")), document), S_OK);
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("copy.CATProduct"))), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATProduct")), read_whole_file(folder.path("top.CATProduct")));
+  // Saved into another folder, the links are relative to that folder and
+  // the copy opens there with the same parts.
+  fs::create_directory(folder.path("deeper"));
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("deeper/top.CATProduct"))), S_OK);
+  EXPECT_NE(body(folder.path("deeper/top.CATProduct")).find("t15:../bolt.CATPart"), std::string::npos);
+  document->Release();
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("deeper/top.CATProduct")), document), S_OK);
+  CATListValCATBaseUnknown_var* all = root_of(document)->GetAllChildren();
+  EXPECT_EQ(all->Size(), 5);
+  delete all;
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("again.CATProduct"))), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("again.CATProduct")), read_whole_file(folder.path("top.CATProduct")));
+  document->Release();
+}
+
+TEST_F(CaaDocuments, ABadFileLoadsNothing) {
+  Temp_folder folder("caa_bad");
+  copy_fixture(folder);
+  const std::string good = read_whole_file(folder.path("top.CATProduct"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  std::string dangling = good;
+  const std::size_t at = dangling.find(" instance l2 ");
+  ASSERT_NE(at, std::string::npos);
+  dangling.replace(dangling.find(' ', at + 13), 1, "9");  // the parent tag grows a digit
+  std::string bad_line = good;
+  bad_line.insert(bad_line.find("\nend "), "\n5 instance r1 2");
+  const Case cases[] = {
+      {"no signature", "gcv_store 1 caa 1\nend 0\n", "not a document"},
+      {"V4 model", std::string("CATIA V4") + good.substr(8), "not a document"},
+      {"dangling link", dangling, "line"},
+      {"bad line", bad_line, "line"},
+      {"cut short", good.substr(0, good.size() / 2), "line"},
+  };
+  for (const auto& c : cases) {
+    write_file(folder.path("bad.CATProduct"), c.bytes);
+    CATDocument* document = nullptr;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("bad.CATProduct")), document), CAA_E_BAD_FILE)
+        << c.what;
+    EXPECT_EQ(document, nullptr);
+    CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->GetNLSMessage().utf8().find(c.reason), std::string::npos) << c.what << ": " << e->GetNLSMessage().utf8();
+    e->Release();
+  }
+  // Nothing of the bad files was loaded: the session holds no document, so
+  // the good one opens with its parts afresh.
+  CATDocument* document = nullptr;
+  EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("missing.CATProduct")), document), CAA_E_NOT_FOUND);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("top.CATProduct")), document), S_OK);
+  EXPECT_EQ(root_of(document)->GetChildrenCount(), 4);
+  document->Release();
+}
+
+TEST_F(CaaDocuments, FaultsFailOpenAndSave) {
+  Temp_folder folder("caa_faults");
+  copy_fixture(folder);
+  const std::string top = folder.path("top.CATProduct");
+  caa_fault_set("CATDocumentServices::Open", 1, E_FAIL);
+  CATDocument* document = nullptr;
+  EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(top), document), E_FAIL);
+  EXPECT_EQ(document, nullptr);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(top), document), S_OK);
+  CATIProduct_var root = root_of(document);
+  ASSERT_EQ(root->SetPartNumber("changed"), S_OK);
+  // A save whose write fails leaves the file as it was.
+  const std::string before = read_whole_file(top);
+  os_fault_set("os_output_write", 1, OS_ERR_FAILED);
+  EXPECT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(top)), CAA_E_WRITE);
+  EXPECT_EQ(read_whole_file(top), before);
+  caa_fault_set("CATDocumentServices::SaveAs", 1, E_FAIL);
+  EXPECT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(top)), E_FAIL);
+  EXPECT_EQ(read_whole_file(top), before);
+  EXPECT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(top), "cgr"), CAA_E_FORMAT);
+  EXPECT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(top)), S_OK);
+  EXPECT_NE(body(top).find("t7:changed"), std::string::npos);
+  document->Release();
+}
+
+TEST_F(CaaDocuments, NewDocumentsAndTheirProducts) {
+  CATDocument* document = nullptr;
+  EXPECT_EQ(CATDocumentServices::New("Assembly", document), E_INVALIDARG);
+  ASSERT_EQ(CATDocumentServices::New("Product", document), S_OK);
+  CATUnicodeString version;
+  EXPECT_EQ(CATDocumentServices::GetDocumentLastSaveVersion(*document, version), E_FAIL);
+  EXPECT_TRUE(document->StorageName().IsNull());
+  CATIProduct_var root = root_of(document);
+  CATIProduct_var a = root->AddNewProduct("a");
+  CATIProduct_var a2 = root->AddProduct(a->GetReferenceProduct());
+  ASSERT_TRUE(a2);
+  CATUnicodeString name;
+  ASSERT_EQ(a2->GetPrdInstanceName(name), S_OK);
+  EXPECT_EQ(name.utf8(), "a.2");
+  EXPECT_EQ(root->GetPrdInstanceName(name), E_FAIL);
+  EXPECT_EQ(root->AddShapeRepresentation("CGR", "x.cgr", "jt"), E_INVALIDARG);
+  ASSERT_EQ(root->AddShapeRepresentation("Model", "x.model", "model"), S_OK);
+  CATListValCATUnicodeString reps;
+  ASSERT_EQ(root->GetShapeRepresentations(reps), S_OK);
+  EXPECT_EQ(reps.Size(), 1);
+  EXPECT_EQ(root->RemoveProduct(a2), S_OK);
+  EXPECT_EQ(root->RemoveProduct(a2), CAA_E_DEAD);
+  EXPECT_EQ(root->GetChildrenCount(), 1);
+  CATVar<CATIPrdProperties> props(root);
+  EXPECT_EQ(props->SetSource(3), E_INVALIDARG);
+  CATVar<CATInit> init{CATBaseUnknown_var(document)};
+  ASSERT_TRUE(init);
+  EXPECT_EQ(init->Init(TRUE_CAA), S_OK);
+  CATIProduct_var fresh = root_of(document);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->GetChildrenCount(), 0);
+  EXPECT_EQ(root->GetChildrenCount(), 0);  // the old root is gone
+  document->Release();
+}
+
+TEST(CaaDocReport, TheFixtureReportsAndSavesToTheSameText) {
+  Temp_folder folder("caa_report");
+  copy_fixture(folder);
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "top.CATProduct", "save", "copy.CATProduct"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out,
+            "document top.CATProduct type CATProduct\n"
+            "product top children 4\n"
+            "instance bolt.1 of bolt link ok coef 1 0 0 0 1 0 0 0 1 0.1 -20 0.001\n"
+            "instance bolt.2 of bolt link ok coef 2 0 0 0 2 0 0 0 2 40 0 0\n"
+            "instance sub.1 of sub link ok coef 0 1 0 -1 0 0 0 0 1 0 0 33.333333333333336\n"
+            "product sub children 1\n"
+            "instance plate.1 of plate link ok coef 1 0 0 0 1 0 0 0 1 0 0 12.5\n"
+            "instance gone.1 of gone link broken coef 1 0 0 0 1 0 0 0 1 0 0 0\n"
+            "save copy.CATProduct\n");
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATProduct")), read_whole_file(folder.path("top.CATProduct")));
+  const Program_run missing = run_program({GCV_CAA_DOC_REPORT, "none.CATProduct"}, Program_setup{{}, folder.path(), ""});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out.rfind("error ", 0), 0u) << missing.out;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "tests/support/caa/caa_doc_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/caa/caa_document.h"
+#include "platform/caa/caa_session.h"
+#include "platform/caa/caa_system.h"
+
+namespace {
+
+std::string number(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.16g", v);
+  if (std::strtod(buffer, nullptr) != v) std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+std::string error_line(HRESULT rc, const char* what) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "error %d %s\n", rc, what);
+  return buffer;
+}
+
+void report_product(CATIProduct* reference, std::string& out, int depth) {
+  CATListValCATBaseUnknown_var* children = reference->GetChildren("CATIProduct");
+  const int n = children ? children->Size() : 0;
+  out += "product " + reference->GetPartNumber().utf8() + " children " + std::to_string(n) + "\n";
+  for (int i = 1; i <= n; ++i) {
+    CATIProduct_var child((*children)[i]);
+    if (!child) continue;
+    CATUnicodeString name;
+    child->GetPrdInstanceName(name);
+    const bool broken = child->IsBrokenLink() != 0;
+    out += "instance " + name.utf8() + " of " + child->GetPartNumber().utf8() + " link " + (broken ? "broken" : "ok") +
+           " coef";
+    CATVar<CATIMovable> movable(child);
+    double coef[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    if (movable) movable->GetPosition().GetCoef(coef);
+    for (double c : coef) out += " " + number(c);
+    out += "\n";
+    if (broken || depth > 100) continue;
+    CATIProduct_var sub = child->GetReferenceProduct();
+    if (sub && sub->GetChildrenCount() > 0) report_product(sub.get(), out, depth + 1);
+  }
+  delete children;
+}
+
+}  // namespace
+
+std::string caa_doc_report(const std::string& file, const std::string& copy) {
+  CATSession* session = nullptr;
+  if (HRESULT rc = Create_Session("ReportSession", session); FAILED(rc)) return error_line(rc, "no session");
+  std::string out;
+  CATDocument* document = nullptr;
+  HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document);
+  if (FAILED(rc)) {
+    CATError* e = CATError::CATGetLastError(rc);
+    out = error_line(rc, e ? e->GetNLSMessage().utf8().c_str() : "cannot open");
+    if (e) e->Release();
+  } else {
+    CATIDocId* id = nullptr;
+    CATUnicodeString type("unknown");
+    if (SUCCEEDED(document->GetDocId(&id))) {
+      id->GetType(type);
+      id->Release();
+    }
+    out += "document " + file + " type " + type.utf8() + "\n";
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots ? roots->GiveDocRoots() : nullptr;
+    if (list && list->Size() > 0) {
+      CATIProduct_var root((*list)[1]);
+      if (root) report_product(root.get(), out, 0);
+    }
+    delete list;
+    if (!copy.empty()) {
+      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));
+      out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";
+    }
+    document->Release();
+  }
+  Delete_Session("ReportSession");
+  return out;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The report of a document of the CATIA V5 layer, opened in a fresh
+// session, one line per fact:
+//   document <file> type <type>
+//   product <part number> children <n>            the root, and each sub-product reached
+//   instance <name> of <part number> link <ok|broken> coef <12 values>
+//   save <copy>                                    when saved as the copy afterwards
+// or one line "error <code> <what>" when the document does not open or the
+// copy cannot be saved.  The session is deleted afterwards.
+#include <string>
+
+std::string caa_doc_report(const std::string& file, const std::string& copy);
