@@ -32,11 +32,6 @@ bool texts_equal(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-double distance(const double* a, const double* b) {
-  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // product = a x b, 3x3 row by row.
 void multiply(const double* a, const double* b, double* product) {
   for (int i = 0; i < 3; ++i)
@@ -251,13 +246,12 @@ const char* hmd_add_node(Hmd_node_list* nodes, const char* name, const char* typ
   return node->id;
 }
 
-int hmd_find_node_at(Hmd_node_list* nodes, const double* point) {
+int hmd_find_node_at(Hmd_node_list* nodes, const CATMathPoint* point) {
   if (!nodes) return 0;
   nodes->cursor = nullptr;
-  static const double origin[3] = {0.0, 0.0, 0.0};
-  const double* p = point ? point : origin;
+  const CATMathPoint p = point ? *point : CATMathPoint(0.0, 0.0, 0.0);
   for (Hmd_node* node = nodes->head; node; node = node->next)
-    if (distance(node->position, p) < node_tolerance) {
+    if (CATMathPoint(node->position).DistanceTo(p) < node_tolerance) {
       nodes->cursor = node;
       return 1;
     }
@@ -304,7 +298,7 @@ const char* hmd_find_mount_frame(Hmd_mount_frame_list* frames, const char* node_
   return frame->id;
 }
 
-const char* hmd_link_geometry_at(Hmd_node_list* nodes, const double* point, const double coefficients[12],
+const char* hmd_link_geometry_at(Hmd_node_list* nodes, const CATMathPoint* point, const double coefficients[12],
                                  const char* geometry_id) {
   if (!nodes || !coefficients || !hmd_find_node_at(nodes, point)) return nullptr;
   Hmd_node* node = nodes->cursor;

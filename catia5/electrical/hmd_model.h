@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "platform/caa/caa_math.h"
+
 constexpr int HMD_ID_SIZE = 30;
 
 struct Hmd_component_template {
@@ -175,7 +177,7 @@ const char* hmd_add_node(Hmd_node_list* nodes, const char* name, const char* typ
 
 // 1 with the cursor on the first node closer than 0.0001 to the point (a
 // missing point is the origin), else 0 with no cursor.
-int hmd_find_node_at(Hmd_node_list* nodes, const double* point);
+int hmd_find_node_at(Hmd_node_list* nodes, const CATMathPoint* point);
 
 // The first mount frame of the same orientation as the placement (within
 // 0.0001, positions not compared), else a new one.  Its id, or null.
@@ -183,7 +185,7 @@ const char* hmd_find_mount_frame(Hmd_mount_frame_list* frames, const char* node_
 
 // Links the geometry to the node at the point when that node has none yet:
 // the node's id, else null.
-const char* hmd_link_geometry_at(Hmd_node_list* nodes, const double* point, const double coefficients[12],
+const char* hmd_link_geometry_at(Hmd_node_list* nodes, const CATMathPoint* point, const double coefficients[12],
                                  const char* geometry_id);
 
 // Links the geometry of a support to the node of that id when it has none

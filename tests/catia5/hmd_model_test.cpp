@@ -104,15 +104,15 @@ TEST_F(Hmd_model_test, SegmentEndsShareANodeCloserThanATenThousandth) {
     const char* frame = nullptr;
     ASSERT_STREQ(hmd_add_node(&nodes, "P1", hmd_node_type, placement, &frame), "ID_Node_1");
     EXPECT_STREQ(frame, "ID_Mount_Frame_1");
-    const double point[3] = {c.dx, 20, 30};
-    const int found = hmd_find_node_at(&nodes, point);
+    const CATMathPoint point(c.dx, 20, 30);
+    const int found = hmd_find_node_at(&nodes, &point);
     if (c.nodes == 1) {
       EXPECT_EQ(found, 1);
       EXPECT_EQ(nodes.cursor, nodes.head);
     } else {
       EXPECT_EQ(found, 0);
       EXPECT_EQ(nodes.cursor, nullptr);
-      hmd_identity_at(point[0], point[1], point[2], placement);
+      hmd_identity_at(point.GetX(), point.GetY(), point.GetZ(), placement);
       EXPECT_STREQ(hmd_add_node(&nodes, "P2", hmd_node_type, placement, nullptr), "ID_Node_2");
     }
     EXPECT_EQ(nodes.count, c.nodes);
@@ -208,8 +208,8 @@ TEST_F(Hmd_model_test, GeometryIsLinkedToAFreeNodeWithTheTransformedOffset) {
   hmd_add_node(&topology.nodes, "End", hmd_node_type, placement, nullptr);
   // R rows (0 1 0), (-1 0 0), (0 0 1); T (110, 40, 3): R (T - P) = (-10, -10, 3).
   const double coefficients[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 110, 40, 3};
-  const double point[3] = {100, 50.00003, 0};
-  EXPECT_STREQ(hmd_link_geometry_at(&topology.nodes, point, coefficients, "ID_Geometry_1"), "ID_Node_1");
+  const CATMathPoint point(100, 50.00003, 0);
+  EXPECT_STREQ(hmd_link_geometry_at(&topology.nodes, &point, coefficients, "ID_Geometry_1"), "ID_Node_1");
   const Hmd_node* node = topology.nodes.head;
   EXPECT_STREQ(node->linked_geometry_id, "ID_Geometry_1");
   EXPECT_EQ(node->linked_offset[0], -10);
@@ -219,10 +219,10 @@ TEST_F(Hmd_model_test, GeometryIsLinkedToAFreeNodeWithTheTransformedOffset) {
   EXPECT_STREQ(node->name, "End");
 
   // A linked node keeps its first link; no node at the point gives none.
-  EXPECT_EQ(hmd_link_geometry_at(&topology.nodes, point, coefficients, "ID_Geometry_2"), nullptr);
+  EXPECT_EQ(hmd_link_geometry_at(&topology.nodes, &point, coefficients, "ID_Geometry_2"), nullptr);
   EXPECT_STREQ(node->linked_geometry_id, "ID_Geometry_1");
-  const double elsewhere[3] = {0, 0, 0};
-  EXPECT_EQ(hmd_link_geometry_at(&topology.nodes, elsewhere, coefficients, "ID_Geometry_2"), nullptr);
+  const CATMathPoint elsewhere(0, 0, 0);
+  EXPECT_EQ(hmd_link_geometry_at(&topology.nodes, &elsewhere, coefficients, "ID_Geometry_2"), nullptr);
 }
 
 TEST_F(Hmd_model_test, ASupportRenamesAFreeNodeAndTakesTheTransposedMatrix) {

@@ -46,7 +46,8 @@ Hmd_segment* hmd_test_segment(Hmd_topology* topology, const char* name, const ch
 void hmd_test_attach(Hmd_topology* topology, Hmd_segment* segment, int index, const double placement[12]) {
   const char* node_id = nullptr;
   const char* frame_id = nullptr;
-  if (hmd_find_node_at(&topology->nodes, placement + 9)) {
+  const CATMathPoint end(placement + 9);
+  if (hmd_find_node_at(&topology->nodes, &end)) {
     Hmd_node* node = topology->nodes.cursor;
     node_id = node->id;
     frame_id = hmd_find_mount_frame(&node->mount_frames, node->name, placement);
@@ -108,8 +109,8 @@ void hmd_build_sample(Hmd_component_list* components, Hmd_topology* topology) {
   // A connector at the end of the second segment.
   const char* connector = hmd_find_geometry(&topology->geometries, "CONN-3.jt", " ");
   const double connector_at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 102, 50, 0};
-  const double connector_point[3] = {100, 50, 0};
-  hmd_link_geometry_at(&topology->nodes, connector_point, connector_at, connector);
+  const CATMathPoint connector_point(100, 50, 0);
+  hmd_link_geometry_at(&topology->nodes, &connector_point, connector_at, connector);
 }
 
 int hmd_write_sample(const char* path, const char* header_path) {
