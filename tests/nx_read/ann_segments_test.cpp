@@ -7,10 +7,10 @@
 
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/ann_segments.h"
-#include "nx/read/pmi/annotation_text.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "tests/nx_read/ann_parts.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
@@ -139,7 +139,9 @@ TEST_F(Nx_ann_segments, ArrowsAttachToTheLineOrArcTheyEnd) {
     for (int g = 0; g < 2; ++g) {
       const Gco_dim_graphics* item = dim2->graphics[g];
       ASSERT_EQ(item->nsymbols, g == c.graphic ? 1 : 0) << c.what;
-      if (g == c.graphic) EXPECT_EQ(item->term_symbols[0], 0) << c.what;
+      if (g == c.graphic) {
+        EXPECT_EQ(item->term_symbols[0], 0) << c.what;
+      }
     }
   }
 }

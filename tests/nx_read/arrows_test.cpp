@@ -176,7 +176,9 @@ TEST_F(Nx_arrows, TheDisplayPreferenceChoosesTheArrowsShown) {
     EXPECT_EQ(dim2->ngraphics, 3 * (c.first + c.second)) << c.display;
     EXPECT_EQ(log.find("INFO : Arrow id 1 is NOT shown - ignoring\n") == std::string::npos, c.first) << c.display;
     EXPECT_EQ(log.find("INFO : Arrow id 2 is NOT shown - ignoring\n") == std::string::npos, c.second) << c.display;
-    if (c.display == 3) EXPECT_EQ(dim2->graphics[0]->dim_graphics.dim_line.start.x, 10);
+    if (c.display == 3) {
+      EXPECT_EQ(dim2->graphics[0]->dim_graphics.dim_line.start.x, 10);
+    }
   }
 }
 

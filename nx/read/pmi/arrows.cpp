@@ -97,7 +97,9 @@ int dr_ug_dim2_arrow(DIMENSION2* dim2, const int ann_data[10], const int* mpi, c
             arrow.arrow_origin[1], arrow.arrow_angle, arrow.arrow_include_angle);
   log_debug("<INFO> - height %f, length = %f\n", arrow.arrow_height, arrow.arrow_width);
   const double x = arrow.arrow_origin[0], y = arrow.arrow_origin[1];
-  const double angle = arrow.arrow_angle, half = arrow.arrow_include_angle / 2, length = arrow.arrow_width;
+  // NX gives the arrow's direction in radians and its included angle in
+  // degrees.
+  const double angle = arrow.arrow_angle, half = arrow.arrow_include_angle * M_PI / 360, length = arrow.arrow_width;
   const int type = arrow.arrow_type;
   if (type == 6) {
     if (mpi[29] != 16) return 0;

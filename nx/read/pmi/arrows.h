@@ -8,7 +8,8 @@
 // closing line of a closed triangle (preference 47's colour, font 1,
 // density 1).  Integer preference 32 says which arrows are shown (1 both,
 // 2 the first, 3 the second, other none), 29 whether a cross is drawn (16).
-// The fill count is VXL_ARROW_FILL_FAC, 10 when it is not set.
+// The fill count is VXL_ARROW_FILL_FAC, 10 when it is not set.  NX gives
+// an arrow's direction in radians, its included angle in degrees.
 
 #include "gco/records/dimension2.h"
 #include "platform/nxopen/uf_types.h"
