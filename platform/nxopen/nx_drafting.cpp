@@ -425,6 +425,7 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
 
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
+  if (nx_is_dimension_text_tag(object)) return nx_dimension_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;

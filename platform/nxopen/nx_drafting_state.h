@@ -49,6 +49,12 @@ int nx_drafting_object_preferences(tag_t object, int mpi[100], double mpr[70]);
 // The name of a font id in the part's font table; empty for an id it does
 // not hold.
 std::string nx_font_name(const Nx_part& part, int font);
+// UF_DRF_ask_draft_aid_text_info of a dimension or assorted-parts aid
+// (entered under that name): a text item per text item of its annotation
+// data, each of one line, its origin in the drafting plane (z 0).
+struct UF_DRF_draft_aid_text_info_t;
+bool nx_is_dimension_text_tag(tag_t tag);
+int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
 // Where a point of a drafting object lies in its drafting plane, as its
 // annotation data gives it (a member view's place on its sheet for an
 // object view dependent there), with the scale its texts are drawn at
@@ -102,6 +108,10 @@ struct Nx_label_parts {
   double model[3] = {0, 0, 0};
   double arrow_size = 0, arrow_angle = 0;  // the arrowhead preferences it keeps
   std::vector<std::string> lines;
+  // The object its leader is attached to (store tags, 0 none) and the
+  // association point of its record.
+  int object = 0, view = 0;
+  double assoc[3] = {0, 0, 0};
 };
 void nx_label_parts(const Store_object& object, Nx_label_parts& out);
 // A live label or symbol (no fault counted): 0 with its part and store

@@ -404,6 +404,32 @@ int UF_SO_create_point_3_scalars(tag_t parent, int kind, const tag_t scalars[3],
   return add_object(*part, make(*part, nx_smart_point, links, {kind}, {}, ""), point);
 }
 
+int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents) {
+  if (int s = nx_enter("UF_SO_ask_parents")) return s;
+  if (!count || !parents) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *parents = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  if (option != UF_SO_ASK_ALL_PARENTS) return UF_ERR_BAD_VALUE;
+  auto smart = [](const Store_object* o) { return o && (o->type == nx_smart_point || o->type == nx_smart_scalar); };
+  if (!smart(store_find(part->store, local))) return UF_SO_NOT_A_SMART_OBJECT;
+  // Breadth first through the links of smart objects.
+  std::vector<int> found, queue = {local};
+  for (std::size_t at = 0; at < queue.size(); ++at) {
+    const Store_object* o = store_find(part->store, queue[at]);
+    if (!smart(o)) continue;
+    for (int link : o->properties[nx_p_first].ints) {
+      if (!link || link == local || !store_find(part->store, link)) continue;
+      if (std::find(found.begin(), found.end(), link) != found.end()) continue;
+      found.push_back(link);
+      queue.push_back(link);
+    }
+  }
+  return nx_hand_out_session_tags(*part, found, parents, count);
+}
+
 int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]) {
   Nx_part* part;
   int local;

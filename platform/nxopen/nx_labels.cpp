@@ -235,6 +235,9 @@ void nx_label_parts(const Store_object& o, Nx_label_parts& out) {
   out.arrow_size = o.properties[l_mpr].reals[arrow_size_at];
   out.arrow_angle = o.properties[l_mpr].reals[arrow_angle_at];
   out.lines = lines_of(o.properties[l_lines].text);
+  if (n[i_attach] == UF_DRF_leader_attach_object) out.object = o.properties[l_links].ints[0];
+  out.view = o.properties[l_links].ints[1];
+  for (int q = 0; q < 3; ++q) out.assoc[q] = r[static_cast<std::size_t>(r_assoc + q)];
 }
 
 int nx_check_label(const Store& store, const Store_object& o) {
@@ -399,3 +402,15 @@ int nx_label_preferences(tag_t object, int mpi[100], double mpr[70], char radius
   put_text(o.properties[l_diameter].text, diameter_val);
   return 0;
 }
+
+int UF_DRF_ask_weld_symbol(tag_t label, UF_DRF_label_info_t** weld) {
+  if (int s = nx_enter("UF_DRF_ask_weld_symbol")) return s;
+  if (!weld) return UF_ERR_NULL_ARGUMENT;
+  *weld = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(label, nx_label, part, local)) return s;
+  return UF_DRF_NOT_A_WELD_SYMBOL;
+}
+
+int UF_DRF_free_label(UF_DRF_label_info_t** label) { return UF_DRF_free_label_info(label); }

@@ -194,6 +194,10 @@
 //               angle (degrees), distance, tolerance, i<h> the segment
 //               count of each hatch line, r<4s> the segments
 //               (nx_crosshatch.h)
+//   ud_symbol   a user-defined symbol: t its name, r6 anchor point, angle
+//               (degrees), length, height, i per font entry its packed
+//               anchor, point count n and n times pen status, x, y
+//               (uf_drafting_symbols.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -296,6 +300,7 @@ const std::vector<Store_type> types = {
     {"gdt_instance", with_display({K::links, K::ints, K::reals, K::text}), 6},
     {"smart_point", with_display({K::links, K::ints, K::reals, K::text}), 6},
     {"smart_scalar", with_display({K::links, K::ints, K::reals, K::text}), 6},
+    {"ud_symbol", with_display({K::text, K::reals, K::ints}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -426,6 +431,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_gdt_instance:
     case nx_smart_point:
     case nx_smart_scalar: return nx_check_gdt(store, o);
+    case nx_ud_symbol: return nx_check_ud_symbol(o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -165,11 +165,14 @@ int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, cha
 
   // Every event first: a line that does not read calls nothing.
   std::vector<Event> events;
+  // A dimension's text items lie in its drafting plane already, at their
+  // own size; any other object's origin is taken into its plane.
+  double first[2] = {text_item->origin[0], text_item->origin[1]};
+  if (!dimension) nx_annotation_plane_point(*part, local, text_item->origin, first, &st.scale);
   for (int k = 0; k < num_lines; ++k) {
-    const double at[3] = {text_item->origin[0], text_item->origin[1] - line_step * text_item->size * k,
-                          text_item->origin[2]};
-    double origin[2];
-    nx_annotation_plane_point(*part, local, at, origin, &st.scale);
+    // Each line 1.5 character sizes below the one before, in the plane.
+    const double step = line_step * text_item->size * st.scale * k;
+    const double origin[2] = {first[0] + st.sin_a * step, first[1] - st.cos_a * step};
     if (!plan_line(lines[k], k, origin, st, table, utf8, cfw, events)) return UF_ERR_BAD_VALUE;
   }
 

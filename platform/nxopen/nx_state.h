@@ -32,7 +32,8 @@ enum Nx_kind {
   nx_label, nx_gdt_symbol, nx_assorted_aid, nx_object_prefs, nx_link_source,
   nx_crosshatch,
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
-  nx_gdt_instance, nx_smart_point, nx_smart_scalar, nx_kind_count
+  nx_gdt_instance, nx_smart_point, nx_smart_scalar,
+  nx_ud_symbol, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -208,6 +209,9 @@ bool nx_displayable(int kind);
 // The session tag of a store tag of the part (NULL_TAG for 0).
 tag_t nx_session_tag(const Nx_part& part, int local);
 
+// The values of a user-defined symbol (nx_ud_symbols.cpp): 0 or the
+// status.
+int nx_check_ud_symbol(const Store_object& object);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);

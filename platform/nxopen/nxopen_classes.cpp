@@ -490,7 +490,12 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_section: return hand_out<LightweightSection>(tag);
     case nx_datum_plane:
     case nx_traceline:
-    case nx_note: return nx_read_interface_object(tag, store_find(part->store, local)->type);
+    case nx_note:
+    case nx_label:
+    case nx_gdt_symbol:
+    case nx_assorted_aid:
+    case nx_ord_origin:
+    case nx_dimension: return nx_read_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
   }
 }

@@ -1,7 +1,9 @@
 // The object interface's classes of the read leg (nxopen_read_classes.h).
 #include "platform/nxopen/nxopen_read_classes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace NXOpen {
@@ -91,29 +95,159 @@ NXObject* TraceLine::Shape() const {
   return dynamic_cast<NXObject*>(NXObjectManager::Get(shape));
 }
 
+Xform::Xform(tag_t tag, const double matrix[9]) : NXObject(tag) { std::copy_n(matrix, 9, matrix_); }
+
+Matrix3x3 Xform::Orientation() const {
+  const double* m = matrix_;
+  return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+}
+
 namespace Annotations {
 
+namespace {
+
+bool annotation_kind(int kind) {
+  return kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_dimension || kind == nx_assorted_aid ||
+         kind == nx_ord_origin;
+}
+
+// A live annotation: the routine's fault checked first.
+void annotation_of(const char* routine, tag_t tag) {
+  const Store_object& o = object_of(routine, tag, -1);
+  if (!annotation_kind(o.type)) fail(UF_ERR_WRONG_CLASS);
+}
+
+// The associations of an annotation, handed back as the layer's records.
+std::vector<UF_DRF_assoc_data_t> associations(tag_t tag) {
+  int count = 0;
+  UF_DRF_assoc_data_t* data = nullptr;
+  check(UF_DRF_ask_associativity_data(tag, &count, &data));
+  std::vector<UF_DRF_assoc_data_t> out(data, data + count);
+  UF_free(data);
+  return out;
+}
+
+}  // namespace
+
+Associativity::Associativity(tag_t first, tag_t second, tag_t view, const double pick[3])
+    : first_(first), second_(second), view_(view), pick_{pick[0], pick[1], pick[2]} {}
+
+NXObject* Associativity::FirstObject() const {
+  return first_ ? dynamic_cast<NXObject*>(NXObjectManager::Get(first_)) : nullptr;
+}
+NXObject* Associativity::SecondObject() const {
+  return second_ ? dynamic_cast<NXObject*>(NXObjectManager::Get(second_)) : nullptr;
+}
+View* Associativity::ObjectView() const { return view_ ? dynamic_cast<View*>(NXObjectManager::Get(view_)) : nullptr; }
+Point3d Associativity::PickPoint() const { return pick_; }
+
 Point3d Annotation::AnnotationOrigin() const {
-  object_of("NXOpen::Annotations::Annotation::AnnotationOrigin", Tag(), nx_note);
+  annotation_of("NXOpen::Annotations::Annotation::AnnotationOrigin", Tag());
+  Nx_part* part;
+  int local;
+  check(nx_find(Tag(), part, local));
+  const int kind = store_find(part->store, local)->type;
   double origin[3];
-  check(UF_DRF_ask_origin(Tag(), origin));
+  if (kind == nx_dimension || kind == nx_assorted_aid || kind == nx_ord_origin) {
+    UF_DRF_dim_info_t* info = nullptr;
+    if (kind != nx_assorted_aid) {
+      check(UF_DRF_ask_dim_info(Tag(), &info));
+      std::copy_n(info->dim_origin, 3, origin);
+      UF_DRF_free_dimension(&info);
+    } else {
+      double corner[3], length, height;
+      check(UF_DRF_ask_annotation_text_box(Tag(), corner, &length, &height));
+      origin[0] = corner[0];
+      origin[1] = corner[1] - height;
+      origin[2] = corner[2];
+    }
+  } else {
+    check(UF_DRF_ask_origin(Tag(), origin));
+  }
   return {origin[0], origin[1], origin[2]};
 }
 
 void Annotation::GetAnnotationPlane(double matrix[9]) const {
-  object_of("NXOpen::Annotations::Annotation::GetAnnotationPlane", Tag(), nx_note);
+  annotation_of("NXOpen::Annotations::Annotation::GetAnnotationPlane", Tag());
   if (!matrix) fail(UF_ERR_NULL_ARGUMENT);
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (int k = 0; k < 9; ++k) matrix[k] = identity[k];
 }
 
+Xform* Annotation::AnnotationPlane() const {
+  annotation_of("NXOpen::Annotations::Annotation::AnnotationPlane", Tag());
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  static std::vector<std::unique_ptr<Xform>> planes;  // one orientation serves every annotation
+  if (planes.empty()) planes.push_back(std::make_unique<Xform>(NULL_TAG, identity));
+  return planes.front().get();
+}
+
+std::vector<View*> Annotation::GetViews() const {
+  annotation_of("NXOpen::Annotations::Annotation::GetViews", Tag());
+  Nx_part* part;
+  int local;
+  check(nx_find(Tag(), part, local));
+  std::vector<View*> views;
+  std::vector<int> shown;
+  std::vector<tag_t> occurrences;
+  for (const auto& [tag, view] : part->kind_locals[nx_view]) {
+    if (nx_drawing_of_view(*part, view)) continue;  // a drawing's view
+    nx_view_visible(*part, view, shown, occurrences);
+    if (std::find(shown.begin(), shown.end(), local) != shown.end())
+      views.push_back(dynamic_cast<View*>(NXObjectManager::Get(tag)));
+  }
+  return views;
+}
+
 bool Annotation::HasAssociativeOrigin() const {
-  object_of("NXOpen::Annotations::Annotation::HasAssociativeOrigin", Tag(), nx_note);
-  return false;
+  annotation_of("NXOpen::Annotations::Annotation::HasAssociativeOrigin", Tag());
+  logical has = false;
+  check(UF_DRF_has_associative_origin(Tag(), &has));
+  return has;
+}
+
+AssociativeOriginData Annotation::GetAssociativeOrigin(Point3d* origin) const {
+  annotation_of("NXOpen::Annotations::Annotation::GetAssociativeOrigin", Tag());
+  if (!origin) fail(UF_ERR_NULL_ARGUMENT);
+  UF_DRF_assoc_origin_t data{};
+  double at[3];
+  check(UF_DRF_ask_associative_origin(Tag(), &data, at));
+  *origin = {at[0], at[1], at[2]};
+  AssociativeOriginData out{};
+  out.OriginType = data.origin_type;
+  out.AssociatedView = data.associated_view ? dynamic_cast<View*>(NXObjectManager::Get(data.associated_view)) : nullptr;
+  out.OffsetAnnotation =
+      data.offset_annotation ? dynamic_cast<Annotation*>(NXObjectManager::Get(data.offset_annotation)) : nullptr;
+  out.Alignment = data.alignment;
+  return out;
 }
 
 int Annotation::NumberOfAssociativities() const {
-  object_of("NXOpen::Annotations::Annotation::NumberOfAssociativities", Tag(), nx_note);
+  annotation_of("NXOpen::Annotations::Annotation::NumberOfAssociativities", Tag());
+  return static_cast<int>(associations(Tag()).size());
+}
+
+Associativity* Annotation::GetAssociativity(int index) const {
+  annotation_of("NXOpen::Annotations::Annotation::GetAssociativity", Tag());
+  const std::vector<UF_DRF_assoc_data_t> all = associations(Tag());
+  if (index < 1 || index > static_cast<int>(all.size())) fail(UF_ERR_BAD_VALUE);
+  const UF_DRF_assoc_data_t& a = all[static_cast<std::size_t>(index - 1)];
+  // One record per annotation and index, kept for the session's life.
+  static std::map<std::pair<tag_t, int>, std::unique_ptr<Associativity>> kept;
+  auto& slot = kept[{Tag(), index}];
+  slot = std::make_unique<Associativity>(a.first_object, a.second_object, a.object_view, a.pick_point);
+  return slot.get();
+}
+
+bool Dimension::ReferenceDimensionFlag() const {
+  check(nx_enter("NXOpen::Annotations::Dimension::ReferenceDimensionFlag"));
+  logical reference = false;
+  check(UF_DRF_ask_dim_reference_type(Tag(), &reference));
+  return reference;
+}
+
+int Dimension::ToleranceType() const {
+  object_of("NXOpen::Annotations::Dimension::ToleranceType", Tag(), nx_dimension);
   return 0;
 }
 
@@ -135,6 +269,11 @@ TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
     case nx_datum_plane: return hand_out<DatumPlane>(tag);
     case nx_traceline: return hand_out<TraceLine>(tag);
     case nx_note: return hand_out<Annotations::Note>(tag);
+    case nx_label:
+    case nx_gdt_symbol:
+    case nx_assorted_aid: return hand_out<Annotations::Annotation>(tag);
+    case nx_dimension:
+    case nx_ord_origin: return hand_out<Annotations::Dimension>(tag);
     default: return nullptr;
   }
 }

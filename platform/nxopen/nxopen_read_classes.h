@@ -6,6 +6,7 @@
 // each member by its own name ("NXOpen::DatumPlane::Origin", ...).
 
 #include <string>
+#include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
 
@@ -40,24 +41,82 @@ class TraceLine : public DisplayableObject {
   NXObject* Shape() const;
 };
 
+struct Matrix3x3 {
+  double Xx, Xy, Xz, Yx, Yy, Yz, Zx, Zy, Zz;
+};
+
+// An orientation: the layer keeps no separate orientation objects, so an
+// annotation's plane is an object of no tag (NULL_TAG, chosen) that holds
+// its matrix.
+class Xform : public NXObject {
+ public:
+  Xform(tag_t tag, const double matrix[9]);
+  // Rows X, Y and the normal.
+  Matrix3x3 Orientation() const;
+
+ private:
+  double matrix_[9];
+};
+
 namespace Annotations {
 
+class Annotation;
+
+// One association of an annotation (UF_DRF_ask_associativity_data): its
+// objects (null for none), the view they are picked in and the pick point.
+class Associativity {
+ public:
+  Associativity(tag_t first, tag_t second, tag_t view, const double pick[3]);
+  NXObject* FirstObject() const;
+  NXObject* SecondObject() const;
+  View* ObjectView() const;
+  Point3d PickPoint() const;
+
+ private:
+  tag_t first_, second_, view_;
+  Point3d pick_;
+};
+
+// The associative origin of an annotation (UF_DRF_ask_associative_origin).
+struct AssociativeOriginData {
+  int OriginType;
+  View* AssociatedView;
+  Annotation* OffsetAnnotation;
+  int Alignment;
+};
+
+// Notes, labels, GD&T symbols, dimensions and assorted-parts aids.
 class Annotation : public DisplayableObject {
  public:
   using DisplayableObject::DisplayableObject;
   Point3d AnnotationOrigin() const;
-  // The annotation's plane: rows X, Y and the normal (a note lies in the
-  // absolute XY plane).
+  // The annotation's plane: rows X, Y and the normal (the layer's
+  // annotations lie in the absolute XY plane, or on their sheet).
   void GetAnnotationPlane(double matrix[9]) const;
-  // No annotation of the layer has an associative origin or
-  // associativities yet.
+  Xform* AnnotationPlane() const;
+  // The modelling views that show it, in tag order.
+  std::vector<View*> GetViews() const;
   bool HasAssociativeOrigin() const;
+  // Throws what UF_DRF_ask_associative_origin gives for an annotation
+  // without one.
+  AssociativeOriginData GetAssociativeOrigin(Point3d* origin) const;
   int NumberOfAssociativities() const;
+  // The association index from 1 (UF_ERR_BAD_VALUE outside 1 to the
+  // number).
+  Associativity* GetAssociativity(int index) const;
 };
 
 class Note : public Annotation {
  public:
   using Annotation::Annotation;
+};
+
+class Dimension : public Annotation {
+ public:
+  using Annotation::Annotation;
+  bool ReferenceDimensionFlag() const;
+  // The layer's dimensions keep no tolerance: 0, no tolerance (chosen).
+  int ToleranceType() const;
 };
 
 }  // namespace Annotations
@@ -77,8 +136,8 @@ class OptionsManager {
 // The session's options.
 Options::OptionsManager* SessionOptions();
 
-// The object interface's object of a datum plane, traceline or note (null
-// for other kinds): for NXObjectManager::Get.
+// The object interface's object of a datum plane, traceline or annotation
+// (null for other kinds): for NXObjectManager::Get.
 TaggedObject* nx_read_interface_object(tag_t tag, int kind);
 
 }  // namespace NXOpen

@@ -321,6 +321,12 @@ int UF_DRF_create_assortpart_aid(const UF_DRF_assortpart_arc_t* arcs, const UF_D
                                  const UF_DRF_assortpart_line_t* lines, const UF_DRF_assortpart_text_t* texts,
                                  tag_t* tag);
 
+// The text items of a note, label or symbol (one, its lines at its
+// origin), or of a dimension or assorted-parts aid: one per text item of
+// its annotation data, of one line, its origin in the drafting plane (z
+// 0), the dimension text font and the item's size; text type 1 the value
+// (any text of an assorted-parts object), 5 a row appended before it, 6
+// any other appended row (chosen).
 struct UF_DRF_draft_aid_text_info_t {
   int text_type;  // 1 the note's own text (chosen)
   int num_lines;

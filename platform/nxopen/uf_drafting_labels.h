@@ -92,5 +92,13 @@ int UF_DRF_ask_label_info(tag_t label, UF_DRF_label_info_t** info);
 int UF_DRF_ask_gdt_symbol_info(tag_t symbol, UF_DRF_label_info_t** info);
 int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
 
+// Whether a label is a weld symbol: the layer makes no weld symbols, so a
+// label gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object that is no
+// label UF_ERR_WRONG_CLASS.  The data a weld symbol would hand out is a
+// label's, freed with UF_DRF_free_label.
+enum { UF_DRF_NOT_A_WELD_SYMBOL = 1175404 };
+int UF_DRF_ask_weld_symbol(tag_t label, UF_DRF_label_info_t** weld);
+int UF_DRF_free_label(UF_DRF_label_info_t** label);
+
 // The number of member views of a drawing: UF_DRAW_ask_num_views
 // (uf_drawing_points.h).

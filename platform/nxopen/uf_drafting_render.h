@@ -5,11 +5,13 @@
 //
 // The layer draws with its stroke font (nx_text_font.h), the tables the
 // NX writer measures its texts with.  Line k (from 0) of the item starts
-// where the annotation data puts the item's text: the item's origin 1.5 k
-// character sizes down, taken into the object's drafting plane (a member
-// view's place on its sheet for an object view dependent there, where the
-// characters are drawn at the view's scale), and runs along the plane's X
-// (turned by a note's text angle).  A character of width w = size x the
+// where the annotation data puts the item's text: the item's origin taken
+// into the object's drafting plane (a member view's place on its sheet for
+// an object view dependent there, where the characters are drawn at the
+// view's scale; a dimension's text item, as UF_DRF_ask_draft_aid_text_info
+// gives it, lies in its plane already, at its own size), then 1.5 k
+// character sizes down across the text; it runs
+// along the plane's X (turned by a note's text angle).  A character of width w = size x the
 // aspect ratio (a note's own, 0.6 for other objects) draws its strokes
 // across its ink, w (advance - gap) wide, capitals and digits size high,
 // and the pen moves on by w (advance + gap factor x spacing) (the gap

@@ -251,6 +251,15 @@ int UF_GDT_create_target_dia_area(const UF_GDT_target_dia_t* target, tag_t* tag)
 int UF_SO_create_scalar_double(tag_t parent, int update, double value, tag_t* scalar);
 int UF_SO_create_point_3_scalars(tag_t parent, int kind, const tag_t scalars[3], tag_t* point);
 int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
+// The parents of a smart object, handed out (UF_free): with
+// UF_SO_ASK_ALL_PARENTS, every object it is made on, nearest first (a
+// point: its parent, then its scalars, then the scalars' parents), each
+// once, those no longer in the part left out.  An object that is no smart
+// object gives UF_SO_NOT_A_SMART_OBJECT (*count 0, *parents null); another
+// option UF_ERR_BAD_VALUE.
+enum { UF_SO_ASK_ALL_PARENTS = 26 };        // chosen
+enum { UF_SO_NOT_A_SMART_OBJECT = 1105043 };
+int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents);
 
 // The tolerance types an object holds (handed out): a feature its
 // frames (5), size tolerance (6), directed dimension (9), datum

@@ -42,6 +42,8 @@ enum { dim_horizontal = 1, dim_vertical = 2 };
 // Among the integer preferences: the decimal places of dimension values;
 // among the real ones the arrow size and the arrowhead included angle.
 enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 };
+// Among the integer preferences: the dimension text's font.
+enum { dimension_font_at = 79 };
 // The line forms of a dimension's items.
 enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_arrow_instance = 4, block_annotation = 7, block_type = 9 };
@@ -60,6 +62,8 @@ struct Item {
   double radius_angle = 0;
   int bytes = 0;                     // a text item's line, in bytes
   std::string line;                  // a text item's line (uc5574)
+  double size = 0;                   // a text item's character size
+  int text_type = 1;                 // a dimension's text item: 1 its value, 5 a prefix, 6 appended
   int lines = 1;                     // a text item's lines: a label's all of them (form 1)
   std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
@@ -193,6 +197,7 @@ void dimension_items(const Nx_part& part, int local, std::vector<Item>& items) {
   const double factor = place.on_sheet ? place.scale : 1;
   text.line = dimension_text(o, std::fabs(feet[1][along] - feet[0][along]) / factor);
   text.bytes = static_cast<int>(text.line.size());
+  text.size = r[dr_char_size];
   items.push_back(text);
 }
 
@@ -248,6 +253,7 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
       text.origin[1] = a.text_origins[2 * k + 1] - line_step * a.char_size * l;
       text.line = a.texts[line_at++];
       text.bytes = static_cast<int>(text.line.size());
+      text.size = a.char_size;
       items.push_back(text);
     }
   }
@@ -275,7 +281,10 @@ void appended_items(const Nx_part& part, int local, double size, std::vector<Ite
   for (const Nx_appended_row& row : rows) {
     Item text;
     text.type = UF_DRF_ann_text;
+    text.line = row.text;
     text.bytes = static_cast<int>(row.text.size());
+    text.size = size;
+    text.text_type = row.location == 0 ? 5 : 6;  // a prefix before the value, else appended
     const double width = static_cast<double>(row.text.size()) * size * (dimension_aspect + dimension_gap);
     const int k = line[row.location]++;
     text.origin[0] = row.location == 0 ? at[0] - width - size * dimension_gap
@@ -333,6 +342,7 @@ void label_items(const Nx_part& part, int local, std::vector<Item>& items) {
 
 // The items of a dimension made on associated objects, as it keeps them.
 int attached_items(const Store_object& o, std::vector<Item>& items) {
+  const double size = o.properties[dim_reals].reals[dr_char_size];
   std::vector<Nx_dim_item> kept;
   if (int s = nx_attached_dimension_items(o, kept)) return s;
   for (const Nx_dim_item& k : kept) {
@@ -345,6 +355,7 @@ int attached_items(const Store_object& o, std::vector<Item>& items) {
     item.segments = k.segments;
     item.line = k.text;
     item.bytes = static_cast<int>(k.text.size());
+    if (k.type == UF_DRF_ann_text) item.size = size;
     if (k.type == UF_DRF_ann_arrows) {
       item.arrow.arrow_type = 1;  // a filled arrow
       item.arrow.fill_flag = 1;
@@ -398,18 +409,24 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     label_items(part, local, items);
     return 0;
   }
+  if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;
   const double size = o.properties[note_mpr].reals[size_at];
   const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  // The lines step down in the drafting plane (on the sheet at the view's
+  // scale), whatever way the view looks at the model.
+  double first[2];
+  place.to_plane(origin.data(), first);
+  const double factor = place.on_sheet ? place.scale : 1;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     Item item;
     item.type = UF_DRF_ann_text;
     item.line = lines[k];
     item.bytes = static_cast<int>(lines[k].size());
-    const double at[3] = {origin[0], origin[1] - line_step * size * static_cast<double>(k), origin[2]};
-    place.to_plane(at, item.origin);
+    item.origin[0] = first[0];
+    item.origin[1] = first[1] - line_step * size * factor * static_cast<double>(k);
     items.push_back(std::move(item));
   }
   return 0;
@@ -433,11 +450,14 @@ int block_item_of(const char* routine, const int ann_data[10], int type, Item& f
   return 0;
 }
 
-// A live note or dimension of the session: 0 with its part and store tag.
+// A live annotation with text of the session (a note, label, symbol,
+// dimension or assorted-parts aid): 0 with its part and store tag.
 int find_annotation(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
-  return kind == nx_note || kind == nx_dimension ? 0 : UF_ERR_WRONG_CLASS;
+  return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid
+             ? 0
+             : UF_ERR_WRONG_CLASS;
 }
 
 // A live dimension: 0 with its part and store tag.
@@ -588,6 +608,56 @@ void nx_annotation_plane_point(const Nx_part& part, int local, const double mode
   *scale = place.on_sheet ? place.scale : 1;
 }
 
+bool nx_is_dimension_text_tag(tag_t tag) {
+  Nx_part* part;
+  int local;
+  if (nx_find(tag, part, local) != 0) return false;
+  const int kind = store_find(part->store, local)->type;
+  return kind == nx_dimension || kind == nx_assorted_aid;
+}
+
+int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
+  if (!count || !info) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *info = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  std::vector<Item> items;
+  if (int s = items_of(*part, local, items)) return s;
+  std::vector<const Item*> texts;
+  for (const Item& item : items)
+    if (item.type == UF_DRF_ann_text) texts.push_back(&item);
+  if (texts.empty()) return 0;
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(object, mpi, mpr)) return s;
+  auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(texts.size() * sizeof(UF_DRF_draft_aid_text_info_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  std::memset(out, 0, texts.size() * sizeof(UF_DRF_draft_aid_text_info_t));
+  *info = out;
+  *count = static_cast<int>(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const Item& t = *texts[k];
+    UF_DRF_draft_aid_text_info_t& o = out[k];
+    o.text_type = t.text_type;
+    o.origin[0] = t.origin[0];
+    o.origin[1] = t.origin[1];
+    o.origin[2] = 0;
+    o.text_font = nx_font_name(*part, mpi[dimension_font_at]).empty() ? 1 : mpi[dimension_font_at];
+    o.size = t.size;
+    o.text = static_cast<char**>(nx_hand_out(sizeof(char*)));
+    if (!o.text || !(o.text[0] = nx_hand_out_text(t.line))) {
+      UF_DRF_free_text(*count, info);
+      *count = 0;
+      return UF_ERR_BAD_VALUE;
+    }
+    o.num_lines = 1;
+  }
+  return 0;
+}
+
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
                         int* ann_data_type, int* ann_data_form, int* num_segments, double ann_origin[2],
                         double* radius_angle) {
@@ -702,10 +772,19 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (o.type == nx_dimension) return dimension_text_box(*part, local, upper_left, length, height);
-  const auto& mpr = o.properties[note_mpr].reals;
+  if (o.type == nx_dimension || o.type == nx_assorted_aid)
+    return dimension_text_box(*part, local, upper_left, length, height);
+  // A note, label or symbol: its lines from its origin down, in its own
+  // lettering.
+  double mpr[70];
+  {
+    int mpi[100];
+    if (int s = nx_drafting_object_preferences(annotation, mpi, mpr)) return s;
+  }
   const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
-  const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
+  Nx_label_parts label;
+  if (nx_is_label_kind(o.type)) nx_label_parts(o, label);
+  const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines : lines_of(o.properties[note_lines].text);
   double longest = 0;
   for (const std::string& line : lines) {
     const std::size_t n = characters(line);
@@ -713,19 +792,20 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   }
   // The box in the drafting plane: the first line's top to the last line's
   // foot, then taken back into the note's plane in model space.
-  const auto& origin = o.properties[note_origin].reals;
+  const double* origin = nx_is_label_kind(o.type) ? label.origin : o.properties[note_origin].reals.data();
   const Placement place = placement_of(*part, local);
-  const double top[3] = {origin[0], origin[1] + size, origin[2]};
+  const double factor = place.on_sheet ? place.scale : 1;
   if (place.on_sheet) {
+    // The top of the first line, up from its origin on the sheet.
     double at[2];
-    place.to_plane(top, at);
+    place.to_plane(origin, at);
     upper_left[0] = at[0];
-    upper_left[1] = at[1];
+    upper_left[1] = at[1] + size * factor;
     upper_left[2] = 0;
   } else {
+    const double top[3] = {origin[0], origin[1] + size, origin[2]};
     std::copy_n(top, 3, upper_left);
   }
-  const double factor = place.on_sheet ? place.scale : 1;
   *length = longest * factor;
   *height = (size + line_step * size * static_cast<double>(lines.size() - 1)) * factor;
   return 0;
@@ -804,8 +884,28 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   int local;
   if (int s = find_annotation(drafting_object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  // A note is placed by its origin alone: it is associated with nothing.
-  if (o.type == nx_note) {
+  // A label or symbol with a leader on an object: that object, picked at
+  // its record's association point in the record's view.
+  if (nx_is_label_kind(o.type)) {
+    Nx_label_parts label;
+    nx_label_parts(o, label);
+    *count = 0;
+    *data = nullptr;
+    if (!label.object || !store_find(part->store, label.object)) return 0;
+    auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(sizeof(UF_DRF_assoc_data_t)));
+    if (!out) return UF_ERR_BAD_VALUE;
+    out->first_object = nx_session_tag(*part, label.object);
+    out->second_object = NULL_TAG;
+    out->object_view = label.view && store_find(part->store, label.view) ? nx_session_tag(*part, label.view) : NULL_TAG;
+    out->assoc_kind = 1;
+    std::copy_n(label.assoc, 3, out->pick_point);
+    *count = 1;
+    *data = out;
+    return 0;
+  }
+  // A note or an assorted-parts aid is placed by its origin alone: it is
+  // associated with nothing.
+  if (o.type == nx_note || o.type == nx_assorted_aid) {
     *count = 0;
     *data = nullptr;
     return 0;

@@ -17,8 +17,9 @@
 // through the view: the view's X and Y rows of the point less the view's
 // centre, times the view's drawing scale, turned by the view's angle on the
 // sheet (counter-clockwise), plus the view's reference point.  A note's
-// text lines run down from its origin by 1.5 times its character size
-// each; a character is the size times the aspect ratio wide, with the size
+// text lines run down from its origin in the drafting plane by 1.5 times
+// its character size each (on a sheet times the view's scale, as its text
+// box); a character is the size times the aspect ratio wide, with the size
 // times the gap factor between characters (UTF-8 characters counted, not
 // bytes).  Notes hold no line, arc or arrow items.
 //

@@ -134,9 +134,11 @@ TEST_F(Nx_annotation_data, NotesGiveTheirLinesAndTextBoxInModelSpaceAndInATurned
         EXPECT_EQ(item.data[0], static_cast<int>(k) + 1);
         EXPECT_EQ(item.data[1], static_cast<int>(c.lines[k].size()));
         EXPECT_EQ(static_cast<tag_t>(item.data[7]), note);
-        const double at[3] = {c.origin[0], c.origin[1] - 1.5 * size * static_cast<double>(k), c.origin[2]};
-        double expected[2] = {at[0], at[1]};
-        if (in_view) on_sheet("FRONT@1", 2, 30, ref, at, expected);
+        // The lines step down in the drafting plane, on the sheet at the
+        // view's scale.
+        double expected[2] = {c.origin[0], c.origin[1]};
+        if (in_view) on_sheet("FRONT@1", 2, 30, ref, c.origin, expected);
+        expected[1] -= (in_view ? 2 : 1) * 1.5 * size * static_cast<double>(k);
         EXPECT_NEAR(item.origin[0], expected[0], 1e-9) << k;
         EXPECT_NEAR(item.origin[1], expected[1], 1e-9) << k;
         EXPECT_EQ(item.angle, 0);
@@ -147,10 +149,10 @@ TEST_F(Nx_annotation_data, NotesGiveTheirLinesAndTextBoxInModelSpaceAndInATurned
       const double n = static_cast<double>(c.lines.size());
       EXPECT_NEAR(length, factor * expected_length(c.lines, size, aspect, gap), 1e-9);
       EXPECT_NEAR(height, factor * (size + 1.5 * size * (n - 1)), 1e-9);
-      const double top[3] = {c.origin[0], c.origin[1] + size, c.origin[2]};
-      double expected[3] = {top[0], top[1], top[2]};
+      double expected[3] = {c.origin[0], c.origin[1] + size, c.origin[2]};
       if (in_view) {
-        on_sheet("FRONT@1", 2, 30, ref, top, expected);
+        on_sheet("FRONT@1", 2, 30, ref, c.origin, expected);
+        expected[1] += 2 * size;
         expected[2] = 0;
       }
       for (int q = 0; q < 3; ++q) EXPECT_NEAR(corner[q], expected[q], 1e-9) << q;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/nxopen/nx_text_font.h"
+#include "platform/nxopen/uf_drafting_appended.h"
+#include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_drafting_render.h"
 #include "platform/nxopen/uf_read.h"
@@ -299,6 +301,23 @@ TEST_F(Nx_render, AMemberViewDrawsAtItsScaleFromTheTextItemOnTheSheet) {
   EXPECT_NEAR(first.y0, at[1], 1e-9);
   EXPECT_NEAR(first.x1 - first.x0, 2 * measured_width(bytes_of("HOLE"), "blockfont", size * aspect, gap), 1e-9);
   EXPECT_NEAR(first.y1 - first.y0, 2 * size, 1e-9);
+  // The second line 1.5 sizes lower on the sheet, where its text item is.
+  tag_t b = n;
+  double at2[2];
+  ASSERT_EQ(UF_DRF_ask_ann_data(&b, text_only, &flag, data, &type, &form, &segments, at2, &angle), 0);
+  EXPECT_NEAR(at2[0], at[0], 1e-9);
+  EXPECT_NEAR(at2[1], at[1] - 2 * 1.5 * size, 1e-9);
+  Capture second = cap;
+  second.points.clear();
+  p = 0;
+  for (std::size_t k = 0; k < cap.calls.size(); ++k)
+    if (cap.calls[k] == "move" || cap.calls[k] == "draw") {
+      if (k > end) second.points.push_back(cap.points[p]);
+      ++p;
+    }
+  const Box low = box_of(second, false);
+  EXPECT_NEAR(low.x0, at2[0], 1e-9);
+  EXPECT_NEAR(low.y0, at2[1], 1e-9);
 }
 
 TEST_F(Nx_render, RefusalsCallNothing) {
@@ -380,6 +399,53 @@ TEST_F(Nx_render, NullSlotsAreSkipped) {
   ASSERT_EQ(render(n, all), 0);
   EXPECT_EQ(cap.points, all.points);
   EXPECT_TRUE(std::all_of(cap.calls.begin(), cap.calls.end(), [](const std::string& s) { return s == "move" || s == "draw"; }));
+}
+
+
+TEST_F(Nx_render, ADimensionsTextItemsRenderWhereItsAnnotationDataPutsThem) {
+  const tag_t p1 = point(0, 0, 0), p2 = point(12.5, 0, 0);
+  const double at[3] = {4, 6, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, at, nullptr, &dim), 0);
+  std::string before = "2X";
+  char* rows[1] = {before.data()};
+  const UF_DRF_appended_text_t appended[1] = {{UF_DRF_APPENDED_BEFORE, 1, rows}};
+  ASSERT_EQ(UF_DRF_set_appended_text(dim, 1, appended), 0);
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(dim, mpi, mpr, r, d), 0);
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(dim, &count, &info), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(info[0].text_type, 1);
+  EXPECT_EQ(info[1].text_type, 5);
+  const int text_only[4] = {0, 0, 1, 0};
+  int flag = 0, data[10], type, form, segments;
+  double origin[2], angle;
+  for (int k = 0; k < count; ++k) {
+    SCOPED_TRACE(k);
+    tag_t a = dim;
+    ASSERT_EQ(UF_DRF_ask_ann_data(&a, text_only, &flag, data, &type, &form, &segments, origin, &angle), 0);
+    char row[133];
+    int length = 0;
+    ASSERT_EQ(uc5574(1, data, row, sizeof row, &length), 0);
+    ASSERT_EQ(info[k].num_lines, 1);
+    EXPECT_STREQ(info[k].text[0], row);
+    EXPECT_EQ(info[k].origin[0], origin[0]);
+    EXPECT_EQ(info[k].origin[1], origin[1]);
+    EXPECT_EQ(info[k].size, mpr[32]);
+    Capture cap;
+    ASSERT_EQ(UF_DRF_render_text(part, dim, 1, info[k].text, &info[k], &pen, &cap), 0);
+    const Box b = box_of(cap, true);
+    EXPECT_NEAR(b.x0, origin[0], 1e-9);
+    EXPECT_NEAR(b.y0, origin[1], 1e-9);
+    EXPECT_NEAR(b.x1 - b.x0, measured_width(bytes_of(row), "blockfont", info[k].size * mpr[33], mpr[34]), 1e-9);
+    EXPECT_NEAR(b.y1 - b.y0, info[k].size, 1e-9);
+  }
+  EXPECT_STREQ(info[0].text[0], "12.50");
+  UF_DRF_free_text(count, &info);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The kept annotations sample: the builder makes it; it opens in a fresh
+// session answering the same annotation data, text boxes and rendered
+// strokes as the session that built it, lists every kind with its
+// annotation counts, and saves to the same text.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nx_annotations_sample.h"
+#include "tests/support/nxopen/nx_part_report.h"
+
+namespace {
+
+std::string kept() {
+  std::string path = GCV_TEST_DATA_DIR;
+  path += "/nxopen/annotations.prt";
+  return path;
+}
+
+std::string summary_of(const std::string& file) {
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  const int s = UF_PART_open(file.c_str(), &opened, &status);
+  UF_PART_free_load_status(&status);
+  EXPECT_EQ(s, 0) << nx_last_open_failure();
+  if (s) return "";
+  return nx_annotations_summary(opened);
+}
+
+void fresh_session() {
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+}
+
+using Nx_annotations_sample = Nx_test;
+
+TEST_F(Nx_annotations_sample, TheKeptPartIsWhatTheBuilderMakes) {
+  ASSERT_EQ(nx_make_annotations_sample(folder.path()), 0);
+  const std::string made = read_whole_file(folder.path("annotations.prt"));
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(), std::ios::binary) << made;
+  EXPECT_TRUE(made == read_whole_file(kept())) << "the annotations sample differs from the builder's";
+}
+
+TEST_F(Nx_annotations_sample, AFreshSessionAnswersWhatTheBuildingSessionAnsweredAndSavesTheSameText) {
+  fresh_session();
+  ASSERT_EQ(nx_make_annotations_sample(folder.path()), 0);
+  const std::string built = summary_of(folder.path("annotations.prt"));
+  fresh_session();
+  const std::string again = summary_of(kept());
+  EXPECT_EQ(again, built);
+  // Every kind is there, with its items.
+  for (const char* kind : {"NOTE_MODEL 25 1 T", "NOTE_MULTIBYTE 25 1 T", "NOTE_VIEW 25 1 T", "LABEL_POINT 25 2 L0",
+                           "GDT_FRAME 25 4 L0", "GDT_DATUM 25 4 T", "CROSSHATCH 25 6 L0", "ASSORTED_AID 25 15 L0",
+                           "ASSORTED_DIM 26 15 L0", "UD_SYMBOL 25 10 symbol", "DIM_LINEAR 26 1 L3", "DIM_ASSOCIATIVE 26 1 L"})
+    EXPECT_NE(("\n" + again).find(std::string("\n") + kind), std::string::npos) << kind << "\n" << again;
+  // Saved again, the same text.
+  ASSERT_EQ(UF_PART_save_as(folder.path("again.prt").c_str()), 0);
+  EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == read_whole_file(kept()));
+}
+
+TEST_F(Nx_annotations_sample, ThePartReportListsEveryAnnotationWithItsCounts) {
+  fresh_session();
+  const std::string report = nx_part_report(kept());
+  std::istringstream in(report);
+  int annotations = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("annotation ", 0) == 0) {
+      ++annotations;
+      EXPECT_NE(line.find(" lines "), std::string::npos) << line;
+      EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
+  EXPECT_EQ(annotations, 12) << report;
+}
+
+}  // namespace
