@@ -8,6 +8,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_brep.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -99,11 +100,41 @@ int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
     if (type == UF_point_type) {
       datum->type = 2;
       log_debug("datum point type %d\n", type);
-      // The layer gives no parents of points: a point stays a point.
-      if (!shown && UF_OBJ_ask_status(object) != UF_OBJ_ALIVE) {
-        log_debug("Removing non alive datum %d\n", datum->he_id);
-        keep = false;
+      int nparents = 0;
+      tag_t* parents = nullptr;
+      if (UF_SO_ask_parents(object, UF_SO_ASK_ALL_PARENTS, &nparents, &parents) != 0) nparents = 0;
+      if (nparents <= 0) {
+        if (!shown && UF_OBJ_ask_status(object) != UF_OBJ_ALIVE) {
+          log_debug("Removing non alive datum %d\n", datum->he_id);
+          keep = false;
+        }
       }
+      // A point made on a face or an edge stands for that face or edge.
+      for (int p = 0; p < nparents; ++p) {
+        const tag_t parent = parents[p];
+        int ptype = 0, psubtype = 0;
+        UF_OBJ_ask_type_and_subtype(parent, &ptype, &psubtype);
+        if (ptype == UF_solid_type && psubtype == UF_solid_face_subtype) {
+          if (datum->type != 9) {
+            log_debug("Reset datum from %d to face %d\n", datum->he_id, static_cast<int>(parent));
+            datum->type = 9;
+            datum->he_id = static_cast<int>(parent);
+          } else {
+            log_debug("Additional datum face %d\n", static_cast<int>(parent));
+          }
+        } else if (ptype == UF_solid_type && psubtype == UF_solid_edge_subtype) {
+          if (datum->type != 8 && datum->type != 9) {
+            log_debug("Reset datum from %d to edge %d\n", datum->he_id, static_cast<int>(parent));
+            datum->type = 8;
+            datum->he_id = static_cast<int>(parent);
+          } else {
+            log_debug("Additional datum %d type %d stype %d\n", static_cast<int>(parent), ptype, psubtype);
+          }
+        } else if (ptype == UF_solid_type || ptype != 215) {
+          log_debug("Additional unused datum %d type %d stype %d\n", static_cast<int>(parent), ptype, psubtype);
+        }
+      }
+      UF_free(parents);
     } else if (type == UF_solid_type && subtype == UF_solid_face_subtype) {
       datum->type = 9;
       log_debug("datum %d face\n", datum->he_id);

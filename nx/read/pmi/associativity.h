@@ -3,7 +3,9 @@
 // datums of its dim2: per association record its first object (end-point
 // code "Origin" for an arc centre, kind 2) or else its second object; an
 // occurrence by its prototype; points typed 2, faces 9, edges 8, other
-// objects 0.  A point that is neither shown nor alive is dropped.  The
+// objects 0.  A point made on faces or edges (its smart-object parents)
+// stands for the first face among them, else the first edge; a point
+// without parents that is neither shown nor alive is dropped.  The
 // dim2 is associative when it has a datum.
 
 #include "gco/records/dimension2.h"
