@@ -135,7 +135,8 @@ int UF_ASSEM_ask_transform_of_occ(tag_t occurrence, double transform[4][4]);
 // the item's number from 1, ann_data[1] the line's byte count (a line or
 // arc item: its segment count), ann_data[7] the annotation's tag,
 // ann_data[9] the data type, the others 0 (chosen).  *annotation stays the
-// note.
+// note.  An arrow item's form is its arrow type and ann_data[4] its number
+// among the annotation's arrows, from 1.
 enum { UF_DRF_ann_lines = 1, UF_DRF_ann_arcs = 2, UF_DRF_ann_text = 3, UF_DRF_ann_arrows = 4 };
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
                         int* ann_data_type, int* ann_data_form, int* num_segments, double ann_origin[2],

@@ -46,7 +46,7 @@ enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 }
 enum { dimension_font_at = 79 };
 // The line forms of a dimension's items.
 enum { form_extension = 3, form_dimension = 4 };
-enum { block_item = 0, block_count = 1, block_annotation = 7, block_type = 9 };
+enum { block_item = 0, block_count = 1, block_arrow_instance = 4, block_annotation = 7, block_type = 9 };
 
 constexpr double line_step = 1.5;  // text lines apart, in character sizes
 // A dimension's characters: as wide as a note's of the default aspect
@@ -688,8 +688,14 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_
   ann_data[block_count] = item.type == UF_DRF_ann_text ? item.bytes : segments;
   ann_data[block_annotation] = static_cast<int>(*annotation);
   ann_data[block_type] = item.type;
+  // An arrow item: its number among the annotation's arrows, its arrow
+  // type as the item's form.
+  if (item.type == UF_DRF_ann_arrows)
+    ann_data[block_arrow_instance] = static_cast<int>(
+        std::count_if(items.begin(), items.begin() + static_cast<long>(next) + 1,
+                      [](const Item& i) { return i.type == UF_DRF_ann_arrows; }));
   *ann_data_type = item.type;
-  *ann_data_form = item.form;
+  *ann_data_form = item.type == UF_DRF_ann_arrows ? item.arrow.arrow_type : item.form;
   *num_segments = segments;
   ann_origin[0] = item.origin[0];
   ann_origin[1] = item.origin[1];

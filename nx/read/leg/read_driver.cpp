@@ -20,6 +20,7 @@
 #include "nx/read/history/solid_routing.h"
 #include "nx/read/leg/assembly_walk.h"
 #include "nx/read/leg/entity_read_loop.h"
+#include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -567,6 +568,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   work_view_name.clear();
   work_view_tag = NULL_TAG;
   install_annotation_text_reader();
+  install_annotation_segment_readers();
 
   // 1. Options.
   if (nx_read_debug()) {

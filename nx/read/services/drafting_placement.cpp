@@ -168,6 +168,20 @@ Dim2_params_text_maker params_text_maker = nullptr;
 
 }  // namespace
 
+namespace {
+
+Dim2_line_reader line_reader = nullptr;
+Dim2_arc_reader arc_reader = nullptr;
+Dim2_arrow_attacher arrow_attacher = nullptr;
+
+}  // namespace
+
+void set_dim2_segment_readers(Dim2_line_reader lines, Dim2_arc_reader arcs, Dim2_arrow_attacher arrows) {
+  line_reader = lines;
+  arc_reader = arcs;
+  arrow_attacher = arrows;
+}
+
 void set_dim2_text_readers(Dim2_text_reader reader, Dim2_params_text_maker params_maker) {
   text_reader = reader;
   params_text_maker = params_maker;
@@ -180,8 +194,8 @@ int dr_ug_dim2_placement(tag_t tag, DIMENSION2* dim2) {
   return params_text_maker(dim2, origin, tag);
 }
 
-void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* /*mpi*/,
-                         const double* /*mpr*/, double* value) {
+void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* mpi,
+                         const double* mpr, double* value) {
   bool three_d = kind == 2;
   if (kind == 1) {
     double o[3] = {0, 0, 0};
@@ -229,6 +243,9 @@ void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search
       const double at[3] = {item_origin[0], item_origin[1], depth};
       text_reader(dim2, kind, tag, data, segments, form, at, value);
     }
+    if (type == UF_DRF_ann_lines && line_reader && dim2 && mpi) line_reader(dim2, data, form, segments, mpi);
+    if (type == UF_DRF_ann_arcs && arc_reader && dim2 && mpi)
+      arc_reader(dim2, data, segments, item_origin, radius_angle, mpi);
     if (type == UF_DRF_ann_arrows && debugging()) {
       UF_DRF_arrow_info_t arrow{};
       if (report_uf_error("UF_DRF_ask_arrow_data", UF_DRF_ask_arrow_data(data, &arrow)) == 0) {
@@ -238,7 +255,7 @@ void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search
         log_debug("<INFO> - height %f, length = %f\n", arrow.arrow_height, arrow.arrow_width);
       }
     }
-    // The line, arc and arrow segment readers that take the other items
-    // are not built yet: those items make nothing.
+    if (type == UF_DRF_ann_arrows && arrow_attacher && dim2 && mpi && mpr)
+      arrow_attacher(dim2, form, item_origin, radius_angle, mpi, mpr);
   }
 }

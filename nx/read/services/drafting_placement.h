@@ -38,6 +38,21 @@ using Dim2_text_reader = int (*)(DIMENSION2* dim2, int kind, tag_t tag, const in
 using Dim2_params_text_maker = int (*)(DIMENSION2* dim2, const double point[3], tag_t tag);
 void set_dim2_text_readers(Dim2_text_reader reader, Dim2_params_text_maker params_maker);
 
+// The segment readers that the walk below hands its line, arc and arrow
+// items to (set by their own floor, above this one; see
+// install_annotation_segment_readers): a line item (its data block, form,
+// segment count and the object's integer preferences), an arc item (data
+// block, segment count, the item's origin as centre and its radius) and an
+// arrow item (its form as arrow type, its origin and angle, both
+// preference arrays).
+using Dim2_line_reader = int (*)(DIMENSION2* dim2, const int ann_data[10], int form, int nsegments,
+                                 const int* mpi);
+using Dim2_arc_reader = int (*)(DIMENSION2* dim2, const int ann_data[10], int nsegments, const double centre[2],
+                                double radius, const int* mpi);
+using Dim2_arrow_attacher = int (*)(DIMENSION2* dim2, int arrow_type, const double origin[2], double angle,
+                                    const int* mpi, const double* mpr);
+void set_dim2_segment_readers(Dim2_line_reader lines, Dim2_arc_reader arcs, Dim2_arrow_attacher arrows);
+
 // The placement text of the dim2 (its first text, origin and orientation
 // only) of the object's placement: the placement-text maker's result; -2
 // and nothing made while no maker is set.
@@ -49,7 +64,8 @@ int dr_ug_dim2_placement(tag_t tag, DIMENSION2* dim2);
 // 1e-5), else the drawing path.  *value is set to 0 and takes the value
 // of a dimension's value text.  Under rddim_diags every item is listed.
 // Text items go to the text reader (their origin at the plane's depth when
-// the object's origin is known); the line, arc and arrow segment readers
-// are not built yet: those items make nothing.
+// the object's origin is known); line, arc and arrow items to the segment
+// readers (with the preference arrays; none while no reader is set or the
+// arrays are missing).
 void dr_ug_dim2_ann_data(tag_t tag, int kind, DIMENSION2* dim2, const int search_mask[4], const int* mpi,
                          const double* mpr, double* value);

@@ -6,6 +6,15 @@
 // attribute reference ("NOTE_ATTR", to the string attribute "MATERIAL" of
 // the point "ATTR_POINT"), and a GD&T symbol without leader whose one text
 // item holds two lines ("SYMBOL_LINES").
+//
+// graphics.prt: an assorted-parts dimension "GRAPHICS_PARTS" with two
+// lines (one of them with a zero-length segment between two real ones), an
+// arc of two segments, the arrows of heads 1 to 7 (1 and 7 filled) at the
+// lines' and arc's ends and on a line's middle, and a text; a horizontal
+// dimension "DIM_POINT_EDGE" between the point "GRAPHICS_POINT" and the
+// start of an edge of a block; a horizontal dimension "DIM_ARC_CENTRE"
+// from the centre of the arc "GRAPHICS_ARC" to that point; and the curves
+// "CURVE_LINE", "CURVE_ARC" and "CURVE_SPLINE" (a quarter circle).
 #include <string>
 #include <vector>
 
@@ -19,3 +28,9 @@ constexpr const char* nx_pmi_attribute_value = "STEEL 42";
 // Builds notes.prt in the folder (which must exist) and saves it: 0, or
 // the first failing status.  The part is closed afterwards.
 int nx_make_pmi_notes_sample(const std::string& folder);
+
+// The arrow heads of GRAPHICS_PARTS, in their order.
+constexpr int nx_pmi_graphics_heads[] = {1, 2, 3, 4, 5, 6, 7};
+
+// Builds graphics.prt in the folder alike.
+int nx_make_pmi_graphics_sample(const std::string& folder);

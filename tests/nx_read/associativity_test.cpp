@@ -1,0 +1,205 @@
+// The associated objects of dimensions made through the NX layer as dim2
+// datums: points, edges and arc centres.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
+#include "nx/read/pmi/associativity.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "tests/nx_read/nx_read_fixture.h"
+
+namespace {
+
+class Nx_associativity : public Nx_read_test {
+ protected:
+  void SetUp() override {
+    Nx_read_test::SetUp();
+    dim2 = create_dimension2(0);
+    dim2->associative = 'n';
+  }
+  void TearDown() override {
+    free_dimension2(&dim2);
+    Nx_read_test::TearDown();
+  }
+  static UF_DRF_object_t on(tag_t object, int type, int modifier = 0) {
+    UF_DRF_object_t record{};
+    UF_DRF_init_object_structure(&record);
+    record.object_tag = object;
+    record.object_assoc_type = type;
+    record.object_assoc_modifier = modifier;
+    return record;
+  }
+  DIMENSION2* dim2 = nullptr;
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+};
+
+TEST_F(Nx_associativity, APointAndAnEdgeBecomeAPointAndAnEdgeDatum) {
+  const double corner[3] = {0, 0, 0};
+  char a[] = "10", b[] = "10", c[] = "10";
+  char* lengths[3] = {a, b, c};
+  tag_t feature = NULL_TAG, body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  tag_t edge = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+  UF_MODL_delete_list(&edges);
+  const double at[3] = {30, 20, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  const UF_DRF_object_t first = on(point, 1), second = on(edge, 1, 1);
+  const double origin[3] = {15, 30, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&first, &second, &none, origin, &dim), 0);
+  ASSERT_EQ(dr_ug_dim2_associativity(dim, dim2), 0);
+  ASSERT_EQ(dim2->ndatum, 2);
+  EXPECT_EQ(dim2->datum[0]->he_id, static_cast<int>(point));
+  EXPECT_EQ(dim2->datum[0]->type, 2);
+  EXPECT_EQ(dim2->datum[0]->dim_point, 0);
+  EXPECT_EQ(dim2->datum[1]->he_id, static_cast<int>(edge));
+  EXPECT_EQ(dim2->datum[1]->type, 8);
+  EXPECT_EQ(dim2->datum[1]->picture, 0);
+  EXPECT_EQ(dim2->associative, 'y');
+  // Read again: the list is replaced, not grown.
+  ASSERT_EQ(dr_ug_dim2_associativity(dim, dim2), 0);
+  EXPECT_EQ(dim2->ndatum, 2);
+}
+
+TEST_F(Nx_associativity, AnArcCentreGivesTheOriginEndPoint) {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  UF_CURVE_arc_t data{};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &data.matrix_tag), 0);
+  data.end_angle = 3, data.radius = 5;
+  tag_t arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&data, &arc), 0);
+  const double at[3] = {20, 0, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  const UF_DRF_object_t centre = on(arc, 2), other = on(point, 1);
+  const double origin[3] = {10, 10, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&centre, &other, &none, origin, &dim), 0);
+  ASSERT_EQ(dr_ug_dim2_associativity(dim, dim2), 0);
+  ASSERT_EQ(dim2->ndatum, 2);
+  EXPECT_EQ(dim2->datum[0]->he_id, static_cast<int>(arc));
+  EXPECT_EQ(dim2->datum[0]->dim_point, -1);
+  EXPECT_EQ(dim2->datum[0]->type, 0);
+  EXPECT_EQ(dim2->datum[1]->dim_point, 0);
+}
+
+TEST_F(Nx_associativity, AnObjectAssociatedWithNothingHasNoDatums) {
+  const double origin[3] = {0, 0, 0};
+  char line[] = "NOTE";
+  char* lines[] = {line};
+  tag_t note = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0);
+  EXPECT_EQ(dr_ug_dim2_associativity(note, dim2), 0);
+  EXPECT_EQ(dim2->ndatum, 0);
+  EXPECT_EQ(dim2->associative, 'n');
+}
+
+}  // namespace
+
+namespace {
+
+// Points made on the faces and edges of a block stand for them.
+class Nx_smart_datums : public Nx_associativity {
+ protected:
+  void SetUp() override {
+    Nx_associativity::SetUp();
+    const double corner[3] = {0, 0, 0};
+    char a[] = "10", b[] = "10", c[] = "10";
+    char* lengths[3] = {a, b, c};
+    tag_t feature = NULL_TAG, body = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &feature), 0);
+    ASSERT_EQ(UF_MODL_ask_feat_body(feature, &body), 0);
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+    ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &face), 0);
+    UF_MODL_delete_list(&list);
+    ASSERT_EQ(UF_MODL_ask_body_edges(body, &list), 0);
+    ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &edge), 0);
+    UF_MODL_delete_list(&list);
+    const double origin[3] = {0, 0, 0};
+    char line[] = "NOTE";
+    char* lines[] = {line};
+    ASSERT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0);  // associated with nothing
+  }
+  // A smart point on `parent` with its scalars on `scalars_on`.
+  tag_t smart_point(tag_t parent, tag_t scalars_on) {
+    tag_t s[3] = {NULL_TAG, NULL_TAG, NULL_TAG};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(UF_SO_create_scalar_double(scalars_on, 0, k + 1.0, &s[k]), 0);
+    tag_t point = NULL_TAG;
+    EXPECT_EQ(UF_SO_create_point_3_scalars(parent, 3, s, &point), 0);
+    return point;
+  }
+  // The dim2's datums resolved as those of an object that has no
+  // associations of its own.
+  void resolve(std::vector<tag_t> objects) {
+    free_dimension2(&dim2);
+    dim2 = create_dimension2(0);
+    dim2->datum = static_cast<Gco_dim_datum**>(gco_calloc(objects.size(), sizeof(Gco_dim_datum*)));
+    for (tag_t o : objects) {
+      auto* d = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+      d->he_id = static_cast<int>(o);
+      dim2->datum[dim2->ndatum++] = d;
+    }
+    ASSERT_EQ(dr_ug_dim2_associativity(note, dim2), 0);
+  }
+  tag_t face = NULL_TAG, edge = NULL_TAG, note = NULL_TAG;
+};
+
+TEST_F(Nx_smart_datums, APointOnAFaceOrAnEdgeBecomesIt) {
+  progress_switches.debug = 1;
+  struct Case {
+    const char* what;
+    bool on_face, scalars_on_face;
+    int type;
+    bool is_face;
+    const char* logged;
+  } cases[] = {
+      {"on a face", true, true, 9, true, "Reset datum from %d to face"},
+      {"on an edge, scalars on the edge", false, false, 8, false, "Reset datum from %d to edge"},
+      {"on a face, scalars on an edge", true, false, 9, true, "Additional datum "},
+      {"on an edge, scalars on a face", false, true, 9, true, "Reset datum from %d to edge"},
+  };
+  for (const Case& c : cases) {
+    const tag_t point = smart_point(c.on_face ? face : edge, c.scalars_on_face ? face : edge);
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(point, &type, &subtype), 0);
+    if (type != UF_point_type) GTEST_SKIP() << "the NX layer gives smart points no point type yet";
+    const std::string before = progress_text();
+    resolve({point});
+    const std::string log = progress_text().substr(before.size());
+    ASSERT_EQ(dim2->ndatum, 1) << c.what;
+    EXPECT_EQ(dim2->datum[0]->type, c.type) << c.what;
+    EXPECT_EQ(dim2->datum[0]->he_id, static_cast<int>(c.is_face ? face : edge)) << c.what;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, c.logged, static_cast<int>(point));
+    EXPECT_NE(log.find(expected), std::string::npos) << c.what << "\n" << log;
+    EXPECT_EQ(dim2->associative, 'y');
+  }
+}
+
+TEST_F(Nx_smart_datums, FacesEdgesAndPlainPointsKeepTheirKind) {
+  const double at[3] = {1, 2, 3};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  resolve({face, edge, point});
+  ASSERT_EQ(dim2->ndatum, 3);
+  EXPECT_EQ(dim2->datum[0]->type, 9);
+  EXPECT_EQ(dim2->datum[1]->type, 8);
+  EXPECT_EQ(dim2->datum[2]->type, 2);
+  EXPECT_EQ(dim2->datum[2]->he_id, static_cast<int>(point));
+}
+
+}  // namespace
