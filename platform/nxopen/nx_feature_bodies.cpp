@@ -866,8 +866,8 @@ int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
 // edges (the straight ones and the corners' arcs) by the floor radius.
 // Rounded in that order the floor's round about a corner is the torus
 // rolled along the corner's cylinder, for any floor radius up to the
-// corner's (a sphere when they are equal), which one round of both sets
-// of edges cannot give once the floor radius reaches half the corner's.
+// corner's (a sphere when they are equal, which one round of both sets
+// of edges does not give).
 int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, double corner, double floor, double m) {
   const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
   auto height = [&](const Vec& p) { return dot(sub(p, mul(o, m)), n); };
