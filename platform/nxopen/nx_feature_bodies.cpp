@@ -862,8 +862,12 @@ int round_tool_edges(int tool, const std::vector<Round_rule>& rules) {
 
 // The tool of a pocket from O along N to the depth (metres apart from the
 // lengths in part units): its wall edges (from the top to the floor, along
-// N or leaning with a taper) rounded by the corner radius and its floor
-// edges by the floor radius.
+// N or leaning with a taper) rounded by the corner radius, then its floor
+// edges (the straight ones and the corners' arcs) by the floor radius.
+// Rounded in that order the floor's round about a corner is the torus
+// rolled along the corner's cylinder, for any floor radius up to the
+// corner's (a sphere when they are equal, which one round of both sets
+// of edges does not give).
 int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, double corner, double floor, double m) {
   const double tolerance = 1e-6 * std::max(depth, 1.0) * m;
   auto height = [&](const Vec& p) { return dot(sub(p, mul(o, m)), n); };
@@ -877,7 +881,8 @@ int round_pocket_tool(int* tool, const Vec& o, const Vec& n, double depth, doubl
       if (std::fabs(height(q) - depth * m) >= tolerance) return false;
     return true;
   };
-  return round_tool_edges(*tool, {{corner * m, wall}, {floor * m, on_floor}});
+  if (int s = round_tool_edges(*tool, {{corner * m, wall}})) return s;
+  return round_tool_edges(*tool, {{floor * m, on_floor}});
 }
 
 // A U-slot: the rectangular slot's tool with the two floor edges along the
@@ -1012,9 +1017,10 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
     return round_pocket_tool(tool, o, n, depth, corner, floor, m);
   }
   // A corner radius within half the shorter side, a floor radius within the
-  // depth and the corner radius (the floor's round runs round the corners).
+  // depth and up to the corner radius (the floor's round runs round the
+  // corners).
   if (!(corner >= 0) || !(floor >= 0) || 2 * corner >= std::min(lx, ly) || floor >= depth ||
-      (floor > 0 && floor >= corner && corner > 0) || (floor > 0 && corner == 0 && 2 * floor >= std::min(lx, ly)))
+      (floor > corner && corner > 0) || (floor > 0 && corner == 0 && 2 * floor >= std::min(lx, ly)))
     return UF_ERR_BAD_VALUE;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);

@@ -25,8 +25,6 @@
 //
 // What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
 // for a taper angle of a rectangular pocket together with a floor radius,
-// a floor round of a rectangular pocket that the kernel cannot carry round its
-// corners (a floor radius from about half the corner radius),
 // for an instance set
 // of intersected features,
 // for an offset extrusion, a tapered one slanted, trimmed to a slanted face
@@ -236,10 +234,12 @@ int UF_MODL_create_ball_slot(const double location[3], const double direction[3]
 // lengths: along x_direction, across it, along the direction (depth or
 // height); centred on the location.
 // Pockets and pads are the tool rounded by the kernel: the walls' edges
-// by the corner radius, the floor's by the floor radius (UF_ERR_BAD_VALUE:
-// a corner radius of half the shorter side or more, a floor radius of the
-// depth or more, of the corner radius or more, of half the cylindrical
-// pocket's diameter or more); or a rectangular one's walls tapered by the
+// by the corner radius, then the floor's by the floor radius, up to a
+// rounded corner's radius (a sphere's eighth at each corner when equal;
+// UF_ERR_BAD_VALUE: a corner radius of half the shorter side or more, a
+// floor radius of the depth or more, above a rounded corner's radius, of
+// half the shorter side (sharp corners) or the cylindrical pocket's
+// diameter or more); or a rectangular one's walls tapered by the
 // angle (degrees, in size below 90; positive: leaning in along the
 // direction, so a pocket narrows to its floor and a pad to its top;
 // UF_ERR_BAD_VALUE when nothing is left of the far end), then its leaning

@@ -183,6 +183,21 @@ int surface_record(Handle(Geom_Surface) surface, int* tag) {
   return kernel_add(std::move(o), tag);
 }
 
+// The surface a face's record takes: the face's own, or for a torus whose
+// minor radius is not below its major one the piece of it over the face's
+// parameter box as a B-surface (null when that conversion fails).
+Handle(Geom_Surface) held_surface(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) {
+  Handle(Geom_Surface) basis = surface;
+  while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+    basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
+  const auto torus = Handle(Geom_ToroidalSurface)::DownCast(basis);
+  if (torus.IsNull() || torus->MinorRadius() < torus->MajorRadius()) return surface;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const Handle(Geom_Surface) piece = new Geom_RectangularTrimmedSurface(torus, u0, u1, v0, v1);
+  return GeomConvert::SurfaceToBSplineSurface(piece);
+}
+
 // Whether the normal of a surface record at a point of the face agrees
 // with the Open CASCADE surface's there.
 bool normals_agree(int surface, const Handle(Geom_Surface)& given, const TopoDS_Face& face) {
@@ -374,6 +389,12 @@ class Writer {
     if (surface.IsNull()) return KERNEL_EVALUATION_FAILED;
     const bool moved = adaptor.Trsf().Form() != gp_Identity;
     if (moved) surface = Handle(Geom_Surface)::DownCast(surface->Transformed(adaptor.Trsf()));
+    // A round whose tube is as wide as its core circle or wider (a floor
+    // round about a pocket's corner of a radius at least half the corner's)
+    // lies on a torus the records do not hold: the face's piece of it, as
+    // the exact rational B-surface.
+    surface = held_surface(face, surface);
+    if (surface.IsNull()) return KERNEL_EVALUATION_FAILED;
     int surface_tag = 0;
     bool same = true;  // the record is the shape's surface itself
     auto known = moved ? reuse_.surfaces.end() : reuse_.surfaces.find(surface.get());

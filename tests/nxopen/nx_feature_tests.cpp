@@ -416,6 +416,30 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "3", "1", "0", t, f);
        },
        "RECT_POCKET", -5 * (200 - (4 - pi) * 9) + floor_round(2 * (20 + 10) - 8 * 3, 3, 1)},
+      // Floor radii of half the corner's and more: about each corner the
+      // floor's round is a torus whose tube reaches its axis (at half) or
+      // crosses it, and a sphere's eighth at the corner's radius.
+      {"pocket with a floor radius half the corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 4) + floor_round(2 * (20 + 10) - 8 * 2, 2, 1)},
+      {"pocket with a floor radius above half the corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "3", "fr=2.5", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 9) + floor_round(2 * (20 + 10) - 8 * 3, 3, 2.5)},
+      {"pocket with the floor radius equal to the corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "3", "fr=3", "0", t, f);
+       },
+       "RECT_POCKET", -5 * (200 - (4 - pi) * 9) + floor_round(2 * (20 + 10) - 8 * 3, 3, 3)},
       {"cylindrical pocket with floor radius",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1.5", "0", t, f); },
        "CYL_POCKET", -125 * pi + floor_round(0, 5, 1.5)},
@@ -651,11 +675,11 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "4.5", "0", "10", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"pocket floor radius not below its corner radius",
+      {"pocket floor radius above its corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2", "0", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "2.5", "0", t, f);
        },
        UF_ERR_BAD_VALUE},
       {"pocket tapered to no floor",
@@ -665,13 +689,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "50", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"pocket floor round closing up round its corners",
-       [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "0", t, f);
-       },
-       UF_MODL_ERR_NOT_EVALUATED},
       {"cylindrical pocket tapered to no floor",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "50", t, f); },
        UF_ERR_BAD_VALUE},

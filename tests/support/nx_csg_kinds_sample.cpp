@@ -138,7 +138,14 @@ Piece ball_slot_piece(V3 location, double w, double d, double length) {
 // radius rf below the top at the location: the rounded prism, less the
 // material the floor's round leaves along the straight walls and about the
 // corners (its section's centroid turned by Pappus); the opening taken,
-// walls, floor and the round's faces added.
+// walls, floor and the round's faces added.  The section the round leaves
+// is the square rf x rf less the quarter disc, (1 - pi / 4) rf^2, its
+// centroid 2 rf / (3 (4 - pi)) from the wall and the floor; about the four
+// corners together it turns a whole turn at rc - rf + that from the
+// corners' axes (any 0 < rf <= rc: at rf = rc the round is a sphere's
+// eighth and the section still never crosses the axis).  The round's face
+// is the quarter arc pi rf / 2, its centroid 2 rf / pi out from the arc's
+// centre, turned the same way.
 Piece rect_pocket_piece(V3 location, double lx, double ly, double d, double rc, double rf) {
   const double opening = lx * ly - (4 - kPi) * rc * rc;
   const double straight = 2 * (lx + ly) - 8 * rc;
@@ -288,6 +295,19 @@ std::vector<Csg_case> csg_kinds_sample(Test_block& b) {
     s.csg("BLOCK_ROUNDED_POCKETS", block, {{103, rect}, {103, round}},
           {block_piece({100, 0, 0}, 60, 40, 20), rect_pocket_piece({115, 20, 20}, 20, 10, 5, 3, 1),
            cyl_pocket_piece({140, 20, 20}, 5, 6, 1.5)});
+  }
+  {
+    // A 60 x 40 x 20 block with a 20 x 10 pocket 6 deep of corner radius 3
+    // and floor radius 2 (above half the corner's: the floor's round about
+    // each corner a torus whose tube crosses its axis), and a 16 x 12
+    // pocket 5 deep whose floor radius is its corner radius 3 (a sphere's
+    // eighth at each corner).
+    const int block = s.box({200, 100, 0}, {60, 40, 20});
+    const int deep = s.pocket({215, 120, 20}, 1, 0, 20, 10, 6, 2, 3);
+    const int equal = s.pocket({243, 120, 20}, 1, 0, 16, 12, 5, 3, 3);
+    s.csg("BLOCK_DEEP_ROUNDED_POCKETS", block, {{103, deep}, {103, equal}},
+          {block_piece({200, 100, 0}, 60, 40, 20), rect_pocket_piece({215, 120, 20}, 20, 10, 6, 3, 2),
+           rect_pocket_piece({243, 120, 20}, 16, 12, 5, 3, 3)});
   }
   {
     // A 60 x 40 x 20 block with a 20 x 12 pocket 8 deep tapered by 10
