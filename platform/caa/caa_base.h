@@ -73,6 +73,8 @@ extern const IID IID_CATIMechanicalProperties;
 extern const IID IID_CATIVisProperties;
 extern const IID IID_CATIPrtContainer;
 extern const IID IID_CATIPrtPart;
+extern const IID IID_CATIPartRequest;
+extern const IID IID_CATIBodyRequest;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -45,6 +45,8 @@ CAA_IID(CATIMechanicalProperties, 15);
 CAA_IID(CATIVisProperties, 16);
 CAA_IID(CATIPrtContainer, 17);
 CAA_IID(CATIPrtPart, 18);
+CAA_IID(CATIPartRequest, 19);
+CAA_IID(CATIBodyRequest, 20);
 #undef CAA_IID
 
 namespace {
@@ -63,6 +65,7 @@ const Named_iid named_iids[] = {
     {"CATIDescendants", &IID_CATIDescendants}, {"CATINavigateObject", &IID_CATINavigateObject},
     {"CATIMechanicalProperties", &IID_CATIMechanicalProperties}, {"CATIVisProperties", &IID_CATIVisProperties},
     {"CATIPrtContainer", &IID_CATIPrtContainer}, {"CATIPrtPart", &IID_CATIPrtPart},
+    {"CATIPartRequest", &IID_CATIPartRequest}, {"CATIBodyRequest", &IID_CATIBodyRequest},
 };
 
 }  // namespace

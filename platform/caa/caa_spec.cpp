@@ -281,10 +281,17 @@ bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
   if (n == "CATISpecObject" || n == "CATIAlias" || n == "CATIDescendants" || n == "CATINavigateObject" ||
       n == "CATIMechanicalProperties" || n == "CATIVisProperties")
     return true;
-  if (n == "CATIPrtPart") {
+  if (n == "CATIPrtPart" || n == "CATIPartRequest") {
     const Caa_doc* doc = caa_find_document(ref);
     const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
     return o && o->type == caa_feature && o->properties[fe_type].text == "Part";
+  }
+  if (n == "CATIBodyRequest") {
+    const Caa_doc* doc = caa_find_document(ref);
+    const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+    return o && o->type == caa_feature &&
+           (is_sub_type(o->properties[fe_type].text, "MechanicalTool") ||
+            is_sub_type(o->properties[fe_type].text, "GSMTool"));
   }
   return false;
 }
@@ -298,6 +305,8 @@ CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIVisProperties") return new CATIVisProperties(ref, "CATIVisProperties");
   if (n == "CATIPrtContainer") return new CATIPrtContainer(ref, "CATIPrtContainer");
   if (n == "CATIPrtPart") return new CATIPrtPart(ref, "CATIPrtPart");
+  if (n == "CATIPartRequest") return new CATIPartRequest(ref, "CATIPartRequest");
+  if (n == "CATIBodyRequest") return new CATIBodyRequest(ref, "CATIBodyRequest");
   return nullptr;
 }
 
@@ -832,5 +841,57 @@ HRESULT CATIPrtPart::SetMainTool(const CATISpecObject_var& body) {
   order.erase(it);
   order.insert(order.begin(), t);
   renumber(f.doc, order);
+  return S_OK;
+}
+
+namespace {
+
+HRESULT check_context(const CATUnicodeString& context, const char* routine) {
+  const std::string c = context.utf8();
+  if (c.empty() || c == "Unfolded") return S_OK;
+  return caa_fail(E_INVALIDARG, routine, "no view context " + c);
+}
+
+bool is_body(const std::string& type) { return is_sub_type(type, "MechanicalTool") || is_sub_type(type, "GSMTool"); }
+
+void bodies_under(const Caa_doc& doc, int tag, CATListValCATBaseUnknown_var& list, int depth) {
+  if (depth > 10000) return;
+  for (int c : children_of(doc.store, tag)) {
+    if (!is_body(store_find(doc.store, c)->properties[fe_type].text)) continue;
+    list.Append(CATBaseUnknown_var::adopt(new CATISpecObject(feature_ref(doc, c), "CATISpecObject")));
+    bodies_under(doc, c, list, depth + 1);
+  }
+}
+
+}  // namespace
+
+HRESULT CATIPartRequest::GetAllBodies(const CATUnicodeString& context, CATListValCATBaseUnknown_var& bodies) {
+  static const char* const routine = "CATIPartRequest::GetAllBodies";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  bodies_under(*f.doc, f.tag, bodies, 0);
+  return S_OK;
+}
+
+HRESULT CATIPartRequest::GetMainBody(const CATUnicodeString& context, CATBaseUnknown_var& body) {
+  static const char* const routine = "CATIPartRequest::GetMainBody";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  for (int c : children_of(f.doc->store, f.tag))
+    if (store_find(f.doc->store, c)->properties[fe_type].text == "MechanicalTool") {
+      body = CATBaseUnknown_var::adopt(new CATISpecObject(feature_ref(*f.doc, c), "CATISpecObject"));
+      return S_OK;
+    }
+  return caa_fail(CAA_E_NOT_FOUND, routine, "the part has no main body");
+}
+
+HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValCATBaseUnknown_var& results) {
+  static const char* const routine = "CATIBodyRequest::GetResults";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  collect(*f.doc, f.tag, "GeometricalElement", false, results, 0);
   return S_OK;
 }

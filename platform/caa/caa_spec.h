@@ -256,3 +256,29 @@ class CATIPrtPart : public CATBaseUnknown {
   // Makes the body the main one (moved first among the part's children).
   HRESULT SetMainTool(const CATISpecObject_var& body);
 };
+
+// The bodies of a part (answered by the part feature).  Contexts: "" (the
+// design view) and "Unfolded" (the unfolded view, the same bodies: the
+// layer keeps no sheet-metal features).
+class CATIPartRequest : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIPartRequest"; }
+  // Every body and geometrical set under the part (types of
+  // "MechanicalTool" or "GSMTool"), depth first, appended to the list:
+  // S_OK; E_INVALIDARG for another context.
+  HRESULT GetAllBodies(const CATUnicodeString& context, CATListValCATBaseUnknown_var& bodies);
+  // The main body alone, the same way.
+  HRESULT GetMainBody(const CATUnicodeString& context, CATBaseUnknown_var& body);
+};
+
+// The results of a body or geometrical set (answered by those features).
+class CATIBodyRequest : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIBodyRequest"; }
+  // Its direct children that are geometry (type of "GeometricalElement"),
+  // in order, appended to the list: S_OK; E_INVALIDARG for a context other
+  // than "" and "Unfolded".
+  HRESULT GetResults(const CATUnicodeString& context, CATListValCATBaseUnknown_var& results);
+};

@@ -153,6 +153,36 @@ TEST_F(CaaSpec, AliasDisplayNameAndNavigation) {
   EXPECT_EQ(prt->GetMainTool()->GetName().utf8(), "PartBody");
 }
 
+TEST_F(CaaSpec, BodiesOfThePartAndTheirResults) {
+  CATVar<CATIPartRequest> request(m_.part);
+  ASSERT_TRUE(request);
+  for (const char* context : {"", "Unfolded"}) {
+    CATListValCATBaseUnknown_var bodies;
+    ASSERT_EQ(request->GetAllBodies(CATUnicodeString(context), bodies), S_OK) << context;
+    EXPECT_EQ(names(bodies), "PartBody,Body.2,Geometrical Set.1") << context;
+  }
+  CATListValCATBaseUnknown_var none;
+  EXPECT_EQ(request->GetAllBodies(CATUnicodeString("Flat"), none), E_INVALIDARG);
+  EXPECT_EQ(none.Size(), 0);
+  CATBaseUnknown_var main;
+  ASSERT_EQ(request->GetMainBody(CATUnicodeString(""), main), S_OK);
+  EXPECT_EQ(CATISpecObject_var(main)->GetName().utf8(), "PartBody");
+  // A set inside a set is a body of the part too.
+  CATISpecObject_var inner = container()->CreateFeature("GSMTool", CATUnicodeString("Inner"));
+  ASSERT_EQ(CATVar<CATIDescendants>(m_.set)->Append(inner), S_OK);
+  CATListValCATBaseUnknown_var bodies;
+  request->GetAllBodies(CATUnicodeString(""), bodies);
+  EXPECT_EQ(names(bodies), "PartBody,Body.2,Geometrical Set.1,Inner");
+  CATVar<CATIBodyRequest> body(m_.body), set(m_.set), point(m_.point);
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(point);
+  CATListValCATBaseUnknown_var results, set_results;
+  ASSERT_EQ(body->GetResults(CATUnicodeString(""), results), S_OK);
+  EXPECT_EQ(names(results), "Solid.1");
+  ASSERT_EQ(set->GetResults(CATUnicodeString("Unfolded"), set_results), S_OK);
+  EXPECT_EQ(names(set_results), "Point.1,Plane.1");  // not the inner set
+}
+
 TEST_F(CaaSpec, PathsFromTheRootCompareByTheirObjects) {
   CATPathElement a, b, c;
   ASSERT_EQ(a.SetFromRoot(m_.point.get()), S_OK);
