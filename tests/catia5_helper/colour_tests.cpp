@@ -86,6 +86,15 @@ TEST_F(Entity_colour, ShowStateAndHiddenFathers) {
   CATISpecObject* solid2 = m_.solid2.get();
   EXPECT_EQ(VXC_RD_entity_show_mode_CATIA5(solid2), 1);
   EXPECT_EQ(VXC_RD_entity_show_mode_check_parent_CATIA5(solid2), 0);
+  // A hidden grandfather above shown fathers hides too.
+  set(m_.set, CATVPShow, CATVPGlobalType, shown);
+  set(m_.point, CATVPShow, CATVPGlobalType, shown);
+  CATVisPropertiesValues hidden;
+  hidden.SetShowAttr(CATNoShowAttr);
+  set(m_.part, CATVPShow, CATVPGlobalType, hidden);
+  CATISpecObject* set_object = m_.set.get();
+  EXPECT_EQ(VXC_RD_entity_show_mode_CATIA5(set_object), 1);
+  EXPECT_EQ(VXC_RD_entity_show_mode_check_parent_CATIA5(point), 0);
   // The current-hide value hides too.
   CATVisPropertiesValues current;
   current.SetShowAttr(CATNoShowCurrent);
