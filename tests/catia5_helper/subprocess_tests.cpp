@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -126,6 +127,21 @@ TEST_F(Child_process, ExitCodesAndLaunchFailures) {
   std::ofstream(plain) << "not a program\n";
   ::chmod(plain.c_str(), 0700);
   EXPECT_EQ(VXC_create_subprocess(plain.c_str(), nullptr, 0, 0), 105);
+}
+
+TEST_F(Child_process, AFailedWaitHasItsOwnCode) {
+  // With SIGCHLD ignored the system reaps the child itself, so waiting for
+  // it fails.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &saved), 0);
+  Stdout_capture out;
+  const int result = VXC_create_subprocess(ARGV_LINES_PATH, nullptr, 1, 0);
+  const std::string text = out.text();
+  ::sigaction(SIGCHLD, &saved, nullptr);
+  EXPECT_EQ(result, VXC_CHILD_NOT_WAITED);
+  EXPECT_NE(text.find("Warn: Subprocess exited with -2\nError: WaitForSingleObject: Failed\n"), std::string::npos)
+      << text;
 }
 
 TEST_F(Child_process, CommandLengthLimit) {
