@@ -179,7 +179,8 @@ TEST(Catia5_probe, SpawnAndGrow) {
     const std::size_t start = text.empty() ? 0 : text.rfind('\n', text.size() - 2);
     return start == std::string::npos || text.size() < 2 ? text : text.substr(start + 1);
   };
-  EXPECT_EQ(run("spawn /bin/sh -c '\"exit 3\"'"), "exit 3\n");
+  EXPECT_EQ(run("spawn /bin/sh -c \"exit 3\""), "exit 3\n");
+  EXPECT_EQ(run("spawn '/bin/sh -c \"exit 3\"'"), "exit 3\n");
   EXPECT_EQ(run("spawn /no/such/program"), "exit 104\n");
   EXPECT_EQ(run("grow 2500"), "entities 2500 attributes 2500\n");
   EXPECT_EQ(std::system(CATIA5_PROBE_PATH " grow 0 2>/dev/null"), 2 << 8);

@@ -1,7 +1,9 @@
 // Runs one service of the CATIA V5 helper library from the command line and
 // reports its outcome on standard output.
 //
-//   catia5_probe spawn <command line>   "exit <code>"
+//   catia5_probe spawn <command line>   "exit <code>"; one word is the
+//                                       command line itself, several are
+//                                       joined by the Windows quoting rules
 //   catia5_probe grow <n>               "entities <n> attributes <n>" as the
 //                                       last line, after a .gco write and
 //                                       load of n (1 or more) entities
@@ -22,11 +24,30 @@
 
 namespace {
 
+// A word quoted by the Windows rules so that it splits back unchanged.
+std::string windows_quoted(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
 int probe_spawn(int argc, char** argv) {
-  std::string command;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0) command += ' ';
-    command += argv[i];
+  if (argc < 1) return 2;
+  std::string command = argv[0];
+  if (argc > 1) {
+    command.clear();
+    for (int i = 0; i < argc; ++i) command += (i > 0 ? " " : "") + windows_quoted(argv[i]);
   }
   const int code = VXC_create_subprocess(command.c_str(), nullptr, 0, 0);
   std::printf("exit %d\n", code);
