@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/scoped_env.h"
@@ -203,6 +206,32 @@ TEST_F(Attribute_helpers, UnicodeValuesInUtf8AndEightBitForm) {
   EXPECT_STREQ(first_item(slots(), id_, 1016)->values[0].t, "M\xfcller");
   EXPECT_EQ(VXC_get_text_attribute_CATUnicodeString(slots(), id_, "PART_NAME"), value);
   EXPECT_EQ(VXC_get_text_attribute_CATUnicodeString(slots(), id_, "Source"), value);
+}
+
+TEST_F(Attribute_helpers, VerboseAddsWriteAnInfoLine) {
+  char path[] = "/tmp/catia5_progress_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::snprintf(progress_file_path, sizeof progress_file_path, "%s", path);
+  ASSERT_EQ(open_progress_file(), 0);
+  progress_switches.info = 1;
+  VXC_add_text_attribute(progress_stream(), 1, slots(), id_, "PART_NAME", "Bracket");
+  VXC_add_text_attribute(progress_stream(), 0, slots(), id_, "Source", "quiet");
+  VXC_add_text_attribute(nullptr, 1, slots(), id_, "Revision", "no stream");
+  CATUnicodeString name("Colour");
+  VXC_add_text_attribute(progress_stream(), 0, 0, 1, slots(), id_, name, CATUnicodeString("blue"));
+  close_progress_file();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  ::unlink(path);
+  EXPECT_NE(text.str().find("Info: PART_NAME           : Bracket <=========\n"), std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find("Info: Colour              : blue\n"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("quiet"), std::string::npos);
+  EXPECT_EQ(text.str().find("no stream"), std::string::npos);
+  reset_progress_state();
 }
 
 TEST_F(Attribute_helpers, LongNamesAreCutInACopy) {
