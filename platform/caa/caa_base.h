@@ -65,6 +65,16 @@ extern const IID IID_CATIMovable;
 extern const IID IID_CATIBlockMovable;
 extern const IID IID_CATIPrdProperties;
 extern const IID IID_CATISysCacheSettingAtt;
+extern const IID IID_CATISpecObject;
+extern const IID IID_CATIAlias;
+extern const IID IID_CATIDescendants;
+extern const IID IID_CATINavigateObject;
+extern const IID IID_CATIMechanicalProperties;
+extern const IID IID_CATIVisProperties;
+extern const IID IID_CATIPrtContainer;
+extern const IID IID_CATIPrtPart;
+extern const IID IID_CATIPartRequest;
+extern const IID IID_CATIBodyRequest;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -83,7 +93,7 @@ struct Caa_ref {
   CATMathTransformation placement;
 };
 
-enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component };
+enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature };
 
 class CATBaseUnknown {
  public:

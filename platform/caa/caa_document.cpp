@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 1:
+// store's text (store_text.cpp) of layer "caa", version 2:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -14,6 +14,13 @@
 //   <tag> link t:<path relative to the document's folder> t:<part number of its root>
 //   <tag> shape l1 <product> t:<name> t:<file> t:<cgr|model>
 //   <tag> property l1 <product> t:<name> t:<value>
+//   <tag> feature l1 <father feature or 0> t:<type word> t:<name> t:<alias>
+//         i3 <active 0|1> <up to date 0|1> <position among the father's children>
+//   <tag> visual l1 <feature> i.. <property> <geometry kind> <value...>
+//         (colour: red green blue; the other properties one value)
+//
+// Version 2 added the feature and visual objects; a text of version 1
+// still loads.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -90,6 +97,9 @@ int validate_object(const Store& store, int, const Store_object& o) {
     case caa_property:
       if (p[pp_owner].ints.size() != 1 || type_of(p[pp_owner].ints[0]) != caa_product) return -1;
       return p[pp_name].text.empty() ? -1 : 0;
+    case caa_feature:
+    case caa_visual:
+      return caa_spec_validate(store, o);
     default:
       return -1;
   }
@@ -104,7 +114,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 1;
+  s.version = 2;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -112,6 +122,8 @@ Store_schema make_schema() {
       {"link", {K::text, K::text}},
       {"shape", {K::links, K::text, K::text, K::text}},
       {"property", {K::links, K::text, K::text}},
+      {"feature", {K::links, K::text, K::text, K::text, K::ints}, 2},
+      {"visual", {K::links, K::ints}, 2},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -373,7 +385,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   if (n == "CATBaseUnknown") return true;
   switch (ref.kind) {
     case caa_kind_document:
-      return n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit";
+      if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit") return true;
+      return caa_spec_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
       if (n != "CATIBlockMovable") return false;
@@ -385,6 +398,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return n == "CATError";
     case caa_kind_component:
       return n == "CATISysCacheSettingAtt";
+    case caa_kind_feature:
+      return caa_spec_answers(ref, n);
     default:
       return false;
   }
@@ -403,6 +418,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATIBlockMovable") return new CATIBlockMovable(ref, "CATIBlockMovable");
   if (n == "CATIPrdProperties") return new CATIPrdProperties(ref, "CATIPrdProperties");
   if (n == "CATISysCacheSettingAtt") return new CATISysCacheSettingAtt(ref, "CATISysCacheSettingAtt");
+  if (CATBaseUnknown* spec = caa_spec_make_handle(ref, n)) return spec;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
@@ -433,6 +449,19 @@ HRESULT CATIDocId::GetType(CATUnicodeString& type) {
   if (const HRESULT rc = document_of(this, "CATIDocId::GetType", doc); FAILED(rc)) return rc;
   type = CATUnicodeString::from_utf8(doc->type);
   return S_OK;
+}
+
+CATBaseUnknown* CATInit::GetRootContainer(const char* interface_name) {
+  static const char* const routine = "CATInit::GetRootContainer";
+  if (!interface_name) {
+    caa_fail(E_INVALIDARG, routine, "a null interface name");
+    return nullptr;
+  }
+  Caa_doc* doc = nullptr;
+  if (FAILED(document_of(this, routine, doc))) return nullptr;
+  void* out = nullptr;
+  if (FAILED(QueryInterface(interface_name, &out))) return nullptr;
+  return static_cast<CATBaseUnknown*>(out);
 }
 
 HRESULT CATInit::Init(CATBoolean destroy_existing) {
@@ -884,6 +913,11 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
   if (store_load_text(doc->store, std::string_view(bytes).substr(sizeof signature), &reason) != 0) {
     rc = CAA_E_BAD_FILE;
     why = absolute + ": " + reason;
+    return nullptr;
+  }
+  if (caa_spec_cyclic(doc->store)) {
+    rc = CAA_E_BAD_FILE;
+    why = absolute + ": a feature is its own father";
     return nullptr;
   }
   if (holds_itself(*doc)) {

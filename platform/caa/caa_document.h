@@ -48,6 +48,10 @@ class CATInit : public CATBaseUnknown {
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATInit"; }
   HRESULT Init(CATBoolean destroy_existing);
+  // The root container of the document as that interface (a new
+  // reference): a part document is its own container of features
+  // ("CATIPrtContainer"); null when the document does not answer it.
+  CATBaseUnknown* GetRootContainer(const char* interface_name);
 };
 
 // The roots of a document: a new list (the caller deletes it) of its root

@@ -37,6 +37,16 @@ CAA_IID(CATIMovable, 7);
 CAA_IID(CATIBlockMovable, 8);
 CAA_IID(CATIPrdProperties, 9);
 CAA_IID(CATISysCacheSettingAtt, 10);
+CAA_IID(CATISpecObject, 11);
+CAA_IID(CATIAlias, 12);
+CAA_IID(CATIDescendants, 13);
+CAA_IID(CATINavigateObject, 14);
+CAA_IID(CATIMechanicalProperties, 15);
+CAA_IID(CATIVisProperties, 16);
+CAA_IID(CATIPrtContainer, 17);
+CAA_IID(CATIPrtPart, 18);
+CAA_IID(CATIPartRequest, 19);
+CAA_IID(CATIBodyRequest, 20);
 #undef CAA_IID
 
 namespace {
@@ -51,6 +61,11 @@ const Named_iid named_iids[] = {
     {"CATILinkableObject", &IID_CATILinkableObject}, {"CATIProduct", &IID_CATIProduct},
     {"CATIMovable", &IID_CATIMovable},       {"CATIBlockMovable", &IID_CATIBlockMovable},
     {"CATIPrdProperties", &IID_CATIPrdProperties}, {"CATISysCacheSettingAtt", &IID_CATISysCacheSettingAtt},
+    {"CATISpecObject", &IID_CATISpecObject}, {"CATIAlias", &IID_CATIAlias},
+    {"CATIDescendants", &IID_CATIDescendants}, {"CATINavigateObject", &IID_CATINavigateObject},
+    {"CATIMechanicalProperties", &IID_CATIMechanicalProperties}, {"CATIVisProperties", &IID_CATIVisProperties},
+    {"CATIPrtContainer", &IID_CATIPrtContainer}, {"CATIPrtPart", &IID_CATIPrtPart},
+    {"CATIPartRequest", &IID_CATIPartRequest}, {"CATIBodyRequest", &IID_CATIBodyRequest},
 };
 
 }  // namespace
@@ -96,6 +111,8 @@ HRESULT CATBaseUnknown::check() const {
       const Store_object* o = store_find(doc->store, ref_.tag);
       return o && (o->type == caa_product || o->type == caa_instance) ? S_OK : CAA_E_DEAD;
     }
+    case caa_kind_feature:
+      return caa_spec_check(ref_);
     default:
       return CAA_E_DEAD;
   }

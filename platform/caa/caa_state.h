@@ -16,7 +16,7 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -24,6 +24,8 @@ enum { in_links = 0, in_name, in_description, in_coef, in_flags };
 enum { li_path = 0, li_part_number };
 enum { sh_owner = 0, sh_name, sh_path, sh_type };
 enum { pp_owner = 0, pp_name, pp_value };
+enum { fe_father = 0, fe_type, fe_name, fe_alias, fe_flags };  // flags: active, up to date, position
+enum { vi_owner = 0, vi_values };                               // values: property, geometry kind, value...
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -83,5 +85,14 @@ bool caa_answers(const Caa_ref& ref, const char* interface_name);
 CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* interface_name);
 // The layer's schema of documents.
 const Store_schema* caa_schema();
+// The spec tree's share of caa_answers, caa_make_handle and check (in
+// caa_spec.cpp).
+bool caa_spec_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_spec_check(const Caa_ref& ref);
+// Checks a feature or visual object of a store being loaded: 0 or -1.
+int caa_spec_validate(const Store& store, const Store_object& o);
+// Whether a feature of the store is its own father through its fathers.
+bool caa_spec_cyclic(const Store& store);
 // Ends the session's documents (at Delete_Session and reset).
 void caa_end_session();

@@ -17,12 +17,19 @@ namespace {
 
 // posix_spawn of the vector: 0 and the child's id, or the system error
 // number of the failed start.
-int start_child(const std::vector<std::string>& argv, pid_t* child) {
+// With `standard_only` every descriptor from 3 up is closed in the child.
+int start_child(const std::vector<std::string>& argv, pid_t* child, bool standard_only = false) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  return ::posix_spawn(child, args[0], nullptr, nullptr, args.data(), environ);
+  if (!standard_only) return ::posix_spawn(child, args[0], nullptr, nullptr, args.data(), environ);
+  posix_spawn_file_actions_t actions;
+  if (int failed = ::posix_spawn_file_actions_init(&actions); failed != 0) return failed;
+  int result = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (result == 0) result = ::posix_spawn(child, args[0], &actions, nullptr, args.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return result;
 }
 
 // The child's status as the callers see it, or the negated system error
@@ -67,6 +74,17 @@ int os_spawn_wait(const std::vector<std::string>& argv) {
   if (int started = start_child(argv, &child); started != 0) return os_spawn_error_code(started);
   const int result = wait_child(child);
   return result < 0 ? -result : result;
+}
+
+int os_spawn_wait_own_streams(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return OS_SPAWN_BAD_ARGUMENT;
+  if (int fault = os_fault_check("os_spawn_wait"); fault != 0) {
+    return os_spawn_error_code(fault < 0 ? -fault : fault);
+  }
+  pid_t child = 0;
+  if (int started = start_child(argv, &child, true); started != 0) return os_spawn_error_code(started);
+  const int result = wait_child(child);
+  return result < 0 ? OS_SPAWN_WAIT_FAILED : result;
 }
 
 int os_spawn_start(const std::vector<std::string>& argv, int* child) {

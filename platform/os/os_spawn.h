@@ -37,6 +37,17 @@ int os_spawn_error_code(int error_number);
 // system error number of the failed start).
 int os_spawn_wait(const std::vector<std::string>& argv);
 
+// Result of os_spawn_wait_own_streams when waiting for the child failed:
+// told apart from every exit status and launch failure code.
+constexpr int OS_SPAWN_WAIT_FAILED = -2;
+
+// os_spawn_wait for a child that inherits only the three standard streams:
+// every other descriptor of the parent (the progress file among them) is
+// closed in the child.  The child's status or launch failure code as
+// os_spawn_wait gives them, or OS_SPAWN_WAIT_FAILED when it cannot be
+// waited for.  Fault table entry "os_spawn_wait".
+int os_spawn_wait_own_streams(const std::vector<std::string>& argv);
+
 // Starts argv[0] (a path; no search along PATH) with the whole vector as
 // its arguments and returns at once; *child receives the child's process
 // id.  0 when the child was started, else its launch failure code (101 to

@@ -1,5 +1,7 @@
 // Child processes started from an argument vector and waited for.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -27,6 +29,19 @@ TEST_F(OsSpawnTest, ExitStatusOfTheChildIsTheResult) {
   EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 0);
   EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 3"}), 3);
   EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 200"}), 200);
+}
+
+TEST_F(OsSpawnTest, OwnStreamsChildInheritsOnlyTheStandardStreams) {
+  const std::string held = temp_path("held.txt");
+  const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT, 0600);  // inheritable
+  ASSERT_GE(fd, 3);
+  const std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", probe}), 0);
+  EXPECT_EQ(os_spawn_wait_own_streams({"/bin/sh", "-c", probe}), 1);
+  EXPECT_EQ(os_spawn_wait_own_streams({"/bin/sh", "-c", "test -e /proc/self/fd/1 && exit 4"}), 4);
+  EXPECT_EQ(os_spawn_wait_own_streams({temp_path("missing")}), OS_SPAWN_NOT_FOUND);
+  EXPECT_EQ(os_spawn_wait_own_streams({}), OS_SPAWN_BAD_ARGUMENT);
+  ::close(fd);
 }
 
 TEST_F(OsSpawnTest, DeathBySignalIs128PlusTheSignal) {

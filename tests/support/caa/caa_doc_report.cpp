@@ -5,6 +5,7 @@
 
 #include "platform/caa/caa_document.h"
 #include "platform/caa/caa_session.h"
+#include "platform/caa/caa_spec.h"
 #include "platform/caa/caa_system.h"
 
 namespace {
@@ -46,6 +47,32 @@ void report_product(CATIProduct* reference, std::string& out, int depth) {
   delete children;
 }
 
+// The features under one, depth first: type, name, alias, the colour and
+// show state of the whole (geometry kind 0) as the object shows them.
+void report_feature(const CATISpecObject_var& feature, std::string& out, int depth) {
+  if (!feature || depth > 1000) return;
+  CATVar<CATIAlias> alias(feature);
+  CATVar<CATIVisProperties> vis(feature);
+  unsigned red = 0, green = 0, blue = 0;
+  int shown = 1;
+  if (vis) {
+    CATVisPropertiesValues values;
+    if (SUCCEEDED(vis->GetPropertiesAtt(values, CATVPColor, CATVPGlobalType))) values.GetColor(red, green, blue);
+    CATShowAttribut show = CATShowAttr;
+    if (SUCCEEDED(vis->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType)) && SUCCEEDED(values.GetShowAttr(show)))
+      shown = show == CATNoShowAttr || show == CATNoShowCurrent ? 0 : 1;
+  }
+  char colour[64];
+  std::snprintf(colour, sizeof colour, " colour %u %u %u show %d\n", red, green, blue, shown);
+  out += "object " + feature->GetType().utf8() + " " + feature->GetName().utf8() + " alias " +
+         (alias ? alias->GetAlias().utf8() : std::string()) + colour;
+  CATVar<CATIDescendants> descendants(feature);
+  if (!descendants) return;
+  CATListValCATBaseUnknown_var children;
+  descendants->GetDirectChildren(nullptr, children);
+  for (int i = 1; i <= children.Size(); ++i) report_feature(CATISpecObject_var(children[i]), out, depth + 1);
+}
+
 }  // namespace
 
 std::string caa_doc_report(const std::string& file, const std::string& copy) {
@@ -53,7 +80,8 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
   if (HRESULT rc = Create_Session("ReportSession", session); FAILED(rc)) return error_line(rc, "no session");
   std::string out;
   CATDocument* document = nullptr;
-  HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document);
+  // Read only: a report changes nothing (a part without a tree gets none).
+  HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document, TRUE_CAA);
   if (FAILED(rc)) {
     CATError* e = CATError::CATGetLastError(rc);
     out = error_line(rc, e ? e->GetNLSMessage().utf8().c_str() : "cannot open");
@@ -73,6 +101,10 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
       if (root) report_product(root.get(), out, 0);
     }
     delete list;
+    if (type.utf8() == "CATPart") {
+      CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+      if (container) report_feature(container->GetPart(), out, 0);
+    }
     if (!copy.empty()) {
       rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));
       out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";

@@ -4,6 +4,8 @@
 //   document <file> type <type>
 //   product <part number> children <n>            the root, and each sub-product reached
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
+//   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
+//                                                  each feature of a part, depth first
 //   save <copy>                                    when saved as the copy afterwards
 // or one line "error <code> <what>" when the document does not open or the
 // copy cannot be saved.  The session is deleted afterwards.

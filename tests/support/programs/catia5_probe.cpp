@@ -1,16 +1,133 @@
-// A probe of the CATIA V5 legs' parts for tests and for a look by hand.
+// A probe of the CATIA V5 legs' parts for tests and for a look by hand: runs
+// one service from the command line and reports its outcome on standard
+// output.
 //
 //   catia5_probe hmd-sample <file> [<header file>]
-//     writes the fixed harness as a harness definition file.
+//                                       writes the fixed harness as a
+//                                       harness definition file
+//   catia5_probe spawn <command line>   "exit <code>"; one word is the
+//                                       command line itself, several are
+//                                       joined by the Windows quoting rules
+//   catia5_probe grow <n>               "entities <n> attributes <n>" as the
+//                                       last line, after a .gco write and
+//                                       load of n (1 or more) entities
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/helper_library/subprocess.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/point_conic_string.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
 
+namespace {
+
+// A word quoted by the Windows rules so that it splits back unchanged.
+std::string windows_quoted(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+int probe_spawn(int argc, char** argv) {
+  if (argc < 1) return 2;
+  std::string command = argv[0];
+  if (argc > 1) {
+    command.clear();
+    for (int i = 0; i < argc; ++i) command += (i > 0 ? " " : "") + windows_quoted(argv[i]);
+  }
+  const int code = VXC_create_subprocess(command.c_str(), nullptr, 0, 0);
+  std::printf("exit %d\n", code);
+  return 0;
+}
+
+int probe_grow(int argc, char** argv) {
+  if (argc != 1) return 2;
+  char* end = nullptr;
+  const long n = std::strtol(argv[0], &end, 10);
+  if (*end != '\0' || n < 1 || n > 10000000) {
+    std::fprintf(stderr, "catia5_probe: bad entity count %s\n", argv[0]);
+    return 2;
+  }
+  GCO_block_struct block{};
+  VXC_Update_Gco_block(0, &block);
+  for (long i = 0; i < n; ++i) {
+    const int id = block.num_ents;
+    HEntity_definition& slot = block.gco_data[id];
+    slot.he_id = id;
+    slot.header = create_entity_header(600, GCO_POINT, 0, 'm', 'y', 'y', 'n');
+    const double xyz[3] = {static_cast<double>(i), 0.0, 0.0};
+    slot.entity = create_point_at(xyz);
+    const std::string name = "P" + std::to_string(i);
+    VXC_add_text_attribute(nullptr, 0, block.gco_data, id, "PART_NAME", name.c_str());
+    VXC_Increment_Gco_block_num_ents(&block);
+  }
+  char path[] = "/tmp/catia5_probe_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return 1;
+  ::close(fd);
+  const int written = put_gco(path, 0, block.gco_data, block.num_ents);
+  free_gco_block(&block);
+  GCO_block_struct loaded{};
+  const int count = written == 0 ? load_gco_file(path, &loaded) : -1;
+  ::unlink(path);
+  if (count < 0) {
+    std::fprintf(stderr, "catia5_probe: the .gco file did not load back\n");
+    free_gco_block(&loaded);
+    return 1;
+  }
+  long attributes = 0;
+  for (int i = 0; i < loaded.num_ents; ++i)
+    if (char* text = VXC_get_text_attribute(loaded.gco_data, i, "PART_NAME")) {
+      ++attributes;
+      std::free(text);
+    }
+  std::printf("entities %d attributes %ld\n", loaded.num_ents, attributes);
+  free_gco_block(&loaded);
+  return 0;
+}
+
+int probe_hmd_sample(int argc, char** argv) {
+  if (argc < 1 || argc > 2) return 2;
+  return hmd_write_sample(argv[0], argc == 2 ? argv[1] : nullptr) == 0 ? 0 : 1;
+}
+
+struct Sub_command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // the words after the sub-command
+};
+
+constexpr Sub_command sub_commands[] = {
+    {"spawn", probe_spawn},
+    {"grow", probe_grow},
+    {"hmd-sample", probe_hmd_sample},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc >= 3 && argc <= 4 && std::strcmp(argv[1], "hmd-sample") == 0)
-    return hmd_write_sample(argv[2], argc == 4 ? argv[3] : nullptr) == 0 ? 0 : 1;
-  std::fprintf(stderr, "usage: catia5_probe hmd-sample <file> [<header file>]\n");
+  reset_run_state();
+  if (argc >= 2)
+    for (const Sub_command& sub : sub_commands)
+      if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n");
   return 2;
 }

@@ -1,0 +1,897 @@
+// The specification tree and visual properties of the CATIA V5 layer.
+#include "platform/caa/caa_spec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+
+namespace {
+
+enum { fl_active = 0, fl_up_to_date, fl_position };
+
+struct Type_word {
+  const char* type;
+  const char* super;
+};
+const Type_word type_words[] = {
+    {"Part", "MechanicalPart"},
+    {"MechanicalPart", "Feature"},
+    {"MechanicalTool", "MechanicalFeature"},
+    {"HybridBody", "MechanicalTool"},
+    {"GSMTool", "MechanicalFeature"},
+    {"MechanicalFeature", "Feature"},
+    {"Solid", "GeometricalElement"},
+    {"GSMPoint", "GSMGeom"},
+    {"GSMLine", "GSMGeom"},
+    {"GSMPlane", "GSMGeom"},
+    {"GSMCurve", "GSMGeom"},
+    {"GSMSurface", "GSMGeom"},
+    {"GSMGeom", "GeometricalElement"},
+    {"AxisSystem", "GeometricalElement"},
+    {"GeometricalElement", "Feature"},
+    {"Feature", ""},
+};
+
+std::string super_of(const std::string& type) {
+  for (const auto& w : type_words)
+    if (type == w.type) return w.super;
+  return "Feature";
+}
+
+bool is_sub_type(std::string type, const std::string& word) {
+  for (int guard = 0; !type.empty() && guard < 32; ++guard) {
+    if (type == word) return true;
+    type = super_of(type);
+  }
+  return false;
+}
+
+// The geometry kinds a feature of the type carries, as a bit set.
+unsigned kinds_of(const std::string& type) {
+  if (is_sub_type(type, "MechanicalPart") || is_sub_type(type, "MechanicalFeature")) return 0x3f;
+  if (is_sub_type(type, "GSMPlane")) return 0x03;
+  if (is_sub_type(type, "GSMPoint")) return 0x09;
+  if (is_sub_type(type, "GSMLine") || is_sub_type(type, "GSMCurve")) return 0x15;
+  if (is_sub_type(type, "AxisSystem")) return 0x0d;
+  return 0x0f;  // solids, surfaces and other geometry
+}
+
+bool known_property(int property) {
+  return property == CATVPColor || property == CATVPOpacity || property == CATVPLineType ||
+         property == CATVPWidth || property == CATVPLayer || property == CATVPShow;
+}
+
+bool known_kind(int kind) { return kind >= CATVPGlobalType && kind <= CATVPAsm; }
+
+// The values a property holds, in range.
+bool valid_values(int property, const std::vector<int>& v) {
+  auto in = [](int x, int lo, int hi) { return x >= lo && x <= hi; };
+  switch (property) {
+    case CATVPColor: return v.size() == 3 && in(v[0], 0, 255) && in(v[1], 0, 255) && in(v[2], 0, 255);
+    case CATVPOpacity: return v.size() == 1 && in(v[0], 0, 255);
+    case CATVPShow: return v.size() == 1 && in(v[0], 0, 3);
+    case CATVPLayer: return v.size() == 1 && in(v[0], 0, 1023);
+    case CATVPLineType: return v.size() == 1 && in(v[0], 1, 8);
+    case CATVPWidth: return v.size() == 1 && in(v[0], 1, 55);
+    default: return false;
+  }
+}
+
+// The standard value of a property for a geometry kind (ours).
+std::vector<int> standard_value(int property, int kind) {
+  switch (property) {
+    case CATVPColor:
+      switch (kind) {
+        case CATVPMesh: return {210, 210, 255};
+        case CATVPEdge: return {0, 0, 0};
+        case CATVPPoint: return {255, 255, 0};
+        case CATVPLine: return {0, 0, 0};
+        default: return {255, 255, 255};
+      }
+    case CATVPOpacity: return {255};
+    case CATVPShow: return {CATShowAttr};
+    case CATVPLayer: return {static_cast<int>(CATVisLayerNone)};
+    case CATVPLineType: return {1};
+    case CATVPWidth: return {1};
+    default: return {};
+  }
+}
+
+Store_property text_of(const std::string& text) {
+  Store_property p;
+  p.kind = Store_kind::text;
+  p.text = text;
+  return p;
+}
+
+Store_property ints_of(std::vector<int> v, Store_kind kind = Store_kind::ints) {
+  Store_property p;
+  p.kind = kind;
+  p.ints = std::move(v);
+  return p;
+}
+
+struct Feature {
+  Caa_doc* doc = nullptr;
+  int tag = 0;
+  const Store_object* object = nullptr;
+  const std::string& type() const { return object->properties[fe_type].text; }
+  int father() const { return object->properties[fe_father].ints[0]; }
+  int flag(int i) const { return object->properties[fe_flags].ints[static_cast<std::size_t>(i)]; }
+};
+
+Caa_ref feature_ref(const Caa_doc& doc, int tag) {
+  Caa_ref r;
+  r.kind = caa_kind_feature;
+  r.session = caa_state().session ? caa_state().session->generation : 0;
+  r.document = doc.id;
+  r.tag = tag;
+  return r;
+}
+
+// The feature a handle stands for: S_OK, or the failure (recorded).
+HRESULT feature_of(const CATBaseUnknown* h, const char* routine, Feature& f) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (h->ref().kind != caa_kind_feature) return caa_fail(CAA_E_FOREIGN, routine, "not a feature");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  f.doc = caa_find_document(h->ref());
+  f.tag = h->ref().tag;
+  f.object = store_find(f.doc->store, f.tag);
+  return S_OK;
+}
+
+HRESULT changeable_feature(const CATBaseUnknown* h, const char* routine, Feature& f) {
+  if (const HRESULT rc = feature_of(h, routine, f); FAILED(rc)) return rc;
+  if (f.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  return S_OK;
+}
+
+// The direct children of a feature, in order.
+std::vector<int> children_of(const Store& store, int tag) {
+  std::vector<std::pair<int, int>> found;  // position, tag
+  for (int user : store_users(store, tag)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_feature && o->properties[fe_father].ints[0] == tag)
+      found.emplace_back(o->properties[fe_flags].ints[fl_position], user);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<int> tags;
+  for (const auto& [pos, t] : found) tags.push_back(t);
+  return tags;
+}
+
+void set_flag(Caa_doc* doc, int tag, int index, int value) {
+  Store_object o = *store_find(doc->store, tag);
+  if (o.properties[fe_flags].ints[static_cast<std::size_t>(index)] == value) return;
+  o.properties[fe_flags].ints[static_cast<std::size_t>(index)] = value;
+  store_replace(doc->store, tag, std::move(o));
+}
+
+// Marks the feature and its fathers stale.
+void mark_stale(Caa_doc* doc, int tag) {
+  for (int guard = 0; tag != 0 && guard < 100000; ++guard) {
+    const Store_object* o = store_find(doc->store, tag);
+    if (!o || o->type != caa_feature) return;
+    const int father = o->properties[fe_father].ints[0];
+    set_flag(doc, tag, fl_up_to_date, 0);
+    tag = father;
+  }
+}
+
+// Whether `ancestor` is the feature or one of its fathers.
+bool is_ancestor(const Store& store, int ancestor, int tag) {
+  for (int guard = 0; tag != 0 && guard < 100000; ++guard) {
+    if (tag == ancestor) return true;
+    const Store_object* o = store_find(store, tag);
+    if (!o || o->type != caa_feature) return false;
+    tag = o->properties[fe_father].ints[0];
+  }
+  return false;
+}
+
+// Renumbers the children of a father 1.. in the given order.
+void renumber(Caa_doc* doc, const std::vector<int>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i) set_flag(doc, order[i], fl_position, static_cast<int>(i) + 1);
+}
+
+void collect(const Caa_doc& doc, int tag, const char* type, bool every_level, CATListValCATBaseUnknown_var& list,
+             int depth) {
+  if (depth > 10000) return;
+  for (int c : children_of(doc.store, tag)) {
+    const Store_object* o = store_find(doc.store, c);
+    const Caa_ref r = feature_ref(doc, c);
+    if ((!type || !*type || is_sub_type(o->properties[fe_type].text, type)) && !caa_fault_refused(r, "CATISpecObject"))
+      list.Append(CATBaseUnknown_var::adopt(new CATISpecObject(r, "CATISpecObject")));
+    if (every_level) collect(doc, c, type, true, list, depth + 1);
+  }
+}
+
+// The visual object of a feature for a property and kind, or 0.
+int visual_of(const Store& store, int feature, int property, int kind) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_visual && o->properties[vi_owner].ints[0] == feature) {
+      const auto& v = o->properties[vi_values].ints;
+      if (v[0] == property && v[1] == kind) return user;
+    }
+  }
+  return 0;
+}
+
+std::vector<int> visual_values(const Store& store, int visual) {
+  const auto& v = store_find(store, visual)->properties[vi_values].ints;
+  return std::vector<int>(v.begin() + 2, v.end());
+}
+
+HRESULT check_query(int property, int kind, const char* routine) {
+  if (!known_property(property)) return caa_fail(E_INVALIDARG, routine, "a property the layer does not keep");
+  if (!known_kind(kind)) return caa_fail(E_INVALIDARG, routine, "no such geometry kind");
+  return S_OK;
+}
+
+Caa_doc* part_document(const CATBaseUnknown* h, const char* routine) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) {
+    caa_fail(rc, routine, "the document is gone");
+    return nullptr;
+  }
+  if (h->ref().kind != caa_kind_document) {
+    caa_fail(CAA_E_FOREIGN, routine, "not a document");
+    return nullptr;
+  }
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) {
+    caa_fail(rc, routine, "fault");
+    return nullptr;
+  }
+  return caa_find_document(h->ref());
+}
+
+int part_feature(const Store& store) {
+  int found = 0;
+  for (const auto& [tag, o] : store.objects)
+    if (o.type == caa_feature && o.properties[fe_father].ints[0] == 0 && o.properties[fe_type].text == "Part" &&
+        (found == 0 || tag < found))
+      found = tag;
+  return found;
+}
+
+int insert_feature(Caa_doc* doc, const std::string& type, const std::string& name) {
+  Store_object o;
+  o.type = caa_feature;
+  o.properties = {ints_of({0}, Store_kind::links), text_of(type), text_of(name), text_of(""), ints_of({1, 0, 0})};
+  return store_insert(doc->store, std::move(o));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layer hooks
+
+bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
+  if (ref.kind == caa_kind_document) {
+    const Caa_doc* doc = caa_find_document(ref);
+    return doc && doc->type == "CATPart" && n == "CATIPrtContainer";
+  }
+  if (ref.kind != caa_kind_feature) return false;
+  if (n == "CATISpecObject" || n == "CATIAlias" || n == "CATIDescendants" || n == "CATINavigateObject" ||
+      n == "CATIMechanicalProperties" || n == "CATIVisProperties")
+    return true;
+  if (n == "CATIPrtPart" || n == "CATIPartRequest") {
+    const Caa_doc* doc = caa_find_document(ref);
+    const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+    return o && o->type == caa_feature && o->properties[fe_type].text == "Part";
+  }
+  if (n == "CATIBodyRequest") {
+    const Caa_doc* doc = caa_find_document(ref);
+    const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+    return o && o->type == caa_feature &&
+           (is_sub_type(o->properties[fe_type].text, "MechanicalTool") ||
+            is_sub_type(o->properties[fe_type].text, "GSMTool"));
+  }
+  return false;
+}
+
+CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
+  if (n == "CATISpecObject") return new CATISpecObject(ref, "CATISpecObject");
+  if (n == "CATIAlias") return new CATIAlias(ref, "CATIAlias");
+  if (n == "CATIDescendants") return new CATIDescendants(ref, "CATIDescendants");
+  if (n == "CATINavigateObject") return new CATINavigateObject(ref, "CATINavigateObject");
+  if (n == "CATIMechanicalProperties") return new CATIMechanicalProperties(ref, "CATIMechanicalProperties");
+  if (n == "CATIVisProperties") return new CATIVisProperties(ref, "CATIVisProperties");
+  if (n == "CATIPrtContainer") return new CATIPrtContainer(ref, "CATIPrtContainer");
+  if (n == "CATIPrtPart") return new CATIPrtPart(ref, "CATIPrtPart");
+  if (n == "CATIPartRequest") return new CATIPartRequest(ref, "CATIPartRequest");
+  if (n == "CATIBodyRequest") return new CATIBodyRequest(ref, "CATIBodyRequest");
+  return nullptr;
+}
+
+HRESULT caa_spec_check(const Caa_ref& ref) {
+  const Caa_doc* doc = caa_find_document(ref);
+  if (!doc) return CAA_E_DEAD;
+  const Store_object* o = store_find(doc->store, ref.tag);
+  return o && o->type == caa_feature ? S_OK : CAA_E_DEAD;
+}
+
+int caa_spec_validate(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  auto type_of = [&](int tag) {
+    const Store_object* t = store_find(store, tag);
+    return t ? t->type : -1;
+  };
+  if (o.type == caa_feature) {
+    if (p[fe_father].ints.size() != 1) return -1;
+    if (p[fe_father].ints[0] != 0 && type_of(p[fe_father].ints[0]) != caa_feature) return -1;
+    if (p[fe_type].text.empty() || p[fe_name].text.empty()) return -1;
+    const auto& f = p[fe_flags].ints;
+    if (f.size() != 3 || (f[0] != 0 && f[0] != 1) || (f[1] != 0 && f[1] != 1) || f[2] < 0) return -1;
+    return 0;
+  }
+  if (o.type == caa_visual) {
+    if (p[vi_owner].ints.size() != 1 || type_of(p[vi_owner].ints[0]) != caa_feature) return -1;
+    const auto& v = p[vi_values].ints;
+    if (v.size() < 2 || !known_property(v[0]) || !known_kind(v[1])) return -1;
+    return valid_values(v[0], std::vector<int>(v.begin() + 2, v.end())) ? 0 : -1;
+  }
+  return -1;
+}
+
+bool caa_spec_cyclic(const Store& store) {
+  for (const auto& [tag, o] : store.objects) {
+    if (o.type != caa_feature) continue;
+    std::set<int> seen;
+    int t = tag;
+    while (t != 0) {
+      if (!seen.insert(t).second) return true;
+      const Store_object* f = store_find(store, t);
+      if (!f || f->type != caa_feature) break;
+      t = f->properties[fe_father].ints[0];
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- spec objects
+
+CATUnicodeString CATISpecObject::GetName() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::GetName", f))) return CATUnicodeString();
+  return CATUnicodeString::from_utf8(f.object->properties[fe_name].text);
+}
+
+HRESULT CATISpecObject::SetName(const CATUnicodeString& name) {
+  static const char* const routine = "CATISpecObject::SetName";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
+  Store_object o = *f.object;
+  o.properties[fe_name].text = name.utf8();
+  store_replace(f.doc->store, f.tag, std::move(o));
+  return S_OK;
+}
+
+CATUnicodeString CATISpecObject::GetDisplayName() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::GetDisplayName", f))) return CATUnicodeString();
+  const auto& p = f.object->properties;
+  return CATUnicodeString::from_utf8(p[fe_alias].text.empty() ? p[fe_name].text : p[fe_alias].text);
+}
+
+CATUnicodeString CATISpecObject::GetType() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::GetType", f))) return CATUnicodeString();
+  return CATUnicodeString::from_utf8(f.type());
+}
+
+CATUnicodeString CATISpecObject::GetSuperType() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::GetSuperType", f))) return CATUnicodeString();
+  return CATUnicodeString::from_utf8(super_of(f.type()));
+}
+
+int CATISpecObject::IsSubTypeOf(const CATUnicodeString& type) {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::IsSubTypeOf", f)) || type.IsNull()) return 0;
+  return is_sub_type(f.type(), type.utf8()) ? 1 : 0;
+}
+
+CATISpecObject* CATISpecObject::GetFather() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::GetFather", f)) || f.father() == 0) return nullptr;
+  return new CATISpecObject(feature_ref(*f.doc, f.father()), "CATISpecObject");
+}
+
+int CATISpecObject::Update() {
+  static const char* const routine = "CATISpecObject::Update";
+  Feature f;
+  if (FAILED(changeable_feature(this, routine, f))) return -1;
+  std::vector<int> todo{f.tag};
+  while (!todo.empty()) {
+    const int t = todo.back();
+    todo.pop_back();
+    set_flag(f.doc, t, fl_up_to_date, 1);
+    for (int c : children_of(f.doc->store, t)) todo.push_back(c);
+  }
+  return 0;
+}
+
+int CATISpecObject::IsUpToDate() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATISpecObject::IsUpToDate", f))) return 0;
+  return f.flag(fl_up_to_date);
+}
+
+CATUnicodeString CATIAlias::GetAlias() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIAlias::GetAlias", f))) return CATUnicodeString();
+  const auto& p = f.object->properties;
+  return CATUnicodeString::from_utf8(p[fe_alias].text.empty() ? p[fe_name].text : p[fe_alias].text);
+}
+
+HRESULT CATIAlias::SetAlias(const CATUnicodeString& alias) {
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, "CATIAlias::SetAlias", f); FAILED(rc)) return rc;
+  Store_object o = *f.object;
+  o.properties[fe_alias].text = alias.utf8();
+  store_replace(f.doc->store, f.tag, std::move(o));
+  return S_OK;
+}
+
+HRESULT CATIDescendants::Append(const CATISpecObject_var& child) { return AddChild(child, 0x7fffffff); }
+
+HRESULT CATIDescendants::AddChild(const CATISpecObject_var& child, int position) {
+  static const char* const routine = "CATIDescendants::AddChild";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (!child) return caa_fail(E_INVALIDARG, routine, "a null child");
+  if (const HRESULT rc = child->check(); FAILED(rc)) return caa_fail(rc, routine, "the child is gone");
+  if (child->ref().kind != caa_kind_feature || child->ref().session != ref().session ||
+      child->ref().document != ref().document)
+    return caa_fail(CAA_E_FOREIGN, routine, "a feature of another document");
+  const int c = child->ref().tag;
+  const Store_object* co = store_find(f.doc->store, c);
+  if (co->properties[fe_father].ints[0] != 0) return caa_fail(E_FAIL, routine, "the feature has a father already");
+  if (is_ancestor(f.doc->store, c, f.tag)) return caa_fail(E_FAIL, routine, "the feature holds this one");
+  std::vector<int> order = children_of(f.doc->store, f.tag);
+  const std::size_t at = position < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(position) - 1, order.size());
+  Store_object o = *co;
+  o.properties[fe_father].ints[0] = f.tag;
+  store_replace(f.doc->store, c, std::move(o));
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), c);
+  renumber(f.doc, order);
+  mark_stale(f.doc, f.tag);
+  return S_OK;
+}
+
+HRESULT CATIDescendants::RemoveChild(const CATISpecObject_var& child) {
+  static const char* const routine = "CATIDescendants::RemoveChild";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (!child) return caa_fail(E_INVALIDARG, routine, "a null child");
+  std::vector<int> order = children_of(f.doc->store, f.tag);
+  const int c = child->ref().tag;
+  if (FAILED(child->check()) || child->ref().kind != caa_kind_feature || child->ref().document != ref().document ||
+      child->ref().session != ref().session || std::find(order.begin(), order.end(), c) == order.end())
+    return caa_fail(CAA_E_NOT_FOUND, routine, "not a child of this feature");
+  Store_object o = *store_find(f.doc->store, c);
+  o.properties[fe_father].ints[0] = 0;
+  o.properties[fe_flags].ints[fl_position] = 0;
+  store_replace(f.doc->store, c, std::move(o));
+  order.erase(std::find(order.begin(), order.end(), c));
+  renumber(f.doc, order);
+  mark_stale(f.doc, f.tag);
+  return S_OK;
+}
+
+int CATIDescendants::GetNumberOfChildren() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIDescendants::GetNumberOfChildren", f))) return 0;
+  return static_cast<int>(children_of(f.doc->store, f.tag).size());
+}
+
+int CATIDescendants::GetPosition(const CATISpecObject_var& child) {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIDescendants::GetPosition", f)) || !child) return 0;
+  if (child->ref().kind != caa_kind_feature || child->ref().document != ref().document ||
+      child->ref().session != ref().session)
+    return 0;
+  const std::vector<int> order = children_of(f.doc->store, f.tag);
+  const auto it = std::find(order.begin(), order.end(), child->ref().tag);
+  return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
+}
+
+HRESULT CATIDescendants::GetDirectChildren(const char* type, CATListValCATBaseUnknown_var& list) {
+  Feature f;
+  if (const HRESULT rc = feature_of(this, "CATIDescendants::GetDirectChildren", f); FAILED(rc)) return rc;
+  collect(*f.doc, f.tag, type, false, list, 0);
+  return S_OK;
+}
+
+HRESULT CATIDescendants::GetAllChildren(const char* type, CATListValCATBaseUnknown_var& list) {
+  Feature f;
+  if (const HRESULT rc = feature_of(this, "CATIDescendants::GetAllChildren", f); FAILED(rc)) return rc;
+  collect(*f.doc, f.tag, type, true, list, 0);
+  return S_OK;
+}
+
+CATListValCATBaseUnknown_var* CATINavigateObject::GetChildren() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATINavigateObject::GetChildren", f))) return nullptr;
+  auto* list = new CATListValCATBaseUnknown_var;
+  collect(*f.doc, f.tag, nullptr, false, *list, 0);
+  return list;
+}
+
+CATListValCATUnicodeString* CATINavigateObject::GetIdentificators() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATINavigateObject::GetIdentificators", f))) return nullptr;
+  const auto& p = f.object->properties;
+  auto* list = new CATListValCATUnicodeString;
+  list->Append(CATUnicodeString::from_utf8(p[fe_alias].text.empty() ? p[fe_name].text : p[fe_alias].text));
+  list->Append(CATUnicodeString::from_utf8(p[fe_type].text));
+  return list;
+}
+
+int CATIMechanicalProperties::IsInactive() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIMechanicalProperties::IsInactive", f))) return -1;
+  return f.flag(fl_active) ? 0 : 1;
+}
+
+HRESULT CATIMechanicalProperties::Activate() {
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, "CATIMechanicalProperties::Activate", f); FAILED(rc)) return rc;
+  if (f.flag(fl_active) == 1) return S_OK;
+  set_flag(f.doc, f.tag, fl_active, 1);
+  mark_stale(f.doc, f.tag);
+  return S_OK;
+}
+
+HRESULT CATIMechanicalProperties::InActivate() {
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, "CATIMechanicalProperties::InActivate", f); FAILED(rc)) return rc;
+  if (f.flag(fl_active) == 0) return S_OK;
+  set_flag(f.doc, f.tag, fl_active, 0);
+  mark_stale(f.doc, f.tag);
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- paths
+
+CATPathElement::CATPathElement(CATBaseUnknown* root) { AddChildElement(root); }
+
+HRESULT CATPathElement::SetFromRoot(CATBaseUnknown* object) {
+  static const char* const routine = "CATPathElement::SetFromRoot";
+  elements_.RemoveAll();
+  if (!object) return caa_fail(E_INVALIDARG, routine, "a null object");
+  Feature f;
+  if (const HRESULT rc = feature_of(object, routine, f); FAILED(rc)) return rc;
+  std::vector<int> chain;
+  for (int t = f.tag; t != 0 && chain.size() < 100000;) {
+    chain.push_back(t);
+    t = store_find(f.doc->store, t)->properties[fe_father].ints[0];
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    elements_.Append(CATBaseUnknown_var::adopt(new CATISpecObject(feature_ref(*f.doc, *it), "CATISpecObject")));
+  return S_OK;
+}
+
+void CATPathElement::AddChildElement(CATBaseUnknown* object) {
+  if (object) elements_.Append(CATBaseUnknown_var(object));
+}
+
+CATBaseUnknown* CATPathElement::operator[](int index) const {
+  if (index < 0 || index >= elements_.Size()) return nullptr;
+  return elements_[index + 1].get();
+}
+
+CATBaseUnknown* CATPathElement::CurrentElement() const {
+  return elements_.Size() == 0 ? nullptr : elements_[elements_.Size()].get();
+}
+
+bool CATPathElement::operator==(const CATPathElement& other) const {
+  if (elements_.Size() != other.elements_.Size()) return false;
+  for (int i = 1; i <= elements_.Size(); ++i) {
+    const Caa_ref& a = elements_[i]->ref();
+    const Caa_ref& b = other.elements_[i]->ref();
+    if (a.kind != b.kind || a.session != b.session || a.document != b.document || a.tag != b.tag) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- visual property values
+
+HRESULT CATVisPropertiesValues::SetColor(unsigned int red, unsigned int green, unsigned int blue) {
+  if (red > 255 || green > 255 || blue > 255)
+    return caa_fail(E_INVALIDARG, "CATVisPropertiesValues::SetColor", "a component outside 0..255");
+  color_[0] = static_cast<int>(red);
+  color_[1] = static_cast<int>(green);
+  color_[2] = static_cast<int>(blue);
+  return S_OK;
+}
+
+HRESULT CATVisPropertiesValues::GetColor(unsigned int& red, unsigned int& green, unsigned int& blue) const {
+  if (color_[0] < 0) return E_FAIL;
+  red = static_cast<unsigned>(color_[0]);
+  green = static_cast<unsigned>(color_[1]);
+  blue = static_cast<unsigned>(color_[2]);
+  return S_OK;
+}
+
+namespace {
+
+HRESULT set_field(int& field, unsigned int value, unsigned int lo, unsigned int hi, const char* routine) {
+  if (value < lo || value > hi) return caa_fail(E_INVALIDARG, routine, "a value out of range");
+  field = static_cast<int>(value);
+  return S_OK;
+}
+
+HRESULT get_field(int field, unsigned int& value) {
+  if (field < 0) return E_FAIL;
+  value = static_cast<unsigned>(field);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CATVisPropertiesValues::SetOpacity(unsigned int opacity) {
+  return set_field(opacity_, opacity, 0, 255, "CATVisPropertiesValues::SetOpacity");
+}
+HRESULT CATVisPropertiesValues::GetOpacity(unsigned int& opacity) const { return get_field(opacity_, opacity); }
+HRESULT CATVisPropertiesValues::SetShowAttr(CATShowAttribut show) {
+  return set_field(show_, static_cast<unsigned>(show), 0, 3, "CATVisPropertiesValues::SetShowAttr");
+}
+HRESULT CATVisPropertiesValues::GetShowAttr(CATShowAttribut& show) const {
+  if (show_ < 0) return E_FAIL;
+  show = static_cast<CATShowAttribut>(show_);
+  return S_OK;
+}
+HRESULT CATVisPropertiesValues::SetLayer(unsigned int layer) {
+  return set_field(layer_, layer, 0, 1023, "CATVisPropertiesValues::SetLayer");
+}
+HRESULT CATVisPropertiesValues::GetLayer(unsigned int& layer) const { return get_field(layer_, layer); }
+HRESULT CATVisPropertiesValues::SetLineType(unsigned int type) {
+  return set_field(line_type_, type, 1, 8, "CATVisPropertiesValues::SetLineType");
+}
+HRESULT CATVisPropertiesValues::GetLineType(unsigned int& type) const { return get_field(line_type_, type); }
+HRESULT CATVisPropertiesValues::SetWidth(unsigned int width) {
+  return set_field(width_, width, 1, 55, "CATVisPropertiesValues::SetWidth");
+}
+HRESULT CATVisPropertiesValues::GetWidth(unsigned int& width) const { return get_field(width_, width); }
+
+void CATVisPropertiesValues::Reset() { *this = CATVisPropertiesValues(); }
+
+bool CATVisPropertiesValues::value_of(CATVisPropertyType property, std::vector<int>& values) const {
+  switch (property) {
+    case CATVPColor:
+      if (color_[0] < 0) return false;
+      values = {color_[0], color_[1], color_[2]};
+      return true;
+    case CATVPOpacity: values = {opacity_}; break;
+    case CATVPShow: values = {show_}; break;
+    case CATVPLayer: values = {layer_}; break;
+    case CATVPLineType: values = {line_type_}; break;
+    case CATVPWidth: values = {width_}; break;
+    default: return false;
+  }
+  return values[0] >= 0;
+}
+
+HRESULT CATVisPropertiesValues::set_value(CATVisPropertyType property, const std::vector<int>& values) {
+  if (!valid_values(property, values)) return E_INVALIDARG;
+  switch (property) {
+    case CATVPColor:
+      color_[0] = values[0];
+      color_[1] = values[1];
+      color_[2] = values[2];
+      break;
+    case CATVPOpacity: opacity_ = values[0]; break;
+    case CATVPShow: show_ = values[0]; break;
+    case CATVPLayer: layer_ = values[0]; break;
+    case CATVPLineType: line_type_ = values[0]; break;
+    case CATVPWidth: width_ = values[0]; break;
+    default: return E_INVALIDARG;
+  }
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- visual properties
+
+HRESULT CATIVisProperties::GetPropertiesAtt(CATVisPropertiesValues& values, CATVisPropertyType property,
+                                            CATVisGeomType geometry, unsigned int path_index,
+                                            unsigned int path_size) {
+  static const char* const routine = "CATIVisProperties::GetPropertiesAtt";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
+  if (path_index != 0 || path_size != 0) return caa_fail(E_INVALIDARG, routine, "a path inside the object");
+  if ((kinds_of(f.type()) & (1u << geometry)) == 0) return caa_fail(E_FAIL, routine, "a kind the object does not carry");
+  int tag = f.tag;
+  for (int guard = 0; tag != 0 && guard < 100000; ++guard) {
+    if (const int v = visual_of(f.doc->store, tag, property, geometry)) {
+      values.set_value(property, visual_values(f.doc->store, v));
+      return tag == f.tag ? S_OK : CATVisInherited;
+    }
+    tag = store_find(f.doc->store, tag)->properties[fe_father].ints[0];
+  }
+  values.set_value(property, standard_value(property, geometry));
+  return CATVisInherited;
+}
+
+HRESULT CATIVisProperties::GetStandardProperties(CATVisPropertiesValues& values, CATVisPropertyType property,
+                                                 CATVisGeomType geometry) {
+  static const char* const routine = "CATIVisProperties::GetStandardProperties";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
+  values.set_value(property, standard_value(property, geometry));
+  return CATVisInherited;
+}
+
+HRESULT CATIVisProperties::SetPropertiesAtt(const CATVisPropertiesValues& values, CATVisPropertyType property,
+                                            CATVisGeomType geometry) {
+  static const char* const routine = "CATIVisProperties::SetPropertiesAtt";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
+  if ((kinds_of(f.type()) & (1u << geometry)) == 0) return caa_fail(E_FAIL, routine, "a kind the object does not carry");
+  std::vector<int> v;
+  if (!values.value_of(property, v)) return caa_fail(E_FAIL, routine, "the value is not set");
+  std::vector<int> row{property, geometry};
+  row.insert(row.end(), v.begin(), v.end());
+  if (const int existing = visual_of(f.doc->store, f.tag, property, geometry)) {
+    Store_object o = *store_find(f.doc->store, existing);
+    o.properties[vi_values].ints = row;
+    store_replace(f.doc->store, existing, std::move(o));
+    return S_OK;
+  }
+  Store_object o;
+  o.type = caa_visual;
+  o.properties = {ints_of({f.tag}, Store_kind::links), ints_of(row)};
+  if (store_insert(f.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  return S_OK;
+}
+
+HRESULT CATIVisProperties::ResetPropertiesAtt(CATVisPropertyType property, CATVisGeomType geometry) {
+  static const char* const routine = "CATIVisProperties::ResetPropertiesAtt";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
+  const int existing = visual_of(f.doc->store, f.tag, property, geometry);
+  if (!existing) return S_FALSE;
+  store_erase(f.doc->store, existing);
+  return S_OK;
+}
+
+int CATIVisProperties::IsGeomTypeDefined(CATVisGeomType geometry) {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIVisProperties::IsGeomTypeDefined", f)) || !known_kind(geometry)) return 0;
+  return (kinds_of(f.type()) & (1u << geometry)) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- parts
+
+CATISpecObject_var CATIPrtContainer::GetPart() {
+  static const char* const routine = "CATIPrtContainer::GetPart";
+  Caa_doc* doc = part_document(this, routine);
+  if (!doc) return CATISpecObject_var();
+  int tag = part_feature(doc->store);
+  if (tag == 0) {
+    if (doc->read_only) {
+      caa_fail(CAA_E_NOT_FOUND, routine, "the document has no part feature");
+      return CATISpecObject_var();
+    }
+    tag = insert_feature(doc, "Part", doc->store.settings["identifier"].text.empty()
+                                          ? std::string("Part")
+                                          : doc->store.settings["identifier"].text);
+    if (tag == 0) {
+      caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+      return CATISpecObject_var();
+    }
+  }
+  return CATISpecObject_var::adopt(new CATISpecObject(feature_ref(*doc, tag), "CATISpecObject"));
+}
+
+CATISpecObject_var CATIPrtContainer::CreateFeature(const char* type, const CATUnicodeString& name) {
+  static const char* const routine = "CATIPrtContainer::CreateFeature";
+  Caa_doc* doc = part_document(this, routine);
+  if (!doc) return CATISpecObject_var();
+  if (!type || !*type || name.IsNull()) {
+    caa_fail(E_INVALIDARG, routine, "an empty type or name");
+    return CATISpecObject_var();
+  }
+  if (doc->read_only) {
+    caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+    return CATISpecObject_var();
+  }
+  const int tag = insert_feature(doc, type, name.utf8());
+  if (tag == 0) {
+    caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+    return CATISpecObject_var();
+  }
+  return CATISpecObject_var::adopt(new CATISpecObject(feature_ref(*doc, tag), "CATISpecObject"));
+}
+
+CATISpecObject_var CATIPrtPart::GetMainTool() {
+  Feature f;
+  if (FAILED(feature_of(this, "CATIPrtPart::GetMainTool", f))) return CATISpecObject_var();
+  for (int c : children_of(f.doc->store, f.tag))
+    if (store_find(f.doc->store, c)->properties[fe_type].text == "MechanicalTool")
+      return CATISpecObject_var::adopt(new CATISpecObject(feature_ref(*f.doc, c), "CATISpecObject"));
+  return CATISpecObject_var();
+}
+
+HRESULT CATIPrtPart::SetMainTool(const CATISpecObject_var& body) {
+  static const char* const routine = "CATIPrtPart::SetMainTool";
+  Feature f;
+  if (const HRESULT rc = changeable_feature(this, routine, f); FAILED(rc)) return rc;
+  if (!body) return caa_fail(E_INVALIDARG, routine, "a null body");
+  std::vector<int> order = children_of(f.doc->store, f.tag);
+  const auto it = std::find(order.begin(), order.end(), body->ref().tag);
+  if (FAILED(body->check()) || body->ref().kind != caa_kind_feature || body->ref().document != ref().document ||
+      body->ref().session != ref().session || it == order.end())
+    return caa_fail(CAA_E_NOT_FOUND, routine, "not a body of this part");
+  if (store_find(f.doc->store, *it)->properties[fe_type].text != "MechanicalTool")
+    return caa_fail(E_INVALIDARG, routine, "not a body");
+  const int t = *it;
+  order.erase(it);
+  order.insert(order.begin(), t);
+  renumber(f.doc, order);
+  return S_OK;
+}
+
+namespace {
+
+HRESULT check_context(const CATUnicodeString& context, const char* routine) {
+  const std::string c = context.utf8();
+  if (c.empty() || c == "Unfolded") return S_OK;
+  return caa_fail(E_INVALIDARG, routine, "no view context " + c);
+}
+
+bool is_body(const std::string& type) { return is_sub_type(type, "MechanicalTool") || is_sub_type(type, "GSMTool"); }
+
+void bodies_under(const Caa_doc& doc, int tag, CATListValCATBaseUnknown_var& list, int depth) {
+  if (depth > 10000) return;
+  for (int c : children_of(doc.store, tag)) {
+    if (!is_body(store_find(doc.store, c)->properties[fe_type].text)) continue;
+    list.Append(CATBaseUnknown_var::adopt(new CATISpecObject(feature_ref(doc, c), "CATISpecObject")));
+    bodies_under(doc, c, list, depth + 1);
+  }
+}
+
+}  // namespace
+
+HRESULT CATIPartRequest::GetAllBodies(const CATUnicodeString& context, CATListValCATBaseUnknown_var& bodies) {
+  static const char* const routine = "CATIPartRequest::GetAllBodies";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  bodies_under(*f.doc, f.tag, bodies, 0);
+  return S_OK;
+}
+
+HRESULT CATIPartRequest::GetMainBody(const CATUnicodeString& context, CATBaseUnknown_var& body) {
+  static const char* const routine = "CATIPartRequest::GetMainBody";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  for (int c : children_of(f.doc->store, f.tag))
+    if (store_find(f.doc->store, c)->properties[fe_type].text == "MechanicalTool") {
+      body = CATBaseUnknown_var::adopt(new CATISpecObject(feature_ref(*f.doc, c), "CATISpecObject"));
+      return S_OK;
+    }
+  return caa_fail(CAA_E_NOT_FOUND, routine, "the part has no main body");
+}
+
+HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValCATBaseUnknown_var& results) {
+  static const char* const routine = "CATIBodyRequest::GetResults";
+  Feature f;
+  if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
+  if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
+  collect(*f.doc, f.tag, "GeometricalElement", false, results, 0);
+  return S_OK;
+}

@@ -1,0 +1,55 @@
+#include "tests/support/caa/caa_spec_fixture.h"
+
+namespace {
+
+HRESULT add(CATIPrtContainer& container, const CATISpecObject_var& father, const char* type, const char* name,
+            CATISpecObject_var& made) {
+  made = container.CreateFeature(type, CATUnicodeString(name));
+  if (!made) return E_FAIL;
+  CATVar<CATIDescendants> descendants(father);
+  if (!descendants) return E_NOINTERFACE;
+  return descendants->Append(made);
+}
+
+HRESULT set_colour(const CATISpecObject_var& f, CATVisGeomType kind, unsigned r, unsigned g, unsigned b) {
+  CATVar<CATIVisProperties> vis(f);
+  if (!vis) return E_NOINTERFACE;
+  CATVisPropertiesValues values;
+  values.SetColor(r, g, b);
+  return vis->SetPropertiesAtt(values, CATVPColor, kind);
+}
+
+HRESULT hide(const CATISpecObject_var& f) {
+  CATVar<CATIVisProperties> vis(f);
+  if (!vis) return E_NOINTERFACE;
+  CATVisPropertiesValues values;
+  values.SetShowAttr(CATNoShowAttr);
+  return vis->SetPropertiesAtt(values, CATVPShow, CATVPGlobalType);
+}
+
+}  // namespace
+
+HRESULT caa_build_spec_part(Caa_spec_part& m) {
+  if (HRESULT rc = CATDocumentServices::New("Part", m.document); FAILED(rc)) return rc;
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m.document)};
+  if (!container) return E_NOINTERFACE;
+  m.part = container->GetPart();
+  if (!m.part) return E_FAIL;
+  HRESULT rc = S_OK;
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.part, "MechanicalTool", "PartBody", m.body);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.body, "Solid", "Solid.1", m.solid);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.part, "HybridBody", "Body.2", m.hybrid);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.hybrid, "Solid", "Solid.2", m.solid2);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.part, "GSMTool", "Geometrical Set.1", m.set);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.set, "GSMPoint", "Point.1", m.point);
+  if (SUCCEEDED(rc)) rc = add(*container.get(), m.set, "GSMPlane", "Plane.1", m.plane);
+  if (FAILED(rc)) return rc;
+  CATVar<CATIAlias> alias(m.body);
+  if (!alias) return E_NOINTERFACE;
+  if (HRESULT r = alias->SetAlias(CATUnicodeString("Main body")); FAILED(r)) return r;
+  if (HRESULT r = set_colour(m.body, CATVPMesh, 255, 0, 0); FAILED(r)) return r;
+  if (HRESULT r = set_colour(m.set, CATVPGlobalType, 0, 255, 0); FAILED(r)) return r;
+  if (HRESULT r = hide(m.hybrid); FAILED(r)) return r;
+  if (HRESULT r = hide(m.plane); FAILED(r)) return r;
+  return m.part->Update() == 0 ? S_OK : E_FAIL;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A part's specification tree for the CATIA V5 layer's tests, made in a new
+// part document of the open session:
+//   Part (the part's identifier)
+//     PartBody            MechanicalTool, alias "Main body", faces red (kind 1)
+//       Solid.1           Solid
+//     Body.2              HybridBody, hidden
+//       Solid.2           Solid
+//     Geometrical Set.1   GSMTool, colour green for the whole (kind 0)
+//       Point.1           GSMPoint
+//       Plane.1           GSMPlane, hidden
+// The tree is brought up to date.  S_OK with the document, or the first
+// failure.
+#include "platform/caa/caa_document.h"
+#include "platform/caa/caa_spec.h"
+
+struct Caa_spec_part {
+  CATDocument* document = nullptr;  // one reference, the caller's
+  CATISpecObject_var part, body, solid, hybrid, solid2, set, point, plane;
+};
+
+HRESULT caa_build_spec_part(Caa_spec_part& made);
