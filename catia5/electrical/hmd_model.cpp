@@ -8,6 +8,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "geometry/eval/bezier.h"
+#include "math/vectors.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ bool texts_equal(const char* a, const char* b) {
 }
 
 // product = a x b, 3x3 row by row.
-void multiply(const double* a, const double* b, double* product) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double sum = 0.0;
-      for (int k = 0; k < 3; ++k) sum += a[3 * i + k] * b[3 * k + j];
-      product[3 * i + j] = sum;
-    }
-}
-
-bool near_identity(const double* r) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::fabs(r[3 * i + j] - (i == j ? 1.0 : 0.0)) >= frame_tolerance) return false;
-  return true;
-}
 
 // offset = R (T - P), R the coefficient matrix row by row, T its translation.
 void linked_offset(const double* coefficients, const double* position, double* offset) {
@@ -264,8 +250,8 @@ const char* hmd_find_mount_frame(Hmd_mount_frame_list* frames, const char* node_
   if (invert_square_matrix(placement, 3, inverse) == 0) {
     for (Hmd_mount_frame* frame = frames->head; frame; frame = frame->next) {
       double r[9];
-      multiply(inverse, frame->matrix, r);
-      if (near_identity(r)) {
+      mat3_multiply(inverse, frame->matrix, r);
+      if (hmd_near_identity(r)) {
         frames->cursor = frame;
         return frame->id;
       }
@@ -399,4 +385,11 @@ int hmd_matrix_to_quaternion(const double matrix[9], double quaternion[4]) {
     q[3] = (m[3] - m[1]) / s;
   }
   return 0;
+}
+
+bool hmd_near_identity(const double r[9]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (std::fabs(r[3 * i + j] - (i == j ? 1.0 : 0.0)) >= frame_tolerance) return false;
+  return true;
 }

@@ -183,6 +183,11 @@ int hmd_find_node_at(Hmd_node_list* nodes, const CATMathPoint* point);
 // 0.0001, positions not compared), else a new one.  Its id, or null.
 const char* hmd_find_mount_frame(Hmd_mount_frame_list* frames, const char* node_name, const double placement[12]);
 
+// Whether a 3x3 rotation (row by row) is the identity within the mount
+// frames' tolerance, 0.0001 per coefficient: the test by which a placement
+// matches a mount frame and a mount frame's matrix is written or left out.
+bool hmd_near_identity(const double r[9]);
+
 // Links the geometry to the node at the point when that node has none yet:
 // the node's id, else null.
 const char* hmd_link_geometry_at(Hmd_node_list* nodes, const CATMathPoint* point, const double coefficients[12],

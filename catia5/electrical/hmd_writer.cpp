@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "geometry/eval/bezier.h"
+#include "math/vectors.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "runtime/core/progress.h"
 
 namespace {
 
-constexpr double identity_tolerance = 0.0001;
 constexpr const char* constraint_words[] = {"free", "fixed_point", "fixed_direct", "fixed_frame", "pivot"};
 
 std::FILE* out(const Hmd_writer* writer) { return writer ? writer->output.file : nullptr; }
@@ -97,21 +97,6 @@ int copy_section(Hmd_writer* writer, const char* key, const char* end_key) {
   return 0;
 }
 
-void multiply(const double* a, const double* b, double* product) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double sum = 0.0;
-      for (int k = 0; k < 3; ++k) sum += a[3 * i + k] * b[3 * k + j];
-      product[3 * i + j] = sum;
-    }
-}
-
-bool near_identity(const double* r) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::fabs(r[3 * i + j] - (i == j ? 1.0 : 0.0)) >= identity_tolerance) return false;
-  return true;
-}
 
 void write_xyz(Hmd_writer* writer, int level, const double* v, double scale) {
   static const char* names[] = {"x", "y", "z"};
@@ -520,12 +505,12 @@ void hmd_write_mount_frames(Hmd_node* node, Hmd_writer* writer) {
       write_position(writer, 5, offset);
       double relative[9];
       if (invertible)
-        multiply(inverse, frame->matrix, relative);
+        mat3_multiply(inverse, frame->matrix, relative);
       else
         std::memcpy(relative, frame->matrix, sizeof relative);
       if (!frame->rotation_form)
         write_quaternion_rotation(writer, 5, frame->quaternion);
-      else if (!near_identity(relative))
+      else if (!hmd_near_identity(relative))
         write_matrix_rotation(writer, 5, relative, frame->quaternion);
       at(writer, 4);
       hmd_close_element(writer, "Transformation");

@@ -13,38 +13,11 @@
 #include <vector>
 
 #include "catia5/helper_library/subprocess.h"
+#include "tests/support/catia5/windows_quoting.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {
-
-// An argument quoted by the Windows rules so that it splits back unchanged.
-std::string windows_quoted(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      out.append(2 * backslashes + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string line;
-  for (const std::string& w : words) line += (line.empty() ? "" : " ") + windows_quoted(w);
-  return line;
-}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path);
@@ -102,7 +75,7 @@ TEST_F(Child_process, ArgumentsComeBackUnchanged) {
   for (const std::vector<std::string>& args : lists) {
     std::vector<std::string> words = {ARGV_LINES_PATH};
     words.insert(words.end(), args.begin(), args.end());
-    const std::string command = joined(words);
+    const std::string command = windows_command_line(words);
     EXPECT_EQ(split_windows_command_line(command), words);
     ASSERT_EQ(VXC_create_subprocess(command.c_str(), nullptr, 0, 0), 0) << command;
     std::string expected;

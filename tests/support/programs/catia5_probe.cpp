@@ -26,26 +26,9 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/windows_quoting.h"
 
 namespace {
-
-// A word quoted by the Windows rules so that it splits back unchanged.
-std::string windows_quoted(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
 
 int probe_spawn(int argc, char** argv) {
   if (argc < 1) return 2;
