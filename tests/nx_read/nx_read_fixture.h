@@ -35,6 +35,18 @@ class Nx_read_test : public Gcv_test {
     block.gco_data[0].he_id = 10;
     block.num_ents = 1;
   }
+  // Closes every part, ends the session and opens the kept part at path in
+  // a new one: what a reader of a saved part meets.
+  void open_in_fresh_session(const std::string& path) {
+    UF_PART_close_all();
+    UF_terminate();
+    ASSERT_EQ(UF_initialize(), 0);
+    tag_t opened = NULL_TAG;
+    UF_PART_load_status_t status{};
+    const int s = UF_PART_open(path.c_str(), &opened, &status);
+    UF_PART_free_load_status(&status);
+    ASSERT_EQ(s, 0) << nx_last_open_failure();
+  }
   void TearDown() override {
     nx_faults_off();
     // Records a reader made without a header are freed by their own type.

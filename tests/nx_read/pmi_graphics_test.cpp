@@ -36,16 +36,7 @@ class Nx_pmi_graphics : public Nx_read_test {
     free_dimension2(&dim2);
     Nx_read_test::TearDown();
   }
-  void open_kept() {
-    UF_PART_close_all();
-    UF_terminate();
-    ASSERT_EQ(UF_initialize(), 0);
-    tag_t opened = NULL_TAG;
-    UF_PART_load_status_t status{};
-    const int s = UF_PART_open(kept().c_str(), &opened, &status);
-    UF_PART_free_load_status(&status);
-    ASSERT_EQ(s, 0) << nx_last_open_failure();
-  }
+  void open_kept() { open_in_fresh_session(kept()); }
   tag_t named(const char* name) {
     tag_t tag = NULL_TAG;
     EXPECT_EQ(UF_OBJ_cycle_by_name(name, &tag), 0);
