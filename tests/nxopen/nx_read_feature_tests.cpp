@@ -739,15 +739,8 @@ TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
 }
 
 TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
-  const std::string before = saved();
-  // The block made the body: nothing kept before it.
-  uf_list_p_t list = list_of({base});
-  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
-  UF_MODL_delete_list(&list);
-  EXPECT_EQ(suppressed(base), 0);
-  EXPECT_EQ(saved(), before);
   EXPECT_EQ(UF_MODL_suppress_feature(nullptr), UF_ERR_BAD_VALUE);
-  list = list_of({body});
+  uf_list_p_t list = list_of({body});
   EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_WRONG_CLASS);
   UF_MODL_delete_list(&list);
   int s = 0;
@@ -800,6 +793,109 @@ int feature_faces(tag_t feature) {
 int feature_edges(tag_t feature) {
   uf_list_p_t list = nullptr;
   return UF_MODL_ask_feat_edges(feature, &list) == 0 ? count_of(list) : -1;
+}
+
+std::vector<tag_t> faces_of_body(tag_t body) {
+  uf_list_p_t list = nullptr;
+  std::vector<tag_t> out;
+  if (UF_MODL_ask_body_faces(body, &list) != 0) return out;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t t = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &t);
+    out.push_back(t);
+  }
+  UF_MODL_delete_list(&list);
+  return out;
+}
+
+int attribute_of(tag_t object) {
+  UF_ATTR_value_t value;
+  value.type = UF_ATTR_integer;
+  value.value.integer = -1;
+  return UF_ATTR_read_value(object, "QTY", UF_ATTR_integer, &value) == 0 ? value.value.integer : -1;
+}
+
+// The block made the body: suppressed, the body goes out of the part with
+// every feature on it; unsuppressed, it comes back under its tags with its
+// faces and attributes, and the part saves as before.  A part saved
+// meanwhile opens with the body out and gives it back the same way.
+TEST_F(Nx_suppression, TheFeatureThatMadeTheBodyTakesItOutAndBringsItBackWithItsTags) {
+  UF_ATTR_value_t quantity;
+  quantity.type = UF_ATTR_integer;
+  quantity.value.integer = 4;
+  ASSERT_EQ(UF_ATTR_assign(body, "QTY", quantity), 0);
+  const std::string before = saved();
+  const double full = volume(body);
+  const std::vector<tag_t> faces = faces_of_body(body);
+  ASSERT_EQ(faces.size(), 12u);
+  uf_list_p_t list = list_of({base});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    for (tag_t f : {base, holes[0], holes[1], holes[2]}) EXPECT_EQ(suppressed(f), 1);
+    EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+    EXPECT_EQ(UF_OBJ_ask_status(faces[0]), UF_OBJ_DELETED);
+    EXPECT_EQ(count(part, UF_solid_type), 0);
+    EXPECT_EQ(feature_faces(base), 0);
+    tag_t gone = NULL_TAG;
+    EXPECT_EQ(UF_MODL_ask_feat_body(holes[1], &gone), UF_ERR_BAD_TAG);
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    for (tag_t f : {base, holes[0], holes[1], holes[2]}) EXPECT_EQ(suppressed(f), 0);
+    EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+    EXPECT_EQ(body_of(base), body);
+    EXPECT_EQ(faces_of_body(body), faces);
+    EXPECT_NEAR(volume(body), full, 1e-6);
+    EXPECT_EQ(attribute_of(body), 4);
+    EXPECT_EQ(saved(), before);
+  }
+  // Unsuppressing a later feature brings the body back too.
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const std::string aside = saved();
+  EXPECT_NE(aside, before);
+  UF_PART_close_all();
+  tag_t reopened = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &reopened, &status), 0);
+  UF_PART_free_load_status(&status);
+  EXPECT_EQ(count(reopened, UF_solid_type), 0);
+  std::map<std::string, tag_t> by_name;
+  tag_t f = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(reopened, UF_feature_type, &f) == 0 && f != NULL_TAG) by_name[name_of(f)] = f;
+  ASSERT_EQ(by_name.count("BLOCK(1)"), 1u);
+  EXPECT_EQ(suppressed(by_name["BLOCK(1)"]), 1);
+  EXPECT_EQ(saved(), aside);
+  list = list_of({by_name["BLOCK(1)"]});
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const tag_t back = body_of(by_name["BLOCK(1)"]);
+  ASSERT_NE(back, NULL_TAG);
+  EXPECT_NEAR(volume(back), full, 1e-6);
+  EXPECT_EQ(attribute_of(back), 4);
+  EXPECT_EQ(saved(), before);
+}
+
+// The same under an undo mark: undoing the suppression gives the body back.
+TEST_F(Nx_suppression, AnUndoMarkBeforeTheBodysFeatureIsSuppressedBringsTheBodyBack) {
+  const std::string before = saved();
+  const double full = volume(body);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+  uf_list_p_t list = list_of({base});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
 }
 
 // The record of the feature named "KIND(n)" in a part file's text, split
