@@ -218,19 +218,26 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
   return 0;
 }
 
-int UF_MODL_delete_feature(uf_list_p_t features) {
-  if (int s = nx_enter("UF_MODL_delete_feature")) return s;
-  Nx_part* part = nullptr;
+namespace {
+
+// Deletes the feature with every feature made from it: suppressed, its
+// body is rolled back already and its kept states go with it.
+int delete_with_followers(Nx_part& part, int feature) {
   std::vector<int> all;
-  if (int s = with_children(features, part, all)) return s;
+  Nx_part* owner = nullptr;
+  uf_list_s one;
+  one.items = {nx_session_tag(part, feature)};
+  auto& lists = nx_session().lists;
+  lists.insert(&one);
+  const int found = with_children(&one, owner, all);
+  lists.erase(&one);
+  if (found) return found;
   std::vector<tag_t> tags;
-  for (int f : all) tags.push_back(nx_session_tag(*part, f));
+  for (int f : all) tags.push_back(nx_session_tag(part, f));
   for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
-    const int local = part->locals.at(*it);
-    // A suppressed feature's body is rolled back already: its kept
-    // states go with it.
-    if (is_suppressed(*part, local)) {
-      for (auto* kept : {&part->features.suppressed, &part->features.before}) {
+    const int local = part.locals.at(*it);
+    if (is_suppressed(part, local)) {
+      for (auto* kept : {&part.features.suppressed, &part.features.before}) {
         const auto k = kept->find(local);
         if (k == kept->end()) continue;
         nx_drop_body_before(k->second);
@@ -238,6 +245,46 @@ int UF_MODL_delete_feature(uf_list_p_t features) {
       }
     }
     if (int s = UF_OBJ_delete_object(*it)) return s;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Each feature goes, the latest first, with its children.  One that
+// changed its body in place with later features there goes as
+// UF_OBJ_delete_object takes it: with the features made from it, the
+// others made again; any other (suppressed, or the body's first) with
+// every feature that follows from it.
+int UF_MODL_delete_feature(uf_list_p_t features) {
+  if (int s = nx_enter("UF_MODL_delete_feature")) return s;
+  if (!features || !nx_session().lists.count(features)) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nullptr;
+  std::vector<tag_t> asked;
+  for (tag_t f : features->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(f, nx_feature, owner, local)) return s;
+    if (part && owner != part) return UF_ERR_WRONG_CLASS;
+    part = owner;
+    asked.push_back(f);
+  }
+  if (!part) return 0;
+  const std::vector<int> order = nx_features_in_order(*part);
+  std::vector<tag_t> latest_first;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const tag_t t = nx_session_tag(*part, *it);
+    if (std::find(asked.begin(), asked.end(), t) != asked.end()) latest_first.push_back(t);
+  }
+  for (tag_t t : latest_first) {
+    const auto it = part->locals.find(t);
+    if (it == part->locals.end()) continue;  // gone with one deleted before
+    const int local = it->second;
+    const int s = !is_suppressed(*part, local) && nx_feature_kept_before(*part, local) &&
+                          nx_feature_followed_on_body(*part, local)
+                      ? nx_delete_feature_with_children(*part, local)
+                      : delete_with_followers(*part, local);
+    if (s) return s;
   }
   return 0;
 }

@@ -759,15 +759,28 @@ TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
   UF_MODL_delete_list(&list);
 }
 
+int feature_faces(tag_t feature);
+
+// Deleting a feature takes its real children only: the later hole, made
+// only on the body the deleted one left, is made again, as
+// UF_OBJ_delete_object does it.
 TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
   const double full = volume(body);
+  const int faces = face_count(body);
   uf_list_p_t list = list_of({holes[1]});
   ASSERT_EQ(UF_MODL_delete_feature(list), 0);
   UF_MODL_delete_list(&list);
   int s = 0;
   EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[1], &s), UF_ERR_BAD_TAG);
-  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[2], &s), UF_ERR_BAD_TAG);
   EXPECT_EQ(suppressed(holes[0]), 0);
+  EXPECT_EQ(suppressed(holes[2]), 0);
+  EXPECT_GT(feature_faces(holes[2]), 0);
+  EXPECT_NEAR(volume(body), full + hole_volume, 1e-6);
+  EXPECT_EQ(face_count(body), faces - 2);
+  // The last feature on the body goes alone.
+  list = list_of({holes[2]});
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
   EXPECT_NEAR(volume(body), full + 2 * hole_volume, 1e-6);
   // A suppressed feature deleted leaves the body rolled back.
   list = list_of({holes[0]});
