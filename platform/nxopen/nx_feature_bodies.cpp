@@ -3249,6 +3249,9 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
 
 namespace {
 
+// Where a group keeps its members.
+int members_of(int kind) { return kind == nx_group ? nx_p_first : -1; }
+
 void forget_kernel_of(Nx_part& part, int local) {
   const auto it = part.kernel_of.find(local);
   if (it == part.kernel_of.end()) return;
@@ -3265,9 +3268,21 @@ int nx_take_body_out(Nx_part& part, int body, Nx_body_before& kept) {
   kept.body_tag = nx_session_tag(part, body);
   kept.body_object = *store_find(part.store, body);
   std::set<int> seen;
-  for (int user : store_users(part.store, body)) {
+  const std::vector<int> users = store_users(part.store, body);
+  for (int user : users) {
     const Store_object* u = store_find(part.store, user);
-    if (u && u->type == nx_attribute && seen.insert(user).second) kept.attributes.push_back({user, *u});
+    if (!u || !seen.insert(user).second) continue;
+    if (u->type == nx_attribute) kept.attributes.push_back({user, *u});
+    const int members = members_of(u->type);
+    if (members < 0) continue;
+    // It leaves the group, to come back at its place.
+    Store_object set = *u;
+    std::vector<int>& m = set.properties[static_cast<std::size_t>(members)].ints;
+    const auto at = std::find(m.begin(), m.end(), body);
+    if (at == m.end()) continue;
+    kept.memberships.push_back({user, static_cast<std::size_t>(at - m.begin())});
+    m.erase(at);
+    nx_replace(part, user, std::move(set));
   }
   const int kernel = part.kernel_of.at(body);
   // The body first: it links its faces and edges.
@@ -3304,6 +3319,14 @@ int nx_put_body_back(Nx_part& part, Nx_body_before& kept) {
     std::vector<int>& owner = attribute.properties[nx_a_owner].ints;
     if (!owner.empty() && owner[0] == kept.body) owner[0] = local;
     nx_add_again(part, std::move(attribute), NULL_TAG, former);
+  }
+  for (const auto& [set, place] : kept.memberships) {
+    const Store_object* o = store_find(part.store, set);
+    if (!o || members_of(o->type) < 0) continue;  // gone meanwhile
+    Store_object back = *o;
+    std::vector<int>& m = back.properties[static_cast<std::size_t>(members_of(o->type))].ints;
+    m.insert(m.begin() + static_cast<std::ptrdiff_t>(std::min(place, m.size())), local);
+    nx_replace(part, set, std::move(back));
   }
   kept = Nx_body_before{};
   return nx_body_refresh(part, local);

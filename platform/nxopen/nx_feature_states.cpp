@@ -113,6 +113,14 @@ int put_taken_out(Store& copy, const Nx_body_before& state) {
   if (store_insert_at(copy, state.body, std::move(body)) == 0) return UF_ERR_TAGS_USED_UP;
   for (const auto& [local, attribute] : state.attributes)
     if (store_insert_at(copy, local, attribute) == 0) return UF_ERR_TAGS_USED_UP;
+  for (const auto& [set, place] : state.memberships) {
+    const Store_object* o = store_find(copy, set);
+    if (!o || o->type != nx_group) continue;
+    Store_object with = *o;
+    std::vector<int>& m = with.properties[nx_p_first].ints;
+    m.insert(m.begin() + static_cast<std::ptrdiff_t>(std::min(place, m.size())), state.body);
+    store_replace(copy, set, std::move(with));
+  }
   return 0;
 }
 

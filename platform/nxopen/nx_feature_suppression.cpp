@@ -64,7 +64,8 @@ int on_body(const Nx_part& part, int feature) {
 
 // Whether an object linking the body, its faces or edges stays behind when
 // they go out of the part: anything but their attributes, groups, what
-// goes with its link and the features suppressed with them.
+// goes with its link and the features suppressed with them.  A reference
+// set holding the body keeps it: a read walks the bodies of its sets.
 bool used_outside(const Nx_part& part, int body, const std::set<int>& going) {
   const Store_object* b = object_of(part, body);
   std::set<int> own = {body};

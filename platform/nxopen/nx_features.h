@@ -48,6 +48,8 @@ struct Nx_body_before {
   tag_t body_tag = NULL_TAG;
   Store_object body_object;
   std::vector<std::pair<int, Store_object>> attributes;
+  // The groups that held it: store tag, place among their members.
+  std::vector<std::pair<int, std::size_t>> memberships;
 };
 
 // The feature state of a part beside its objects: the body that signed

@@ -17,6 +17,7 @@
 
 #include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_assem_queries.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -739,8 +740,21 @@ TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
 }
 
 TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
+  // A reference set holds the body its block made: the block stays.
+  const std::string before = saved();
+  const double origin[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t refset = NULL_TAG;
+  ASSERT_EQ(UF_ASSEM_create_ref_set("HELD", origin, axes, &body, 1, &refset), 0);
+  const std::string held = saved();
+  uf_list_p_t list = list_of({base});
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_IN_USE);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(saved(), held);
+  ASSERT_EQ(UF_OBJ_delete_object(refset), 0);
+  EXPECT_EQ(saved(), before);
   EXPECT_EQ(UF_MODL_suppress_feature(nullptr), UF_ERR_BAD_VALUE);
-  uf_list_p_t list = list_of({body});
+  list = list_of({body});
   EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_WRONG_CLASS);
   UF_MODL_delete_list(&list);
   int s = 0;
@@ -839,6 +853,23 @@ TEST_F(Nx_suppression, TheFeatureThatMadeTheBodyTakesItOutAndBringsItBackWithIts
   quantity.type = UF_ATTR_integer;
   quantity.value.integer = 4;
   ASSERT_EQ(UF_ATTR_assign(body, "QTY", quantity), 0);
+  // A group holds the body after a point.
+  const double origin[3] = {0, 0, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(origin, &point), 0);
+  const tag_t held[2] = {point, body};
+  tag_t group = NULL_TAG;
+  ASSERT_EQ(UF_GROUP_create_group(held, 2, &group), 0);
+  auto members = [](tag_t set) {
+    tag_t* m = nullptr;
+    int n = 0;
+    if (UF_GROUP_ask_group_data(set, &m, &n) != 0) return std::vector<tag_t>{};
+    std::vector<tag_t> out(m, m + n);
+    UF_free(m);
+    return out;
+  };
+  const std::vector<tag_t> in_group = members(group);
+  ASSERT_EQ(in_group.size(), 2u);
   const std::string before = saved();
   const double full = volume(body);
   const std::vector<tag_t> faces = faces_of_body(body);
@@ -861,6 +892,7 @@ TEST_F(Nx_suppression, TheFeatureThatMadeTheBodyTakesItOutAndBringsItBackWithIts
     EXPECT_EQ(faces_of_body(body), faces);
     EXPECT_NEAR(volume(body), full, 1e-6);
     EXPECT_EQ(attribute_of(body), 4);
+    EXPECT_EQ(members(group), in_group);
     EXPECT_EQ(saved(), before);
   }
   // Unsuppressing a later feature brings the body back too.
