@@ -29,6 +29,7 @@
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -201,6 +202,47 @@ TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
     EXPECT_EQ(s, 0) << name;
   }
   EXPECT_NEAR(volume(body), full, 1e-9 * full);
+}
+
+// The bodies the mirror and the link made go out with their features'
+// suppression and come back with it, in the session and under an undo
+// mark; the part then saves to the text it was read from.
+TEST_F(Nx_read_features, TheMirroredAndLinkedBodiesGoAndComeBackAndThePartSavesAsItWasRead) {
+  const std::string kept_text = read_whole_file(kept("features.prt"));
+  Temp_folder folder("nx_features");
+  for (const char* name : {"MIRROR_BODY(9)", "LINKED_BODY(10)"}) {
+    SCOPED_TRACE(name);
+    const tag_t feature = by_name[name];
+    const tag_t body = body_of(feature);
+    const double full = volume(body);
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_create_list(&list), 0);
+    ASSERT_EQ(UF_MODL_put_list_item(list, feature), 0);
+    for (bool undo : {false, true}) {
+      SCOPED_TRACE(undo ? "undone" : "unsuppressed");
+      UF_UNDO_mark_id_t mark = 0;
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+      }
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      int s = -1;
+      ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &s), 0);
+      EXPECT_EQ(s, 1);
+      EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+      } else {
+        ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+      }
+      ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &s), 0);
+      EXPECT_EQ(s, 0);
+      ASSERT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+      EXPECT_NEAR(volume(body), full, 1e-9 * full);
+      ASSERT_EQ(UF_PART_save_as(folder.path("again.prt").c_str()), 0);
+      EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == kept_text) << "the text changed";
+    }
+    UF_MODL_delete_list(&list);
+  }
 }
 
 TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
