@@ -29,10 +29,6 @@
 
 namespace {
 
-// The body's properties after the common two: its transmit text, its faces
-// and its edges (store tags, in the kernel's order).
-enum { nx_b_text = nx_p_first, nx_b_faces, nx_b_edges, nx_b_density };
-
 // The items of a kernel tag or real list, which is deleted (none for 0).
 template <typename T, void (*get)(const int*, const int*, const int*, T*, int*)>
 std::vector<T> take_items(int list) {

@@ -3253,6 +3253,91 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
   return status;
 }
 
+namespace {
+
+// Where a group keeps its members.
+int members_of(int kind) { return kind == nx_group ? nx_p_first : -1; }
+
+void forget_kernel_of(Nx_part& part, int local) {
+  const auto it = part.kernel_of.find(local);
+  if (it == part.kernel_of.end()) return;
+  part.local_of.erase(it->second);
+  part.kernel_of.erase(it);
+}
+
+}  // namespace
+
+int nx_take_body_out(Nx_part& part, int body, Nx_body_before& kept) {
+  if (!part.kernel_of.count(body)) return UF_ERR_BAD_TAG;
+  if (int s = nx_keep_body_before(part, body, kept)) return s;
+  kept.taken_out = true;
+  kept.body_tag = nx_session_tag(part, body);
+  kept.body_object = *store_find(part.store, body);
+  std::set<int> seen;
+  const std::vector<int> users = store_users(part.store, body);
+  for (int user : users) {
+    const Store_object* u = store_find(part.store, user);
+    if (!u || !seen.insert(user).second) continue;
+    if (u->type == nx_attribute) kept.attributes.push_back({user, *u});
+    const int members = members_of(u->type);
+    if (members < 0) continue;
+    // It leaves the group, to come back at its place.
+    Store_object set = *u;
+    std::vector<int>& m = set.properties[static_cast<std::size_t>(members)].ints;
+    const auto at = std::find(m.begin(), m.end(), body);
+    if (at == m.end()) continue;
+    kept.memberships.push_back({user, static_cast<std::size_t>(at - m.begin())});
+    m.erase(at);
+    nx_replace(part, user, std::move(set));
+  }
+  const int kernel = part.kernel_of.at(body);
+  // The body first: it links its faces and edges.
+  forget_kernel_of(part, body);
+  nx_remove(part, body);
+  for (int k : {nx_b_faces, nx_b_edges})
+    for (int t : kept.body_object.properties[k].ints) {
+      forget_kernel_of(part, t);
+      if (store_find(part.store, t)) nx_remove(part, t);
+    }
+  nx_kernel_delete(kernel);
+  return 0;
+}
+
+int nx_put_body_back(Nx_part& part, Nx_body_before& kept) {
+  if (!kept.taken_out || store_find(part.store, kept.body)) return UF_ERR_IN_USE;
+  const std::vector<int> faces = kernel_faces(kept.kernel), edges = kernel_edges(kept.kernel);
+  if (faces.size() != kept.faces.size() || edges.size() != kept.edges.size()) return UF_ERR_KERNEL;
+  if (!bind_again(part, kept.faces, kept.face_locals, faces) || !bind_again(part, kept.edges, kept.edge_locals, edges))
+    return UF_ERR_TAGS_USED_UP;
+  Store_object o = kept.body_object;
+  std::vector<int> face_locals, edge_locals;
+  for (int f : faces) face_locals.push_back(part.local_of.at(f));
+  for (int e : edges) edge_locals.push_back(part.local_of.at(e));
+  o.properties[nx_b_faces] = nx_links(std::move(face_locals));
+  o.properties[nx_b_edges] = nx_links(std::move(edge_locals));
+  const tag_t tag = nx_add_again(part, std::move(o), kept.body_tag, kept.body);
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  const int local = part.locals.at(tag);
+  if (local != kept.body) nx_features_move_body(part, kept.body, local);
+  part.kernel_of[local] = kept.kernel;
+  part.local_of[kept.kernel] = local;
+  for (auto& [former, attribute] : kept.attributes) {
+    std::vector<int>& owner = attribute.properties[nx_a_owner].ints;
+    if (!owner.empty() && owner[0] == kept.body) owner[0] = local;
+    nx_add_again(part, std::move(attribute), NULL_TAG, former);
+  }
+  for (const auto& [set, place] : kept.memberships) {
+    const Store_object* o = store_find(part.store, set);
+    if (!o || members_of(o->type) < 0) continue;  // gone meanwhile
+    Store_object back = *o;
+    std::vector<int>& m = back.properties[static_cast<std::size_t>(members_of(o->type))].ints;
+    m.insert(m.begin() + static_cast<std::ptrdiff_t>(std::min(place, m.size())), local);
+    nx_replace(part, set, std::move(back));
+  }
+  kept = Nx_body_before{};
+  return nx_body_refresh(part, local);
+}
+
 int nx_polyhedron_body(const std::vector<std::array<double, 3>>& points, const std::vector<std::vector<int>>& faces,
                        int* body, bool sheet) {
   return polyhedron(points, faces, body, sheet);

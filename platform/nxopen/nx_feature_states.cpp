@@ -76,7 +76,9 @@ int put_state(const Nx_part& part, Store& copy, int feature, int role, const Nx_
   const Store_object* f = store_find(copy, feature);
   const Store_object* body = store_find(copy, state.body);
   // A state of a feature or body gone can never be taken back.
-  if (!f || f->type != nx_feature || !body || body->type != nx_body || !part.kernel_of.count(state.body)) return 0;
+  if (!f || f->type != nx_feature || !body || body->type != nx_body ||
+      (!part.kernel_of.count(state.body) && !nx_body_taken_out(part, state.body)))
+    return 0;
   std::string text;
   if (kernel_transmit_text(state.kernel, &text) != 0) return UF_ERR_KERNEL;
   std::vector<int> faces, face_display, edges, edge_display;
@@ -89,6 +91,37 @@ int put_state(const Nx_part& part, Store& copy, int feature, int role, const Nx_
                   nx_text(std::move(text)), nx_ints(std::move(faces)), nx_ints(std::move(face_display)),
                   nx_ints(std::move(edges)), nx_ints(std::move(edge_display)), nx_text(std::move(names))};
   return store_insert(copy, std::move(o)) != 0 ? 0 : UF_ERR_TAGS_USED_UP;
+}
+
+// A body out of the part with its creating feature's suppression is
+// saved as the body it was, with its faces, edges and attributes: the
+// part opens with it taken out again (the feature suppressed without a
+// state of its own), and one saved after the unsuppression reads the
+// same.
+int put_taken_out(Store& copy, const Nx_body_before& state) {
+  std::string text;
+  if (kernel_transmit_text(state.kernel, &text) != 0) return UF_ERR_KERNEL;
+  for (const auto* kept : {&state.faces, &state.edges}) {
+    const std::vector<int>& locals = kept == &state.faces ? state.face_locals : state.edge_locals;
+    for (std::size_t k = 0; k < kept->size() && k < locals.size(); ++k)
+      if (store_insert_at(copy, locals[k], (*kept)[k].second) == 0) return UF_ERR_TAGS_USED_UP;
+  }
+  Store_object body = state.body_object;
+  body.properties[nx_b_text] = nx_text(std::move(text));
+  body.properties[nx_b_faces] = nx_links(state.face_locals);
+  body.properties[nx_b_edges] = nx_links(state.edge_locals);
+  if (store_insert_at(copy, state.body, std::move(body)) == 0) return UF_ERR_TAGS_USED_UP;
+  for (const auto& [local, attribute] : state.attributes)
+    if (store_insert_at(copy, local, attribute) == 0) return UF_ERR_TAGS_USED_UP;
+  for (const auto& [set, place] : state.memberships) {
+    const Store_object* o = store_find(copy, set);
+    if (!o || o->type != nx_group) continue;
+    Store_object with = *o;
+    std::vector<int>& m = with.properties[nx_p_first].ints;
+    m.insert(m.begin() + static_cast<std::ptrdiff_t>(std::min(place, m.size())), state.body);
+    store_replace(copy, set, std::move(with));
+  }
+  return 0;
 }
 
 // The next name of the names text from `at`: false when there is none.
@@ -131,13 +164,17 @@ bool nx_has_feature_states(const Nx_part& part) {
 int nx_feature_states_to_store(const Nx_part& part, Store& copy) {
   // They follow the last object, whatever tags the session has handed out
   // since: the same part saves to the same text.
+  for (const auto& [feature, state] : part.features.suppressed)
+    if (state.taken_out)
+      if (int s = put_taken_out(copy, state)) return s;
   long long last = 0;
   for (const auto& entry : copy.objects) last = std::max(last, static_cast<long long>(entry.first));
   copy.next_tag = last + 1;
   for (const auto& [feature, state] : part.features.before)
     if (int s = put_state(part, copy, feature, role_before, state)) return s;
   for (const auto& [feature, state] : part.features.suppressed)
-    if (int s = put_state(part, copy, feature, role_put_aside, state)) return s;
+    if (!state.taken_out)
+      if (int s = put_state(part, copy, feature, role_put_aside, state)) return s;
   for (const auto& [feature, link] : part.features.links)
     if (int s = put_link(copy, feature, link)) return s;
   return 0;
@@ -277,5 +314,22 @@ int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& ta
     }
     into[feature] = std::move(state);
   }
+  // A suppressed feature that made its body, saved without a state of its
+  // own: the body it made goes out of the part again.
+  const bool modified = part.modified;
+  for (int f : nx_features_in_order(part)) {
+    const Store_object* o = store_find(part.store, f);
+    if ((o->properties[nx_f_numbers].ints[3] & nx_flag_suppressed) == 0 || part.features.suppressed.count(f) ||
+        !nx_feature_creates_body(part, f))
+      continue;
+    Nx_body_before kept;
+    if (int s = nx_take_body_out(part, nx_feature_body(part, f), kept)) {
+      nx_release_bodies_before(part);
+      *reason = "a body of a suppressed feature that cannot be put aside";
+      return s;
+    }
+    part.features.suppressed[f] = std::move(kept);
+  }
+  part.modified = modified;
   return 0;
 }

@@ -279,7 +279,8 @@ void nx_features_to_store(Nx_part& part) {
     if (o->type != nx_feature) continue;
     Store_object kept = *o;
     int& body = kept.properties[nx_f_numbers].ints[2];
-    if (!alive(part, body, nx_body)) body = 0;
+    // A body out of the part with a suppression is the feature's still.
+    if (!alive(part, body, nx_body) && !nx_body_taken_out(part, body)) body = 0;
     // A suppressed feature's faces are put aside with the body's state
     // before it, not gone: its list is kept whole for the unsuppression
     // (their tags are never handed out again).  Others lose the faces

@@ -41,6 +41,15 @@ struct Nx_body_before {
   int kernel = 0;  // the kernel copy (owned)
   std::vector<std::pair<tag_t, Store_object>> faces, edges;
   std::vector<int> face_locals, edge_locals;  // their store tags
+  // A body taken out of the part by its creating feature's suppression:
+  // its own object, session tag and attributes (store tag, object), given
+  // back with it.
+  bool taken_out = false;
+  tag_t body_tag = NULL_TAG;
+  Store_object body_object;
+  std::vector<std::pair<int, Store_object>> attributes;
+  // The groups that held it: store tag, place among their members.
+  std::vector<std::pair<int, std::size_t>> memberships;
 };
 
 // The feature state of a part beside its objects: the body that signed
@@ -182,6 +191,17 @@ bool nx_feature_replayable(const Nx_part& part, int feature);
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel);
 int nx_copy_kernel_body(int kernel, int* copy);
 int nx_replay_feature(Nx_part& part, int feature, int body);
+// A body out of the part while its creating feature is suppressed
+// (nx_feature_bodies.cpp): the body, its faces, edges and attributes
+// taken out with its state kept (0 or the status, nothing changed on
+// failure), and put back under their old tags (0 or the status; the
+// state is the body's then).  Whether the feature is the first on its
+// live body (nx_feature_suppression.cpp).
+int nx_take_body_out(Nx_part& part, int body, Nx_body_before& kept);
+int nx_put_body_back(Nx_part& part, Nx_body_before& kept);
+bool nx_feature_creates_body(const Nx_part& part, int feature);
+// Whether the body (store tag) is out of the part with a suppression.
+bool nx_body_taken_out(const Nx_part& part, int body);
 // Whether the state's kernel copy has as many faces and edges as it lists.
 bool nx_body_state_fits(const Nx_body_before& state);
 // The part file's keeping of these states and of the link sources

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -283,6 +284,45 @@ bool drawing_view(const Nx_part& part, int local) {
   return store_find(part.store, local)->type == nx_view && nx_drawing_of_view(part, local) != 0;
 }
 
+// The features brought in by a copy follow the target's own in feature
+// order (numbers and places after its last, in their order in the
+// source), on the bodies and faces copied with them: those are kept as
+// store tags, which the copy of links does not follow.
+void place_copied_features(const Nx_part& from, Nx_part& to, const std::map<int, int>& copied) {
+  std::vector<std::pair<int, int>> brought;  // place in the source, store tag in the target
+  std::set<int> mine;
+  for (const auto& [source, target] : copied) {
+    const Store_object* o = store_find(to.store, target);
+    if (!o || o->type != nx_feature) continue;
+    brought.push_back({store_find(from.store, source)->properties[nx_f_numbers].ints[1], target});
+    mine.insert(target);
+  }
+  if (brought.empty()) return;
+  int number = 0, place = 0;
+  for (const auto& [tag, local] : to.locals) {
+    const Store_object* o = store_find(to.store, local);
+    if (o->type != nx_feature || mine.count(local)) continue;
+    number = std::max(number, o->properties[nx_f_numbers].ints[0]);
+    place = std::max(place, o->properties[nx_f_numbers].ints[1]);
+  }
+  std::sort(brought.begin(), brought.end());
+  for (const auto& [at, local] : brought) {
+    Store_object o = *store_find(to.store, local);
+    std::vector<int>& n = o.properties[nx_f_numbers].ints;
+    n[0] = ++number;
+    n[1] = ++place;
+    const auto body = copied.find(n[2]);
+    n[2] = body != copied.end() ? body->second : 0;
+    std::vector<int> faces;
+    for (int f : o.properties[nx_f_faces].ints) {
+      const auto face = copied.find(f);
+      if (face != copied.end()) faces.push_back(face->second);
+    }
+    o.properties[nx_f_faces].ints = std::move(faces);
+    nx_replace(to, local, std::move(o));
+  }
+}
+
 }  // namespace
 
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
@@ -357,6 +397,7 @@ int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, c
   int status = 0;
   for (int local : locals)
     if ((status = copier.copy(local))) break;
+  if (status == 0) place_copied_features(*source, *work, copier.copied);
   std::vector<tag_t> members;
   for (int local : locals)
     if (status == 0 && nx_displayable(store_find(source->store, local)->type))

@@ -50,6 +50,21 @@ std::vector<double> volume_deviations(const std::string& log) {
   return found;
 }
 
+// The failed bodies of the read's feature post-processing summary; -1
+// when it has none.
+int failed_bodies(const std::string& log) {
+  const std::size_t post = log.find("| Bodies  | Success | Failed  |");
+  if (post == std::string::npos) return -1;
+  const std::size_t rule = log.find('\n', post);
+  const std::size_t counts = rule == std::string::npos ? rule : log.find('\n', rule + 1);
+  int bodies = -1, succeeded = -1, failed = -1;
+  if (counts == std::string::npos ||
+      std::sscanf(log.c_str() + counts + 1, "| %d | %d | %d |", &bodies, &succeeded, &failed) != 3 ||
+      bodies <= 0 || succeeded + failed != bodies)
+    return -1;
+  return failed;
+}
+
 struct Round_trip_case {
   const char* sample;                 // under tests/data/nx
   std::vector<std::string> keywords;  // of every leg, "mprops" added to the read and the rewrite
@@ -86,6 +101,8 @@ TEST_P(Csg_samples_round_trip, EveryCsgSolidIsReadAndWrittenAgainWithItsVolume) 
   ASSERT_GT(solids, 0);
   EXPECT_EQ(standalone_csg_solids(dir + "/back.gco"), solids) << read_log;
   EXPECT_EQ(read_log.find("features unsupported"), std::string::npos) << read_log;
+  // Every body the feature route took succeeded.
+  EXPECT_EQ(failed_bodies(read_log), 0) << read_log;
 
   const Folder_run rewrite = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
                                            with({"back.gco", "again.prt", "progress_file", "a.log"}, true), dir);
@@ -110,6 +127,40 @@ INSTANTIATE_TEST_SUITE_P(Samples, Csg_samples_round_trip,
                          [](const ::testing::TestParamInfo<Round_trip_case>& info) {
                            return std::string(info.param.sample);
                          });
+
+// The placed sample's mirrored body (its source block imported, mirrored
+// and united with it) and the blends sample read through their features
+// without a failed body: every CSG solid of the sample comes back and is
+// written again at its volume.
+TEST_F(Gcv_test, ThePlacedAndBlendSamplesReadEveryBodyThroughItsFeatures) {
+  for (const char* sample : {"csg_placed", "csg_blends"}) {
+    SCOPED_TRACE(sample);
+    const std::string dir = temp_path(sample);
+    std::filesystem::create_directories(dir);
+    const std::string source = std::string(GCV_TEST_DATA_DIR) + "/nx/" + sample + ".gco";
+    std::filesystem::copy_file(source, dir + "/csg.gco");
+    Scoped_env env;
+    env.unset("VX_UG_MASS_PROP_ACC");
+    const Folder_run write = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt",
+                                           {"csg.gco", "csg.prt", "smart", "progress_file", "w.log"}, dir);
+    ASSERT_EQ(write.status, 0) << read_whole_file(dir + "/w.log");
+    const Folder_run read = run_in_folder(RE100_GCV_PATH, dir, dir + "/s2.txt",
+                                          {"csg.prt", "back.gco", "progress_file", "r.log", "smart", "mprops"}, dir);
+    const std::string log = read_whole_file(dir + "/r.log");
+    ASSERT_EQ(read.status, 0) << read.screen << log;
+    EXPECT_EQ(failed_bodies(log), 0) << log;
+    const int solids = standalone_csg_solids(source);
+    ASSERT_GT(solids, 0);
+    EXPECT_GE(standalone_csg_solids(dir + "/back.gco"), solids) << log;
+    const Folder_run rewrite = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt",
+                                             {"back.gco", "again.prt", "progress_file", "a.log", "smart", "mprops"}, dir);
+    const std::string again = read_whole_file(dir + "/a.log");
+    EXPECT_EQ(rewrite.status, 0) << again;
+    const std::vector<double> deviations = volume_deviations(again);
+    EXPECT_GE(deviations.size(), static_cast<std::size_t>(solids)) << again;
+    for (double d : deviations) EXPECT_LE(d, 0.0001) << again;
+  }
+}
 
 // The placed-features sample holds bodies linked from its sub-parts: the
 // part opened again answers the source of each link (the part file keeps

@@ -17,6 +17,7 @@
 
 #include "platform/nxopen/nx_fixture_features.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_assem_queries.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -28,6 +29,7 @@
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -200,6 +202,47 @@ TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
     EXPECT_EQ(s, 0) << name;
   }
   EXPECT_NEAR(volume(body), full, 1e-9 * full);
+}
+
+// The bodies the mirror and the link made go out with their features'
+// suppression and come back with it, in the session and under an undo
+// mark; the part then saves to the text it was read from.
+TEST_F(Nx_read_features, TheMirroredAndLinkedBodiesGoAndComeBackAndThePartSavesAsItWasRead) {
+  const std::string kept_text = read_whole_file(kept("features.prt"));
+  Temp_folder folder("nx_features");
+  for (const char* name : {"MIRROR_BODY(9)", "LINKED_BODY(10)"}) {
+    SCOPED_TRACE(name);
+    const tag_t feature = by_name[name];
+    const tag_t body = body_of(feature);
+    const double full = volume(body);
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_create_list(&list), 0);
+    ASSERT_EQ(UF_MODL_put_list_item(list, feature), 0);
+    for (bool undo : {false, true}) {
+      SCOPED_TRACE(undo ? "undone" : "unsuppressed");
+      UF_UNDO_mark_id_t mark = 0;
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+      }
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      int s = -1;
+      ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &s), 0);
+      EXPECT_EQ(s, 1);
+      EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+      } else {
+        ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+      }
+      ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &s), 0);
+      EXPECT_EQ(s, 0);
+      ASSERT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+      EXPECT_NEAR(volume(body), full, 1e-9 * full);
+      ASSERT_EQ(UF_PART_save_as(folder.path("again.prt").c_str()), 0);
+      EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == kept_text) << "the text changed";
+    }
+    UF_MODL_delete_list(&list);
+  }
 }
 
 TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
@@ -739,12 +782,18 @@ TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
 }
 
 TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
+  // A reference set holds the body its block made: the block stays.
   const std::string before = saved();
-  // The block made the body: nothing kept before it.
+  const double origin[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t refset = NULL_TAG;
+  ASSERT_EQ(UF_ASSEM_create_ref_set("HELD", origin, axes, &body, 1, &refset), 0);
+  const std::string held = saved();
   uf_list_p_t list = list_of({base});
-  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_IN_USE);
   UF_MODL_delete_list(&list);
   EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(saved(), held);
+  ASSERT_EQ(UF_OBJ_delete_object(refset), 0);
   EXPECT_EQ(saved(), before);
   EXPECT_EQ(UF_MODL_suppress_feature(nullptr), UF_ERR_BAD_VALUE);
   list = list_of({body});
@@ -766,15 +815,28 @@ TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
   UF_MODL_delete_list(&list);
 }
 
+int feature_faces(tag_t feature);
+
+// Deleting a feature takes its real children only: the later hole, made
+// only on the body the deleted one left, is made again, as
+// UF_OBJ_delete_object does it.
 TEST_F(Nx_suppression, DeletingAFeatureDeletesItsChildrenAndGivesTheBodyBack) {
   const double full = volume(body);
+  const int faces = face_count(body);
   uf_list_p_t list = list_of({holes[1]});
   ASSERT_EQ(UF_MODL_delete_feature(list), 0);
   UF_MODL_delete_list(&list);
   int s = 0;
   EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[1], &s), UF_ERR_BAD_TAG);
-  EXPECT_EQ(UF_MODL_ask_suppress_feature(holes[2], &s), UF_ERR_BAD_TAG);
   EXPECT_EQ(suppressed(holes[0]), 0);
+  EXPECT_EQ(suppressed(holes[2]), 0);
+  EXPECT_GT(feature_faces(holes[2]), 0);
+  EXPECT_NEAR(volume(body), full + hole_volume, 1e-6);
+  EXPECT_EQ(face_count(body), faces - 2);
+  // The last feature on the body goes alone.
+  list = list_of({holes[2]});
+  ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+  UF_MODL_delete_list(&list);
   EXPECT_NEAR(volume(body), full + 2 * hole_volume, 1e-6);
   // A suppressed feature deleted leaves the body rolled back.
   list = list_of({holes[0]});
@@ -800,6 +862,127 @@ int feature_faces(tag_t feature) {
 int feature_edges(tag_t feature) {
   uf_list_p_t list = nullptr;
   return UF_MODL_ask_feat_edges(feature, &list) == 0 ? count_of(list) : -1;
+}
+
+std::vector<tag_t> faces_of_body(tag_t body) {
+  uf_list_p_t list = nullptr;
+  std::vector<tag_t> out;
+  if (UF_MODL_ask_body_faces(body, &list) != 0) return out;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t t = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &t);
+    out.push_back(t);
+  }
+  UF_MODL_delete_list(&list);
+  return out;
+}
+
+int attribute_of(tag_t object) {
+  UF_ATTR_value_t value;
+  value.type = UF_ATTR_integer;
+  value.value.integer = -1;
+  return UF_ATTR_read_value(object, "QTY", UF_ATTR_integer, &value) == 0 ? value.value.integer : -1;
+}
+
+// The block made the body: suppressed, the body goes out of the part with
+// every feature on it; unsuppressed, it comes back under its tags with its
+// faces and attributes, and the part saves as before.  A part saved
+// meanwhile opens with the body out and gives it back the same way.
+TEST_F(Nx_suppression, TheFeatureThatMadeTheBodyTakesItOutAndBringsItBackWithItsTags) {
+  UF_ATTR_value_t quantity;
+  quantity.type = UF_ATTR_integer;
+  quantity.value.integer = 4;
+  ASSERT_EQ(UF_ATTR_assign(body, "QTY", quantity), 0);
+  // A group holds the body after a point.
+  const double origin[3] = {0, 0, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(origin, &point), 0);
+  const tag_t held[2] = {point, body};
+  tag_t group = NULL_TAG;
+  ASSERT_EQ(UF_GROUP_create_group(held, 2, &group), 0);
+  auto members = [](tag_t set) {
+    tag_t* m = nullptr;
+    int n = 0;
+    if (UF_GROUP_ask_group_data(set, &m, &n) != 0) return std::vector<tag_t>{};
+    std::vector<tag_t> out(m, m + n);
+    UF_free(m);
+    return out;
+  };
+  const std::vector<tag_t> in_group = members(group);
+  ASSERT_EQ(in_group.size(), 2u);
+  const std::string before = saved();
+  const double full = volume(body);
+  const std::vector<tag_t> faces = faces_of_body(body);
+  ASSERT_EQ(faces.size(), 12u);
+  uf_list_p_t list = list_of({base});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    for (tag_t f : {base, holes[0], holes[1], holes[2]}) EXPECT_EQ(suppressed(f), 1);
+    EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+    EXPECT_EQ(UF_OBJ_ask_status(faces[0]), UF_OBJ_DELETED);
+    EXPECT_EQ(count(part, UF_solid_type), 0);
+    EXPECT_EQ(feature_faces(base), 0);
+    tag_t gone = NULL_TAG;
+    EXPECT_EQ(UF_MODL_ask_feat_body(holes[1], &gone), UF_ERR_BAD_TAG);
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    for (tag_t f : {base, holes[0], holes[1], holes[2]}) EXPECT_EQ(suppressed(f), 0);
+    EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+    EXPECT_EQ(body_of(base), body);
+    EXPECT_EQ(faces_of_body(body), faces);
+    EXPECT_NEAR(volume(body), full, 1e-6);
+    EXPECT_EQ(attribute_of(body), 4);
+    EXPECT_EQ(members(group), in_group);
+    EXPECT_EQ(saved(), before);
+  }
+  // Unsuppressing a later feature brings the body back too.
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const std::string aside = saved();
+  EXPECT_NE(aside, before);
+  UF_PART_close_all();
+  tag_t reopened = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &reopened, &status), 0);
+  UF_PART_free_load_status(&status);
+  EXPECT_EQ(count(reopened, UF_solid_type), 0);
+  std::map<std::string, tag_t> by_name;
+  tag_t f = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(reopened, UF_feature_type, &f) == 0 && f != NULL_TAG) by_name[name_of(f)] = f;
+  ASSERT_EQ(by_name.count("BLOCK(1)"), 1u);
+  EXPECT_EQ(suppressed(by_name["BLOCK(1)"]), 1);
+  EXPECT_EQ(saved(), aside);
+  list = list_of({by_name["BLOCK(1)"]});
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  UF_MODL_delete_list(&list);
+  const tag_t back = body_of(by_name["BLOCK(1)"]);
+  ASSERT_NE(back, NULL_TAG);
+  EXPECT_NEAR(volume(back), full, 1e-6);
+  EXPECT_EQ(attribute_of(back), 4);
+  EXPECT_EQ(saved(), before);
+}
+
+// The same under an undo mark: undoing the suppression gives the body back.
+TEST_F(Nx_suppression, AnUndoMarkBeforeTheBodysFeatureIsSuppressedBringsTheBodyBack) {
+  const std::string before = saved();
+  const double full = volume(body);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+  uf_list_p_t list = list_of({base});
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  EXPECT_EQ(suppressed(base), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+  ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+  EXPECT_NEAR(volume(body), full, 1e-6);
+  EXPECT_EQ(saved(), before);
+  UF_MODL_delete_list(&list);
 }
 
 // The record of the feature named "KIND(n)" in a part file's text, split

@@ -1,4 +1,5 @@
 // Assembly options and load-options files, export and import of objects.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -244,6 +246,52 @@ TEST_F(Nx_test, AnImportRenamesTheExpressionsWhoseNamesTheTargetHolds) {
   EXPECT_EQ(UF_PART_open(file("target").c_str(), &target, &status), 0) << nx_last_open_failure();
   UF_PART_free_load_status(&status);
   EXPECT_EQ(expression_of(target, "w_1"), "w_1=len_2*2");
+}
+
+// An imported block's feature follows the part's own in feature order and
+// stays on the body and faces copied with it.
+TEST_F(Nx_test, AnImportedFeatureFollowsThePartsOwnOnTheBodyCopiedWithIt) {
+  tag_t source = NULL_TAG;
+  make_named_block(file("source"), &source);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(source, 0, 1), 0);
+  tag_t target = NULL_TAG;
+  make_named_block(file("target"), &target);
+  const UF_import_part_modes_t modes = {0, 0, 0, false, false, false};
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, origin[3] = {0, 0, 0};
+  tag_t group = NULL_TAG;
+  ASSERT_EQ(UF_PART_import(file("source").c_str(), &modes, axes, origin, 1.0, &group), 0);
+  std::vector<tag_t> features;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(target, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    features.push_back(f);
+  ASSERT_EQ(features.size(), 2u);
+  std::vector<std::string> names;
+  std::vector<tag_t> bodies;
+  for (tag_t f : features) {
+    char* name = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_name(f, &name), 0);
+    names.push_back(name);
+    UF_free(name);
+    tag_t body = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+    bodies.push_back(body);
+    // Its faces are the faces of its own body.
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feature_faces(f, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    EXPECT_EQ(n, 6);
+    for (int k = 0; k < n; ++k) {
+      tag_t face = NULL_TAG, owner = NULL_TAG;
+      UF_MODL_ask_list_item(faces, k, &face);
+      ASSERT_EQ(UF_MODL_ask_face_body(face, &owner), 0);
+      EXPECT_EQ(owner, body);
+    }
+    UF_MODL_delete_list(&faces);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BLOCK(1)", "BLOCK(2)"}));
+  EXPECT_NE(bodies[0], bodies[1]);
 }
 
 // --- Drawings exported with their views ------------------------------------
