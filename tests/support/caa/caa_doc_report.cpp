@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/caa/caa_document.h"
+#include "platform/caa/caa_knowledge.h"
 #include "platform/caa/caa_session.h"
 #include "platform/caa/caa_spec.h"
 #include "platform/caa/caa_system.h"
@@ -103,7 +104,18 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
     delete list;
     if (type.utf8() == "CATPart") {
       CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
-      if (container) report_feature(container->GetPart(), out, 0);
+      CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
+      report_feature(part, out, 0);
+      CATVar<CATIParmPublisher> publisher(part);
+      CATListValCATBaseUnknown_var parameters;
+      if (publisher) publisher->GetDirectChildren("CATICkeParm", parameters, 1);
+      for (int i = 1; i <= parameters.Size(); ++i) {
+        CATICkeParm_var p(parameters[i]);
+        if (!p) continue;
+        const bool length = p->Type().Name().utf8() == "Length";
+        std::string shown = length ? number(p->Value()) : p->Show().utf8();
+        out += "parameter " + p->Name().utf8() + " " + shown + " " + (length ? "mm" : "-") + "\n";
+      }
     }
     if (!copy.empty()) {
       rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));
