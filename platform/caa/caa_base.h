@@ -79,6 +79,7 @@ extern const IID IID_CATICkeParm;
 extern const IID IID_CATICkeRelation;
 extern const IID IID_CATIParmPublisher;
 extern const IID IID_CATICkeParmFactory;
+extern const IID IID_CATIGeometricalElement;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

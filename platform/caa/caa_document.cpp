@@ -24,8 +24,10 @@
 //   <tag> relation l1 <publishing feature or 0> t:<name> l.. <inputs>
 //         l1 <output> i8 <synchronous> <evaluable> <updated> <activated>
 //         <hidden> <broken> <constant> <in the update> t:<formula>
+//   <tag> body l1 <geometry feature> t:<the kernel's transmit text>
+//         i.. <faces> <edges> <vertices> <persistent tag of each cell>
 //
-// Version 2 added the feature, visual, parameter and relation objects; a text of version 1
+// Version 2 added the feature, visual, parameter, relation and body objects; a text of version 1
 // still loads.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -109,6 +111,8 @@ int validate_object(const Store& store, int, const Store_object& o) {
     case caa_parameter:
     case caa_relation:
       return caa_knowledge_validate(store, o);
+    case caa_body:
+      return caa_body_validate(store, o);
     default:
       return -1;
   }
@@ -135,6 +139,7 @@ Store_schema make_schema() {
       {"visual", {K::links, K::ints}, 2},
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
+      {"body", {K::links, K::text, K::ints}, 2},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

@@ -51,6 +51,7 @@ CAA_IID(CATICkeParm, 21);
 CAA_IID(CATICkeRelation, 22);
 CAA_IID(CATIParmPublisher, 23);
 CAA_IID(CATICkeParmFactory, 24);
+CAA_IID(CATIGeometricalElement, 25);
 #undef CAA_IID
 
 namespace {
@@ -72,6 +73,7 @@ const Named_iid named_iids[] = {
     {"CATIPartRequest", &IID_CATIPartRequest}, {"CATIBodyRequest", &IID_CATIBodyRequest},
     {"CATICkeParm", &IID_CATICkeParm}, {"CATICkeRelation", &IID_CATICkeRelation},
     {"CATIParmPublisher", &IID_CATIParmPublisher}, {"CATICkeParmFactory", &IID_CATICkeParmFactory},
+    {"CATIGeometricalElement", &IID_CATIGeometricalElement},
 };
 
 }  // namespace
