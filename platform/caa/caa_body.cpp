@@ -91,7 +91,7 @@ int caa_body_validate(const Store& store, const Store_object& o) {
   if (!owner || owner->type != caa_feature) return -1;
   const auto& t = p[bo_tags].ints;
   if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
-  if (t.size() != 3 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
+  if (t.size() != 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
     return -1;
   std::set<int> seen;
   for (std::size_t i = 3; i < t.size(); ++i)
@@ -149,7 +149,7 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
         next = std::max(next, o.properties[bo_tags].ints[i] + 1);
   std::vector<int> tags{static_cast<int>(faces.size()), static_cast<int>(edges.size()),
                         static_cast<int>(vertices.size())};
-  for (std::size_t i = 0; i < faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
+  for (std::size_t i = 0; i < 1 + faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
   Store_object o;
   o.type = caa_body;
   Store_property owner, body_text, cell_tags;
@@ -185,6 +185,12 @@ int CATBody::kernel_body() const {
   return doc ? kernel_of(*doc, ref_.tag) : 0;
 }
 
+unsigned int CATBody::GetPersistentTag() const {
+  Caa_doc* doc = doc_of(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  return o && o->type == caa_body ? static_cast<unsigned>(o->properties[bo_tags].ints[3]) : 0;
+}
+
 int CATBody::GetNbDomains() const { return kernel_body() != 0 ? 1 : 0; }
 
 int CATBody::GetDomainDimension(int index) const {
@@ -213,7 +219,7 @@ HRESULT CATBody::GetAllCells(std::vector<CATCell>& cells, int dimension) const {
       c.body_ = ref_;
       c.index_ = index;
       c.dimension_ = dims[k];
-      c.persistent_ = static_cast<unsigned>(t[3 + static_cast<std::size_t>(index)]);
+      c.persistent_ = static_cast<unsigned>(t[4 + static_cast<std::size_t>(index)]);
       cells.push_back(c);
     }
   return S_OK;

@@ -2,8 +2,8 @@
 // Result bodies of the CATIA V5 layer's geometry features, kept by the
 // kernel layer (platform/parasolid).  A geometry feature's result is a
 // kernel body, kept in the document as the kernel's transmit text with the
-// persistent tag of each of its cells: faces, then edges, then vertices,
-// in the kernel's order.  Persistent tags are unsigned, unique within the
+// persistent tags of the body and of each of its cells: faces, then edges,
+// then vertices, in the kernel's order.  Persistent tags are unsigned, unique within the
 // document and given from 1001 up; they stay the same across save and
 // open.
 //
@@ -43,6 +43,8 @@ class CATCell {
 class CATBody {
  public:
   CATBody() = default;
+  // The body's own persistent tag (0 for a gone body).
+  unsigned int GetPersistentTag() const;
   // The domains of the body: one for a solid (dimension 3), a sheet (2) or
   // a wire (1); 0 for a gone body.
   int GetNbDomains() const;

@@ -25,7 +25,7 @@
 //         l1 <output> i8 <synchronous> <evaluable> <updated> <activated>
 //         <hidden> <broken> <constant> <in the update> t:<formula>
 //   <tag> body l1 <geometry feature> t:<the kernel's transmit text>
-//         i.. <faces> <edges> <vertices> <persistent tag of each cell>
+//         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //
 // Version 2 added the feature, visual, parameter, relation and body objects; a text of version 1
 // still loads.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -81,8 +83,11 @@ TEST_F(CaaBodies, CellCountsAndTagsOfTheCubeAndTheCylinder) {
       EXPECT_TRUE(all.insert(t).second) << "tag " << t << " twice";
     }
   }
-  // The first body's tags count from 1001.
-  EXPECT_EQ(tags(m_.solid).front(), 1001u);
+  // The first body's tags count from 1001: the body's own, then its cells'.
+  CATBody* first = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
+  EXPECT_EQ(first->GetPersistentTag(), 1001u);
+  delete first;
+  EXPECT_EQ(tags(m_.solid).front(), 1002u);
   // A feature without a result has no body.
   EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->GetBodyResult(), nullptr);
   EXPECT_FALSE(CATVar<CATIGeometricalElement>(m_.body));  // a body feature is not geometry
@@ -179,7 +184,7 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
   const std::size_t body_at = text.find(" body l1 ");
   ASSERT_NE(body_at, std::string::npos);
   const std::size_t text_at = text.find(" t", body_at + 9);
-  const std::size_t tags_at = text.find(" i29 6 12 8 1001", body_at);
+  const std::size_t tags_at = text.find(" i30 6 12 8 1001", body_at);
   ASSERT_NE(tags_at, std::string::npos) << text.substr(body_at, 200);
   std::string broken_body = text, wrong_count = text, low_tag = text;
   // Garbage inside the transmit text, of the same length (so the line
@@ -190,8 +195,8 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
       broken_body[at + 3] = 'x';
       ++changed;
     }
-  wrong_count.replace(tags_at, 16, " i29 6 12 9 1001");
-  low_tag.replace(tags_at, 16, " i29 6 12 8 1000");
+  wrong_count.replace(tags_at, 16, " i30 6 12 9 1001");
+  low_tag.replace(tags_at, 16, " i30 6 12 8 1000");
   for (const auto& [what, bad] : {std::pair<const char*, std::string>{"a text the kernel does not take", broken_body},
                                   {"counts that do not fit", wrong_count},
                                   {"a tag below 1001", low_tag}}) {
@@ -205,6 +210,37 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
     EXPECT_NE(e->GetNLSMessage().utf8().find("line"), std::string::npos) << e->GetNLSMessage().utf8();
     e->Release();
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string kept_cube() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/cube.CATPart"; }
+
+TEST(CaaCubePart, TheBuilderMakesTheFileKept) {
+  caa_reset();
+  CATSession* session = nullptr;
+  ASSERT_EQ(Create_Session("Cube", session), S_OK);
+  Temp_folder folder("caa_cube");
+  ASSERT_EQ(caa_build_cube_part(folder.path("cube.CATPart")), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("cube.CATPart")), read_whole_file(kept_cube()));
+  caa_reset();
+}
+
+TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
+  Temp_folder folder("caa_cube_report");
+  std::filesystem::copy_file(kept_cube(), folder.path("cube.CATPart"));
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "cube.CATPart", "save", "copy.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("object Solid Solid.1 alias Solid.1 colour 255 255 255 show 1\n"
+                         "body 1001 domains 1 faces 6 edges 12 vertices 8\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("object GSMPlane Plane.1 alias Plane.1 colour 255 255 255 show 0\n"), std::string::npos);
+  EXPECT_NE(run.out.find("parameter Length.1 25 mm\n"), std::string::npos);
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("cube.CATPart")));
 }
 
 }  // namespace

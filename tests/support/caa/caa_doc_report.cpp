@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/caa/caa_document.h"
+#include "platform/caa/caa_body.h"
 #include "platform/caa/caa_knowledge.h"
 #include "platform/caa/caa_session.h"
 #include "platform/caa/caa_spec.h"
@@ -67,6 +69,18 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
   std::snprintf(colour, sizeof colour, " colour %u %u %u show %d\n", red, green, blue, shown);
   out += "object " + feature->GetType().utf8() + " " + feature->GetName().utf8() + " alias " +
          (alias ? alias->GetAlias().utf8() : std::string()) + colour;
+  CATVar<CATIGeometricalElement> element(feature);
+  if (CATBody* body = element ? element->GetBodyResult() : nullptr) {
+    std::vector<CATCell> faces, edges, vertices;
+    body->GetAllCells(faces, 2);
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "body %u domains %d faces %zu edges %zu vertices %zu\n", body->GetPersistentTag(),
+                  body->GetNbDomains(), faces.size(), edges.size(), vertices.size());
+    out += line;
+    delete body;
+  }
   CATVar<CATIDescendants> descendants(feature);
   if (!descendants) return;
   CATListValCATBaseUnknown_var children;

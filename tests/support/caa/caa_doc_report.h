@@ -6,6 +6,8 @@
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
 //   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
 //                                                  each feature of a part, depth first
+//   body <tag> domains <d> faces <f> edges <e> vertices <v>
+//                                                  after a geometry feature with a result
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
 //   save <copy>                                    when saved as the copy afterwards
