@@ -93,6 +93,14 @@ int caa_body_validate(const Store& store, const Store_object& o) {
   if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
   if (t.size() != 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
     return -1;
+  const auto& colours = p[bo_face_colours].ints;
+  if (colours.size() != 4 * static_cast<std::size_t>(t[0])) return -1;
+  for (std::size_t i = 0; i < colours.size(); i += 4) {
+    const bool none = colours[i] == -1 && colours[i + 1] == -1 && colours[i + 2] == -1 && colours[i + 3] == -1;
+    bool valid = true;
+    for (std::size_t k = 0; k < 4; ++k) valid = valid && colours[i + k] >= 0 && colours[i + k] <= 255;
+    if (!none && !valid) return -1;
+  }
   std::set<int> seen;
   for (std::size_t i = 3; i < t.size(); ++i)
     if (t[i] < static_cast<int>(first_persistent_tag) || !seen.insert(t[i]).second) return -1;
@@ -159,7 +167,10 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   body_text.text = std::move(text);
   cell_tags.kind = Store_kind::ints;
   cell_tags.ints = std::move(tags);
-  o.properties = {owner, body_text, cell_tags};
+  Store_property colours;
+  colours.kind = Store_kind::ints;
+  colours.ints.assign(4 * faces.size(), -1);
+  o.properties = {owner, body_text, cell_tags, colours};
   if (const int old = body_object_of(doc->store, ref().tag)) {
     if (auto it = doc->kernel_bodies.find(old); it != doc->kernel_bodies.end()) {
       delete_kernel(it->second);
@@ -279,4 +290,72 @@ HRESULT CATCell::GetPlane(CATMathPlane& plane) const {
                              normal.GetX() * first.GetY() - normal.GetY() * first.GetX());
   plane = CATMathPlane(CATMathPoint(d[0], d[1], d[2]), first, second);
   return S_OK;
+}
+
+// ---------------------------------------------------------------- face colours
+
+namespace {
+
+HRESULT set_face(const Caa_ref& ref, const CATCell& face, const std::vector<int>& rgba, const char* routine) {
+  Caa_doc* doc = doc_of(ref);
+  const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+  if (!o || o->type != caa_body) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  const int index = face.face_index(ref);
+  if (index < 0) return caa_fail(E_INVALIDARG, routine, "not a face of this body");
+  Store_object changed = *o;
+  for (std::size_t k = 0; k < 4; ++k)
+    changed.properties[bo_face_colours].ints[4 * static_cast<std::size_t>(index) + k] = rgba[k];
+  store_replace(doc->store, ref.tag, std::move(changed));
+  return S_OK;
+}
+
+}  // namespace
+
+int CATCell::face_index(const Caa_ref& body) const {
+  if (dimension_ != 2 || body_.session != body.session || body_.document != body.document || body_.tag != body.tag)
+    return -1;
+  return index_;
+}
+
+HRESULT CATBody::SetFaceColour(const CATCell& face, unsigned red, unsigned green, unsigned blue, unsigned opacity) {
+  if (red > 255 || green > 255 || blue > 255 || opacity > 255)
+    return caa_fail(E_INVALIDARG, "CATBody::SetFaceColour", "a value outside 0..255");
+  return set_face(ref_, face,
+                  {static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue), static_cast<int>(opacity)},
+                  "CATBody::SetFaceColour");
+}
+
+HRESULT CATBody::ResetFaceColour(const CATCell& face) {
+  return set_face(ref_, face, {-1, -1, -1, -1}, "CATBody::ResetFaceColour");
+}
+
+HRESULT CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(const std::vector<CATCell>& faces,
+                                                                std::vector<int>& red, std::vector<int>& green,
+                                                                std::vector<int>& blue, std::vector<int>& opacity) {
+  static const char* const routine = "CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces";
+  red.clear();
+  green.clear();
+  blue.clear();
+  opacity.clear();
+  if (faces.empty()) return caa_fail(E_INVALIDARG, routine, "no faces");
+  std::size_t found = 0;
+  for (const CATCell& f : faces) {
+    int rgba[4] = {-1, -1, -1, -1};
+    Caa_doc* doc = doc_of(f.body_);
+    const Store_object* o = doc ? store_find(doc->store, f.body_.tag) : nullptr;
+    if (o && o->type == caa_body && f.dimension_ == 2) {
+      const auto& c = o->properties[bo_face_colours].ints;
+      const std::size_t at = 4 * static_cast<std::size_t>(f.index_);
+      if (at + 3 < c.size() && c[at] >= 0)
+        for (std::size_t k = 0; k < 4; ++k) rgba[k] = c[at + k];
+    }
+    if (rgba[0] >= 0) ++found;
+    red.push_back(rgba[0]);
+    green.push_back(rgba[1]);
+    blue.push_back(rgba[2]);
+    opacity.push_back(rgba[3]);
+  }
+  if (found == 0) return caa_fail(E_FAIL, routine, "no face has a colour");
+  return found == faces.size() ? S_OK : S_FALSE;
 }

@@ -31,9 +31,12 @@ class CATCell {
   HRESULT GetPlane(CATMathPlane& plane) const;
   // The kernel entity of the cell (0 for a gone body).
   int kernel_entity() const;
+  // The cell's index among the faces of that body, or -1.
+  int face_index(const Caa_ref& body) const;
 
  private:
   friend class CATBody;
+  friend class CATMmrApplicativeAttributes;
   Caa_ref body_;
   int index_ = 0;  // in the body's order of cells
   int dimension_ = -1;
@@ -57,6 +60,12 @@ class CATBody {
   HRESULT GetBox(double box[6]) const;
   // The kernel body (0 for a gone body, or when its text does not load).
   int kernel_body() const;
+  // Gives a face of this body its own colour (components and opacity
+  // 0..255): S_OK; E_INVALIDARG for another cell or a value out of range,
+  // CAA_E_LOCKED when read only, CAA_E_DEAD for a gone body.
+  HRESULT SetFaceColour(const CATCell& face, unsigned red, unsigned green, unsigned blue, unsigned opacity);
+  // Drops a face's own colour.
+  HRESULT ResetFaceColour(const CATCell& face);
 
  private:
   friend class CATIGeometricalElement;
@@ -76,4 +85,16 @@ class CATIGeometricalElement : public CATBaseUnknown {
   // that is not a body, E_FAIL when the kernel cannot write it,
   // CAA_E_LOCKED when read only.
   HRESULT SetResultFromKernel(int kernel_body);
+};
+
+// The colours of faces of result bodies.
+class CATMmrApplicativeAttributes {
+ public:
+  // For each face, its own red, green, blue and opacity (-1 each for a
+  // face without one, or a cell that is not a face of a live body): S_OK
+  // when every face has one, S_FALSE (1) when some do not, E_FAIL when
+  // none does, E_INVALIDARG for an empty list (the lists emptied).
+  static HRESULT GetColorsAndOpacityOnFaces(const std::vector<CATCell>& faces, std::vector<int>& red,
+                                           std::vector<int>& green, std::vector<int>& blue,
+                                           std::vector<int>& opacity);
 };

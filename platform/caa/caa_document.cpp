@@ -26,6 +26,7 @@
 //         <hidden> <broken> <constant> <in the update> t:<formula>
 //   <tag> body l1 <geometry feature> t:<the kernel's transmit text>
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
+//         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
 //
 // Version 2 added the feature, visual, parameter, relation and body objects; a text of version 1
 // still loads.
@@ -139,7 +140,7 @@ Store_schema make_schema() {
       {"visual", {K::links, K::ints}, 2},
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
-      {"body", {K::links, K::text, K::ints}, 2},
+      {"body", {K::links, K::text, K::ints, K::ints}, 2},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

@@ -28,7 +28,7 @@ enum { fe_father = 0, fe_type, fe_name, fe_alias, fe_flags };  // flags: active,
 enum { vi_owner = 0, vi_values };                               // values: property, geometry kind, value...
 enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  // flags: access and six
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
-enum { bo_owner = 0, bo_text, bo_tags };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
+enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {

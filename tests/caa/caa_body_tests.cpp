@@ -144,6 +144,38 @@ TEST_F(CaaBodies, VertexPointsAndPlanesAreTheKernels) {
   delete cylinder;
 }
 
+TEST_F(CaaBodies, FaceColoursAndTheirFourCodes) {
+  CATBody* body = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
+  CATBody* other = CATVar<CATIGeometricalElement>(m_.solid2)->GetBodyResult();
+  ASSERT_NE(body, nullptr);
+  std::vector<CATCell> faces, vertices, round;
+  body->GetAllCells(faces, 2);
+  body->GetAllCells(vertices, 0);
+  other->GetAllCells(round, 2);
+  std::vector<int> r, g, b, o;
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), E_FAIL);  // none has one
+  ASSERT_EQ(r.size(), faces.size());
+  EXPECT_EQ(r[0], -1);
+  ASSERT_EQ(body->SetFaceColour(faces[2], 1, 2, 3, 200), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_FALSE);
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(g[2], 2);
+  EXPECT_EQ(b[2], 3);
+  EXPECT_EQ(o[2], 200);
+  for (const CATCell& f : faces) ASSERT_EQ(body->SetFaceColour(f, 9, 9, 9, 255), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces({}, r, g, b, o), E_INVALIDARG);
+  EXPECT_TRUE(r.empty());
+  // Cells that are not faces of this body, and values out of range.
+  EXPECT_EQ(body->SetFaceColour(vertices[0], 1, 1, 1, 1), E_INVALIDARG);
+  EXPECT_EQ(body->SetFaceColour(round[0], 1, 1, 1, 1), E_INVALIDARG);
+  EXPECT_EQ(body->SetFaceColour(faces[0], 256, 1, 1, 1), E_INVALIDARG);
+  ASSERT_EQ(body->ResetFaceColour(faces[0]), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_FALSE);
+  delete body;
+  delete other;
+}
+
 TEST_F(CaaBodies, TagsAreKeptAcrossSaveAndOpenInAFreshKernel) {
   Temp_folder folder("caa_bodies");
   const std::string file = folder.path("bodies.CATPart");
@@ -235,7 +267,10 @@ TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
                                       Program_setup{{}, folder.path(), ""});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("object Solid Solid.1 alias Solid.1 colour 255 255 255 show 1\n"
-                         "body 1001 domains 1 faces 6 edges 12 vertices 8\n"),
+                         "body 1001 domains 1 faces 6 edges 12 vertices 8\n"
+                         "face 1002 colour 0 0 255 opacity 255\n"
+                         "face 1003 colour 255 255 0 opacity 128\n"
+                         "object GSMTool"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("object GSMPlane Plane.1 alias Plane.1 colour 255 255 255 show 0\n"), std::string::npos);

@@ -79,6 +79,14 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
     std::snprintf(line, sizeof line, "body %u domains %d faces %zu edges %zu vertices %zu\n", body->GetPersistentTag(),
                   body->GetNbDomains(), faces.size(), edges.size(), vertices.size());
     out += line;
+    std::vector<int> red, green, blue, opacity;
+    CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, red, green, blue, opacity);
+    for (std::size_t i = 0; i < faces.size() && i < red.size(); ++i) {
+      if (red[i] < 0) continue;
+      std::snprintf(line, sizeof line, "face %u colour %d %d %d opacity %d\n", faces[i].GetPersistentTag(), red[i],
+                    green[i], blue[i], opacity[i]);
+      out += line;
+    }
     delete body;
   }
   CATVar<CATIDescendants> descendants(feature);

@@ -8,6 +8,7 @@
 //                                                  each feature of a part, depth first
 //   body <tag> domains <d> faces <f> edges <e> vertices <v>
 //                                                  after a geometry feature with a result
+//   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
 //   save <copy>                                    when saved as the copy afterwards

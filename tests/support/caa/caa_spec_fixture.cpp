@@ -5,6 +5,8 @@
 #include "platform/parasolid/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
+#include <vector>
+
 namespace {
 
 HRESULT add(CATIPrtContainer& container, const CATISpecObject_var& father, const char* type, const char* name,
@@ -80,6 +82,14 @@ HRESULT caa_build_cube_part(const std::string& file) {
     if (SUCCEEDED(rc) && !cube.ok()) rc = E_FAIL;
     CATVar<CATIGeometricalElement> element(solid);
     if (SUCCEEDED(rc)) rc = element ? element->SetResultFromKernel(cube.body) : E_NOINTERFACE;
+    // The first face blue and opaque, the second yellow and half clear.
+    CATBody* result = SUCCEEDED(rc) ? element->GetBodyResult() : nullptr;
+    std::vector<CATCell> faces;
+    if (result) result->GetAllCells(faces, 2);
+    if (SUCCEEDED(rc) && faces.size() < 2) rc = E_FAIL;
+    if (SUCCEEDED(rc)) rc = result->SetFaceColour(faces[0], 0, 0, 255, 255);
+    if (SUCCEEDED(rc)) rc = result->SetFaceColour(faces[1], 255, 255, 0, 128);
+    delete result;
     CATVar<CATICkeParmFactory> factory{CATBaseUnknown_var(document)};
     CATICkeParm_var length = factory ? factory->CreateLength(CATUnicodeString("Length.1"), 25) : CATICkeParm_var();
     if (SUCCEEDED(rc) && !length) rc = E_FAIL;
