@@ -75,6 +75,11 @@ extern const IID IID_CATIPrtContainer;
 extern const IID IID_CATIPrtPart;
 extern const IID IID_CATIPartRequest;
 extern const IID IID_CATIBodyRequest;
+extern const IID IID_CATICkeParm;
+extern const IID IID_CATICkeRelation;
+extern const IID IID_CATIParmPublisher;
+extern const IID IID_CATICkeParmFactory;
+extern const IID IID_CATIGeometricalElement;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -93,7 +98,7 @@ struct Caa_ref {
   CATMathTransformation placement;
 };
 
-enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature };
+enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge };
 
 class CATBaseUnknown {
  public:

@@ -18,8 +18,17 @@
 //         i3 <active 0|1> <up to date 0|1> <position among the father's children>
 //   <tag> visual l1 <feature> i.. <property> <geometry kind> <value...>
 //         (colour: red green blue; the other properties one value)
+//   <tag> parameter l1 <publishing feature or 0> t:<name> t:<role> t:<type>
+//         r1 <value> t:<text of a string> i7 <access 0..4> <constant> <local>
+//         <hidden> <named> <read only> <set>
+//   <tag> relation l1 <publishing feature or 0> t:<name> l.. <inputs>
+//         l1 <output> i8 <synchronous> <evaluable> <updated> <activated>
+//         <hidden> <broken> <constant> <in the update> t:<formula>
+//   <tag> body l1 <geometry feature> t:<the kernel's transmit text>
+//         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
+//         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
 //
-// Version 2 added the feature and visual objects; a text of version 1
+// Version 2 added the feature, visual, parameter, relation and body objects; a text of version 1
 // still loads.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -100,6 +109,11 @@ int validate_object(const Store& store, int, const Store_object& o) {
     case caa_feature:
     case caa_visual:
       return caa_spec_validate(store, o);
+    case caa_parameter:
+    case caa_relation:
+      return caa_knowledge_validate(store, o);
+    case caa_body:
+      return caa_body_validate(store, o);
     default:
       return -1;
   }
@@ -124,6 +138,9 @@ Store_schema make_schema() {
       {"property", {K::links, K::text, K::text}},
       {"feature", {K::links, K::text, K::text, K::text, K::ints}, 2},
       {"visual", {K::links, K::ints}, 2},
+      {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
+      {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
+      {"body", {K::links, K::text, K::ints, K::ints}, 2},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -386,7 +403,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   switch (ref.kind) {
     case caa_kind_document:
       if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit") return true;
-      return caa_spec_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
       if (n != "CATIBlockMovable") return false;
@@ -399,7 +416,9 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_component:
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
-      return caa_spec_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n);
+    case caa_kind_knowledge:
+      return caa_knowledge_answers(ref, n);
     default:
       return false;
   }
@@ -419,6 +438,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATIPrdProperties") return new CATIPrdProperties(ref, "CATIPrdProperties");
   if (n == "CATISysCacheSettingAtt") return new CATISysCacheSettingAtt(ref, "CATISysCacheSettingAtt");
   if (CATBaseUnknown* spec = caa_spec_make_handle(ref, n)) return spec;
+  if (CATBaseUnknown* knowledge = caa_knowledge_make_handle(ref, n)) return knowledge;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

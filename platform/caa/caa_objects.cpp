@@ -47,6 +47,11 @@ CAA_IID(CATIPrtContainer, 17);
 CAA_IID(CATIPrtPart, 18);
 CAA_IID(CATIPartRequest, 19);
 CAA_IID(CATIBodyRequest, 20);
+CAA_IID(CATICkeParm, 21);
+CAA_IID(CATICkeRelation, 22);
+CAA_IID(CATIParmPublisher, 23);
+CAA_IID(CATICkeParmFactory, 24);
+CAA_IID(CATIGeometricalElement, 25);
 #undef CAA_IID
 
 namespace {
@@ -66,6 +71,9 @@ const Named_iid named_iids[] = {
     {"CATIMechanicalProperties", &IID_CATIMechanicalProperties}, {"CATIVisProperties", &IID_CATIVisProperties},
     {"CATIPrtContainer", &IID_CATIPrtContainer}, {"CATIPrtPart", &IID_CATIPrtPart},
     {"CATIPartRequest", &IID_CATIPartRequest}, {"CATIBodyRequest", &IID_CATIBodyRequest},
+    {"CATICkeParm", &IID_CATICkeParm}, {"CATICkeRelation", &IID_CATICkeRelation},
+    {"CATIParmPublisher", &IID_CATIParmPublisher}, {"CATICkeParmFactory", &IID_CATICkeParmFactory},
+    {"CATIGeometricalElement", &IID_CATIGeometricalElement},
 };
 
 }  // namespace
@@ -113,6 +121,8 @@ HRESULT CATBaseUnknown::check() const {
     }
     case caa_kind_feature:
       return caa_spec_check(ref_);
+    case caa_kind_knowledge:
+      return caa_knowledge_check(ref_);
     default:
       return CAA_E_DEAD;
   }
@@ -423,7 +433,7 @@ void caa_end_session() { caa_state().session.reset(); }
 
 namespace {
 
-const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting"};
+const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting", "CATLieUnits"};
 
 void make_settings() {
   auto& state = caa_state();
@@ -438,9 +448,10 @@ void make_settings() {
       {"PrdRefDisplay", number(1)},
   };
   state.settings["CATSysCacheSetting"] = {{"ActivationMode", number(0)}, {"PathList", text("/tmp/CATCache")}};
+  state.settings["CATLieUnits"] = {{"LENGTH", text("mm")}};
 }
 
-CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1)};
+CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1), CATSettingRepository(2)};
 
 Caa_setting_value* find_setting(const char* repository, const char* name, HRESULT* rc) {
   make_settings();
@@ -463,7 +474,7 @@ CATSettingRepository* CATSettingRepository::GetRepository(const char* name) {
   static const char* const routine = "CATSettingRepository::GetRepository";
   if (!name) return caa_fail(E_INVALIDARG, routine, "a null name"), nullptr;
   if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     if (std::strcmp(repository_names[i], name) == 0) return &repositories[i];
   return caa_fail(CAA_E_NOT_FOUND, routine, std::string("no repository ") + name), nullptr;
 }

@@ -26,7 +26,8 @@ CATSession* caa_current_session();
 //     "InstRefLoadDisplay" 1, "InstRefUnloadDisplay" 1, "PrdRefDisplay" 1
 //     (integers);
 //   "CATSysCacheSetting": "ActivationMode" 0 (integer), "PathList"
-//     "/tmp/CATCache" (text, directories separated by ':').
+//     "/tmp/CATCache" (text, directories separated by ':');
+//   "CATLieUnits": "LENGTH" "mm" (text; "in" shows lengths in inches).
 // Writes last until caa_reset; nothing is kept in files.
 class CATSettingRepository {
  public:

@@ -1,6 +1,8 @@
 // The specification tree and visual properties of the CATIA V5 layer.
 #include "platform/caa/caa_spec.h"
 
+#include "platform/caa/caa_body.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -286,6 +288,11 @@ bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
     const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
     return o && o->type == caa_feature && o->properties[fe_type].text == "Part";
   }
+  if (n == "CATIGeometricalElement") {
+    const Caa_doc* doc = caa_find_document(ref);
+    const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+    return o && o->type == caa_feature && is_sub_type(o->properties[fe_type].text, "GeometricalElement");
+  }
   if (n == "CATIBodyRequest") {
     const Caa_doc* doc = caa_find_document(ref);
     const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
@@ -306,6 +313,7 @@ CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIPrtContainer") return new CATIPrtContainer(ref, "CATIPrtContainer");
   if (n == "CATIPrtPart") return new CATIPrtPart(ref, "CATIPrtPart");
   if (n == "CATIPartRequest") return new CATIPartRequest(ref, "CATIPartRequest");
+  if (n == "CATIGeometricalElement") return new CATIGeometricalElement(ref, "CATIGeometricalElement");
   if (n == "CATIBodyRequest") return new CATIBodyRequest(ref, "CATIBodyRequest");
   return nullptr;
 }

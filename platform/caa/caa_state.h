@@ -16,7 +16,7 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -26,6 +26,9 @@ enum { sh_owner = 0, sh_name, sh_path, sh_type };
 enum { pp_owner = 0, pp_name, pp_value };
 enum { fe_father = 0, fe_type, fe_name, fe_alias, fe_flags };  // flags: active, up to date, position
 enum { vi_owner = 0, vi_values };                               // values: property, geometry kind, value...
+enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  // flags: access and six
+enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
+enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -45,6 +48,8 @@ struct Caa_doc {
   // (parent, reference) -> the number of its instances there, counted once
   // at the first new instance and kept up since
   std::map<std::pair<int, int>, int> instance_counts;
+  // body object tag -> the kernel body received from its text this session
+  std::map<int, int> kernel_bodies;
 };
 
 struct Caa_session {
@@ -92,6 +97,14 @@ CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& name
 HRESULT caa_spec_check(const Caa_ref& ref);
 // Checks a feature or visual object of a store being loaded: 0 or -1.
 int caa_spec_validate(const Store& store, const Store_object& o);
+// The knowledge share of the same (in caa_knowledge.cpp).
+bool caa_knowledge_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_knowledge_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_knowledge_check(const Caa_ref& ref);
+int caa_knowledge_validate(const Store& store, const Store_object& o);
+// Checks a body object of a store being loaded (its text loads, its tags
+// fit its cells): 0 or -1.
+int caa_body_validate(const Store& store, const Store_object& o);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
 // Ends the session's documents (at Delete_Session and reset).

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/caa/caa_document.h"
+#include "platform/caa/caa_body.h"
+#include "platform/caa/caa_knowledge.h"
 #include "platform/caa/caa_session.h"
 #include "platform/caa/caa_spec.h"
 #include "platform/caa/caa_system.h"
@@ -66,6 +69,26 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
   std::snprintf(colour, sizeof colour, " colour %u %u %u show %d\n", red, green, blue, shown);
   out += "object " + feature->GetType().utf8() + " " + feature->GetName().utf8() + " alias " +
          (alias ? alias->GetAlias().utf8() : std::string()) + colour;
+  CATVar<CATIGeometricalElement> element(feature);
+  if (CATBody* body = element ? element->GetBodyResult() : nullptr) {
+    std::vector<CATCell> faces, edges, vertices;
+    body->GetAllCells(faces, 2);
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "body %u domains %d faces %zu edges %zu vertices %zu\n", body->GetPersistentTag(),
+                  body->GetNbDomains(), faces.size(), edges.size(), vertices.size());
+    out += line;
+    std::vector<int> red, green, blue, opacity;
+    CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, red, green, blue, opacity);
+    for (std::size_t i = 0; i < faces.size() && i < red.size(); ++i) {
+      if (red[i] < 0) continue;
+      std::snprintf(line, sizeof line, "face %u colour %d %d %d opacity %d\n", faces[i].GetPersistentTag(), red[i],
+                    green[i], blue[i], opacity[i]);
+      out += line;
+    }
+    delete body;
+  }
   CATVar<CATIDescendants> descendants(feature);
   if (!descendants) return;
   CATListValCATBaseUnknown_var children;
@@ -103,7 +126,18 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
     delete list;
     if (type.utf8() == "CATPart") {
       CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
-      if (container) report_feature(container->GetPart(), out, 0);
+      CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
+      report_feature(part, out, 0);
+      CATVar<CATIParmPublisher> publisher(part);
+      CATListValCATBaseUnknown_var parameters;
+      if (publisher) publisher->GetDirectChildren("CATICkeParm", parameters, 1);
+      for (int i = 1; i <= parameters.Size(); ++i) {
+        CATICkeParm_var p(parameters[i]);
+        if (!p) continue;
+        const bool length = p->Type().Name().utf8() == "Length";
+        std::string shown = length ? number(p->Value()) : p->Show().utf8();
+        out += "parameter " + p->Name().utf8() + " " + shown + " " + (length ? "mm" : "-") + "\n";
+      }
     }
     if (!copy.empty()) {
       rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));

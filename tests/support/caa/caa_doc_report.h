@@ -6,6 +6,11 @@
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
 //   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
 //                                                  each feature of a part, depth first
+//   body <tag> domains <d> faces <f> edges <e> vertices <v>
+//                                                  after a geometry feature with a result
+//   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
+//   parameter <name> <value> <unit>                 each knowledge parameter published in
+//                                                  a part (lengths in mm, "-" without unit)
 //   save <copy>                                    when saved as the copy afterwards
 // or one line "error <code> <what>" when the document does not open or the
 // copy cannot be saved.  The session is deleted afterwards.

@@ -1,5 +1,12 @@
 #include "tests/support/caa/caa_spec_fixture.h"
 
+#include "platform/caa/caa_body.h"
+#include "platform/caa/caa_knowledge.h"
+#include "platform/parasolid/kernel_session.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+#include <vector>
+
 namespace {
 
 HRESULT add(CATIPrtContainer& container, const CATISpecObject_var& father, const char* type, const char* name,
@@ -52,4 +59,45 @@ HRESULT caa_build_spec_part(Caa_spec_part& m) {
   if (HRESULT r = hide(m.hybrid); FAILED(r)) return r;
   if (HRESULT r = hide(m.plane); FAILED(r)) return r;
   return m.part->Update() == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT caa_build_cube_part(const std::string& file) {
+  kernel_session_start(0);
+  CATDocument* document = nullptr;
+  if (HRESULT rc = CATDocumentServices::New("Part", document); FAILED(rc)) return rc;
+  HRESULT rc = S_OK;
+  {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+    CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
+    CATISpecObject_var body, solid, set, point, plane;
+    if (!part) rc = E_FAIL;
+    if (SUCCEEDED(rc)) rc = add(*container.get(), part, "MechanicalTool", "PartBody", body);
+    if (SUCCEEDED(rc)) rc = add(*container.get(), body, "Solid", "Solid.1", solid);
+    if (SUCCEEDED(rc)) rc = add(*container.get(), part, "GSMTool", "Geometrical Set.1", set);
+    if (SUCCEEDED(rc)) rc = add(*container.get(), set, "GSMPoint", "Point.1", point);
+    if (SUCCEEDED(rc)) rc = add(*container.get(), set, "GSMPlane", "Plane.1", plane);
+    if (SUCCEEDED(rc)) rc = hide(plane);
+    if (SUCCEEDED(rc)) rc = set_colour(body, CATVPMesh, 255, 0, 0);
+    const kernel_bodies::Made cube = kernel_bodies::cube(10);
+    if (SUCCEEDED(rc) && !cube.ok()) rc = E_FAIL;
+    CATVar<CATIGeometricalElement> element(solid);
+    if (SUCCEEDED(rc)) rc = element ? element->SetResultFromKernel(cube.body) : E_NOINTERFACE;
+    // The first face blue and opaque, the second yellow and half clear.
+    CATBody* result = SUCCEEDED(rc) ? element->GetBodyResult() : nullptr;
+    std::vector<CATCell> faces;
+    if (result) result->GetAllCells(faces, 2);
+    if (SUCCEEDED(rc) && faces.size() < 2) rc = E_FAIL;
+    if (SUCCEEDED(rc)) rc = result->SetFaceColour(faces[0], 0, 0, 255, 255);
+    if (SUCCEEDED(rc)) rc = result->SetFaceColour(faces[1], 255, 255, 0, 128);
+    delete result;
+    CATVar<CATICkeParmFactory> factory{CATBaseUnknown_var(document)};
+    CATICkeParm_var length = factory ? factory->CreateLength(CATUnicodeString("Length.1"), 25) : CATICkeParm_var();
+    if (SUCCEEDED(rc) && !length) rc = E_FAIL;
+    CATVar<CATIParmPublisher> publisher(part);
+    if (SUCCEEDED(rc)) rc = publisher ? publisher->Append(CATBaseUnknown_var(length)) : E_NOINTERFACE;
+    if (SUCCEEDED(rc) && part->Update() != 0) rc = E_FAIL;
+    if (SUCCEEDED(rc)) rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(file));
+  }
+  document->Release();
+  return rc;
 }

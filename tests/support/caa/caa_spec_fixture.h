@@ -20,3 +20,12 @@ struct Caa_spec_part {
 };
 
 HRESULT caa_build_spec_part(Caa_spec_part& made);
+
+// The part kept as tests/data/caa/cube.CATPart, saved to the file: a part
+// body "PartBody" whose solid "Solid.1" has the kernel cube [0, 10]^3 as
+// its result (its first face blue, opaque, its second yellow, opacity
+// 128), a geometrical set with "Point.1" and a hidden "Plane.1", and
+// the length parameter "Length.1" of 25 mm published under the part.  A
+// kernel session is started afresh.  S_OK, or the first failure.
+#include <string>
+HRESULT caa_build_cube_part(const std::string& file);

@@ -1,0 +1,361 @@
+// Result bodies of the CATIA V5 layer over the kernel layer.
+#include "platform/caa/caa_body.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
+
+namespace {
+
+constexpr unsigned first_persistent_tag = 1001;
+
+bool take_constituents(int entity, int entity_class, std::vector<int>& found) {
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  if (ifail != 0) return false;
+  found.assign(static_cast<std::size_t>(count), 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
+  int drop = 0;
+  DELENT(&list, &drop);
+  return ifail == 0;
+}
+
+// The cells of a kernel body: faces, edges, vertices.
+bool cells_of(int body, std::vector<int>& faces, std::vector<int>& edges, std::vector<int>& vertices) {
+  return take_constituents(body, KERNEL_CLASS_FACE, faces) && take_constituents(body, KERNEL_CLASS_EDGE, edges) &&
+         take_constituents(body, KERNEL_CLASS_VERTEX, vertices);
+}
+
+void delete_kernel(int entity) {
+  int ifail = 0;
+  DELENT(&entity, &ifail);
+}
+
+bool is_body(int entity) {
+  int type = 0, ifail = 0;
+  ENBYTY(&entity, &type, &ifail);
+  return ifail == 0 && type != 0;
+}
+
+int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return ifail == 0 ? type : 0;
+}
+
+// The body object of a feature, or 0.
+int body_object_of(const Store& store, int feature) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_body && o->properties[bo_owner].ints[0] == feature) return user;
+  }
+  return 0;
+}
+
+// The kernel body of a body object, received from its text when needed.
+int kernel_of(Caa_doc& doc, int object) {
+  const auto it = doc.kernel_bodies.find(object);
+  if (it != doc.kernel_bodies.end() && is_body(it->second)) return it->second;
+  const Store_object* o = store_find(doc.store, object);
+  if (!o || o->type != caa_body) return 0;
+  kernel_session_setting();  // a standalone kernel session when none runs
+  int part = 0;
+  std::string why;
+  if (kernel_receive_text(o->properties[bo_text].text, &part, &why) != 0) return 0;
+  doc.kernel_bodies[object] = part;
+  return part;
+}
+
+Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- checks
+
+int caa_body_validate(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p[bo_owner].ints.size() != 1) return -1;
+  const Store_object* owner = store_find(store, p[bo_owner].ints[0]);
+  if (!owner || owner->type != caa_feature) return -1;
+  const auto& t = p[bo_tags].ints;
+  if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
+  if (t.size() != 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
+    return -1;
+  const auto& colours = p[bo_face_colours].ints;
+  if (colours.size() != 4 * static_cast<std::size_t>(t[0])) return -1;
+  for (std::size_t i = 0; i < colours.size(); i += 4) {
+    const bool none = colours[i] == -1 && colours[i + 1] == -1 && colours[i + 2] == -1 && colours[i + 3] == -1;
+    bool valid = true;
+    for (std::size_t k = 0; k < 4; ++k) valid = valid && colours[i + k] >= 0 && colours[i + k] <= 255;
+    if (!none && !valid) return -1;
+  }
+  std::set<int> seen;
+  for (std::size_t i = 3; i < t.size(); ++i)
+    if (t[i] < static_cast<int>(first_persistent_tag) || !seen.insert(t[i]).second) return -1;
+  kernel_session_setting();
+  int part = 0;
+  std::string why;
+  if (kernel_receive_text(p[bo_text].text, &part, &why) != 0) return -1;
+  std::vector<int> faces, edges, vertices;
+  const bool fits = cells_of(part, faces, edges, vertices) && static_cast<int>(faces.size()) == t[0] &&
+                    static_cast<int>(edges.size()) == t[1] && static_cast<int>(vertices.size()) == t[2];
+  delete_kernel(part);
+  return fits ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- features
+
+CATBody* CATIGeometricalElement::GetBodyResult() {
+  static const char* const routine = "CATIGeometricalElement::GetBodyResult";
+  if (const HRESULT rc = check(); FAILED(rc)) {
+    caa_fail(rc, routine, "the object is gone");
+    return nullptr;
+  }
+  Caa_doc* doc = doc_of(ref());
+  const int object = body_object_of(doc->store, ref().tag);
+  if (object == 0) return nullptr;
+  auto* body = new CATBody;
+  body->ref_ = ref();
+  body->ref_.tag = object;
+  return body;
+}
+
+HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
+  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
+  std::string text;
+  if (kernel_transmit_text(kernel_body, &text) != 0) return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
+  // The cells as the text gives them back.
+  int copy = 0;
+  std::string why;
+  if (kernel_receive_text(text, &copy, &why) != 0) return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
+  std::vector<int> faces, edges, vertices;
+  if (!cells_of(copy, faces, edges, vertices)) {
+    delete_kernel(copy);
+    return caa_fail(E_FAIL, routine, "the body's cells cannot be listed");
+  }
+  // New tags above every tag the document's bodies hold.
+  int next = static_cast<int>(first_persistent_tag);
+  for (const auto& [tag, o] : doc->store.objects)
+    if (o.type == caa_body)
+      for (std::size_t i = 3; i < o.properties[bo_tags].ints.size(); ++i)
+        next = std::max(next, o.properties[bo_tags].ints[i] + 1);
+  std::vector<int> tags{static_cast<int>(faces.size()), static_cast<int>(edges.size()),
+                        static_cast<int>(vertices.size())};
+  for (std::size_t i = 0; i < 1 + faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
+  Store_object o;
+  o.type = caa_body;
+  Store_property owner, body_text, cell_tags;
+  owner.kind = Store_kind::links;
+  owner.ints = {ref().tag};
+  body_text.kind = Store_kind::text;
+  body_text.text = std::move(text);
+  cell_tags.kind = Store_kind::ints;
+  cell_tags.ints = std::move(tags);
+  Store_property colours;
+  colours.kind = Store_kind::ints;
+  colours.ints.assign(4 * faces.size(), -1);
+  o.properties = {owner, body_text, cell_tags, colours};
+  if (const int old = body_object_of(doc->store, ref().tag)) {
+    if (auto it = doc->kernel_bodies.find(old); it != doc->kernel_bodies.end()) {
+      delete_kernel(it->second);
+      doc->kernel_bodies.erase(it);
+    }
+    store_replace(doc->store, old, std::move(o));
+    doc->kernel_bodies[old] = copy;
+    return S_OK;
+  }
+  const int made = store_insert(doc->store, std::move(o));
+  if (made == 0) {
+    delete_kernel(copy);
+    return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  }
+  doc->kernel_bodies[made] = copy;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- bodies
+
+int CATBody::kernel_body() const {
+  Caa_doc* doc = doc_of(ref_);
+  return doc ? kernel_of(*doc, ref_.tag) : 0;
+}
+
+unsigned int CATBody::GetPersistentTag() const {
+  Caa_doc* doc = doc_of(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  return o && o->type == caa_body ? static_cast<unsigned>(o->properties[bo_tags].ints[3]) : 0;
+}
+
+int CATBody::GetNbDomains() const { return kernel_body() != 0 ? 1 : 0; }
+
+int CATBody::GetDomainDimension(int index) const {
+  const int body = kernel_body();
+  if (body == 0 || index != 1) return -1;
+  switch (body_type(body)) {
+    case KERNEL_BODY_SOLID: return 3;
+    case KERNEL_BODY_SHEET: return 2;
+    case KERNEL_BODY_WIRE: return 1;
+    default: return 0;
+  }
+}
+
+HRESULT CATBody::GetAllCells(std::vector<CATCell>& cells, int dimension) const {
+  Caa_doc* doc = doc_of(ref_);
+  const int body = doc ? kernel_of(*doc, ref_.tag) : 0;
+  if (body == 0) return caa_fail(CAA_E_DEAD, "CATBody::GetAllCells", "the body is gone");
+  const auto& t = store_find(doc->store, ref_.tag)->properties[bo_tags].ints;
+  const int counts[3] = {t[0], t[1], t[2]};
+  const int dims[3] = {2, 1, 0};
+  int index = 0;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < counts[k]; ++i, ++index) {
+      if (dimension >= 0 && dims[k] != dimension) continue;
+      CATCell c;
+      c.body_ = ref_;
+      c.index_ = index;
+      c.dimension_ = dims[k];
+      c.persistent_ = static_cast<unsigned>(t[4 + static_cast<std::size_t>(index)]);
+      cells.push_back(c);
+    }
+  return S_OK;
+}
+
+HRESULT CATBody::GetBox(double box[6]) const {
+  const int body = kernel_body();
+  if (body == 0 || !box) return E_FAIL;
+  int ifail = 0;
+  ENBXEN(&body, box, &ifail);
+  return ifail == 0 ? S_OK : E_FAIL;
+}
+
+// ---------------------------------------------------------------- cells
+
+int CATCell::kernel_entity() const {
+  Caa_doc* doc = doc_of(body_);
+  const int body = doc ? kernel_of(*doc, body_.tag) : 0;
+  if (body == 0) return 0;
+  std::vector<int> faces, edges, vertices;
+  if (!cells_of(body, faces, edges, vertices)) return 0;
+  std::size_t i = static_cast<std::size_t>(index_);
+  if (i < faces.size()) return faces[i];
+  i -= faces.size();
+  if (i < edges.size()) return edges[i];
+  i -= edges.size();
+  return i < vertices.size() ? vertices[i] : 0;
+}
+
+HRESULT CATCell::GetPoint(CATMathPoint& point) const {
+  if (dimension_ != 0) return E_FAIL;
+  int vertex = kernel_entity(), p = 0, ifail = 0;
+  if (vertex == 0) return E_FAIL;
+  IDPOFV(&vertex, &p, &ifail);
+  if (ifail != 0 || p == 0) return E_FAIL;
+  double xyz[3];
+  OUTPOI(&p, xyz, &ifail);
+  if (ifail != 0) return E_FAIL;
+  point = CATMathPoint(xyz[0], xyz[1], xyz[2]);
+  return S_OK;
+}
+
+HRESULT CATCell::GetPlane(CATMathPlane& plane) const {
+  if (dimension_ != 2) return E_FAIL;
+  int face = kernel_entity(), surface = 0, sense = 0, ifail = 0;
+  if (face == 0) return E_FAIL;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail != 0 || surface == 0) return E_FAIL;
+  int kind = 0, n = 0;
+  double d[11];
+  OUTSUR(&surface, &kind, &n, d, &ifail);
+  if (ifail != 0 || kind != KERNEL_SURFACE_PLANE) return E_FAIL;
+  const CATMathVector normal(d[3], d[4], d[5]), first(d[6], d[7], d[8]);
+  // second = normal x first, so first x second is the normal again.
+  const CATMathVector second(normal.GetY() * first.GetZ() - normal.GetZ() * first.GetY(),
+                             normal.GetZ() * first.GetX() - normal.GetX() * first.GetZ(),
+                             normal.GetX() * first.GetY() - normal.GetY() * first.GetX());
+  plane = CATMathPlane(CATMathPoint(d[0], d[1], d[2]), first, second);
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- face colours
+
+namespace {
+
+HRESULT set_face(const Caa_ref& ref, const CATCell& face, const std::vector<int>& rgba, const char* routine) {
+  Caa_doc* doc = doc_of(ref);
+  const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+  if (!o || o->type != caa_body) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  const int index = face.face_index(ref);
+  if (index < 0) return caa_fail(E_INVALIDARG, routine, "not a face of this body");
+  Store_object changed = *o;
+  for (std::size_t k = 0; k < 4; ++k)
+    changed.properties[bo_face_colours].ints[4 * static_cast<std::size_t>(index) + k] = rgba[k];
+  store_replace(doc->store, ref.tag, std::move(changed));
+  return S_OK;
+}
+
+}  // namespace
+
+int CATCell::face_index(const Caa_ref& body) const {
+  if (dimension_ != 2 || body_.session != body.session || body_.document != body.document || body_.tag != body.tag)
+    return -1;
+  return index_;
+}
+
+HRESULT CATBody::SetFaceColour(const CATCell& face, unsigned red, unsigned green, unsigned blue, unsigned opacity) {
+  if (red > 255 || green > 255 || blue > 255 || opacity > 255)
+    return caa_fail(E_INVALIDARG, "CATBody::SetFaceColour", "a value outside 0..255");
+  return set_face(ref_, face,
+                  {static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue), static_cast<int>(opacity)},
+                  "CATBody::SetFaceColour");
+}
+
+HRESULT CATBody::ResetFaceColour(const CATCell& face) {
+  return set_face(ref_, face, {-1, -1, -1, -1}, "CATBody::ResetFaceColour");
+}
+
+HRESULT CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(const std::vector<CATCell>& faces,
+                                                                std::vector<int>& red, std::vector<int>& green,
+                                                                std::vector<int>& blue, std::vector<int>& opacity) {
+  static const char* const routine = "CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces";
+  red.clear();
+  green.clear();
+  blue.clear();
+  opacity.clear();
+  if (faces.empty()) return caa_fail(E_INVALIDARG, routine, "no faces");
+  std::size_t found = 0;
+  for (const CATCell& f : faces) {
+    int rgba[4] = {-1, -1, -1, -1};
+    Caa_doc* doc = doc_of(f.body_);
+    const Store_object* o = doc ? store_find(doc->store, f.body_.tag) : nullptr;
+    if (o && o->type == caa_body && f.dimension_ == 2) {
+      const auto& c = o->properties[bo_face_colours].ints;
+      const std::size_t at = 4 * static_cast<std::size_t>(f.index_);
+      if (at + 3 < c.size() && c[at] >= 0)
+        for (std::size_t k = 0; k < 4; ++k) rgba[k] = c[at + k];
+    }
+    if (rgba[0] >= 0) ++found;
+    red.push_back(rgba[0]);
+    green.push_back(rgba[1]);
+    blue.push_back(rgba[2]);
+    opacity.push_back(rgba[3]);
+  }
+  if (found == 0) return caa_fail(E_FAIL, routine, "no face has a colour");
+  return found == faces.size() ? S_OK : S_FALSE;
+}

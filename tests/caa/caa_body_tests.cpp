@@ -1,0 +1,281 @@
+// Result bodies of the CATIA V5 layer's geometry features over the kernel
+// layer: cells, persistent tags across save and open, planes, and bodies
+// whose text does not load.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_body.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+class CaaBodies : public CaaSession {
+ protected:
+  void SetUp() override {
+    CaaSession::SetUp();
+    kernel_session_start(0);
+    ASSERT_EQ(caa_build_spec_part(m_), S_OK);
+    cube_ = kernel_bodies::cube(10);
+    cylinder_ = kernel_bodies::cylinder(3, 5);
+    ASSERT_TRUE(cube_.ok()) << cube_.error;
+    ASSERT_TRUE(cylinder_.ok()) << cylinder_.error;
+    ASSERT_EQ(CATVar<CATIGeometricalElement>(m_.solid)->SetResultFromKernel(cube_.body), S_OK);
+    ASSERT_EQ(CATVar<CATIGeometricalElement>(m_.solid2)->SetResultFromKernel(cylinder_.body), S_OK);
+  }
+  void TearDown() override {
+    if (m_.document) m_.document->Release();
+    m_ = Caa_spec_part();
+    CaaSession::TearDown();
+  }
+
+  // The persistent tags of a feature's body, by dimension (-1 every cell).
+  std::vector<unsigned> tags(const CATISpecObject_var& feature, int dimension = -1) {
+    std::vector<unsigned> out;
+    CATVar<CATIGeometricalElement> element(feature);
+    CATBody* body = element ? element->GetBodyResult() : nullptr;
+    if (!body) return out;
+    std::vector<CATCell> cells;
+    body->GetAllCells(cells, dimension);
+    for (const CATCell& c : cells) out.push_back(c.GetPersistentTag());
+    delete body;
+    return out;
+  }
+
+  Caa_spec_part m_;
+  kernel_bodies::Made cube_, cylinder_;
+};
+
+TEST_F(CaaBodies, CellCountsAndTagsOfTheCubeAndTheCylinder) {
+  struct Row {
+    CATISpecObject_var Caa_spec_part::*feature;
+    std::size_t faces, edges, vertices;
+  };
+  const Row rows[] = {{&Caa_spec_part::solid, 6, 12, 8}, {&Caa_spec_part::solid2, 3, 2, 2}};
+  std::set<unsigned> all;
+  for (const Row& r : rows) {
+    const CATISpecObject_var& f = m_.*(r.feature);
+    CATBody* body = CATVar<CATIGeometricalElement>(f)->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetNbDomains(), 1);
+    EXPECT_EQ(body->GetDomainDimension(1), 3);
+    EXPECT_EQ(body->GetDomainDimension(2), -1);
+    delete body;
+    EXPECT_EQ(tags(f, 2).size(), r.faces);
+    EXPECT_EQ(tags(f, 1).size(), r.edges);
+    EXPECT_EQ(tags(f, 0).size(), r.vertices);
+    for (unsigned t : tags(f)) {
+      EXPECT_GE(t, 1001u);
+      EXPECT_TRUE(all.insert(t).second) << "tag " << t << " twice";
+    }
+  }
+  // The first body's tags count from 1001: the body's own, then its cells'.
+  CATBody* first = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
+  EXPECT_EQ(first->GetPersistentTag(), 1001u);
+  delete first;
+  EXPECT_EQ(tags(m_.solid).front(), 1002u);
+  // A feature without a result has no body.
+  EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->GetBodyResult(), nullptr);
+  EXPECT_FALSE(CATVar<CATIGeometricalElement>(m_.body));  // a body feature is not geometry
+  EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->SetResultFromKernel(0), E_INVALIDARG);
+}
+
+TEST_F(CaaBodies, VertexPointsAndPlanesAreTheKernels) {
+  CATBody* body = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
+  ASSERT_NE(body, nullptr);
+  std::vector<CATCell> vertices, faces;
+  ASSERT_EQ(body->GetAllCells(vertices, 0), S_OK);
+  std::set<std::vector<double>> corners;
+  for (const CATCell& v : vertices) {
+    CATMathPoint p;
+    ASSERT_EQ(v.GetPoint(p), S_OK);
+    corners.insert({p.GetX(), p.GetY(), p.GetZ()});
+  }
+  EXPECT_EQ(corners.size(), 8u);
+  EXPECT_TRUE(corners.count({10, 10, 10}));
+  ASSERT_EQ(body->GetAllCells(faces, 2), S_OK);
+  for (const CATCell& f : faces) {
+    CATMathPlane plane;
+    ASSERT_EQ(f.GetPlane(plane), S_OK);
+    int face = f.kernel_entity(), surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
+    IDSOFF(&face, &surface, &sense, &ifail);
+    double d[11];
+    OUTSUR(&surface, &kind, &n, d, &ifail);
+    ASSERT_EQ(kind, KERNEL_SURFACE_PLANE);
+    const CATMathVector normal = plane.GetNormal();
+    const CATMathPoint origin = plane.GetOrigin();
+    EXPECT_NEAR(origin.GetX(), d[0], 1e-12);
+    EXPECT_NEAR(origin.GetY(), d[1], 1e-12);
+    EXPECT_NEAR(origin.GetZ(), d[2], 1e-12);
+    EXPECT_NEAR(normal.GetX(), d[3], 1e-12);
+    EXPECT_NEAR(normal.GetY(), d[4], 1e-12);
+    EXPECT_NEAR(normal.GetZ(), d[5], 1e-12);
+    CATMathPoint not_a_vertex;
+    EXPECT_EQ(f.GetPoint(not_a_vertex), E_FAIL);
+  }
+  double box[6];
+  ASSERT_EQ(body->GetBox(box), S_OK);
+  EXPECT_NEAR(box[3] - box[0], 10, 1e-6);
+  delete body;
+  // The cylinder's side is not a plane.
+  CATBody* cylinder = CATVar<CATIGeometricalElement>(m_.solid2)->GetBodyResult();
+  std::vector<CATCell> round;
+  cylinder->GetAllCells(round, 2);
+  int planes = 0;
+  for (const CATCell& f : round) {
+    CATMathPlane plane;
+    if (f.GetPlane(plane) == S_OK) ++planes;
+  }
+  EXPECT_EQ(planes, 2);
+  delete cylinder;
+}
+
+TEST_F(CaaBodies, FaceColoursAndTheirFourCodes) {
+  CATBody* body = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
+  CATBody* other = CATVar<CATIGeometricalElement>(m_.solid2)->GetBodyResult();
+  ASSERT_NE(body, nullptr);
+  std::vector<CATCell> faces, vertices, round;
+  body->GetAllCells(faces, 2);
+  body->GetAllCells(vertices, 0);
+  other->GetAllCells(round, 2);
+  std::vector<int> r, g, b, o;
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), E_FAIL);  // none has one
+  ASSERT_EQ(r.size(), faces.size());
+  EXPECT_EQ(r[0], -1);
+  ASSERT_EQ(body->SetFaceColour(faces[2], 1, 2, 3, 200), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_FALSE);
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(g[2], 2);
+  EXPECT_EQ(b[2], 3);
+  EXPECT_EQ(o[2], 200);
+  for (const CATCell& f : faces) ASSERT_EQ(body->SetFaceColour(f, 9, 9, 9, 255), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces({}, r, g, b, o), E_INVALIDARG);
+  EXPECT_TRUE(r.empty());
+  // Cells that are not faces of this body, and values out of range.
+  EXPECT_EQ(body->SetFaceColour(vertices[0], 1, 1, 1, 1), E_INVALIDARG);
+  EXPECT_EQ(body->SetFaceColour(round[0], 1, 1, 1, 1), E_INVALIDARG);
+  EXPECT_EQ(body->SetFaceColour(faces[0], 256, 1, 1, 1), E_INVALIDARG);
+  ASSERT_EQ(body->ResetFaceColour(faces[0]), S_OK);
+  EXPECT_EQ(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(faces, r, g, b, o), S_FALSE);
+  delete body;
+  delete other;
+}
+
+TEST_F(CaaBodies, TagsAreKeptAcrossSaveAndOpenInAFreshKernel) {
+  Temp_folder folder("caa_bodies");
+  const std::string file = folder.path("bodies.CATPart");
+  const std::vector<unsigned> cube_tags = tags(m_.solid), cylinder_tags = tags(m_.solid2);
+  ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
+  m_.document->Release();
+  m_ = Caa_spec_part();
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  kernel_session_start(0);  // nothing of the bodies is left in the kernel
+  ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), m_.document), S_OK);
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m_.document)};
+  CATVar<CATIDescendants> part(container->GetPart());
+  CATListValCATBaseUnknown_var solids;
+  part->GetAllChildren("Solid", solids);
+  ASSERT_EQ(solids.Size(), 2);
+  EXPECT_EQ(tags(CATISpecObject_var(solids[1])), cube_tags);
+  EXPECT_EQ(tags(CATISpecObject_var(solids[2])), cylinder_tags);
+  // Saved again: the same text.
+  ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(folder.path("again.CATPart"))), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("again.CATPart")), read_whole_file(file));
+  // A new result takes tags above every tag held.
+  kernel_bodies::Made other = kernel_bodies::cube(2);
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(CATVar<CATIGeometricalElement>(CATISpecObject_var(solids[1]))->SetResultFromKernel(other.body), S_OK);
+  const std::vector<unsigned> renewed = tags(CATISpecObject_var(solids[1]));
+  EXPECT_GT(renewed.front(), cylinder_tags.back());
+}
+
+TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
+  Temp_folder folder("caa_bodies_bad");
+  std::string text;
+  ASSERT_EQ(caa_document_text(*m_.document, text), S_OK);
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const std::size_t body_at = text.find(" body l1 ");
+  ASSERT_NE(body_at, std::string::npos);
+  const std::size_t text_at = text.find(" t", body_at + 9);
+  const std::size_t tags_at = text.find(" i30 6 12 8 1001", body_at);
+  ASSERT_NE(tags_at, std::string::npos) << text.substr(body_at, 200);
+  std::string broken_body = text, wrong_count = text, low_tag = text;
+  // Garbage inside the transmit text, of the same length (so the line
+  // itself reads): digits after escaped blanks turned into letters.
+  std::size_t at = text.find(':', text_at) + 400;
+  for (int changed = 0; changed < 10 && at < tags_at; ++at)
+    if (text.compare(at, 3, "%20") == 0 && std::isdigit(static_cast<unsigned char>(text[at + 3]))) {
+      broken_body[at + 3] = 'x';
+      ++changed;
+    }
+  wrong_count.replace(tags_at, 16, " i30 6 12 9 1001");
+  low_tag.replace(tags_at, 16, " i30 6 12 8 1000");
+  for (const auto& [what, bad] : {std::pair<const char*, std::string>{"a text the kernel does not take", broken_body},
+                                  {"counts that do not fit", wrong_count},
+                                  {"a tag below 1001", low_tag}}) {
+    const std::string file = folder.path("bad.CATPart");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    CATDocument* document = nullptr;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document), CAA_E_BAD_FILE) << what;
+    EXPECT_EQ(document, nullptr);
+    CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->GetNLSMessage().utf8().find("line"), std::string::npos) << e->GetNLSMessage().utf8();
+    e->Release();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string kept_cube() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/cube.CATPart"; }
+
+TEST(CaaCubePart, TheBuilderMakesTheFileKept) {
+  caa_reset();
+  CATSession* session = nullptr;
+  ASSERT_EQ(Create_Session("Cube", session), S_OK);
+  Temp_folder folder("caa_cube");
+  ASSERT_EQ(caa_build_cube_part(folder.path("cube.CATPart")), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("cube.CATPart")), read_whole_file(kept_cube()));
+  caa_reset();
+}
+
+TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
+  Temp_folder folder("caa_cube_report");
+  std::filesystem::copy_file(kept_cube(), folder.path("cube.CATPart"));
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "cube.CATPart", "save", "copy.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("object Solid Solid.1 alias Solid.1 colour 255 255 255 show 1\n"
+                         "body 1001 domains 1 faces 6 edges 12 vertices 8\n"
+                         "face 1002 colour 0 0 255 opacity 255\n"
+                         "face 1003 colour 255 255 0 opacity 128\n"
+                         "object GSMTool"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("object GSMPlane Plane.1 alias Plane.1 colour 255 255 255 show 0\n"), std::string::npos);
+  EXPECT_NE(run.out.find("parameter Length.1 25 mm\n"), std::string::npos);
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("cube.CATPart")));
+}
+
+}  // namespace
