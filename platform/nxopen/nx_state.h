@@ -215,6 +215,18 @@ int nx_check_ud_symbol(const Store_object& object);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);
+// What a GD&T display instance is drawn with and where it is shown
+// (nx_pmi_objects.cpp): `valid` false when its counts do not match its
+// links.
+struct Nx_instance_graphics {
+  bool valid = true;
+  std::vector<int> curves, texts, views;  // store tags; views after the first
+  bool inherited = false;
+  int original = 0;  // the original's store tag in its part
+};
+Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+bool nx_instance_curve_kind(int kind);
+bool nx_instance_text_kind(int kind);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.

@@ -19,6 +19,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -482,6 +483,47 @@ void report_annotations(std::ostringstream& out, tag_t part) {
 
 }  // namespace
 
+// An object by its name, else by its tag.
+std::string object_word(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1] = "";
+  if (object != NULL_TAG && UF_OBJ_ask_name(object, name) == 0 && name[0]) return name;
+  return std::to_string(object);
+}
+
+// The GD&T display instances: what each shows, the views it is shown in,
+// what it is drawn with, its leaders, and the original of an inherited one.
+void report_gdt_displays(std::ostringstream& out, tag_t part) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_gdt_display_instance_type, &object) == 0 && object != NULL_TAG) {
+    UF_GDT_instance_t parms{};
+    UF_GDT_ask_instance_parms(object, &parms);
+    out << "display " << object_word(object) << " of " << object_word(parms.object) << " views";
+    int n = 0;
+    tag_t* views = nullptr;
+    if (UF_GDT_ask_instance_views(object, &n, &views) == 0 && n > 0) {
+      for (int k = 0; k < n; ++k) out << (k ? ',' : ' ') << object_word(views[k]);
+    } else {
+      out << " -";
+    }
+    UF_free(views);
+    int nc = 0, nt = 0, leaders = 0;
+    tag_t *curves = nullptr, *texts = nullptr;
+    if (UF_GDT_ask_tags(object, &nc, &curves, &nt, &texts) == 0) out << " curves " << nc << " texts " << nt;
+    UF_free(curves);
+    UF_free(texts);
+    if (UF_GDT_ask_num_leaders(object, &leaders) == 0) out << " leaders " << leaders;
+    double distance = 0, angle = 0;
+    if (UF_GDT_ask_target_area_xhatch(object, &distance, &angle) == 0)
+      out << " xhatch " << distance << ' ' << angle;
+    logical inherited = false;
+    if (UF_DRF_is_inherited_pmi(object, &inherited) == 0 && inherited) {
+      tag_t original = NULL_TAG;
+      out << " inherited " << (UF_DRF_ask_parent_of_inherited_pmi(object, &original) == 0 ? object_word(original) : "?");
+    }
+    out << '\n';
+  }
+}
+
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
   // A session the report starts is its own: it ends with the report, so a
   // caller's later "not initialised" checks see the state they left.
@@ -541,6 +583,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_explosions(out, part);
   report_annotations(out, part);
   report_drafting(out, part);
+  report_gdt_displays(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';
