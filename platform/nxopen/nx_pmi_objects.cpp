@@ -289,3 +289,39 @@ int UF_DRF_ask_parent_of_inherited_pmi(tag_t tag, tag_t* parent) {
   *parent = nx_session_tag(*from, g.original);
   return *parent == NULL_TAG ? UF_ERR_BAD_TAG : 0;
 }
+
+int UF_SO_ask_children(tag_t object, int option, int* count, tag_t** children) {
+  if (int s = nx_enter("UF_SO_ask_children")) return s;
+  if (!count || !children) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *children = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  if (option != UF_SO_ASK_ALL_CHILDREN) return UF_ERR_BAD_VALUE;
+  // Breadth first through the smart objects that link each one found.
+  std::vector<int> found, queue = {local};
+  for (std::size_t at = 0; at < queue.size(); ++at) {
+    std::vector<int> users = store_users(part->store, queue[at]);
+    std::sort(users.begin(), users.end());
+    for (int user : users) {
+      const Store_object* o = object_of(*part, user);
+      if (!o || (o->type != nx_smart_point && o->type != nx_smart_scalar) || user == local) continue;
+      if (std::find(found.begin(), found.end(), user) != found.end()) continue;
+      found.push_back(user);
+      queue.push_back(user);
+    }
+  }
+  return nx_hand_out_session_tags(*part, found, children, count);
+}
+
+int UF_SO_ask_scale_of_xform(tag_t xform, double* scale) {
+  Nx_part* part;
+  int local;
+  if (int s = find_kind("UF_SO_ask_scale_of_xform", xform, {nx_xform}, part, local)) return s;
+  if (!scale) return UF_ERR_NULL_ARGUMENT;
+  const auto& place = object_of(*part, local)->properties[nx_x_place].reals;
+  if (place.size() != 12) return UF_ERR_BAD_VALUE;
+  *scale = std::sqrt(place[3] * place[3] + place[4] * place[4] + place[5] * place[5]);
+  return 0;
+}

@@ -262,6 +262,15 @@ int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
 enum { UF_SO_ASK_ALL_PARENTS = 26 };        // chosen
 enum { UF_SO_NOT_A_SMART_OBJECT = 1105043 };
 int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents);
+// The smart objects made on an object (handed out): with
+// UF_SO_ASK_ALL_CHILDREN, every smart point and scalar that is made on it
+// directly or through others, nearest first, each once.  Any live object
+// may be asked; one without children answers none.
+enum { UF_SO_ASK_ALL_CHILDREN = 11 };  // chosen
+int UF_SO_ask_children(tag_t object, int option, int* count, tag_t** children);
+// The scale of a transform of an assembly context (UF_SO_create_xform_assy_ctxt,
+// uf_features.h): the length of its rotation's first row.
+int UF_SO_ask_scale_of_xform(tag_t xform, double* scale);
 
 // The tolerance types an object holds (handed out): a feature its
 // frames (5), size tolerance (6), directed dimension (9), datum

@@ -2,13 +2,16 @@
 // with, the views they show in, leaders, target area hatches, inherited
 // instances and their originals, the frees of what the layer hands out,
 // and the kept objects sample.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -286,6 +289,60 @@ TEST_F(Nx_pmi_objects, AnInheritedInstanceAnswersItsComponentsOriginalInAFreshSe
   tag_t parent = 1;
   EXPECT_EQ(UF_DRF_ask_parent_of_inherited_pmi(reopened, &parent), UF_ERR_BAD_TAG);
   EXPECT_EQ(parent, NULL_TAG);
+}
+
+TEST_F(Nx_pmi_objects, ASmartObjectsChildrenAreWhatIsMadeOnIt) {
+  UF_GDT_instance_t parms{};
+  ASSERT_EQ(UF_GDT_ask_instance_parms(instance("SHOW_RECT"), &parms), 0);
+  UF_GDT_target_rect_t rect;
+  ASSERT_EQ(UF_GDT_ask_target_rect_parms(parms.object, &rect), 0);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(UF_SO_ask_parents(rect.centre, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+  ASSERT_EQ(n, 4);  // the face, then the three scalars
+  const tag_t face = parents[0];
+  std::vector<tag_t> scalars(parents + 1, parents + 4);
+  UF_free(parents);
+  tag_t* children = nullptr;
+  ASSERT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+  // Both areas' centres and their scalars are made on the bottom face.
+  EXPECT_EQ(n, 8);
+  const std::vector<tag_t> list(children, children + n);
+  EXPECT_EQ(UF_free(children), 0);
+  EXPECT_NE(std::find(list.begin(), list.end(), rect.centre), list.end());
+  for (tag_t scalar : scalars) {
+    EXPECT_NE(std::find(list.begin(), list.end(), scalar), list.end());
+    ASSERT_EQ(UF_SO_ask_children(scalar, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(children[0], rect.centre);
+    UF_free(children);
+  }
+  ASSERT_EQ(UF_SO_ask_children(rect.centre, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(children, nullptr);
+  EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_PARENTS, &n, &children), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, nullptr, &children), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "C1", origin, axes, -1, &instance, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  tag_t xform = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  double scale = 0;
+  ASSERT_EQ(UF_SO_ask_scale_of_xform(xform, &scale), 0);
+  EXPECT_NEAR(scale, 1.0, 1e-12);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(xform, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(part, &scale), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(view_tag("TOP"), &scale), UF_ERR_WRONG_CLASS);
 }
 
 using Nx_pmi_objects_sample = Nx_test;
