@@ -33,7 +33,7 @@ enum Nx_kind {
   nx_crosshatch,
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
-  nx_ud_symbol, nx_kind_count
+  nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -225,6 +225,9 @@ struct Nx_instance_graphics {
   int original = 0;  // the original's store tag in its part
 };
 Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+// The values and links of a smart PMI object, product definition or
+// product attribute (nx_pd.cpp): 0 or the status.
+int nx_check_pd(const Store& store, const Store_object& object);
 bool nx_instance_curve_kind(int kind);
 bool nx_instance_text_kind(int kind);
 

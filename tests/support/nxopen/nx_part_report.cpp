@@ -3,8 +3,8 @@
 #include "tests/support/nxopen/nx_part_report.h"
 
 #include <cmath>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -524,6 +525,58 @@ void report_gdt_displays(std::ostringstream& out, tag_t part) {
   }
 }
 
+// The smart PMI objects: type, subtype, the product definition's name and
+// type, its attributes with their value items and value data, and its
+// geometry references.
+void report_smart_pmi(std::ostringstream& out, tag_t part) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_smart_pmi_type, &object) == 0 && object != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    tag_t pd = NULL_TAG;
+    UF_PD_product_definition_data_t* data = nullptr;
+    std::string name = "-", kind = "-";
+    int refs = 0;
+    if (UF_PD_ask_product_definition_from_instance(object, &pd) == 0 &&
+        UF_PD_ask_product_definition_data(pd, &data) == 0) {
+      if (data->attribute_block) {
+        name = data->attribute_block->name;
+        kind = std::to_string(data->attribute_block->type);
+      }
+      refs = data->num_geometry_references;
+      UF_PD_free_product_definition_data(data);
+    }
+    out << "pmi " << object_word(object) << ' ' << type << ' ' << subtype << ' ' << name << " type " << kind
+        << " refs " << refs;
+    int n = 0;
+    tag_t* attributes = nullptr;
+    if (UF_PD_ask_product_attribues(pd, &n, &attributes) == 0) out << " attributes " << n;
+    for (int k = 0; k < n; ++k) {
+      UF_PD_attribute_data_t* a = nullptr;
+      if (UF_PD_ask_product_attribue_data(attributes[k], &a) != 0) continue;
+      out << " [" << a->type << ' ' << a->type_name;
+      for (int v = 0; v < a->num_values; ++v) {
+        out << " " << a->values[v].value_type << ':' << a->values[v].title << '=';
+        if (a->values[v].value_type == UF_PD_VALUE_INTEGER) out << a->values[v].int_value;
+        else if (a->values[v].value_type == UF_PD_VALUE_NUMBER) {
+          char number[32];
+          std::snprintf(number, sizeof number, "%.15g", a->values[v].real_value);
+          out << number;
+        }
+        else out << a->values[v].string_value;
+      }
+      for (int d = 0; d < a->num_value_dats; ++d) {
+        out << " " << d << ':';
+        for (int j = 0; j < a->value_dats[d].dat.num_strings; ++j) out << (j ? "|" : "") << a->value_dats[d].dat.strings[j];
+      }
+      out << ']';
+      UF_free(a);
+    }
+    UF_free(attributes);
+    out << '\n';
+  }
+}
+
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
   // A session the report starts is its own: it ends with the report, so a
   // caller's later "not initialised" checks see the state they left.
@@ -584,6 +637,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_annotations(out, part);
   report_drafting(out, part);
   report_gdt_displays(out, part);
+  report_smart_pmi(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

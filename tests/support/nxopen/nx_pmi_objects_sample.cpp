@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/parasolid/kernel_primitives.h"
@@ -85,6 +86,53 @@ int frame_line(double x0, double y0, double x1, double y1, tag_t* t) {
   return UF_CURVE_create_line(&l, t);
 }
 
+// One value data: a title and its strings.
+struct Dat {
+  std::string title;
+  std::vector<std::string> strings;
+};
+
+// A product definition with a block of the type named `name` (no block
+// when `name` is null) on the references, one attribute of the type with
+// the value items and value data, and its smart PMI object.
+int smart_pmi(const char* name, int type, const char* symbol, std::vector<tag_t> refs,
+              std::vector<UF_PD_value_item_t> items, std::vector<Dat> dats, int subtype, const char* object_name) {
+  std::string group = "PMI", title = "Text", text = name ? name : "";
+  UF_PD_text_t block_text = {title.data(), text.data()};
+  std::string block_name = name ? name : "", symbol_disp = symbol;
+  UF_PD_attribute_block_t block = {type, group.data(), block_name.data(), symbol_disp.data(), 1, &block_text};
+  tag_t pd = NULL_TAG;
+  if (int s = UF_PD_create_product_definition(name ? &block : nullptr, static_cast<int>(refs.size()), refs.data(), &pd))
+    return s;
+  if (!items.empty() || !dats.empty()) {
+    std::vector<std::vector<char*>> lists;
+    std::vector<UF_PD_value_dat_t> value_dats;
+    for (Dat& d : dats) {
+      lists.emplace_back();
+      for (std::string& v : d.strings) lists.back().push_back(v.data());
+    }
+    for (std::size_t k = 0; k < dats.size(); ++k)
+      value_dats.push_back({dats[k].title.data(), {static_cast<int>(lists[k].size()), lists[k].data()}});
+    std::string type_name = type == UF_PD_COORDINATE_NOTE ? "Coordinate Note" : "PMI Attribute";
+    std::string attribute_title = object_name;
+    UF_PD_attribute_data_t data = {type,
+                                   type_name.data(),
+                                   attribute_title.data(),
+                                   static_cast<int>(items.size()),
+                                   items.data(),
+                                   static_cast<int>(value_dats.size()),
+                                   value_dats.data()};
+    tag_t attribute = NULL_TAG;
+    if (int s = UF_PD_add_product_attribute(pd, &data, &attribute)) return s;
+  }
+  tag_t made = NULL_TAG;
+  return named(UF_PD_create_smart_pmi(pd, subtype, &made), &made, object_name);
+}
+
+UF_PD_value_item_t item(int value_type, const char* title, int i, double r, const char* text) {
+  return {value_type, const_cast<char*>(title), i, r, const_cast<char*>(text)};
+}
+
 }  // namespace
 
 int nx_make_pmi_objects_sample(const std::string& folder) {
@@ -155,6 +203,35 @@ int nx_make_pmi_objects_sample(const std::string& folder) {
   const double r_at[3] = {2, -10, 0}, d_at[3] = {-2, -10, 0};
   if (int s = instance(3, rect, front, r_at, "SHOW_RECT", &show_rect)) return s;
   if (int s = instance(3, dia, front, d_at, "SHOW_DIA", &show_dia)) return s;
+
+  // Smart PMI of each kind, with the attribute value kinds.
+  tag_t p1 = NULL_TAG;
+  const double p1_at[3] = {0, 5, 10};
+  if (int s = UF_CURVE_create_point(p1_at, &p1)) return s;
+  const std::vector<Dat> general = {{"Title", {}}, {"Sub", {}}, {"Lead", {}}, {"Text", {"MACHINE ALL OVER", "BREAK EDGES"}}};
+  if (int s = smart_pmi("NOTE_1", UF_PD_GENERAL_NOTE, "", {faces[0], p1}, {}, general, 0, "PMI_NOTE")) return s;
+  const std::vector<Dat> balloon = {{"Shape", {"Circle"}}, {"", {}}, {"", {}}, {"", {}}, {"Text", {"7"}}};
+  if (int s = smart_pmi("BALLOON_1", UF_PD_BALLOON, "", {faces[0]}, {}, balloon, 1, "PMI_BALLOON")) return s;
+  const std::vector<Dat> finish = {{"Ra", {"3.2"}}, {"Process", {"MILL"}}};
+  if (int s = smart_pmi("FINISH_1", UF_PD_SURFACE_FINISH, "ISO 1302 Ra 3.2", {faces[1]}, {}, finish, 2, "PMI_FINISH"))
+    return s;
+  const std::vector<Dat> locator = {{"", {}}, {"Zone", {"A1"}}, {"Row", {"X"}}, {"Col", {"Y"}}};
+  if (int s = smart_pmi("LOCATOR_1", UF_PD_LOCATOR_DESIGNATOR, "", {}, {}, locator, 0, "PMI_LOCATOR")) return s;
+  if (int s = smart_pmi("ATTR_INTEGER", UF_PD_INTEGER, "", {}, {item(UF_PD_VALUE_INTEGER, "Count", 42, 0, "")}, {}, 0,
+                        "PMI_INTEGER"))
+    return s;
+  if (int s = smart_pmi("ATTR_NUMBER", UF_PD_NUMBER, "", {},
+                        {item(UF_PD_VALUE_NUMBER, "Depth", 0, 12.5, ""), item(UF_PD_VALUE_NUMBER, "Fit", 0, 12.123456, "")},
+                        {}, 0, "PMI_NUMBER"))
+    return s;
+  if (int s = smart_pmi("ATTR_STRING", UF_PD_STRING, "", {}, {item(UF_PD_VALUE_STRING, "Finish", 0, 0, "ANODISED")}, {},
+                        0, "PMI_STRING"))
+    return s;
+  if (int s = smart_pmi("ATTR_URL", UF_PD_NUMBER_OR_STRING, "", {},
+                        {item(UF_PD_VALUE_URL, "Spec", 0, 0, "https://example.com/spec")}, {}, 0, "PMI_URL"))
+    return s;
+  // A definition without block or attributes.
+  if (int s = smart_pmi(nullptr, 0, "", {}, {}, {}, 0, "PMI_BARE")) return s;
 
   if (int s = UF_PART_save()) return s;
   return UF_PART_close_all();

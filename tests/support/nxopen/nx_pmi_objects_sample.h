@@ -5,7 +5,12 @@
 // the datum's own instance "SHOW_A"), shown by "SHOW_FCF" in the views TOP
 // and FRONT with four frame lines and the frame's note; datum B (its
 // bottom end) with a rectangular and a circular target area, each hatched
-// and shown by its instance ("SHOW_RECT", "SHOW_DIA").
+// and shown by its instance ("SHOW_RECT", "SHOW_DIA"); smart PMI objects
+// of a general note ("PMI_NOTE", on the side and a point), a balloon
+// ("PMI_BALLOON"), a surface finish ("PMI_FINISH"), a locator designator
+// ("PMI_LOCATOR"), integer, number (12.5 and 12.123456), string and URL
+// attributes ("PMI_INTEGER", "PMI_NUMBER", "PMI_STRING", "PMI_URL") and a
+// definition without block or attributes ("PMI_BARE").
 #include <string>
 
 // Builds objects.prt in the folder (which must exist) and saves it: 0, or
