@@ -3,6 +3,7 @@
 // instances and their originals, the frees of what the layer hands out,
 // and the kept objects sample.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -345,6 +347,154 @@ TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
   EXPECT_EQ(UF_SO_ask_scale_of_xform(view_tag("TOP"), &scale), UF_ERR_WRONG_CLASS);
 }
 
+struct Smart {
+  const char* object;
+  int subtype;
+  const char* name;  // of the definition's block; null: none
+  int type, refs;
+  std::vector<std::string> values;  // "<value type>:<title>=<value>"
+  std::vector<std::vector<std::string>> dats;
+};
+
+// The value items and value data of an attribute as text.
+std::vector<std::string> values_of(const UF_PD_attribute_data_t& a) {
+  std::vector<std::string> out;
+  for (int v = 0; v < a.num_values; ++v) {
+    const UF_PD_value_item_t& i = a.values[v];
+    std::string value = i.value_type == UF_PD_VALUE_INTEGER  ? std::to_string(i.int_value)
+                        : i.value_type == UF_PD_VALUE_NUMBER ? std::to_string(i.real_value)
+                                                             : std::string(i.string_value);
+    out.push_back(std::to_string(i.value_type) + ":" + i.title + "=" + value);
+  }
+  return out;
+}
+
+TEST_F(Nx_pmi_objects, EachSmartPmiAnswersItsDefinitionAndAttributes) {
+  const std::vector<Smart> rows = {
+      {"PMI_NOTE", 0, "NOTE_1", UF_PD_GENERAL_NOTE, 2, {}, {{}, {}, {}, {"MACHINE ALL OVER", "BREAK EDGES"}}},
+      {"PMI_BALLOON", 1, "BALLOON_1", UF_PD_BALLOON, 1, {}, {{"Circle"}, {}, {}, {}, {"7"}}},
+      {"PMI_FINISH", 2, "FINISH_1", UF_PD_SURFACE_FINISH, 1, {}, {{"3.2"}, {"MILL"}}},
+      {"PMI_LOCATOR", 0, "LOCATOR_1", UF_PD_LOCATOR_DESIGNATOR, 0, {}, {{}, {"A1"}, {"X"}, {"Y"}}},
+      {"PMI_INTEGER", 0, "ATTR_INTEGER", UF_PD_INTEGER, 0, {"0:Count=42"}, {}},
+      {"PMI_NUMBER", 0, "ATTR_NUMBER", UF_PD_NUMBER, 0, {"1:Depth=12.500000", "1:Fit=12.123456"}, {}},
+      {"PMI_STRING", 0, "ATTR_STRING", UF_PD_STRING, 0, {"2:Finish=ANODISED"}, {}},
+      {"PMI_URL", 0, "ATTR_URL", UF_PD_NUMBER_OR_STRING, 0, {"4:Spec=https://example.com/spec"}, {}},
+      {"PMI_BARE", 0, nullptr, 0, 0, {}, {}},
+  };
+  for (const Smart& row : rows) {
+    SCOPED_TRACE(row.object);
+    const tag_t object = by_name(sample, UF_smart_pmi_type, row.object);
+    ASSERT_NE(object, NULL_TAG);
+    int type = 0, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(object, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_smart_pmi_type);
+    EXPECT_EQ(subtype, row.subtype);
+    tag_t pd = NULL_TAG;
+    ASSERT_EQ(UF_PD_ask_product_definition_from_instance(object, &pd), 0);
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(pd, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_product_definition_type);
+    UF_PD_product_definition_data_t* data = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+    if (row.name) {
+      ASSERT_NE(data->attribute_block, nullptr);
+      EXPECT_EQ(data->attribute_block->type, row.type);
+      EXPECT_STREQ(data->attribute_block->name, row.name);
+      EXPECT_STREQ(data->attribute_block->group, "PMI");
+      ASSERT_EQ(data->attribute_block->num_texts, 1);
+      EXPECT_STREQ(data->attribute_block->texts[0].title, "Text");
+      EXPECT_STREQ(data->attribute_block->texts[0].string, row.name);
+      EXPECT_STREQ(data->attribute_block->symbol_disp, row.type == UF_PD_SURFACE_FINISH ? "ISO 1302 Ra 3.2" : "");
+    } else {
+      EXPECT_EQ(data->attribute_block, nullptr);
+    }
+    EXPECT_EQ(data->num_geometry_references, row.refs);
+    // Freed by its routine once; a second free gives a status.
+    EXPECT_EQ(UF_PD_free_product_definition_data(data), 0);
+    EXPECT_EQ(UF_PD_free_product_definition_data(data), UF_ERR_NOT_HANDED_OUT);
+    int n = -1;
+    tag_t* attributes = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attribues(pd, &n, &attributes), 0);
+    if (!row.name) {
+      EXPECT_EQ(n, 0);  // none: an empty list, not a failure
+      EXPECT_EQ(attributes, nullptr);
+      continue;
+    }
+    ASSERT_EQ(n, 1);
+    int n2 = 0;
+    tag_t* again = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attributes(pd, &n2, &again), 0);
+    ASSERT_EQ(n2, 1);
+    EXPECT_EQ(again[0], attributes[0]);
+    UF_free(again);
+    UF_PD_attribute_data_t* a = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attribue_data(attributes[0], &a), 0);
+    EXPECT_EQ(UF_free(attributes), 0);
+    EXPECT_EQ(a->type, row.type);
+    EXPECT_STREQ(a->title, row.object);
+    EXPECT_EQ(values_of(*a), row.values);
+    std::vector<std::vector<std::string>> dats;
+    for (int d = 0; d < a->num_value_dats; ++d)
+      dats.emplace_back(a->value_dats[d].dat.strings, a->value_dats[d].dat.strings + a->value_dats[d].dat.num_strings);
+    EXPECT_EQ(dats, row.dats);
+    // One block: UF_free alone frees it all, once.
+    EXPECT_EQ(UF_free(a), 0);
+    EXPECT_EQ(UF_free(a), UF_ERR_NOT_HANDED_OUT);
+  }
+  // The note's references are the side face and the point.
+  tag_t pd = NULL_TAG;
+  ASSERT_EQ(UF_PD_ask_product_definition_from_instance(by_name(sample, UF_smart_pmi_type, "PMI_NOTE"), &pd), 0);
+  UF_PD_product_definition_data_t* data = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(data->geometry_references[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_solid_type);
+  EXPECT_EQ(subtype, UF_solid_face_subtype);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(data->geometry_references[1], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_point_type);
+  EXPECT_EQ(UF_free(data), 0);
+}
+
+TEST_F(Nx_pmi_objects, TheProductDefinitionCreatorsCheckWhatTheyAreGiven) {
+  tag_t pd = NULL_TAG, made = NULL_TAG;
+  std::string empty, bad = "A\x01";
+  UF_PD_attribute_block_t block = {UF_PD_GENERAL_NOTE, empty.data(), empty.data(), empty.data(), 0, nullptr};
+  const tag_t note = by_name(sample, UF_drafting_entity_type, "FCF_TEXT");
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 1, &note, &pd), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 1, nullptr, &pd), UF_ERR_NULL_ARGUMENT);
+  block.type = 18;
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.type = UF_PD_GENERAL_NOTE;
+  block.name = bad.data();
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.name = nullptr;
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.name = empty.data();
+  ASSERT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), 0);
+  EXPECT_EQ(UF_PD_create_smart_pmi(pd, 3, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_create_smart_pmi(note, 0, &made), UF_ERR_WRONG_CLASS);
+  std::string title = "T";
+  UF_PD_value_item_t item = {UF_PD_VALUE_NUMBER, title.data(), 0, std::nan(""), nullptr};
+  UF_PD_attribute_data_t data = {UF_PD_NUMBER, title.data(), title.data(), 1, &item, 0, nullptr};
+  tag_t attribute = NULL_TAG;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_BAD_VALUE);
+  item.real_value = 2.5;
+  item.value_type = 5;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_BAD_VALUE);
+  item.value_type = UF_PD_VALUE_NUMBER;
+  data.num_value_dats = 1;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_NULL_ARGUMENT);
+  data.num_value_dats = 0;
+  ASSERT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), 0);
+  UF_PD_attribute_data_t* asked = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_attribue_data(attribute, &asked), 0);
+  EXPECT_EQ(values_of(*asked), std::vector<std::string>{"1:T=2.500000"});
+  EXPECT_STREQ(asked->values[0].string_value, "");
+  UF_free(asked);
+  EXPECT_EQ(UF_PD_ask_product_attribue_data(pd, &asked), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_ask_product_definition_data(attribute, nullptr), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_free_product_definition_data(nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
 using Nx_pmi_objects_sample = Nx_test;
 
 TEST_F(Nx_pmi_objects_sample, TheKeptPartIsWhatTheBuilderMakes) {
@@ -369,6 +519,10 @@ TEST_F(Nx_pmi_objects_sample, AFreshSessionReportsTheSameDisplaysAndSavesTheSame
                 "display SHOW_RECT of B1 views FRONT curves 0 texts 0 leaders 0 xhatch 2.5 45",
                 "display SHOW_DIA of B2 views FRONT curves 0 texts 0 leaders 0 xhatch 1.25 135"}))
       << report;
+  EXPECT_EQ(lines_starting(report, "pmi "), lines_starting(built, "pmi ")) << report;
+  EXPECT_EQ(lines_starting(report, "pmi ").size(), 9u) << report;
+  EXPECT_EQ(lines_starting(report, "pmi PMI_NUMBER ").at(0),
+            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 1:Fit=12.123456]");
   EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == read_whole_file(kept()));
 }
 
