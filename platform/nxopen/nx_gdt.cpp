@@ -23,8 +23,13 @@
 //   gdt_target   l datum, up to three points; i kind (0 point, 1 line,
 //                7 circular area, 8 rectangular area) and its integers;
 //                r its reals; t its number
-//   gdt_instance l object, view, attachment; i type, subtype (what it
-//                shows); r origin, attach point
+//   gdt_instance l object (0 when inherited), view, attachment, then the
+//                curves, texts and further views; i type, subtype (what
+//                it shows), and when it has graphics, further views or
+//                is inherited: curve count, text count, view count,
+//                inherited flag, the original's store tag; r origin,
+//                attach point; t the original's part file when inherited
+//   (an area target's reals may end in its hatch distance and angle)
 //   smart_point  l parent, three scalars; i kind
 //   smart_scalar l parent; i update; r value
 #include <algorithm>
@@ -319,8 +324,12 @@ int UF_GDT_free(int code, void* record) {
   if (int s = nx_enter("UF_GDT_free")) return s;
   if (!record) return UF_ERR_NULL_ARGUMENT;
   if (!known_code(code)) return UF_ERR_BAD_VALUE;
-  auto release = [](tag_t*& list, int& n) {
-    if (list) UF_free(list);
+  // Every list is released and nulled; the first refusal is the answer,
+  // so that a copy of a record freed already is told apart.
+  int status = 0;
+  auto release = [&status](tag_t*& list, int& n) {
+    const int s = UF_free(list);
+    if (s && !status) status = s;
     list = nullptr;
     n = 0;
   };
@@ -332,7 +341,7 @@ int UF_GDT_free(int code, void* record) {
     auto& d = *static_cast<UF_GDT_directed_t*>(record);
     release(d.faces, d.num_faces);
   }
-  return 0;
+  return status;
 }
 
 int UF_GDT_set_non_feature_edge_selection(int mode) {

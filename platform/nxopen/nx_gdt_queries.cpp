@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/store/store_checks.h"
 
@@ -572,10 +573,30 @@ int UF_GDT_ask_instance_parms(tag_t instance, UF_GDT_instance_t* parms) {
 int UF_GDT_ask_tags(tag_t tag, int* num_curves, tag_t** curves, int* num_texts, tag_t** texts) {
   Nx_part* part;
   int local;
-  if (int s = find_in_work("UF_GDT_ask_tags", tag, {nx_gdt_instance, nx_gdt_fcf}, part, local)) return s;
+  if (int s = find_in_work("UF_GDT_ask_tags", tag,
+                           {nx_gdt_instance, nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, part,
+                           local))
+    return s;
   if (!num_curves || !curves || !num_texts || !texts) return UF_ERR_NULL_ARGUMENT;
   *num_curves = *num_texts = 0;
   *curves = *texts = nullptr;
+  std::vector<int> instances{local};
+  if (object_of(*part, local)->type != nx_gdt_instance) instances = owned(*part, local, nx_gdt_instance);
+  std::vector<int> c, t;
+  for (int instance : instances) {
+    const Nx_instance_graphics g = nx_instance_graphics(*object_of(*part, instance));
+    for (int k : g.curves)
+      if (object_of(*part, k)) c.push_back(k);
+    for (int k : g.texts)
+      if (object_of(*part, k)) t.push_back(k);
+  }
+  if (int s = nx_hand_out_session_tags(*part, c, curves, num_curves)) return s;
+  if (int s = nx_hand_out_session_tags(*part, t, texts, num_texts)) {
+    UF_free(*curves);
+    *curves = nullptr;
+    *num_curves = 0;
+    return s;
+  }
   return 0;
 }
 
@@ -636,21 +657,38 @@ int nx_check_gdt(const Store& store, const Store_object& o) {
     case nx_gdt_target: {
       if (ints.empty()) return UF_ERR_BAD_VALUE;
       const int k = ints[0];
+      const bool hatched = reals.size() == 4 && reals[2] > 0;
       const bool ok = (k == UF_GDT_DATUM_TARGET_POINT_TYPE && ints.size() == 1 && reals.size() == 3 && links.size() == 2) ||
                       (k == UF_GDT_DATUM_TARGET_LINE_TYPE && ints.size() == 1 && reals.empty() && links.size() == 3) ||
                       ((k == UF_GDT_DATUM_TARGET_RECT_TYPE || k == UF_GDT_DATUM_TARGET_DIA_TYPE) && ints.size() == 5 &&
-                       reals.size() == 2 && links.size() == 2);
+                       (reals.size() == 2 || hatched) && links.size() == 2);
       if (!ok || p[p_text].text.empty() || p[p_text].text.size() > 18) return UF_ERR_BAD_VALUE;
       for (char c : p[p_text].text)
         if (c < '0' || c > '9') return UF_ERR_BAD_VALUE;
       return all(0, 1, {nx_gdt_feature}, false) && all(1, links.size(), {nx_smart_point}, false) ? 0
                                                                                                : UF_ERR_WRONG_CLASS;
     }
-    case nx_gdt_instance:
-      if (ints.size() != 2 || ints[1] < 0 || ints[1] > 7 || reals.size() != 6 || links.size() != 3)
+    case nx_gdt_instance: {
+      if ((ints.size() != 2 && ints.size() != 7) || ints[1] < 0 || ints[1] > 7 || reals.size() != 6)
         return UF_ERR_BAD_VALUE;
-      return all(0, 1, {nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, false) ? 0
-                                                                                                  : UF_ERR_WRONG_CLASS;
+      const Nx_instance_graphics g = nx_instance_graphics(o);
+      if (!g.valid) return UF_ERR_BAD_VALUE;
+      if (g.inherited) {
+        if (links[0] != 0 || g.original <= 0 || p[p_text].text.empty()) return UF_ERR_BAD_VALUE;
+      } else if (!p[p_text].text.empty()) {
+        return UF_ERR_BAD_VALUE;
+      } else if (!all(0, 1, {nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, false)) {
+        return UF_ERR_WRONG_CLASS;
+      }
+      if ((links[1] && kind(links[1]) < 0) || (links[2] && kind(links[2]) < 0)) return UF_ERR_WRONG_CLASS;
+      for (int k : g.curves)
+        if (!nx_instance_curve_kind(kind(k))) return UF_ERR_WRONG_CLASS;
+      for (int k : g.texts)
+        if (!nx_instance_text_kind(kind(k))) return UF_ERR_WRONG_CLASS;
+      for (int k : g.views)
+        if (kind(k) != nx_view) return UF_ERR_WRONG_CLASS;
+      return 0;
+    }
     case nx_smart_point:
       if (ints.size() != 1 || ints[0] != 3 || links.size() != 4 || !reals.empty()) return UF_ERR_BAD_VALUE;
       return kind(links[0]) >= 0 && all(1, 4, {nx_smart_scalar}, false) ? 0 : UF_ERR_WRONG_CLASS;

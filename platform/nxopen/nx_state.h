@@ -33,7 +33,7 @@ enum Nx_kind {
   nx_crosshatch,
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
-  nx_ud_symbol, nx_kind_count
+  nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -218,6 +218,21 @@ int nx_check_ud_symbol(const Store_object& object);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);
+// What a GD&T display instance is drawn with and where it is shown
+// (nx_pmi_objects.cpp): `valid` false when its counts do not match its
+// links.
+struct Nx_instance_graphics {
+  bool valid = true;
+  std::vector<int> curves, texts, views;  // store tags; views after the first
+  bool inherited = false;
+  int original = 0;  // the original's store tag in its part
+};
+Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+// The values and links of a smart PMI object, product definition or
+// product attribute (nx_pd.cpp): 0 or the status.
+int nx_check_pd(const Store& store, const Store_object& object);
+bool nx_instance_curve_kind(int kind);
+bool nx_instance_text_kind(int kind);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.

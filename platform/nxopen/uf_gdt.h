@@ -197,7 +197,9 @@ struct UF_GDT_target_dia_t {
 // unknown code.
 int UF_GDT_init(int code, void* record);
 // Frees the lists the layer handed out inside an asked record of that
-// code (feature and directed records); other codes have none.
+// code (feature and directed records); other codes have none.  A list
+// the layer did not hand out, or freed already (a copy of a freed
+// record), gives UF_ERR_NOT_HANDED_OUT; the record's lists are nulled.
 int UF_GDT_free(int code, void* record);
 
 // How edges that bound no feature are selected (1 to 3; the tolerancing
@@ -260,6 +262,15 @@ int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
 enum { UF_SO_ASK_ALL_PARENTS = 26 };        // chosen
 enum { UF_SO_NOT_A_SMART_OBJECT = 1105043 };
 int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents);
+// The smart objects made on an object (handed out): with
+// UF_SO_ASK_ALL_CHILDREN, every smart point and scalar that is made on it
+// directly or through others, nearest first, each once.  Any live object
+// may be asked; one without children answers none.
+enum { UF_SO_ASK_ALL_CHILDREN = 11 };  // chosen
+int UF_SO_ask_children(tag_t object, int option, int* count, tag_t** children);
+// The scale of a transform of an assembly context (UF_SO_create_xform_assy_ctxt,
+// uf_features.h): the length of its rotation's first row.
+int UF_SO_ask_scale_of_xform(tag_t xform, double* scale);
 
 // The tolerance types an object holds (handed out): a feature its
 // frames (5), size tolerance (6), directed dimension (9), datum
@@ -285,9 +296,42 @@ struct UF_GDT_instance_t {
   double attach_point[3];
 };
 int UF_GDT_ask_instance_parms(tag_t instance, UF_GDT_instance_t* parms);
-// The curves and texts an instance or frame is drawn with: none here (the
-// layer draws no GD&T), both lists null.
+// The curves and texts an instance is drawn with, as set with
+// UF_GDT_set_instance_graphics (both handed out; a list without members
+// is null); of a frame or another GD&T object, those of all its
+// instances in creation order.  Members deleted since are left out.
 int UF_GDT_ask_tags(tag_t tag, int* num_curves, tag_t** curves, int* num_texts, tag_t** texts);
+// What an instance is drawn with: curves are lines and arcs, texts are
+// drafting aids (notes, labels, GD&T symbols, crosshatches) and
+// dimensions of the part; they replace what it had.  Each list at most
+// 10000, a member once.
+int UF_GDT_set_instance_graphics(tag_t instance, int num_curves, const tag_t* curves, int num_texts,
+                                 const tag_t* texts);
+// The views an instance is shown in: the view it was made in, then those
+// added, each once (handed out; none when it was made without a view).
+int UF_GDT_add_instance_view(tag_t instance, tag_t view);
+int UF_GDT_ask_instance_views(tag_t instance, int* count, tag_t** views);
+// The cross-hatch of a rectangular or circular target area: its line
+// distance (above 0) and angle (degrees).  Asked of the target or of an
+// instance of it; UF_ERR_BAD_VALUE when the area has none.
+int UF_GDT_set_target_area_xhatch(tag_t target, double distance, double angle);
+int UF_GDT_ask_target_area_xhatch(tag_t tag, double* distance, double* angle);
+// The leaders of an instance (chosen: one when it is attached, else
+// none); of another GD&T object, those of its instances.
+int UF_GDT_ask_num_leaders(tag_t tag, int* count);
+// A display instance of the work part that shows an instance of a
+// component part (a loaded part other than the work part): it keeps the
+// original's type, subtype, origin and attach point, and the original by
+// its part's file name, so that it answers it while that part is loaded.
+int UF_GDT_create_inherited_instance(tag_t original, tag_t view, tag_t* instance);
+
+// Display instances and inherited PMI.  UF_DRF_ask_parent_of_inherited_pmi
+// answers the component's original: UF_ERR_BAD_VALUE for an instance
+// that is not inherited, UF_ERR_BAD_TAG when the original's part is not
+// loaded or the original is gone.
+int UF_DRF_is_pmi_display_instance(tag_t tag, logical* is_instance);
+int UF_DRF_is_inherited_pmi(tag_t tag, logical* inherited);
+int UF_DRF_ask_parent_of_inherited_pmi(tag_t tag, tag_t* parent);
 
 // Enquiries of the reader.
 int UF_GDT_ask_feature_parms(tag_t feature, UF_GDT_feature_t* feature_parms);

@@ -113,7 +113,9 @@ class Gdt_fixture : public Nx_write_test {
             if (p.frames[j].primary.datum != NULL_TAG) UF_GDT_ask_label_of_datum(p.frames[j].primary.datum, datum);
             row += v.str() + " on " + datum;
           }
-          rows.push_back(row);
+          UF_OBJ_disp_props_t shown{};
+          EXPECT_EQ(UF_OBJ_ask_display_properties(fcfs[c], &shown), 0);
+          rows.push_back(row + " colour " + std::to_string(shown.color));
         }
         if (fcfs) UF_free(fcfs);
         tag_t size = NULL_TAG;
@@ -159,22 +161,21 @@ TEST_F(Gdt_fixture, GdtIsMadeOnTheFacesOfTheBlock) {
   // is one radius tolerance (kind 2) of their feature, seen from each; the
   // frames of the top face: the composite one of two rows on A and B, the
   // second on the multiple datum A-B; the linear dimension's size on the
-  // back face; datum C with its target numbered 1.
+  // back face; datum C with its target numbered 1.  Each frame has the
+  // colour of its first sub-text.
   const std::vector<std::string> expected = {
       "face type 16: size 2 5 0.1 -0.05",
       "face type 16: size 2 5 0.1 -0.05",
       "face type 22: datum A",
       "face type 22: datum B",
       "face type 22: datum C target 1",
-      "face type 22: fcf 1 of 1 0.2/2 on A-B",
-      "face type 22: fcf 10 of 2 0.1/0 on A 0.05/4 on B",
+      "face type 22: fcf 1 of 1 0.2/2 on A-B colour 1",
+      "face type 22: fcf 10 of 2 0.1/0 on A 0.05/4 on B colour 1",
       "face type 22: size 3 30 0.2 -0.1",
   };
   EXPECT_EQ(gdt_rows(part), expected) << log;
-  // The layer keeps no colour on a frame: the colour step is reported for
-  // each, the frames stay.
-  EXPECT_EQ(count_of(log, "ERROR : calling UF_GDT_create/add_fcf - The object is of another class\n"), 2) << log;
-  EXPECT_EQ(count_of(log, "ERROR"), 2) << log;
+  // Each frame keeps the colour of its text, and nothing is reported.
+  EXPECT_EQ(count_of(log, "ERROR"), 0) << log;
 }
 
 TEST_F(Gdt_fixture, GdtModeWritesTheDimensionsAsDimensions) {

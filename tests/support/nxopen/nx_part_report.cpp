@@ -3,8 +3,8 @@
 #include "tests/support/nxopen/nx_part_report.h"
 
 #include <cmath>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +19,8 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -482,6 +484,99 @@ void report_annotations(std::ostringstream& out, tag_t part) {
 
 }  // namespace
 
+// An object by its name, else by its tag.
+std::string object_word(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1] = "";
+  if (object != NULL_TAG && UF_OBJ_ask_name(object, name) == 0 && name[0]) return name;
+  return std::to_string(object);
+}
+
+// The GD&T display instances: what each shows, the views it is shown in,
+// what it is drawn with, its leaders, and the original of an inherited one.
+void report_gdt_displays(std::ostringstream& out, tag_t part) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_gdt_display_instance_type, &object) == 0 && object != NULL_TAG) {
+    UF_GDT_instance_t parms{};
+    UF_GDT_ask_instance_parms(object, &parms);
+    out << "display " << object_word(object) << " of " << object_word(parms.object) << " views";
+    int n = 0;
+    tag_t* views = nullptr;
+    if (UF_GDT_ask_instance_views(object, &n, &views) == 0 && n > 0) {
+      for (int k = 0; k < n; ++k) out << (k ? ',' : ' ') << object_word(views[k]);
+    } else {
+      out << " -";
+    }
+    UF_free(views);
+    int nc = 0, nt = 0, leaders = 0;
+    tag_t *curves = nullptr, *texts = nullptr;
+    if (UF_GDT_ask_tags(object, &nc, &curves, &nt, &texts) == 0) out << " curves " << nc << " texts " << nt;
+    UF_free(curves);
+    UF_free(texts);
+    if (UF_GDT_ask_num_leaders(object, &leaders) == 0) out << " leaders " << leaders;
+    double distance = 0, angle = 0;
+    if (UF_GDT_ask_target_area_xhatch(object, &distance, &angle) == 0)
+      out << " xhatch " << distance << ' ' << angle;
+    logical inherited = false;
+    if (UF_DRF_is_inherited_pmi(object, &inherited) == 0 && inherited) {
+      tag_t original = NULL_TAG;
+      out << " inherited " << (UF_DRF_ask_parent_of_inherited_pmi(object, &original) == 0 ? object_word(original) : "?");
+    }
+    out << '\n';
+  }
+}
+
+// The smart PMI objects: type, subtype, the product definition's name and
+// type, its attributes with their value items and value data, and its
+// geometry references.
+void report_smart_pmi(std::ostringstream& out, tag_t part) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_smart_pmi_type, &object) == 0 && object != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    tag_t pd = NULL_TAG;
+    UF_PD_product_definition_data_t* data = nullptr;
+    std::string name = "-", kind = "-";
+    int refs = 0;
+    if (UF_PD_ask_product_definition_from_instance(object, &pd) == 0 &&
+        UF_PD_ask_product_definition_data(pd, &data) == 0) {
+      if (data->attribute_block) {
+        name = data->attribute_block->name;
+        kind = std::to_string(data->attribute_block->type);
+      }
+      refs = data->num_geometry_references;
+      UF_PD_free_product_definition_data(data);
+    }
+    out << "pmi " << object_word(object) << ' ' << type << ' ' << subtype << ' ' << name << " type " << kind
+        << " refs " << refs;
+    int n = 0;
+    tag_t* attributes = nullptr;
+    if (UF_PD_ask_product_attribues(pd, &n, &attributes) == 0) out << " attributes " << n;
+    for (int k = 0; k < n; ++k) {
+      UF_PD_attribute_data_t* a = nullptr;
+      if (UF_PD_ask_product_attribue_data(attributes[k], &a) != 0) continue;
+      out << " [" << a->type << ' ' << a->type_name;
+      for (int v = 0; v < a->num_values; ++v) {
+        out << " " << a->values[v].value_type << ':' << a->values[v].title << '=';
+        if (a->values[v].value_type == UF_PD_VALUE_INTEGER) out << a->values[v].int_value;
+        else if (a->values[v].value_type == UF_PD_VALUE_NUMBER) {
+          char number[32];
+          std::snprintf(number, sizeof number, "%.15g", a->values[v].real_value);
+          out << number;
+        }
+        else out << a->values[v].string_value;
+      }
+      for (int d = 0; d < a->num_value_dats; ++d) {
+        out << " " << d << ':';
+        for (int j = 0; j < a->value_dats[d].dat.num_strings; ++j) out << (j ? "|" : "") << a->value_dats[d].dat.strings[j];
+      }
+      out << ']';
+      UF_free(a);
+    }
+    UF_free(attributes);
+    out << '\n';
+  }
+}
+
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
   // A session the report starts is its own: it ends with the report, so a
   // caller's later "not initialised" checks see the state they left.
@@ -541,6 +636,8 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_explosions(out, part);
   report_annotations(out, part);
   report_drafting(out, part);
+  report_gdt_displays(out, part);
+  report_smart_pmi(out, part);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

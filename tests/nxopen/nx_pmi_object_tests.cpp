@@ -1,0 +1,529 @@
+// GD&T display instances as the PMI readers ask them: what they are drawn
+// with, the views they show in, leaders, target area hatches, inherited
+// instances and their originals, the frees of what the layer hands out,
+// and the kept objects sample.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nx_part_report.h"
+#include "tests/support/nxopen/nx_pmi_objects_sample.h"
+
+namespace {
+
+std::string kept() { return std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/objects.prt"; }
+
+void fresh_session() {
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+}
+
+tag_t open_part(const std::string& file) {
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  EXPECT_EQ(UF_PART_open(file.c_str(), &opened, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+  return opened;
+}
+
+tag_t by_name(tag_t part, int type, const char* name) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != NULL_TAG) {
+    char found[UF_OBJ_NAME_LEN + 1] = "";
+    if (UF_OBJ_ask_name(object, found) == 0 && std::string(found) == name) return object;
+  }
+  return NULL_TAG;
+}
+
+tag_t view_tag(const char* name) {
+  tag_t view = NULL_TAG;
+  UF_VIEW_ask_tag_of_view_name(name, &view);
+  return view;
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& head) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(head, 0) == 0) found.push_back(line);
+  return found;
+}
+
+// The sample's part, built and opened in the test's session.
+class Nx_pmi_objects : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    UF_PART_close_all();
+    ASSERT_EQ(nx_make_pmi_objects_sample(folder.path()), 0);
+    sample = open_part(folder.path("objects.prt"));
+    ASSERT_NE(sample, NULL_TAG);
+  }
+  tag_t instance(const char* name) { return by_name(sample, UF_gdt_display_instance_type, name); }
+  tag_t sample = NULL_TAG;
+};
+
+struct Shown {
+  const char* instance;
+  int curves, texts, views, leaders;
+};
+
+TEST_F(Nx_pmi_objects, EachInstanceAnswersWhatItWasDrawnWithAndWhereItShows) {
+  for (const Shown& row : {Shown{"SHOW_FCF", 4, 1, 2, 0}, Shown{"SHOW_A", 0, 0, 1, 0}, Shown{"SHOW_RECT", 0, 0, 1, 0},
+                           Shown{"SHOW_DIA", 0, 0, 1, 0}}) {
+    SCOPED_TRACE(row.instance);
+    const tag_t shown = instance(row.instance);
+    ASSERT_NE(shown, NULL_TAG);
+    int nc = -1, nt = -1;
+    tag_t *curves = nullptr, *texts = nullptr;
+    ASSERT_EQ(UF_GDT_ask_tags(shown, &nc, &curves, &nt, &texts), 0);
+    EXPECT_EQ(nc, row.curves);
+    EXPECT_EQ(nt, row.texts);
+    for (int k = 0; k < nc; ++k) {
+      int type = 0, subtype = 0;
+      EXPECT_EQ(UF_OBJ_ask_type_and_subtype(curves[k], &type, &subtype), 0);
+      EXPECT_EQ(type, UF_line_type);
+    }
+    EXPECT_EQ(UF_free(curves), 0);
+    EXPECT_EQ(UF_free(texts), 0);
+    int nv = -1;
+    tag_t* views = nullptr;
+    ASSERT_EQ(UF_GDT_ask_instance_views(shown, &nv, &views), 0);
+    EXPECT_EQ(nv, row.views);
+    UF_free(views);
+    int leaders = -1;
+    EXPECT_EQ(UF_GDT_ask_num_leaders(shown, &leaders), 0);
+    EXPECT_EQ(leaders, row.leaders);
+    logical is = false;
+    EXPECT_EQ(UF_DRF_is_pmi_display_instance(shown, &is), 0);
+    EXPECT_TRUE(is);
+    EXPECT_EQ(UF_DRF_is_inherited_pmi(shown, &is), 0);
+    EXPECT_FALSE(is);
+    tag_t parent = 1;
+    EXPECT_EQ(UF_DRF_ask_parent_of_inherited_pmi(shown, &parent), UF_ERR_BAD_VALUE);
+    EXPECT_EQ(parent, NULL_TAG);
+  }
+  // The frame's views in order: the view it was made in, then the added.
+  const tag_t shown = instance("SHOW_FCF");
+  int nv = 0;
+  tag_t* views = nullptr;
+  ASSERT_EQ(UF_GDT_ask_instance_views(shown, &nv, &views), 0);
+  ASSERT_EQ(nv, 2);
+  EXPECT_EQ(views[0], view_tag("TOP"));
+  EXPECT_EQ(views[1], view_tag("FRONT"));
+  UF_free(views);
+  // The text is the frame's note.
+  int nc = 0, nt = 0;
+  tag_t *curves = nullptr, *texts = nullptr;
+  ASSERT_EQ(UF_GDT_ask_tags(shown, &nc, &curves, &nt, &texts), 0);
+  ASSERT_EQ(nt, 1);
+  EXPECT_EQ(texts[0], by_name(sample, UF_drafting_entity_type, "FCF_TEXT"));
+  UF_free(curves);
+  UF_free(texts);
+  // The frame and its feature answer the graphics of their instances.
+  UF_GDT_instance_t parms{};
+  ASSERT_EQ(UF_GDT_ask_instance_parms(shown, &parms), 0);
+  ASSERT_EQ(UF_GDT_ask_tags(parms.object, &nc, &curves, &nt, &texts), 0);
+  EXPECT_EQ(nc, 4);
+  EXPECT_EQ(nt, 1);
+  UF_free(curves);
+  UF_free(texts);
+  // A note is no display instance.
+  logical is = true;
+  EXPECT_EQ(UF_DRF_is_pmi_display_instance(by_name(sample, UF_drafting_entity_type, "FCF_TEXT"), &is), 0);
+  EXPECT_FALSE(is);
+}
+
+TEST_F(Nx_pmi_objects, WhatAnInstanceIsDrawnWithIsChecked) {
+  const tag_t shown = instance("SHOW_A");
+  const tag_t note = by_name(sample, UF_drafting_entity_type, "FCF_TEXT");
+  const tag_t top = view_tag("TOP"), front = view_tag("FRONT");
+  tag_t line = NULL_TAG;
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  const tag_t twice[2] = {line, line};
+  EXPECT_EQ(UF_GDT_set_instance_graphics(shown, 2, twice, 0, nullptr), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_GDT_set_instance_graphics(shown, 1, &note, 0, nullptr), UF_ERR_WRONG_CLASS);  // a note is no curve
+  EXPECT_EQ(UF_GDT_set_instance_graphics(shown, 0, nullptr, 1, &line), UF_ERR_WRONG_CLASS);  // a line is no text
+  EXPECT_EQ(UF_GDT_set_instance_graphics(shown, 1, nullptr, 0, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_GDT_set_instance_graphics(shown, -1, &line, 0, nullptr), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_GDT_set_instance_graphics(note, 1, &line, 0, nullptr), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_GDT_add_instance_view(shown, front), UF_ERR_BAD_VALUE);  // made in FRONT
+  EXPECT_EQ(UF_GDT_add_instance_view(shown, line), UF_ERR_WRONG_CLASS);
+  ASSERT_EQ(UF_GDT_add_instance_view(shown, top), 0);
+  EXPECT_EQ(UF_GDT_add_instance_view(shown, top), UF_ERR_BAD_VALUE);
+  ASSERT_EQ(UF_GDT_set_instance_graphics(shown, 1, &line, 1, &note), 0);
+  int nc = 0, nt = 0;
+  tag_t *curves = nullptr, *texts = nullptr;
+  ASSERT_EQ(UF_GDT_ask_tags(shown, &nc, &curves, &nt, &texts), 0);
+  ASSERT_EQ(nc, 1);
+  EXPECT_EQ(curves[0], line);
+  EXPECT_EQ(nt, 1);
+  UF_free(curves);
+  UF_free(texts);
+  // Nothing again: both lists empty and null.
+  ASSERT_EQ(UF_GDT_set_instance_graphics(shown, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(UF_GDT_ask_tags(shown, &nc, &curves, &nt, &texts), 0);
+  EXPECT_EQ(nc + nt, 0);
+  EXPECT_EQ(curves, nullptr);
+  EXPECT_EQ(texts, nullptr);
+}
+
+TEST_F(Nx_pmi_objects, TargetAreasAnswerTheirHatch) {
+  struct Row {
+    const char* name;
+    double distance, angle;
+  };
+  for (const Row& row : {Row{"SHOW_RECT", nx_pmi_rect_hatch[0], nx_pmi_rect_hatch[1]},
+                         Row{"SHOW_DIA", nx_pmi_dia_hatch[0], nx_pmi_dia_hatch[1]}}) {
+    SCOPED_TRACE(row.name);
+    const tag_t shown = instance(row.name);
+    double distance = 0, angle = 0;
+    ASSERT_EQ(UF_GDT_ask_target_area_xhatch(shown, &distance, &angle), 0);
+    EXPECT_EQ(distance, row.distance);
+    EXPECT_EQ(angle, row.angle);
+    UF_GDT_instance_t parms{};
+    ASSERT_EQ(UF_GDT_ask_instance_parms(shown, &parms), 0);
+    ASSERT_EQ(UF_GDT_ask_target_area_xhatch(parms.object, &distance, &angle), 0);
+    EXPECT_EQ(distance, row.distance);
+    EXPECT_EQ(UF_GDT_set_target_area_xhatch(parms.object, 0, 10), UF_ERR_BAD_VALUE);
+    EXPECT_EQ(UF_GDT_set_target_area_xhatch(parms.object, -1, 10), UF_ERR_BAD_VALUE);
+  }
+  // The datum and the frame have no hatch; the datum's targets are two.
+  double distance, angle;
+  EXPECT_EQ(UF_GDT_ask_target_area_xhatch(instance("SHOW_FCF"), &distance, &angle), UF_ERR_WRONG_CLASS);
+  const tag_t b = by_name(sample, 0, "DATUM_B");
+  tag_t* targets = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_GDT_ask_targets_of_datum(b, &targets, &n), 0);
+  EXPECT_EQ(n, 2);
+  UF_free(targets);
+}
+
+TEST_F(Nx_pmi_objects, ListsAndRecordsHandedOutAreFreedOnceAndASecondFreeGivesAStatus) {
+  const tag_t feature = by_name(sample, 0, "FCF_SIDE");
+  ASSERT_NE(feature, NULL_TAG);
+  UF_GDT_feature_t asked;
+  ASSERT_EQ(UF_GDT_ask_feature_parms(feature, &asked), 0);
+  ASSERT_EQ(asked.num_faces, 1);
+  UF_GDT_feature_t copy = asked;
+  EXPECT_EQ(UF_GDT_free(UF_GDT_FEATURE_RECORD, &asked), 0);
+  EXPECT_EQ(asked.faces, nullptr);
+  EXPECT_EQ(UF_GDT_free(UF_GDT_FEATURE_RECORD, &asked), 0);  // nulled: nothing left to free
+  EXPECT_EQ(UF_GDT_free(UF_GDT_FEATURE_RECORD, &copy), UF_ERR_NOT_HANDED_OUT);
+  // A record of a kind that holds no list frees without a status.
+  UF_GDT_fcf_t fcf;
+  tag_t* frames = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_GDT_ask_fcf_tags(feature, &frames, &n), 0);
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(UF_GDT_ask_fcf_parms(frames[0], &fcf), 0);
+  EXPECT_EQ(UF_GDT_free(UF_GDT_FCF_RECORD, &fcf), 0);
+  EXPECT_EQ(UF_free(frames), 0);
+  EXPECT_EQ(UF_free(frames), UF_ERR_NOT_HANDED_OUT);
+  // The lists of the display enquiries the same.
+  int nc, nt;
+  tag_t *curves, *texts;
+  ASSERT_EQ(UF_GDT_ask_tags(instance("SHOW_FCF"), &nc, &curves, &nt, &texts), 0);
+  EXPECT_EQ(UF_free(curves), 0);
+  EXPECT_EQ(UF_free(curves), UF_ERR_NOT_HANDED_OUT);
+  EXPECT_EQ(UF_free(texts), 0);
+  UF_GDT_instance_t parms{};
+  ASSERT_EQ(UF_GDT_ask_instance_parms(instance("SHOW_FCF"), &parms), 0);
+  tag_t* instances = nullptr;
+  ASSERT_EQ(UF_GDT_ask_tol_feat_instance(parms.object, &instances, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(UF_free(instances), 0);
+  EXPECT_EQ(UF_free(instances), UF_ERR_NOT_HANDED_OUT);
+}
+
+TEST_F(Nx_pmi_objects, AnInheritedInstanceAnswersItsComponentsOriginalInAFreshSessionToo) {
+  const tag_t original = instance("SHOW_FCF");
+  ASSERT_EQ(UF_PART_new(file("assembly").c_str(), UF_PART_METRIC, &part), 0);
+  tag_t inherited = NULL_TAG;
+  EXPECT_EQ(UF_GDT_create_inherited_instance(original, NULL_TAG, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_GDT_create_inherited_instance(view_tag("TOP"), NULL_TAG, &inherited), UF_ERR_WRONG_CLASS);
+  ASSERT_EQ(UF_GDT_create_inherited_instance(original, view_tag("TOP"), &inherited), 0);
+  ASSERT_EQ(UF_OBJ_set_name(inherited, "INHERITED_FCF"), 0);
+  auto answers = [&](tag_t shown, tag_t expected) {
+    logical is = false;
+    EXPECT_EQ(UF_DRF_is_pmi_display_instance(shown, &is), 0);
+    EXPECT_TRUE(is);
+    EXPECT_EQ(UF_DRF_is_inherited_pmi(shown, &is), 0);
+    EXPECT_TRUE(is);
+    tag_t parent = NULL_TAG;
+    EXPECT_EQ(UF_DRF_ask_parent_of_inherited_pmi(shown, &parent), 0);
+    EXPECT_EQ(parent, expected);
+    int type = 0, subtype = -1;
+    EXPECT_EQ(UF_OBJ_ask_type_and_subtype(shown, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_gdt_display_instance_type);
+    EXPECT_EQ(subtype, 0);
+  };
+  answers(inherited, original);
+  // An instance of the work part itself cannot be inherited by it.
+  tag_t again = NULL_TAG;
+  EXPECT_EQ(UF_GDT_create_inherited_instance(inherited, NULL_TAG, &again), UF_ERR_BAD_VALUE);
+  ASSERT_EQ(UF_PART_save(), 0);
+
+  fresh_session();
+  const tag_t component = open_part(folder.path("objects.prt"));
+  const tag_t assembly = open_part(file("assembly"));
+  const tag_t reopened = by_name(assembly, UF_gdt_display_instance_type, "INHERITED_FCF");
+  ASSERT_NE(reopened, NULL_TAG);
+  answers(reopened, by_name(component, UF_gdt_display_instance_type, "SHOW_FCF"));
+  // Without the component the original cannot be had.
+  ASSERT_EQ(UF_PART_close(component, 0, 1), 0);
+  tag_t parent = 1;
+  EXPECT_EQ(UF_DRF_ask_parent_of_inherited_pmi(reopened, &parent), UF_ERR_BAD_TAG);
+  EXPECT_EQ(parent, NULL_TAG);
+}
+
+TEST_F(Nx_pmi_objects, ASmartObjectsChildrenAreWhatIsMadeOnIt) {
+  UF_GDT_instance_t parms{};
+  ASSERT_EQ(UF_GDT_ask_instance_parms(instance("SHOW_RECT"), &parms), 0);
+  UF_GDT_target_rect_t rect;
+  ASSERT_EQ(UF_GDT_ask_target_rect_parms(parms.object, &rect), 0);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(UF_SO_ask_parents(rect.centre, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+  ASSERT_EQ(n, 4);  // the face, then the three scalars
+  const tag_t face = parents[0];
+  std::vector<tag_t> scalars(parents + 1, parents + 4);
+  UF_free(parents);
+  tag_t* children = nullptr;
+  ASSERT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+  // Both areas' centres and their scalars are made on the bottom face.
+  EXPECT_EQ(n, 8);
+  const std::vector<tag_t> list(children, children + n);
+  EXPECT_EQ(UF_free(children), 0);
+  EXPECT_NE(std::find(list.begin(), list.end(), rect.centre), list.end());
+  for (tag_t scalar : scalars) {
+    EXPECT_NE(std::find(list.begin(), list.end(), scalar), list.end());
+    ASSERT_EQ(UF_SO_ask_children(scalar, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(children[0], rect.centre);
+    UF_free(children);
+  }
+  ASSERT_EQ(UF_SO_ask_children(rect.centre, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(children, nullptr);
+  EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_PARENTS, &n, &children), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, nullptr, &children), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "C1", origin, axes, -1, &instance, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  tag_t xform = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  double scale = 0;
+  ASSERT_EQ(UF_SO_ask_scale_of_xform(xform, &scale), 0);
+  EXPECT_NEAR(scale, 1.0, 1e-12);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(xform, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(part, &scale), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_SO_ask_scale_of_xform(view_tag("TOP"), &scale), UF_ERR_WRONG_CLASS);
+}
+
+struct Smart {
+  const char* object;
+  int subtype;
+  const char* name;  // of the definition's block; null: none
+  int type, refs;
+  std::vector<std::string> values;  // "<value type>:<title>=<value>"
+  std::vector<std::vector<std::string>> dats;
+};
+
+// The value items and value data of an attribute as text.
+std::vector<std::string> values_of(const UF_PD_attribute_data_t& a) {
+  std::vector<std::string> out;
+  for (int v = 0; v < a.num_values; ++v) {
+    const UF_PD_value_item_t& i = a.values[v];
+    std::string value = i.value_type == UF_PD_VALUE_INTEGER  ? std::to_string(i.int_value)
+                        : i.value_type == UF_PD_VALUE_NUMBER ? std::to_string(i.real_value)
+                                                             : std::string(i.string_value);
+    out.push_back(std::to_string(i.value_type) + ":" + i.title + "=" + value);
+  }
+  return out;
+}
+
+TEST_F(Nx_pmi_objects, EachSmartPmiAnswersItsDefinitionAndAttributes) {
+  const std::vector<Smart> rows = {
+      {"PMI_NOTE", 0, "NOTE_1", UF_PD_GENERAL_NOTE, 2, {}, {{}, {}, {}, {"MACHINE ALL OVER", "BREAK EDGES"}}},
+      {"PMI_BALLOON", 1, "BALLOON_1", UF_PD_BALLOON, 1, {}, {{"Circle"}, {}, {}, {}, {"7"}}},
+      {"PMI_FINISH", 2, "FINISH_1", UF_PD_SURFACE_FINISH, 1, {}, {{"3.2"}, {"MILL"}}},
+      {"PMI_LOCATOR", 0, "LOCATOR_1", UF_PD_LOCATOR_DESIGNATOR, 0, {}, {{}, {"A1"}, {"X"}, {"Y"}}},
+      {"PMI_INTEGER", 0, "ATTR_INTEGER", UF_PD_INTEGER, 0, {"0:Count=42"}, {}},
+      {"PMI_NUMBER", 0, "ATTR_NUMBER", UF_PD_NUMBER, 0, {"1:Depth=12.500000", "1:Fit=12.123456"}, {}},
+      {"PMI_STRING", 0, "ATTR_STRING", UF_PD_STRING, 0, {"2:Finish=ANODISED"}, {}},
+      {"PMI_URL", 0, "ATTR_URL", UF_PD_NUMBER_OR_STRING, 0, {"4:Spec=https://example.com/spec"}, {}},
+      {"PMI_BARE", 0, nullptr, 0, 0, {}, {}},
+  };
+  for (const Smart& row : rows) {
+    SCOPED_TRACE(row.object);
+    const tag_t object = by_name(sample, UF_smart_pmi_type, row.object);
+    ASSERT_NE(object, NULL_TAG);
+    int type = 0, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(object, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_smart_pmi_type);
+    EXPECT_EQ(subtype, row.subtype);
+    tag_t pd = NULL_TAG;
+    ASSERT_EQ(UF_PD_ask_product_definition_from_instance(object, &pd), 0);
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(pd, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_product_definition_type);
+    UF_PD_product_definition_data_t* data = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+    if (row.name) {
+      ASSERT_NE(data->attribute_block, nullptr);
+      EXPECT_EQ(data->attribute_block->type, row.type);
+      EXPECT_STREQ(data->attribute_block->name, row.name);
+      EXPECT_STREQ(data->attribute_block->group, "PMI");
+      ASSERT_EQ(data->attribute_block->num_texts, 1);
+      EXPECT_STREQ(data->attribute_block->texts[0].title, "Text");
+      EXPECT_STREQ(data->attribute_block->texts[0].string, row.name);
+      EXPECT_STREQ(data->attribute_block->symbol_disp, row.type == UF_PD_SURFACE_FINISH ? "ISO 1302 Ra 3.2" : "");
+    } else {
+      EXPECT_EQ(data->attribute_block, nullptr);
+    }
+    EXPECT_EQ(data->num_geometry_references, row.refs);
+    // Freed by its routine once; a second free gives a status.
+    EXPECT_EQ(UF_PD_free_product_definition_data(data), 0);
+    EXPECT_EQ(UF_PD_free_product_definition_data(data), UF_ERR_NOT_HANDED_OUT);
+    int n = -1;
+    tag_t* attributes = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attribues(pd, &n, &attributes), 0);
+    if (!row.name) {
+      EXPECT_EQ(n, 0);  // none: an empty list, not a failure
+      EXPECT_EQ(attributes, nullptr);
+      continue;
+    }
+    ASSERT_EQ(n, 1);
+    int n2 = 0;
+    tag_t* again = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attributes(pd, &n2, &again), 0);
+    ASSERT_EQ(n2, 1);
+    EXPECT_EQ(again[0], attributes[0]);
+    UF_free(again);
+    UF_PD_attribute_data_t* a = nullptr;
+    ASSERT_EQ(UF_PD_ask_product_attribue_data(attributes[0], &a), 0);
+    EXPECT_EQ(UF_free(attributes), 0);
+    EXPECT_EQ(a->type, row.type);
+    EXPECT_STREQ(a->title, row.object);
+    EXPECT_EQ(values_of(*a), row.values);
+    std::vector<std::vector<std::string>> dats;
+    for (int d = 0; d < a->num_value_dats; ++d)
+      dats.emplace_back(a->value_dats[d].dat.strings, a->value_dats[d].dat.strings + a->value_dats[d].dat.num_strings);
+    EXPECT_EQ(dats, row.dats);
+    // One block: UF_free alone frees it all, once.
+    EXPECT_EQ(UF_free(a), 0);
+    EXPECT_EQ(UF_free(a), UF_ERR_NOT_HANDED_OUT);
+  }
+  // The note's references are the side face and the point.
+  tag_t pd = NULL_TAG;
+  ASSERT_EQ(UF_PD_ask_product_definition_from_instance(by_name(sample, UF_smart_pmi_type, "PMI_NOTE"), &pd), 0);
+  UF_PD_product_definition_data_t* data = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(data->geometry_references[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_solid_type);
+  EXPECT_EQ(subtype, UF_solid_face_subtype);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(data->geometry_references[1], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_point_type);
+  EXPECT_EQ(UF_free(data), 0);
+}
+
+TEST_F(Nx_pmi_objects, TheProductDefinitionCreatorsCheckWhatTheyAreGiven) {
+  tag_t pd = NULL_TAG, made = NULL_TAG;
+  std::string empty, bad = "A\x01";
+  UF_PD_attribute_block_t block = {UF_PD_GENERAL_NOTE, empty.data(), empty.data(), empty.data(), 0, nullptr};
+  const tag_t note = by_name(sample, UF_drafting_entity_type, "FCF_TEXT");
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 1, &note, &pd), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 1, nullptr, &pd), UF_ERR_NULL_ARGUMENT);
+  block.type = 18;
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.type = UF_PD_GENERAL_NOTE;
+  block.name = bad.data();
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.name = nullptr;
+  EXPECT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), UF_ERR_BAD_VALUE);
+  block.name = empty.data();
+  ASSERT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), 0);
+  EXPECT_EQ(UF_PD_create_smart_pmi(pd, 3, &made), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_create_smart_pmi(note, 0, &made), UF_ERR_WRONG_CLASS);
+  std::string title = "T";
+  UF_PD_value_item_t item = {UF_PD_VALUE_NUMBER, title.data(), 0, std::nan(""), nullptr};
+  UF_PD_attribute_data_t data = {UF_PD_NUMBER, title.data(), title.data(), 1, &item, 0, nullptr};
+  tag_t attribute = NULL_TAG;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_BAD_VALUE);
+  item.real_value = 2.5;
+  item.value_type = 5;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_BAD_VALUE);
+  item.value_type = UF_PD_VALUE_NUMBER;
+  data.num_value_dats = 1;
+  EXPECT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), UF_ERR_NULL_ARGUMENT);
+  data.num_value_dats = 0;
+  ASSERT_EQ(UF_PD_add_product_attribute(pd, &data, &attribute), 0);
+  UF_PD_attribute_data_t* asked = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_attribue_data(attribute, &asked), 0);
+  EXPECT_EQ(values_of(*asked), std::vector<std::string>{"1:T=2.500000"});
+  EXPECT_STREQ(asked->values[0].string_value, "");
+  UF_free(asked);
+  EXPECT_EQ(UF_PD_ask_product_attribue_data(pd, &asked), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_ask_product_definition_data(attribute, nullptr), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_free_product_definition_data(nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+using Nx_pmi_objects_sample = Nx_test;
+
+TEST_F(Nx_pmi_objects_sample, TheKeptPartIsWhatTheBuilderMakes) {
+  UF_PART_close_all();
+  ASSERT_EQ(nx_make_pmi_objects_sample(folder.path()), 0);
+  const std::string made = read_whole_file(folder.path("objects.prt"));
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(), std::ios::binary) << made;
+  EXPECT_TRUE(made == read_whole_file(kept())) << "the PMI objects sample differs from the builder's";
+}
+
+TEST_F(Nx_pmi_objects_sample, AFreshSessionReportsTheSameDisplaysAndSavesTheSameText) {
+  fresh_session();
+  ASSERT_EQ(nx_make_pmi_objects_sample(folder.path()), 0);
+  const std::string built = nx_part_report(folder.path("objects.prt"));
+  fresh_session();
+  const std::string report = nx_part_report(kept(), folder.path("again.prt"));
+  EXPECT_EQ(lines_starting(report, "display "), lines_starting(built, "display ")) << report;
+  EXPECT_EQ(lines_starting(report, "display "),
+            (std::vector<std::string>{
+                "display SHOW_FCF of FRAME_SIDE views TOP,FRONT curves 4 texts 1 leaders 0",
+                "display SHOW_A of DATUM_A views FRONT curves 0 texts 0 leaders 0",
+                "display SHOW_RECT of B1 views FRONT curves 0 texts 0 leaders 0 xhatch 2.5 45",
+                "display SHOW_DIA of B2 views FRONT curves 0 texts 0 leaders 0 xhatch 1.25 135"}))
+      << report;
+  EXPECT_EQ(lines_starting(report, "pmi "), lines_starting(built, "pmi ")) << report;
+  EXPECT_EQ(lines_starting(report, "pmi ").size(), 9u) << report;
+  EXPECT_EQ(lines_starting(report, "pmi PMI_NUMBER ").at(0),
+            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 1:Fit=12.123456]");
+  EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == read_whole_file(kept()));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The PMI objects sample (nx_pmi_objects_sample.h).
+#include "tests/support/nxopen/nx_pmi_objects_sample.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_primitives.h"
+
+namespace {
+
+tag_t view_tag(const char* name) {
+  tag_t view = NULL_TAG;
+  UF_VIEW_ask_tag_of_view_name(name, &view);
+  return view;
+}
+
+// Names the object the call made (read after the call).
+int named(int status, const tag_t* object, const char* name) {
+  return status ? status : UF_OBJ_set_name(*object, name);
+}
+
+// The faces of a cylinder of radius 5 and height 20 on the Z axis: the
+// side, then the two ends.
+int cylinder_faces(std::vector<tag_t>& faces) {
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  const double r = 0.005, h = 0.02;
+  int kernel = 0, ifail = 0;
+  CRCOSO(origin, axis, &r, &r, &h, &kernel, &ifail);
+  if (ifail) return ifail;
+  tag_t body = NULL_TAG;
+  if (int s = UF_PS_create_obj_from_ps_tag(kernel, &body)) return s;
+  uf_list_p_t list = nullptr;
+  if (int s = UF_MODL_ask_body_faces(body, &list)) return s;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &f);
+    faces.push_back(f);
+  }
+  UF_MODL_delete_list(&list);
+  return n == 3 ? 0 : UF_ERR_BAD_VALUE;
+}
+
+UF_GDT_feature_t feature_on(tag_t* face, const char* name) {
+  UF_GDT_feature_t f;
+  UF_GDT_init(UF_GDT_FEATURE_RECORD, &f);
+  f.num_faces = 1;
+  f.faces = face;
+  std::snprintf(f.name.text, sizeof f.name.text, "%s", name);
+  return f;
+}
+
+int datum(tag_t* face, const char* label, tag_t* tag) {
+  UF_GDT_feature_t f = feature_on(face, label);
+  UF_GDT_datum_t d;
+  UF_GDT_init(UF_GDT_DATUM_RECORD, &d);
+  std::snprintf(d.label, sizeof d.label, "%s", label);
+  return UF_GDT_create_datum_identifier(&f, &d, tag);
+}
+
+int smart_point(tag_t parent, double x, double y, double z, tag_t* point) {
+  tag_t scalars[3];
+  const double xyz[3] = {x, y, z};
+  for (int k = 0; k < 3; ++k)
+    if (int s = UF_SO_create_scalar_double(parent, 0, xyz[k], &scalars[k])) return s;
+  return UF_SO_create_point_3_scalars(parent, 3, scalars, point);
+}
+
+int instance(int type, tag_t object, tag_t view, const double at[3], const char* name, tag_t* made) {
+  const double attach[3] = {0, 0, 0};
+  return named(UF_GDT_create_instance(type, object, view, NULL_TAG, at, attach, made), made, name);
+}
+
+int frame_line(double x0, double y0, double x1, double y1, tag_t* t) {
+  UF_CURVE_line_t l = {{x0, y0, 0}, {x1, y1, 0}};
+  return UF_CURVE_create_line(&l, t);
+}
+
+// One value data: a title and its strings.
+struct Dat {
+  std::string title;
+  std::vector<std::string> strings;
+};
+
+// A product definition with a block of the type named `name` (no block
+// when `name` is null) on the references, one attribute of the type with
+// the value items and value data, and its smart PMI object.
+int smart_pmi(const char* name, int type, const char* symbol, std::vector<tag_t> refs,
+              std::vector<UF_PD_value_item_t> items, std::vector<Dat> dats, int subtype, const char* object_name) {
+  std::string group = "PMI", title = "Text", text = name ? name : "";
+  UF_PD_text_t block_text = {title.data(), text.data()};
+  std::string block_name = name ? name : "", symbol_disp = symbol;
+  UF_PD_attribute_block_t block = {type, group.data(), block_name.data(), symbol_disp.data(), 1, &block_text};
+  tag_t pd = NULL_TAG;
+  if (int s = UF_PD_create_product_definition(name ? &block : nullptr, static_cast<int>(refs.size()), refs.data(), &pd))
+    return s;
+  if (!items.empty() || !dats.empty()) {
+    std::vector<std::vector<char*>> lists;
+    std::vector<UF_PD_value_dat_t> value_dats;
+    for (Dat& d : dats) {
+      lists.emplace_back();
+      for (std::string& v : d.strings) lists.back().push_back(v.data());
+    }
+    for (std::size_t k = 0; k < dats.size(); ++k)
+      value_dats.push_back({dats[k].title.data(), {static_cast<int>(lists[k].size()), lists[k].data()}});
+    std::string type_name = type == UF_PD_COORDINATE_NOTE ? "Coordinate Note" : "PMI Attribute";
+    std::string attribute_title = object_name;
+    UF_PD_attribute_data_t data = {type,
+                                   type_name.data(),
+                                   attribute_title.data(),
+                                   static_cast<int>(items.size()),
+                                   items.data(),
+                                   static_cast<int>(value_dats.size()),
+                                   value_dats.data()};
+    tag_t attribute = NULL_TAG;
+    if (int s = UF_PD_add_product_attribute(pd, &data, &attribute)) return s;
+  }
+  tag_t made = NULL_TAG;
+  return named(UF_PD_create_smart_pmi(pd, subtype, &made), &made, object_name);
+}
+
+UF_PD_value_item_t item(int value_type, const char* title, int i, double r, const char* text) {
+  return {value_type, const_cast<char*>(title), i, r, const_cast<char*>(text)};
+}
+
+}  // namespace
+
+int nx_make_pmi_objects_sample(const std::string& folder) {
+  const std::string file = folder + "/objects.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  if (int s = UF_GDT_set_instance_display_information(1)) return s;
+  std::vector<tag_t> faces;
+  if (int s = cylinder_faces(faces)) return s;
+  const tag_t top = view_tag("TOP"), front = view_tag("FRONT");
+
+  tag_t a = NULL_TAG, b = NULL_TAG;
+  if (int s = named(datum(&faces[1], "A", &a), &a, "DATUM_A")) return s;
+  if (int s = named(datum(&faces[2], "B", &b), &b, "DATUM_B")) return s;
+
+  // The frame on the side against A.
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 7;
+  fcf.num_frames = 1;
+  fcf.frames[0].tolerance.value = 0.1;
+  fcf.frames[0].primary.datum = a;
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  if (int s = UF_GDT_create_fcf(&side, &fcf, &feature, &frame)) return s;
+  if (int s = UF_OBJ_set_name(feature, "FCF_SIDE")) return s;
+  if (int s = UF_OBJ_set_name(frame, "FRAME_SIDE")) return s;
+  tag_t shown = NULL_TAG;
+  const double at[3] = {10, 0, 25};
+  if (int s = instance(5, frame, top, at, "SHOW_FCF", &shown)) return s;
+  if (int s = UF_GDT_add_instance_view(shown, front)) return s;
+  tag_t box[4];
+  const double c[5][2] = {{10, 0}, {30, 0}, {30, 6}, {10, 6}, {10, 0}};
+  for (int k = 0; k < 4; ++k)
+    if (int s = frame_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1], &box[k])) return s;
+  std::string text = "0.1 A";
+  char* lines[1] = {text.data()};
+  const double note_at[3] = {12, 2, 0};
+  tag_t note = NULL_TAG;
+  if (int s = named(UF_DRF_create_note(1, lines, note_at, 0, &note), &note, "FCF_TEXT")) return s;
+  if (int s = UF_GDT_set_instance_graphics(shown, 4, box, 1, &note)) return s;
+  tag_t show_a = NULL_TAG;
+  const double a_at[3] = {0, 8, 20};
+  if (int s = instance(3, a, front, a_at, "SHOW_A", &show_a)) return s;
+
+  // Two hatched target areas of B.
+  tag_t centre_rect, centre_dia, rect = NULL_TAG, dia = NULL_TAG;
+  if (int s = smart_point(faces[2], 2, 0, 0, &centre_rect)) return s;
+  if (int s = smart_point(faces[2], -2, 0, 0, &centre_dia)) return s;
+  UF_GDT_target_rect_t r;
+  UF_GDT_init(UF_GDT_TARGET_RECT_RECORD, &r);
+  r.datum = b;
+  r.number = 1;
+  r.centre = centre_rect;
+  r.length = 2;
+  r.width = 1;
+  if (int s = named(UF_GDT_create_target_rect_area(&r, &rect), &rect, "B1")) return s;
+  UF_GDT_target_dia_t d;
+  UF_GDT_init(UF_GDT_TARGET_DIA_RECORD, &d);
+  d.datum = b;
+  d.number = 2;
+  d.centre = centre_dia;
+  d.diameter = 1.5;
+  if (int s = named(UF_GDT_create_target_dia_area(&d, &dia), &dia, "B2")) return s;
+  if (int s = UF_GDT_set_target_area_xhatch(rect, nx_pmi_rect_hatch[0], nx_pmi_rect_hatch[1])) return s;
+  if (int s = UF_GDT_set_target_area_xhatch(dia, nx_pmi_dia_hatch[0], nx_pmi_dia_hatch[1])) return s;
+  tag_t show_rect, show_dia;
+  const double r_at[3] = {2, -10, 0}, d_at[3] = {-2, -10, 0};
+  if (int s = instance(3, rect, front, r_at, "SHOW_RECT", &show_rect)) return s;
+  if (int s = instance(3, dia, front, d_at, "SHOW_DIA", &show_dia)) return s;
+
+  // Smart PMI of each kind, with the attribute value kinds.
+  tag_t p1 = NULL_TAG;
+  const double p1_at[3] = {0, 5, 10};
+  if (int s = UF_CURVE_create_point(p1_at, &p1)) return s;
+  const std::vector<Dat> general = {{"Title", {}}, {"Sub", {}}, {"Lead", {}}, {"Text", {"MACHINE ALL OVER", "BREAK EDGES"}}};
+  if (int s = smart_pmi("NOTE_1", UF_PD_GENERAL_NOTE, "", {faces[0], p1}, {}, general, 0, "PMI_NOTE")) return s;
+  const std::vector<Dat> balloon = {{"Shape", {"Circle"}}, {"", {}}, {"", {}}, {"", {}}, {"Text", {"7"}}};
+  if (int s = smart_pmi("BALLOON_1", UF_PD_BALLOON, "", {faces[0]}, {}, balloon, 1, "PMI_BALLOON")) return s;
+  const std::vector<Dat> finish = {{"Ra", {"3.2"}}, {"Process", {"MILL"}}};
+  if (int s = smart_pmi("FINISH_1", UF_PD_SURFACE_FINISH, "ISO 1302 Ra 3.2", {faces[1]}, {}, finish, 2, "PMI_FINISH"))
+    return s;
+  const std::vector<Dat> locator = {{"", {}}, {"Zone", {"A1"}}, {"Row", {"X"}}, {"Col", {"Y"}}};
+  if (int s = smart_pmi("LOCATOR_1", UF_PD_LOCATOR_DESIGNATOR, "", {}, {}, locator, 0, "PMI_LOCATOR")) return s;
+  if (int s = smart_pmi("ATTR_INTEGER", UF_PD_INTEGER, "", {}, {item(UF_PD_VALUE_INTEGER, "Count", 42, 0, "")}, {}, 0,
+                        "PMI_INTEGER"))
+    return s;
+  if (int s = smart_pmi("ATTR_NUMBER", UF_PD_NUMBER, "", {},
+                        {item(UF_PD_VALUE_NUMBER, "Depth", 0, 12.5, ""), item(UF_PD_VALUE_NUMBER, "Fit", 0, 12.123456, "")},
+                        {}, 0, "PMI_NUMBER"))
+    return s;
+  if (int s = smart_pmi("ATTR_STRING", UF_PD_STRING, "", {}, {item(UF_PD_VALUE_STRING, "Finish", 0, 0, "ANODISED")}, {},
+                        0, "PMI_STRING"))
+    return s;
+  if (int s = smart_pmi("ATTR_URL", UF_PD_NUMBER_OR_STRING, "", {},
+                        {item(UF_PD_VALUE_URL, "Spec", 0, 0, "https://example.com/spec")}, {}, 0, "PMI_URL"))
+    return s;
+  // A definition without block or attributes.
+  if (int s = smart_pmi(nullptr, 0, "", {}, {}, {}, 0, "PMI_BARE")) return s;
+
+  if (int s = UF_PART_save()) return s;
+  return UF_PART_close_all();
+}
