@@ -215,6 +215,9 @@ int nx_check_ud_symbol(const Store_object& object);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);
+// The coordinates of a smart point: the values of its three scalars
+// (nx_gdt_queries.cpp); 0 or the status.
+int nx_smart_point_xyz(const Nx_part& part, int local, double xyz[3]);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.
