@@ -410,6 +410,39 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
+  if (o.type == nx_id_symbol) {
+    // Its frame's lines and arcs, one item each, then its texts.
+    std::vector<double> lines, arcs;
+    nx_id_symbol_frame(o, lines, arcs);
+    for (std::size_t at = 0; at + 4 <= lines.size(); at += 4) {
+      Item line;
+      line.type = UF_DRF_ann_lines;
+      line.segments.assign(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(at + 4));
+      items.push_back(std::move(line));
+    }
+    for (std::size_t at = 0; at + 5 <= arcs.size(); at += 5) {
+      Item arc;
+      arc.type = UF_DRF_ann_arcs;
+      arc.origin[0] = arcs[at];
+      arc.origin[1] = arcs[at + 1];
+      arc.radius_angle = arcs[at + 2];
+      arc.segments = {arcs[at + 3], arcs[at + 4]};
+      items.push_back(std::move(arc));
+    }
+    std::vector<Nx_id_symbol_text> texts;
+    nx_id_symbol_texts(o, texts);
+    for (const Nx_id_symbol_text& t : texts) {
+      Item text;
+      text.type = UF_DRF_ann_text;
+      text.origin[0] = t.origin[0];
+      text.origin[1] = t.origin[1];
+      text.line = t.text;
+      text.bytes = static_cast<int>(t.text.size());
+      text.size = t.size;
+      items.push_back(std::move(text));
+    }
+    return 0;
+  }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;
