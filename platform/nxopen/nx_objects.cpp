@@ -40,7 +40,7 @@ const int kind_types[][2] = {
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_crosshatch_subtype},
     {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1}, {UF_point_type, 0}, {0, 0},
-    {UF_drafting_entity_type, UF_draft_user_defined_subtype}, {UF_drafting_entity_type, UF_draft_id_symbol_subtype}};
+    {UF_drafting_entity_type, UF_draft_user_defined_subtype}, {UF_drafting_entity_type, UF_draft_id_symbol_subtype}, {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.

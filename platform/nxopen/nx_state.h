@@ -33,7 +33,7 @@ enum Nx_kind {
   nx_crosshatch,
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
-  nx_ud_symbol, nx_id_symbol, nx_kind_count
+  nx_ud_symbol, nx_id_symbol, nx_assoc_origin, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -225,6 +225,12 @@ struct Nx_id_symbol_text {
   double size;
 };
 void nx_id_symbol_texts(const Store_object& object, std::vector<Nx_id_symbol_text>& texts);
+// Associative origins (nx_assoc_origins.cpp): the check of one, the store
+// tag of an annotation's (0 for none) and its data.
+struct UF_DRF_assoc_origin_t;
+int nx_check_assoc_origin(const Store& store, const Store_object& object);
+int nx_assoc_origin_of(const Nx_part& part, int annotation_local);
+int nx_assoc_origin_data(const Nx_part& part, int origin_local, UF_DRF_assoc_origin_t* data);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);

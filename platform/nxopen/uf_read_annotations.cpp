@@ -967,7 +967,7 @@ int UF_DRF_has_associative_origin(tag_t annotation, logical* has_origin) {
   Nx_part* part;
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
-  *has_origin = false;
+  *has_origin = nx_assoc_origin_of(*part, local) != 0;
   return 0;
 }
 
@@ -977,7 +977,11 @@ int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origi
   Nx_part* part;
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
-  return UF_ERR_BAD_VALUE;  // it has none
+  const int kept = nx_assoc_origin_of(*part, local);
+  if (!kept) return UF_ERR_BAD_VALUE;  // it has none
+  *origin_data = {};
+  if (int s = nx_assoc_origin_data(*part, kept, origin_data)) return s;
+  return UF_DRF_ask_origin(annotation, origin);
 }
 
 int UF_DRF_ask_ordorigin_info(tag_t ordinate_origin, UF_DRF_ordorigin_info_t* info) {
