@@ -436,8 +436,18 @@ int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]) {
   int local;
   if (int s = find_in_work("UF_SO_ask_point_3_scalars", point, {nx_smart_point}, part, local)) return s;
   if (!xyz) return UF_ERR_NULL_ARGUMENT;
-  const auto& links = object_of(*part, local)->properties[p_links].ints;
-  for (int k = 0; k < 3; ++k) xyz[k] = object_of(*part, links[k + 1])->properties[p_reals].reals[0];
+  return nx_smart_point_xyz(*part, local, xyz);
+}
+
+int nx_smart_point_xyz(const Nx_part& part, int local, double xyz[3]) {
+  const Store_object* o = object_of(part, local);
+  if (!o || o->type != nx_smart_point) return UF_ERR_WRONG_CLASS;
+  const auto& links = o->properties[p_links].ints;
+  for (int k = 0; k < 3; ++k) {
+    const Store_object* scalar = k + 1 < static_cast<int>(links.size()) ? object_of(part, links[k + 1]) : nullptr;
+    if (!scalar || scalar->type != nx_smart_scalar || scalar->properties[p_reals].reals.empty()) return UF_ERR_BAD_TAG;
+    xyz[k] = scalar->properties[p_reals].reals[0];
+  }
   return 0;
 }
 

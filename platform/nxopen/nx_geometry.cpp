@@ -92,10 +92,15 @@ int UF_CURVE_create_conic(const UF_CURVE_conic_t* conic, tag_t* conic_tag) {
 }
 
 int UF_CURVE_ask_point_data(tag_t point, double values[3]) {
+  // A smart point is a point too: its coordinates are its three scalars.
+  if (int s = nx_enter("UF_CURVE_ask_point_data")) return s;
+  if (!values) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
-  int s;
-  const Store_object* o = read_back("UF_CURVE_ask_point_data", point, nx_point, values, part, s);
-  if (!o) return s;
+  int local;
+  if (int s = nx_find(point, part, local)) return s;
+  const Store_object* o = store_find(part->store, local);
+  if (o->type == nx_smart_point) return nx_smart_point_xyz(*part, local, values);
+  if (o->type != nx_point) return UF_ERR_WRONG_CLASS;
   std::copy_n(o->properties[nx_p_first].reals.data(), 3, values);
   return 0;
 }

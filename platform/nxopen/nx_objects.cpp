@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
@@ -39,9 +40,10 @@ const int kind_types[][2] = {
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_crosshatch_subtype},
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1}, {0, 0}, {0, 0},
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1}, {UF_point_type, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_user_defined_subtype}, {UF_smart_pmi_type, -1},
-    {UF_product_definition_type, 0}, {UF_product_attribute_type, 0}};
+    {UF_product_definition_type, 0}, {UF_product_attribute_type, 0},
+    {UF_drafting_entity_type, UF_draft_id_symbol_subtype}, {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.

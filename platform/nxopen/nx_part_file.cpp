@@ -201,6 +201,12 @@
 //   smart_pmi, product_definition, product_attribute  smart PMI objects,
 //               their product definitions and attributes, each record
 //               kept whole (layouts in nx_pd.cpp)
+//   id_symbol   an ID symbol: i1 its shape, r5 origin, size, character
+//               size, t its upper text, t its lower text
+//               (uf_drafting_id_symbols.h)
+//   assoc_origin  the associative origin of a note or label: l3 the
+//               annotation, the annotation it is offset from, its view (0
+//               for none), i2 origin type, alignment (uf_read_annotations.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -307,6 +313,8 @@ const std::vector<Store_type> types = {
     {"smart_pmi", with_display({K::links, K::ints, K::reals, K::text}), 7},
     {"product_definition", with_display({K::links, K::ints, K::reals, K::text}), 7},
     {"product_attribute", with_display({K::links, K::ints, K::reals, K::text}), 7},
+    {"id_symbol", with_display({K::ints, K::reals, K::text, K::text}), 7},
+    {"assoc_origin", with_display({K::links, K::ints}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -441,6 +449,8 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_smart_pmi:
     case nx_product_definition:
     case nx_product_attribute: return nx_check_pd(store, o);
+    case nx_id_symbol: return nx_check_id_symbol(o);
+    case nx_assoc_origin: return nx_check_assoc_origin(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

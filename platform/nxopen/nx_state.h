@@ -33,7 +33,8 @@ enum Nx_kind {
   nx_crosshatch,
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
-  nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_kind_count
+  nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_id_symbol, nx_assoc_origin,
+  nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -215,6 +216,25 @@ tag_t nx_session_tag(const Nx_part& part, int local);
 // The values of a user-defined symbol (nx_ud_symbols.cpp): 0 or the
 // status.
 int nx_check_ud_symbol(const Store_object& object);
+// The values of an ID symbol (nx_id_symbols.cpp): 0 or the status.
+int nx_check_id_symbol(const Store_object& object);
+// An ID symbol's frame in its plane: lines x1 y1 x2 y2 each, arcs centre
+// x y, radius, start and end angle each.
+void nx_id_symbol_frame(const Store_object& object, std::vector<double>& lines, std::vector<double>& arcs);
+// An ID symbol's texts, upper first, each with its origin in the plane
+// and its character size (an empty text has none).
+struct Nx_id_symbol_text {
+  std::string text;
+  double origin[2];
+  double size;
+};
+void nx_id_symbol_texts(const Store_object& object, std::vector<Nx_id_symbol_text>& texts);
+// Associative origins (nx_assoc_origins.cpp): the check of one, the store
+// tag of an annotation's (0 for none) and its data.
+struct UF_DRF_assoc_origin_t;
+int nx_check_assoc_origin(const Store& store, const Store_object& object);
+int nx_assoc_origin_of(const Nx_part& part, int annotation_local);
+int nx_assoc_origin_data(const Nx_part& part, int origin_local, UF_DRF_assoc_origin_t* data);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.
 int nx_check_gdt(const Store& store, const Store_object& object);
@@ -233,6 +253,9 @@ Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
 int nx_check_pd(const Store& store, const Store_object& object);
 bool nx_instance_curve_kind(int kind);
 bool nx_instance_text_kind(int kind);
+// The coordinates of a smart point: the values of its three scalars
+// (nx_gdt_queries.cpp); 0 or the status.
+int nx_smart_point_xyz(const Nx_part& part, int local, double xyz[3]);
 
 // Value checks shared by the creators and the part file's loader: 0 or
 // the status.

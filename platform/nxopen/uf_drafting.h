@@ -39,10 +39,10 @@ enum {
   UF_camera_type = 59,
   UF_layout_type = 61,  // chosen
 };
-// Drafting objects (type 25): notes; labels, GD&T symbols and cross-hatches
-// (subtypes chosen) the layer does not make yet.
+// Drafting objects (type 25): notes, labels, GD&T symbols, cross-hatches
+// and assorted-parts aids (subtype 15 is a part-circle centreline).
 enum { UF_draft_note_subtype = 1, UF_draft_label_subtype = 2, UF_draft_gdt_symbol_subtype = 4,
-       UF_draft_crosshatch_subtype = 6, UF_draft_assortpart_aid_subtype = 15 };
+       UF_draft_crosshatch_subtype = 6, UF_draft_assortpart_aid_subtype = 7 };
 
 // Drawings.  size_state 0: a metric standard sheet (metric_size_code 0 to
 // 4, A0 to A4), 1: an English one (english_size_code 0 to 4, A to E), 2: a

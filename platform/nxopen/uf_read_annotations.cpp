@@ -410,6 +410,39 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
+  if (o.type == nx_id_symbol) {
+    // Its frame's lines and arcs, one item each, then its texts.
+    std::vector<double> lines, arcs;
+    nx_id_symbol_frame(o, lines, arcs);
+    for (std::size_t at = 0; at + 4 <= lines.size(); at += 4) {
+      Item line;
+      line.type = UF_DRF_ann_lines;
+      line.segments.assign(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(at + 4));
+      items.push_back(std::move(line));
+    }
+    for (std::size_t at = 0; at + 5 <= arcs.size(); at += 5) {
+      Item arc;
+      arc.type = UF_DRF_ann_arcs;
+      arc.origin[0] = arcs[at];
+      arc.origin[1] = arcs[at + 1];
+      arc.radius_angle = arcs[at + 2];
+      arc.segments = {arcs[at + 3], arcs[at + 4]};
+      items.push_back(std::move(arc));
+    }
+    std::vector<Nx_id_symbol_text> texts;
+    nx_id_symbol_texts(o, texts);
+    for (const Nx_id_symbol_text& t : texts) {
+      Item text;
+      text.type = UF_DRF_ann_text;
+      text.origin[0] = t.origin[0];
+      text.origin[1] = t.origin[1];
+      text.line = t.text;
+      text.bytes = static_cast<int>(t.text.size());
+      text.size = t.size;
+      items.push_back(std::move(text));
+    }
+    return 0;
+  }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
   const Placement place = placement_of(part, local);
   const auto& origin = o.properties[note_origin].reals;
@@ -940,7 +973,7 @@ int UF_DRF_has_associative_origin(tag_t annotation, logical* has_origin) {
   Nx_part* part;
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
-  *has_origin = false;
+  *has_origin = nx_assoc_origin_of(*part, local) != 0;
   return 0;
 }
 
@@ -950,7 +983,11 @@ int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origi
   Nx_part* part;
   int local;
   if (int s = find_annotation(annotation, part, local)) return s;
-  return UF_ERR_BAD_VALUE;  // it has none
+  const int kept = nx_assoc_origin_of(*part, local);
+  if (!kept) return UF_ERR_BAD_VALUE;  // it has none
+  *origin_data = {};
+  if (int s = nx_assoc_origin_data(*part, kept, origin_data)) return s;
+  return UF_DRF_ask_origin(annotation, origin);
 }
 
 int UF_DRF_ask_ordorigin_info(tag_t ordinate_origin, UF_DRF_ordorigin_info_t* info) {

@@ -99,6 +99,14 @@ struct UF_DRF_assoc_origin_t {
 };
 int UF_DRF_has_associative_origin(tag_t annotation, logical* has_origin);
 int UF_DRF_ask_associative_origin(tag_t annotation, UF_DRF_assoc_origin_t* origin_data, double origin[3]);
+// Gives a note or label of the work part an associative origin (the
+// layer's own, for tests and part fixtures; a second call replaces it):
+// offset from another annotation of its part (origin type 8 only), in a
+// view of its part or none (NULL_TAG), alignment 0 to 9 (chosen).  The
+// origin asked back is the annotation's origin (UF_DRF_ask_origin); it goes
+// when either annotation or the view is deleted.  UF_ERR_NULL_ARGUMENT,
+// UF_ERR_BAD_TAG, UF_ERR_WRONG_CLASS or UF_ERR_BAD_VALUE, nothing changed.
+int nx_set_associative_origin(tag_t annotation, const UF_DRF_assoc_origin_t* data);
 
 // An ordinate origin: quadrant and display types, its name (handed out),
 // the arrow line type, the symbol font and its associated objects (handed

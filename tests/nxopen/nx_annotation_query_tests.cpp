@@ -13,6 +13,7 @@
 #include "tests/support/nxopen/nx_dimensions_sample.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
@@ -301,6 +302,97 @@ TEST_F(Nx_annotation_queries, ALabelIsNoWeldSymbolAndOtherObjectsAreNoLabels) {
   ASSERT_EQ(UF_DRF_ask_label_info(label, &info), 0);
   EXPECT_EQ(UF_DRF_free_label(&info), 0);
   EXPECT_EQ(info, nullptr);
+}
+
+// A note offset from a dimension on two points: the dimension gives its
+// two objects, the note its origin data, through the routines and the
+// object interface; the origin goes with the dimension and stays in the
+// part file.
+TEST_F(Nx_annotation_queries, ANoteOffsetFromADimensionGivesItsOriginData) {
+  const tag_t p1 = point(0, 0, 0), p2 = point(40, 0, 0);
+  const double dim_at[3] = {20, 10, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, dim_at, nullptr, &dim), 0);
+  std::string row = "SEE NOTE";
+  char* rows[1] = {row.data()};
+  const double note_at[3] = {20, 4, 0};
+  tag_t note = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, note_at, 0, &note), 0);
+  ASSERT_EQ(UF_OBJ_set_name(note, "OFFSET_NOTE"), 0);
+  logical has = true;
+  ASSERT_EQ(UF_DRF_has_associative_origin(note, &has), 0);
+  EXPECT_FALSE(has);
+
+  const tag_t front = view("FRONT");
+  const UF_DRF_assoc_origin_t data = {8, front, dim, 1};
+  ASSERT_EQ(nx_set_associative_origin(note, &data), 0);
+  auto check = [&](tag_t n, tag_t d, tag_t v) {
+    logical yes = false;
+    ASSERT_EQ(UF_DRF_has_associative_origin(n, &yes), 0);
+    EXPECT_TRUE(yes);
+    UF_DRF_assoc_origin_t got{};
+    double at[3] = {0, 0, 0};
+    ASSERT_EQ(UF_DRF_ask_associative_origin(n, &got, at), 0);
+    EXPECT_EQ(got.origin_type, 8);
+    EXPECT_EQ(got.offset_annotation, d);
+    EXPECT_EQ(got.associated_view, v);
+    EXPECT_EQ(got.alignment, 1);
+    EXPECT_EQ(at[0], 20);
+    EXPECT_EQ(at[1], 4);
+    auto* a = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(n));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->HasAssociativeOrigin());
+    NXOpen::Point3d origin{};
+    const NXOpen::Annotations::AssociativeOriginData o = a->GetAssociativeOrigin(&origin);
+    EXPECT_EQ(o.OriginType, 8);
+    ASSERT_NE(o.OffsetAnnotation, nullptr);
+    EXPECT_EQ(o.OffsetAnnotation->Tag(), d);
+    ASSERT_NE(o.AssociatedView, nullptr);
+    EXPECT_EQ(o.AssociatedView->Tag(), v);
+    EXPECT_EQ(o.Alignment, 1);
+    EXPECT_EQ(origin.X, 20);
+    EXPECT_EQ(origin.Y, 4);
+    // The dimension itself is on its two points.
+    auto* da = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(d));
+    ASSERT_NE(da, nullptr);
+    EXPECT_FALSE(da->HasAssociativeOrigin());
+    ASSERT_EQ(da->NumberOfAssociativities(), 2);
+  };
+  check(note, dim, front);
+
+  // Refused: no data, an origin type the layer keeps none of, an offset
+  // from itself or from a non-annotation, an annotation without an origin.
+  const UF_DRF_assoc_origin_t other_type = {1, NULL_TAG, dim, 1}, itself = {8, NULL_TAG, note, 1},
+                              from_point = {8, NULL_TAG, p1, 1}, bad_alignment = {8, NULL_TAG, dim, 10};
+  EXPECT_EQ(nx_set_associative_origin(note, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(nx_set_associative_origin(note, &other_type), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nx_set_associative_origin(note, &itself), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nx_set_associative_origin(note, &from_point), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nx_set_associative_origin(note, &bad_alignment), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nx_set_associative_origin(dim, &data), UF_ERR_WRONG_CLASS);
+  check(note, dim, front);  // a refusal changes nothing
+
+  // Through the part file.
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(opened, "OFFSET_NOTE", UF_drafting_entity_type, false, &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  UF_DRF_assoc_origin_t got{};
+  double at[3];
+  ASSERT_EQ(UF_DRF_ask_associative_origin(again, &got, at), 0);
+  check(again, got.offset_annotation, view("FRONT"));
+
+  // Deleting the dimension takes the origin with it.
+  ASSERT_EQ(UF_OBJ_delete_object(got.offset_annotation), 0);
+  logical yes = true;
+  ASSERT_EQ(UF_DRF_has_associative_origin(again, &yes), 0);
+  EXPECT_FALSE(yes);
+  EXPECT_EQ(UF_DRF_ask_associative_origin(again, &got, at), UF_ERR_BAD_VALUE);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(Nx_annotations_sample, AFreshSessionAnswersWhatTheBuildingSessionAnswered
   EXPECT_EQ(again, built);
   // Every kind is there, with its items.
   for (const char* kind : {"NOTE_MODEL 25 1 T", "NOTE_MULTIBYTE 25 1 T", "NOTE_VIEW 25 1 T", "LABEL_POINT 25 2 L0",
-                           "GDT_FRAME 25 4 L0", "GDT_DATUM 25 4 T", "CROSSHATCH 25 6 L0", "ASSORTED_AID 25 15 L0",
-                           "ASSORTED_DIM 26 15 L0", "UD_SYMBOL 25 10 symbol", "DIM_LINEAR 26 1 L3", "DIM_ASSOCIATIVE 26 1 L"})
+                           "GDT_FRAME 25 4 L0", "GDT_DATUM 25 4 T", "CROSSHATCH 25 6 L0", "ASSORTED_AID 25 7 L0",
+                           "ASSORTED_DIM 26 15 L0", "UD_SYMBOL 25 10 symbol", "ID_SYMBOL 25 3 L0 (65 40 75 40) A (70 40 r 5)", "DIM_LINEAR 26 1 L3", "DIM_ASSOCIATIVE 26 1 L"})
     EXPECT_NE(("\n" + again).find(std::string("\n") + kind), std::string::npos) << kind << "\n" << again;
   // Saved again, the same text.
   ASSERT_EQ(UF_PART_save_as(folder.path("again.prt").c_str()), 0);
@@ -74,7 +74,7 @@ TEST_F(Nx_annotations_sample, ThePartReportListsEveryAnnotationWithItsCounts) {
       EXPECT_NE(line.find(" lines "), std::string::npos) << line;
       EXPECT_EQ(line.find("error"), std::string::npos) << line;
     }
-  EXPECT_EQ(annotations, 12) << report;
+  EXPECT_EQ(annotations, 13) << report;
 }
 
 }  // namespace

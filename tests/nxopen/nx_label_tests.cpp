@@ -290,6 +290,9 @@ TEST_F(Nx_labels, AnAssortedPartsAidIsADraftingObjectOfTheSameParts) {
     ASSERT_EQ(UF_OBJ_ask_type_and_subtype(a, &type, &subtype), 0);
     EXPECT_EQ(type, UF_drafting_entity_type);
     EXPECT_EQ(subtype, UF_draft_assortpart_aid_subtype);
+    // The drafting readers take 7 as assorted parts and 15 as a
+    // part-circle centreline.
+    EXPECT_EQ(subtype, 7);
     const std::vector<Item> items = items_of(a);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].type, UF_DRF_ann_lines);

@@ -5,6 +5,8 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -65,6 +67,47 @@ TEST_F(Nx_smart_parents, PlainObjectsAreNoSmartObjectsAndBadArgumentsAreRefused)
   EXPECT_EQ(UF_SO_ask_parents(scalar, 1, &count, &parents), UF_ERR_BAD_VALUE);
   EXPECT_EQ(UF_SO_ask_parents(scalar, UF_SO_ASK_ALL_PARENTS, nullptr, &parents), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(parents_of(scalar), (std::vector<tag_t>{plain}));
+}
+
+// A smart point is a point: it answers the point type, the part's point
+// cycle gives it beside the plain points, and its coordinates are those of
+// its scalars.  Its scalars are of no type the cycles know.
+TEST_F(Nx_smart_parents, ASmartPointIsAPointWithTheCoordinatesOfItsScalars) {
+  tag_t face = NULL_TAG, edge = NULL_TAG;
+  cylinder(face, edge);
+  const double at[3] = {1, 2, 3};
+  tag_t plain = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &plain), 0);
+  tag_t s[3];
+  const double xyz[3] = {0.25, -4.5, 7.125};
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(UF_SO_create_scalar_double(face, 0, xyz[k], &s[k]), 0);
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_point_3_scalars(face, 3, s, &point), 0);
+
+  int type = -1, subtype = -1;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(point, &type, &subtype), 0);
+  EXPECT_EQ(type, UF_point_type);
+  EXPECT_EQ(subtype, 0);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(s[0], &type, &subtype), 0);
+  EXPECT_NE(type, UF_point_type);
+
+  std::vector<tag_t> points;
+  tag_t next = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_point_type, &next) == 0 && next != NULL_TAG)
+    points.push_back(next);
+  EXPECT_EQ(points, (std::vector<tag_t>{plain, point}));
+
+  double got[3] = {0, 0, 0};
+  ASSERT_EQ(UF_CURVE_ask_point_data(point, got), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(got[k], xyz[k]);
+  ASSERT_EQ(UF_CURVE_ask_point_data(plain, got), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(got[k], at[k]);
+  EXPECT_EQ(UF_CURVE_ask_point_data(s[0], got), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_CURVE_ask_point_data(point, nullptr), UF_ERR_NULL_ARGUMENT);
+  // Not displayable, so the drawing walks that take shown objects pass it by.
+  int displayable = 1;
+  ASSERT_EQ(UF_OBJ_is_displayable(point, &displayable), 0);
+  EXPECT_EQ(displayable, 0);
 }
 
 }  // namespace

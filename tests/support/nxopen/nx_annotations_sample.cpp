@@ -9,6 +9,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_drafting_render.h"
@@ -192,6 +193,10 @@ std::string nx_annotations_summary(tag_t part) {
           UF_DRF_free_font(n, &fonts);
         }
       }
+      UF_DRF_id_symbol_info_t id{};
+      if (UF_DRF_ask_id_symbol_info(o, &id) == 0)
+        out += " id_symbol " + std::to_string(id.symbol_type) + " (" + number(id.origin[0]) + " " +
+               number(id.origin[1]) + ") " + number(id.size);
       out += '\n';
     }
   }
@@ -285,6 +290,11 @@ int nx_make_annotations_sample(const std::string& folder) {
     const UF_DRF_ud_symbol_font_t fonts[2] = {{64 << 7 | 64, 5, ring}, {64 << 7 | 64, 3, flag}};
     const UF_DRF_symbol_data_t data = {{50, 40, 0}, 15, 8, 8};
     if (int s = named(nx_create_ud_symbol("FIELD_WELD", &data, 2, fonts, &t), &t, "UD_SYMBOL")) return s;
+  }
+  {
+    const double origin[3] = {70, 40, 0};
+    if (int s = named(nx_create_id_symbol(UF_DRF_sym_divided_circle, origin, 10, "4", "A", 3.5, &t), &t, "ID_SYMBOL"))
+      return s;
   }
   {
     const double origin[3] = {11, 12, 0};
