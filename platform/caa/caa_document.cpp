@@ -52,6 +52,7 @@
 
 #include "platform/caa/caa_session.h"
 #include "platform/caa/caa_state.h"
+#include "platform/store/store_properties.h"
 #include "platform/caa/caa_system.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
@@ -148,47 +149,26 @@ Store_schema make_schema() {
   return s;
 }
 
-Store_property text_property(const std::string& text) {
-  Store_property p;
-  p.kind = Store_kind::text;
-  p.text = text;
-  return p;
-}
-
-Store_property ints_property(std::vector<int> v, Store_kind kind = Store_kind::ints) {
-  Store_property p;
-  p.kind = kind;
-  p.ints = std::move(v);
-  return p;
-}
-
-Store_property reals_property(std::vector<double> v) {
-  Store_property p;
-  p.kind = Store_kind::reals;
-  p.reals = std::move(v);
-  return p;
-}
-
 void reset_store(Caa_doc& doc, const std::string& identifier) {
   store_reset(doc.store, caa_schema());
-  doc.store.settings["identifier"] = text_property(identifier);
-  doc.store.settings["saved_by"] = text_property("");
-  doc.store.settings["type"] = text_property(doc.type);
+  doc.store.settings["identifier"] = store_text_property(identifier);
+  doc.store.settings["saved_by"] = store_text_property("");
+  doc.store.settings["type"] = store_text_property(doc.type);
 }
 
 Store_object product_object(const std::string& part_number, bool root) {
   Store_object o;
   o.type = caa_product;
-  o.properties = {text_property(part_number), text_property(""), text_property(""), text_property(""),
-                  text_property(""), ints_property({0, root ? 1 : 0})};
+  o.properties = {store_text_property(part_number), store_text_property(""), store_text_property(""), store_text_property(""),
+                  store_text_property(""), store_ints_property({0, root ? 1 : 0})};
   return o;
 }
 
 Store_object instance_object(int parent, int reference, const std::string& name) {
   Store_object o;
   o.type = caa_instance;
-  o.properties = {ints_property({parent, reference}, Store_kind::links), text_property(name), text_property(""),
-                  reals_property({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), ints_property({0})};
+  o.properties = {store_ints_property({parent, reference}, Store_kind::links), store_text_property(name), store_text_property(""),
+                  store_reals_property({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), store_ints_property({0})};
   return o;
 }
 
@@ -614,8 +594,8 @@ CATIProduct_var add_instance(CATIProduct* h, const Product& self, const Product&
     if (target == 0) {
       Store_object link;
       link.type = caa_link;
-      link.properties = {text_property(reference.doc->storage),
-                         text_property(reference.object->properties[pr_part_number].text)};
+      link.properties = {store_text_property(reference.doc->storage),
+                         store_text_property(reference.object->properties[pr_part_number].text)};
       target = store_insert(store, std::move(link));
       if (target == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATIProduct_var();
       parent.doc->links[target] = {reference.doc->storage, reference.doc->id, reference.tag};
@@ -708,8 +688,8 @@ HRESULT CATIProduct::AddShapeRepresentation(const CATUnicodeString& name, const 
   }
   Store_object o;
   o.type = caa_shape;
-  o.properties = {ints_property({ref.tag}, Store_kind::links), text_property(name.utf8()), text_property(path.utf8()),
-                  text_property(type.utf8())};
+  o.properties = {store_ints_property({ref.tag}, Store_kind::links), store_text_property(name.utf8()), store_text_property(path.utf8()),
+                  store_text_property(type.utf8())};
   if (store_insert(ref.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
   return S_OK;
 }
@@ -863,7 +843,7 @@ HRESULT CATIPrdProperties::SetUserProperty(const CATUnicodeString& name, const C
   }
   Store_object o;
   o.type = caa_property;
-  o.properties = {ints_property({ref.tag}, Store_kind::links), text_property(name.utf8()), text_property(value.utf8())};
+  o.properties = {store_ints_property({ref.tag}, Store_kind::links), store_text_property(name.utf8()), store_text_property(value.utf8())};
   if (store_insert(ref.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
   return S_OK;
 }
@@ -1039,7 +1019,7 @@ HRESULT CATDocumentServices::SaveAs(CATDocument& document, const CATUnicodeStrin
     if (other.get() != doc && other->storage == target)
       return caa_fail(CAA_E_LOCKED, routine, "another open document is " + target);
   const Store_property saved_by = doc->store.settings["saved_by"];
-  doc->store.settings["saved_by"] = text_property(saved_by_text);
+  doc->store.settings["saved_by"] = store_text_property(saved_by_text);
   std::string text, why;
   if (!document_text(*doc, fs::path(target).parent_path(), text, why)) {
     doc->store.settings["saved_by"] = saved_by;

@@ -10,6 +10,7 @@
 
 #include "platform/caa/caa_session.h"
 #include "platform/caa/caa_state.h"
+#include "platform/store/store_properties.h"
 #include "platform/caa/caa_system.h"
 
 namespace {
@@ -23,27 +24,6 @@ bool known_parameter_type(const std::string& t) {
   for (const char* k : parameter_types)
     if (t == k) return true;
   return false;
-}
-
-Store_property text_of(const std::string& text) {
-  Store_property p;
-  p.kind = Store_kind::text;
-  p.text = text;
-  return p;
-}
-
-Store_property ints_of(std::vector<int> v, Store_kind kind = Store_kind::ints) {
-  Store_property p;
-  p.kind = kind;
-  p.ints = std::move(v);
-  return p;
-}
-
-Store_property reals_of(std::vector<double> v) {
-  Store_property p;
-  p.kind = Store_kind::reals;
-  p.reals = std::move(v);
-  return p;
 }
 
 // The shortest text of a real that reads back exactly.
@@ -186,8 +166,8 @@ CATICkeParm_var make_parameter(const CATBaseUnknown* h, const char* routine, con
   }
   Store_object o;
   o.type = caa_parameter;
-  o.properties = {ints_of({0}, Store_kind::links), text_of(name.utf8()), text_of(""), text_of(type),
-                  reals_of({value}), text_of(text), ints_of({3, 0, 0, 0, 1, 0, 1})};
+  o.properties = {store_ints_property({0}, Store_kind::links), store_text_property(name.utf8()), store_text_property(""), store_text_property(type),
+                  store_reals_property({value}), store_text_property(text), store_ints_property({3, 0, 0, 0, 1, 0, 1})};
   const int tag = store_insert(doc->store, std::move(o));
   if (tag == 0) {
     caa_fail(E_OUTOFMEMORY, routine, "no tags left");
@@ -596,8 +576,8 @@ CATICkeRelation_var CATICkeParmFactory::CreateFormula(const CATUnicodeString& na
   }
   Store_object o;
   o.type = caa_relation;
-  o.properties = {ints_of({0}, Store_kind::links), text_of(name.utf8()), ints_of(in, Store_kind::links),
-                  ints_of({out}, Store_kind::links), ints_of({1, 1, 1, 1, 0, 0, 0, 1}), text_of(body.utf8())};
+  o.properties = {store_ints_property({0}, Store_kind::links), store_text_property(name.utf8()), store_ints_property(in, Store_kind::links),
+                  store_ints_property({out}, Store_kind::links), store_ints_property({1, 1, 1, 1, 0, 0, 0, 1}), store_text_property(body.utf8())};
   const int tag = store_insert(doc->store, std::move(o));
   if (tag == 0) {
     caa_fail(E_OUTOFMEMORY, routine, "no tags left");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/caa/caa_state.h"
+#include "platform/store/store_properties.h"
 #include "platform/caa/caa_system.h"
 
 namespace {
@@ -103,20 +104,6 @@ std::vector<int> standard_value(int property, int kind) {
     case CATVPWidth: return {1};
     default: return {};
   }
-}
-
-Store_property text_of(const std::string& text) {
-  Store_property p;
-  p.kind = Store_kind::text;
-  p.text = text;
-  return p;
-}
-
-Store_property ints_of(std::vector<int> v, Store_kind kind = Store_kind::ints) {
-  Store_property p;
-  p.kind = kind;
-  p.ints = std::move(v);
-  return p;
 }
 
 struct Feature {
@@ -266,7 +253,7 @@ int part_feature(const Store& store) {
 int insert_feature(Caa_doc* doc, const std::string& type, const std::string& name) {
   Store_object o;
   o.type = caa_feature;
-  o.properties = {ints_of({0}, Store_kind::links), text_of(type), text_of(name), text_of(""), ints_of({1, 0, 0})};
+  o.properties = {store_ints_property({0}, Store_kind::links), store_text_property(type), store_text_property(name), store_text_property(""), store_ints_property({1, 0, 0})};
   return store_insert(doc->store, std::move(o));
 }
 
@@ -759,7 +746,7 @@ HRESULT CATIVisProperties::SetPropertiesAtt(const CATVisPropertiesValues& values
   }
   Store_object o;
   o.type = caa_visual;
-  o.properties = {ints_of({f.tag}, Store_kind::links), ints_of(row)};
+  o.properties = {store_ints_property({f.tag}, Store_kind::links), store_ints_property(row)};
   if (store_insert(f.doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
   return S_OK;
 }
