@@ -1,4 +1,4 @@
-// The specification tree and visual properties of the CATIA V5 layer.
+// The feature tree and visual properties of the CATIA V5 layer.
 #include "platform/caa/caa_spec.h"
 
 #include "platform/caa/caa_body.h"

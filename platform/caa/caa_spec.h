@@ -1,5 +1,5 @@
 #pragma once
-// The specification tree of a part document of the CATIA V5 layer: its
+// The feature tree of a part document of the CATIA V5 layer: its
 // features (the part, bodies, geometrical sets, the geometry under them),
 // each with a name, an alias, a type word, a father and ordered children,
 // an active flag and an up-to-date flag, and its visual properties.

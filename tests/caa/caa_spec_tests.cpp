@@ -1,4 +1,4 @@
-// The specification tree and visual properties of the CATIA V5 layer's
+// The feature tree and visual properties of the CATIA V5 layer's
 // part documents: types, fathers and children, aliases, paths, the active
 // state, the colour and show queries, and the tree kept in the text form.
 #include <gtest/gtest.h>

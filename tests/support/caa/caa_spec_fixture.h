@@ -1,5 +1,5 @@
 #pragma once
-// A part's specification tree for the CATIA V5 layer's tests, made in a new
+// A part's feature tree for the CATIA V5 layer's tests, made in a new
 // part document of the open session:
 //   Part (the part's identifier)
 //     PartBody            MechanicalTool, alias "Main body", faces red (kind 1)
