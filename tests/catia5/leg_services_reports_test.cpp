@@ -4,7 +4,9 @@
 // UTF-8 log texts.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/utilities/reports.h"
