@@ -11,6 +11,9 @@
 //   catia5_probe grow <n>               "entities <n> attributes <n>" as the
 //                                       last line, after a .gco write and
 //                                       load of n (1 or more) entities
+//   catia5_probe utf8 <text>            the UTF-8 of a symbol tag (or the
+//                                       text) in lower-case hex
+//   catia5_probe gco <text>             "count <n> code <c>" of a tag
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -100,6 +104,8 @@ struct Sub_command {
 
 constexpr Sub_command sub_commands[] = {
     {"spawn", probe_spawn},
+    {"utf8", probe_utf8},
+    {"gco", probe_gco},
     {"grow", probe_grow},
     {"hmd-sample", probe_hmd_sample},
 };
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
   if (argc >= 2)
     for (const Sub_command& sub : sub_commands)
       if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n");
+  std::fprintf(stderr,
+               "usage: catia5_probe spawn <command line> | grow <n> | utf8 <text> | gco <text> | "
+               "hmd-sample <file> [<header file>]\n");
   return 2;
 }
