@@ -522,7 +522,8 @@ std::string effects_text(const Read_keyword& row) {
   };
   for (const Read_effect& e : row.effects) {
     if (!e.op) break;
-    std::string op = e.op == '=' ? "=" : std::string(1, e.op) + "=";
+    // A bar would end the table's cell.
+    const std::string op = e.op == '=' ? "=" : e.op == '|' ? "\\|=" : std::string(1, e.op) + "=";
     add_piece("slot " + std::to_string(e.slot) + " " + op + " " + std::to_string(e.n));
   }
   if (row.action == Read_action::empty_text)
