@@ -68,8 +68,14 @@ std::string harness_file_name(const char* path) {
   std::string base = pieces.base_name;
   for (char& c : base)
     if (c == '-' || c == ' ' || c == '.') c = '_';
-  std::string name = pieces.has_directory ? pieces.directory + platform_separator() + base : base;
-  return name + ".hmd";
+  std::string name;
+  if (pieces.has_directory) {
+    name.append(pieces.directory);
+    name.push_back(platform_separator());
+  }
+  name.append(base);
+  name.append(".hmd");
+  return name;
 }
 
 }  // namespace
@@ -114,8 +120,11 @@ int catia5_read_args::set_read_arg(Catia5_read_arg_type type, const char* value)
       break;
     case 66: {
       const Path_pieces pieces = split_path(value);
-      text = (pieces.has_directory ? pieces.directory : std::string(".")) + platform_separator() +
-             (pieces.base_name.empty() ? std::string("no_basename") : pieces.base_name) + ".captures";
+      std::string name = pieces.has_directory ? pieces.directory : std::string(".");
+      name.push_back(platform_separator());
+      name.append(pieces.base_name.empty() ? std::string("no_basename") : pieces.base_name);
+      name.append(".captures");
+      text = name;
       return 0;
     }
     case 127: {
@@ -224,10 +233,12 @@ void catia5_read_args::set_default_read_args() {
   for (const Int_default& d : int_defaults) slots_[d.slot].integer = d.value;
   for (const Double_default& d : double_defaults) slots_[d.slot].real = d.value;
   for (const int slot : texts_cleared) slots_[slot].text.reset();
-  slots_[11].text = "_";
-  slots_[12].text = ",";
-  slots_[133].text = " -.";
-  slots_[134].text = "_";
+  struct Text_default {
+    int slot;
+    const char* text;
+  };
+  static constexpr Text_default text_defaults[] = {{11, "_"}, {12, ","}, {133, " -."}, {134, "_"}};
+  for (const Text_default& d : text_defaults) slots_[d.slot].text.emplace(d.text);
 }
 
 void catia5_read_args::output_filename_sanitize(CATUnicodeString& name, CATUnicodeString extension) {
