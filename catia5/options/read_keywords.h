@@ -34,8 +34,10 @@ enum class Read_test : char {
   integer_or_0,        // 2 when the next word's integer is at least 1, else 0
   integer_or_1,        // 2 when the next word's integer is at least 1, else 1
   path_or_1,           // 2 when the next word names a file or directory, else 1
-  weld_value,          // the weld report keywords: 3, 2 or 1 (see the table)
-  three_values_or_1,   // 4 with a next word, else 1
+  weld_value,          // 3 when the next word's integer is at least 1 (the weld
+                       // count, then the report text), 2 with a next word, else 1
+  three_values_or_1,   // 4 with a next word (at the end of the words the
+                       // parser may take fewer), else 1
 };
 
 // What a keyword does beside its slot changes.
