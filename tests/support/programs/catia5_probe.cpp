@@ -14,6 +14,11 @@
 //   catia5_probe utf8 <text>            the UTF-8 of a symbol tag (or the
 //                                       text) in lower-case hex
 //   catia5_probe gco <text>             "count <n> code <c>" of a tag
+//   catia5_probe read-args <words...>   "slot <n> <value>" per read option
+//                                       slot the words change
+//   catia5_probe read-test <word> [<next>]  the read keyword test's answer
+//   catia5_probe read-report [<words...>]   the read option report
+//   catia5_probe read-help [<query>]    the read keyword help
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +34,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/windows_quoting.h"
 
@@ -108,6 +114,10 @@ constexpr Sub_command sub_commands[] = {
     {"gco", probe_gco},
     {"grow", probe_grow},
     {"hmd-sample", probe_hmd_sample},
+    {"read-args", probe_read_args},
+    {"read-test", probe_read_test},
+    {"read-report", probe_read_report},
+    {"read-help", probe_read_help},
 };
 
 }  // namespace
@@ -119,6 +129,8 @@ int main(int argc, char** argv) {
       if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
   std::fprintf(stderr,
                "usage: catia5_probe spawn <command line> | grow <n> | utf8 <text> | gco <text> | "
-               "hmd-sample <file> [<header file>]\n");
+               "hmd-sample <file> [<header file>]\n"
+               "       | read-args <words...> | read-test <word> [<next>] | read-report [<words...>]\n"
+               "       | read-help [<query>]\n");
   return 2;
 }
