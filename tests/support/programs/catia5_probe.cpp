@@ -11,6 +11,9 @@
 //   catia5_probe grow <n>               "entities <n> attributes <n>" as the
 //                                       last line, after a .gco write and
 //                                       load of n (1 or more) entities
+//   catia5_probe write-args | write-test | write-report | write-help |
+//                detail-name ...        the write options and detail file
+//                                       names (probe_write_args.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -102,6 +106,11 @@ constexpr Sub_command sub_commands[] = {
     {"spawn", probe_spawn},
     {"grow", probe_grow},
     {"hmd-sample", probe_hmd_sample},
+    {"write-args", probe_write_args},
+    {"write-test", probe_write_test},
+    {"write-report", probe_write_report},
+    {"write-help", probe_write_help},
+    {"detail-name", probe_detail_name},
 };
 
 }  // namespace
@@ -111,6 +120,8 @@ int main(int argc, char** argv) {
   if (argc >= 2)
     for (const Sub_command& sub : sub_commands)
       if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n");
+  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n"
+               "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
+               "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n");
   return 2;
 }
