@@ -33,35 +33,49 @@ constexpr Switch_name switch_names[] = {
 
 }  // namespace
 
-int probe_write_args(int argc, char** argv) {
+std::string write_args_changes(const catia5_write_args& options, const Progress_switches* before) {
+  // A new object sets the progress switches: they are kept aside meanwhile.
+  const Progress_switches now = progress_switches;
   catia5_write_args defaults;
   defaults.set_default_write_args();
+  progress_switches = now;
+  std::string out;
+  char line[128];
+  for (int n = 0; n < CATIA5_WRITE_ARG_SLOTS; ++n) {
+    line[0] = '\0';
+    switch (write_slot_kind(n)) {
+      case Write_slot_kind::integer:
+        if (options.get_write_arg(n) != defaults.get_write_arg(n))
+          std::snprintf(line, sizeof line, "slot %d %d\n", n, options.get_write_arg(n));
+        break;
+      case Write_slot_kind::real32:
+        if (options.get_write_arg_float(n) != defaults.get_write_arg_float(n))
+          std::snprintf(line, sizeof line, "slot %d %.8g\n", n, static_cast<double>(options.get_write_arg_float(n)));
+        break;
+      case Write_slot_kind::real64:
+        if (options.get_write_arg_double(n) != defaults.get_write_arg_double(n))
+          std::snprintf(line, sizeof line, "slot %d %.16g\n", n, options.get_write_arg_double(n));
+        break;
+      case Write_slot_kind::text:
+        if (const char* text = options.get_write_arg_char(n)) out += "slot " + std::to_string(n) + " \"" + text + "\"\n";
+        break;
+      case Write_slot_kind::none: break;
+    }
+    out += line;
+  }
+  if (before)
+    for (const Switch_name& s : switch_names)
+      if (progress_switches.*(s.member) != before->*(s.member))
+        out += std::string("switch ") + s.name + " " + std::to_string(progress_switches.*(s.member)) + "\n";
+  return out;
+}
+
+int probe_write_args(int argc, char** argv) {
   catia5_write_args options;
   options.set_default_write_args();
   const Progress_switches before = progress_switches;
   options.process_write_args(0, argc, argv, 0);
-  for (int n = 0; n < CATIA5_WRITE_ARG_SLOTS; ++n) {
-    switch (write_slot_kind(n)) {
-      case Write_slot_kind::integer:
-        if (options.get_write_arg(n) != defaults.get_write_arg(n)) std::printf("slot %d %d\n", n, options.get_write_arg(n));
-        break;
-      case Write_slot_kind::real32:
-        if (options.get_write_arg_float(n) != defaults.get_write_arg_float(n))
-          std::printf("slot %d %.8g\n", n, static_cast<double>(options.get_write_arg_float(n)));
-        break;
-      case Write_slot_kind::real64:
-        if (options.get_write_arg_double(n) != defaults.get_write_arg_double(n))
-          std::printf("slot %d %.16g\n", n, options.get_write_arg_double(n));
-        break;
-      case Write_slot_kind::text:
-        if (const char* text = options.get_write_arg_char(n)) std::printf("slot %d \"%s\"\n", n, text);
-        break;
-      case Write_slot_kind::none: break;
-    }
-  }
-  for (const Switch_name& s : switch_names)
-    if (progress_switches.*(s.member) != before.*(s.member))
-      std::printf("switch %s %d\n", s.name, progress_switches.*(s.member));
+  std::fputs(write_args_changes(options, &before).c_str(), stdout);
   return 0;
 }
 

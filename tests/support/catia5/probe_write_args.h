@@ -16,6 +16,16 @@
 //                            names one detail per triple with one list:
 //                            "file <name>" each
 
+#include <string>
+
+#include "runtime/core/progress.h"
+
+class catia5_write_args;
+
+// The lines write-args prints: the slots that differ from the defaults, and
+// the progress switches that differ from `before` (none when null).
+std::string write_args_changes(const catia5_write_args& options, const Progress_switches* before);
+
 int probe_write_args(int argc, char** argv);
 int probe_write_test(int argc, char** argv);
 int probe_write_report(int argc, char** argv);
