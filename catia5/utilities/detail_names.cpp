@@ -239,8 +239,16 @@ Detail_record* make_detail_file_name(int source_kind, int delete_part, int namin
       }
     }
   }
-  if (state >= 0 && !whole_reference && parts.name.empty() && !detail.empty())
-    parts.name = cut((std::string(name_prefix ? name_prefix : "") + cleaned(detail) + (name_suffix ? name_suffix : "")).c_str());
+  if ((state == 0 && !whole_reference) || naming_state > 0) {
+    const std::string clean = cleaned(detail);
+    // A name part too long for a file name is cut by the naming loop, which
+    // keeps the id behind it.
+    parts.name = std::string(name_prefix ? name_prefix : "") + clean + (name_suffix ? name_suffix : "");
+    // A name of refused characters alone leaves prefix, suffix and the id.
+    if (clean.empty()) state = 1;
+  }
+  // Nothing of a name left: the id alone.
+  if (state == 1 && parts.name.empty()) state = -1;
 
   for (;;) {
     if (whole_reference && state == 0)
@@ -262,10 +270,16 @@ Detail_record* make_detail_file_name(int source_kind, int delete_part, int namin
       continue;
     }
     log_warning("Warn: Unable to generate unique named file\n");
+    // The record made for this detail on the first try has no file: it goes.
+    remove_detail_record(list, added);
     return hit;
   }
 
-  if (added) return set_detail_file_name(added, file_name.c_str()) ? added : nullptr;
+  if (added) {
+    if (set_detail_file_name(added, file_name.c_str())) return added;
+    remove_detail_record(list, added);
+    return nullptr;
+  }
   Detail_record* record = nullptr;
   add_detail_record(source_kind, document_type, list, &record, gco_id, detail.c_str(), file_name.c_str(), scale, 0);
   return record;

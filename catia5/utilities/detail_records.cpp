@@ -69,6 +69,19 @@ bool set_detail_file_name(Detail_record* record, const char* file_name) {
   return true;
 }
 
+bool remove_detail_record(Detail_record** list, Detail_record* record) {
+  if (!list || !record) return false;
+  for (Detail_record** at = list; *at; at = &(*at)->next) {
+    if (*at != record) continue;
+    *at = record->next;
+    gco_free_and_null(record->detail_name);
+    gco_free_and_null(record->file_name);
+    gco_free(record);
+    return true;
+  }
+  return false;
+}
+
 void free_detail_records(Detail_record** list) {
   if (!list) return;
   Detail_record* r = *list;

@@ -32,5 +32,8 @@ int add_detail_record(int source_kind, const char* document_type, Detail_record*
 // kept, when the copy cannot be made.
 bool set_detail_file_name(Detail_record* record, const char* file_name);
 
+// Unlinks one record of the list and frees it; false when it is not there.
+bool remove_detail_record(Detail_record** list, Detail_record* record);
+
 // Frees every record of the list and nulls it.
 void free_detail_records(Detail_record** list);
