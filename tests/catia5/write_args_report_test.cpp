@@ -192,6 +192,7 @@ TEST_F(Write_help_test, DescriptionsWrapAt45) {
       {std::string(46, 'z') + " tail", {"key                       : U : " + std::string(45, 'z'),
                                         "                              : z tail" + std::string(39, ' ')}},
       {x45 + " ", {"key                       : U : " + x45, "                              : " + std::string(45, ' ')}},
+      {x45 + " tail", {"key                       : U : " + x45, "                              : tail" + std::string(41, ' ')}},
       {"", {"key                       : U : " + std::string(45, ' ')}},
   };
   for (const Wrap_case& c : cases) {
