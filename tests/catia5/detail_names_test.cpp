@@ -114,8 +114,8 @@ TEST_F(Detail_names_test, PrefixSuffixAndRefusedCharacters) {
   char* words[] = {p.data(), pv.data(), s.data(), sv.data()};
   options.process_write_args(0, 4, words, 0);
   env.set("VX_CATIA5_REPCHAR", "");
-  EXPECT_EQ(names({{"part", 10}, {"part", 11}, {"***", 12}, {"?", 13}}),
-            (std::vector<std::string>{"P_part_S", "part_11", "P__S_12", "P__S_13"}));
+  EXPECT_EQ(names({{"part", 10}, {"part", 11}, {"***", 12}, {"?", 13}, {"assy", 15}}),
+            (std::vector<std::string>{"P_part_S", "part_11", "P__S_12", "P__S_13", "P_assy_15_S"}));
   options.set_default_write_args();
   free_detail_records(&list);
   EXPECT_EQ(names({{"***", 14}}), (std::vector<std::string>{"14"}));
