@@ -14,6 +14,7 @@
 #include "catia5/utilities/detail_records.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
+#include "platform/caa/caa_system.h"
 #include "runtime/core/progress.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/scoped_env.h"
@@ -128,6 +129,18 @@ TEST_F(Detail_names_test, NamedAfterTheAssembly) {
   EXPECT_EQ(library_concat_assy, 0);
   EXPECT_EQ(set_library_concat_assy("Contained"), 0);
   EXPECT_EQ(set_library_concat_assy(nullptr), 0);
+}
+
+TEST_F(Detail_names_test, WindowsSeparators) {
+  caa_test_answer_windows(true);
+  assembly = "C:\\work\\assy";
+  std::string file;
+  detail(10, "wheel");
+  const Detail_record* r =
+      set_detail_naming_attributes(options, 0, "CATPart", assembly.c_str(), block.block(), 10, 0, 1.0, 0, file, &list);
+  caa_test_answer_windows(false);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(file, "C:\\work\\wheel");
 }
 
 struct Clean_case {
