@@ -3,7 +3,6 @@
 #include "catia5/options/write_keywords.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +41,7 @@ constexpr Write_keyword text_keyword(Write_keyword k, int slot) { return k.takes
 constexpr Write_keyword table[] = {
     // Debug level and the supporting geometry that raises it.
     X("debug").set(0, 1).takes(T::int_above_0, 0).answers(VALUE, 0),
-    X("create_supporting_geometry").set(95, 1),
+    X("create_supporting_geometry").raises_debug().set(95, 1),
     // Simplification.
     P("simplify_to_srev").set(1, 1).answers(ONE),
     X("simplify").set(1, 2).answers(ONE),
@@ -130,11 +129,7 @@ constexpr Write_keyword table[] = {
     text_keyword(X("set_part_number"), 24),
     text_keyword(X("part_number"), 24),
     text_keyword(X("revision"), 25),
-    [] {
-      Write_keyword k = text_keyword(X("definition"), 26);
-      k.cleans_text = true;
-      return k;
-    }(),
+    text_keyword(X("definition").cleans(), 26),
     text_keyword(X("nomenclature"), 27),
     text_keyword(X("description_inst"), 28),
     text_keyword(X("description_ref"), 29),
@@ -326,12 +321,7 @@ constexpr Write_keyword table[] = {
     X("-help").takes(T::help, -1).answers(VALUE, 1),
 };
 
-// create_supporting_geometry raises the debug level as well.
-constexpr std::size_t supporting_geometry_row = 1;
-static_assert(table[supporting_geometry_row].word[0] == 'c');
-
 int integer_value(const char* word) {
-  errno = 0;
   const long v = std::strtol(word, nullptr, 10);
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -398,7 +388,7 @@ int apply_write_keyword(catia5_write_args& options, int i, int end, char** words
   const Write_keyword* k = find_write_keyword(copy.c_str());
   if (!k) return i;
   for (int s = 0; s < k->n_sets; ++s) options.store_number(k->sets[s].slot, k->sets[s].value);
-  if (k == &table[supporting_geometry_row]) options.slots_[0].i += 256;
+  if (k->adds_debug_256) options.slots_[0].i += 256;
   if (k->fixed_text) options.set_write_arg(k->fixed_text_slot, k->fixed_text);
   if (k->progress) progress_switches.*(k->progress) = k->progress_value;
   apply_group(k->group);
@@ -494,7 +484,7 @@ const char* switch_name(int Progress_switches::*member) {
 std::string effect_column(const Write_keyword& k) {
   std::string out;
   auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
-  if (&k == &table[supporting_geometry_row]) add("slot 0 + 256");
+  if (k.adds_debug_256) add("slot 0 + 256");
   for (int s = 0; s < k.n_sets; ++s) add("slot " + std::to_string(k.sets[s].slot) + " = " + number_text(k.sets[s].value));
   if (k.fixed_text) add("slot " + std::to_string(k.fixed_text_slot) + " = \"" + k.fixed_text + "\"");
   if (k.progress) add(std::string(switch_name(k.progress)) + (k.progress_value ? " on" : " off"));

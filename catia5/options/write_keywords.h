@@ -97,6 +97,16 @@ struct Write_keyword {
     k.then = {slot, value};
     return k;
   }
+  constexpr Write_keyword raises_debug() const {
+    Write_keyword k = *this;
+    k.adds_debug_256 = true;
+    return k;
+  }
+  constexpr Write_keyword cleans() const {
+    Write_keyword k = *this;
+    k.cleans_text = true;
+    return k;
+  }
   constexpr Write_keyword answers(Write_companion c, int when_alone = 0) const {
     Write_keyword k = *this;
     k.companion = c;
