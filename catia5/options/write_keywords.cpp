@@ -492,9 +492,9 @@ std::string effect_column(const Write_keyword& k) {
   if (k.group == Write_progress_group::summary) add("summary progress switches");
   if (k.group == Write_progress_group::verbose) add("all progress switches on but debug");
   if (k.take == T::help) add("writes the help");
-  if (k.take == T::three_ints) add("slots 75, 76, 77 = the values");
-  else if (k.value_slot >= 0) add("slot " + std::to_string(k.value_slot) + " = the value");
-  if (k.then.slot >= 0) add("then slot " + std::to_string(k.then.slot) + " = " + number_text(k.then.value));
+  if (k.take == T::three_ints) add("slots 75, 76, 77 = the values when all three are there");
+  else if (k.value_slot >= 0) add("slot " + std::to_string(k.value_slot) + " = the value when it is taken");
+  if (k.then.slot >= 0) add("and then slot " + std::to_string(k.then.slot) + " = " + number_text(k.then.value));
   if (k.cleans_text) add("cleaned as a detail name");
   return out;
 }

@@ -298,9 +298,9 @@ TEST(Write_keyword_page, PageMatchesTheTable) {
   std::ostringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), page) << file << " is stale: write it again (see the comment above this test)";
-  EXPECT_NE(page.find("| `assy_products_gco_file` | any word that begins with it | text | slot 22 = the value |"),
+  EXPECT_NE(page.find("| `assy_products_gco_file` | any word that begins with it | text | slot 22 = the value when it is taken |"),
             std::string::npos);
-  EXPECT_NE(page.find("| `vol_tol` | exactly | number of size at least 1e-07 | slot 12 = 1, slot 12 = the value |"),
+  EXPECT_NE(page.find("| `vol_tol` | exactly | number of size at least 1e-07 | slot 12 = 1, slot 12 = the value when it is taken |"),
             std::string::npos);
 }
 
