@@ -70,6 +70,9 @@ class catia5_write_args {
   void print_help_write_args(const char* topic);
   // One help row: keyword, type letter and a description wrapped at 45.
   void print_help_read_args_table(const char* keyword, char type, const char* description);
+  // One option row with a text of any length (the rows the read options
+  // write alike).
+  void print_multiline_opts(const char* name, const char* value);
 
  private:
   union Slot {

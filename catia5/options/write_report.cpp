@@ -38,6 +38,8 @@ void description_rows(const char* xml_format, const char* first_format, const ch
 
 }  // namespace
 
+void catia5_write_args::print_multiline_opts(const char* name, const char* value) { ::print_multiline_opts(name, value); }
+
 void catia5_write_args::print_write_args(std::FILE* progress) {
   if (progress) replace_progress_stream(progress);
   const bool xml = progress_switches.xml != 0;
