@@ -19,6 +19,9 @@
 //   catia5_probe read-test <word> [<next>]  the read keyword test's answer
 //   catia5_probe read-report [<words...>]   the read option report
 //   catia5_probe read-help [<query>]    the read keyword help
+//   catia5_probe write-args | write-test | write-report | write-help |
+//                detail-name ...        the write options and detail file
+//                                       names (probe_write_args.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +39,7 @@
 #include "tests/support/catia5/hmd_sample.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
+#include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -118,6 +122,11 @@ constexpr Sub_command sub_commands[] = {
     {"read-test", probe_read_test},
     {"read-report", probe_read_report},
     {"read-help", probe_read_help},
+    {"write-args", probe_write_args},
+    {"write-test", probe_write_test},
+    {"write-report", probe_write_report},
+    {"write-help", probe_write_help},
+    {"detail-name", probe_detail_name},
 };
 
 }  // namespace
@@ -131,6 +140,8 @@ int main(int argc, char** argv) {
                "usage: catia5_probe spawn <command line> | grow <n> | utf8 <text> | gco <text> | "
                "hmd-sample <file> [<header file>]\n"
                "       | read-args <words...> | read-test <word> [<next>] | read-report [<words...>]\n"
-               "       | read-help [<query>]\n");
+               "       | read-help [<query>]\n"
+               "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
+               "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n");
   return 2;
 }
