@@ -13,6 +13,7 @@
 #include "platform/caa/caa_state.h"
 #include "platform/caa/caa_system.h"
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_enquiry.h"
@@ -450,6 +451,25 @@ HRESULT CATProjectionPtSur::Run() {
   if (closest_of(p, {surface}, &d, foot, uv) != 0) return raise(E_FAIL, routine, "the kernel cannot project the point");
   params_.emplace_back(uv[0], uv[1]);
   points_.emplace_back(foot);
+  // A cylinder and a sphere have a second foot, across the axis or the
+  // centre from the first (none for a point on the axis or at the centre).
+  int kind = 0, n = 0, ifail = 0;
+  double data[11];
+  OUTSUR(&surface, &kind, &n, data, &ifail);
+  if (ifail != 0 || (kind != KERNEL_SURFACE_CYLINDER && kind != KERNEL_SURFACE_SPHERE)) return S_OK;
+  const CATMathPoint centre(data[0], data[1], data[2]);
+  CATMathVector axis(data[3], data[4], data[5]), radial = position_ - centre;
+  const double radius = data[9];
+  if (kind == KERNEL_SURFACE_CYLINDER && axis.Normalize()) radial = radial + (-(radial * axis)) * axis;
+  const double off = radial.Norm();
+  if (off <= factory_resolution || !radial.Normalize()) return S_OK;
+  const CATMathPoint far = points_[0] + (-2 * radius) * radial;
+  double xyz[3], far_uv[2];
+  far.GetCoord(xyz);
+  ENPAPS(&surface, xyz, far_uv, &ifail);
+  if (ifail != 0) return S_OK;
+  params_.emplace_back(far_uv[0], far_uv[1]);
+  points_.push_back(far);
   return S_OK;
 }
 

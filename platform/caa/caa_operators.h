@@ -153,8 +153,10 @@ class CATDistanceMinPtSur {
 };
 CATDistanceMinPtSur* CATCreateDistanceMinLim(CATGeoFactory* factory, CATPoint* point, CATSurface* surface);
 
-// The projection of a point onto a surface (unlimited): the foot of the
-// perpendicular nearest the point, the one solution it gives (ours).
+// The projections of a point onto a surface (unlimited): the foot of the
+// perpendicular nearest the point, and on a cylinder or sphere the one
+// across the axis or centre from it; on other surfaces the nearest alone
+// (ours).
 class CATProjectionPtSur {
  public:
   HRESULT Run();

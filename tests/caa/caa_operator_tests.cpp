@@ -267,6 +267,62 @@ TEST_F(CaaOperators, PointsAgainstTheCubesTopFaceAgreeWithTheKernel) {
   delete result;
 }
 
+// The cylinder's side: a projection across the axis, and the distance
+// within the side's limits beyond its rim.
+TEST_F(CaaOperators, PointsAgainstTheCylindersSideAgreeWithTheKernel) {
+  CATBody* body = CATVar<CATIGeometricalElement>(m_.solid2)->GetBodyResult();
+  ASSERT_NE(body, nullptr);
+  std::vector<CATCell> faces;
+  body->GetAllCells(faces, 2);
+  delete body;
+  CATFace side;
+  for (const CATCell& f : faces) {
+    CATMathPlane plane;
+    if (f.GetPlane(plane) != S_OK) side = CATFace(f);
+  }
+  ASSERT_EQ(side.GetDimension(), 2);
+  struct Case {
+    const char* what;
+    double p[3];
+    int solutions;
+    double near, far;  // distances of the feet, nearest first
+  };
+  const Case cases[] = {
+      {"outside", {7, 0, 2.5}, 2, 4, 10},
+      {"inside", {0, 1, 1}, 2, 2, 4},
+      {"beyond the rim", {5, 0, 8}, 2, 2, 8},
+      {"on the axis", {0, 0, 4}, 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATCartesianPoint* point = factory_->CreateCartesianPoint(c.p[0], c.p[1], c.p[2]);
+    ASSERT_NE(point, nullptr);
+    CATProjectionPtSur* projection = CATCreateProjection(factory_.get(), point, side.GetSurface());
+    ASSERT_NE(projection, nullptr);
+    ASSERT_EQ(projection->Run(), S_OK);
+    ASSERT_EQ(projection->GetNumberOfPoints(), c.solutions);
+    projection->BeginningPoint();
+    for (int k = 0; k < c.solutions && projection->NextPoint(); ++k) {
+      CATMathPoint foot, evaluated;
+      CATSurParam param;
+      ASSERT_EQ(projection->GetPoint(foot), S_OK);
+      ASSERT_EQ(projection->GetParam(param), S_OK);
+      EXPECT_NEAR(foot.DistanceTo(CATMathPoint(c.p)), k == 0 ? c.near : c.far, 1e-9) << k;
+      ASSERT_EQ(side.GetSurface()->EvalPoint(param, evaluated), S_OK);
+      EXPECT_NEAR(evaluated.DistanceTo(foot), 0, 1e-9) << k;
+    }
+    delete projection;
+    double expected[3];
+    const double kernel = kernel_distance(c.p, side.kernel_entity(), expected);
+    CATDistanceMinPtSur* within = CATCreateDistanceMinLim(factory_.get(), point, side.GetSurface());
+    ASSERT_NE(within, nullptr);
+    ASSERT_EQ(within->Run(), S_OK);
+    EXPECT_NEAR(within->GetDistance(), kernel, 1e-9);
+    delete within;
+    EXPECT_EQ(factory_->Remove(point), S_OK);
+  }
+}
+
 TEST_F(CaaOperators, TheFactorysPointsAndBodiesAreSavedAndOpenAgain) {
   CATCartesianPoint* p = factory_->CreateCartesianPoint(0.1, 2, 3);
   ASSERT_NE(p, nullptr);
