@@ -193,6 +193,24 @@ TEST_F(PointOnFace, DistancesToTheCubesTopFaceAreTheKernels) {
   EXPECT_EQ(factory_->Remove(clone), S_OK);
 }
 
+// A projection the modeller cannot make leaves no solution: the body
+// distance answers, with no solutions as the status.
+TEST_F(PointOnFace, WithoutAProjectionTheBodyDistanceAnswers) {
+  CATBody* clone = nullptr;
+  CATFace* face = &top_;
+  CATSurface* surface = nullptr;
+  const double over[3] = {2, 3, 15.5};
+  double nearest[3] = {-1, -1, -1};
+  int status = -1;
+  caa_fault_set("CATCreateProjection", 1, E_FAIL);
+  EXPECT_NEAR(point_on_face_CATIA5(over, clone, face, surface, factory_, 0, nearest, &status), 5.5, 1e-9);
+  caa_faults_off();
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(nearest[2], 10, 1e-9);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(factory_->Remove(clone), S_OK);
+}
+
 TEST_F(PointOnFace, APositionBeyondTheModelIsAnErrorAndNoDistance) {
   open_progress();
   CATBody* clone = nullptr;
