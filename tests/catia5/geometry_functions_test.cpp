@@ -165,6 +165,7 @@ TEST_F(PointOnFace, DistancesToTheCubesTopFaceAreTheKernels) {
   const Case cases[] = {
       {"on the face", {4, 6, 10}, 0, 1},
       {"over it", {2, 3, 15.5}, 5.5, 1},
+      {"inside the cube, under it", {6, 5, 3}, 7, 1},
       {"beyond its boundary", {13, 5, 14}, 5, 1},
       {"on an edge", {10, 7, 10}, 0, 1},
   };
