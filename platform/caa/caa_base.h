@@ -40,6 +40,7 @@ constexpr HRESULT CAA_E_WRITE = -2147220984;           // the file could not be 
 constexpr HRESULT CAA_E_LOCKED = -2147220983;          // the document is locked or linked from another (ours)
 constexpr HRESULT CAA_E_FORMAT = -2147220982;          // a save format the layer cannot write (ours)
 constexpr HRESULT CAA_E_BAD_UTF8 = -2147220981;        // a text that is not UTF-8 (ours)
+constexpr HRESULT CAA_E_OUTSIDE = -2147220980;         // a position beyond the model size (ours)
 
 inline bool SUCCEEDED(HRESULT rc) { return rc >= 0; }
 inline bool FAILED(HRESULT rc) { return rc < 0; }
@@ -80,6 +81,10 @@ extern const IID IID_CATICkeRelation;
 extern const IID IID_CATIParmPublisher;
 extern const IID IID_CATICkeParmFactory;
 extern const IID IID_CATIGeometricalElement;
+extern const IID IID_CATGeoFactory;
+extern const IID IID_CATIShapeFeatureBody;
+extern const IID IID_CATIMfGeometryAccess;
+extern const IID IID_CATIBRepAccess;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -94,11 +99,13 @@ struct Caa_ref {
   int document = 0;
   int tag = 0;
   void* extra = nullptr;  // the error a handle of that kind is
+  int cell = -1;          // a B-rep access: its cell's place among the body's cells
+  unsigned int cell_tag = 0;  // and the cell's persistent tag
   // For an instance reached from a parent: the parent's absolute position.
   CATMathTransformation placement;
 };
 
-enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge };
+enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep };
 
 class CATBaseUnknown {
  public:

@@ -86,9 +86,11 @@ Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
 
 int caa_body_validate(const Store& store, const Store_object& o) {
   const auto& p = o.properties;
+  // The owner is a geometry feature, or 0 for a body of the geometry
+  // factory.
   if (p[bo_owner].ints.size() != 1) return -1;
   const Store_object* owner = store_find(store, p[bo_owner].ints[0]);
-  if (!owner || owner->type != caa_feature) return -1;
+  if (p[bo_owner].ints[0] != 0 && (!owner || owner->type != caa_feature)) return -1;
   const auto& t = p[bo_tags].ints;
   if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
   if (t.size() != 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
@@ -144,25 +146,50 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   int copy = 0;
   std::string why;
   if (kernel_receive_text(text, &copy, &why) != 0) return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
-  std::vector<int> faces, edges, vertices;
-  if (!cells_of(copy, faces, edges, vertices)) {
+  const int old = body_object_of(doc->store, ref().tag);
+  HRESULT rc = S_OK;
+  if (caa_insert_body(*doc, ref().tag, copy, &text, old, routine, &rc) == 0) {
     delete_kernel(copy);
-    return caa_fail(E_FAIL, routine, "the body's cells cannot be listed");
+    return rc;
   }
-  // New tags above every tag the document's bodies hold.
+  return S_OK;
+}
+
+int caa_next_persistent_tag(const Store& store) {
   int next = static_cast<int>(first_persistent_tag);
-  for (const auto& [tag, o] : doc->store.objects)
+  for (const auto& [tag, o] : store.objects) {
     if (o.type == caa_body)
       for (std::size_t i = 3; i < o.properties[bo_tags].ints.size(); ++i)
         next = std::max(next, o.properties[bo_tags].ints[i] + 1);
+    if (o.type == caa_point) next = std::max(next, o.properties[po_tag].ints[0] + 1);
+  }
+  return next;
+}
+
+int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
+                    HRESULT* rc) {
+  std::string text;
+  if (written) {
+    text = *written;
+  } else if (kernel_transmit_text(copy, &text) != 0) {
+    *rc = caa_fail(E_FAIL, routine, "the kernel cannot write the body");
+    return 0;
+  }
+  std::vector<int> faces, edges, vertices;
+  if (!cells_of(copy, faces, edges, vertices)) {
+    *rc = caa_fail(E_FAIL, routine, "the body's cells cannot be listed");
+    return 0;
+  }
+  // New tags above every tag the document holds.
+  int next = caa_next_persistent_tag(doc.store);
   std::vector<int> tags{static_cast<int>(faces.size()), static_cast<int>(edges.size()),
                         static_cast<int>(vertices.size())};
   for (std::size_t i = 0; i < 1 + faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
   Store_object o;
   o.type = caa_body;
-  Store_property owner, body_text, cell_tags;
-  owner.kind = Store_kind::links;
-  owner.ints = {ref().tag};
+  Store_property owner_link, body_text, cell_tags;
+  owner_link.kind = Store_kind::links;
+  owner_link.ints = {owner};
   body_text.kind = Store_kind::text;
   body_text.text = std::move(text);
   cell_tags.kind = Store_kind::ints;
@@ -170,24 +197,26 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   Store_property colours;
   colours.kind = Store_kind::ints;
   colours.ints.assign(4 * faces.size(), -1);
-  o.properties = {owner, body_text, cell_tags, colours};
-  if (const int old = body_object_of(doc->store, ref().tag)) {
-    if (auto it = doc->kernel_bodies.find(old); it != doc->kernel_bodies.end()) {
+  o.properties = {owner_link, body_text, cell_tags, colours};
+  if (replaced != 0) {
+    if (auto it = doc.kernel_bodies.find(replaced); it != doc.kernel_bodies.end()) {
       delete_kernel(it->second);
-      doc->kernel_bodies.erase(it);
+      doc.kernel_bodies.erase(it);
     }
-    store_replace(doc->store, old, std::move(o));
-    doc->kernel_bodies[old] = copy;
-    return S_OK;
+    store_replace(doc.store, replaced, std::move(o));
+    doc.kernel_bodies[replaced] = copy;
+    return replaced;
   }
-  const int made = store_insert(doc->store, std::move(o));
+  const int made = store_insert(doc.store, std::move(o));
   if (made == 0) {
-    delete_kernel(copy);
-    return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+    *rc = caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+    return 0;
   }
-  doc->kernel_bodies[made] = copy;
-  return S_OK;
+  doc.kernel_bodies[made] = copy;
+  return made;
 }
+
+int caa_kernel_body(Caa_doc& doc, int object) { return kernel_of(doc, object); }
 
 // ---------------------------------------------------------------- bodies
 
@@ -250,6 +279,10 @@ int CATCell::kernel_entity() const {
   Caa_doc* doc = doc_of(body_);
   const int body = doc ? kernel_of(*doc, body_.tag) : 0;
   if (body == 0) return 0;
+  // A cell of a result since replaced is gone: its place holds another tag.
+  const auto& t = store_find(doc->store, body_.tag)->properties[bo_tags].ints;
+  const std::size_t at = 4 + static_cast<std::size_t>(index_);
+  if (at >= t.size() || static_cast<unsigned>(t[at]) != persistent_) return 0;
   std::vector<int> faces, edges, vertices;
   if (!cells_of(body, faces, edges, vertices)) return 0;
   std::size_t i = static_cast<std::size_t>(index_);
@@ -359,3 +392,38 @@ HRESULT CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(const std::vecto
   if (found == 0) return caa_fail(E_FAIL, routine, "no face has a colour");
   return found == faces.size() ? S_OK : S_FALSE;
 }
+
+// ---------------------------------------------------------------- access
+
+CATBody Caa_body_access::body(const Caa_ref& doc_ref, int object) {
+  CATBody b;
+  b.ref_ = doc_ref;
+  b.ref_.kind = caa_kind_feature;
+  b.ref_.tag = object;
+  b.ref_.cell = -1;
+  return b;
+}
+
+CATCell Caa_body_access::cell(const Caa_ref& body_ref, int index) {
+  CATCell c;
+  Caa_doc* doc = doc_of(body_ref);
+  const Store_object* o = doc ? store_find(doc->store, body_ref.tag) : nullptr;
+  if (!o || o->type != caa_body || index < 0) return c;
+  const auto& t = o->properties[bo_tags].ints;
+  const int dims[3] = {2, 1, 0};
+  int first = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (index < first + t[static_cast<std::size_t>(k)]) {
+      c.body_ = body_ref;
+      c.body_.cell = -1;
+      c.index_ = index;
+      c.dimension_ = dims[k];
+      c.persistent_ = static_cast<unsigned>(t[4 + static_cast<std::size_t>(index)]);
+      return c;
+    }
+    first += t[static_cast<std::size_t>(k)];
+  }
+  return c;
+}
+
+const Caa_ref& Caa_body_access::ref(const CATBody& body) { return body.ref_; }

@@ -4,8 +4,8 @@
 // kernel body, kept in the document as the kernel's transmit text with the
 // persistent tags of the body and of each of its cells: faces, then edges,
 // then vertices, in the kernel's order.  Persistent tags are unsigned, unique within the
-// document and given from 1001 up; they stay the same across save and
-// open.
+// document (with those of the geometry factory's points and bodies) and
+// given from 1001 up; they stay the same across save and open.
 //
 // A body read back is taken again by the kernel from its text the first
 // time it is asked for in a session.
@@ -29,13 +29,18 @@ class CATCell {
   // the normal's cross product with it, so the plane's normal is the
   // face's surface normal): S_OK; E_FAIL for another cell.
   HRESULT GetPlane(CATMathPlane& plane) const;
-  // The kernel entity of the cell (0 for a gone body).
+  // The kernel entity of the cell (0 for a gone body, or a cell of a
+  // result since replaced).
   int kernel_entity() const;
   // The cell's index among the faces of that body, or -1.
   int face_index(const Caa_ref& body) const;
+  // The body object the cell is of, and the cell's place in its cells.
+  const Caa_ref& body_ref() const { return body_; }
+  int cell_index() const { return index_; }
 
  private:
   friend class CATBody;
+  friend struct Caa_body_access;
   friend class CATMmrApplicativeAttributes;
   Caa_ref body_;
   int index_ = 0;  // in the body's order of cells
@@ -69,6 +74,7 @@ class CATBody {
 
  private:
   friend class CATIGeometricalElement;
+  friend struct Caa_body_access;
   Caa_ref ref_;
 };
 

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 2:
+// store's text (store_text.cpp) of layer "caa", version 3:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -24,12 +24,15 @@
 //   <tag> relation l1 <publishing feature or 0> t:<name> l.. <inputs>
 //         l1 <output> i8 <synchronous> <evaluable> <updated> <activated>
 //         <hidden> <broken> <constant> <in the update> t:<formula>
-//   <tag> body l1 <geometry feature> t:<the kernel's transmit text>
+//   <tag> body l1 <geometry feature, or 0 for the geometry factory's>
+//         t:<the kernel's transmit text>
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
+//   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
 //
-// Version 2 added the feature, visual, parameter, relation and body objects; a text of version 1
-// still loads.
+// Version 2 added the feature, visual, parameter, relation and body objects,
+// version 3 the points and the bodies of the geometry factory; texts of
+// versions 1 and 2 still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -115,6 +118,8 @@ int validate_object(const Store& store, int, const Store_object& o) {
       return caa_knowledge_validate(store, o);
     case caa_body:
       return caa_body_validate(store, o);
+    case caa_point:
+      return caa_point_validate(store, o);
     default:
       return -1;
   }
@@ -129,7 +134,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 2;
+  s.version = 3;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -142,6 +147,7 @@ Store_schema make_schema() {
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
       {"body", {K::links, K::text, K::ints, K::ints}, 2},
+      {"point", {K::reals, K::ints}, 3},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -383,7 +389,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   switch (ref.kind) {
     case caa_kind_document:
       if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit") return true;
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
       if (n != "CATIBlockMovable") return false;
@@ -396,9 +402,11 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_component:
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n);
     case caa_kind_knowledge:
       return caa_knowledge_answers(ref, n);
+    case caa_kind_brep:
+      return caa_geometry_access_answers(ref, n);
     default:
       return false;
   }
@@ -419,6 +427,8 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATISysCacheSettingAtt") return new CATISysCacheSettingAtt(ref, "CATISysCacheSettingAtt");
   if (CATBaseUnknown* spec = caa_spec_make_handle(ref, n)) return spec;
   if (CATBaseUnknown* knowledge = caa_knowledge_make_handle(ref, n)) return knowledge;
+  if (CATBaseUnknown* geometry = caa_operators_make_handle(ref, n)) return geometry;
+  if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

@@ -52,6 +52,10 @@ CAA_IID(CATICkeRelation, 22);
 CAA_IID(CATIParmPublisher, 23);
 CAA_IID(CATICkeParmFactory, 24);
 CAA_IID(CATIGeometricalElement, 25);
+CAA_IID(CATGeoFactory, 26);
+CAA_IID(CATIShapeFeatureBody, 27);
+CAA_IID(CATIMfGeometryAccess, 28);
+CAA_IID(CATIBRepAccess, 29);
 #undef CAA_IID
 
 namespace {
@@ -73,7 +77,9 @@ const Named_iid named_iids[] = {
     {"CATIPartRequest", &IID_CATIPartRequest}, {"CATIBodyRequest", &IID_CATIBodyRequest},
     {"CATICkeParm", &IID_CATICkeParm}, {"CATICkeRelation", &IID_CATICkeRelation},
     {"CATIParmPublisher", &IID_CATIParmPublisher}, {"CATICkeParmFactory", &IID_CATICkeParmFactory},
-    {"CATIGeometricalElement", &IID_CATIGeometricalElement},
+    {"CATIGeometricalElement", &IID_CATIGeometricalElement}, {"CATGeoFactory", &IID_CATGeoFactory},
+    {"CATIShapeFeatureBody", &IID_CATIShapeFeatureBody}, {"CATIMfGeometryAccess", &IID_CATIMfGeometryAccess},
+    {"CATIBRepAccess", &IID_CATIBRepAccess},
 };
 
 }  // namespace
@@ -123,6 +129,8 @@ HRESULT CATBaseUnknown::check() const {
       return caa_spec_check(ref_);
     case caa_kind_knowledge:
       return caa_knowledge_check(ref_);
+    case caa_kind_brep:
+      return caa_brep_check(ref_);
     default:
       return CAA_E_DEAD;
   }

@@ -243,6 +243,9 @@ class CATIPrtContainer : public CATBaseUnknown {
   // A new feature of the type word and name, without a father: null (with
   // a CATError) for an empty type or name, or a read-only document.
   CATISpecObject_var CreateFeature(const char* type, const CATUnicodeString& name);
+  // The geometric container of the part, which answers "CATGeoFactory"
+  // (caa_operators.h); null for a dead handle.
+  CATBaseUnknown_var GetGeometricContainer();
 };
 
 // The part feature.

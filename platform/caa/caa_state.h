@@ -16,7 +16,7 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -29,6 +29,7 @@ enum { vi_owner = 0, vi_values };                               // values: prope
 enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  // flags: access and six
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
 enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
+enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -105,6 +106,39 @@ int caa_knowledge_validate(const Store& store, const Store_object& o);
 // Checks a body object of a store being loaded (its text loads, its tags
 // fit its cells): 0 or -1.
 int caa_body_validate(const Store& store, const Store_object& o);
+// The next persistent tag of a document: above every tag its bodies and
+// points hold, from 1001.
+int caa_next_persistent_tag(const Store& store);
+// Keeps the kernel body `copy` (the document's from now on) as a body
+// object of the owner (a geometry feature, or 0 for the geometry
+// factory), with new persistent tags; its text is `text` when given, else
+// written from it.  An existing body object `replaced` (not 0) takes it
+// instead.  The body object's tag, or 0 with the code (recorded) in *rc.
+int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* text, int replaced, const char* routine,
+                    HRESULT* rc);
+// The kernel body of a body object (received from its text when needed),
+// or 0.
+int caa_kernel_body(Caa_doc& doc, int object);
+// Bodies and cells as the layer's routines make them.
+class CATBody;
+class CATCell;
+struct Caa_body_access {
+  // The body of a body object of the document of `doc_ref`.
+  static CATBody body(const Caa_ref& doc_ref, int object);
+  // The cell at a place among a body object's cells (a cell of no body
+  // when the place is outside them).
+  static CATCell cell(const Caa_ref& body_ref, int index);
+  static const Caa_ref& ref(const CATBody& body);
+};
+// The geometry factory's and the geometry accesses' share of
+// caa_answers, caa_make_handle and check (in caa_operators.cpp and
+// caa_geometry_access.cpp), and the check of a point being loaded.
+bool caa_operators_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_operators_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_point_validate(const Store& store, const Store_object& o);
+bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_brep_check(const Caa_ref& ref);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
 // Ends the session's documents (at Delete_Session and reset).

@@ -1,0 +1,127 @@
+// The B-rep of geometry features: body features' solids and the accesses
+// to the cells of result bodies.
+#include "platform/caa/caa_geometry_access.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+
+namespace {
+
+const Store_object* feature_object(const Caa_ref& ref) {
+  const Caa_doc* doc = caa_find_document(ref);
+  const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+  return o && o->type == caa_feature ? o : nullptr;
+}
+
+bool of_type(const Caa_ref& ref, const char* word) {
+  if (!feature_object(ref)) return false;
+  CATISpecObject_var spec = CATISpecObject_var::adopt(
+      static_cast<CATISpecObject*>(caa_make_handle(ref, "CATISpecObject")));
+  return spec && spec->IsSubTypeOf(CATUnicodeString::from_utf8(word)) == 1;
+}
+
+// The body object of a B-rep access.
+const Store_object* body_object(const Caa_ref& ref) {
+  const Caa_doc* doc = caa_find_document(ref);
+  const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
+  return o && o->type == caa_body ? o : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layer hooks
+
+bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& n) {
+  if (ref.kind == caa_kind_brep) return n == "CATIBRepAccess";
+  if (ref.kind != caa_kind_feature) return false;
+  if (n == "CATIShapeFeatureBody") return of_type(ref, "MechanicalTool");
+  if (n == "CATIMfGeometryAccess") return of_type(ref, "GeometricalElement");
+  return false;
+}
+
+CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& n) {
+  if (n == "CATIShapeFeatureBody") return new CATIShapeFeatureBody(ref, "CATIShapeFeatureBody");
+  if (n == "CATIMfGeometryAccess") return new CATIMfGeometryAccess(ref, "CATIMfGeometryAccess");
+  if (n == "CATIBRepAccess") return new CATIBRepAccess(ref, "CATIBRepAccess");
+  return nullptr;
+}
+
+HRESULT caa_brep_check(const Caa_ref& ref) {
+  const Store_object* o = body_object(ref);
+  if (!o) return CAA_E_DEAD;
+  // A cell of a result since replaced is gone: its place holds another tag.
+  const auto& t = o->properties[bo_tags].ints;
+  if (ref.cell < 0 || ref.cell >= t[0] + t[1] + t[2]) return CAA_E_DEAD;
+  return static_cast<unsigned>(t[4 + static_cast<std::size_t>(ref.cell)]) == ref.cell_tag ? S_OK : CAA_E_DEAD;
+}
+
+// ---------------------------------------------------------------- interfaces
+
+CATISpecObject_var CATIShapeFeatureBody::GetResultOUT() {
+  if (const HRESULT rc = check(); FAILED(rc)) {
+    caa_fail(rc, "CATIShapeFeatureBody::GetResultOUT", "the object is gone");
+    return CATISpecObject_var();
+  }
+  CATVar<CATIDescendants> descendants = CATVar<CATIDescendants>::adopt(
+      static_cast<CATIDescendants*>(caa_make_handle(ref(), "CATIDescendants")));
+  CATListValCATBaseUnknown_var solids;
+  if (!descendants || FAILED(descendants->GetDirectChildren("Solid", solids)) || solids.Size() == 0)
+    return CATISpecObject_var();
+  return CATISpecObject_var(solids[solids.Size()]);
+}
+
+int CATIMfGeometryAccess::GetBReps(CATListValCATBaseUnknown_var& breps, int dimension) {
+  static const char* const routine = "CATIMfGeometryAccess::GetBReps";
+  if (const HRESULT rc = check(); FAILED(rc)) {
+    caa_fail(rc, routine, "the object is gone");
+    return -1;
+  }
+  if (dimension < 0 || dimension > 3) {
+    caa_fail(E_INVALIDARG, routine, "a dimension code outside 0..3");
+    return -1;
+  }
+  CATVar<CATIGeometricalElement> element = CATVar<CATIGeometricalElement>::adopt(
+      static_cast<CATIGeometricalElement*>(caa_make_handle(ref(), "CATIGeometricalElement")));
+  CATBody* body = element ? element->GetBodyResult() : nullptr;
+  if (!body) return 0;
+  std::vector<CATCell> cells;
+  const HRESULT rc = body->GetAllCells(cells, dimension == 0 ? -1 : dimension - 1);
+  delete body;
+  if (FAILED(rc)) return 0;
+  int added = 0;
+  for (const CATCell& c : cells) {
+    Caa_ref access = c.body_ref();
+    access.kind = caa_kind_brep;
+    access.cell = c.cell_index();
+    access.cell_tag = c.GetPersistentTag();
+    breps.Append(CATBaseUnknown_var::adopt(caa_make_handle(access, "CATIBRepAccess")));
+    ++added;
+  }
+  return added;
+}
+
+HRESULT CATIBRepAccess::GetCell(CATCell& cell) {
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, "CATIBRepAccess::GetCell", "the cell is gone");
+  Caa_ref body = ref();
+  body.kind = caa_kind_feature;
+  body.cell = -1;
+  cell = Caa_body_access::cell(body, ref().cell);
+  return S_OK;
+}
+
+CATISpecObject_var CATIBRepAccess::GetFeature() {
+  if (const HRESULT rc = check(); FAILED(rc)) {
+    caa_fail(rc, "CATIBRepAccess::GetFeature", "the cell is gone");
+    return CATISpecObject_var();
+  }
+  const int owner = body_object(ref())->properties[bo_owner].ints[0];
+  if (owner == 0) return CATISpecObject_var();
+  Caa_ref feature = ref();
+  feature.kind = caa_kind_feature;
+  feature.tag = owner;
+  feature.cell = -1;
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(feature, "CATISpecObject")));
+}

@@ -1,0 +1,676 @@
+// The geometry factory of a part document and the operators that measure
+// points against faces, over the kernel layer.
+#include "platform/caa/caa_operators.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/caa/caa_spec.h"
+#include "platform/caa/caa_state.h"
+#include "platform/caa/caa_system.h"
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_face_box.h"
+#include "platform/parasolid/kernel_face_surfaces.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_regions.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
+#include "platform/store/store_properties.h"
+
+namespace {
+
+constexpr double factory_unit = 0.001;
+constexpr double factory_model_size = 100000.0;
+constexpr double factory_resolution = 0.001;
+
+// The objects the factories handed out, until removed.
+std::vector<std::unique_ptr<CATCartesianPoint>>& points_out() {
+  static std::vector<std::unique_ptr<CATCartesianPoint>> made;
+  return made;
+}
+std::vector<std::unique_ptr<CATBody>>& bodies_out() {
+  static std::vector<std::unique_ptr<CATBody>> made;
+  return made;
+}
+
+HRESULT raise(HRESULT code, const char* routine, const std::string& message) {
+  caa_raise(code, routine, message);
+  return code;
+}
+
+bool same_document(const Caa_ref& a, const Caa_ref& b) { return a.session == b.session && a.document == b.document; }
+
+// The part document of a live factory handle, or null with the failure
+// raised.
+Caa_doc* factory_doc(CATGeoFactory* factory, const char* routine, HRESULT* rc) {
+  HRESULT code = factory ? factory->check() : E_INVALIDARG;
+  Caa_doc* doc = SUCCEEDED(code) ? caa_find_document(factory->ref()) : nullptr;
+  if (SUCCEEDED(code) && (!doc || factory->ref().kind != caa_kind_document)) code = CAA_E_DEAD;
+  if (SUCCEEDED(code)) code = caa_fault_check(routine);
+  if (FAILED(code)) {
+    *rc = raise(code, routine, factory ? "the factory is gone" : "no factory");
+    return nullptr;
+  }
+  return doc;
+}
+
+bool finite3(const double xyz[3]) { return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]); }
+
+bool inside_model(const double xyz[3]) {
+  return finite3(xyz) && std::fabs(xyz[0]) <= factory_model_size && std::fabs(xyz[1]) <= factory_model_size &&
+         std::fabs(xyz[2]) <= factory_model_size;
+}
+
+void delete_kernel(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+int tag_list(const std::vector<int>& tags) {
+  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return list;
+}
+
+std::vector<int> constituents(int entity, int entity_class) {
+  std::vector<int> found;
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  if (ifail != 0) return found;
+  found.assign(static_cast<std::size_t>(count), 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
+  delete_kernel(list);
+  return found;
+}
+
+// The point of the entities nearest the position: 0, or the kernel's code.
+int closest_of(const double position[3], const std::vector<int>& entities, double* distance, double closest[3],
+               double parameters[2]) {
+  const int list = tag_list(entities);
+  int nearest = 0, ifail = 0;
+  double uv[2] = {0, 0};
+  CLPTEN(position, &list, distance, &nearest, closest, parameters ? parameters : uv, &ifail);
+  delete_kernel(list);
+  delete_kernel(nearest);
+  return ifail;
+}
+
+// The position of a live point of the factory's document.
+HRESULT position_of(const Caa_doc* doc, const CATGeoFactory* factory, const CATPoint* point, double xyz[3]) {
+  if (!point || !same_document(point->ref(), factory->ref())) return E_INVALIDARG;
+  const Store_object* o = store_find(doc->store, point->ref().tag);
+  if (!o || o->type != caa_point) return CAA_E_DEAD;
+  for (std::size_t k = 0; k < 3; ++k) xyz[k] = o->properties[po_coords].reals[k];
+  return inside_model(xyz) ? S_OK : CAA_E_OUTSIDE;
+}
+
+// A live face of a body of the factory's document.
+HRESULT face_check(const CATGeoFactory* factory, const CATCell& face) {
+  if (face.GetDimension() != 2) return face.GetDimension() < 0 ? CAA_E_DEAD : E_INVALIDARG;
+  if (!same_document(face.body_ref(), factory->ref())) return E_INVALIDARG;
+  return face.kernel_entity() != 0 ? S_OK : CAA_E_DEAD;
+}
+
+// The kernel body of a body of the factory's document.
+HRESULT kernel_body_of(Caa_doc* doc, const CATGeoFactory* factory, const CATBody* body, int* kernel) {
+  if (!body || !same_document(Caa_body_access::ref(*body), factory->ref())) return E_INVALIDARG;
+  *kernel = caa_kernel_body(*doc, Caa_body_access::ref(*body).tag);
+  return *kernel != 0 ? S_OK : CAA_E_DEAD;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layer hooks
+
+bool caa_operators_answers(const Caa_ref& ref, const std::string& n) {
+  if (ref.kind != caa_kind_document || n != "CATGeoFactory") return false;
+  const Caa_doc* doc = caa_find_document(ref);
+  return doc && doc->type == "CATPart";
+}
+
+CATBaseUnknown* caa_operators_make_handle(const Caa_ref& ref, const std::string& n) {
+  if (n == "CATGeoFactory") return new CATGeoFactory(ref, "CATGeoFactory");
+  return nullptr;
+}
+
+int caa_point_validate(const Store&, const Store_object& o) {
+  const auto& xyz = o.properties[po_coords].reals;
+  const auto& tag = o.properties[po_tag].ints;
+  if (xyz.size() != 3 || !inside_model(xyz.data())) return -1;
+  return tag.size() == 1 && tag[0] >= 1001 ? 0 : -1;
+}
+
+CATBaseUnknown_var CATIPrtContainer::GetGeometricContainer() {
+  if (const HRESULT rc = check(); FAILED(rc)) {
+    caa_fail(rc, "CATIPrtContainer::GetGeometricContainer", "the object is gone");
+    return CATBaseUnknown_var();
+  }
+  return CATBaseUnknown_var::adopt(caa_make_handle(ref(), "CATGeoFactory"));
+}
+
+// ---------------------------------------------------------------- points and surfaces
+
+HRESULT CATPoint::GetCoord(double& x, double& y, double& z) const {
+  const Caa_doc* doc = caa_find_document(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  if (!o || o->type != caa_point) return CAA_E_DEAD;
+  x = o->properties[po_coords].reals[0];
+  y = o->properties[po_coords].reals[1];
+  z = o->properties[po_coords].reals[2];
+  return S_OK;
+}
+
+CATMathPoint CATPoint::GetMathPoint() const {
+  double x = 0, y = 0, z = 0;
+  GetCoord(x, y, z);
+  return {x, y, z};
+}
+
+unsigned int CATPoint::GetPersistentTag() const {
+  const Caa_doc* doc = caa_find_document(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  return o && o->type == caa_point ? static_cast<unsigned>(o->properties[po_tag].ints[0]) : 0;
+}
+
+int CATSurface::kernel_surface() const {
+  int face = face_.GetDimension() == 2 ? face_.kernel_entity() : 0, surface = 0, sense = 0, ifail = 0;
+  if (face == 0) return 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  return ifail == 0 ? surface : 0;
+}
+
+HRESULT CATSurface::GetLimits(double limits[4]) const {
+  const int face = face_.GetDimension() == 2 ? face_.kernel_entity() : 0;
+  if (face == 0) return CAA_E_DEAD;
+  return PK_FACE_find_uvbox(face, limits) == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT CATSurface::EvalPoint(const CATSurParam& param, CATMathPoint& point) const {
+  int surface = kernel_surface(), ifail = 0;
+  if (surface == 0) return CAA_E_DEAD;
+  const double u = param.GetParamU(), v = param.GetParamV();
+  double xyz[3];
+  ENPOPS(&surface, &u, &v, xyz, &ifail);
+  if (ifail != 0) return E_FAIL;
+  point = CATMathPoint(xyz);
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- the factory
+
+double CATGeoFactory::GetUnit() { return SUCCEEDED(check()) ? factory_unit : 0; }
+double CATGeoFactory::GetModelSize() { return SUCCEEDED(check()) ? factory_model_size : 0; }
+double CATGeoFactory::GetResolution() { return SUCCEEDED(check()) ? factory_resolution : 0; }
+bool CATGeoFactory::within_model(const double xyz[3]) { return inside_model(xyz); }
+
+CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, double z) {
+  static const char* const routine = "CATGeoFactory::CreateCartesianPoint";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(this, routine, &rc);
+  if (!doc) return nullptr;
+  if (doc->read_only) {
+    raise(CAA_E_LOCKED, routine, "the document is read only");
+    return nullptr;
+  }
+  const double xyz[3] = {x, y, z};
+  if (!inside_model(xyz)) {
+    raise(CAA_E_OUTSIDE, routine, "the position lies beyond the model size");
+    return nullptr;
+  }
+  Store_object o;
+  o.type = caa_point;
+  o.properties = {store_reals_property({x, y, z}), store_ints_property({caa_next_persistent_tag(doc->store)})};
+  const int made = store_insert(doc->store, std::move(o));
+  if (made == 0) {
+    raise(E_OUTOFMEMORY, routine, "no tags left");
+    return nullptr;
+  }
+  auto point = std::make_unique<CATCartesianPoint>();
+  point->ref_ = ref();
+  point->ref_.tag = made;
+  points_out().push_back(std::move(point));
+  return points_out().back().get();
+}
+
+HRESULT CATGeoFactory::Remove(CATPoint* point) {
+  static const char* const routine = "CATGeoFactory::Remove";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(this, routine, &rc);
+  if (!doc) return rc;
+  if (!point || !same_document(point->ref(), ref())) return raise(E_INVALIDARG, routine, "not a point of this factory");
+  const Store_object* o = store_find(doc->store, point->ref().tag);
+  if (!o || o->type != caa_point) return raise(CAA_E_DEAD, routine, "the point is gone");
+  if (doc->read_only) return raise(CAA_E_LOCKED, routine, "the document is read only");
+  store_erase(doc->store, point->ref().tag);
+  auto& made = points_out();
+  made.erase(std::remove_if(made.begin(), made.end(), [&](const auto& p) { return p.get() == point; }), made.end());
+  return S_OK;
+}
+
+HRESULT CATGeoFactory::Remove(CATBody* body) {
+  static const char* const routine = "CATGeoFactory::Remove";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(this, routine, &rc);
+  if (!doc) return rc;
+  if (!body || !same_document(Caa_body_access::ref(*body), ref()))
+    return raise(E_INVALIDARG, routine, "not a body of this factory");
+  const int object = Caa_body_access::ref(*body).tag;
+  const Store_object* o = store_find(doc->store, object);
+  if (!o || o->type != caa_body) return raise(CAA_E_DEAD, routine, "the body is gone");
+  if (o->properties[bo_owner].ints[0] != 0) return raise(E_INVALIDARG, routine, "the body is a feature's result");
+  if (doc->read_only) return raise(CAA_E_LOCKED, routine, "the document is read only");
+  if (auto it = doc->kernel_bodies.find(object); it != doc->kernel_bodies.end()) {
+    delete_kernel(it->second);
+    doc->kernel_bodies.erase(it);
+  }
+  store_erase(doc->store, object);
+  auto& made = bodies_out();
+  made.erase(std::remove_if(made.begin(), made.end(), [&](const auto& b) { return b.get() == body; }), made.end());
+  return S_OK;
+}
+
+int CATGeoFactory::point_count() {
+  const Caa_doc* doc = SUCCEEDED(check()) ? caa_find_document(ref()) : nullptr;
+  if (!doc) return -1;
+  return static_cast<int>(std::count_if(doc->store.objects.begin(), doc->store.objects.end(),
+                                        [](const auto& entry) { return entry.second.type == caa_point; }));
+}
+
+int CATGeoFactory::body_count() {
+  const Caa_doc* doc = SUCCEEDED(check()) ? caa_find_document(ref()) : nullptr;
+  if (!doc) return -1;
+  return static_cast<int>(std::count_if(doc->store.objects.begin(), doc->store.objects.end(), [](const auto& entry) {
+    return entry.second.type == caa_body && entry.second.properties[bo_owner].ints[0] == 0;
+  }));
+}
+
+CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {
+  static const char* const routine = "CATGeoFactory::keep_kernel_body";
+  Caa_doc* doc = factory_doc(this, routine, rc);
+  if (!doc) return nullptr;
+  if (doc->read_only) {
+    *rc = raise(CAA_E_LOCKED, routine, "the document is read only");
+    return nullptr;
+  }
+  // The body as its text gives it back, so that its cells keep their
+  // order when the document is opened again.
+  std::string text, why;
+  int copy = 0;
+  if (kernel_transmit_text(kernel_body, &text) != 0 || kernel_receive_text(text, &copy, &why) != 0) {
+    *rc = raise(E_FAIL, routine, "the kernel cannot copy the body " + why);
+    return nullptr;
+  }
+  const int object = caa_insert_body(*doc, 0, copy, &text, 0, routine, rc);
+  if (object == 0) {
+    delete_kernel(copy);
+    if (caa_in_frame()) throw CATError::CATGetLastError(*rc);
+    return nullptr;
+  }
+  bodies_out().push_back(std::make_unique<CATBody>(Caa_body_access::body(ref(), object)));
+  return bodies_out().back().get();
+}
+
+// ---------------------------------------------------------------- distance within the limits
+
+CATDistanceMinPtSur* CATCreateDistanceMinLim(CATGeoFactory* factory, CATPoint* point, CATSurface* surface) {
+  static const char* const routine = "CATCreateDistanceMinLim";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (!doc) return nullptr;
+  double xyz[3];
+  if (rc = position_of(doc, factory, point, xyz); FAILED(rc)) {
+    raise(rc, routine, "the point is not a live point of the factory within the model");
+    return nullptr;
+  }
+  if (!surface || FAILED(rc = face_check(factory, surface->face()))) {
+    raise(surface ? rc : E_INVALIDARG, routine, "the surface is not a live face's");
+    return nullptr;
+  }
+  auto* op = new CATDistanceMinPtSur;
+  op->position_ = CATMathPoint(xyz);
+  op->surface_ = *surface;
+  return op;
+}
+
+HRESULT CATDistanceMinPtSur::Run() {
+  static const char* const routine = "CATDistanceMinPtSur::Run";
+  done_ = false;
+  distance_ = -1;
+  double limits[4];
+  if (const HRESULT rc = surface_.GetLimits(limits); FAILED(rc)) return raise(rc, routine, "the face is gone");
+  const int surface = surface_.kernel_surface();
+  double p[3], foot[3], uv[2], d = 0;
+  position_.GetCoord(p);
+  if (surface == 0 || closest_of(p, {surface}, &d, foot, uv) != 0)
+    return raise(E_FAIL, routine, "the kernel cannot find the nearest point");
+  const double su = 1e-12 * std::max(1.0, limits[2] - limits[0]), sv = 1e-12 * std::max(1.0, limits[3] - limits[1]);
+  if (uv[0] >= limits[0] - su && uv[0] <= limits[2] + su && uv[1] >= limits[1] - sv && uv[1] <= limits[3] + sv) {
+    distance_ = d;
+    nearest_ = CATMathPoint(foot);
+    param_ = CATSurParam(uv[0], uv[1]);
+    done_ = true;
+    return S_OK;
+  }
+  // The nearest point lies on the boundary of the limits: each side
+  // sampled, then narrowed about its best sample.
+  auto at = [&](int side, double t, CATSurParam& param) {
+    const double u = side < 2 ? limits[0] + t * (limits[2] - limits[0]) : limits[side == 2 ? 0 : 2];
+    const double v = side < 2 ? limits[side == 0 ? 1 : 3] : limits[1] + t * (limits[3] - limits[1]);
+    param = CATSurParam(u, v);
+    CATMathPoint q;
+    if (FAILED(surface_.EvalPoint(param, q))) return std::numeric_limits<double>::infinity();
+    return q.SquareDistanceTo(position_);
+  };
+  double best = std::numeric_limits<double>::infinity();
+  CATSurParam best_param;
+  constexpr int samples = 64;
+  for (int side = 0; side < 4; ++side) {
+    int best_i = 0;
+    double side_best = std::numeric_limits<double>::infinity();
+    CATSurParam param;
+    for (int i = 0; i <= samples; ++i)
+      if (const double f = at(side, static_cast<double>(i) / samples, param); f < side_best) side_best = f, best_i = i;
+    double a = std::max(0, best_i - 1) / static_cast<double>(samples);
+    double b = std::min(samples, best_i + 1) / static_cast<double>(samples);
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = b - g * (b - a), e = a + g * (b - a);
+    double fc = at(side, c, param), fe = at(side, e, param);
+    for (int k = 0; k < 200 && b - a > 1e-15; ++k) {
+      if (fc < fe) {
+        b = e, e = c, fe = fc, c = b - g * (b - a), fc = at(side, c, param);
+      } else {
+        a = c, c = e, fc = fe, e = a + g * (b - a), fe = at(side, e, param);
+      }
+    }
+    for (const double t : {static_cast<double>(best_i) / samples, (a + b) / 2})
+      if (const double f = at(side, t, param); f < best) best = f, best_param = param;
+  }
+  if (!std::isfinite(best)) return raise(E_FAIL, routine, "the surface cannot be evaluated on its limits");
+  param_ = best_param;
+  surface_.EvalPoint(param_, nearest_);
+  distance_ = std::sqrt(best);
+  done_ = true;
+  return S_OK;
+}
+
+HRESULT CATDistanceMinPtSur::GetPoint(CATMathPoint& point) const {
+  if (!done_) return E_FAIL;
+  point = nearest_;
+  return S_OK;
+}
+
+HRESULT CATDistanceMinPtSur::GetParam(CATSurParam& param) const {
+  if (!done_) return E_FAIL;
+  param = param_;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- projection
+
+CATProjectionPtSur* CATCreateProjection(CATGeoFactory* factory, CATPoint* point, CATSurface* surface) {
+  static const char* const routine = "CATCreateProjection";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (!doc) return nullptr;
+  double xyz[3];
+  if (rc = position_of(doc, factory, point, xyz); FAILED(rc)) {
+    raise(rc, routine, "the point is not a live point of the factory within the model");
+    return nullptr;
+  }
+  if (!surface || FAILED(rc = face_check(factory, surface->face()))) {
+    raise(surface ? rc : E_INVALIDARG, routine, "the surface is not a live face's");
+    return nullptr;
+  }
+  auto* op = new CATProjectionPtSur;
+  op->position_ = CATMathPoint(xyz);
+  op->surface_ = *surface;
+  return op;
+}
+
+HRESULT CATProjectionPtSur::Run() {
+  static const char* const routine = "CATProjectionPtSur::Run";
+  params_.clear();
+  points_.clear();
+  at_ = -1;
+  const int surface = surface_.kernel_surface();
+  if (surface == 0) return raise(CAA_E_DEAD, routine, "the face is gone");
+  double p[3], foot[3], uv[2], d = 0;
+  position_.GetCoord(p);
+  if (closest_of(p, {surface}, &d, foot, uv) != 0) return raise(E_FAIL, routine, "the kernel cannot project the point");
+  params_.emplace_back(uv[0], uv[1]);
+  points_.emplace_back(foot);
+  // A cylinder and a sphere have a second foot, across the axis or the
+  // centre from the first (none for a point on the axis or at the centre).
+  int kind = 0, n = 0, ifail = 0;
+  double data[11];
+  OUTSUR(&surface, &kind, &n, data, &ifail);
+  if (ifail != 0 || (kind != KERNEL_SURFACE_CYLINDER && kind != KERNEL_SURFACE_SPHERE)) return S_OK;
+  const CATMathPoint centre(data[0], data[1], data[2]);
+  CATMathVector axis(data[3], data[4], data[5]), radial = position_ - centre;
+  const double radius = data[9];
+  if (kind == KERNEL_SURFACE_CYLINDER && axis.Normalize()) radial = radial + (-(radial * axis)) * axis;
+  const double off = radial.Norm();
+  if (off <= factory_resolution || !radial.Normalize()) return S_OK;
+  const CATMathPoint far = points_[0] + (-2 * radius) * radial;
+  double xyz[3], far_uv[2];
+  far.GetCoord(xyz);
+  ENPAPS(&surface, xyz, far_uv, &ifail);
+  if (ifail != 0) return S_OK;
+  params_.emplace_back(far_uv[0], far_uv[1]);
+  points_.push_back(far);
+  return S_OK;
+}
+
+HRESULT CATProjectionPtSur::GetParam(CATSurParam& param) const {
+  if (at_ < 0 || at_ >= GetNumberOfPoints()) return E_FAIL;
+  param = params_[static_cast<std::size_t>(at_)];
+  return S_OK;
+}
+
+HRESULT CATProjectionPtSur::GetPoint(CATMathPoint& point) const {
+  if (at_ < 0 || at_ >= GetNumberOfPoints()) return E_FAIL;
+  point = points_[static_cast<std::size_t>(at_)];
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- position on a face
+
+CATPositionPtFaceOperator* CATCreatePositionPtFaceOperator(CATGeoFactory* factory, const CATSurParam& param,
+                                                           CATFace* face) {
+  static const char* const routine = "CATCreatePositionPtFaceOperator";
+  HRESULT rc = S_OK;
+  if (!factory_doc(factory, routine, &rc)) return nullptr;
+  if (!face || FAILED(rc = face_check(factory, *face))) {
+    raise(face ? rc : E_INVALIDARG, routine, "not a live face of the factory's part");
+    return nullptr;
+  }
+  auto* op = new CATPositionPtFaceOperator;
+  op->face_ = *face;
+  op->param_ = param;
+  op->resolution_ = factory_resolution;
+  return op;
+}
+
+HRESULT CATPositionPtFaceOperator::Run() {
+  static const char* const routine = "CATPositionPtFaceOperator::Run";
+  location_ = CATLocationOuter;
+  int face = face_.kernel_entity();
+  if (face == 0) return raise(CAA_E_DEAD, routine, "the face is gone");
+  CATMathPoint q;
+  if (FAILED(face_.GetSurface()->EvalPoint(param_, q))) return raise(E_FAIL, routine, "the parameters lie off the surface");
+  double xyz[3], closest[3], uv[2], d = 0;
+  q.GetCoord(xyz);
+  int ifail = 0;
+  CLPTFA(xyz, &face, &d, closest, uv, &ifail);
+  if (ifail != 0) return raise(E_FAIL, routine, "the kernel cannot place the point on the face");
+  if (d > resolution_) return S_OK;
+  std::vector<int> boundary = constituents(face, KERNEL_CLASS_EDGE);
+  const std::vector<int> vertices = constituents(face, KERNEL_CLASS_VERTEX);
+  boundary.insert(boundary.end(), vertices.begin(), vertices.end());
+  double to_boundary = std::numeric_limits<double>::infinity();
+  if (!boundary.empty() && closest_of(xyz, boundary, &to_boundary, closest, nullptr) != 0)
+    return raise(E_FAIL, routine, "the kernel cannot measure the face's boundary");
+  location_ = to_boundary <= resolution_ ? CATLocationBoundary : CATLocationInner;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- clones
+
+HRESULT CATCloneManager::Add(CATCell* face) {
+  static const char* const routine = "CATCloneManager::Add";
+  HRESULT rc = S_OK;
+  if (!factory_doc(factory_, routine, &rc)) return rc;
+  if (!face || added_) return raise(E_INVALIDARG, routine, added_ ? "a face is added already" : "no face");
+  if (rc = face_check(factory_, *face); FAILED(rc)) return raise(rc, routine, "not a live face of the factory's part");
+  face_ = *face;
+  added_ = true;
+  return S_OK;
+}
+
+HRESULT CATCloneManager::Run() {
+  static const char* const routine = "CATCloneManager::Run";
+  HRESULT rc = S_OK;
+  made_ = nullptr;
+  Caa_doc* doc = factory_doc(factory_, routine, &rc);
+  if (!doc) return rc;
+  if (!added_) return raise(E_INVALIDARG, routine, "no face to clone");
+  if (rc = face_check(factory_, face_); FAILED(rc)) return raise(rc, routine, "the face is gone");
+  int body = caa_kernel_body(*doc, face_.body_ref().tag), copy = 0, ifail = 0;
+  const int face = face_.kernel_entity();
+  COPYEN(&body, &copy, &ifail);
+  if (ifail != 0) return raise(E_FAIL, routine, "the kernel cannot copy the face's body");
+  // The copy's face at the same place, found again by its box.
+  const std::vector<int> originals = constituents(body, KERNEL_CLASS_FACE);
+  const std::vector<int> faces = constituents(copy, KERNEL_CLASS_FACE);
+  double want[6], box[6];
+  ENBXFA(&face, want, &ifail);
+  int kept = 0;
+  const auto place = std::find(originals.begin(), originals.end(), face) - originals.begin();
+  for (std::size_t i = 0; i < faces.size() && ifail == 0; ++i) {
+    const std::size_t k = (static_cast<std::size_t>(place) + i) % faces.size();
+    int candidate = faces[k], box_fail = 0;
+    ENBXFA(&candidate, box, &box_fail);
+    bool same = box_fail == 0;
+    for (int c = 0; c < 6 && same; ++c) same = std::fabs(box[c] - want[c]) <= 1e-9 * std::max(1.0, std::fabs(want[c]));
+    if (same) {
+      kept = candidate;
+      break;
+    }
+  }
+  for (int f : faces)
+    if (f != kept && kept != 0) PIERCE(&f, &ifail);
+  if (kept == 0 || ifail != 0) {
+    delete_kernel(copy);
+    return raise(E_FAIL, routine, "the kernel cannot cut the face from its body");
+  }
+  made_ = factory_->keep_kernel_body(copy, &rc);
+  delete_kernel(copy);
+  return made_ ? S_OK : rc;
+}
+
+// ---------------------------------------------------------------- point bodies
+
+CATTopPointOperator* CATCreateTopPointXYZ(CATGeoFactory* factory, double x, double y, double z) {
+  static const char* const routine = "CATCreateTopPointXYZ";
+  HRESULT rc = S_OK;
+  if (!factory_doc(factory, routine, &rc)) return nullptr;
+  const double xyz[3] = {x, y, z};
+  if (!inside_model(xyz)) {
+    raise(CAA_E_OUTSIDE, routine, "the position lies beyond the model size");
+    return nullptr;
+  }
+  auto* op = new CATTopPointOperator;
+  op->factory_ = factory;
+  std::copy(xyz, xyz + 3, op->xyz_);
+  return op;
+}
+
+HRESULT CATTopPointOperator::Run() {
+  static const char* const routine = "CATTopPointOperator::Run";
+  HRESULT rc = S_OK;
+  made_ = nullptr;
+  if (!factory_doc(factory_, routine, &rc)) return rc;
+  int point = 0, body = 0;
+  if (PK_POINT_create(xyz_, &point) != 0 || PK_POINT_make_minimum_body(point, &body) != 0) {
+    delete_kernel(point);
+    return raise(E_FAIL, routine, "the kernel cannot make the point body");
+  }
+  made_ = factory_->keep_kernel_body(body, &rc);
+  delete_kernel(body);
+  return made_ ? S_OK : rc;
+}
+
+// ---------------------------------------------------------------- distance between bodies
+
+CATDistanceMinBodyBody* CATCreateDistanceMinTopo(CATGeoFactory* factory, CATBody* first, CATBody* second) {
+  static const char* const routine = "CATCreateDistanceMinTopo";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (!doc) return nullptr;
+  int a = 0, b = 0;
+  if (FAILED(rc = kernel_body_of(doc, factory, first, &a)) || FAILED(rc = kernel_body_of(doc, factory, second, &b))) {
+    raise(rc, routine, "not a live body of the factory's part");
+    return nullptr;
+  }
+  auto* op = new CATDistanceMinBodyBody;
+  op->first_ = *first;
+  op->second_ = *second;
+  return op;
+}
+
+HRESULT CATDistanceMinBodyBody::Run() {
+  static const char* const routine = "CATDistanceMinBodyBody::Run";
+  done_ = false;
+  distance_ = -1;
+  int bodies[2] = {first_.kernel_body(), second_.kernel_body()};
+  if (bodies[0] == 0 || bodies[1] == 0) return raise(CAA_E_DEAD, routine, "a body is gone");
+  // A body of one vertex is measured from its point.
+  auto point_of = [](int body, double xyz[3]) {
+    int type = 0, ifail = 0;
+    ENBYTY(&body, &type, &ifail);
+    if (ifail != 0 || type != KERNEL_BODY_MINIMUM) return false;
+    const std::vector<int> vertices = constituents(body, KERNEL_CLASS_VERTEX);
+    int point = 0;
+    if (vertices.size() != 1) return false;
+    IDPOFV(&vertices[0], &point, &ifail);
+    if (ifail != 0) return false;
+    OUTPOI(&point, xyz, &ifail);
+    return ifail == 0;
+  };
+  double xyz[3], on[2][3], d = 0;
+  int ifail = 0;
+  if (point_of(bodies[1], xyz)) {
+    ifail = closest_of(xyz, {bodies[0]}, &d, on[0], nullptr);
+    std::copy(xyz, xyz + 3, on[1]);
+  } else if (point_of(bodies[0], xyz)) {
+    ifail = closest_of(xyz, {bodies[1]}, &d, on[1], nullptr);
+    std::copy(xyz, xyz + 3, on[0]);
+  } else {
+    CLENEN(&bodies[0], &bodies[1], &d, on[0], on[1], &ifail);
+  }
+  if (ifail != 0) return raise(E_FAIL, routine, "the kernel cannot measure the bodies");
+  distance_ = d;
+  nearest_[0] = CATMathPoint(on[0]);
+  nearest_[1] = CATMathPoint(on[1]);
+  done_ = true;
+  return S_OK;
+}
+
+HRESULT CATDistanceMinBodyBody::GetPoints(CATMathPoint& on_first, CATMathPoint& on_second) const {
+  if (!done_ || !points_on_) return E_FAIL;
+  on_first = nearest_[0];
+  on_second = nearest_[1];
+  return S_OK;
+}
