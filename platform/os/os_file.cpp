@@ -103,14 +103,29 @@ std::string created_name(std::string path) {
 }
 }  // namespace
 
+Os_file_identity os_file_identity(const char* path) {
+  Os_file_identity identity;
+  if (!path || !*path) return identity;
+  struct stat st;
+  identity.exists = ::stat(path, &st) == 0;
+  if (identity.exists) {
+    identity.device = static_cast<unsigned long long>(st.st_dev);
+    identity.inode = static_cast<unsigned long long>(st.st_ino);
+  } else {
+    identity.created = created_name(path);
+  }
+  return identity;
+}
+
+bool os_same_identity(const Os_file_identity& a, const Os_file_identity& b) {
+  if (a.exists != b.exists) return false;
+  if (a.exists) return a.device == b.device && a.inode == b.inode;
+  return !a.created.empty() && a.created == b.created;
+}
+
 int os_same_file(const char* a, const char* b) {
   if (!a || !b || !*a || !*b) return 0;
-  struct stat sa, sb;
-  const bool a_exists = ::stat(a, &sa) == 0;
-  const bool b_exists = ::stat(b, &sb) == 0;
-  if (a_exists != b_exists) return 0;
-  if (a_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
-  return created_name(a) == created_name(b) ? 1 : 0;
+  return os_same_identity(os_file_identity(a), os_file_identity(b)) ? 1 : 0;
 }
 
 std::FILE* os_open_own_file(const char* path, bool append) {

@@ -44,6 +44,21 @@ int os_file_owner(const char* path, char* dest, std::size_t capacity);
 // not.
 int os_same_file(const char* a, const char* b);
 
+// What os_same_file compares of one name, found once: whether it exists,
+// its device and inode when it does, and otherwise the name its creation
+// would make.  For comparing one name with many without a lookup of each
+// every time.
+struct Os_file_identity {
+  bool exists = false;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  std::string created;
+};
+Os_file_identity os_file_identity(const char* path);
+// Whether two identities are the same file, as os_same_file answers for
+// their names at the time they were found.
+bool os_same_identity(const Os_file_identity& a, const Os_file_identity& b);
+
 // Opens a file of the running user's own for writing in a folder that
 // others may write too (the shared temporary folder): never through a link,
 // and only a regular file of the running user that has no other name, made

@@ -129,6 +129,35 @@ TEST_F(Nx_sub_part_test, NestedSubPartsComeFirstAndMirrorDownTheStructure) {
   UF_PART_close_all();
 }
 
+TEST_F(Nx_sub_part_test, DetailsWhoseNamesCleanAlikeGetNumberedFiles) {
+  Test_block b;
+  nxw::add_design(b);
+  const char* names[] = {"A#B", "A$B", "A%B", "assy"};
+  std::vector<int> details;
+  for (int i = 0; i < 4; ++i) {
+    const int p = nxw::add_point(b, {double(i), 0, 0}, Slot_spec{0, 'm', 'g'});
+    details.push_back(add_detail(b, {p}, names[i]));
+  }
+  for (int i = 0; i < 4; ++i) {
+    double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    at[9] = 10.0 * i;
+    b.add(GCO_DITTO, create_ditto(2710, details[i], 1.0, at));
+  }
+  // A second ditto of the first detail takes its file again.
+  b.add(GCO_DITTO, create_ditto(2710, details[0], 1.0, identity_t));
+  const std::string file = temp_path("assy.prt");
+  wr_gco_block_ug(file.c_str(), *b.block());
+  ASSERT_EQ(nx_subpart_list.size(), 4u);
+  const char* files[] = {"A_B.prt", "A_B__2.prt", "A_B__3.prt", "assy__2.prt"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(nx_subpart_list[i].part_file, temp_path(files[i]));
+    EXPECT_TRUE(os_file_exists(temp_path(files[i]).c_str())) << files[i];
+  }
+  EXPECT_EQ(nx_subpart_list[0].dittos.size(), 2u);
+  EXPECT_EQ(placed_in(file).size(), 5u);
+  UF_PART_close_all();
+}
+
 TEST_F(Nx_sub_part_test, AFailedReferenceSetIsRetriedWithTheEntirePart) {
   Test_block b;
   nxw::add_design(b);

@@ -104,12 +104,46 @@ bool same_part(const Nx_subpart_entry& e, int detail, double scale, int mirror) 
   return e.detail == detail && e.mirror == mirror && e.scale != 0 && std::fabs(scale / e.scale - 1) < 1e-6;
 }
 
+// What each listed sub-part's file is on the disk, kept beside the parts
+// list: every new sub-part is compared with all the others, and a lookup of
+// each file every time made assemblies of many details quadratic in system
+// calls.  An entry is found again when its file name changes and after the
+// run has written its file.
+struct Known_file {
+  std::string name;
+  Os_file_identity identity;
+  bool valid = false;
+};
+std::vector<Known_file> known_files;
+
+const Os_file_identity& identity_of_entry(std::size_t index) {
+  // A list emptied elsewhere starts the record again.
+  if (known_files.size() > nx_subpart_list.size()) known_files.clear();
+  known_files.resize(nx_subpart_list.size());
+  Known_file& known = known_files[index];
+  const std::string& name = nx_subpart_list[index].part_file;
+  if (!known.valid || known.name != name) {
+    known.name = name;
+    known.identity = os_file_identity(name.c_str());
+    known.valid = true;
+  }
+  return known.identity;
+}
+
+void forget_identity_of_entry(std::size_t index) {
+  if (index < known_files.size()) known_files[index].valid = false;
+}
+
 // Whether another part of the run has the file: the top part, or the
 // sub-part of another detail, scale or mirror sense.
 bool held_by_another(const std::string& path, int detail, double scale, int mirror) {
   if (names_one_file(path, nx_part_file_name(nx_write.top_part_name))) return true;
-  for (const Nx_subpart_entry& e : nx_subpart_list)
-    if (!same_part(e, detail, scale, mirror) && names_one_file(e.part_file, path)) return true;
+  const Os_file_identity identity = os_file_identity(path.c_str());
+  for (std::size_t i = 0; i < nx_subpart_list.size(); ++i) {
+    const Nx_subpart_entry& e = nx_subpart_list[i];
+    if (same_part(e, detail, scale, mirror)) continue;
+    if (e.part_file == path || os_same_identity(identity_of_entry(i), identity)) return true;
+  }
   return false;
 }
 
@@ -134,6 +168,7 @@ void reset_sub_parts() {
   search_dirs.clear();
   search_read = false;
   nx_subpart_list.clear();
+  known_files.clear();
   nx_placing = Nx_placing{};
 }
 
@@ -569,6 +604,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   } while (false);
   // A part that failed leaves the old file as it was.
   if (opened) settle_part_file(part_name.c_str(), false);
+  forget_identity_of_entry(index);
   finish_solid_part();
   if (have_copy) free_gco_block(&copy);
   restore_usage();
