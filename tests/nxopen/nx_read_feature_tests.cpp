@@ -186,22 +186,95 @@ TEST_F(Nx_read_features, BodiesListTheirFeaturesInOrderWithoutDatumsOrSketches) 
   EXPECT_EQ(UF_MODL_ask_feat_type(NULL_TAG, &type), UF_ERR_BAD_TAG);
 }
 
-// A part read from its file keeps no body states before its features: a
-// suppression is refused and leaves everything as it was.
-TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
-  const tag_t body = body_of(by_name["LINEAR_ISET(7)"]);
-  const double full = volume(body);
-  uf_list_p_t list = nullptr;
-  ASSERT_EQ(UF_MODL_create_list(&list), 0);
-  ASSERT_EQ(UF_MODL_put_list_item(list, by_name["CBORE_HOLE(5)"]), 0);
+uf_list_p_t list_of(std::initializer_list<tag_t> tags);
+
+// Each suppression rolls back every body its feature's children are on:
+// the main body back to its state before the feature (or out of the part
+// with its first feature), the mirror of it out of the part; the set's
+// master takes the set with it, the set goes alone.  Unsuppressing the
+// feature brings its body back and leaves the mirror, a child on another
+// body, suppressed until it is asked for; undone, everything comes back
+// at once.  Either way the part saves to the text it was read from.
+TEST_F(Nx_read_features, ASuppressionRollsBackEveryBodyOfItsChildrenAndThePartSavesAsItWasRead) {
+  const std::string kept_text = read_whole_file(kept("features.prt"));
+  Temp_folder folder("nx_features");
+  const double block = 240000, pin = M_PI * 25 * 40, bore = M_PI * 16 * 30 + M_PI * 48 * 6, hole = M_PI * 4 * 10;
+  struct Row {
+    const char* feature;
+    std::vector<std::string> going;
+    double left;  // the main body's volume meanwhile; 0: out of the part
+  };
+  const std::vector<std::string> tail = {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"};
+  const std::vector<Row> table = {
+      {"BLOCK(1)", {"BLOCK(1)", "CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)",
+                    "MIRROR_BODY(9)"}, 0},
+      {"CYLINDER(2)", {"CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)",
+                       "MIRROR_BODY(9)"}, block},
+      {"CBORE_HOLE(5)", tail, block - pin},
+      {"SIMPLE_HOLE(6)", {"SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}, block - pin - bore},
+      {"LINEAR_ISET(7)", {"LINEAR_ISET(7)", "MIRROR_BODY(9)"}, block - pin - bore - hole},
+  };
+  const tag_t main = body_of(by_name["LINEAR_ISET(7)"]), mirrored = body_of(by_name["MIRROR_BODY(9)"]);
+  const tag_t linked = body_of(by_name["LINKED_BODY(10)"]);
+  const double full = volume(main), link = volume(linked);
+  auto suppressed_now = [&] {
+    std::vector<std::string> out;
+    for (const auto& [name, f] : by_name) {
+      int s = -1;
+      if (UF_MODL_ask_suppress_feature(f, &s) == 0 && s) out.push_back(name);
+    }
+    return out;
+  };
+  auto saves_as_read = [&] {
+    if (UF_PART_save_as(folder.path("again.prt").c_str()) != 0) return false;
+    return read_whole_file(folder.path("again.prt")) == kept_text;
+  };
+  for (const Row& r : table) {
+    for (bool undo : {false, true}) {
+      SCOPED_TRACE(std::string(r.feature) + (undo ? " undone" : " unsuppressed"));
+      UF_UNDO_mark_id_t mark = 0;
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+      }
+      uf_list_p_t list = list_of({by_name[r.feature]});
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      std::vector<std::string> going = r.going;
+      std::sort(going.begin(), going.end());
+      EXPECT_EQ(suppressed_now(), going);
+      if (r.left == 0) {
+        EXPECT_EQ(UF_OBJ_ask_status(main), UF_OBJ_DELETED);
+      } else {
+        EXPECT_NEAR(volume(main), r.left, 1e-9 * r.left);
+      }
+      EXPECT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_DELETED);
+      EXPECT_NEAR(volume(linked), link, 1e-9 * link);
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+      } else {
+        // The mirror cannot come back before the feature it was made from.
+        uf_list_p_t mirror = list_of({by_name["MIRROR_BODY(9)"]});
+        EXPECT_EQ(UF_MODL_unsuppress_feature(mirror), UF_ERR_NOT_SUPPORTED);
+        ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+        EXPECT_EQ(suppressed_now(), std::vector<std::string>{"MIRROR_BODY(9)"});
+        EXPECT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_DELETED);
+        ASSERT_EQ(UF_MODL_unsuppress_feature(mirror), 0);
+        UF_MODL_delete_list(&mirror);
+      }
+      UF_MODL_delete_list(&list);
+      EXPECT_TRUE(suppressed_now().empty());
+      ASSERT_EQ(UF_OBJ_ask_status(main), UF_OBJ_ALIVE);
+      ASSERT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_ALIVE);
+      EXPECT_NEAR(volume(main), full, 1e-9 * full);
+      EXPECT_NEAR(volume(mirrored), full, 1e-9 * full);
+      EXPECT_TRUE(saves_as_read()) << "the text changed";
+    }
+  }
+  // A feature on no body (the holes' datum plane) is not rolled back.
+  uf_list_p_t list = list_of({by_name["DATUM_PLANE(4)"]});
   EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
   UF_MODL_delete_list(&list);
-  for (const char* name : {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}) {
-    int s = -1;
-    ASSERT_EQ(UF_MODL_ask_suppress_feature(by_name[name], &s), 0);
-    EXPECT_EQ(s, 0) << name;
-  }
-  EXPECT_NEAR(volume(body), full, 1e-9 * full);
+  EXPECT_TRUE(suppressed_now().empty());
+  EXPECT_TRUE(saves_as_read());
 }
 
 // The bodies the mirror and the link made go out with their features'
