@@ -890,6 +890,101 @@ TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
 
 int feature_faces(tag_t feature);
 
+// Bodies united into the block: a mirror of it beside it, and a second
+// block.  Suppressing what made a tool body takes the union with it (the
+// block goes back to its state before the union, the tool body is not
+// there meanwhile), and so does suppressing the union itself; in a
+// session and saved and opened again the part comes back to its text.
+TEST_F(Nx_suppression, AToolBodysFeaturesGoWithTheUnionThatTookItIn) {
+  const double mirror_at[3] = {10, 0, 0}, x[3] = {1, 0, 0};
+  tag_t mirror_plane = NULL_TAG, mirror = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(mirror_at, x, &mirror_plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(body, mirror_plane, &mirror), 0);
+  const tag_t mirrored = body_of(mirror);
+  const double alone = volume(body);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, mirrored), 0);
+  const double mirrored_too = volume(body);
+  ASSERT_GT(mirrored_too, alone + 1000);
+  const tag_t second = block({30, 10, 30}, 10, 10, 20);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(second)), 0);
+  tag_t unions[2] = {NULL_TAG, NULL_TAG};
+  int n = 0;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("UNITE(", 0) == 0 && n < 2) unions[n++] = f;
+  ASSERT_EQ(n, 2);
+  const std::string before = saved();
+  const double full = volume(body);
+  ASSERT_NEAR(full, mirrored_too + 1000, 1e-6);  // half the block above the top
+  const int union_faces = feature_faces(unions[0]);
+  ASSERT_GT(union_faces, 0);
+  // By name: a part opened again hands out tags of its own.
+  std::map<std::string, tag_t> named;
+  auto name_all = [&] {
+    named.clear();
+    for (tag_t f = NULL_TAG;
+         UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_feature_type, &f) == 0 && f != NULL_TAG;)
+      named[name_of(f)] = f;
+  };
+  name_all();
+  struct Row {
+    std::string feature;
+    std::vector<std::string> going;
+    double left;
+  };
+  const std::string b1 = name_of(base), m = name_of(mirror), u0 = name_of(unions[0]), b2 = name_of(second),
+                    u1 = name_of(unions[1]);
+  const std::vector<Row> table = {
+      {m, {m, u0, b2, u1}, alone},
+      {u0, {u0, b2, u1}, alone},
+      {b2, {b2, u1}, mirrored_too},
+      {u1, {u1}, mirrored_too},
+  };
+  auto suppressed_now = [&] {
+    std::vector<std::string> out;
+    for (const auto& [name, f] : named)
+      if (suppressed(f) == 1) out.push_back(name);
+    return out;
+  };
+  for (const Row& r : table) {
+    for (bool reopen : {false, true}) {
+      SCOPED_TRACE(r.feature + (reopen ? " reopened" : ""));
+      std::vector<std::string> going = r.going;
+      std::sort(going.begin(), going.end());
+      uf_list_p_t list = list_of({named[r.feature]});
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      UF_MODL_delete_list(&list);
+      EXPECT_EQ(suppressed_now(), going);
+      // The first union's faces go with it only.
+      const int u0_faces = std::count(going.begin(), going.end(), u0) ? 0 : union_faces;
+      EXPECT_EQ(feature_faces(named[u0]), u0_faces);
+      EXPECT_NEAR(volume(body_of(named[b1])), r.left, 1e-6);
+      EXPECT_EQ(count(UF_PART_ask_display_part(), UF_solid_type), 1);
+      if (reopen) {
+        // The suppression saved and opened again comes back the same.
+        const std::string meanwhile = saved();
+        UF_PART_close_all();
+        tag_t part = NULL_TAG;
+        UF_PART_load_status_t status;
+        ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+        UF_PART_free_load_status(&status);
+        name_all();
+        EXPECT_EQ(feature_faces(named[u0]), u0_faces);
+        EXPECT_EQ(suppressed_now(), going);
+        EXPECT_TRUE(saved() == meanwhile) << "the text changed";
+      }
+      list = list_of({named[r.feature]});
+      ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+      UF_MODL_delete_list(&list);
+      EXPECT_TRUE(suppressed_now().empty());
+      EXPECT_EQ(feature_faces(named[u0]), union_faces);
+      EXPECT_NEAR(volume(body_of(named[b1])), full, 1e-6);
+      EXPECT_TRUE(saved() == before) << "the text changed";
+    }
+  }
+}
+
+int feature_faces(tag_t feature);
+
 // Deleting a feature takes its real children only: the later hole, made
 // only on the body the deleted one left, is made again, as
 // UF_OBJ_delete_object does it.
