@@ -17,6 +17,7 @@
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_read_features.h"
@@ -283,5 +284,34 @@ int nx_check_smart_container(const Store_object& o) {
   for (int id : {sc_members, sc_objects})
     for (int t : p[id].ints)
       if (t <= 0) return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+int nx_create_blend_by_container(const char* radius, tag_t container, tag_t* feature) {
+  if (int s = nx_enter("nx_create_blend_by_container")) return s;
+  if (!radius || !feature) return UF_ERR_NULL_ARGUMENT;
+  *feature = NULL_TAG;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(container, nx_smart_container, part, local)) return s;
+  if (part != nx_work()) return UF_ERR_WRONG_CLASS;
+  int n_rules = 0, n = 0, *types = nullptr;
+  UF_SC_input_data_t* rules = nullptr;
+  tag_t* edges = nullptr;
+  if (int s = UF_MODL_ask_smart_wireframe_container(container, &n_rules, &types, &rules, &n, &edges)) return s;
+  uf_list_p_t list = nullptr;
+  int status = UF_MODL_create_list(&list);
+  for (int k = 0; status == 0 && k < n; ++k) status = UF_MODL_put_list_item(list, edges[k]);
+  UF_free(types);
+  UF_free(rules);
+  UF_free(edges);
+  if (status == 0) status = n > 0 ? UF_MODL_create_blend(radius, list, 0, 0, 0, 0, feature) : UF_ERR_BAD_VALUE;
+  UF_MODL_delete_list(&list);
+  if (status) return status;
+  // The blend names the container among what it was made from.
+  const int made = part->locals.at(*feature);
+  Store_object o = *object_of(*part, made);
+  o.properties[nx_f_inputs].ints.push_back(local);
+  nx_replace(*part, made, std::move(o));
   return 0;
 }

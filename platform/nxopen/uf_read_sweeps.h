@@ -364,6 +364,10 @@ int UF_MODL_ask_smart_face_container(tag_t container, int* num_rules, int** rule
 // member (UF_ERR_WRONG_CLASS for one of another kind or part).
 int nx_create_smart_container(int subtype, int num_rules, const int* rule_types, const UF_SC_input_data_t* rules,
                               tag_t* container);
+// For tests and sample parts: a blend of the radius on the edges of a
+// wireframe container, which it names among its references in their
+// place (as NX's blends made through a selection rule do).
+int nx_create_blend_by_container(const char* radius, tag_t container, tag_t* feature);
 // The part file's check of a container: 0 or the status.
 struct Store_object;
 int nx_check_smart_container(const Store_object& object);
