@@ -1924,6 +1924,9 @@ int boolean(const char* routine, int op, const char* kind, tag_t target, tag_t t
   std::vector<int> tool_features;
   for (int f : nx_features_in_order(*part))
     if (nx_feature_body(*part, f) == tool_local) tool_features.push_back(f);
+  // The target as it was, for the boolean's suppression.
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(*part, target_local, kept.kept)) return s;
   if (int s = kernel_combine(op, target_kernel, {part->kernel_of.at(tool_local)}, pieces)) return s;
   if (int s = sync_pieces(*part, target_local, before, pieces, {tool_local}, piece_locals, faces)) return s;
   // The tool's own features are now tools of this boolean (instance sets
@@ -1935,6 +1938,7 @@ int boolean(const char* routine, int op, const char* kind, tag_t target, tag_t t
   const int body = piece_locals.empty() ? 0 : piece_locals[0];
   made = nx_add_feature(*part, kind, {}, parents, body, faces, {}, {});
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (body == target_local) nx_feature_keeps_before(*part, made, kept.kept);
   if (num_results && results) {
     *results = static_cast<tag_t*>(nx_hand_out(piece_locals.size() * sizeof(tag_t) + 1));
     if (*results) {
@@ -2017,14 +2021,19 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
   }
   const int target_kernel = part->kernel_of.at(target_local);
   const Face_set before = face_set(target_kernel);
+  // The body as it was before the set, for its suppression.
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(*part, target_local, kept.kept)) return drop(s);
   std::vector<int> pieces;
   if (int s = kernel_combine(op, target_kernel, copies, pieces)) return drop(s);
   if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
   std::vector<int> expressions;
   if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
-  *feature = nx_add_feature(*part, kind, expressions, parents, piece_locals.empty() ? 0 : piece_locals[0], faces,
-                            geometry, {});
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  const int body = piece_locals.empty() ? 0 : piece_locals[0];
+  *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, geometry, {});
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (body == target_local) nx_feature_keeps_before(*part, *feature, kept.kept);
+  return 0;
 }
 
 // An edge blend or chamfer: the edges (of one solid body of the work part)
@@ -3181,11 +3190,27 @@ void nx_feature_keeps_before(Nx_part& part, tag_t feature, Nx_body_before& kept)
   kept = Nx_body_before{};
 }
 
-bool nx_feature_kept_before(const Nx_part& part, int feature) { return part.features.before.count(feature) != 0; }
+bool nx_feature_is_boolean(const Nx_part& part, int feature) {
+  const Store_object* o = store_find(part.store, feature);
+  if (!o || o->type != nx_feature) return false;
+  const std::string& k = o->properties[nx_f_kind].text;
+  return k == "UNITE" || k == "SUBTRACT" || k == "INTERSECT";
+}
+
+// A boolean's target as it was before it serves its suppression only:
+// deleting the boolean leaves the body combined, its tool body gone.
+bool nx_feature_kept_before(const Nx_part& part, int feature) {
+  return part.features.before.count(feature) != 0 && !nx_feature_is_boolean(part, feature);
+}
 
 int nx_restore_feature_body(Nx_part& part, int feature) {
   const auto it = part.features.before.find(feature);
   if (it == part.features.before.end()) return 0;
+  if (nx_feature_is_boolean(part, feature)) {
+    nx_drop_body_before(it->second);
+    part.features.before.erase(it);
+    return 0;
+  }
   Nx_body_before& kept = it->second;
   // The body must still be the one the feature left: no later feature on
   // it (those are its children) and not united away.

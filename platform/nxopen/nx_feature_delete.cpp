@@ -101,7 +101,7 @@ int nx_delete_feature_with_children(Nx_part& part, int feature) {
   const std::vector<int> going = going_with(part, order, feature);
   const std::set<int> goes(going.begin(), going.end());
   const auto kept = part.features.before.find(feature);
-  if (kept == part.features.before.end()) return UF_ERR_IN_USE;
+  if (kept == part.features.before.end() || nx_feature_is_boolean(part, feature)) return UF_ERR_IN_USE;
   const int body = kept->second.body;
   if (body == 0 || nx_feature_body(part, feature) != body || !part.kernel_of.count(body)) return UF_ERR_IN_USE;
   if (!nx_body_state_fits(kept->second)) return UF_ERR_KERNEL;

@@ -8,6 +8,7 @@
 // takes them out of the part's store into its feature state, a save
 // writes them from there into a copy of the store.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,11 +135,13 @@ bool next_name(const std::string& names, std::size_t& at, std::string& name) {
 }
 
 // The faces or edges of a stored state as the feature state keeps them:
-// one still in the part under its session tag, one gone under a new one.
-// False when the tags are used up.
+// one still in the part under its session tag, one gone under a new one,
+// the same in every state that keeps it (`gone`, by store tag), so that
+// the states a body passes through agree on it.  False when the tags are
+// used up.
 bool take_topology(const Nx_part& part, Nx_kind kind, const std::vector<int>& tags, const std::vector<int>& displays,
                    const std::string& names, std::size_t& at, std::vector<std::pair<tag_t, Store_object>>& kept,
-                   std::vector<int>& locals) {
+                   std::vector<int>& locals, std::map<int, tag_t>& gone) {
   for (std::size_t k = 0; k < tags.size(); ++k) {
     Store_object o;
     o.type = kind;
@@ -147,7 +150,14 @@ bool take_topology(const Nx_part& part, Nx_kind kind, const std::vector<int>& ta
     o.properties = {nx_ints(std::vector<int>(displays.begin() + static_cast<std::ptrdiff_t>(nx_d_count * k),
                                              displays.begin() + static_cast<std::ptrdiff_t>(nx_d_count * (k + 1)))),
                     nx_text(std::move(name))};
-    tag_t tag = store_find(part.store, tags[k]) ? nx_session_tag(part, tags[k]) : nx_new_tag();
+    tag_t tag = NULL_TAG;
+    if (store_find(part.store, tags[k])) {
+      tag = nx_session_tag(part, tags[k]);
+    } else {
+      const auto known = gone.find(tags[k]);
+      tag = known != gone.end() ? known->second : nx_new_tag();
+      if (tag != NULL_TAG) gone[tags[k]] = tag;
+    }
     if (tag == NULL_TAG) return false;
     kept.push_back({tag, std::move(o)});
     locals.push_back(tags[k]);
@@ -266,6 +276,7 @@ int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& ta
     *reason += why;
     return UF_ERR_BAD_FILE;
   };
+  std::map<int, tag_t> gone;
   for (const Nx_stored_state& s : taken) {
     const auto& p = s.object.properties;
     if (s.object.type == nx_link_source) {
@@ -289,9 +300,9 @@ int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& ta
     std::size_t at = 0;
     const bool tagged =
         take_topology(part, nx_face, p[st_faces].ints, p[st_face_display].ints, p[st_names].text, at, state.faces,
-                      state.face_locals) &&
+                      state.face_locals, gone) &&
         take_topology(part, nx_edge, p[st_edges].ints, p[st_edge_display].ints, p[st_names].text, at, state.edges,
-                      state.edge_locals);
+                      state.edge_locals, gone);
     if (!tagged) {
       nx_drop_body_before(state);
       nx_release_bodies_before(part);

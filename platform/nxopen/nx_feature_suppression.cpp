@@ -1,6 +1,7 @@
 // Feature suppression: a feature and its children put aside with the body
 // rolled back to its state before them, and put back again.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -107,51 +108,168 @@ bool nx_body_taken_out(const Nx_part& part, int body) {
   return false;
 }
 
+namespace {
+
+// The roll-back of one body by a suppression: its earliest feature going,
+// and whether that feature made the body (the body then goes out of the
+// part) or kept its state before it (the body takes that state back).
+struct Roll_back {
+  int body = 0;
+  int root = 0;
+  bool creates = false;
+};
+
+// Everything a suppression of the features takes with it: their
+// children, and on every body they are on, each feature after them there
+// (the roll-back takes those too), and their children again, in feature
+// order.
+std::vector<int> going_with(const Nx_part& part, const std::vector<int>& asked) {
+  const std::vector<int> order = nx_features_in_order(part);
+  std::set<int> taken(asked.begin(), asked.end());
+  for (bool grew = true; grew;) {
+    grew = false;
+    std::set<int> bodies;
+    for (int f : order) {
+      if (taken.count(f)) {
+        if (const int b = on_body(part, f)) bodies.insert(b);
+        continue;
+      }
+      bool goes = bodies.count(on_body(part, f)) != 0 && on_body(part, f) != 0;
+      for (int up : object_of(part, f)->properties[nx_f_parents].ints)
+        if (taken.count(up)) goes = true;
+      if (goes) {
+        taken.insert(f);
+        if (const int b = on_body(part, f)) bodies.insert(b);
+        grew = true;
+      }
+    }
+  }
+  std::vector<int> out;
+  for (int f : order)
+    if (taken.count(f)) out.push_back(f);
+  return out;
+}
+
+// Whether the feature's suppression can roll the body back by itself: it
+// made the body, or kept the body's state before it.
+bool rolls_back(const Nx_part& part, int feature, int body) {
+  const auto kept = part.features.before.find(feature);
+  if (kept != part.features.before.end()) return kept->second.body == body;
+  return nx_feature_creates_body(part, feature);
+}
+
+// A feature of a tool body a boolean combined into another body, with no
+// state of its own.
+bool merged_tool(const Nx_part& part, int feature) {
+  return (flags_of(part, feature) & nx_flag_tool) != 0 && !part.features.before.count(feature) &&
+         !nx_feature_is_boolean(part, feature);
+}
+
+// The suppression (its first feature) that put each suppressed feature
+// aside: on the first feature's body, the features from it up to the next
+// suppression of its own there, and before it those of a tool body that a
+// boolean it put aside had combined into the body.
+std::map<int, int> suppression_owners(const Nx_part& part, const std::vector<int>& order) {
+  std::map<int, int> owner;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int root = order[k];
+    if (!part.features.suppressed.count(root) || !is_suppressed(part, root)) continue;
+    const int body = on_body(part, root);
+    owner[root] = root;
+    for (std::size_t j = k; j-- > 0;) {
+      const int g = order[j];
+      if (on_body(part, g) != body) continue;
+      if (!is_suppressed(part, g) || part.features.suppressed.count(g) || !merged_tool(part, g)) break;
+      owner[g] = root;
+    }
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int root = order[k];
+    if (!part.features.suppressed.count(root) || !is_suppressed(part, root)) continue;
+    const int body = on_body(part, root);
+    for (std::size_t j = k + 1; j < order.size(); ++j) {
+      const int g = order[j];
+      if (on_body(part, g) != body || !is_suppressed(part, g)) continue;
+      if (owner.count(g)) break;
+      owner[g] = root;
+    }
+  }
+  return owner;
+}
+
+// Gives a body rolled back by the suppression its state of before again.
+void roll_forward(Nx_part& part, const Roll_back& r, Nx_body_before& present) {
+  if (r.creates) {
+    nx_put_body_back(part, present);
+    return;
+  }
+  Nx_body_before rolled;
+  if (nx_swap_body_state(part, present, rolled) == 0) nx_drop_body_before(rolled);
+}
+
+}  // namespace
+
 int UF_MODL_suppress_feature(uf_list_p_t features) {
   if (int s = nx_enter("UF_MODL_suppress_feature")) return s;
   Nx_part* part = nullptr;
-  std::vector<int> all;
-  if (int s = with_children(features, part, all)) return s;
+  std::vector<int> asked;
+  if (int s = with_children(features, part, asked)) return s;
+  if (!part) return 0;
+  const std::vector<int> all = going_with(*part, asked);
   std::vector<int> to_suppress;
   for (int f : all)
     if (!is_suppressed(*part, f)) to_suppress.push_back(f);
   if (to_suppress.empty()) return 0;
-  // The earliest feature on each body carries the roll-back; all on one
-  // body, with its state before kept.  The feature that made the body has
-  // no state before it: the body goes out of the part with every feature
-  // on it, and comes back with them.
-  const int first = to_suppress.front();
-  const int body = nx_feature_body(*part, first);
-  const auto kept = part->features.before.find(first);
-  const bool creates = body != 0 && kept == part->features.before.end() && nx_feature_creates_body(*part, first);
-  if (body == 0 || (!creates && (kept == part->features.before.end() || kept->second.body != body)))
-    return UF_ERR_NOT_SUPPORTED;
-  if (creates) {
-    std::set<int> taken(to_suppress.begin(), to_suppress.end());
-    for (int f : nx_features_in_order(*part))
-      if (nx_feature_body(*part, f) == body && !is_suppressed(*part, f) && taken.insert(f).second)
-        to_suppress.push_back(f);
-    std::sort(to_suppress.begin(), to_suppress.end(), [&, order = nx_features_in_order(*part)](int a, int b) {
-      return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
-    });
-    std::set<int> going(to_suppress.begin(), to_suppress.end());
-    for (int f : all) going.insert(f);
-    if (used_outside(*part, body, going)) return UF_ERR_IN_USE;
+  // Each body the features are on rolls back to its state before the
+  // earliest of them there, with its state then kept.  The feature that
+  // made the body has no state before it: the body goes out of the part
+  // with every feature on it, and comes back with them.  Everything is
+  // checked before anything changes.
+  std::vector<Roll_back> plans;
+  for (int f : to_suppress) {
+    const int body = nx_feature_body(*part, f);
+    if (body == 0) return UF_ERR_NOT_SUPPORTED;
+    if (std::none_of(plans.begin(), plans.end(), [&](const Roll_back& r) { return r.body == body; }))
+      plans.push_back({body, 0, false});
   }
-  for (int f : to_suppress)
-    if (nx_feature_body(*part, f) != body) return UF_ERR_NOT_SUPPORTED;
-  Nx_body_before present;
-  if (creates) {
-    if (int s = nx_take_body_out(*part, body, present)) return s;
-  } else {
-    Nx_body_before state;
-    if (int s = nx_copy_body_state(kept->second, state)) return s;
-    if (int s = nx_swap_body_state(*part, state, present)) {
-      nx_drop_body_before(state);
+  const std::set<int> going(all.begin(), all.end());
+  for (Roll_back& r : plans) {
+    std::vector<int> on;
+    for (int f : to_suppress)
+      if (nx_feature_body(*part, f) == r.body) on.push_back(f);
+    const auto root = std::find_if(on.begin(), on.end(), [&](int f) { return rolls_back(*part, f, r.body); });
+    if (root == on.end()) return UF_ERR_NOT_SUPPORTED;
+    r.root = *root;
+    r.creates = !part->features.before.count(r.root);
+    // Before it only the features of a tool body that a boolean going
+    // too combined into this one: the state before the boolean has none
+    // of them.
+    const bool combined = std::any_of(root, on.end(), [&](int f) { return nx_feature_is_boolean(*part, f); });
+    for (auto it = on.begin(); it != root; ++it)
+      if (!combined || !merged_tool(*part, *it)) return UF_ERR_NOT_SUPPORTED;
+    if (r.creates && used_outside(*part, r.body, going)) return UF_ERR_IN_USE;
+  }
+  std::vector<Nx_body_before> present(plans.size());
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    const Roll_back& r = plans[k];
+    int s = 0;
+    if (r.creates) {
+      s = nx_take_body_out(*part, r.body, present[k]);
+    } else {
+      Nx_body_before state;
+      s = nx_copy_body_state(part->features.before.at(r.root), state);
+      if (s == 0) {
+        s = nx_swap_body_state(*part, state, present[k]);
+        if (s) nx_drop_body_before(state);
+      }
+    }
+    if (s) {
+      // The bodies rolled back so far go forward again.
+      while (k-- > 0) roll_forward(*part, plans[k], present[k]);
       return s;
     }
   }
-  part->features.suppressed[first] = std::move(present);
+  for (std::size_t k = 0; k < plans.size(); ++k) part->features.suppressed[plans[k].root] = std::move(present[k]);
   for (int f : to_suppress) set_suppressed(*part, f, true);
   return 0;
 }
@@ -170,19 +288,14 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
     if (is_suppressed(*part, local)) asked.push_back(local);
   }
   if (asked.empty()) return 0;
-  // A feature comes back with the roll-back it belongs to: the suppression
-  // whose first feature it is or follows on its body.
-  std::vector<int> order = nx_features_in_order(*part);
+  // A feature comes back with the roll-back it belongs to.
+  const std::vector<int> order = nx_features_in_order(*part);
+  const std::map<int, int> owner = suppression_owners(*part, order);
   std::set<int> roots;
   for (int f : asked) {
-    int root = 0;
-    for (int g : order) {
-      if (part->features.suppressed.count(g) && is_suppressed(*part, g) && on_body(*part, g) == on_body(*part, f))
-        root = g;
-      if (g == f) break;
-    }
-    if (root == 0 || on_body(*part, f) == 0) return UF_ERR_NOT_SUPPORTED;
-    roots.insert(root);
+    const auto o = owner.find(f);
+    if (o == owner.end() || on_body(*part, f) == 0) return UF_ERR_NOT_SUPPORTED;
+    roots.insert(o->second);
   }
   // A body changed since by a feature made meanwhile cannot take its old
   // state back.
@@ -194,8 +307,18 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
       if (after && on_body(*part, g) == body && !is_suppressed(*part, g)) return UF_ERR_IN_USE;
     }
   }
+  // What comes back with them: the features they put aside on their
+  // bodies.  One whose parent stays suppressed (on another body, with a
+  // suppression of its own) cannot come back before it.
+  std::set<int> back;
+  for (const auto& [f, root] : owner)
+    if (roots.count(root)) back.insert(f);
+  for (int f : back)
+    for (int up : object_of(*part, f)->properties[nx_f_parents].ints)
+      if (const Store_object* o = object_of(*part, up);
+          o && o->type == nx_feature && is_suppressed(*part, up) && !back.count(up))
+        return UF_ERR_NOT_SUPPORTED;
   for (int root : roots) {
-    const int body = on_body(*part, root);
     Nx_body_before& state = part->features.suppressed.at(root);
     if (state.taken_out) {
       if (int s = nx_put_body_back(*part, state)) return s;
@@ -208,13 +331,8 @@ int UF_MODL_unsuppress_feature(uf_list_p_t features) {
     // The features it put aside come back; a later one suppressed on its
     // own before (a roll-back of its own) stays suppressed, and so do
     // those after it.
-    bool after = false;
-    for (int g : order) {
-      if (g == root) after = true;
-      if (!after || on_body(*part, g) != body) continue;
-      if (g != root && part->features.suppressed.count(g) && is_suppressed(*part, g)) break;
-      if (is_suppressed(*part, g)) set_suppressed(*part, g, false);
-    }
+    for (const auto& [f, by] : owner)
+      if (by == root) set_suppressed(*part, f, false);
   }
   return 0;
 }

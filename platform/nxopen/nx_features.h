@@ -166,6 +166,9 @@ int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept);
 void nx_feature_keeps_before(Nx_part& part, tag_t feature, Nx_body_before& kept);
 void nx_drop_body_before(Nx_body_before& kept);
 bool nx_feature_kept_before(const Nx_part& part, int feature);
+// Whether the feature is a boolean of two bodies (its kept state of the
+// target serves only its suppression).
+bool nx_feature_is_boolean(const Nx_part& part, int feature);
 int nx_restore_feature_body(Nx_part& part, int feature);
 void nx_release_bodies_before(Nx_part& part);
 // Deleting a feature that changed its body in place while later features

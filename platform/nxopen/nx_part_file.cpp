@@ -224,6 +224,7 @@
 #include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
@@ -315,6 +316,8 @@ const std::vector<Store_type> types = {
     {"product_attribute", with_display({K::links, K::ints, K::reals, K::text}), 7},
     {"id_symbol", with_display({K::ints, K::reals, K::text, K::text}), 7},
     {"assoc_origin", with_display({K::links, K::ints}), 7},
+    // smart container
+    {"smart_container", with_display({K::ints, K::ints, K::ints}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -451,6 +454,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_product_attribute: return nx_check_pd(store, o);
     case nx_id_symbol: return nx_check_id_symbol(o);
     case nx_assoc_origin: return nx_check_assoc_origin(store, o);
+    case nx_smart_container: return nx_check_smart_container(o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -34,6 +34,7 @@ enum Nx_kind {
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
   nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_id_symbol, nx_assoc_origin,
+  nx_smart_container,  // smart container (nx_smart_containers.cpp)
   nx_kind_count
 };
 

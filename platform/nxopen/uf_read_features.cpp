@@ -404,7 +404,15 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
         if (i > 0 || alive(*part, inputs[i], nx_face))
           add(inputs[i], i == 0 ? " Face  from SUBDIV" : " curve  from SUBDIV");
     } else if (const char* text = nx_edge_feature_reference_text(*part, local)) {
-      for (tag_t e : nx_edge_feature_edges(*part, local)) found.push_back({e, text});
+      // Edges taken through a smart container: the container stands for
+      // them.
+      const auto container = std::find_if(inputs.begin(), inputs.end(),
+                                          [&](int i) { return alive(*part, i, nx_smart_container); });
+      if (container != inputs.end()) {
+        add(*container, text);
+      } else {
+        for (tag_t e : nx_edge_feature_edges(*part, local)) found.push_back({e, text});
+      }
     } else if (k == "FACE_BLEND") {
       for (int f : inputs)
         if (alive(*part, f, nx_face)) add(f, " face_refs  from FACE_BLEND");

@@ -961,38 +961,6 @@ int UF_CURVE_ask_curve_struct_data(UF_CURVE_struct_p_t curve_struct, int* type, 
   return 0;
 }
 
-// ---- Smart containers --------------------------------------------------
-
-namespace {
-
-int container_query(const char* routine, tag_t container, int* num_rules, int** rule_types,
-                    UF_SC_input_data_t** rules, int* count, tag_t** objects) {
-  if (int s = nx_enter(routine)) return s;
-  if (!num_rules || !rule_types || !rules || !count || !objects) return UF_ERR_NULL_ARGUMENT;
-  *num_rules = *count = 0;
-  *rule_types = nullptr;
-  *rules = nullptr;
-  *objects = nullptr;
-  Nx_part* part;
-  int local;
-  if (int s = nx_find(container, part, local)) return s;
-  return UF_ERR_WRONG_CLASS;  // the layer makes no smart containers
-}
-
-}  // namespace
-
-int UF_MODL_ask_smart_wireframe_container(tag_t container, int* num_rules, int** rule_types,
-                                          UF_SC_input_data_t** rules, int* num_edges, tag_t** edges) {
-  return container_query("UF_MODL_ask_smart_wireframe_container", container, num_rules, rule_types, rules, num_edges,
-                         edges);
-}
-
-int UF_MODL_ask_smart_face_container(tag_t container, int* num_rules, int** rule_types, UF_SC_input_data_t** rules,
-                                     int* num_faces, tag_t** faces) {
-  return container_query("UF_MODL_ask_smart_face_container", container, num_rules, rule_types, rules, num_faces,
-                         faces);
-}
-
 // ---- The installation's header of object types -------------------------
 
 namespace {
@@ -1053,6 +1021,9 @@ const Type_name kTypes[] = {
     {"sketch_constraint_type", UF_sketch_constraint_type, false},
     {"xform_type", UF_xform_type, false},
     {"lightweight_section_type", UF_lightweight_section_type, false},
+    {"smart_container_type", UF_smart_container_type, false},
+    {"smart_wireframe_container_subtype", UF_smart_wireframe_container_subtype, true},
+    {"smart_face_container_subtype", UF_smart_face_container_subtype, true},
 };
 
 }  // namespace

@@ -340,11 +340,37 @@ int UF_CURVE_ask_curve_struct_data(UF_CURVE_struct_p_t curve_struct, int* type, 
 
 // ---- Smart containers --------------------------------------------------
 
-// The rules and edges (faces) of a smart container; the layer makes none.
+// A smart container (nx_smart_containers.cpp): an object that collects
+// edges (the wireframe subtype) or faces by its rules.  Subtypes chosen.
+enum {
+  UF_smart_container_type = 113,
+  UF_smart_wireframe_container_subtype = 1,
+  UF_smart_face_container_subtype = 2
+};
+// The rules (types, and the rules in one block with their member lists:
+// UF_free of each) and the edges or faces of a container still in the
+// part (handed out); a member gone answers NULL_TAG.  A container of the
+// other subtype, or another object: UF_ERR_WRONG_CLASS.
 int UF_MODL_ask_smart_wireframe_container(tag_t container, int* num_rules, int** rule_types,
                                           UF_SC_input_data_t** rules, int* num_edges, tag_t** edges);
 int UF_MODL_ask_smart_face_container(tag_t container, int* num_rules, int** rule_types, UF_SC_input_data_t** rules,
                                      int* num_faces, tag_t** faces);
+// For tests and sample parts (the writer makes none): a container of the
+// work part by its rules, keeping the objects they give now.  Edge rules
+// UF_SC_EDGE_DUMB_EDGES, _FACE_EDGES, _BODY_EDGES and _FEATURE_EDGES; face
+// rules UF_SC_FACE_DUMB_FACES, _FEATURE_FACES and _BODY_FACES; members of
+// the work part.  UF_ERR_BAD_VALUE for another rule or subtype, an empty
+// rule or a body rule of more than one body, the find status of a bad
+// member (UF_ERR_WRONG_CLASS for one of another kind or part).
+int nx_create_smart_container(int subtype, int num_rules, const int* rule_types, const UF_SC_input_data_t* rules,
+                              tag_t* container);
+// For tests and sample parts: a blend of the radius on the edges of a
+// wireframe container, which it names among its references in their
+// place (as NX's blends made through a selection rule do).
+int nx_create_blend_by_container(const char* radius, tag_t container, tag_t* feature);
+// The part file's check of a container: 0 or the status.
+struct Store_object;
+int nx_check_smart_container(const Store_object& object);
 
 // ---- The installation's header of object types -------------------------
 

@@ -30,6 +30,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/nx_read_fixture.h"
@@ -185,6 +186,22 @@ Treated blended_cube(const char* radius, std::vector<int> which) {
   return t;
 }
 
+// The same blend of edges a smart container collects: its reference is
+// the container.
+Treated container_blended_cube(const char* radius, std::vector<int> which) {
+  Treated t;
+  const tag_t box = nx_feature_support::block({0, 0, 0}, 20, 20, 20);
+  t.body = body_of(box);
+  t.edges = tags_of(edges_along(t.body, 2), which);
+  const int type = UF_SC_EDGE_DUMB_EDGES;
+  UF_SC_input_data_t rule{};
+  rule.edge_dumb_input = {static_cast<int>(t.edges.size()), t.edges.data()};
+  tag_t container = NULL_TAG;
+  EXPECT_EQ(nx_create_smart_container(UF_smart_wireframe_container_subtype, 1, &type, &rule, &container), 0);
+  EXPECT_EQ(nx_create_blend_by_container(radius, container, &t.feature), 0);
+  return t;
+}
+
 Treated chamfered_cube(const Vec& corner, int subtype, const char* o1, const char* o2, const char* angle,
                        std::vector<int> which) {
   Treated t;
@@ -212,6 +229,8 @@ TEST_F(Blend_readers_test, BlendsAndChamfersTakeTheirEdgesSizesAndTexts) {
   };
   const Row rows[] = {
       {"blend", [] { return blended_cube("r=1.5", {0, 2}); }, PSOL_FILLET, 0, {"r=1.5"}, {1.5}, 2, 0},
+      {"blend through a smart container", [] { return container_blended_cube("r=1.5", {0, 2}); }, PSOL_FILLET, 0,
+       {"r=1.5"}, {1.5}, 2, 0},
       {"chamfer of one offset", [] { return chamfered_cube({0, 0, 0}, 1, "c=2", "d=2", "e=45", {1}); },
        PSOL_CHAMFER, 1, {"c=2", "d=2", "e=45"}, {2, 2, 45}, 1, 1},
       {"chamfer of two offsets", [] { return chamfered_cube({0, 0, 0}, 2, "a=1", "b=3", "g=0", {0, 3}); },

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, Csg_samples_round_trip,
 
 // The placed sample's mirrored body (its source block imported, mirrored
 // and united with it) and the blends sample read through their features
-// without a failed body: every CSG solid of the sample comes back and is
-// written again at its volume.
+// without a failed body or a refused suppression: every CSG solid of the
+// sample comes back and is written again at its volume.
 TEST_F(Gcv_test, ThePlacedAndBlendSamplesReadEveryBodyThroughItsFeatures) {
   for (const char* sample : {"csg_placed", "csg_blends"}) {
     SCOPED_TRACE(sample);
@@ -149,6 +149,9 @@ TEST_F(Gcv_test, ThePlacedAndBlendSamplesReadEveryBodyThroughItsFeatures) {
     const std::string log = read_whole_file(dir + "/r.log");
     ASSERT_EQ(read.status, 0) << read.screen << log;
     EXPECT_EQ(failed_bodies(log), 0) << log;
+    // Each body rolls back to its first feature in one suppression, a
+    // mirrored body united with its source too.
+    EXPECT_EQ(log.find("Failure to suppress"), std::string::npos) << log;
     const int solids = standalone_csg_solids(source);
     ASSERT_GT(solids, 0);
     EXPECT_GE(standalone_csg_solids(dir + "/back.gco"), solids) << log;

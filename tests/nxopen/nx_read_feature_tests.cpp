@@ -186,22 +186,95 @@ TEST_F(Nx_read_features, BodiesListTheirFeaturesInOrderWithoutDatumsOrSketches) 
   EXPECT_EQ(UF_MODL_ask_feat_type(NULL_TAG, &type), UF_ERR_BAD_TAG);
 }
 
-// A part read from its file keeps no body states before its features: a
-// suppression is refused and leaves everything as it was.
-TEST_F(Nx_read_features, ASuppressionThePartFileCannotRollBackIsRefused) {
-  const tag_t body = body_of(by_name["LINEAR_ISET(7)"]);
-  const double full = volume(body);
-  uf_list_p_t list = nullptr;
-  ASSERT_EQ(UF_MODL_create_list(&list), 0);
-  ASSERT_EQ(UF_MODL_put_list_item(list, by_name["CBORE_HOLE(5)"]), 0);
+uf_list_p_t list_of(std::initializer_list<tag_t> tags);
+
+// Each suppression rolls back every body its feature's children are on:
+// the main body back to its state before the feature (or out of the part
+// with its first feature), the mirror of it out of the part; the set's
+// master takes the set with it, the set goes alone.  Unsuppressing the
+// feature brings its body back and leaves the mirror, a child on another
+// body, suppressed until it is asked for; undone, everything comes back
+// at once.  Either way the part saves to the text it was read from.
+TEST_F(Nx_read_features, ASuppressionRollsBackEveryBodyOfItsChildrenAndThePartSavesAsItWasRead) {
+  const std::string kept_text = read_whole_file(kept("features.prt"));
+  Temp_folder folder("nx_features");
+  const double block = 240000, pin = M_PI * 25 * 40, bore = M_PI * 16 * 30 + M_PI * 48 * 6, hole = M_PI * 4 * 10;
+  struct Row {
+    const char* feature;
+    std::vector<std::string> going;
+    double left;  // the main body's volume meanwhile; 0: out of the part
+  };
+  const std::vector<std::string> tail = {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"};
+  const std::vector<Row> table = {
+      {"BLOCK(1)", {"BLOCK(1)", "CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)",
+                    "MIRROR_BODY(9)"}, 0},
+      {"CYLINDER(2)", {"CYLINDER(2)", "SUBTRACT(3)", "CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)",
+                       "MIRROR_BODY(9)"}, block},
+      {"CBORE_HOLE(5)", tail, block - pin},
+      {"SIMPLE_HOLE(6)", {"SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}, block - pin - bore},
+      {"LINEAR_ISET(7)", {"LINEAR_ISET(7)", "MIRROR_BODY(9)"}, block - pin - bore - hole},
+  };
+  const tag_t main = body_of(by_name["LINEAR_ISET(7)"]), mirrored = body_of(by_name["MIRROR_BODY(9)"]);
+  const tag_t linked = body_of(by_name["LINKED_BODY(10)"]);
+  const double full = volume(main), link = volume(linked);
+  auto suppressed_now = [&] {
+    std::vector<std::string> out;
+    for (const auto& [name, f] : by_name) {
+      int s = -1;
+      if (UF_MODL_ask_suppress_feature(f, &s) == 0 && s) out.push_back(name);
+    }
+    return out;
+  };
+  auto saves_as_read = [&] {
+    if (UF_PART_save_as(folder.path("again.prt").c_str()) != 0) return false;
+    return read_whole_file(folder.path("again.prt")) == kept_text;
+  };
+  for (const Row& r : table) {
+    for (bool undo : {false, true}) {
+      SCOPED_TRACE(std::string(r.feature) + (undo ? " undone" : " unsuppressed"));
+      UF_UNDO_mark_id_t mark = 0;
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "Suppress", &mark), 0);
+      }
+      uf_list_p_t list = list_of({by_name[r.feature]});
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      std::vector<std::string> going = r.going;
+      std::sort(going.begin(), going.end());
+      EXPECT_EQ(suppressed_now(), going);
+      if (r.left == 0) {
+        EXPECT_EQ(UF_OBJ_ask_status(main), UF_OBJ_DELETED);
+      } else {
+        EXPECT_NEAR(volume(main), r.left, 1e-9 * r.left);
+      }
+      EXPECT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_DELETED);
+      EXPECT_NEAR(volume(linked), link, 1e-9 * link);
+      if (undo) {
+        ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+      } else {
+        // The mirror cannot come back before the feature it was made from.
+        uf_list_p_t mirror = list_of({by_name["MIRROR_BODY(9)"]});
+        EXPECT_EQ(UF_MODL_unsuppress_feature(mirror), UF_ERR_NOT_SUPPORTED);
+        ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+        EXPECT_EQ(suppressed_now(), std::vector<std::string>{"MIRROR_BODY(9)"});
+        EXPECT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_DELETED);
+        ASSERT_EQ(UF_MODL_unsuppress_feature(mirror), 0);
+        UF_MODL_delete_list(&mirror);
+      }
+      UF_MODL_delete_list(&list);
+      EXPECT_TRUE(suppressed_now().empty());
+      ASSERT_EQ(UF_OBJ_ask_status(main), UF_OBJ_ALIVE);
+      ASSERT_EQ(UF_OBJ_ask_status(mirrored), UF_OBJ_ALIVE);
+      EXPECT_NEAR(volume(main), full, 1e-9 * full);
+      EXPECT_NEAR(volume(mirrored), full, 1e-9 * full);
+      EXPECT_TRUE(saves_as_read()) << "the text changed";
+    }
+  }
+  // A feature on no body (the holes' datum plane) is not rolled back.
+  uf_list_p_t list = list_of({by_name["DATUM_PLANE(4)"]});
   EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_NOT_SUPPORTED);
   UF_MODL_delete_list(&list);
-  for (const char* name : {"CBORE_HOLE(5)", "SIMPLE_HOLE(6)", "LINEAR_ISET(7)", "MIRROR_BODY(9)"}) {
-    int s = -1;
-    ASSERT_EQ(UF_MODL_ask_suppress_feature(by_name[name], &s), 0);
-    EXPECT_EQ(s, 0) << name;
-  }
-  EXPECT_NEAR(volume(body), full, 1e-9 * full);
+  EXPECT_TRUE(suppressed_now().empty());
+  EXPECT_TRUE(saves_as_read());
 }
 
 // The bodies the mirror and the link made go out with their features'
@@ -813,6 +886,101 @@ TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
   EXPECT_EQ(suppressed(holes[1]), 1);
   EXPECT_NEAR(volume(body), now, 1e-6);
   UF_MODL_delete_list(&list);
+}
+
+int feature_faces(tag_t feature);
+
+// Bodies united into the block: a mirror of it beside it, and a second
+// block.  Suppressing what made a tool body takes the union with it (the
+// block goes back to its state before the union, the tool body is not
+// there meanwhile), and so does suppressing the union itself; in a
+// session and saved and opened again the part comes back to its text.
+TEST_F(Nx_suppression, AToolBodysFeaturesGoWithTheUnionThatTookItIn) {
+  const double mirror_at[3] = {10, 0, 0}, x[3] = {1, 0, 0};
+  tag_t mirror_plane = NULL_TAG, mirror = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(mirror_at, x, &mirror_plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(body, mirror_plane, &mirror), 0);
+  const tag_t mirrored = body_of(mirror);
+  const double alone = volume(body);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, mirrored), 0);
+  const double mirrored_too = volume(body);
+  ASSERT_GT(mirrored_too, alone + 1000);
+  const tag_t second = block({30, 10, 30}, 10, 10, 20);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(second)), 0);
+  tag_t unions[2] = {NULL_TAG, NULL_TAG};
+  int n = 0;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("UNITE(", 0) == 0 && n < 2) unions[n++] = f;
+  ASSERT_EQ(n, 2);
+  const std::string before = saved();
+  const double full = volume(body);
+  ASSERT_NEAR(full, mirrored_too + 1000, 1e-6);  // half the block above the top
+  const int union_faces = feature_faces(unions[0]);
+  ASSERT_GT(union_faces, 0);
+  // By name: a part opened again hands out tags of its own.
+  std::map<std::string, tag_t> named;
+  auto name_all = [&] {
+    named.clear();
+    for (tag_t f = NULL_TAG;
+         UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_feature_type, &f) == 0 && f != NULL_TAG;)
+      named[name_of(f)] = f;
+  };
+  name_all();
+  struct Row {
+    std::string feature;
+    std::vector<std::string> going;
+    double left;
+  };
+  const std::string b1 = name_of(base), m = name_of(mirror), u0 = name_of(unions[0]), b2 = name_of(second),
+                    u1 = name_of(unions[1]);
+  const std::vector<Row> table = {
+      {m, {m, u0, b2, u1}, alone},
+      {u0, {u0, b2, u1}, alone},
+      {b2, {b2, u1}, mirrored_too},
+      {u1, {u1}, mirrored_too},
+  };
+  auto suppressed_now = [&] {
+    std::vector<std::string> out;
+    for (const auto& [name, f] : named)
+      if (suppressed(f) == 1) out.push_back(name);
+    return out;
+  };
+  for (const Row& r : table) {
+    for (bool reopen : {false, true}) {
+      SCOPED_TRACE(r.feature + (reopen ? " reopened" : ""));
+      std::vector<std::string> going = r.going;
+      std::sort(going.begin(), going.end());
+      uf_list_p_t list = list_of({named[r.feature]});
+      ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+      UF_MODL_delete_list(&list);
+      EXPECT_EQ(suppressed_now(), going);
+      // The first union's faces go with it only.
+      const int u0_faces = std::count(going.begin(), going.end(), u0) ? 0 : union_faces;
+      EXPECT_EQ(feature_faces(named[u0]), u0_faces);
+      EXPECT_NEAR(volume(body_of(named[b1])), r.left, 1e-6);
+      EXPECT_EQ(count(UF_PART_ask_display_part(), UF_solid_type), 1);
+      if (reopen) {
+        // The suppression saved and opened again comes back the same.
+        const std::string meanwhile = saved();
+        UF_PART_close_all();
+        tag_t part = NULL_TAG;
+        UF_PART_load_status_t status;
+        ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+        UF_PART_free_load_status(&status);
+        name_all();
+        EXPECT_EQ(feature_faces(named[u0]), u0_faces);
+        EXPECT_EQ(suppressed_now(), going);
+        EXPECT_TRUE(saved() == meanwhile) << "the text changed";
+      }
+      list = list_of({named[r.feature]});
+      ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+      UF_MODL_delete_list(&list);
+      EXPECT_TRUE(suppressed_now().empty());
+      EXPECT_EQ(feature_faces(named[u0]), union_faces);
+      EXPECT_NEAR(volume(body_of(named[b1])), full, 1e-6);
+      EXPECT_TRUE(saved() == before) << "the text changed";
+    }
+  }
 }
 
 int feature_faces(tag_t feature);

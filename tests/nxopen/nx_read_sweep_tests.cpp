@@ -576,7 +576,7 @@ TEST_F(Nx_test, SectionsListTheirRulesAndOutputCurves) {
   EXPECT_EQ(UF_CURVE_ask_curve_struct_data(reinterpret_cast<UF_CURVE_struct_p_t>(not_ours), &type, &values),
             UF_ERR_NOT_HANDED_OUT);
   EXPECT_EQ(values, nullptr);
-  // The layer has no smart containers.
+  // A feature is no smart container.
   int n = 0, *types = nullptr;
   UF_SC_input_data_t* container_rules = nullptr;
   tag_t* objects = nullptr;
