@@ -322,22 +322,33 @@ CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {
   return bodies_out().back().get();
 }
 
+// The checks of an operator between a point and a surface: the point a live
+// point of the factory within the model (its position in xyz), the surface
+// a live face's; false with the error raised otherwise.
+namespace {
+bool point_and_surface(CATGeoFactory* factory, CATPoint* point, CATSurface* surface, const char* routine,
+                       double xyz[3]) {
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (!doc) return false;
+  if (rc = position_of(doc, factory, point, xyz); FAILED(rc)) {
+    raise(rc, routine, "the point is not a live point of the factory within the model");
+    return false;
+  }
+  if (!surface || FAILED(rc = face_check(factory, surface->face()))) {
+    raise(surface ? rc : E_INVALIDARG, routine, "the surface is not a live face's");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- distance within the limits
 
 CATDistanceMinPtSur* CATCreateDistanceMinLim(CATGeoFactory* factory, CATPoint* point, CATSurface* surface) {
   static const char* const routine = "CATCreateDistanceMinLim";
-  HRESULT rc = S_OK;
-  Caa_doc* doc = factory_doc(factory, routine, &rc);
-  if (!doc) return nullptr;
   double xyz[3];
-  if (rc = position_of(doc, factory, point, xyz); FAILED(rc)) {
-    raise(rc, routine, "the point is not a live point of the factory within the model");
-    return nullptr;
-  }
-  if (!surface || FAILED(rc = face_check(factory, surface->face()))) {
-    raise(surface ? rc : E_INVALIDARG, routine, "the surface is not a live face's");
-    return nullptr;
-  }
+  if (!point_and_surface(factory, point, surface, routine, xyz)) return nullptr;
   auto* op = new CATDistanceMinPtSur;
   op->position_ = CATMathPoint(xyz);
   op->surface_ = *surface;
@@ -421,18 +432,8 @@ HRESULT CATDistanceMinPtSur::GetParam(CATSurParam& param) const {
 
 CATProjectionPtSur* CATCreateProjection(CATGeoFactory* factory, CATPoint* point, CATSurface* surface) {
   static const char* const routine = "CATCreateProjection";
-  HRESULT rc = S_OK;
-  Caa_doc* doc = factory_doc(factory, routine, &rc);
-  if (!doc) return nullptr;
   double xyz[3];
-  if (rc = position_of(doc, factory, point, xyz); FAILED(rc)) {
-    raise(rc, routine, "the point is not a live point of the factory within the model");
-    return nullptr;
-  }
-  if (!surface || FAILED(rc = face_check(factory, surface->face()))) {
-    raise(surface ? rc : E_INVALIDARG, routine, "the surface is not a live face's");
-    return nullptr;
-  }
+  if (!point_and_surface(factory, point, surface, routine, xyz)) return nullptr;
   auto* op = new CATProjectionPtSur;
   op->position_ = CATMathPoint(xyz);
   op->surface_ = *surface;

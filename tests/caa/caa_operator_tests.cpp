@@ -15,7 +15,6 @@
 #include "platform/caa/caa_operators.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
@@ -30,19 +29,6 @@ CATGeoFactory_var factory_of(CATDocument* document) {
   return CATGeoFactory_var(container->GetGeometricContainer());
 }
 
-// The kernel's distance from a point to one entity, and the point.
-double kernel_distance(const double p[3], int entity, double closest[3]) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = 1;
-  int list = 0, nearest = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  PTTGLI(&list, &position, &count, &entity, &ifail);
-  double distance = -1, parameters[2];
-  CLPTEN(p, &list, &distance, &nearest, closest, parameters, &ifail);
-  EXPECT_EQ(ifail, 0);
-  DELENT(&list, &ifail);
-  DELENT(&nearest, &ifail);
-  return distance;
-}
 
 class CaaOperators : public CaaSession {
  protected:
@@ -190,7 +176,7 @@ TEST_F(CaaOperators, PointsAgainstTheCubesTopFaceAgreeWithTheKernel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     double expected[3];
-    const double kernel = kernel_distance(c.p, face, expected);
+    const double kernel = kernel_bodies::distance_to(c.p, face, expected);
     EXPECT_NEAR(kernel, c.distance, 1e-9);
     CATCartesianPoint* point = factory_->CreateCartesianPoint(c.p[0], c.p[1], c.p[2]);
     ASSERT_NE(point, nullptr);
@@ -313,7 +299,7 @@ TEST_F(CaaOperators, PointsAgainstTheCylindersSideAgreeWithTheKernel) {
     }
     delete projection;
     double expected[3];
-    const double kernel = kernel_distance(c.p, side.kernel_entity(), expected);
+    const double kernel = kernel_bodies::distance_to(c.p, side.kernel_entity(), expected);
     CATDistanceMinPtSur* within = CATCreateDistanceMinLim(factory_.get(), point, side.GetSurface());
     ASSERT_NE(within, nullptr);
     ASSERT_EQ(within->Run(), S_OK);

@@ -21,13 +21,13 @@
 #include "platform/caa/caa_system.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/closed_psurfaces.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -97,19 +97,6 @@ TEST_F(GeometryFunctions, ClosedSurfacesAreFoundByTheirCoincidentIsoCurves) {
   EXPECT_EQ(kind, 0);
 }
 
-// The kernel's distance from a point to the face, and its nearest point.
-double kernel_distance(const double p[3], int face, double closest[3]) {
-  const int type = KERNEL_LIST_TAGS, position = 1, count = 1;
-  int list = 0, nearest = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  PTTGLI(&list, &position, &count, &face, &ifail);
-  double distance = -1, parameters[2];
-  CLPTEN(p, &list, &distance, &nearest, closest, parameters, &ifail);
-  EXPECT_EQ(ifail, 0);
-  DELENT(&list, &ifail);
-  DELENT(&nearest, &ifail);
-  return distance;
-}
 
 class PointOnFace : public Gcv_test {
  protected:
@@ -174,7 +161,7 @@ TEST_F(PointOnFace, DistancesToTheCubesTopFaceAreTheKernels) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (with_surface ? ", surface given" : ", no surface"));
       double expected[3];
-      const double kernel = kernel_distance(c.p, top_.kernel_entity(), expected);
+      const double kernel = kernel_bodies::distance_to(c.p, top_.kernel_entity(), expected);
       EXPECT_NEAR(kernel, c.distance, 1e-9);
       CATFace* face = &top_;
       CATSurface* surface = with_surface ? top_.GetSurface() : nullptr;

@@ -10,6 +10,7 @@
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 
 namespace kernel_bodies {
@@ -551,6 +552,19 @@ Made half_ring(double major_radius, double minor_radius, double angle, Ring_gene
   for (int k = 0; k < 6; ++k) attach(calls, made.edges[k], made.curves[k], 1);
   for (int k = 0; k < 4; ++k) attach(calls, made.vertices[k], made.points[k], 0);
   return finish(calls, made);
+}
+
+double distance_to(const double p[3], int entity, double closest[3]) {
+  const int type = KERNEL_LIST_TAGS, position = 1, count = 1;
+  int list = 0, nearest = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  if (ifail == 0) PTTGLI(&list, &position, &count, &entity, &ifail);
+  double distance = -1, parameters[2];
+  if (ifail == 0) CLPTEN(p, &list, &distance, &nearest, closest, parameters, &ifail);
+  const bool found = ifail == 0;
+  DELENT(&list, &ifail);
+  if (nearest) DELENT(&nearest, &ifail);
+  return found ? distance : -1;
 }
 
 }  // namespace kernel_bodies

@@ -97,4 +97,8 @@ enum class Ring_generator { circle_piece, edge_piece, spcurve_piece };
 Made half_ring(double major_radius, double minor_radius, double angle,
                Ring_generator generator = Ring_generator::circle_piece);
 
+// The kernel's distance from a point to one entity (CLPTEN over a list of
+// it) with the nearest point in closest; -1 when the kernel fails.
+double distance_to(const double p[3], int entity, double closest[3]);
+
 }  // namespace kernel_bodies
