@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -523,6 +524,7 @@ std::string plane_lines(const Store_object& section) {
 std::string section_details(const Nx_part& part, int local) {
   const Store_object& o = *store_find(part.store, local);
   if (o.type == nx_section) return plane_lines(o);
+  if (o.type == nx_centerline) return nx_centerline_details(o);
   if (o.type != nx_view) return "";
   for (int user : store_users(part.store, local)) {
     const Store_object& u = *store_find(part.store, user);
