@@ -495,6 +495,8 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_label:
     case nx_gdt_symbol:
     case nx_assorted_aid:
+    case nx_centerline:
+    case nx_drafting_aid2:
     case nx_ord_origin:
     case nx_dimension: return nx_read_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
