@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/nxopen_centerline_classes.h"
+#include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/nx_drafting_views.h"
@@ -294,8 +297,15 @@ TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
     case nx_label:
     case nx_gdt_symbol:
     case nx_assorted_aid:
-    case nx_centerline:
     case nx_drafting_aid2: return hand_out<Annotations::Annotation>(tag);
+    case nx_centerline: {
+      Nx_part* part;
+      int local;
+      check(nx_find(tag, part, local));
+      if (nx_centerline_subtype(*store_find(part->store, local)) == UF_draft_cylindrical_cline_subtype)
+        return hand_out<Annotations::PmiCenterline3d>(tag);
+      return hand_out<Annotations::Annotation>(tag);
+    }
     case nx_dimension:
     case nx_ord_origin: return hand_out<Annotations::Dimension>(tag);
     default: return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_centerline_classes.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_drafting_render.h"
@@ -193,6 +194,35 @@ TEST_F(Nx_centerline, TheCentrelinesThatRunBetweenTwoEndsListThemInTheirObjectDe
       EXPECT_EQ(end[q], c.points[last + q]);
     }
   }
+}
+
+TEST_F(Nx_centerline, A3DCentrelineGivesItsBuilderAndTheColourOfItsSettings) {
+  const tag_t t = make(cases[4]);
+  ASSERT_EQ(UF_OBJ_set_color(t, 186), 0);
+  auto* c = dynamic_cast<NXOpen::Annotations::PmiCenterline3d*>(NXOpen::NXObjectManager::Get(t));
+  ASSERT_NE(c, nullptr);
+  NXOpen::Annotations::CenterlineCollection centerlines;
+  NXOpen::Annotations::PmiCenterline3dBuilder* builder = centerlines.CreatePmiCenterline3dBuilder(c);
+  ASSERT_NE(builder, nullptr);
+  const NXOpen::NXColor::Rgb rgb = builder->Settings()->Color()->GetRgb();
+  char* name = nullptr;
+  double want[3];
+  ASSERT_EQ(UF_DISP_ask_color(186, UF_DISP_rgb_model, &name, want), 0);
+  UF_free(name);
+  EXPECT_EQ(rgb.R, want[0]);
+  EXPECT_EQ(rgb.G, want[1]);
+  EXPECT_EQ(rgb.B, want[2]);
+  EXPECT_TRUE(builder->Validate());
+  NXOpen::NXObject* committed = builder->Commit();
+  ASSERT_NE(committed, nullptr);
+  EXPECT_EQ(committed->Tag(), t);
+  builder->Destroy();
+  // Any other centreline is no 3D one.
+  const tag_t flat = make(cases[1]);
+  EXPECT_EQ(dynamic_cast<NXOpen::Annotations::PmiCenterline3d*>(NXOpen::NXObjectManager::Get(flat)), nullptr);
+  NXOpen::Annotations::PmiCenterline3d pretend(flat);
+  EXPECT_THROW(centerlines.CreatePmiCenterline3dBuilder(&pretend), NXOpen::NXException);
+  EXPECT_THROW(centerlines.CreatePmiCenterline3dBuilder(nullptr), NXOpen::NXException);
 }
 
 TEST_F(Nx_centerline, ACentrelineHasNoTextIsAssociatedWithNothingAndKeepsItsPreferences) {
