@@ -345,6 +345,72 @@ TEST_F(Nx_dim_info, FoldedRadiusAndChamferDimensionsShowWhatTheyWereMadeFrom) {
   EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == text);
 }
 
+// Folded radius and chamfer dimensions on objects seen through a member
+// view of TOP at scale 2 turned 30 degrees lie on the sheet; their values
+// are the model's.
+TEST_F(Nx_dim_info, FoldedRadiusAndChamferDimensionsAreSeenThroughATurnedScaledMemberView) {
+  const tag_t d = drawing("SHEET1");
+  UF_DRAW_view_info_t view_info;
+  UF_DRAW_initialize_view_info(&view_info);
+  view_info.view_scale = 2;
+  const double ref[2] = {150, 120};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(d, view("TOP"), ref, &view_info), 0);
+  const tag_t member = view("TOP@1");
+  ASSERT_EQ(UF_DRAW_set_view_angle(member, 30), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
+  double centre[3], scale = 0;
+  ASSERT_EQ(uc6430("TOP@1", centre, &scale), 0);
+  auto sheet = [&](double x, double y, double out[2]) {
+    const double a = 2 * (x - centre[0]), b = 2 * (y - centre[1]), t = pi / 6;
+    out[0] = ref[0] + std::cos(t) * a - std::sin(t) * b;
+    out[1] = ref[1] + std::sin(t) * a + std::cos(t) * b;
+  };
+  int mpi[100];
+  double mpr[70];
+  char radius_text[27], dia[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius_text, dia), 0);
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+  // The chamfer.
+  const tag_t cut = line(0, 0, 8, 0), chamfer = line(8, 0, 10, 2);
+  const UF_DRF_object_t c1 = record(1, chamfer, member), c2 = record(1, cut, member);
+  const double label[3] = {230, 200, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_chamfer_dim(&c1, &c2, &none, label, &dim), 0);
+  const Data c = annotation_data(dim);
+  double mid[2];
+  sheet(9, 1, mid);
+  ASSERT_EQ(c.lines.size(), 1u);
+  const double leader[4] = {230, 200, mid[0], mid[1]};
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(c.lines[0][k], leader[k], 1e-9) << k;
+  ASSERT_EQ(c.arrows.size(), 1u);
+  EXPECT_NEAR(c.arrows[0].arrow_angle, std::atan2(mid[1] - 200, mid[0] - 230), 1e-9);
+  char angle[32];
+  std::snprintf(angle, sizeof angle, " X %.*f<$s>", mpi[3], 45.0);
+  ASSERT_EQ(c.texts.size(), 1u);
+  EXPECT_EQ(c.texts[0][0], value_text("", 2, angle));
+  // The folded radius.
+  const tag_t circle = arc(0, 0, 10);
+  const UF_DRF_object_t on_arc = record(1, circle, member), offset = record(1, point(3, -20, 0), member),
+                        fold = record(1, point(3, -8, 0), member);
+  const double at[3] = {260, 160, 0};
+  tag_t folded = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_foldedradius_dim(&on_arc, &offset, &fold, &none, at, &folded), 0);
+  const Data f = annotation_data(folded);
+  double c0[2], o[2], fo[2];
+  sheet(0, 0, c0);
+  sheet(3, -20, o);
+  sheet(3, -8, fo);
+  const double dx = at[0] - c0[0], dy = at[1] - c0[1], n = std::hypot(dx, dy);
+  const double on[2] = {c0[0] + 20 * dx / n, c0[1] + 20 * dy / n};
+  const std::vector<double> want = {o[0], o[1], fo[0], fo[1], fo[0], fo[1], on[0], on[1], on[0], on[1], at[0], at[1]};
+  ASSERT_EQ(f.lines.size(), 1u);
+  ASSERT_EQ(f.lines[0].size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(f.lines[0][k], want[k], 1e-9) << k;
+  ASSERT_EQ(f.texts.size(), 1u);
+  EXPECT_EQ(f.texts[0][0], value_text(radius_text, 10));
+  expect_information_is_the_data(folded, UF_dim_folded_radius_subtype);
+}
+
 TEST_F(Nx_dim_info, ADraftingAidOfTheSecondKindReadsBackAsANote) {
   const char* lines[2] = {"SEE DETAIL B", "2 PLACES"};
   const double at[3] = {10, 20, 0};
