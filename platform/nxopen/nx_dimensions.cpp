@@ -274,6 +274,7 @@ struct Made {
   double arc_radius = 0, arc_start = 0, arc_end = 0;
   std::vector<std::pair<V2, double>> arrows;  // tip, angle
   std::string prefix;
+  std::string suffix;  // after the value (a chamfer's angle)
   bool angular = false;
 };
 
@@ -353,7 +354,8 @@ int see_all(const Nx_part& part, const UF_DRF_object_t* const* records, int coun
 std::string value_text(const Setting& set, const Made& m, const std::string& own) {
   if (!own.empty()) return own;
   char text[96];
-  std::snprintf(text, sizeof text, "%s%.*f", m.prefix.c_str(), std::clamp(set.mpi[places_at], 0, 6), m.value);
+  std::snprintf(text, sizeof text, "%s%.*f%s", m.prefix.c_str(), std::clamp(set.mpi[places_at], 0, 6), m.value,
+                m.suffix.c_str());
   return text;
 }
 
@@ -623,6 +625,50 @@ int angular_dim(const Seen& s, bool major, const UF_DRF_object_t* const* records
   return 0;
 }
 
+// Folded radius: from the offset centre to the fold location, then to the
+// arc where the line from its centre towards the origin meets it (on to
+// the origin when that lies outside), the arrow there pointing out.
+int folded_radius_dim(const Seen& s, const Setting& set, Made& m) {
+  const Attach* a;
+  if (int st = arc_of(s.attach[0], a)) return st;
+  V2 offset, fold;
+  if (int st = point_of(s.attach[1], offset)) return st;
+  if (int st = point_of(s.attach[2], fold)) return st;
+  const V2 u = towards_origin(s, a->centre);
+  const V2 on = a->centre + a->seen_radius * u;
+  m.value = a->radius;
+  m.prefix = set.radius;
+  segment(m.dimension, offset, fold);
+  segment(m.dimension, fold, on);
+  if (norm(s.origin - a->centre) > a->seen_radius) segment(m.dimension, on, s.origin);
+  arrow(m, on, angle_of(u));
+  return 0;
+}
+
+// Chamfer: the length of the chamfer line along the reference line, and
+// the angle between them (above 0, below 90 degrees), shown as "<length> X
+// <angle>" with the degree sign; a leader from the origin to the chamfer
+// line's middle, the arrow there pointing at it.
+int chamfer_dim(const Seen& s, const Setting& set, Made& m) {
+  const Attach& c = s.attach[0];
+  const Attach& r = s.attach[1];
+  if (c.kind != Attach::line || r.kind != Attach::line) return UF_ERR_WRONG_CLASS;
+  const V2 along = c.b - c.a, ref = r.b - r.a;
+  const double lc = norm(along), lr = norm(ref);
+  if (!(lc > 1e-12) || !(lr > 1e-12)) return UF_ERR_BAD_VALUE;
+  const double cosine = std::fabs(dot(along, ref)) / (lc * lr);
+  const double angle = std::acos(std::min(1.0, cosine)) * 180 / pi;
+  if (!(angle > 1e-9) || !(angle < 90 - 1e-9)) return UF_ERR_BAD_VALUE;  // no chamfer
+  m.value = lc * cosine / s.frame.scale;
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, " X %.*f<$s>", std::clamp(set.mpi[places_at], 0, 6), angle);
+  m.suffix = suffix;
+  const V2 mid = 0.5 * (c.a + c.b);
+  segment(m.dimension, s.origin, mid);
+  arrow(m, mid, norm(mid - s.origin) > 0 ? angle_of(mid - s.origin) : angle_of(V2{-along.y, along.x}));
+  return 0;
+}
+
 using Builder = int (*)(const Seen&, const Setting&, const UF_DRF_object_t* const*, Made&);
 
 int create(const char* routine, int subtype, const UF_DRF_object_t* const* records, int count,
@@ -787,7 +833,9 @@ int nx_check_attached_dimension(const Store& store, const Store_object& o) {
   if (!store_finite(r.data(), r.size())) return UF_ERR_BAD_VALUE;
   const auto& n = o.properties[p_ints].ints;
   const bool ordinate = k.subtype == UF_dim_ordinate_horiz_subtype || k.subtype == UF_dim_ordinate_vert_subtype;
-  if (k.subtype < UF_dim_horizontal_subtype || k.subtype > UF_dim_ordinate_vert_subtype) return UF_ERR_BAD_VALUE;
+  if ((k.subtype < UF_dim_horizontal_subtype || k.subtype > UF_dim_ordinate_vert_subtype) &&
+      k.subtype != UF_dim_folded_radius_subtype && k.subtype != UF_dim_chamfer_subtype)
+    return UF_ERR_BAD_VALUE;
   if ((n[i_reference] != 0 && n[i_reference] != 1) || k.places < 0 || k.places > 6 || (k.in_plane != 0 && k.in_plane != 1))
     return UF_ERR_BAD_VALUE;
   if (ordinate ? (k.placement != 1 && k.placement != 2) : k.placement != 0) return UF_ERR_BAD_VALUE;
@@ -953,6 +1001,24 @@ int UF_DRF_create_concir_dim(const UF_DRF_object_t* object1, const UF_DRF_object
                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension) {
   return two("UF_DRF_create_concir_dim", UF_dim_concentric_circle_subtype, object1, object2, text, origin, dimension,
              [](const Seen& s, const Setting&, const UF_DRF_object_t* const*, Made& m) { return concentric_dim(s, m); });
+}
+
+int UF_DRF_create_foldedradius_dim(const UF_DRF_object_t* arc, const UF_DRF_object_t* offset_centre,
+                                   const UF_DRF_object_t* fold_location, const UF_DRF_text_t* text,
+                                   const double origin[3], tag_t* dimension) {
+  const UF_DRF_object_t* records[3] = {arc, offset_centre, fold_location};
+  return create("UF_DRF_create_foldedradius_dim", UF_dim_folded_radius_subtype, records, 3, text, origin, dimension,
+                [](const Seen& s, const Setting& set, const UF_DRF_object_t* const*, Made& m) {
+                  return folded_radius_dim(s, set, m);
+                });
+}
+
+int UF_DRF_create_chamfer_dim(const UF_DRF_object_t* chamfer_line, const UF_DRF_object_t* reference_line,
+                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension) {
+  return two("UF_DRF_create_chamfer_dim", UF_dim_chamfer_subtype, chamfer_line, reference_line, text, origin,
+             dimension, [](const Seen& s, const Setting& set, const UF_DRF_object_t* const*, Made& m) {
+               return chamfer_dim(s, set, m);
+             });
 }
 
 int UF_DRF_create_angular_dim(int angle_type, const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -140,7 +141,17 @@ int object_prefs_of(const Nx_part& part, int object_local) {
 }
 
 // The kinds that keep their preferences in a record of their own.
-bool keeps_object_prefs(int kind) { return kind == nx_dimension || kind == nx_assorted_aid; }
+bool keeps_object_prefs(int kind) {
+  return kind == nx_dimension || kind == nx_assorted_aid || kind == nx_centerline || kind == nx_drafting_aid2;
+}
+
+// A live centreline or drafting aid of the second kind: its kind, with its
+// part and store tag; else -1.
+int plain_aid(tag_t tag, Nx_part*& part, int& local) {
+  if (nx_find(tag, part, local) != 0) return -1;
+  const int kind = store_find(part->store, local)->type;
+  return kind == nx_centerline || kind == nx_drafting_aid2 ? kind : -1;
+}
 
 void read_prefs(const Store_object& o, int mpi_at, int* mpi, double* mpr, char* radius, char* diameter) {
   std::copy_n(o.properties[static_cast<std::size_t>(mpi_at)].ints.begin(), n_mpi, mpi);
@@ -423,11 +434,54 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
   return keep_preferences(part, std::move(o));
 }
 
+namespace {
+
+// The text item of a drafting aid of the second kind: all its lines at its
+// origin in its own lettering.
+int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  const std::vector<std::string> lines = nx_drafting_aid2_lines(o);
+  auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(sizeof(UF_DRF_draft_aid_text_info_t)));
+  char** text = static_cast<char**>(nx_hand_out(lines.size() * sizeof(char*)));
+  if (!out || !text) {
+    UF_free(out);
+    UF_free(text);
+    return UF_ERR_BAD_VALUE;
+  }
+  std::memset(out, 0, sizeof *out);
+  for (std::size_t k = 0; k < lines.size(); ++k) text[k] = nx_hand_out_text(lines[k]);
+  const double* r = nx_drafting_aid2_reals(o);
+  out->text_type = 1;
+  out->num_lines = static_cast<int>(lines.size());
+  out->text = text;
+  std::copy_n(r, 3, out->origin);
+  out->text_font = 1;
+  out->size = r[3];
+  *count = 1;
+  *info = out;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (!text[k]) {
+      UF_DRF_free_text(*count, info);
+      *count = 0;
+      return UF_ERR_BAD_VALUE;
+    }
+  return 0;
+}
+
+}  // namespace
+
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   if (nx_is_dimension_text_tag(object)) return nx_dimension_text_info(object, count, info);
   Nx_part* part;
   int local;
+  if (const int kind = plain_aid(object, part, local); kind >= 0) {
+    if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
+    if (!count || !info) return UF_ERR_NULL_ARGUMENT;
+    *count = 0;
+    *info = nullptr;
+    if (kind == nx_centerline) return 0;  // no text
+    return aid2_text_info(*store_find(part->store, local), count, info);
+  }
   if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
   if (!count || !info) return UF_ERR_NULL_ARGUMENT;
   *count = 0;
@@ -480,6 +534,16 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
   if (nx_is_label_tag(object)) return nx_label_origin(object, origin);
   Nx_part* part;
   int local;
+  if (const int kind = plain_aid(object, part, local); kind >= 0) {
+    if (int s = nx_enter("UF_DRF_ask_origin")) return s;
+    if (!origin) return UF_ERR_NULL_ARGUMENT;
+    const Store_object& o = *store_find(part->store, local);
+    if (kind == nx_centerline)
+      std::copy_n(nx_centerline_points(o).begin(), 3, origin);
+    else
+      std::copy_n(nx_drafting_aid2_reals(o), 3, origin);
+    return 0;
+  }
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
   if (!origin) return UF_ERR_NULL_ARGUMENT;
   std::copy_n(store_find(part->store, local)->properties[n_origin].reals.begin(), 3, origin);

@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_id_symbols.h"
+#include "platform/nxopen/uf_drafting_aid2.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
@@ -46,13 +47,15 @@ const int kind_types[][2] = {
     {UF_product_definition_type, 0}, {UF_product_attribute_type, 0},
     {UF_drafting_entity_type, UF_draft_id_symbol_subtype}, {0, 0},
     // smart container
-    {UF_smart_container_type, -1}};
+    {UF_smart_container_type, -1},
+    // Centrelines, drafting aids of the second kind.
+    {UF_drafting_entity_type, -1}, {UF_drafting_aid2_type, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.
 bool subtype_varies(int kind) {
   return kind == nx_conic || kind == nx_refset || kind == nx_sketch_constraint || kind == nx_dimension ||
-         kind == nx_gdt_instance || kind == nx_smart_pmi || kind == nx_smart_container;
+         kind == nx_gdt_instance || kind == nx_smart_pmi || kind == nx_smart_container || kind == nx_centerline;
 }
 
 int subtype_of(const Store_object& o) {
@@ -63,6 +66,7 @@ int subtype_of(const Store_object& o) {
          : o.type == nx_gdt_instance ? o.properties[nx_p_first + 1].ints[1]
          : o.type == nx_smart_pmi ? o.properties[nx_p_first + 1].ints[0]
          : o.type == nx_smart_container ? o.properties[nx_p_first].ints[0]
+         : o.type == nx_centerline ? o.properties[nx_p_first].ints[0]
          : o.type == nx_sketch    ? nx_sketch_subtype(o)
                                : kind_types[o.type][1];
 }

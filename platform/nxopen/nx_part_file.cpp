@@ -207,6 +207,11 @@
 //   assoc_origin  the associative origin of a note or label: l3 the
 //               annotation, the annotation it is offset from, its view (0
 //               for none), i2 origin type, alignment (uf_read_annotations.h)
+//   centerline  a centreline: i1 its subtype, r its extension and x y z of
+//               each point (uf_drafting_centerlines.h)
+//   drafting_aid2  a drafting aid of the second kind: t its lines, each
+//               ended by a line feed, r4 origin, character size
+//               (uf_drafting_aid2.h)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -221,6 +226,7 @@
 
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_state.h"
@@ -318,6 +324,9 @@ const std::vector<Store_type> types = {
     {"assoc_origin", with_display({K::links, K::ints}), 7},
     // smart container
     {"smart_container", with_display({K::ints, K::ints, K::ints}), 7},
+    // Centrelines, drafting aids of the second kind.
+    {"centerline", with_display({K::ints, K::reals}), 7},
+    {"drafting_aid2", with_display({K::text, K::reals}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -455,6 +464,8 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_id_symbol: return nx_check_id_symbol(o);
     case nx_assoc_origin: return nx_check_assoc_origin(store, o);
     case nx_smart_container: return nx_check_smart_container(o);
+    case nx_centerline: return nx_check_centerline(o);
+    case nx_drafting_aid2: return nx_check_drafting_aid2(o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -21,7 +21,8 @@ enum { aspect_of = 1, gap_of = 2 };
 constexpr double line_step = 1.5;  // text lines apart, in character sizes
 
 bool holds_text(int kind) {
-  return kind == nx_note || nx_is_label_kind(kind) || kind == nx_dimension || kind == nx_assorted_aid;
+  return kind == nx_note || nx_is_label_kind(kind) || kind == nx_dimension || kind == nx_assorted_aid ||
+         kind == nx_drafting_aid2;
 }
 
 // One pen event, planned before anything is called.

@@ -35,6 +35,8 @@ enum Nx_kind {
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
   nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_id_symbol, nx_assoc_origin,
   nx_smart_container,  // smart container (nx_smart_containers.cpp)
+  // Centrelines, drafting aids of the second kind.
+  nx_centerline, nx_drafting_aid2,
   nx_kind_count
 };
 
@@ -219,6 +221,11 @@ tag_t nx_session_tag(const Nx_part& part, int local);
 int nx_check_ud_symbol(const Store_object& object);
 // The values of an ID symbol (nx_id_symbols.cpp): 0 or the status.
 int nx_check_id_symbol(const Store_object& object);
+// Drafting aids of the second kind (nx_drafting_aid2.cpp): the values (0
+// or the status), the lines, and origin x y z with the character size.
+int nx_check_drafting_aid2(const Store_object& object);
+std::vector<std::string> nx_drafting_aid2_lines(const Store_object& object);
+const double* nx_drafting_aid2_reals(const Store_object& object);
 // An ID symbol's frame in its plane: lines x1 y1 x2 y2 each, arcs centre
 // x y, radius, start and end angle each.
 void nx_id_symbol_frame(const Store_object& object, std::vector<double>& lines, std::vector<double>& arcs);

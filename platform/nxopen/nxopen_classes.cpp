@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -494,6 +495,8 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_label:
     case nx_gdt_symbol:
     case nx_assorted_aid:
+    case nx_centerline:
+    case nx_drafting_aid2:
     case nx_ord_origin:
     case nx_dimension: return nx_read_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
@@ -523,6 +526,7 @@ std::string plane_lines(const Store_object& section) {
 std::string section_details(const Nx_part& part, int local) {
   const Store_object& o = *store_find(part.store, local);
   if (o.type == nx_section) return plane_lines(o);
+  if (o.type == nx_centerline) return nx_centerline_details(o);
   if (o.type != nx_view) return "";
   for (int user : store_users(part.store, local)) {
     const Store_object& u = *store_find(part.store, user);

@@ -280,7 +280,8 @@ class Information {
   // PARAMETERS" with the section's plane; a lightweight section lists its
   // plane alone.  The plane is the origin ("Start X = x", then "Y = y" and
   // "Z = z" on lines of their own) and the origin plus the unit normal
-  // ("End X = ...", alike).  Numbers "%.17g".
+  // ("End X = ...", alike).  Numbers "%.17g".  A centreline that runs
+  // between two ends lists them alike (uf_drafting_centerlines.h).
   void DisplayObjectsDetails(const std::vector<NXObject*>& objects);
 };
 

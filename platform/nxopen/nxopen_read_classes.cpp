@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/nxopen_centerline_classes.h"
+#include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/nx_drafting_views.h"
@@ -108,7 +111,7 @@ namespace {
 
 bool annotation_kind(int kind) {
   return kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_dimension || kind == nx_assorted_aid ||
-         kind == nx_ord_origin;
+         kind == nx_ord_origin || kind == nx_centerline || kind == nx_drafting_aid2;
 }
 
 // A live annotation: the routine's fault checked first.
@@ -239,6 +242,28 @@ Associativity* Annotation::GetAssociativity(int index) const {
   return slot.get();
 }
 
+AssociatedObject* Annotation::GetAssociatedObject() const {
+  annotation_of("NXOpen::Annotations::Annotation::GetAssociatedObject", Tag());
+  static std::map<tag_t, std::unique_ptr<AssociatedObject>> kept;
+  auto& slot = kept[Tag()];
+  if (!slot) slot = std::make_unique<AssociatedObject>(Tag());
+  return slot.get();
+}
+
+std::vector<NXObject*> AssociatedObject::GetObjects() const {
+  annotation_of("NXOpen::Annotations::AssociatedObject::GetObjects", annotation_);
+  const std::vector<UF_DRF_assoc_data_t> all = associations(annotation_);
+  std::vector<tag_t> tags;
+  for (const bool second : {false, true})
+    for (const UF_DRF_assoc_data_t& a : all) {
+      const tag_t t = second ? a.second_object : a.first_object;
+      if (t != NULL_TAG && std::find(tags.begin(), tags.end(), t) == tags.end()) tags.push_back(t);
+    }
+  std::vector<NXObject*> objects;
+  for (tag_t t : tags) objects.push_back(dynamic_cast<NXObject*>(NXObjectManager::Get(t)));
+  return objects;
+}
+
 bool Dimension::ReferenceDimensionFlag() const {
   check(nx_enter("NXOpen::Annotations::Dimension::ReferenceDimensionFlag"));
   logical reference = false;
@@ -271,7 +296,16 @@ TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
     case nx_note: return hand_out<Annotations::Note>(tag);
     case nx_label:
     case nx_gdt_symbol:
-    case nx_assorted_aid: return hand_out<Annotations::Annotation>(tag);
+    case nx_assorted_aid:
+    case nx_drafting_aid2: return hand_out<Annotations::Annotation>(tag);
+    case nx_centerline: {
+      Nx_part* part;
+      int local;
+      check(nx_find(tag, part, local));
+      if (nx_centerline_subtype(*store_find(part->store, local)) == UF_draft_cylindrical_cline_subtype)
+        return hand_out<Annotations::PmiCenterline3d>(tag);
+      return hand_out<Annotations::Annotation>(tag);
+    }
     case nx_dimension:
     case nx_ord_origin: return hand_out<Annotations::Dimension>(tag);
     default: return nullptr;

@@ -77,6 +77,18 @@ class Associativity {
   Point3d pick_;
 };
 
+// The objects an annotation is associated with: those of its
+// associativity records (UF_DRF_ask_associativity_data), first objects
+// then second ones, each once, in record order.
+class AssociatedObject {
+ public:
+  explicit AssociatedObject(tag_t annotation) : annotation_(annotation) {}
+  std::vector<NXObject*> GetObjects() const;
+
+ private:
+  tag_t annotation_;
+};
+
 // The associative origin of an annotation (UF_DRF_ask_associative_origin).
 struct AssociativeOriginData {
   int OriginType;
@@ -85,7 +97,8 @@ struct AssociativeOriginData {
   int Alignment;
 };
 
-// Notes, labels, GD&T symbols, dimensions and assorted-parts aids.
+// Notes, labels, GD&T symbols, dimensions, assorted-parts aids, centrelines
+// and drafting aids of the second kind.
 class Annotation : public DisplayableObject {
  public:
   using DisplayableObject::DisplayableObject;
@@ -104,6 +117,9 @@ class Annotation : public DisplayableObject {
   // The association index from 1 (UF_ERR_BAD_VALUE outside 1 to the
   // number).
   Associativity* GetAssociativity(int index) const;
+  // Its associated objects (one record per annotation, kept for the
+  // session's life).
+  AssociatedObject* GetAssociatedObject() const;
 };
 
 class Note : public Annotation {

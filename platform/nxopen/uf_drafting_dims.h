@@ -85,7 +85,9 @@ enum {
   UF_dim_concentric_circle_subtype = 12,
   UF_dim_ordinate_horiz_subtype = 13,
   UF_dim_ordinate_vert_subtype = 14,
+  UF_dim_folded_radius_subtype = 16,
   UF_dim_ordinate_origin_subtype = 18,
+  UF_dim_chamfer_subtype = 20,
 };
 enum { UF_draft_ordinate_margin_subtype = 11 };  // chosen
 
@@ -132,6 +134,24 @@ int UF_DRF_create_arclength_dim(const UF_DRF_object_t* object, const UF_DRF_text
                                 tag_t* dimension);
 int UF_DRF_create_concir_dim(const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,
                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension);
+// A folded radius: the arc (an arc, or an edge that is one), the offset
+// centre and the fold location (records that stand for points).  Its
+// dimension line runs from the offset centre to the fold location, then to
+// the arc where the line from the arc's centre towards the origin meets
+// it, on to the origin when that lies outside; the arrow on the arc points
+// out; its value the radius (with the radius text).
+int UF_DRF_create_foldedradius_dim(const UF_DRF_object_t* arc, const UF_DRF_object_t* offset_centre,
+                                   const UF_DRF_object_t* fold_location, const UF_DRF_text_t* text,
+                                   const double origin[3], tag_t* dimension);
+// A chamfer: the chamfer line and the line it cuts (both lines, type 1
+// without modifier).  Its value the chamfer line's length along the other
+// line, shown with the angle between them as "<length> X <angle><$s>" (both
+// with the part's decimal places; the degree sign's control code); its
+// dimension line a leader from the origin to the chamfer line's middle,
+// the arrow there pointing along it.  Lines at an angle not above 0 and
+// below 90 degrees: UF_ERR_BAD_VALUE.
+int UF_DRF_create_chamfer_dim(const UF_DRF_object_t* chamfer_line, const UF_DRF_object_t* reference_line,
+                              const UF_DRF_text_t* text, const double origin[3], tag_t* dimension);
 // The angle between two lines (type 1; modifier 1 or 2 the end its side of
 // the angle runs to, along the line to its other end when that end lies on
 // the crossing; 0 the end farther from the crossing): angle_type 1

@@ -154,12 +154,88 @@ struct UF_DRF_arrow_info_t {
 };
 int UF_DRF_ask_arrow_data(const int ann_data[10], UF_DRF_arrow_info_t* arrow);
 // The information of a dimension (handed out; UF_DRF_free_dimension frees
-// it): its origin (in its drafting plane, uf_read_annotations.h) and its
-// number of texts; any other object gives UF_ERR_WRONG_CLASS (a note among
-// them).
+// it with everything it holds): its origin (in its drafting plane,
+// uf_read_annotations.h), its subtype, and its annotation data item by item
+// (uf_read_annotations.h): its texts, lines, arcs and arrows.  Any other
+// object gives UF_ERR_WRONG_CLASS (a note among them).
+//
+// A text: one per text item of the annotation data (an assorted-parts
+// component's lines together); its type as UF_DRF_ask_draft_aid_text_info
+// gives it, font, size, angle (degrees, 0), origin (z 0), length (its
+// longest line, measured as the text box measures it) and height (its
+// lines from the first's top to the last's foot), distance 0 (chosen),
+// aspect ratio and gap factor of its characters, line spacing (lines
+// apart, in sizes), and its lines (bytes and text; no integer codes).
+struct UF_DRF_dim_text_line_t {
+  int num_chars;
+  char* string;
+  int num_ints;
+  int* int_string;
+};
+struct UF_DRF_dim_text_t {
+  int text_type;
+  int text_font;
+  double text_size;
+  double text_angle;
+  double text_origin[3];
+  double text_length;
+  double text_height;
+  double text_distance;
+  double text_aspect_ratio;
+  double text_gap;
+  double text_line_spacing;
+  int num_lines;
+  UF_DRF_dim_text_line_t* text_line;
+};
+// An object a line comes from: the extension lines (form 3) hold the
+// objects the dimension is associated with (UF_DRF_ask_associativity_data:
+// tag, view, kind as type, modifier 0 but where one was given), any other
+// line none.
+struct UF_DRF_dim_assoc_object_t {
+  tag_t object_tag;
+  tag_t object_view_tag;
+  int object_assoc_type;
+  int object_assoc_modifier;
+};
+struct UF_DRF_dim_segment_t {
+  double start[3];
+  double end[3];
+};
+struct UF_DRF_dim_line_t {
+  int line_form;
+  int num_segments;
+  UF_DRF_dim_segment_t* segments;
+  int num_assoc_objs;
+  UF_DRF_dim_assoc_object_t* assoc_objs;
+};
+// An arc segment: centre (z 0), radius, start and end angle (radians).
+struct UF_DRF_dim_arc_t {
+  double center[3];
+  double radius;
+  double start_angle;
+  double end_angle;
+};
+// An arrow as UF_DRF_ask_arrow_data gives it.
+struct UF_DRF_dim_arrow_t {
+  int arrow_type;
+  int arrow_fill;
+  double arrow_origin[3];
+  double arrow_angle;
+  double arrow_include_angle;
+  double arrow_height;
+  double arrow_width;
+};
 struct UF_DRF_dim_info_t {
   double dim_origin[3];
   int num_text;
+  int dim_subtype;
+  UF_DRF_dim_text_t* text_info;
+  int num_lines;
+  UF_DRF_dim_line_t* dim_line_info;
+  int num_arcs;
+  UF_DRF_dim_arc_t* dim_arc_info;
+  int num_arrows;
+  UF_DRF_dim_arrow_t* dim_arrow_info;
 };
 int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info);
 int UF_DRF_free_dimension(UF_DRF_dim_info_t** info);

@@ -12,6 +12,7 @@
 
 #include "platform/nxopen/nx_appended_text.h"
 #include "platform/nxopen/nx_assorted_parts.h"
+#include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/nx_drafting_state.h"
@@ -20,6 +21,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
 
@@ -65,6 +67,7 @@ struct Item {
   double size = 0;                   // a text item's character size
   int text_type = 1;                 // a dimension's text item: 1 its value, 5 a prefix, 6 appended
   int lines = 1;                     // a text item's lines: a label's all of them (form 1)
+  int group = 0;                     // an assorted-parts text line: its component from 1
   std::vector<std::string> text;     // those lines, for a label's text item
   std::vector<double> segments;      // lines: x1 y1 x2 y2 each; arcs: start, end angle each
   UF_DRF_arrow_info_t arrow{};       // an arrow item's arrow
@@ -254,6 +257,7 @@ void assorted_items(const Nx_assorted_parts& a, std::vector<Item>& items) {
       text.line = a.texts[line_at++];
       text.bytes = static_cast<int>(text.line.size());
       text.size = a.char_size;
+      text.group = static_cast<int>(k) + 1;
       items.push_back(text);
     }
   }
@@ -371,6 +375,56 @@ int attached_items(const Store_object& o, std::vector<Item>& items) {
   return 0;
 }
 
+// A text item per line of a note or drafting aid of the second kind: the
+// lines step down from the origin in the drafting plane (on the sheet at
+// the view's scale), whatever way the view looks at the model.
+void text_lines_items(const Placement& place, const double* origin, double size, const std::vector<std::string>& lines,
+                      std::vector<Item>& items) {
+  double first[2];
+  place.to_plane(origin, first);
+  const double factor = place.on_sheet ? place.scale : 1;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    Item item;
+    item.type = UF_DRF_ann_text;
+    item.line = lines[k];
+    item.bytes = static_cast<int>(lines[k].size());
+    item.origin[0] = first[0];
+    item.origin[1] = first[1] - line_step * size * factor * static_cast<double>(k);
+    items.push_back(std::move(item));
+  }
+}
+
+// The items of a centreline: its lines and arcs from its points as its
+// placement sees them.
+void centerline_items(const Nx_part& part, int local, std::vector<Item>& items) {
+  const Store_object& o = *store_find(part.store, local);
+  const Placement place = placement_of(part, local);
+  const std::vector<double> points = nx_centerline_points(o);
+  std::vector<double> plane;
+  for (std::size_t at = 0; at + 3 <= points.size(); at += 3) {
+    double q[2];
+    place.to_plane(points.data() + at, q);
+    plane.insert(plane.end(), {q[0], q[1]});
+  }
+  std::vector<Nx_centerline_piece> pieces;
+  const double turn[2] = {place.cos_a, place.sin_a};
+  nx_centerline_pieces(o, plane, place.on_sheet ? place.scale : 1, turn, pieces);
+  for (Nx_centerline_piece& piece : pieces) {
+    Item item;
+    if (piece.arc) {
+      item.type = UF_DRF_ann_arcs;
+      item.origin[0] = piece.centre[0];
+      item.origin[1] = piece.centre[1];
+      item.radius_angle = piece.radius;
+      item.segments = {piece.start, piece.end};
+    } else {
+      item.type = UF_DRF_ann_lines;
+      item.segments = std::move(piece.segments);
+    }
+    items.push_back(std::move(item));
+  }
+}
+
 // The items of an annotation in cycle order: 0 with them, or
 // UF_ERR_WRONG_CLASS for an object that holds no annotation data.
 int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
@@ -410,6 +464,15 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
+  if (o.type == nx_centerline) {
+    centerline_items(part, local, items);
+    return 0;
+  }
+  if (o.type == nx_drafting_aid2) {
+    text_lines_items(placement_of(part, local), nx_drafting_aid2_reals(o), nx_drafting_aid2_reals(o)[3],
+                     nx_drafting_aid2_lines(o), items);
+    return 0;
+  }
   if (o.type == nx_id_symbol) {
     // Its frame's lines and arcs, one item each, then its texts.
     std::vector<double> lines, arcs;
@@ -444,24 +507,8 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (o.type != nx_note) return UF_ERR_WRONG_CLASS;
-  const Placement place = placement_of(part, local);
-  const auto& origin = o.properties[note_origin].reals;
-  const double size = o.properties[note_mpr].reals[size_at];
-  const std::vector<std::string> lines = lines_of(o.properties[note_lines].text);
-  // The lines step down in the drafting plane (on the sheet at the view's
-  // scale), whatever way the view looks at the model.
-  double first[2];
-  place.to_plane(origin.data(), first);
-  const double factor = place.on_sheet ? place.scale : 1;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    Item item;
-    item.type = UF_DRF_ann_text;
-    item.line = lines[k];
-    item.bytes = static_cast<int>(lines[k].size());
-    item.origin[0] = first[0];
-    item.origin[1] = first[1] - line_step * size * factor * static_cast<double>(k);
-    items.push_back(std::move(item));
-  }
+  text_lines_items(placement_of(part, local), o.properties[note_origin].reals.data(),
+                   o.properties[note_mpr].reals[size_at], lines_of(o.properties[note_lines].text), items);
   return 0;
 }
 
@@ -488,7 +535,8 @@ int block_item_of(const char* routine, const int ann_data[10], int type, Item& f
 int find_annotation(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
-  return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid
+  return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid ||
+                 kind == nx_centerline || kind == nx_drafting_aid2
              ? 0
              : UF_ERR_WRONG_CLASS;
 }
@@ -589,6 +637,7 @@ int dimension_text_box(const Nx_part& part, int local, double upper_left[3], dou
 int attached_dim_info(const Store_object& o, UF_DRF_dim_info_t** info) {
   auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
   if (!out) return UF_ERR_BAD_VALUE;
+  std::memset(static_cast<void*>(out), 0, sizeof *out);
   if (o.type == nx_ord_origin) {
     nx_ord_origin_point(o, out->dim_origin);
     out->num_text = 0;
@@ -807,6 +856,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   const Store_object& o = *store_find(part->store, local);
   if (o.type == nx_dimension || o.type == nx_assorted_aid)
     return dimension_text_box(*part, local, upper_left, length, height);
+  if (o.type == nx_centerline) return UF_ERR_WRONG_CLASS;  // no text
   // A note, label or symbol: its lines from its origin down, in its own
   // lettering.
   double mpr[70];
@@ -817,7 +867,10 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
   Nx_label_parts label;
   if (nx_is_label_kind(o.type)) nx_label_parts(o, label);
-  const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines : lines_of(o.properties[note_lines].text);
+  const bool aid2 = o.type == nx_drafting_aid2;
+  const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines
+                                         : aid2                   ? nx_drafting_aid2_lines(o)
+                                                                  : lines_of(o.properties[note_lines].text);
   double longest = 0;
   for (const std::string& line : lines) {
     const std::size_t n = characters(line);
@@ -825,7 +878,9 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   }
   // The box in the drafting plane: the first line's top to the last line's
   // foot, then taken back into the note's plane in model space.
-  const double* origin = nx_is_label_kind(o.type) ? label.origin : o.properties[note_origin].reals.data();
+  const double* origin = nx_is_label_kind(o.type) ? label.origin
+                         : aid2                   ? nx_drafting_aid2_reals(o)
+                                                  : o.properties[note_origin].reals.data();
   const Placement place = placement_of(*part, local);
   const double factor = place.on_sheet ? place.scale : 1;
   if (place.on_sheet) {
@@ -844,15 +899,184 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   return 0;
 }
 
+namespace {
+
+// The objects the extension lines of a dimension come from.
+std::vector<UF_DRF_dim_assoc_object_t> dimension_objects(const Nx_part& part, int local) {
+  const Store_object& o = *store_find(part.store, local);
+  std::vector<UF_DRF_dim_assoc_object_t> objects;
+  if (nx_is_attached_dimension(o)) {
+    for (const Nx_kept_object& k : nx_attached_dimension_objects(o))
+      objects.push_back({nx_session_tag(part, k.object), nx_session_tag(part, k.view), k.type, k.modifier});
+    return objects;
+  }
+  if (nx_is_assorted_parts(o)) return objects;
+  const int view = nx_dependent_view(part, local);
+  for (int point : o.properties[dim_points].ints)
+    objects.push_back({nx_session_tag(part, point), view ? nx_session_tag(part, view) : NULL_TAG, 1, 0});
+  return objects;
+}
+
+template <class T>
+T* hand_out_array(std::size_t count, bool& failed) {
+  if (count == 0) return nullptr;
+  auto* out = static_cast<T*>(nx_hand_out(count * sizeof(T)));
+  if (!out) {
+    failed = true;
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(out), 0, count * sizeof(T));
+  return out;
+}
+
+// Fills the texts, lines, arcs and arrows of a dimension's information from
+// its annotation data: 0, or UF_ERR_BAD_VALUE out of memory (what was
+// handed out is then in `info`, for UF_DRF_free_dimension).
+int fill_dim_items(const Nx_part& part, int local, tag_t dimension, UF_DRF_dim_info_t& info) {
+  std::vector<Item> items;
+  if (items_of(part, local, items) != 0) return 0;  // an ordinate origin: no items
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(dimension, mpi, mpr)) return s;
+  const int font = nx_font_name(part, mpi[dimension_font_at]).empty() ? 1 : mpi[dimension_font_at];
+  // The texts: a component's lines together.
+  std::vector<std::vector<const Item*>> texts;
+  std::size_t lines = 0, arcs = 0, arrows = 0;
+  for (const Item& item : items) {
+    if (item.type == UF_DRF_ann_text) {
+      if (item.group == 0 || texts.empty() || texts.back().front()->group != item.group) texts.emplace_back();
+      texts.back().push_back(&item);
+    }
+    lines += item.type == UF_DRF_ann_lines;
+    arcs += item.type == UF_DRF_ann_arcs ? item.segments.size() / 2 : 0;
+    arrows += item.type == UF_DRF_ann_arrows;
+  }
+  bool failed = false;
+  info.text_info = hand_out_array<UF_DRF_dim_text_t>(texts.size(), failed);
+  info.dim_line_info = hand_out_array<UF_DRF_dim_line_t>(lines, failed);
+  info.dim_arc_info = hand_out_array<UF_DRF_dim_arc_t>(arcs, failed);
+  info.dim_arrow_info = hand_out_array<UF_DRF_dim_arrow_t>(arrows, failed);
+  if (failed) return UF_ERR_BAD_VALUE;
+  for (const auto& text : texts) {
+    UF_DRF_dim_text_t& t = info.text_info[info.num_text++];
+    const Item& first = *text.front();
+    t.text_type = first.text_type;
+    t.text_font = font;
+    t.text_size = first.size;
+    t.text_origin[0] = first.origin[0];
+    t.text_origin[1] = first.origin[1];
+    t.text_aspect_ratio = dimension_aspect;
+    t.text_gap = dimension_gap;
+    t.text_line_spacing = line_step;
+    t.text_height = first.size + line_step * first.size * static_cast<double>(text.size() - 1);
+    t.text_line = hand_out_array<UF_DRF_dim_text_line_t>(text.size(), failed);
+    if (failed) return UF_ERR_BAD_VALUE;
+    for (const Item* row : text) {
+      const std::size_t n = characters(row->line);
+      if (n)
+        t.text_length = std::max(t.text_length, static_cast<double>(n) * first.size * dimension_aspect +
+                                                    static_cast<double>(n - 1) * first.size * dimension_gap);
+      UF_DRF_dim_text_line_t& l = t.text_line[t.num_lines++];
+      l.num_chars = static_cast<int>(row->line.size());
+      if (!(l.string = nx_hand_out_text(row->line))) return UF_ERR_BAD_VALUE;
+    }
+  }
+  const std::vector<UF_DRF_dim_assoc_object_t> objects = dimension_objects(part, local);
+  for (const Item& item : items) {
+    if (item.type == UF_DRF_ann_lines) {
+      UF_DRF_dim_line_t& l = info.dim_line_info[info.num_lines++];
+      l.line_form = item.form;
+      const std::size_t n = item.segments.size() / 4;
+      l.segments = hand_out_array<UF_DRF_dim_segment_t>(n, failed);
+      if (failed) return UF_ERR_BAD_VALUE;
+      for (std::size_t k = 0; k < n; ++k) {
+        const double* q = item.segments.data() + 4 * k;
+        l.segments[k] = {{q[0], q[1], 0}, {q[2], q[3], 0}};
+      }
+      l.num_segments = static_cast<int>(n);
+      if (item.form == form_extension && !objects.empty()) {
+        l.assoc_objs = hand_out_array<UF_DRF_dim_assoc_object_t>(objects.size(), failed);
+        if (failed) return UF_ERR_BAD_VALUE;
+        std::copy(objects.begin(), objects.end(), l.assoc_objs);
+        l.num_assoc_objs = static_cast<int>(objects.size());
+      }
+    } else if (item.type == UF_DRF_ann_arcs) {
+      for (std::size_t k = 0; k + 1 < item.segments.size(); k += 2)
+        info.dim_arc_info[info.num_arcs++] = {
+            {item.origin[0], item.origin[1], 0}, item.radius_angle, item.segments[k], item.segments[k + 1]};
+    } else if (item.type == UF_DRF_ann_arrows) {
+      const UF_DRF_arrow_info_t& a = item.arrow;
+      info.dim_arrow_info[info.num_arrows++] = {a.arrow_type,          a.fill_flag,        {a.arrow_origin[0], a.arrow_origin[1], 0},
+                                                a.arrow_angle,         a.arrow_include_angle, a.arrow_height,
+                                                a.arrow_width};
+    }
+  }
+  return 0;
+}
+
+// Frees what a dimension's information holds (not the record).
+int free_dim_items(UF_DRF_dim_info_t& info) {
+  int status = 0;
+  auto release = [&](void* p) {
+    if (p)
+      if (int s = UF_free(p)) status = s;
+  };
+  for (int k = 0; k < info.num_text && info.text_info; ++k) {
+    UF_DRF_dim_text_t& t = info.text_info[k];
+    for (int l = 0; l < t.num_lines && t.text_line; ++l) {
+      release(t.text_line[l].string);
+      release(t.text_line[l].int_string);
+    }
+    release(t.text_line);
+  }
+  release(info.text_info);
+  for (int k = 0; k < info.num_lines && info.dim_line_info; ++k) {
+    release(info.dim_line_info[k].segments);
+    release(info.dim_line_info[k].assoc_objs);
+  }
+  release(info.dim_line_info);
+  release(info.dim_arc_info);
+  release(info.dim_arrow_info);
+  return status;
+}
+
+// The origin and text count of a dimension (or ordinate origin) as its
+// information gives them, with no items yet.
+int dim_info_head(const Nx_part& part, int local, UF_DRF_dim_info_t** info);
+
+}  // namespace
+
 int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   if (int s = nx_enter("UF_DRF_ask_dim_info")) return s;
   if (!info) return UF_ERR_NULL_ARGUMENT;
   *info = nullptr;
   Nx_part* part;
   int local;
-  if (find_ordinate_origin(dimension, part, local) == 0) return attached_dim_info(*store_find(part->store, local), info);
-  if (int s = find_dimension(dimension, part, local)) return s;
+  if (find_ordinate_origin(dimension, part, local) != 0)
+    if (int s = find_dimension(dimension, part, local)) return s;
+  UF_DRF_dim_info_t* out = nullptr;
+  if (int s = dim_info_head(*part, local, &out)) return s;
+  const int texts = out->num_text;
+  int type = 0;
+  UF_OBJ_ask_type_and_subtype(dimension, &type, &out->dim_subtype);
+  out->num_text = 0;
+  const int filled = fill_dim_items(*part, local, dimension, *out);
+  // The items give the texts; an ordinate origin keeps its own count.
+  if (out->num_text == 0) out->num_text = texts;
+  if (filled) {
+    UF_DRF_free_dimension(&out);
+    return filled;
+  }
+  *info = out;
+  return 0;
+}
+
+namespace {
+
+int dim_info_head(const Nx_part& cpart, int local, UF_DRF_dim_info_t** info) {
+  const Nx_part* part = &cpart;
   const Store_object& o = *store_find(part->store, local);
+  if (o.type == nx_ord_origin) return attached_dim_info(o, info);
   if (nx_is_attached_dimension(o)) {
     if (int s = attached_dim_info(o, info)) return s;
     (*info)->num_text += static_cast<int>(nx_appended_rows(*part, local).size());
@@ -860,6 +1084,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   }
   auto* out = static_cast<UF_DRF_dim_info_t*>(nx_hand_out(sizeof(UF_DRF_dim_info_t)));
   if (!out) return UF_ERR_BAD_VALUE;
+  std::memset(static_cast<void*>(out), 0, sizeof *out);
   const Placement place = placement_of(*part, local);
   const double* origin = o.properties[dim_reals].reals.data() + dr_origin;
   if (nx_is_assorted_parts(o)) {
@@ -892,10 +1117,14 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   return 0;
 }
 
+}  // namespace
+
 int UF_DRF_free_dimension(UF_DRF_dim_info_t** info) {
   if (int s = nx_enter("UF_DRF_free_dimension")) return s;
   if (!info) return UF_ERR_NULL_ARGUMENT;
-  const int status = UF_free(*info);
+  if (!*info) return 0;
+  int status = free_dim_items(**info);
+  if (int s = UF_free(*info)) status = s;
   if (status == 0) *info = nullptr;
   return status;
 }
@@ -938,7 +1167,7 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   }
   // A note or an assorted-parts aid is placed by its origin alone: it is
   // associated with nothing.
-  if (o.type == nx_note || o.type == nx_assorted_aid) {
+  if (o.type == nx_note || o.type == nx_assorted_aid || o.type == nx_centerline || o.type == nx_drafting_aid2) {
     *count = 0;
     *data = nullptr;
     return 0;

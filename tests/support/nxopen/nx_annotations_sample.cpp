@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_aid2.h"
 #include "platform/nxopen/uf_drafting_appended.h"
+#include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_labels.h"
@@ -22,6 +24,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/support/nxopen/nx_drafting_sample.h"
+#include "tests/support/nxopen/nx_part_report.h"
 
 namespace {
 
@@ -164,7 +167,7 @@ std::string items(tag_t object) {
 
 std::string nx_annotations_summary(tag_t part) {
   std::string out;
-  for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
+  for (const int kind : {int{UF_drafting_entity_type}, int{UF_dimension_type}, int{UF_drafting_aid2_type}}) {
     for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, kind, &o) == 0 && o != NULL_TAG;) {
       char name[UF_OBJ_NAME_LEN + 1] = {};
       UF_OBJ_ask_name(o, name);
@@ -197,6 +200,15 @@ std::string nx_annotations_summary(tag_t part) {
       if (UF_DRF_ask_id_symbol_info(o, &id) == 0)
         out += " id_symbol " + std::to_string(id.symbol_type) + " (" + number(id.origin[0]) + " " +
                number(id.origin[1]) + ") " + number(id.size);
+      const std::string ends = nx_centerline_listing(o);
+      if (!ends.empty()) out += " listing " + ends;
+      UF_DRF_dim_info_t* dim = nullptr;
+      if (UF_DRF_ask_dim_info(o, &dim) == 0) {
+        out += " dim_info " + std::to_string(dim->dim_subtype) + " texts " + std::to_string(dim->num_text) + " lines " +
+               std::to_string(dim->num_lines) + " arcs " + std::to_string(dim->num_arcs) + " arrows " +
+               std::to_string(dim->num_arrows);
+        UF_DRF_free_dimension(&dim);
+      }
       out += '\n';
     }
   }
@@ -299,6 +311,53 @@ int nx_make_annotations_sample(const std::string& folder) {
   {
     const double origin[3] = {11, 12, 0};
     if (int s = named(nx_create_linear_dimension(1, p1, p2, origin, nullptr, &t), &t, "DIM_LINEAR")) return s;
+  }
+  // Centrelines of every kind.
+  {
+    struct Centerline {
+      const char* name;
+      int subtype;
+      std::vector<double> points;
+      double extension;
+    };
+    const Centerline lines[] = {
+        {"CENTER_MARK", UF_draft_center_mark_subtype, {90, 10, 0}, 3},
+        {"CLINE_LINEAR", UF_draft_linear_cline_subtype, {80, 20, 0, 95, 20, 0, 110, 25, 0}, 2},
+        {"CLINE_FULL_CIRCLE", UF_draft_full_cir_cline_subtype, {100, 50, 0, 108, 50, 0, 100, 58, 0}, 1.5},
+        {"CLINE_PART_CIRCLE", UF_draft_part_cir_cline_subtype, {130, 50, 0, 138, 50, 0, 130, 58, 0, 122, 50, 0}, 1.5},
+        {"CLINE_3D", UF_draft_cylindrical_cline_subtype, {120, 10, 0, 120, 10, 40}, 2},
+        {"CLINE_SYMMETRICAL", UF_draft_sym_cline_subtype, {140, 0, 0, 140, 30, 0}, 4},
+        {"CLINE_SYMMETRICAL_2", UF_draft_sym_cline_2_subtype, {150, 0, 0, 160, 20, 0}, 3},
+    };
+    for (const Centerline& c : lines)
+      if (int s = named(nx_create_centerline(c.subtype, static_cast<int>(c.points.size() / 3), c.points.data(),
+                                             c.extension, &t),
+                        &t, c.name))
+        return s;
+  }
+  {
+    const char* rows[2] = {"SEE DETAIL B", "2 PLACES"};
+    const double at[3] = {80, 70, 0};
+    if (int s = named(nx_create_drafting_aid2(2, rows, at, &t), &t, "DRAFTING_AID2")) return s;
+  }
+  // A folded radius and a chamfer dimension.
+  {
+    tag_t matrix = NULL_TAG, circle = NULL_TAG, offset = NULL_TAG, fold = NULL_TAG, cut = NULL_TAG, chamfer = NULL_TAG;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+    UF_CURVE_arc_t a = {matrix, 0, M_PI, {60, 80, 0}, 12};
+    if (int s = UF_CURVE_create_arc(&a, &circle)) return s;
+    if (int s = point(55, 60, 0, "FOLD_OFFSET", &offset)) return s;
+    if (int s = point(58, 70, 0, "FOLD_AT", &fold)) return s;
+    const UF_DRF_text_t none = {nullptr, 0, nullptr};
+    const UF_DRF_object_t r1 = on(1, circle, NULL_TAG), r2 = on(1, offset, NULL_TAG), r3 = on(1, fold, NULL_TAG);
+    const double at[3] = {80, 95, 0};
+    if (int s = named(UF_DRF_create_foldedradius_dim(&r1, &r2, &r3, &none, at, &t), &t, "DIM_FOLDED")) return s;
+    if (int s = line(20, 60, 30, 60, &cut)) return s;
+    if (int s = line(30, 60, 33, 63, &chamfer)) return s;
+    const UF_DRF_object_t c1 = on(1, chamfer, NULL_TAG), c2 = on(1, cut, NULL_TAG);
+    const double label[3] = {40, 72, 0};
+    if (int s = named(UF_DRF_create_chamfer_dim(&c1, &c2, &none, label, &t), &t, "DIM_CHAMFER")) return s;
   }
 
   // A member view of FRONT at scale 2 turned 30 degrees, with a note and a

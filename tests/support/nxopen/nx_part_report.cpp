@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/uf_drafting_aid2.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_facets.h"
@@ -28,6 +31,7 @@
 #include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
+#include "tests/support/nxopen/nx_listing_search.h"
 
 namespace {
 
@@ -427,7 +431,7 @@ std::string dimension_rows(tag_t object) {
 // The drafting lines: drafting <word> <type> <subtype> <rows joined by '|'>
 // ("-" when the object has no text rows).
 void report_drafting(std::ostringstream& out, tag_t part) {
-  for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
+  for (const int kind : {int{UF_drafting_entity_type}, int{UF_dimension_type}, int{UF_drafting_aid2_type}}) {
     tag_t object = NULL_TAG;
     while (UF_OBJ_cycle_objs_in_part(part, kind, &object) == 0 && object != NULL_TAG) {
       int type = 0, subtype = 0;
@@ -448,21 +452,40 @@ void report_drafting(std::ostringstream& out, tag_t part) {
   }
 }
 
+// An object's number in the part file (its persistent handle's), the same
+// in every session.
+std::string file_number(tag_t object) {
+  char* handle = nullptr;
+  std::string number = "?";
+  if (UF_TAG_ask_handle_of_tag(object, &handle) == 0 && handle) {
+    const std::string h = handle;
+    number = h.substr(h.rfind(':') + 1);
+  }
+  UF_free(handle);
+  return number;
+}
+
+// The centreline lines: centerline <tag> <subtype> <its listed ends>, for
+// each drafting object whose object details list a start and an end.
+void report_centerlines(std::ostringstream& out, tag_t part) {
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_drafting_entity_type, &object) == 0 && object != NULL_TAG) {
+    const std::string ends = nx_centerline_listing(object);
+    if (ends.empty()) continue;
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    out << "centerline " << file_number(object) << ' ' << subtype << ' ' << ends << '\n';
+  }
+}
+
 void report_annotations(std::ostringstream& out, tag_t part) {
-  for (const int kind : {UF_drafting_entity_type, UF_dimension_type}) {
+  for (const int kind : {int{UF_drafting_entity_type}, int{UF_dimension_type}, int{UF_drafting_aid2_type}}) {
     tag_t object = NULL_TAG;
     while (UF_OBJ_cycle_objs_in_part(part, kind, &object) == 0 && object != NULL_TAG) {
       int type = 0, subtype = 0;
       UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
-      // Its tag in the part file (the number of its persistent handle),
-      // the same in every session.
-      char* handle = nullptr;
-      std::string number = "?";
-      if (UF_TAG_ask_handle_of_tag(object, &handle) == 0 && handle) {
-        const std::string h = handle;
-        number = h.substr(h.rfind(':') + 1);
-      }
-      UF_free(handle);
+      // Its tag in the part file, the same in every session.
+      const std::string number = file_number(object);
       out << "annotation " << number << ' ' << type << ' ' << subtype;
       const int every[4] = {1, 1, 1, 1};
       int counts[4] = {0, 0, 0, 0}, flag = 0, status = 0;
@@ -635,6 +658,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_visible_counts(out, part);
   report_explosions(out, part);
   report_annotations(out, part);
+  report_centerlines(out, part);
   report_drafting(out, part);
   report_gdt_displays(out, part);
   report_smart_pmi(out, part);
@@ -646,6 +670,31 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   UF_PART_close_all();
   if (own_session) UF_terminate();
   return out.str();
+}
+
+std::string nx_centerline_listing(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1], path[257];
+  const char* folder = std::getenv("TMPDIR");
+  if (uc4577(name) != 0 || uc4575(folder && *folder ? folder : "/tmp", 4, name, path) != 0) return "";
+  std::string ends;
+  try {
+    NXOpen::Session* session = NXOpen::Session::GetSession();
+    session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, path);
+    auto* o = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(object));
+    if (o) session->Information()->DisplayObjectsDetails({o});
+    session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
+    double start[3], end[3];
+    if (o && read_listing_point(path, "Start", start) && read_listing_point(path, "End", end)) {
+      char text[240];
+      std::snprintf(text, sizeof text, "start %.9g %.9g %.9g end %.9g %.9g %.9g", start[0], start[1], start[2], end[0],
+                    end[1], end[2]);
+      ends = text;
+    }
+  } catch (...) {
+    ends.clear();
+  }
+  uc4561(path, 4);
+  return ends;
 }
 
 int nx_make_every_kind(const std::string& name, tag_t* part) {

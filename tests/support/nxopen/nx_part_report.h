@@ -56,10 +56,13 @@
 //   explosion <name> <components>    each explosion, the number of the
 //                                    part's components it moves
 //   annotation <tag> <type> <subtype> lines <n> arcs <n> texts <n> arrows <n>
-//                                    each drafting object and dimension
-//                                    (its tag in the part file), the items of its annotation data per
+//                                    each drafting object (of both kinds)
+//                                    and dimension (its tag in the part file), the items of its annotation data per
 //                                    data type ("error <status>" before
 //                                    the counts when they cannot be read)
+//   centerline <tag> <subtype> start <x> <y> <z> end <x> <y> <z>
+//                                    each centreline whose object details
+//                                    list its two ends (its tag as above)
 //   drafting <word> <type> <subtype> <rows>
 //                                    each drafting object and dimension:
 //                                    note, label, gdt_symbol, crosshatch,
@@ -72,6 +75,9 @@
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
 std::string nx_part_report(const std::string& file, const std::string& save_to = "");
+// The ends an object's object-details listing gives ("start x y z end x y
+// z", "%.9g"), "" when it lists none.
+std::string nx_centerline_listing(tag_t object);
 
 // Makes a new millimetre part of the name holding an object of every kind
 // with names, display properties and attributes of every type, part

@@ -1,0 +1,31 @@
+#pragma once
+// How the store keeps the centrelines of uf_drafting_centerlines.h (not
+// for callers).  After the common two properties:
+//   2 i1  its subtype
+//   3 r   its extension, then x y z of each point
+#include <string>
+#include <vector>
+
+#include "platform/store/store.h"
+
+// One item a centreline draws: a line (its segments, x1 y1 x2 y2 each) or
+// an arc (centre, radius, start and end angle in radians).
+struct Nx_centerline_piece {
+  bool arc = false;
+  std::vector<double> segments;
+  double centre[2] = {0, 0};
+  double radius = 0, start = 0, end = 0;
+};
+
+// The values of a centreline: 0 or the status.
+int nx_check_centerline(const Store_object& object);
+int nx_centerline_subtype(const Store_object& object);
+// Its points (x y z each) as kept.
+std::vector<double> nx_centerline_points(const Store_object& object);
+// What it draws from its points as seen in the drafting plane (x y each,
+// in order) with its extension times `scale`, a centre mark's arms along
+// the plane's X turned to (cos, sin) `turn` and its Y turned alike.
+void nx_centerline_pieces(const Store_object& object, const std::vector<double>& plane_points, double scale,
+                          const double turn[2], std::vector<Nx_centerline_piece>& pieces);
+// Its object-details lines after the type line ("" for none).
+std::string nx_centerline_details(const Store_object& object);
