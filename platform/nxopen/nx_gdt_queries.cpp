@@ -547,10 +547,13 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
   } else if (shown.type == nx_gdt_feature && (datum_of(*part, o, nx_gdt_datum) || datum_of(*part, o, nx_gdt_datum_multiple))) {
     subtype = 1;
   }
-  return add_object(*part,
-                    make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
-                         {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
-                    instance);
+  if (int s = add_object(*part,
+                         make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
+                              {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
+                         instance))
+    return s;
+  // The object's first instance makes its PMI.
+  return nx_add_pmi(*part, o, instance);
 }
 
 int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count) {

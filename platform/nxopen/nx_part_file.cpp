@@ -207,6 +207,16 @@
 //   assoc_origin  the associative origin of a note or label: l3 the
 //               annotation, the annotation it is offset from, its view (0
 //               for none), i2 origin type, alignment (uf_read_annotations.h)
+//   pmi         a PMI of the object interface: l1 what it shows (a GD&T
+//               object, display instance, smart PMI object, region or
+//               annotation; removed with it), i1 its sequence number
+//   pmi_numbering  the part's PMI numbering (untagged, at most one): i1
+//               the next sequence number, above every PMI's
+//   pmi_region  a PMI region: l its boundary curves, hatch curves and
+//               associated objects; i type (0 rectangular, 1 circular, 2
+//               annular, 3 cylindrical, 4 arbitrary), 1 when it has an
+//               origin point, the three counts; r origin, annotation
+//               origin, plane rows X, Y and normal (nx_pmi_regions.cpp)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -315,6 +325,10 @@ const std::vector<Store_type> types = {
     {"product_attribute", with_display({K::links, K::ints, K::reals, K::text}), 7},
     {"id_symbol", with_display({K::ints, K::reals, K::text, K::text}), 7},
     {"assoc_origin", with_display({K::links, K::ints}), 7},
+    // PMI of the object interface, the part's PMI numbering, PMI regions.
+    {"pmi", with_display({K::links, K::ints}), 7},
+    {"pmi_numbering", with_display({K::ints}), 7},
+    {"pmi_region", with_display({K::links, K::ints, K::reals}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -451,6 +465,9 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_product_attribute: return nx_check_pd(store, o);
     case nx_id_symbol: return nx_check_id_symbol(o);
     case nx_assoc_origin: return nx_check_assoc_origin(store, o);
+    case nx_pmi:
+    case nx_pmi_numbering:
+    case nx_pmi_region: return nx_check_pmi(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -325,7 +325,8 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
   *instance = NULL_TAG;
   if (part != nx_work()) return UF_ERR_BAD_VALUE;
   if (subtype < 0 || subtype > 2) return UF_ERR_BAD_VALUE;
-  return add_object(*part, make(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance);
+  if (int s = add_object(*part, make(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance)) return s;
+  return nx_add_pmi(*part, 0, instance);
 }
 
 int UF_PD_ask_product_definition_from_instance(tag_t instance, tag_t* product_definition) {

@@ -34,6 +34,8 @@ enum Nx_kind {
   nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_datum, nx_gdt_datum_multiple, nx_gdt_target,
   nx_gdt_instance, nx_smart_point, nx_smart_scalar,
   nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_id_symbol, nx_assoc_origin,
+  // The PMI of the object interface, the part's PMI numbering and PMI regions.
+  nx_pmi, nx_pmi_numbering, nx_pmi_region,
   nx_kind_count
 };
 
@@ -248,6 +250,17 @@ struct Nx_instance_graphics {
   int original = 0;  // the original's store tag in its part
 };
 Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+// PMI of the object interface (nx_pmi_regions.cpp): the check of a PMI,
+// the part's numbering or a region; a new PMI of the part shown by the
+// object (a GD&T object, an instance, a smart PMI object, a region or
+// another annotation) under the next sequence number, for the object just
+// made (`shown` 0: that object itself): 0, or the status with the made
+// object removed again and *made NULL_TAG (an object that has a PMI
+// already keeps it); the subtype of a GD&T feature (1 a datum
+// identifier's, 4 a multiple datum's, else 0).
+int nx_check_pmi(const Store& store, const Store_object& object);
+int nx_add_pmi(Nx_part& part, int shown, tag_t* made);
+int nx_gdt_feature_subtype(const Store& store, int local);
 // The values and links of a smart PMI object, product definition or
 // product attribute (nx_pd.cpp): 0 or the status.
 int nx_check_pd(const Store& store, const Store_object& object);

@@ -16,6 +16,17 @@
 
 #include "platform/nxopen/uf_types.h"
 
+// The object type of a feature (UF_OBJ_ask_type_and_subtype, the object
+// cycles); its subtype tells what it holds (chosen): a datum identifier,
+// a multiple datum, else tolerances.  Its frames, size tolerances, datum
+// targets, smart points' scalars are parts of it, of no type (0).
+enum {
+  UF_tol_feature_type = 251,
+  UF_tol_feature_subtype = 0,
+  UF_tol_feature_datum_subtype = 1,
+  UF_tol_feature_multiple_subtype = 4
+};
+
 // Record codes of UF_GDT_init and UF_GDT_free.
 enum {
   UF_GDT_FRAME_RECORD = 0,
@@ -322,7 +333,9 @@ int UF_GDT_ask_num_leaders(tag_t tag, int* count);
 // A display instance of the work part that shows an instance of a
 // component part (a loaded part other than the work part): it keeps the
 // original's type, subtype, origin and attach point, and the original by
-// its part's file name, so that it answers it while that part is loaded.
+// its part's file name (relative to the work part's folder when it lies
+// there), so that it answers it while that part is loaded.  The instance
+// is a PMI of the work part (uf_pmi.h).
 int UF_GDT_create_inherited_instance(tag_t original, tag_t view, tag_t* instance);
 
 // Display instances and inherited PMI.  UF_DRF_ask_parent_of_inherited_pmi
