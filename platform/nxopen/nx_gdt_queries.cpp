@@ -414,7 +414,9 @@ int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   if (option != UF_SO_ASK_ALL_PARENTS) return UF_ERR_BAD_VALUE;
-  auto smart = [](const Store_object* o) { return o && (o->type == nx_smart_point || o->type == nx_smart_scalar); };
+  auto smart = [](const Store_object* o) {
+    return o && (o->type == nx_smart_point || o->type == nx_smart_scalar || o->type == nx_smart_direction);
+  };
   if (!smart(store_find(part->store, local))) return UF_SO_NOT_A_SMART_OBJECT;
   // Breadth first through the links of smart objects.
   std::vector<int> found, queue = {local};

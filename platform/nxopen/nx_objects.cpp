@@ -48,7 +48,9 @@ const int kind_types[][2] = {
     {UF_product_definition_type, 0}, {UF_product_attribute_type, 0},
     {UF_drafting_entity_type, UF_draft_id_symbol_subtype}, {0, 0},
     // PMI, the PMI numbering, PMI regions.
-    {0, 0}, {0, 0}, {UF_pmi_region_type, 0}};
+    {0, 0}, {0, 0}, {UF_pmi_region_type, 0},
+    // Smart directions.
+    {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.

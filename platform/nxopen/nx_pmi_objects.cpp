@@ -327,7 +327,9 @@ int UF_SO_ask_children(tag_t object, int option, int* count, tag_t** children) {
     std::sort(users.begin(), users.end());
     for (int user : users) {
       const Store_object* o = object_of(*part, user);
-      if (!o || (o->type != nx_smart_point && o->type != nx_smart_scalar) || user == local) continue;
+      if (!o || (o->type != nx_smart_point && o->type != nx_smart_scalar && o->type != nx_smart_direction) ||
+          user == local)
+        continue;
       if (std::find(found.begin(), found.end(), user) != found.end()) continue;
       found.push_back(user);
       queue.push_back(user);

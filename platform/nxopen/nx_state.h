@@ -36,6 +36,8 @@ enum Nx_kind {
   nx_ud_symbol, nx_smart_pmi, nx_product_definition, nx_product_attribute, nx_id_symbol, nx_assoc_origin,
   // The PMI of the object interface, the part's PMI numbering and PMI regions.
   nx_pmi, nx_pmi_numbering, nx_pmi_region,
+  // Smart directions.
+  nx_smart_direction,
   nx_kind_count
 };
 
@@ -261,6 +263,10 @@ Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
 int nx_check_pmi(const Store& store, const Store_object& object);
 int nx_add_pmi(Nx_part& part, int shown, tag_t* made);
 int nx_gdt_feature_subtype(const Store& store, int local);
+// Smart directions (nx_smart_directions.cpp): the check of one, its
+// direction (0 or UF_ERR_WRONG_CLASS).
+int nx_check_smart_direction(const Store& store, const Store_object& object);
+int nx_smart_direction_vector(const Nx_part& part, int local, double vector[3]);
 // The values and links of a smart PMI object, product definition or
 // product attribute (nx_pd.cpp): 0 or the status.
 int nx_check_pd(const Store& store, const Store_object& object);

@@ -267,14 +267,15 @@ int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
 // The parents of a smart object, handed out (UF_free): with
 // UF_SO_ASK_ALL_PARENTS, every object it is made on, nearest first (a
 // point: its parent, then its scalars, then the scalars' parents), each
-// once, those no longer in the part left out.  An object that is no smart
+// once, those no longer in the part left out (a smart direction: its
+// parent, uf_read_sweeps.h).  An object that is no smart
 // object gives UF_SO_NOT_A_SMART_OBJECT (*count 0, *parents null); another
 // option UF_ERR_BAD_VALUE.
 enum { UF_SO_ASK_ALL_PARENTS = 26 };        // chosen
 enum { UF_SO_NOT_A_SMART_OBJECT = 1105043 };
 int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents);
 // The smart objects made on an object (handed out): with
-// UF_SO_ASK_ALL_CHILDREN, every smart point and scalar that is made on it
+// UF_SO_ASK_ALL_CHILDREN, every smart point, scalar and direction made on it
 // directly or through others, nearest first, each once.  Any live object
 // may be asked; one without children answers none.
 enum { UF_SO_ASK_ALL_CHILDREN = 11 };  // chosen

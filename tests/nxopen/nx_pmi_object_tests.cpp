@@ -21,6 +21,7 @@
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -329,6 +330,70 @@ TEST_F(Nx_pmi_objects, ASmartObjectsChildrenAreWhatIsMadeOnIt) {
   EXPECT_EQ(children, nullptr);
   EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_PARENTS, &n, &children), UF_ERR_BAD_VALUE);
   EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, nullptr, &children), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST_F(Nx_pmi_objects, ASmartDirectionAnswersWhatItWasMadeWithAndIsASmartObject) {
+  const tag_t face = by_name(sample, UF_tol_feature_type, "FCF_SIDE");
+  UF_GDT_feature_t parms;
+  ASSERT_EQ(UF_GDT_ask_feature_parms(face, &parms), 0);
+  const tag_t side = parms.faces[0];
+  UF_GDT_free(UF_GDT_FEATURE_RECORD, &parms);
+  const double along[3] = {0, 0, 2.5}, zero[3] = {0, 0, 0}, bad[3] = {std::nan(""), 0, 1};
+  tag_t dirr = NULL_TAG;
+  struct Bad {
+    tag_t parent;
+    int update;
+    const double* direction;
+    int status;
+  };
+  for (const Bad& row : {Bad{side, 0, zero, UF_ERR_BAD_VALUE}, Bad{side, 0, bad, UF_ERR_BAD_VALUE},
+                         Bad{side, 2, along, UF_ERR_BAD_VALUE}, Bad{side, 0, nullptr, UF_ERR_NULL_ARGUMENT},
+                         Bad{NULL_TAG, 0, along, UF_ERR_BAD_TAG}}) {
+    EXPECT_EQ(UF_SO_create_dirr_doubles(row.parent, row.update, row.direction, &dirr), row.status);
+    EXPECT_EQ(dirr, NULL_TAG);
+  }
+  ASSERT_EQ(UF_SO_create_dirr_doubles(side, 1, along, &dirr), 0);
+  ASSERT_EQ(UF_OBJ_set_name(dirr, "ALONG"), 0);
+  auto answers = [](tag_t d, tag_t parent) {
+    double v[3] = {};
+    ASSERT_EQ(UF_SO_ask_direction_of_dirr(d, v), 0);
+    EXPECT_EQ(v[2], 2.5);
+    EXPECT_EQ(v[0] + v[1], 0);
+    int n = 0;
+    tag_t* parents = nullptr;
+    ASSERT_EQ(UF_SO_ask_parents(d, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(parents[0], parent);
+    UF_free(parents);
+    tag_t* children = nullptr;
+    ASSERT_EQ(UF_SO_ask_children(parent, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+    EXPECT_NE(std::find(children, children + n, d), children + n);
+    UF_free(children);
+  };
+  answers(dirr, side);
+  // A line is no direction.
+  double v[3];
+  tag_t line = NULL_TAG;
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(line, v), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(NULL_TAG, v), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(side, v), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(dirr, nullptr), UF_ERR_NULL_ARGUMENT);
+  // Kept by the part.
+  ASSERT_EQ(UF_PART_save(), 0);
+  fresh_session();
+  const tag_t reopened = open_part(folder.path("objects.prt"));
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(reopened, "ALONG", 0, false, &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(UF_SO_ask_parents(again, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t parent = parents[0];
+  UF_free(parents);
+  answers(again, parent);
 }
 
 TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
