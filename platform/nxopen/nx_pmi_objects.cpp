@@ -223,12 +223,30 @@ int UF_GDT_ask_num_leaders(tag_t tag, int* count) {
   Nx_part* part;
   int local;
   if (int s = find_kind("UF_GDT_ask_num_leaders", tag,
-                        {nx_gdt_instance, nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, part,
-                        local))
+                        {nx_gdt_instance, nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target,
+                         nx_smart_pmi, nx_product_definition},
+                        part, local))
     return s;
   if (!count) return UF_ERR_NULL_ARGUMENT;
   *count = 0;
   const Store_object& o = *object_of(*part, local);
+  std::vector<int> leaders;
+  std::vector<double> points;
+  if (o.type == nx_smart_pmi) {
+    nx_smart_pmi_leaders(*part, local, leaders, points);
+    *count = static_cast<int>(leaders.size());
+    return 0;
+  }
+  if (o.type == nx_product_definition) {
+    std::vector<int> users = store_users(part->store, local);
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    for (int user : users)
+      if (nx_smart_pmi_leaders(*part, user, leaders, points) == 0 &&
+          object_of(*part, user)->properties[p_links].ints[0] == local)
+        *count += static_cast<int>(leaders.size());
+    return 0;
+  }
   if (o.type == nx_gdt_instance) {
     *count = attached(o) ? 1 : 0;
     return 0;

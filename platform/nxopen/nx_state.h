@@ -267,6 +267,9 @@ int nx_gdt_feature_subtype(const Store& store, int local);
 // direction (0 or UF_ERR_WRONG_CLASS).
 int nx_check_smart_direction(const Store& store, const Store_object& object);
 int nx_smart_direction_vector(const Nx_part& part, int local, double vector[3]);
+// The leaders of a smart PMI object: the objects (store tags) and arrow
+// points, 3 each (nx_pd.cpp); 0 or UF_ERR_WRONG_CLASS.
+int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points);
 // The values and links of a smart PMI object, product definition or
 // product attribute (nx_pd.cpp): 0 or the status.
 int nx_check_pd(const Store& store, const Store_object& object);

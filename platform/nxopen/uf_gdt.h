@@ -329,7 +329,8 @@ int UF_GDT_ask_instance_views(tag_t instance, int* count, tag_t** views);
 int UF_GDT_set_target_area_xhatch(tag_t target, double distance, double angle);
 int UF_GDT_ask_target_area_xhatch(tag_t tag, double* distance, double* angle);
 // The leaders of an instance (chosen: one when it is attached, else
-// none); of another GD&T object, those of its instances.
+// none); of another GD&T object, those of its instances; of a smart PMI
+// object or product definition, see uf_pd.h.
 int UF_GDT_ask_num_leaders(tag_t tag, int* count);
 // A display instance of the work part that shows an instance of a
 // component part (a loaded part other than the work part): it keeps the

@@ -21,6 +21,7 @@
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_session.h"
@@ -394,6 +395,52 @@ TEST_F(Nx_pmi_objects, ASmartDirectionAnswersWhatItWasMadeWithAndIsASmartObject)
   const tag_t parent = parents[0];
   UF_free(parents);
   answers(again, parent);
+}
+
+TEST_F(Nx_pmi_objects, ASmartPmiObjectsLeadersAreItsAssociations) {
+  const tag_t note = by_name(sample, UF_smart_pmi_type, "PMI_NOTE");
+  tag_t pd = NULL_TAG;
+  ASSERT_EQ(UF_PD_ask_product_definition_from_instance(note, &pd), 0);
+  UF_PD_product_definition_data_t* data = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+  ASSERT_EQ(data->num_geometry_references, 2);
+  const std::vector<tag_t> refs(data->geometry_references, data->geometry_references + 2);
+  UF_PD_free_product_definition_data(data);
+  auto leaders_of = [](tag_t t) {
+    int n = -1;
+    EXPECT_EQ(UF_GDT_ask_num_leaders(t, &n), 0);
+    return n;
+  };
+  EXPECT_EQ(leaders_of(note), 2);
+  EXPECT_EQ(leaders_of(pd), 2);
+  EXPECT_EQ(leaders_of(by_name(sample, UF_smart_pmi_type, "PMI_BALLOON")), 0);
+  int n = 0;
+  UF_DRF_assoc_data_t* assoc = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(note, &n, &assoc), 0);
+  ASSERT_EQ(n, 2);
+  const double arrows[2][3] = {{5, 0, 10}, {0, 5, 10}};
+  for (int k = 0; k < n; ++k) {
+    EXPECT_EQ(assoc[k].first_object, refs[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(assoc[k].second_object, NULL_TAG);
+    EXPECT_EQ(assoc[k].assoc_kind, 1);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(assoc[k].pick_point[c], arrows[k][c]);
+  }
+  EXPECT_EQ(UF_free(assoc), 0);
+  // The setter checks what it is given and changes nothing then.
+  const double at[3] = {0, 0, 0}, nan3[3] = {std::nan(""), 0, 0};
+  const tag_t view = view_tag("TOP");
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, &view, at), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, refs.data(), nan3), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, nullptr, at), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, -1, refs.data(), at), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(pd, 1, refs.data(), at), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(leaders_of(note), 2);
+  // None: no associations.
+  ASSERT_EQ(UF_PD_set_smart_pmi_leaders(note, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(leaders_of(note), 0);
+  ASSERT_EQ(UF_DRF_ask_associativity_data(note, &n, &assoc), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(assoc, nullptr);
 }
 
 TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
@@ -926,7 +973,10 @@ TEST_F(Nx_pmi_objects_sample, AFreshSessionReportsTheSameDisplaysAndSavesTheSame
   EXPECT_EQ(lines_starting(report, "pmi "), lines_starting(built, "pmi ")) << report;
   EXPECT_EQ(lines_starting(report, "pmi ").size(), 9u) << report;
   EXPECT_EQ(lines_starting(report, "pmi PMI_NUMBER ").at(0),
-            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 1:Fit=12.123456]");
+            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 leaders 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 "
+            "1:Fit=12.123456]");
+  EXPECT_EQ(lines_starting(report, "pmi PMI_NOTE ").at(0).substr(0, 56),
+            "pmi PMI_NOTE 158 0 NOTE_1 type 10 refs 2 leaders 2 attri");
   EXPECT_EQ(lines_starting(report, "sequence "), lines_starting(built, "sequence ")) << report;
   EXPECT_EQ(lines_starting(report, "sequence ").size(), 17u) << report;
   EXPECT_EQ(lines_starting(report, "sequence 1 ").at(0), "sequence 1 shows SHOW_FCF") << report;

@@ -574,6 +574,8 @@ void report_smart_pmi(std::ostringstream& out, tag_t part) {
     }
     out << "pmi " << object_word(object) << ' ' << type << ' ' << subtype << ' ' << name << " type " << kind
         << " refs " << refs;
+    int leaders = 0;
+    if (UF_GDT_ask_num_leaders(object, &leaders) == 0) out << " leaders " << leaders;
     int n = 0;
     tag_t* attributes = nullptr;
     if (UF_PD_ask_product_attribues(pd, &n, &attributes) == 0) out << " attributes " << n;

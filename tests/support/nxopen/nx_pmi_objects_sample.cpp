@@ -270,6 +270,14 @@ int nx_make_pmi_objects_sample(const std::string& folder) {
   if (int s = UF_CURVE_create_point(p1_at, &p1)) return s;
   const std::vector<Dat> general = {{"Title", {}}, {"Sub", {}}, {"Lead", {}}, {"Text", {"MACHINE ALL OVER", "BREAK EDGES"}}};
   if (int s = smart_pmi("NOTE_1", UF_PD_GENERAL_NOTE, "", {faces[0], p1}, {}, general, 0, "PMI_NOTE")) return s;
+  {
+    // The note's leaders to the side and to the point.
+    tag_t note_pmi = NULL_TAG;
+    if (int s = UF_OBJ_cycle_by_name_and_type(part, "PMI_NOTE", UF_smart_pmi_type, false, &note_pmi)) return s;
+    const tag_t to[2] = {faces[0], p1};
+    const double arrows[6] = {5, 0, 10, 0, 5, 10};
+    if (int s = UF_PD_set_smart_pmi_leaders(note_pmi, 2, to, arrows)) return s;
+  }
   const std::vector<Dat> balloon = {{"Shape", {"Circle"}}, {"", {}}, {"", {}}, {"", {}}, {"Text", {"7"}}};
   if (int s = smart_pmi("BALLOON_1", UF_PD_BALLOON, "", {faces[0]}, {}, balloon, 1, "PMI_BALLOON")) return s;
   const std::vector<Dat> finish = {{"Ra", {"3.2"}}, {"Process", {"MILL"}}};

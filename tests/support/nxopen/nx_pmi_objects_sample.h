@@ -7,7 +7,8 @@
 // frame's GD&T symbol "FCF_TEXT"; datum B (its
 // bottom end) with a rectangular and a circular target area, each hatched
 // and shown by its instance ("SHOW_RECT", "SHOW_DIA"); smart PMI objects
-// of a general note ("PMI_NOTE", on the side and a point), a balloon
+// of a general note ("PMI_NOTE", on the side and a point, with a leader to
+// each: arrows at (5, 0, 10) and (0, 5, 10)), a balloon
 // ("PMI_BALLOON"), a surface finish ("PMI_FINISH"), a locator designator
 // ("PMI_LOCATOR"), integer, number (12.5 and 12.123456), string and URL
 // attributes ("PMI_INTEGER", "PMI_NUMBER", "PMI_STRING", "PMI_URL") and a
