@@ -210,8 +210,9 @@
 //   pmi         a PMI of the object interface: l1 what it shows (a GD&T
 //               object, display instance, smart PMI object, region or
 //               annotation; removed with it), i1 its sequence number
-//   pmi_numbering  the part's PMI numbering (untagged, at most one): i1
-//               the next sequence number, above every PMI's
+//   pmi_numbering  the part's PMI numbering (untagged, at most one): l1
+//               the part's WCS, i1 the next sequence number, above
+//               every PMI's
 //   pmi_region  a PMI region: l its boundary curves, hatch curves and
 //               associated objects; i type (0 rectangular, 1 circular, 2
 //               annular, 3 cylindrical, 4 arbitrary), 1 when it has an
@@ -329,7 +330,7 @@ const std::vector<Store_type> types = {
     {"assoc_origin", with_display({K::links, K::ints}), 7},
     // PMI of the object interface, the part's PMI numbering, PMI regions.
     {"pmi", with_display({K::links, K::ints}), 7},
-    {"pmi_numbering", with_display({K::ints}), 7},
+    {"pmi_numbering", with_display({K::links, K::ints}), 7},
     {"pmi_region", with_display({K::links, K::ints, K::reals}), 7},
     // Smart directions.
     {"smart_direction", with_display({K::links, K::ints, K::reals}), 7},

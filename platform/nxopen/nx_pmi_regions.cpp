@@ -1,8 +1,9 @@
 // PMI of the object interface and PMI regions (uf_pmi.h, nx_pmi_state.h),
 // each kept in the part's store after the common two properties:
 //   pmi            l1 what it shows; i1 its sequence number
-//   pmi_numbering  i1 the part's next sequence number (untagged, one per
-//                  part, made with the first PMI)
+//   pmi_numbering  l1 the part's WCS (where it is found); i1 the part's
+//                  next sequence number (untagged, one per part, made
+//                  with the first PMI)
 //   pmi_region     l boundary curves, hatch curves, associated objects;
 //                  i type, 1 with an origin point, boundary count, hatch
 //                  count, object count; r origin point, annotation origin,
@@ -57,10 +58,16 @@ int pmi_linking(const Store& store, int local) {
   return 0;
 }
 
-// The part's numbering object (0 for none yet).
+// The part's WCS (every part has one) and its numbering object (0 for
+// none yet).
+int wcs_of(const Nx_part& part) {
+  const auto& wcs = part.kind_locals[nx_wcs];
+  return wcs.empty() ? 0 : wcs.begin()->second;
+}
+
 int numbering_of(const Nx_part& part) {
-  for (const auto& [local, o] : part.store.objects)
-    if (o.type == nx_pmi_numbering) return local;
+  for (int user : store_users(part.store, wcs_of(part)))
+    if (store_find(part.store, user)->type == nx_pmi_numbering) return user;
   return 0;
 }
 
@@ -68,9 +75,7 @@ Store_object record(const Nx_part& part, Nx_kind kind, std::vector<int> links, s
                     const std::vector<double>& reals) {
   Store_object o;
   o.type = kind;
-  o.properties = {nx_new_display(part, kind), nx_text("")};
-  if (kind != nx_pmi_numbering) o.properties.push_back(nx_links(std::move(links)));
-  o.properties.push_back(nx_ints(std::move(ints)));
+  o.properties = {nx_new_display(part, kind), nx_text(""), nx_links(std::move(links)), nx_ints(std::move(ints))};
   if (kind == nx_pmi_region) o.properties.push_back(nx_reals(reals.data(), static_cast<int>(reals.size())));
   return o;
 }
@@ -154,8 +159,15 @@ int nx_check_region_values(const Nx_part& part, const Nx_region_values& v) { ret
 
 int nx_check_pmi(const Store& store, const Store_object& o) {
   if (o.type == nx_pmi_numbering) {
-    if (o.properties.size() != 3) return UF_ERR_BAD_VALUE;
-    const auto& ints = o.properties[p_links].ints;  // the numbering has no links: its integers come first
+    if (o.properties.size() != 4) return UF_ERR_BAD_VALUE;
+    const auto& links = o.properties[p_links].ints;
+    const auto& ints = o.properties[p_ints].ints;
+    const Store_object* wcs = links.size() == 1 ? store_find(store, links[0]) : nullptr;
+    if (!wcs || wcs->type != nx_wcs) return UF_ERR_BAD_VALUE;
+    // One numbering per part.
+    int count = 0;
+    for (int user : store_users(store, links[0])) count += store_find(store, user)->type == nx_pmi_numbering;
+    if (count != 1) return UF_ERR_BAD_VALUE;
     return ints.size() == 1 && ints[0] >= 1 && ints[0] < std::numeric_limits<int>::max() ? 0 : UF_ERR_BAD_VALUE;
   }
   if (o.type == nx_pmi) {
@@ -185,13 +197,13 @@ static int add_pmi(Nx_part& part, int shown) {
   // The next number: the part's, and above every number given (a part
   // whose numbering was lost still gives no number twice).
   const int numbering = numbering_of(part);
-  long long next = numbering ? object_of(part, numbering)->properties[p_links].ints[0] : 1;
+  long long next = numbering ? object_of(part, numbering)->properties[p_ints].ints[0] : 1;
   for (const auto& [tag, local] : part.kind_locals[nx_pmi])
     next = std::max<long long>(next, object_of(part, local)->properties[p_ints].ints[0] + 1LL);
   if (next >= std::numeric_limits<int>::max()) return UF_ERR_BAD_VALUE;
   const int number = static_cast<int>(next);
   if (nx_add(part, record(part, nx_pmi, {shown}, {number}, {})) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  Store_object counter = record(part, nx_pmi_numbering, {}, {number + 1}, {});
+  Store_object counter = record(part, nx_pmi_numbering, {wcs_of(part)}, {number + 1}, {});
   if (numbering) {
     nx_replace(part, numbering, std::move(counter));
   } else if (nx_add(part, std::move(counter)) == NULL_TAG) {

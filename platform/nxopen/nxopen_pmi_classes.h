@@ -13,7 +13,11 @@
 // those classes.  The line components of an annotation are the segments
 // of its line items in the drafting plane (type 1), and for a display
 // instance, or a text of one, the instance's frame lines (type 2, chosen).
-// Collections are taken afresh at each begin(); the fault table knows each
+// GD&T display instances, smart PMI objects and regions are annotations of
+// the interface too (their annotation origin: an instance's origin, a
+// region's annotation origin; a smart PMI object has none and throws
+// UF_ERR_WRONG_CLASS).  Collections are taken afresh at each begin()
+// (an iterator from an earlier begin() is no longer valid); the fault table knows each
 // member by its own name ("NXOpen::Annotations::Pmi::GetDisplayInstances").
 
 #include <string>
