@@ -29,6 +29,7 @@
 //                is inherited: curve count, text count, view count,
 //                inherited flag, the original's store tag; r origin,
 //                attach point; t the original's part file when inherited
+//                (relative to the part's folder when it lies there)
 //   (an area target's reals may end in its hatch distance and angle)
 //   smart_point  l parent, three scalars; i kind
 //   smart_scalar l parent; i update; r value

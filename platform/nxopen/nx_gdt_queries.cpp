@@ -414,7 +414,9 @@ int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   if (option != UF_SO_ASK_ALL_PARENTS) return UF_ERR_BAD_VALUE;
-  auto smart = [](const Store_object* o) { return o && (o->type == nx_smart_point || o->type == nx_smart_scalar); };
+  auto smart = [](const Store_object* o) {
+    return o && (o->type == nx_smart_point || o->type == nx_smart_scalar || o->type == nx_smart_direction);
+  };
   if (!smart(store_find(part->store, local))) return UF_SO_NOT_A_SMART_OBJECT;
   // Breadth first through the links of smart objects.
   std::vector<int> found, queue = {local};
@@ -547,10 +549,13 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
   } else if (shown.type == nx_gdt_feature && (datum_of(*part, o, nx_gdt_datum) || datum_of(*part, o, nx_gdt_datum_multiple))) {
     subtype = 1;
   }
-  return add_object(*part,
-                    make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
-                         {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
-                    instance);
+  if (int s = add_object(*part,
+                         make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
+                              {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
+                         instance))
+    return s;
+  // The object's first instance makes its PMI.
+  return nx_add_pmi(*part, o, instance);
 }
 
 int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count) {

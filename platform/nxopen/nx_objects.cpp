@@ -16,6 +16,8 @@
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_aid2.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_read_sweeps.h"
@@ -42,24 +44,31 @@ const int kind_types[][2] = {
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_crosshatch_subtype},
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1}, {UF_point_type, 0}, {0, 0},
+    {UF_tol_feature_type, -1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1},
+    {UF_point_type, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_user_defined_subtype}, {UF_smart_pmi_type, -1},
     {UF_product_definition_type, 0}, {UF_product_attribute_type, 0},
     {UF_drafting_entity_type, UF_draft_id_symbol_subtype}, {0, 0},
     // smart container
     {UF_smart_container_type, -1},
     // Centrelines, drafting aids of the second kind.
-    {UF_drafting_entity_type, -1}, {UF_drafting_aid2_type, 0}};
+    {UF_drafting_entity_type, -1}, {UF_drafting_aid2_type, 0},
+    // PMI, the PMI numbering, PMI regions.
+    {0, 0}, {0, 0}, {UF_pmi_region_type, 0},
+    // Smart directions.
+    {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 
 // The kinds whose subtype is one of the object's values.
 bool subtype_varies(int kind) {
   return kind == nx_conic || kind == nx_refset || kind == nx_sketch_constraint || kind == nx_dimension ||
-         kind == nx_gdt_instance || kind == nx_smart_pmi || kind == nx_smart_container || kind == nx_centerline;
+         kind == nx_gdt_instance || kind == nx_smart_pmi || kind == nx_smart_container || kind == nx_centerline ||
+         kind == nx_gdt_feature;
 }
 
-int subtype_of(const Store_object& o) {
-  return o.type == nx_conic    ? o.properties[3].ints[0]
+int subtype_of(const Store& store, int local, const Store_object& o) {
+  return o.type == nx_gdt_feature ? nx_gdt_feature_subtype(store, local)
+         : o.type == nx_conic    ? o.properties[3].ints[0]
          : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
          : o.type == nx_sketch_constraint ? o.properties[nx_c_values].ints[0]
          : o.type == nx_dimension ? o.properties[nx_p_first].ints[0]
@@ -280,7 +289,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   *type = kind_types[o.type][0];
-  *subtype = subtype_of(o);
+  *subtype = subtype_of(part->store, local, o);
   return 0;
 }
 
@@ -324,7 +333,7 @@ tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* sub
     Nx_cycle_cursors::Place& cursor = part.cursors.kinds[static_cast<std::size_t>(kind)];
     auto it = after != NULL_TAG && cursor.tag == after ? std::next(cursor.at) : tags.upper_bound(after);
     for (; it != tags.end() && (next == NULL_TAG || it->first < next); ++it)
-      if (!subtype || !varies || subtype_of(*store_find(part.store, it->second)) == *subtype) {
+      if (!subtype || !varies || subtype_of(part.store, it->second, *store_find(part.store, it->second)) == *subtype) {
         next = it->first;
         cursor = {it->first, it};
         break;

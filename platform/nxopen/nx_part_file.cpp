@@ -212,6 +212,19 @@
 //   drafting_aid2  a drafting aid of the second kind: t its lines, each
 //               ended by a line feed, r4 origin, character size
 //               (uf_drafting_aid2.h)
+//   pmi         a PMI of the object interface: l1 what it shows (a GD&T
+//               object, display instance, smart PMI object, region or
+//               annotation; removed with it), i1 its sequence number
+//   pmi_numbering  the part's PMI numbering (untagged, at most one): l1
+//               the part's WCS, i1 the next sequence number, above
+//               every PMI's
+//   pmi_region  a PMI region: l its boundary curves, hatch curves and
+//               associated objects; i type (0 rectangular, 1 circular, 2
+//               annular, 3 cylindrical, 4 arbitrary), 1 when it has an
+//               origin point, the three counts; r origin, annotation
+//               origin, plane rows X, Y and normal (nx_pmi_regions.cpp)
+//   smart_direction  a smart direction: l1 its parent, i1 update, r3 the
+//               direction as given
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -327,6 +340,12 @@ const std::vector<Store_type> types = {
     // Centrelines, drafting aids of the second kind.
     {"centerline", with_display({K::ints, K::reals}), 7},
     {"drafting_aid2", with_display({K::text, K::reals}), 7},
+    // PMI of the object interface, the part's PMI numbering, PMI regions.
+    {"pmi", with_display({K::links, K::ints}), 7},
+    {"pmi_numbering", with_display({K::links, K::ints}), 7},
+    {"pmi_region", with_display({K::links, K::ints, K::reals}), 7},
+    // Smart directions.
+    {"smart_direction", with_display({K::links, K::ints, K::reals}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -466,6 +485,10 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_smart_container: return nx_check_smart_container(o);
     case nx_centerline: return nx_check_centerline(o);
     case nx_drafting_aid2: return nx_check_drafting_aid2(o);
+    case nx_pmi:
+    case nx_pmi_numbering:
+    case nx_pmi_region: return nx_check_pmi(store, o);
+    case nx_smart_direction: return nx_check_smart_direction(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

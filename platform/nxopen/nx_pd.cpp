@@ -2,7 +2,9 @@
 // (uf_pd.h), each kept whole in the part's store in four properties after
 // the common two (l links, i integers, r reals, t texts).  The texts of a
 // record are one property, each text as its byte count, ':' and its bytes.
-//   smart_pmi           l product definition; i subtype
+//   smart_pmi           l product definition, then the object of each
+//                       leader; i subtype, then (with leaders) the leader
+//                       count; r the arrow point of each leader
 //   product_definition  l geometry references; i 1 with a block (then its
 //                       type and text count) or 0; t the block's group,
 //                       name, symbol display string, then title and string
@@ -325,7 +327,47 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
   *instance = NULL_TAG;
   if (part != nx_work()) return UF_ERR_BAD_VALUE;
   if (subtype < 0 || subtype > 2) return UF_ERR_BAD_VALUE;
-  return add_object(*part, make(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance);
+  if (int s = add_object(*part, make(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance)) return s;
+  return nx_add_pmi(*part, 0, instance);
+}
+
+int UF_PD_set_smart_pmi_leaders(tag_t instance, int count, const tag_t* objects, const double* points) {
+  Nx_part* part;
+  int local;
+  if (int s = find_kind("UF_PD_set_smart_pmi_leaders", instance, nx_smart_pmi, part, local)) return s;
+  if (count < 0 || count > max_items) return UF_ERR_BAD_VALUE;
+  if (count > 0 && (!objects || !points)) return UF_ERR_NULL_ARGUMENT;
+  if (count > 0 && !store_finite(points, 3 * static_cast<std::size_t>(count))) return UF_ERR_BAD_VALUE;
+  std::vector<int> leaders;
+  for (int k = 0; k < count; ++k) {
+    Nx_part* p;
+    int l;
+    if (int s = nx_find(objects[k], p, l)) return s;
+    if (p != part) return UF_ERR_BAD_VALUE;
+    const int kind = object_of(*part, l)->type;
+    if (kind != nx_face && kind != nx_edge && kind != nx_point) return UF_ERR_WRONG_CLASS;
+    leaders.push_back(l);
+  }
+  Store_object o = *object_of(*part, local);
+  auto& links = o.properties[p_links].ints;
+  auto& ints = o.properties[p_ints].ints;
+  links.resize(1);
+  links.insert(links.end(), leaders.begin(), leaders.end());
+  ints.resize(1);
+  if (count > 0) ints.push_back(count);
+  o.properties[p_reals].reals.assign(points, points + 3 * count);
+  nx_replace(*part, local, std::move(o));
+  part->modified = true;
+  return 0;
+}
+
+int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points) {
+  const Store_object* o = object_of(part, local);
+  if (!o || o->type != nx_smart_pmi) return UF_ERR_WRONG_CLASS;
+  const auto& links = o->properties[p_links].ints;
+  objects.assign(links.begin() + 1, links.end());
+  points = o->properties[p_reals].reals;
+  return 0;
 }
 
 int UF_PD_ask_product_definition_from_instance(tag_t instance, tag_t* product_definition) {
@@ -453,9 +495,17 @@ int nx_check_pd(const Store& store, const Store_object& o) {
   switch (o.type) {
     case nx_smart_pmi: {
       const auto& ints = o.properties[p_ints].ints;
-      if (links.size() != 1 || ints.size() != 1 || ints[0] < 0 || ints[0] > 2 || !o.properties[p_reals].reals.empty() ||
-          !o.properties[p_text].text.empty())
+      const auto& reals = o.properties[p_reals].reals;
+      if (ints.empty() || ints.size() > 2 || ints[0] < 0 || ints[0] > 2 || !o.properties[p_text].text.empty())
         return UF_ERR_BAD_VALUE;
+      const long long n = ints.size() == 2 ? ints[1] : 0;
+      if ((ints.size() == 2 && (n < 1 || n > max_items)) || static_cast<long long>(links.size()) != 1 + n ||
+          static_cast<long long>(reals.size()) != 3 * n || !store_finite(reals.data(), reals.size()))
+        return UF_ERR_BAD_VALUE;
+      for (std::size_t k = 1; k < links.size(); ++k) {
+        const int lk = kind(links[k]);
+        if (lk != nx_face && lk != nx_edge && lk != nx_point) return UF_ERR_WRONG_CLASS;
+      }
       return kind(links[0]) == nx_product_definition ? 0 : UF_ERR_WRONG_CLASS;
     }
     case nx_product_definition: {

@@ -80,6 +80,26 @@ int members(const Nx_part& part, int count, const tag_t* tags, bool (*accepted)(
 
 bool attached(const Store_object& instance) { return instance.properties[p_links].ints[2] != 0; }
 
+std::string folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+// The original's part file as an inherited instance keeps it: relative to
+// the inheriting part's folder when it lies there (so that the two parts
+// can move together), else whole; and made whole again.
+std::string kept_file(const Nx_part& part, const std::string& file) {
+  const std::string folder = folder_of(part.file_name);
+  if (!folder.empty() && file.size() > folder.size() && file.rfind(folder, 0) == 0) return file.substr(folder.size());
+  return file;
+}
+
+std::string whole_file(const Nx_part& part, const std::string& kept) {
+  if (kept.empty() || kept[0] == '/') return kept;
+  const std::string folder = folder_of(part.file_name);
+  return folder.empty() ? kept : folder + kept;
+}
+
 }  // namespace
 
 Nx_instance_graphics nx_instance_graphics(const Store_object& o) {
@@ -203,12 +223,30 @@ int UF_GDT_ask_num_leaders(tag_t tag, int* count) {
   Nx_part* part;
   int local;
   if (int s = find_kind("UF_GDT_ask_num_leaders", tag,
-                        {nx_gdt_instance, nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, part,
-                        local))
+                        {nx_gdt_instance, nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target,
+                         nx_smart_pmi, nx_product_definition},
+                        part, local))
     return s;
   if (!count) return UF_ERR_NULL_ARGUMENT;
   *count = 0;
   const Store_object& o = *object_of(*part, local);
+  std::vector<int> leaders;
+  std::vector<double> points;
+  if (o.type == nx_smart_pmi) {
+    nx_smart_pmi_leaders(*part, local, leaders, points);
+    *count = static_cast<int>(leaders.size());
+    return 0;
+  }
+  if (o.type == nx_product_definition) {
+    std::vector<int> users = store_users(part->store, local);
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    for (int user : users)
+      if (nx_smart_pmi_leaders(*part, user, leaders, points) == 0 &&
+          object_of(*part, user)->properties[p_links].ints[0] == local)
+        *count += static_cast<int>(leaders.size());
+    return 0;
+  }
   if (o.type == nx_gdt_instance) {
     *count = attached(o) ? 1 : 0;
     return 0;
@@ -242,9 +280,10 @@ int UF_GDT_create_inherited_instance(tag_t original, tag_t view, tag_t* instance
   made.type = nx_gdt_instance;
   made.properties = {nx_new_display(*work, nx_gdt_instance), nx_text(""), nx_links({0, v, 0}),
                      nx_ints({ints[i_type], ints[i_subtype], 0, 0, 0, 1, o}),
-                     nx_reals(reals.data(), static_cast<int>(reals.size())), nx_text(from->file_name)};
-  const tag_t t = nx_add(*work, std::move(made));
+                     nx_reals(reals.data(), static_cast<int>(reals.size())), nx_text(kept_file(*work, from->file_name))};
+  tag_t t = nx_add(*work, std::move(made));
   if (t == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_add_pmi(*work, 0, &t)) return s;
   work->modified = true;
   *instance = t;
   return 0;
@@ -282,7 +321,7 @@ int UF_DRF_ask_parent_of_inherited_pmi(tag_t tag, tag_t* parent) {
   const Store_object& o = *object_of(*part, local);
   const Nx_instance_graphics g = nx_instance_graphics(o);
   if (!g.inherited) return UF_ERR_BAD_VALUE;
-  const Nx_part* from = nx_loaded_part(o.properties[p_text].text);
+  const Nx_part* from = nx_loaded_part(whole_file(*part, o.properties[p_text].text));
   if (!from) return UF_ERR_BAD_TAG;
   const Store_object* original = object_of(*from, g.original);
   if (!original || original->type != nx_gdt_instance) return UF_ERR_BAD_TAG;
@@ -306,7 +345,9 @@ int UF_SO_ask_children(tag_t object, int option, int* count, tag_t** children) {
     std::sort(users.begin(), users.end());
     for (int user : users) {
       const Store_object* o = object_of(*part, user);
-      if (!o || (o->type != nx_smart_point && o->type != nx_smart_scalar) || user == local) continue;
+      if (!o || (o->type != nx_smart_point && o->type != nx_smart_scalar && o->type != nx_smart_direction) ||
+          user == local)
+        continue;
       if (std::find(found.begin(), found.end(), user) != found.end()) continue;
       found.push_back(user);
       queue.push_back(user);

@@ -37,6 +37,10 @@ enum Nx_kind {
   nx_smart_container,  // smart container (nx_smart_containers.cpp)
   // Centrelines, drafting aids of the second kind.
   nx_centerline, nx_drafting_aid2,
+  // The PMI of the object interface, the part's PMI numbering and PMI regions.
+  nx_pmi, nx_pmi_numbering, nx_pmi_region,
+  // Smart directions.
+  nx_smart_direction,
   nx_kind_count
 };
 
@@ -256,6 +260,24 @@ struct Nx_instance_graphics {
   int original = 0;  // the original's store tag in its part
 };
 Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+// PMI of the object interface (nx_pmi_regions.cpp): the check of a PMI,
+// the part's numbering or a region; a new PMI of the part shown by the
+// object (a GD&T object, an instance, a smart PMI object, a region or
+// another annotation) under the next sequence number, for the object just
+// made (`shown` 0: that object itself): 0, or the status with the made
+// object removed again and *made NULL_TAG (an object that has a PMI
+// already keeps it); the subtype of a GD&T feature (1 a datum
+// identifier's, 4 a multiple datum's, else 0).
+int nx_check_pmi(const Store& store, const Store_object& object);
+int nx_add_pmi(Nx_part& part, int shown, tag_t* made);
+int nx_gdt_feature_subtype(const Store& store, int local);
+// Smart directions (nx_smart_directions.cpp): the check of one, its
+// direction (0 or UF_ERR_WRONG_CLASS).
+int nx_check_smart_direction(const Store& store, const Store_object& object);
+int nx_smart_direction_vector(const Nx_part& part, int local, double vector[3]);
+// The leaders of a smart PMI object: the objects (store tags) and arrow
+// points, 3 each (nx_pd.cpp); 0 or UF_ERR_WRONG_CLASS.
+int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points);
 // The values and links of a smart PMI object, product definition or
 // product attribute (nx_pd.cpp): 0 or the status.
 int nx_check_pd(const Store& store, const Store_object& object);

@@ -13,6 +13,7 @@
 
 #include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
@@ -499,6 +500,10 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_drafting_aid2:
     case nx_ord_origin:
     case nx_dimension: return nx_read_interface_object(tag, store_find(part->store, local)->type);
+    case nx_pmi:
+    case nx_gdt_instance:
+    case nx_smart_pmi:
+    case nx_pmi_region: return nx_pmi_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
   }
 }

@@ -180,8 +180,17 @@ class LightweightSectionCollection {
   LightweightSection* FindObject(const std::string& name);
 };
 
+namespace Annotations {
+class PmiCollection;
+class PmiRegionCollection;
+class AnnotationManager;
+}  // namespace Annotations
+
 class PmiManager {
  public:
+  // The work part's PMI and PMI regions (nxopen_pmi_classes.h).
+  Annotations::PmiCollection* Pmis();
+  Annotations::PmiRegionCollection* PmiRegions();
   LightweightSectionBuilder* CreateLightweightSectionBuilder(LightweightSection* section);
   LightweightSectionCollection* LightweightSections() { return &sections_; }
 
@@ -243,6 +252,8 @@ class BasePart : public NXObject {
   Assemblies::AssemblyManager* AssemblyManager() { return &assembly_; }
   CameraCollection* Cameras() { return &cameras_; }
   NXOpen::PmiManager* PmiManager() { return &pmi_; }
+  // The work part's datums, frames and component data (nxopen_pmi_classes.h).
+  NXOpen::Annotations::AnnotationManager* Annotations();
 
  private:
   ModelingViewCollection views_;

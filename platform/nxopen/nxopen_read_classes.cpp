@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/nxopen/nx_centerlines.h"
+#include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_centerline_classes.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -111,7 +113,8 @@ namespace {
 
 bool annotation_kind(int kind) {
   return kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_dimension || kind == nx_assorted_aid ||
-         kind == nx_ord_origin || kind == nx_centerline || kind == nx_drafting_aid2;
+         kind == nx_ord_origin || kind == nx_centerline || kind == nx_drafting_aid2 || kind == nx_gdt_instance ||
+         kind == nx_smart_pmi || kind == nx_pmi_region;
 }
 
 // A live annotation: the routine's fault checked first.
@@ -151,7 +154,14 @@ Point3d Annotation::AnnotationOrigin() const {
   check(nx_find(Tag(), part, local));
   const int kind = store_find(part->store, local)->type;
   double origin[3];
-  if (kind == nx_dimension || kind == nx_assorted_aid || kind == nx_ord_origin) {
+  Nx_region_values region;
+  if (kind == nx_pmi_region && nx_region_values(*store_find(part->store, local), region)) {
+    std::copy_n(region.annotation_origin, 3, origin);
+  } else if (kind == nx_gdt_instance) {
+    std::copy_n(store_find(part->store, local)->properties[nx_p_first + 2].reals.begin(), 3, origin);
+  } else if (kind == nx_smart_pmi) {
+    fail(UF_ERR_WRONG_CLASS);  // a smart PMI object is placed by its definition's geometry only
+  } else if (kind == nx_dimension || kind == nx_assorted_aid || kind == nx_ord_origin) {
     UF_DRF_dim_info_t* info = nullptr;
     if (kind != nx_assorted_aid) {
       check(UF_DRF_ask_dim_info(Tag(), &info));
@@ -179,6 +189,23 @@ void Annotation::GetAnnotationPlane(double matrix[9]) const {
 
 Xform* Annotation::AnnotationPlane() const {
   annotation_of("NXOpen::Annotations::Annotation::AnnotationPlane", Tag());
+  Nx_part* part;
+  int local;
+  check(nx_find(Tag(), part, local));
+  Nx_region_values region;
+  if (nx_region_values(*store_find(part->store, local), region)) {
+    // A region lies in a plane of its own: one orientation per region and
+    // plane it had, kept for the session's life.
+    static std::map<tag_t, std::vector<std::unique_ptr<Xform>>> region_planes;
+    auto& kept = region_planes[Tag()];
+    for (const auto& x : kept) {
+      const Matrix3x3 m = x->Orientation();
+      const double v[9] = {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
+      if (std::equal(v, v + 9, region.plane)) return x.get();
+    }
+    kept.push_back(std::make_unique<Xform>(NULL_TAG, region.plane));
+    return kept.back().get();
+  }
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   static std::vector<std::unique_ptr<Xform>> planes;  // one orientation serves every annotation
   if (planes.empty()) planes.push_back(std::make_unique<Xform>(NULL_TAG, identity));
@@ -294,8 +321,8 @@ TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
     case nx_datum_plane: return hand_out<DatumPlane>(tag);
     case nx_traceline: return hand_out<TraceLine>(tag);
     case nx_note: return hand_out<Annotations::Note>(tag);
+    case nx_gdt_symbol: return nx_pmi_interface_object(tag, kind);  // a datum, a frame or another symbol
     case nx_label:
-    case nx_gdt_symbol:
     case nx_assorted_aid:
     case nx_drafting_aid2: return hand_out<Annotations::Annotation>(tag);
     case nx_centerline: {

@@ -16,6 +16,17 @@
 
 #include "platform/nxopen/uf_types.h"
 
+// The object type of a feature (UF_OBJ_ask_type_and_subtype, the object
+// cycles); its subtype tells what it holds (chosen): a datum identifier,
+// a multiple datum, else tolerances.  Its frames, size tolerances, datum
+// targets, smart points' scalars are parts of it, of no type (0).
+enum {
+  UF_tol_feature_type = 251,
+  UF_tol_feature_subtype = 0,
+  UF_tol_feature_datum_subtype = 1,
+  UF_tol_feature_multiple_subtype = 4
+};
+
 // Record codes of UF_GDT_init and UF_GDT_free.
 enum {
   UF_GDT_FRAME_RECORD = 0,
@@ -256,14 +267,15 @@ int UF_SO_ask_point_3_scalars(tag_t point, double xyz[3]);
 // The parents of a smart object, handed out (UF_free): with
 // UF_SO_ASK_ALL_PARENTS, every object it is made on, nearest first (a
 // point: its parent, then its scalars, then the scalars' parents), each
-// once, those no longer in the part left out.  An object that is no smart
+// once, those no longer in the part left out (a smart direction: its
+// parent, uf_read_sweeps.h).  An object that is no smart
 // object gives UF_SO_NOT_A_SMART_OBJECT (*count 0, *parents null); another
 // option UF_ERR_BAD_VALUE.
 enum { UF_SO_ASK_ALL_PARENTS = 26 };        // chosen
 enum { UF_SO_NOT_A_SMART_OBJECT = 1105043 };
 int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents);
 // The smart objects made on an object (handed out): with
-// UF_SO_ASK_ALL_CHILDREN, every smart point and scalar that is made on it
+// UF_SO_ASK_ALL_CHILDREN, every smart point, scalar and direction made on it
 // directly or through others, nearest first, each once.  Any live object
 // may be asked; one without children answers none.
 enum { UF_SO_ASK_ALL_CHILDREN = 11 };  // chosen
@@ -317,12 +329,15 @@ int UF_GDT_ask_instance_views(tag_t instance, int* count, tag_t** views);
 int UF_GDT_set_target_area_xhatch(tag_t target, double distance, double angle);
 int UF_GDT_ask_target_area_xhatch(tag_t tag, double* distance, double* angle);
 // The leaders of an instance (chosen: one when it is attached, else
-// none); of another GD&T object, those of its instances.
+// none); of another GD&T object, those of its instances; of a smart PMI
+// object or product definition, see uf_pd.h.
 int UF_GDT_ask_num_leaders(tag_t tag, int* count);
 // A display instance of the work part that shows an instance of a
 // component part (a loaded part other than the work part): it keeps the
 // original's type, subtype, origin and attach point, and the original by
-// its part's file name, so that it answers it while that part is loaded.
+// its part's file name (relative to the work part's folder when it lies
+// there), so that it answers it while that part is loaded.  The instance
+// is a PMI of the work part (uf_pmi.h).
 int UF_GDT_create_inherited_instance(tag_t original, tag_t view, tag_t* instance);
 
 // Display instances and inherited PMI.  UF_DRF_ask_parent_of_inherited_pmi

@@ -112,6 +112,14 @@ int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_
 // definition.
 int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instance);
 
+// The leaders of a smart PMI object (replacing those it had; 0 for none):
+// each points at a face, edge or point of its part, its arrow at the
+// point (3 numbers per leader, finite); at most 1000.  They are its
+// associations (UF_DRF_ask_associativity_data: the object, kind 1, the
+// arrow point as pick point, no view) and its leaders (UF_GDT_ask_num_leaders;
+// of a product definition, those of its smart PMI objects).
+int UF_PD_set_smart_pmi_leaders(tag_t instance, int count, const tag_t* objects, const double* points);
+
 // --- enquiries -----------------------------------------------------------------
 int UF_PD_ask_product_definition_from_instance(tag_t instance, tag_t* product_definition);
 // Handed out as one block (UF_PD_free_product_definition_data or UF_free).

@@ -1139,11 +1139,35 @@ int UF_DRF_ask_dim_reference_type(tag_t dimension, logical* is_reference) {
   return 0;
 }
 
+// A smart PMI object is associated with what its leaders point at.
+static int smart_pmi_associativity(const Nx_part& part, int local, int* count, UF_DRF_assoc_data_t** data) {
+  *count = 0;
+  *data = nullptr;
+  std::vector<int> objects;
+  std::vector<double> points;
+  if (int s = nx_smart_pmi_leaders(part, local, objects, points)) return s;
+  if (objects.empty()) return 0;
+  auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(objects.size() * sizeof(UF_DRF_assoc_data_t)));
+  if (!out) return UF_ERR_BAD_VALUE;
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    out[k].first_object = nx_session_tag(part, objects[k]);
+    out[k].second_object = NULL_TAG;
+    out[k].object_view = NULL_TAG;
+    out[k].assoc_kind = 1;
+    std::copy_n(&points[3 * k], 3, out[k].pick_point);
+  }
+  *count = static_cast<int>(objects.size());
+  *data = out;
+  return 0;
+}
+
 int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_assoc_data_t** data) {
   if (int s = nx_enter("UF_DRF_ask_associativity_data")) return s;
   if (!count || !data) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int local;
+  if (nx_find(drafting_object, part, local) == 0 && store_find(part->store, local)->type == nx_smart_pmi)
+    return smart_pmi_associativity(*part, local, count, data);
   if (int s = find_annotation(drafting_object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   // A label or symbol with a leader on an object: that object, picked at

@@ -543,6 +543,7 @@ int UF_SO_ask_direction_of_dirr(tag_t direction, double vector[3]) {
   Nx_part* part;
   int local;
   if (int s = nx_find(direction, part, local)) return s;
+  if (object_of(*part, local)->type == nx_smart_direction) return nx_smart_direction_vector(*part, local, vector);
   if (object_of(*part, local)->type != nx_feature) return UF_ERR_WRONG_CLASS;
   Swept s;
   if (int st = swept_of(*part, local, s)) return st;

@@ -137,7 +137,14 @@ int UF_MODL_mswp_free_extrude_data(UF_MODL_mswp_extrude_t* data);
 
 // The unit direction of a direction object: an extrusion's tag gives its
 // direction, a revolution's its axis.
+// Of a smart direction (UF_SO_create_dirr_doubles) the direction it was
+// made with; of an extrusion's or revolution's own tag its direction.
 int UF_SO_ask_direction_of_dirr(tag_t direction, double vector[3]);
+// A smart direction of the work part made on a live object of it: the
+// direction (finite, not zero) kept as given, update 0 or 1.  It is a
+// smart object: UF_SO_ask_parents answers its parent, UF_SO_ask_children
+// of the parent answers it.
+int UF_SO_create_dirr_doubles(tag_t object_in_part, int update, const double direction[3], tag_t* dirr);
 
 // The profile curves and guide curves of a swept feature (both handed out,
 // null for none): an extrusion or revolution its profile (no guides), a

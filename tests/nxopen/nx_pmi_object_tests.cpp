@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +17,13 @@
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_read_sweeps.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
@@ -84,7 +91,7 @@ struct Shown {
 };
 
 TEST_F(Nx_pmi_objects, EachInstanceAnswersWhatItWasDrawnWithAndWhereItShows) {
-  for (const Shown& row : {Shown{"SHOW_FCF", 4, 1, 2, 0}, Shown{"SHOW_A", 0, 0, 1, 0}, Shown{"SHOW_RECT", 0, 0, 1, 0},
+  for (const Shown& row : {Shown{"SHOW_FCF", 4, 1, 2, 0}, Shown{"SHOW_A", 0, 1, 1, 0}, Shown{"SHOW_RECT", 0, 0, 1, 0},
                            Shown{"SHOW_DIA", 0, 0, 1, 0}}) {
     SCOPED_TRACE(row.instance);
     const tag_t shown = instance(row.instance);
@@ -127,7 +134,7 @@ TEST_F(Nx_pmi_objects, EachInstanceAnswersWhatItWasDrawnWithAndWhereItShows) {
   EXPECT_EQ(views[0], view_tag("TOP"));
   EXPECT_EQ(views[1], view_tag("FRONT"));
   UF_free(views);
-  // The text is the frame's note.
+  // The text is the frame's symbol.
   int nc = 0, nt = 0;
   tag_t *curves = nullptr, *texts = nullptr;
   ASSERT_EQ(UF_GDT_ask_tags(shown, &nc, &curves, &nt, &texts), 0);
@@ -143,7 +150,7 @@ TEST_F(Nx_pmi_objects, EachInstanceAnswersWhatItWasDrawnWithAndWhereItShows) {
   EXPECT_EQ(nt, 1);
   UF_free(curves);
   UF_free(texts);
-  // A note is no display instance.
+  // A symbol is no display instance.
   logical is = true;
   EXPECT_EQ(UF_DRF_is_pmi_display_instance(by_name(sample, UF_drafting_entity_type, "FCF_TEXT"), &is), 0);
   EXPECT_FALSE(is);
@@ -207,7 +214,7 @@ TEST_F(Nx_pmi_objects, TargetAreasAnswerTheirHatch) {
   // The datum and the frame have no hatch; the datum's targets are two.
   double distance, angle;
   EXPECT_EQ(UF_GDT_ask_target_area_xhatch(instance("SHOW_FCF"), &distance, &angle), UF_ERR_WRONG_CLASS);
-  const tag_t b = by_name(sample, 0, "DATUM_B");
+  const tag_t b = by_name(sample, UF_tol_feature_type, "DATUM_B");
   tag_t* targets = nullptr;
   int n = 0;
   ASSERT_EQ(UF_GDT_ask_targets_of_datum(b, &targets, &n), 0);
@@ -216,7 +223,7 @@ TEST_F(Nx_pmi_objects, TargetAreasAnswerTheirHatch) {
 }
 
 TEST_F(Nx_pmi_objects, ListsAndRecordsHandedOutAreFreedOnceAndASecondFreeGivesAStatus) {
-  const tag_t feature = by_name(sample, 0, "FCF_SIDE");
+  const tag_t feature = by_name(sample, UF_tol_feature_type, "FCF_SIDE");
   ASSERT_NE(feature, NULL_TAG);
   UF_GDT_feature_t asked;
   ASSERT_EQ(UF_GDT_ask_feature_parms(feature, &asked), 0);
@@ -324,6 +331,116 @@ TEST_F(Nx_pmi_objects, ASmartObjectsChildrenAreWhatIsMadeOnIt) {
   EXPECT_EQ(children, nullptr);
   EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_PARENTS, &n, &children), UF_ERR_BAD_VALUE);
   EXPECT_EQ(UF_SO_ask_children(face, UF_SO_ASK_ALL_CHILDREN, nullptr, &children), UF_ERR_NULL_ARGUMENT);
+}
+
+TEST_F(Nx_pmi_objects, ASmartDirectionAnswersWhatItWasMadeWithAndIsASmartObject) {
+  const tag_t face = by_name(sample, UF_tol_feature_type, "FCF_SIDE");
+  UF_GDT_feature_t parms;
+  ASSERT_EQ(UF_GDT_ask_feature_parms(face, &parms), 0);
+  const tag_t side = parms.faces[0];
+  UF_GDT_free(UF_GDT_FEATURE_RECORD, &parms);
+  const double along[3] = {0, 0, 2.5}, zero[3] = {0, 0, 0}, bad[3] = {std::nan(""), 0, 1};
+  tag_t dirr = NULL_TAG;
+  struct Bad {
+    tag_t parent;
+    int update;
+    const double* direction;
+    int status;
+  };
+  for (const Bad& row : {Bad{side, 0, zero, UF_ERR_BAD_VALUE}, Bad{side, 0, bad, UF_ERR_BAD_VALUE},
+                         Bad{side, 2, along, UF_ERR_BAD_VALUE}, Bad{side, 0, nullptr, UF_ERR_NULL_ARGUMENT},
+                         Bad{NULL_TAG, 0, along, UF_ERR_BAD_TAG}}) {
+    EXPECT_EQ(UF_SO_create_dirr_doubles(row.parent, row.update, row.direction, &dirr), row.status);
+    EXPECT_EQ(dirr, NULL_TAG);
+  }
+  ASSERT_EQ(UF_SO_create_dirr_doubles(side, 1, along, &dirr), 0);
+  ASSERT_EQ(UF_OBJ_set_name(dirr, "ALONG"), 0);
+  auto answers = [](tag_t d, tag_t parent) {
+    double v[3] = {};
+    ASSERT_EQ(UF_SO_ask_direction_of_dirr(d, v), 0);
+    EXPECT_EQ(v[2], 2.5);
+    EXPECT_EQ(v[0] + v[1], 0);
+    int n = 0;
+    tag_t* parents = nullptr;
+    ASSERT_EQ(UF_SO_ask_parents(d, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(parents[0], parent);
+    UF_free(parents);
+    tag_t* children = nullptr;
+    ASSERT_EQ(UF_SO_ask_children(parent, UF_SO_ASK_ALL_CHILDREN, &n, &children), 0);
+    EXPECT_NE(std::find(children, children + n, d), children + n);
+    UF_free(children);
+  };
+  answers(dirr, side);
+  // A line is no direction.
+  double v[3];
+  tag_t line = NULL_TAG;
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(line, v), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(NULL_TAG, v), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(side, v), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_SO_ask_direction_of_dirr(dirr, nullptr), UF_ERR_NULL_ARGUMENT);
+  // Kept by the part.
+  ASSERT_EQ(UF_PART_save(), 0);
+  fresh_session();
+  const tag_t reopened = open_part(folder.path("objects.prt"));
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(reopened, "ALONG", 0, false, &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  int n = 0;
+  tag_t* parents = nullptr;
+  ASSERT_EQ(UF_SO_ask_parents(again, UF_SO_ASK_ALL_PARENTS, &n, &parents), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t parent = parents[0];
+  UF_free(parents);
+  answers(again, parent);
+}
+
+TEST_F(Nx_pmi_objects, ASmartPmiObjectsLeadersAreItsAssociations) {
+  const tag_t note = by_name(sample, UF_smart_pmi_type, "PMI_NOTE");
+  tag_t pd = NULL_TAG;
+  ASSERT_EQ(UF_PD_ask_product_definition_from_instance(note, &pd), 0);
+  UF_PD_product_definition_data_t* data = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+  ASSERT_EQ(data->num_geometry_references, 2);
+  const std::vector<tag_t> refs(data->geometry_references, data->geometry_references + 2);
+  UF_PD_free_product_definition_data(data);
+  auto leaders_of = [](tag_t t) {
+    int n = -1;
+    EXPECT_EQ(UF_GDT_ask_num_leaders(t, &n), 0);
+    return n;
+  };
+  EXPECT_EQ(leaders_of(note), 2);
+  EXPECT_EQ(leaders_of(pd), 2);
+  EXPECT_EQ(leaders_of(by_name(sample, UF_smart_pmi_type, "PMI_BALLOON")), 0);
+  int n = 0;
+  UF_DRF_assoc_data_t* assoc = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(note, &n, &assoc), 0);
+  ASSERT_EQ(n, 2);
+  const double arrows[2][3] = {{5, 0, 10}, {0, 5, 10}};
+  for (int k = 0; k < n; ++k) {
+    EXPECT_EQ(assoc[k].first_object, refs[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(assoc[k].second_object, NULL_TAG);
+    EXPECT_EQ(assoc[k].assoc_kind, 1);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(assoc[k].pick_point[c], arrows[k][c]);
+  }
+  EXPECT_EQ(UF_free(assoc), 0);
+  // The setter checks what it is given and changes nothing then.
+  const double at[3] = {0, 0, 0}, nan3[3] = {std::nan(""), 0, 0};
+  const tag_t view = view_tag("TOP");
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, &view, at), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, refs.data(), nan3), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, 1, nullptr, at), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(note, -1, refs.data(), at), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_PD_set_smart_pmi_leaders(pd, 1, refs.data(), at), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(leaders_of(note), 2);
+  // None: no associations.
+  ASSERT_EQ(UF_PD_set_smart_pmi_leaders(note, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(leaders_of(note), 0);
+  ASSERT_EQ(UF_DRF_ask_associativity_data(note, &n, &assoc), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(assoc, nullptr);
 }
 
 TEST_F(Nx_test, TheScaleOfAnAssemblyTransformIsItsRotationsRowLength) {
@@ -495,7 +612,337 @@ TEST_F(Nx_pmi_objects, TheProductDefinitionCreatorsCheckWhatTheyAreGiven) {
   EXPECT_EQ(UF_PD_free_product_definition_data(nullptr), UF_ERR_NULL_ARGUMENT);
 }
 
+
 using Nx_pmi_objects_sample = Nx_test;
+
+// ---- the object interface: PMI, regions, datums, frames, components -------
+
+namespace nxa = NXOpen::Annotations;
+
+NXOpen::Part* display_part() { return NXOpen::Session::GetSession()->Parts()->Display(); }
+
+std::string word_of(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1] = "";
+  return UF_OBJ_ask_name(object, name) == 0 ? std::string(name) : std::to_string(object);
+}
+
+// Each PMI of the work part as "<number>:<first display instance>".
+std::vector<std::string> numbered_pmi() {
+  std::vector<std::string> out;
+  for (nxa::Pmi* pmi : *display_part()->PmiManager()->Pmis()) {
+    std::string row = std::to_string(pmi->SequenceNumber()) + ":";
+    for (nxa::Annotation* a : pmi->GetDisplayInstances()) row += (row.back() == ':' ? "" : ",") + word_of(a->Tag());
+    out.push_back(row);
+  }
+  return out;
+}
+
+const std::vector<std::string> sample_pmi = {
+    "1:SHOW_FCF",     "2:SHOW_A",     "3:SHOW_RECT",    "4:SHOW_DIA",         "5:PMI_NOTE",     "6:PMI_BALLOON",
+    "7:PMI_FINISH",   "8:PMI_LOCATOR", "9:PMI_INTEGER", "10:PMI_NUMBER",      "11:PMI_STRING",  "12:PMI_URL",
+    "13:PMI_BARE",    "14:PMI_LABEL", "15:REGION_TOP",  "16:REGION_SIDE",     "17:REGION_BOTTOM"};
+
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const NXOpen::NXException& e) {
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
+TEST_F(Nx_pmi_objects, ThePmiAreNumberedInCreationOrderAndDeletionsLeaveGaps) {
+  EXPECT_EQ(numbered_pmi(), sample_pmi);
+  // A second instance of the frame joins its PMI.
+  const double at[3] = {0, 0, 0};
+  UF_GDT_instance_t parms{};
+  ASSERT_EQ(UF_GDT_ask_instance_parms(instance("SHOW_FCF"), &parms), 0);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_instance(5, parms.object, view_tag("FRONT"), NULL_TAG, at, at, &again), 0);
+  ASSERT_EQ(UF_OBJ_set_name(again, "SHOW_FCF_2"), 0);
+  tag_t pmi = NULL_TAG;
+  ASSERT_EQ(UF_PMI_ask_pmi_of_display(again, &pmi), 0);
+  int number = 0;
+  ASSERT_EQ(UF_PMI_ask_sequence_number(pmi, &number), 0);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(numbered_pmi().front(), "1:SHOW_FCF,SHOW_FCF_2");
+  // Deleting a smart PMI object and the last region leaves their numbers
+  // unused: the next PMI takes 18.
+  ASSERT_EQ(UF_OBJ_delete_object(by_name(sample, UF_smart_pmi_type, "PMI_BALLOON")), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(by_name(sample, UF_pmi_region_type, "REGION_BOTTOM")), 0);
+  // A datum whose only instance is deleted shows nothing and is left out.
+  ASSERT_EQ(UF_OBJ_delete_object(instance("SHOW_A")), 0);
+  std::vector<std::string> expected = sample_pmi;
+  expected.front() = "1:SHOW_FCF,SHOW_FCF_2";
+  expected.erase(expected.begin() + 16);
+  expected.erase(expected.begin() + 5);
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(numbered_pmi(), expected);
+  tag_t note = NULL_TAG, made = NULL_TAG;
+  std::string text = "NEW";
+  char* lines[1] = {text.data()};
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+  ASSERT_EQ(UF_OBJ_set_name(note, "NEW_NOTE"), 0);
+  ASSERT_EQ(UF_PMI_create_pmi(note, &made), 0);
+  ASSERT_EQ(UF_PMI_ask_sequence_number(made, &number), 0);
+  EXPECT_EQ(number, 18);
+  EXPECT_EQ(UF_PMI_create_pmi(note, &made), UF_ERR_BAD_VALUE);  // a PMI already
+  EXPECT_EQ(UF_PMI_create_pmi(view_tag("TOP"), &made), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_PMI_create_pmi(note, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_PMI_ask_sequence_number(note, &number), UF_ERR_WRONG_CLASS);
+  // The datum's PMI comes back with a new instance, under its own number.
+  const tag_t datum_a = by_name(sample, UF_tol_feature_type, "DATUM_A");
+  ASSERT_EQ(UF_GDT_create_instance(3, datum_a, view_tag("FRONT"), NULL_TAG, at, at, &again), 0);
+  ASSERT_EQ(UF_OBJ_set_name(again, "SHOW_A_2"), 0);
+  ASSERT_EQ(UF_PMI_ask_pmi_of_display(again, &pmi), 0);
+  ASSERT_EQ(UF_PMI_ask_sequence_number(pmi, &number), 0);
+  EXPECT_EQ(number, 2);
+  // The numbering is the part's: after a save, a fresh session goes on
+  // from 19, and the PMI read back keep their numbers.
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::vector<std::string> saved = numbered_pmi();
+  fresh_session();
+  const tag_t reopened = open_part(folder.path("objects.prt"));
+  EXPECT_EQ(numbered_pmi(), saved);
+  ASSERT_EQ(UF_PMI_create_pmi(by_name(reopened, UF_drafting_entity_type, "FCF_TEXT"), &made), 0);
+  ASSERT_EQ(UF_PMI_ask_sequence_number(made, &number), 0);
+  EXPECT_EQ(number, 19);
+}
+
+struct Region_row {
+  const char* name;
+  int type, boundary, hatch;
+  bool origin;
+  double origin_z, normal_z;
+};
+
+TEST_F(Nx_pmi_objects, RegionsAnswerTheirKindCurvesOriginAndPlane) {
+  nxa::PmiRegionCollection* regions = display_part()->PmiManager()->PmiRegions();
+  std::vector<std::string> names;
+  for (nxa::Region* r : *regions) names.push_back(word_of(r->Tag()));
+  EXPECT_EQ(names, (std::vector<std::string>{"REGION_TOP", "REGION_SIDE", "REGION_BOTTOM"}));
+  for (const Region_row& row : {Region_row{"REGION_TOP", UF_PMI_REGION_RECTANGULAR, 5, 1, true, 20, 1},
+                                Region_row{"REGION_SIDE", UF_PMI_REGION_CYLINDRICAL, 3, 1, true, 10, 1},
+                                Region_row{"REGION_BOTTOM", UF_PMI_REGION_ARBITRARY, 6, 0, false, 0, -1}}) {
+    SCOPED_TRACE(row.name);
+    const tag_t tag = by_name(sample, UF_pmi_region_type, row.name);
+    int type = -1, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_pmi_region_type);
+    EXPECT_EQ(subtype, 0);
+    auto* region = dynamic_cast<nxa::Region*>(NXOpen::NXObjectManager::Get(tag));
+    ASSERT_NE(region, nullptr);
+    nxa::RegionBuilder* b = regions->CreateRegionBuilder(region);
+    EXPECT_EQ(b->Type(), row.type);
+    EXPECT_EQ(b->Origin() != nullptr, row.origin);
+    if (b->Origin()) {
+      EXPECT_EQ(b->Origin()->Z, row.origin_z);
+    }
+    b->Destroy();
+    const auto boundary = region->GetBoundaryCurves(), hatch = region->GetHatchCurves();
+    EXPECT_EQ(boundary.size(), static_cast<std::size_t>(row.boundary));
+    EXPECT_EQ(hatch.size(), static_cast<std::size_t>(row.hatch));
+    for (NXOpen::NXObject* c : boundary) {
+      ASSERT_EQ(UF_OBJ_ask_type_and_subtype(c->Tag(), &type, &subtype), 0);
+      EXPECT_TRUE(type == UF_line_type || type == UF_circle_type) << type;
+    }
+    const auto associated = region->GetAssociatedObjects();
+    ASSERT_EQ(associated.size(), 1u);
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(associated[0]->Tag(), &type, &subtype), 0);
+    EXPECT_EQ(subtype, UF_solid_face_subtype);
+    EXPECT_EQ(region->AnnotationOrigin().Z, row.origin_z);
+    EXPECT_EQ(region->AnnotationPlane()->Orientation().Zz, row.normal_z);
+    tag_t pmi = NULL_TAG;
+    EXPECT_EQ(UF_PMI_ask_pmi_of_display(tag, &pmi), 0);
+    EXPECT_NE(pmi, NULL_TAG);
+  }
+}
+
+TEST_F(Nx_pmi_objects, TheRegionBuilderChecksWhatItIsGivenAndChangesNothingOnFailure) {
+  nxa::PmiRegionCollection* regions = display_part()->PmiManager()->PmiRegions();
+  tag_t line = NULL_TAG, face = NULL_TAG;
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  auto* bottom = dynamic_cast<nxa::Region*>(
+      NXOpen::NXObjectManager::Get(by_name(sample, UF_pmi_region_type, "REGION_BOTTOM")));
+  ASSERT_NE(bottom, nullptr);
+  face = bottom->GetAssociatedObjects().at(0)->Tag();
+  const std::string before = read_whole_file(folder.path("objects.prt"));
+  const std::vector<std::string> pmi_before = numbered_pmi();
+  struct Bad {
+    const char* what;
+    std::function<void(nxa::RegionBuilder*)> set;
+    int status;
+  };
+  const std::vector<Bad> bad = {
+      {"type", [](nxa::RegionBuilder* b) { b->SetType(5); }, UF_ERR_BAD_VALUE},
+      {"plane", [](nxa::RegionBuilder* b) { b->SetPlane({1, 0, 0, 1, 0, 0, 0, 0, 1}); }, UF_ERR_NOT_ORTHONORMAL},
+      {"face as curve", [&](nxa::RegionBuilder* b) { b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(face)); },
+       UF_ERR_WRONG_CLASS},
+      {"curve as object", [&](nxa::RegionBuilder* b) { b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(line)); },
+       UF_ERR_WRONG_CLASS},
+      {"curve twice",
+       [&](nxa::RegionBuilder* b) {
+         b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(line));
+         b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(line));
+       },
+       UF_ERR_BAD_VALUE},
+      {"origin", [](nxa::RegionBuilder* b) { b->SetOrigin({std::nan(""), 0, 0}); }, UF_ERR_BAD_VALUE},
+  };
+  for (const Bad& row : bad) {
+    SCOPED_TRACE(row.what);
+    nxa::RegionBuilder* b = regions->CreateRegionBuilder(nullptr);
+    b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(line));
+    row.set(b);
+    EXPECT_FALSE(b->Validate());
+    EXPECT_EQ(error_of([&] { b->Commit(); }), row.status);
+    b->Destroy();
+  }
+  EXPECT_EQ(numbered_pmi(), pmi_before);
+  int count = 0;
+  for (nxa::Region* r : *regions) count += r != nullptr;
+  EXPECT_EQ(count, 3);
+  // An arbitrary region without curves may be made; a builder of a region
+  // changes it and the region keeps its number.
+  nxa::RegionBuilder* empty = regions->CreateRegionBuilder(nullptr);
+  empty->SetType(UF_PMI_REGION_ARBITRARY);
+  EXPECT_TRUE(empty->Validate());
+  NXOpen::NXObject* made = empty->Commit();
+  empty->Destroy();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(dynamic_cast<nxa::Region*>(made)->GetBoundaryCurves().empty());
+  EXPECT_EQ(numbered_pmi().back(), "18:" + std::to_string(made->Tag()));
+  nxa::RegionBuilder* edit = regions->CreateRegionBuilder(bottom);
+  edit->SetType(UF_PMI_REGION_CIRCULAR);
+  edit->SetOrigin({1, 2, 3});
+  edit->HatchCurves()->Add(NXOpen::NXObjectManager::Get(line));
+  EXPECT_EQ(edit->Commit(), bottom);
+  edit->Destroy();
+  nxa::RegionBuilder* read = regions->CreateRegionBuilder(bottom);
+  EXPECT_EQ(read->Type(), UF_PMI_REGION_CIRCULAR);
+  ASSERT_NE(read->Origin(), nullptr);
+  EXPECT_EQ(read->Origin()->Y, 2);
+  read->Destroy();
+  EXPECT_EQ(bottom->GetHatchCurves().size(), 1u);
+  EXPECT_EQ(numbered_pmi().at(16), "17:REGION_BOTTOM");
+  // A region's curve cannot be deleted while the region holds it.
+  EXPECT_EQ(UF_OBJ_delete_object(line), UF_ERR_IN_USE);
+  // A builder of something that is no region is refused.
+  EXPECT_EQ(error_of([&] {
+              nxa::Region fake(instance("SHOW_FCF"));
+              regions->CreateRegionBuilder(&fake);
+            }),
+            UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(read_whole_file(folder.path("objects.prt")), before);  // nothing saved
+}
+
+TEST_F(Nx_pmi_objects, DatumsAndFramesAreTheSymbolsTheirInstancesAreDrawnWith) {
+  nxa::AnnotationManager* manager = display_part()->Annotations();
+  std::vector<std::string> datums, frames;
+  for (nxa::Datum* d : *manager->Datums()) datums.push_back(word_of(d->Tag()) + " " + d->Label());
+  for (nxa::Fcf* f : *manager->Fcfs()) frames.push_back(word_of(f->Tag()));
+  EXPECT_EQ(datums, (std::vector<std::string>{"A_TEXT A"}));
+  EXPECT_EQ(frames, (std::vector<std::string>{"FCF_TEXT"}));
+  EXPECT_NE(dynamic_cast<nxa::Fcf*>(NXOpen::NXObjectManager::Get(by_name(sample, UF_drafting_entity_type, "FCF_TEXT"))),
+            nullptr);
+  // A symbol no instance is drawn with is neither.
+  std::string text = "X";
+  char* lines[1] = {text.data()};
+  const double at[3] = {0, 0, 0};
+  UF_DRF_object_t none{};
+  tag_t loose = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, at, 0, &loose),
+            0);
+  NXOpen::TaggedObject* o = NXOpen::NXObjectManager::Get(loose);
+  EXPECT_EQ(dynamic_cast<nxa::Fcf*>(o), nullptr);
+  EXPECT_EQ(dynamic_cast<nxa::Datum*>(o), nullptr);
+  EXPECT_NE(dynamic_cast<nxa::Annotation*>(o), nullptr);
+  int count = 0;
+  for (nxa::Datum* d : *manager->Datums()) count += d != nullptr;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(Nx_pmi_objects, ComponentDataGivesTheLinesOfAnAnnotation) {
+  nxa::AnnotationManager* manager = display_part()->Annotations();
+  auto lines_of = [&](const char* name, int type) {
+    auto* a = dynamic_cast<nxa::Annotation*>(NXOpen::NXObjectManager::Get(by_name(sample, type, name)));
+    std::vector<std::string> out;
+    for (nxa::LineComponent* l : manager->CreateComponentData(a)->GetLineComponents()) {
+      std::ostringstream row;
+      row << l->Type() << ' ' << l->StartPoint().X << ',' << l->StartPoint().Y << ',' << l->StartPoint().Z << ' '
+          << l->EndPoint().X << ',' << l->EndPoint().Y << ',' << l->EndPoint().Z;
+      out.push_back(row.str());
+    }
+    return out;
+  };
+  // The frame's symbol and its instance: the four frame lines.
+  const std::vector<std::string> frame = {"2 10,0,0 30,0,0", "2 30,0,0 30,6,0", "2 30,6,0 10,6,0", "2 10,6,0 10,0,0"};
+  EXPECT_EQ(lines_of("FCF_TEXT", UF_drafting_entity_type), frame);
+  EXPECT_EQ(lines_of("SHOW_FCF", UF_gdt_display_instance_type), frame);
+  // The label: its leader from the model position to the text.
+  EXPECT_EQ(lines_of("PMI_LABEL", UF_drafting_entity_type), (std::vector<std::string>{"1 5,0,0 30,30,0"}));
+  EXPECT_EQ(error_of([&] { manager->CreateComponentData(nullptr); }), UF_ERR_NULL_ARGUMENT);
+  auto* region = dynamic_cast<nxa::Annotation*>(
+      NXOpen::NXObjectManager::Get(by_name(sample, UF_pmi_region_type, "REGION_TOP")));
+  EXPECT_EQ(error_of([&] { manager->CreateComponentData(region); }), UF_ERR_WRONG_CLASS);
+}
+
+TEST_F(Nx_pmi_objects, GdtFeaturesAreObjectsOfTheirOwnTypeBySubtype) {
+  // A multiple datum of A and B beside the sample's features.
+  UF_GDT_feature_t f;
+  UF_GDT_init(UF_GDT_FEATURE_RECORD, &f);
+  std::snprintf(f.name.text, sizeof f.name.text, "%s", "AB");
+  UF_GDT_multiple_t m;
+  UF_GDT_init(UF_GDT_MULTIPLE_RECORD, &m);
+  m.num_datums = 2;
+  m.datums[0] = by_name(sample, UF_tol_feature_type, "DATUM_A");
+  m.datums[1] = by_name(sample, UF_tol_feature_type, "DATUM_B");
+  tag_t multiple = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_datum_multiple(&f, &m, &multiple), 0);
+  ASSERT_EQ(UF_OBJ_set_name(multiple, "DATUM_AB"), 0);
+  struct Row {
+    const char* name;
+    int subtype;
+  };
+  std::vector<std::string> cycled;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(sample, UF_tol_feature_type, &o) == 0 && o != NULL_TAG;)
+    cycled.push_back(word_of(o));
+  EXPECT_EQ(cycled, (std::vector<std::string>{"DATUM_A", "DATUM_B", "FCF_SIDE", "DATUM_AB"}));
+  for (const Row& row : {Row{"DATUM_A", UF_tol_feature_datum_subtype}, Row{"DATUM_B", UF_tol_feature_datum_subtype},
+                         Row{"FCF_SIDE", UF_tol_feature_subtype}, Row{"DATUM_AB", UF_tol_feature_multiple_subtype}}) {
+    SCOPED_TRACE(row.name);
+    int type = 0, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(by_name(sample, UF_tol_feature_type, row.name), &type, &subtype), 0);
+    EXPECT_EQ(type, UF_tol_feature_type);
+    EXPECT_EQ(subtype, row.subtype);
+    // The read loop's cycle by type and subtype finds it.
+    tag_t found = NULL_TAG;
+    bool seen = false;
+    while (UF_MODL_ask_object(UF_tol_feature_type, row.subtype, &found) == 0 && found != NULL_TAG)
+      seen = seen || word_of(found) == row.name;
+    EXPECT_TRUE(seen);
+  }
+  // Its frames are parts of it, of no type.
+  int type = -1, subtype = -1;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(by_name(sample, 0, "FRAME_SIDE"), &type, &subtype), 0);
+  EXPECT_EQ(type, 0);
+}
+
+TEST_F(Nx_pmi_objects_sample, TheAssemblyBesideItShowsTheFrameAsInheritedPmiInAFreshSession) {
+  fresh_session();
+  const std::string folder_of_kept = kept().substr(0, kept().rfind('/') + 1);
+  const tag_t assembly = open_part(folder_of_kept + "objects_assembly.prt");
+  ASSERT_NE(assembly, NULL_TAG);
+  const tag_t component = UF_PART_ask_part_tag((folder_of_kept + "objects.prt").c_str());
+  ASSERT_NE(component, NULL_TAG);  // loaded as the assembly's child
+  const tag_t inherited = by_name(assembly, UF_gdt_display_instance_type, "INHERITED_FCF");
+  tag_t parent = NULL_TAG;
+  ASSERT_EQ(UF_DRF_ask_parent_of_inherited_pmi(inherited, &parent), 0);
+  EXPECT_EQ(parent, by_name(component, UF_gdt_display_instance_type, "SHOW_FCF"));
+  ASSERT_EQ(UF_PART_set_display_part(assembly), 0);
+  EXPECT_EQ(numbered_pmi(), (std::vector<std::string>{"1:INHERITED_FCF"}));
+}
+
 
 TEST_F(Nx_pmi_objects_sample, TheKeptPartIsWhatTheBuilderMakes) {
   UF_PART_close_all();
@@ -503,6 +950,10 @@ TEST_F(Nx_pmi_objects_sample, TheKeptPartIsWhatTheBuilderMakes) {
   const std::string made = read_whole_file(folder.path("objects.prt"));
   if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(), std::ios::binary) << made;
   EXPECT_TRUE(made == read_whole_file(kept())) << "the PMI objects sample differs from the builder's";
+  const std::string assembly = kept().substr(0, kept().rfind('/') + 1) + "objects_assembly.prt";
+  const std::string made_assembly = read_whole_file(folder.path("objects_assembly.prt"));
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(assembly, std::ios::binary) << made_assembly;
+  EXPECT_TRUE(made_assembly == read_whole_file(assembly)) << "the assembly beside it differs from the builder's";
 }
 
 TEST_F(Nx_pmi_objects_sample, AFreshSessionReportsTheSameDisplaysAndSavesTheSameText) {
@@ -515,14 +966,25 @@ TEST_F(Nx_pmi_objects_sample, AFreshSessionReportsTheSameDisplaysAndSavesTheSame
   EXPECT_EQ(lines_starting(report, "display "),
             (std::vector<std::string>{
                 "display SHOW_FCF of FRAME_SIDE views TOP,FRONT curves 4 texts 1 leaders 0",
-                "display SHOW_A of DATUM_A views FRONT curves 0 texts 0 leaders 0",
+                "display SHOW_A of DATUM_A views FRONT curves 0 texts 1 leaders 0",
                 "display SHOW_RECT of B1 views FRONT curves 0 texts 0 leaders 0 xhatch 2.5 45",
                 "display SHOW_DIA of B2 views FRONT curves 0 texts 0 leaders 0 xhatch 1.25 135"}))
       << report;
   EXPECT_EQ(lines_starting(report, "pmi "), lines_starting(built, "pmi ")) << report;
   EXPECT_EQ(lines_starting(report, "pmi ").size(), 9u) << report;
   EXPECT_EQ(lines_starting(report, "pmi PMI_NUMBER ").at(0),
-            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 1:Fit=12.123456]");
+            "pmi PMI_NUMBER 158 0 ATTR_NUMBER type 4 refs 0 leaders 0 attributes 1 [4 PMI Attribute 1:Depth=12.5 "
+            "1:Fit=12.123456]");
+  EXPECT_EQ(lines_starting(report, "pmi PMI_NOTE ").at(0).substr(0, 56),
+            "pmi PMI_NOTE 158 0 NOTE_1 type 10 refs 2 leaders 2 attri");
+  EXPECT_EQ(lines_starting(report, "sequence "), lines_starting(built, "sequence ")) << report;
+  EXPECT_EQ(lines_starting(report, "sequence ").size(), 17u) << report;
+  EXPECT_EQ(lines_starting(report, "sequence 1 ").at(0), "sequence 1 shows SHOW_FCF") << report;
+  EXPECT_EQ(lines_starting(report, "region "), lines_starting(built, "region ")) << report;
+  EXPECT_EQ(lines_starting(report, "region "),
+            (std::vector<std::string>{"region REGION_TOP rectangular curves 6", "region REGION_SIDE cylindrical curves 4",
+                                      "region REGION_BOTTOM arbitrary curves 6"}))
+      << report;
   EXPECT_TRUE(read_whole_file(folder.path("again.prt")) == read_whole_file(kept()));
 }
 

@@ -22,6 +22,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_read_views.h"
@@ -548,6 +549,31 @@ void report_gdt_displays(std::ostringstream& out, tag_t part) {
   }
 }
 
+// The PMI in sequence-number order with the display instances that show
+// them, and the regions with their kind and curve count, as the object
+// interface lists them.
+void report_pmi_objects(std::ostringstream& out) {
+  static const char* const kinds[] = {"rectangular", "circular", "annular", "cylindrical", "arbitrary"};
+  try {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    if (!part) return;
+    for (NXOpen::Annotations::Pmi* pmi : *part->PmiManager()->Pmis()) {
+      out << "sequence " << pmi->SequenceNumber() << " shows";
+      for (NXOpen::Annotations::Annotation* shown : pmi->GetDisplayInstances()) out << ' ' << object_word(shown->Tag());
+      out << '\n';
+    }
+    for (NXOpen::Annotations::Region* region : *part->PmiManager()->PmiRegions()) {
+      NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(region);
+      const int type = b->Type();
+      b->Destroy();
+      out << "region " << object_word(region->Tag()) << ' ' << (type >= 0 && type <= 4 ? kinds[type] : "other")
+          << " curves " << region->GetBoundaryCurves().size() + region->GetHatchCurves().size() << '\n';
+    }
+  } catch (const NXOpen::NXException& e) {
+    out << "pmi objects: " << e.what() << '\n';
+  }
+}
+
 // The smart PMI objects: type, subtype, the product definition's name and
 // type, its attributes with their value items and value data, and its
 // geometry references.
@@ -571,6 +597,8 @@ void report_smart_pmi(std::ostringstream& out, tag_t part) {
     }
     out << "pmi " << object_word(object) << ' ' << type << ' ' << subtype << ' ' << name << " type " << kind
         << " refs " << refs;
+    int leaders = 0;
+    if (UF_GDT_ask_num_leaders(object, &leaders) == 0) out << " leaders " << leaders;
     int n = 0;
     tag_t* attributes = nullptr;
     if (UF_PD_ask_product_attribues(pd, &n, &attributes) == 0) out << " attributes " << n;
@@ -662,6 +690,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_drafting(out, part);
   report_gdt_displays(out, part);
   report_smart_pmi(out, part);
+  report_pmi_objects(out);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -1,18 +1,23 @@
 // The PMI objects sample (nx_pmi_objects_sample.h).
 #include "tests/support/nxopen/nx_pmi_objects_sample.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_pmi_classes.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/parasolid/kernel_primitives.h"
 
 namespace {
@@ -79,6 +84,61 @@ int smart_point(tag_t parent, double x, double y, double z, tag_t* point) {
 int instance(int type, tag_t object, tag_t view, const double at[3], const char* name, tag_t* made) {
   const double attach[3] = {0, 0, 0};
   return named(UF_GDT_create_instance(type, object, view, NULL_TAG, at, attach, made), made, name);
+}
+
+// A GD&T symbol of one line without leader.
+int symbol(const char* line, const double at[3], tag_t* made) {
+  std::string text = line;
+  char* lines[1] = {text.data()};
+  UF_DRF_object_t none{};
+  const double model[3] = {at[0], at[1], at[2]};
+  return UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, model, 0, made);
+}
+
+int line(const double a[3], const double b[3], tag_t* t) {
+  UF_CURVE_line_t l = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
+  return UF_CURVE_create_line(&l, t);
+}
+
+// A full circle about the Z axis direction at the centre.
+int circle(double x, double y, double z, double r, tag_t* t) {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = NULL_TAG;
+  if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+  UF_CURVE_arc_t arc = {matrix, 0, 6.283185307179586, {x, y, z}, r};
+  return UF_CURVE_create_arc(&arc, t);
+}
+
+// The lines of a closed polygon, in order.
+int polygon(const std::vector<std::array<double, 3>>& corners, std::vector<tag_t>& out) {
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    tag_t t = NULL_TAG;
+    if (int s = line(corners[k].data(), corners[(k + 1) % corners.size()].data(), &t)) return s;
+    out.push_back(t);
+  }
+  return 0;
+}
+
+// A region through its builder: 0 or the layer's status.
+int region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
+           const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
+           tag_t face, const char* name) {
+  try {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
+    b->SetType(type);
+    if (origin) b->SetOrigin(*origin);
+    b->SetAnnotationOrigin(annotation_origin);
+    b->SetPlane(plane);
+    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(face));
+    NXOpen::NXObject* made = b->Commit();
+    b->Destroy();
+    return UF_OBJ_set_name(made->Tag(), name);
+  } catch (const NXOpen::NXException& e) {
+    return e.ErrorCode();
+  }
 }
 
 int frame_line(double x0, double y0, double x1, double y1, tag_t* t) {
@@ -168,15 +228,15 @@ int nx_make_pmi_objects_sample(const std::string& folder) {
   const double c[5][2] = {{10, 0}, {30, 0}, {30, 6}, {10, 6}, {10, 0}};
   for (int k = 0; k < 4; ++k)
     if (int s = frame_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1], &box[k])) return s;
-  std::string text = "0.1 A";
-  char* lines[1] = {text.data()};
   const double note_at[3] = {12, 2, 0};
   tag_t note = NULL_TAG;
-  if (int s = named(UF_DRF_create_note(1, lines, note_at, 0, &note), &note, "FCF_TEXT")) return s;
+  if (int s = named(symbol("0.1 A", note_at, &note), &note, "FCF_TEXT")) return s;
   if (int s = UF_GDT_set_instance_graphics(shown, 4, box, 1, &note)) return s;
-  tag_t show_a = NULL_TAG;
+  tag_t show_a = NULL_TAG, a_symbol = NULL_TAG;
   const double a_at[3] = {0, 8, 20};
   if (int s = instance(3, a, front, a_at, "SHOW_A", &show_a)) return s;
+  if (int s = named(symbol("A", a_at, &a_symbol), &a_symbol, "A_TEXT")) return s;
+  if (int s = UF_GDT_set_instance_graphics(show_a, 0, nullptr, 1, &a_symbol)) return s;
 
   // Two hatched target areas of B.
   tag_t centre_rect, centre_dia, rect = NULL_TAG, dia = NULL_TAG;
@@ -210,6 +270,14 @@ int nx_make_pmi_objects_sample(const std::string& folder) {
   if (int s = UF_CURVE_create_point(p1_at, &p1)) return s;
   const std::vector<Dat> general = {{"Title", {}}, {"Sub", {}}, {"Lead", {}}, {"Text", {"MACHINE ALL OVER", "BREAK EDGES"}}};
   if (int s = smart_pmi("NOTE_1", UF_PD_GENERAL_NOTE, "", {faces[0], p1}, {}, general, 0, "PMI_NOTE")) return s;
+  {
+    // The note's leaders to the side and to the point.
+    tag_t note_pmi = NULL_TAG;
+    if (int s = UF_OBJ_cycle_by_name_and_type(part, "PMI_NOTE", UF_smart_pmi_type, false, &note_pmi)) return s;
+    const tag_t to[2] = {faces[0], p1};
+    const double arrows[6] = {5, 0, 10, 0, 5, 10};
+    if (int s = UF_PD_set_smart_pmi_leaders(note_pmi, 2, to, arrows)) return s;
+  }
   const std::vector<Dat> balloon = {{"Shape", {"Circle"}}, {"", {}}, {"", {}}, {"", {}}, {"Text", {"7"}}};
   if (int s = smart_pmi("BALLOON_1", UF_PD_BALLOON, "", {faces[0]}, {}, balloon, 1, "PMI_BALLOON")) return s;
   const std::vector<Dat> finish = {{"Ra", {"3.2"}}, {"Process", {"MILL"}}};
@@ -233,6 +301,69 @@ int nx_make_pmi_objects_sample(const std::string& folder) {
   // A definition without block or attributes.
   if (int s = smart_pmi(nullptr, 0, "", {}, {}, {}, 0, "PMI_BARE")) return s;
 
+  // A label made PMI.
+  {
+    std::string text = "SEE NOTE";
+    char* label_lines[1] = {text.data()};
+    const double label_at[3] = {30, 30, 0}, pointed[3] = {5, 0, 10};
+    UF_DRF_object_t object{};
+    tag_t label = NULL_TAG, pmi = NULL_TAG;
+    if (int s = named(UF_DRF_create_label(1, label_lines, label_at, UF_DRF_leader_attach_screen, &object, pointed, &label),
+                      &label, "PMI_LABEL"))
+      return s;
+    if (int s = UF_PMI_create_pmi(label, &pmi)) return s;
+  }
+
+  // Regions of the three kinds, each with a hole loop: a rectangle on the
+  // top end around a circle, a band of the side between two circles with
+  // a circle inside it, a triangle on the bottom end around a smaller one.
+  std::vector<tag_t> top_loop, top_hatch, side_loop, side_hatch, bottom_loop, bottom_hatch;
+  if (int s = polygon({{{-4, -3, 20}}, {{4, -3, 20}}, {{4, 3, 20}}, {{-4, 3, 20}}}, top_loop)) return s;
+  tag_t t = NULL_TAG;
+  if (int s = circle(0, 0, 20, 1, &t)) return s;
+  top_loop.push_back(t);
+  if (int s = polygon({{{-4, -3, 20}}, {{4, 3, 20}}}, top_hatch)) return s;
+  top_hatch.pop_back();  // one diagonal
+  for (double z : {5.0, 15.0}) {
+    if (int s = circle(0, 0, z, 5, &t)) return s;
+    side_loop.push_back(t);
+  }
+  if (int s = circle(5, 0, 10, 1, &t)) return s;
+  side_loop.push_back(t);
+  const double h0[3] = {5, 0, 5}, h1[3] = {5, 0, 15};
+  if (int s = line(h0, h1, &t)) return s;
+  side_hatch.push_back(t);
+  if (int s = polygon({{{-4, -2, 0}}, {{4, -2, 0}}, {{0, 4, 0}}}, bottom_loop)) return s;
+  if (int s = polygon({{{-1, -1, 0}}, {{1, -1, 0}}, {{0, 1, 0}}}, bottom_loop)) return s;
+  const NXOpen::Matrix3x3 up{1, 0, 0, 0, 1, 0, 0, 0, 1}, down{1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const NXOpen::Point3d top_origin{0, 0, 20};
+  if (int s = region(UF_PMI_REGION_RECTANGULAR, &top_origin, {0, 0, 20}, up, top_loop, top_hatch, faces[1],
+                     "REGION_TOP"))
+    return s;
+  const NXOpen::Point3d side_origin{5, 0, 10};
+  if (int s = region(UF_PMI_REGION_CYLINDRICAL, &side_origin, {5, 0, 10}, up, side_loop, side_hatch, faces[0],
+                     "REGION_SIDE"))
+    return s;
+  if (int s = region(UF_PMI_REGION_ARBITRARY, nullptr, {0, 0, 0}, down, bottom_loop, bottom_hatch, faces[2],
+                     "REGION_BOTTOM"))
+    return s;
+
+  if (int s = UF_PART_save()) return s;
+
+  // The assembly beside it: the part as its component, whose frame it
+  // shows as inherited PMI.
+  const std::string assembly = folder + "/objects_assembly.prt";
+  tag_t parent = NULL_TAG, child = NULL_TAG;
+  if (int s = UF_PART_new(assembly.c_str(), UF_PART_METRIC, &parent)) return s;
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  UF_PART_load_status_t load{};
+  const int added = UF_ASSEM_add_part_to_assembly(parent, file.c_str(), "", "OBJECTS", origin, axes, -1, &child, &load);
+  UF_PART_free_load_status(&load);
+  if (added) return added;
+  tag_t inherited = NULL_TAG;
+  if (int s = named(UF_GDT_create_inherited_instance(shown, view_tag("TOP"), &inherited), &inherited,
+                    "INHERITED_FCF"))
+    return s;
   if (int s = UF_PART_save()) return s;
   return UF_PART_close_all();
 }
