@@ -11,6 +11,10 @@
 //   catia5_probe grow <n>               "entities <n> attributes <n>" as the
 //                                       last line, after a .gco write and
 //                                       load of n (1 or more) entities
+//   catia5_probe cfile <path> <mode>    the configuration file's arguments
+//   catia5_probe companion <read|write> <program> <words...>
+//                                       runs the companion line of the words
+//   catia5_probe check <file>           the input file kind
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -102,6 +107,9 @@ constexpr Sub_command sub_commands[] = {
     {"spawn", probe_spawn},
     {"grow", probe_grow},
     {"hmd-sample", probe_hmd_sample},
+    {"cfile", probe_cfile},
+    {"companion", probe_companion},
+    {"check", probe_check},
 };
 
 }  // namespace
@@ -111,6 +119,7 @@ int main(int argc, char** argv) {
   if (argc >= 2)
     for (const Sub_command& sub : sub_commands)
       if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n");
+  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]"
+               " | cfile <path> <mode> | companion <read|write> <program> <words...> | check <file>\n");
   return 2;
 }
