@@ -132,3 +132,20 @@ void VXC_get_config_info(char* path, char** first, char** second) {
   }
   std::fclose(file);
 }
+
+int read_config_arguments(std::string& path, const char* mode, std::vector<std::string>& args) {
+  std::string mode_text = mode ? mode : "";
+  std::string path_text = path;
+  char* config_path = path_text.empty() ? nullptr : path_text.data();
+  int count = 0;
+  char** list = nullptr;
+  const int status = VXC_process_config_file(&config_path, mode_text.data(), 1, &count, &list);
+  if (config_path) path = config_path;
+  std::free(config_path);
+  for (int k = 0; k < count; ++k) {
+    args.emplace_back(list[k]);
+    std::free(list[k]);
+  }
+  std::free(list);
+  return status;
+}

@@ -11,6 +11,9 @@
 // whole argument list from the file, one argument per line, behind its own
 // name.
 
+#include <string>
+#include <vector>
+
 // Reads the configuration file.  *config_path names the file or a folder
 // (a folder stands for "vx_cfile.<mode>" in it), or is null; on return it
 // is the file actually read (a malloc'ed copy the caller frees) or null; the
@@ -34,6 +37,10 @@ char* resolve_cfile_path(char* candidate, char* mode);
 // the blanks behind it; only then the second line is taken the same way.
 // Both outputs are null first and malloc'ed when set.
 void VXC_get_config_info(char* path, char** first, char** second);
+
+// VXC_process_config_file with search on over a path (empty for none): the
+// path becomes the file read, its arguments are appended.  The status.
+int read_config_arguments(std::string& path, const char* mode, std::vector<std::string>& args);
 
 // The directory separator of the platform the CATIA V5 layer reports.
 char cfile_directory_separator();

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char library_version_text[] = "19.3.001";
 constexpr char second_text[] = "j3";
 constexpr char build_release_text[] = "B20.SP0 64";
 constexpr char built_for_level[] = "B20";
@@ -136,7 +135,7 @@ char* VXC_get_CATIA5_script(int leg, char* stem) {
 
 int VXC_get_CATIA5_version(char* library_version, char* second, char* build_release, char* run_release) {
   if (CATGetEnv("VXC_CATIA5_LOCALE")) os_use_c_numeric_locale();
-  if (library_version) std::strcpy(library_version, library_version_text);
+  if (library_version) std::strcpy(library_version, VXC_LIBRARY_VERSION);
   if (second) std::strcpy(second, second_text);
   if (build_release) std::strcpy(build_release, build_release_text);
   if (!CATGetEnv("VXC_CATIA5_VERSION")) {

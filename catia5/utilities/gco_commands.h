@@ -8,6 +8,9 @@
 // the layer's Windows setting (separator '\') programs end in ".exe" and
 // scripts in ".cmd".
 
+// The library version the CATIA V5 programs report.
+inline constexpr char VXC_LIBRARY_VERSION[] = "19.3.001";
+
 // Leg codes of the companion.
 constexpr int VXC_WRITE_LEG = 1;  // "gcv_<stem>": the companion writes the target
 constexpr int VXC_READ_LEG = 2;   // "<stem>_gcv": the companion reads the source
