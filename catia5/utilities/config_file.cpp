@@ -63,7 +63,11 @@ int VXC_process_config_file(char** config_path, char* mode, int search, int* cou
   if (!*config_path) return 102;
 
   std::FILE* file = std::fopen(file_path.c_str(), "r");
-  if (!file) return 0;
+  if (!file) {
+    std::free(*config_path);
+    *config_path = nullptr;
+    return 0;
+  }
   std::string line;
   long lines = 0;
   while (read_config_line(file, &line)) ++lines;

@@ -3,6 +3,7 @@
 // lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -156,6 +157,16 @@ TEST_F(Config_file_test, VxCfileFormReplacesTheArgumentList) {
   EXPECT_TRUE(missing.args.empty());
   EXPECT_TRUE(missing.null_list);
   EXPECT_EQ(missing.status, 0);
+}
+
+TEST_F(Config_file_test, UnreadableFileGivesNothing) {
+  const std::string file = write("locked.txt", "quiet\n");
+  ::chmod(file.c_str(), 0);
+  if (::access(file.c_str(), R_OK) == 0) GTEST_SKIP() << "the file stays readable for this account";
+  const Read_result r = read(file.c_str(), "y5", 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.path, "");
+  EXPECT_TRUE(r.null_list);
 }
 
 TEST_F(Config_file_test, ResolvesOneCandidate) {
