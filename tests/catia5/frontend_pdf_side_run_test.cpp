@@ -15,8 +15,11 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/utilities/pdf_side_run.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
 #include "runtime/core/progress.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
@@ -370,6 +373,30 @@ TEST_F(Pdf_side_run_test, MissingChildProgressIsWarnedWithTheOutcome) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Failure to write file data to 3D PDF"), std::string::npos) << text;
+  }
+}
+
+TEST_F(Pdf_side_run_test, AppendLogOfADrawing) {
+  const std::string log = temp_path("sheet.append.log");
+  std::ofstream(log) << "other.pdf\n";
+  struct Case {
+    const char* file_name;
+    bool appended;
+  } cases[] = {{"sheet.CATDrawing", true}, {"sheet.CATPart", false}, {"other.CATDrawing", false}};
+  for (const Case& c : cases) {
+    Test_block model;
+    model.add(GCO_DESIGN, create_design(0));
+    model.add(GCO_DRAWING, create_drawing(0));
+    // The reader names the drawing's file on the DESIGN with its file stats.
+    const std::string drawing = temp_path(c.file_name);
+    std::ofstream(drawing) << "drawing";
+    ASSERT_EQ(VXC_add_gco_file_stats(drawing.c_str(), model.slots(), 0), 1);
+    Call call;
+    call.mode = 1;
+    call.model = model.block();
+    EXPECT_EQ(run(call), 0) << c.file_name;
+    const Words tail = c.appended ? Words{"append_pdfs", log, "viewer"} : Words{"viewer"};
+    EXPECT_EQ(child_args(), head({"GCV_3DPDF", gco_}) + tail) << c.file_name;
   }
 }
 
