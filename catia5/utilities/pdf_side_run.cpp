@@ -126,6 +126,12 @@ void request_keyword(int argc, char** argv, int i, Request& r) {
   }
 }
 
+void append_word(std::string& line, const char* text) {
+  std::vector<char> buffer(quoted_length(text) + 2, '\0');
+  VXC_strscat(buffer.data(), text);
+  line += buffer.data();
+}
+
 std::string cut_at_last(const std::string& text, char separator) {
   const std::size_t at = text.find_last_of(separator);
   return at == std::string::npos ? text : text.substr(0, at);
@@ -169,17 +175,16 @@ std::string template_gco_path(char separator, int verbose, int& mode, std::strin
     program += std::string("bin") + separator + "gcv_3dpdf";
   }
   if (readable(file) && readable(program)) {
-    std::vector<char> line(program.size() * 2 + dir.size() * 2 + file.size() * 2 + manifest.size() * 2 + 64, '\0');
-    VXC_strscpy(line.data(), program.c_str());
-    VXC_strscat(line.data(), "MANIFEST_3D");
-    VXC_strscat(line.data(), dir.c_str());
-    VXC_strscat(line.data(), file.c_str());
-    VXC_strscat(line.data(), "noscreenprint");
+    std::vector<char> head(quoted_length(program.c_str()) + 1, '\0');
+    VXC_strscpy(head.data(), program.c_str());
+    std::string line = head.data();
+    for (const std::string& word : {std::string("MANIFEST_3D"), dir, file, std::string("noscreenprint")})
+      append_word(line, word.c_str());
     if (verbose) {
-      log_screen("Command: %s\n", line.data());
-      log_info("Command: %s\n", line.data());
+      log_screen("Command: %s\n", line.c_str());
+      log_info("Command: %s\n", line.c_str());
     }
-    if (VXC_create_subprocess(line.data(), nullptr, verbose, 0) == 0) {
+    if (VXC_create_subprocess(line.c_str(), nullptr, verbose, 0) == 0) {
       std::string text;
       if (!first_line(manifest, &text)) {
         mode = 1;
@@ -295,11 +300,6 @@ bool user_gave(int argc, char** argv, int first, const char* lower_keyword) {
   return false;
 }
 
-void append_word(std::string& line, const char* text) {
-  std::vector<char> buffer(quoted_length(text) + 2, '\0');
-  VXC_strscat(buffer.data(), text);
-  line += buffer.data();
-}
 
 }  // namespace
 
