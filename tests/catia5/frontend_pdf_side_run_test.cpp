@@ -184,6 +184,7 @@ TEST_F(Pdf_side_run_test, NotInstalledAndNoGcoFile) {
   missing.gco = gone.c_str();
   EXPECT_EQ(run(missing), 2);
   EXPECT_EQ(child_args(), Words{"<no child>"});
+  EXPECT_EQ(catia5_screen_quiet, 0) << "the screen-quiet setting comes back";
 }
 
 TEST_F(Pdf_side_run_test, ModelWrittenToTheGcoFileBesideThePdf) {
