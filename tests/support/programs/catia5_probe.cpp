@@ -11,6 +11,11 @@
 //   catia5_probe grow <n>               "entities <n> attributes <n>" as the
 //                                       last line, after a .gco write and
 //                                       load of n (1 or more) entities
+//   catia5_probe read-args <words...>   "slot <n> <value>" per read option
+//                                       slot the words change
+//   catia5_probe read-test <word> [<next>]  the read keyword test's answer
+//   catia5_probe read-report [<words...>]   the read option report
+//   catia5_probe read-help [<query>]    the read keyword help
 //   catia5_probe cfile <path> <mode>    the configuration file's arguments
 //   catia5_probe companion <read|write> <program> <words...>
 //                                       runs the companion line of the words
@@ -31,6 +36,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
 #include "tests/support/catia5/probe_frontend.h"
+#include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -107,6 +113,10 @@ constexpr Sub_command sub_commands[] = {
     {"spawn", probe_spawn},
     {"grow", probe_grow},
     {"hmd-sample", probe_hmd_sample},
+    {"read-args", probe_read_args},
+    {"read-test", probe_read_test},
+    {"read-report", probe_read_report},
+    {"read-help", probe_read_help},
     {"cfile", probe_cfile},
     {"companion", probe_companion},
     {"check", probe_check},
@@ -119,7 +129,9 @@ int main(int argc, char** argv) {
   if (argc >= 2)
     for (const Sub_command& sub : sub_commands)
       if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]"
-               " | cfile <path> <mode> | companion <read|write> <program> <words...> | check <file>\n");
+  std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n"
+               "       | read-args <words...> | read-test <word> [<next>] | read-report [<words...>]\n"
+               "       | read-help [<query>] | cfile <path> <mode>\n"
+               "       | companion <read|write> <program> <words...> | check <file>\n");
   return 2;
 }
