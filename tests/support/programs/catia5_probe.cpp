@@ -20,6 +20,9 @@
 //   catia5_probe companion <read|write> <program> <words...>
 //                                       runs the companion line of the words
 //   catia5_probe check <file>           the input file kind
+//   catia5_probe write-args | write-test | write-report | write-help |
+//                detail-name ...        the write options and detail file
+//                                       names (probe_write_args.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +40,7 @@
 #include "tests/support/catia5/hmd_sample.h"
 #include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/probe_read_args.h"
+#include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
 namespace {
@@ -120,6 +124,11 @@ constexpr Sub_command sub_commands[] = {
     {"cfile", probe_cfile},
     {"companion", probe_companion},
     {"check", probe_check},
+    {"write-args", probe_write_args},
+    {"write-test", probe_write_test},
+    {"write-report", probe_write_report},
+    {"write-help", probe_write_help},
+    {"detail-name", probe_detail_name},
 };
 
 }  // namespace
@@ -132,6 +141,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "usage: catia5_probe spawn <command line> | grow <n> | hmd-sample <file> [<header file>]\n"
                "       | read-args <words...> | read-test <word> [<next>] | read-report [<words...>]\n"
                "       | read-help [<query>] | cfile <path> <mode>\n"
-               "       | companion <read|write> <program> <words...> | check <file>\n");
+               "       | companion <read|write> <program> <words...> | check <file>\n"
+               "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
+               "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n");
   return 2;
 }
