@@ -138,4 +138,38 @@ TEST(Companion_filter, FrontEndKeywordsAndTheLegsTest) {
   EXPECT_EQ(filter(nullptr, 1, {"a\"\"\"b"}).size, std::string(" a\\\"\\\"\\\"b").size());
 }
 
+TEST(Companion_filter, OptionClassesOfBothLegs) {
+  struct Case {
+    const char* what;
+    int mode;
+    Words words;
+    Words handed_on;
+  } cases[] = {
+      {"read option, progress file, unknown word", 1, {"noshow", "progress_file", "p.log", "unknown_word"},
+       {"unknown_word"}},
+      {"read option with its value", 1, {"make_face_tol", "0.01", "z"}, {"z"}},
+      {"read option in capitals", 1, {"NOSHOW", "z"}, {"z"}},
+      {"write option is the companion's in a read leg", 1, {"simplify_tol", "0.1"}, {"simplify_tol", "0.1"}},
+      {"confirm in a read leg", 1, {"confirm", "3"}, {"confirm", "3"}},
+      {"confirm in a write leg", 0, {"confirm", "3", "x"}, {"x"}},
+      {"write options withheld", 0, {"simplify_tol", "0.1", "extend_conic", "w"}, {"w"}},
+      {"read option is the companion's in a write leg", 0, {"noshow"}, {"noshow"}},
+      {"an option of both legs is handed on", 1, {"mprops", "verbose"}, {"mprops", "verbose"}},
+      {"and in a write leg", 0, {"mprops"}, {"mprops"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.words;
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    char* config = nullptr;
+    const int end = static_cast<int>(argv.size());
+    const std::uint64_t size = command_options(c.mode, 0, end, argv.data(), nullptr, config, nullptr);
+    std::vector<char> out(static_cast<std::size_t>(size) + 1, '\0');
+    EXPECT_EQ(command_options(c.mode, 0, end, argv.data(), nullptr, config, out.data()), 0u);
+    std::free(config);
+    Words split = split_windows_command_line(std::string("prog") + out.data());
+    EXPECT_EQ(Words(split.begin() + 1, split.end()), c.handed_on) << c.what;
+  }
+}
+
 }  // namespace

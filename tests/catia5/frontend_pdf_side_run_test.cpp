@@ -140,7 +140,8 @@ TEST_F(Pdf_side_run_test, RequestModesAndTheirCommandLines) {
     Words tail;        // after the progress file
   } cases[] = {
       {"nothing asked", {"some_option"}, 0, 0, {}, {}},
-      {"publish off: plain", {"PUBLISH", "off", "x"}, 0, 0, {"GCV_3DPDF", gco_}, {"PUBLISH", "off", "x", "viewer"}},
+      {"publish off: plain, the read option withheld", {"PUBLISH", "off", "x"}, 0, 0, {"GCV_3DPDF", gco_},
+       {"off", "x", "viewer"}},
       {"report, its value withheld", {"3dpdf_report", "on"}, 0, 0, {"GCV_3DPDF_REPORT", gco_}, {"viewer"}},
       {"template of one path",
        {"TEMPLATE", tmpl},

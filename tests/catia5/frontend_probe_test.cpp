@@ -56,6 +56,12 @@ TEST(Frontend_probe, AwkwardArgumentsReachTheChildWhole) {
   }
 }
 
+TEST(Frontend_probe, CompanionOfAReadLegWithholdsItsOptions) {
+  EXPECT_EQ(probe({"companion", "read", "/usr/bin/printf", "%s\\n", "a b", "say \"hi\"", "x&y", "make_face_tol", "0.01",
+                   "progress_file", "p.log", "z"}),
+            (Words{"a b", "say \"hi\"", "x&y", "z"}));
+}
+
 TEST(Frontend_probe, InputKindAndConfigurationArguments) {
   const std::string data = GCV_TEST_DATA_DIR;
   EXPECT_EQ(probe({"check", data + "/caa/product/top.CATProduct"}), Words{"4"});
