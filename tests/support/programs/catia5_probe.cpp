@@ -19,6 +19,10 @@
 //   catia5_probe read-test <word> [<next>]  the read keyword test's answer
 //   catia5_probe read-report [<words...>]   the read option report
 //   catia5_probe read-help [<query>]    the read keyword help
+//   catia5_probe cfile <path> <mode>    the configuration file's arguments
+//   catia5_probe companion <read|write> <program> <words...>
+//                                       runs the companion line of the words
+//   catia5_probe check <file>           the input file kind
 //   catia5_probe write-args | write-test | write-report | write-help |
 //                detail-name ...        the write options and detail file
 //                                       names (probe_write_args.h)
@@ -37,6 +41,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/probe_write_args.h"
@@ -122,6 +127,9 @@ constexpr Sub_command sub_commands[] = {
     {"read-test", probe_read_test},
     {"read-report", probe_read_report},
     {"read-help", probe_read_help},
+    {"cfile", probe_cfile},
+    {"companion", probe_companion},
+    {"check", probe_check},
     {"write-args", probe_write_args},
     {"write-test", probe_write_test},
     {"write-report", probe_write_report},
@@ -140,7 +148,8 @@ int main(int argc, char** argv) {
                "usage: catia5_probe spawn <command line> | grow <n> | utf8 <text> | gco <text> | "
                "hmd-sample <file> [<header file>]\n"
                "       | read-args <words...> | read-test <word> [<next>] | read-report [<words...>]\n"
-               "       | read-help [<query>]\n"
+               "       | read-help [<query>] | cfile <path> <mode>\n"
+               "       | companion <read|write> <program> <words...> | check <file>\n"
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n");
   return 2;
