@@ -1,7 +1,7 @@
 // The NX to GCO programs run as a user runs them: the shipped wireframe
 // sample through cvfil_gcv, gcv_re100 and re100_gcv, whose listing holds
 // the sample's entities again; the exit codes; the part-name limit of the
-// NX 8.5 build.
+// NX 8.5 build; the PMI objects part read without error lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +122,22 @@ TEST_F(Nx_to_gco_program, SolidsSampleComesBackWithItsVolumes) {
   EXPECT_GE(breps, solid_bodies);
   EXPECT_GE(open, sheet_bodies);
   EXPECT_NEAR(read, volume, 1e-4 * volume);
+}
+
+// The shipped PMI part, with GD&T features next to its curves and solid,
+// reads without an error line in the log.
+TEST_F(Nx_to_gco_program, PmiObjectsPartReadsWithoutErrorLines) {
+  const std::string dir = temp_path("pmi_objects");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/objects.prt", dir + "/objects.prt");
+  Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s.txt",
+                                  {"objects.prt", "objects.gco", "progress_file", "c.log"}, dir);
+  const std::string log = read_whole_file(dir + "/c.log");
+  ASSERT_EQ(back.status, 0) << back.screen << log;
+  EXPECT_NE(log.find("GCO file successfully created"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+  EXPECT_EQ(back.screen.find("Error"), std::string::npos) << back.screen;
 }
 
 TEST_F(Nx_to_gco_program, ExitCodes) {

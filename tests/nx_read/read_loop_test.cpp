@@ -301,6 +301,46 @@ TEST_F(Read_loop_part, AFullBlockGrows) {
   free_gco_block(&block);
 }
 
+// GD&T features are no displayed objects: their colour 0 is no colour of
+// their own. The read asks no colour for them (no error line, no error
+// flag), and every object of the part read keeps its colour.
+TEST_F(Read_loop_part, GdtFeaturesAskNoColour) {
+  open(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/objects.prt");
+  tag_t part = UF_PART_ask_display_part();
+  int features = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, 251, &o) == 0 && o != NULL_TAG;) ++features;
+  ASSERT_GT(features, 0);
+  std::vector<tag_t> list;
+  int count = 0, solids = 0;
+  ASSERT_GT(count_ents_ug(&list, &count, &solids), 0);
+  int listed = 0;
+  for (int k = 0; k < count; ++k) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(list[static_cast<std::size_t>(k)], &type, &subtype);
+    if (type == 251) ++listed;
+  }
+  ASSERT_EQ(listed, features);
+  GCO_block_struct block{nullptr, 0, 0, 5};
+  grow_gco_block(&block, 3, 0, nullptr);
+  int n = 1;
+  const int end = read_ug_gco(&block, &n, list.data(), count, "objects.prt");
+  ASSERT_GT(end, 1) << progress_text();
+  const std::string text = progress_text();
+  EXPECT_EQ(text.find("Asking Colour"), std::string::npos) << text;
+  EXPECT_EQ(run_read_error_flag, 0);
+  int curves = 0;
+  for (int i = 1; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || !s.entity || s.header->usage != 'n') continue;
+    const int kind = gco_dispatch_type(s.header->entity_type);
+    if (kind == GCO_STRING || kind == GCO_CONIC) ++curves;
+    int index = -1;
+    EXPECT_EQ(find_attribute_index(block.gco_data, i, 1002, &index), 0) << i << " kind " << kind;  // COLOUR
+  }
+  EXPECT_GT(curves, 0);
+  free_gco_block(&block);
+}
+
 // GD&T relations and datum references name NX objects: they become the
 // gco ids of the slots read from them; one that no slot carries is dropped.
 TEST_F(Read_loop_part, GdtRelationsAndDatumsResolved) {

@@ -537,7 +537,9 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
     const int counter = counter_of(type, subtype);
     if (counter >= 0) ++counters[counter];
     if (counter == COUNT_OTHERS && debug_on()) log_debug("Unsupported type = %d, %d\n", type, subtype);
-    const int rgb = dr_ug_colour(colour);
+    // Colour 0 is no colour of the object's own: objects NX does not display
+    // (GD&T features among them) and components in a default colour.
+    const int rgb = colour != 0 ? dr_ug_colour(colour) : -1;
     int checked = type;
     if (check_ent_mask_ug(tag, &checked, layer, shown) == 0) continue;
 
