@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_pmi.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "runtime/core/run_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -307,6 +308,37 @@ TEST_F(Nx_pmi_assoc, PmiAssocAddsTheObjectsNotYetDatums) {
   // The frame's face comes typed as a face.
   EXPECT_EQ(dim2->datum[0]->type, 9);
   EXPECT_EQ(dim2->datum[0]->dim_point, 0);
+}
+
+TEST_F(Nx_pmi_assoc, AFrameAddsTheObjectOfItsAssociativeOrigin) {
+  const tag_t frame = by_name(UF_drafting_entity_type, "FCF_TEXT");
+  ASSERT_NE(frame, NULL_TAG);
+  EXPECT_TRUE(kinds_of(frame).empty());
+  const double at[3] = {0, 0, 0};
+  char line[] = "BESIDE";
+  char* lines[] = {line};
+  tag_t beside = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &beside), 0);
+  const UF_DRF_assoc_origin_t origin{8, NULL_TAG, beside, 0};
+  ASSERT_EQ(nx_set_associative_origin(frame, &origin), 0);
+  std::vector<tag_t> tags;
+  kinds_of(frame, &tags);
+  EXPECT_EQ(tags, std::vector<tag_t>{beside});
+}
+
+TEST_F(Nx_pmi_assoc, AFailingObjectInterfaceIsReportedAndGivesNothing) {
+  const tag_t note = by_name(UF_smart_pmi_type, "PMI_NOTE");
+  nx_fault_set("NXOpen::Annotations::Pmi::GetAssociatedObject", 1, UF_ERR_BAD_VALUE);
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> kinds = kinds_of(note);
+  const std::string out = testing::internal::GetCapturedStdout();
+  nx_faults_off();
+  EXPECT_TRUE(kinds.empty());
+  EXPECT_NE(out.find("ERROR : Exception thown in 'read_tag_pmi_assoc_object' for tag " + std::to_string(note) +
+                     " Message : "),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(kinds_of(note).size(), 2u);  // the next call succeeds
 }
 
 }  // namespace
