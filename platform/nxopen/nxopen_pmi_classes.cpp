@@ -433,6 +433,18 @@ std::vector<tag_t> nx_pmi_associated_tags(tag_t pmi) {
   if (!shown) return tags;
   const Store_object& o = *store_find(part->store, shown);
   if (o.type == nx_gdt_target) return tags;
+  if (o.type == nx_gdt_instance) {  // inherited: the faces of the original's object, in its part
+    tag_t original = NULL_TAG;
+    check(UF_DRF_ask_parent_of_inherited_pmi(nx_session_tag(*part, shown), &original));
+    UF_GDT_instance_t parms{};
+    check(UF_GDT_ask_instance_parms(original, &parms));
+    Nx_part* from;
+    int object;
+    check(nx_find(parms.object, from, object));
+    const int kind = store_find(from->store, object)->type;
+    if (kind == nx_gdt_feature || kind == nx_gdt_fcf || kind == nx_gdt_size_tolerance) gdt_faces(*from, object, tags);
+    return tags;
+  }
   if (o.type == nx_gdt_feature || o.type == nx_gdt_fcf || o.type == nx_gdt_size_tolerance) {
     gdt_faces(*part, shown, tags);
   } else if (o.type == nx_pmi_region) {

@@ -40,7 +40,8 @@ class Pmi : public NXObject {
   int SequenceNumber() const;
   // The model objects it is attached to: for a GD&T object the faces of
   // its tolerance feature (of the feature that holds a frame or size
-  // tolerance; a datum target has none), for a region its associated
+  // tolerance; a datum target has none; inherited PMI that of the
+  // original, in the original's part), for a region its associated
   // objects, else those of the annotation it was made for (one record
   // per PMI, kept for the session's life).
   AssociatedObject* GetAssociatedObject() const;

@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/associativity.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_pmi.h"
@@ -339,6 +340,40 @@ TEST_F(Nx_pmi_assoc, AFailingObjectInterfaceIsReportedAndGivesNothing) {
             std::string::npos)
       << out;
   EXPECT_EQ(kinds_of(note).size(), 2u);  // the next call succeeds
+}
+
+}  // namespace
+
+namespace {
+
+// Inherited PMI of an assembly gives the faces of the original frame, as
+// its part has them.
+TEST_F(Nx_associativity, AnInheritedFrameGivesTheFacesOfItsOriginal) {
+  open_in_fresh_session(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/objects_assembly.prt");
+  const tag_t top = UF_PART_ask_display_part();
+  tag_t inherited = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(top, UF_gdt_display_instance_type, &inherited), 0);
+  ASSERT_NE(inherited, NULL_TAG);
+  tag_t original = NULL_TAG;
+  ASSERT_EQ(UF_DRF_ask_parent_of_inherited_pmi(inherited, &original), 0);
+  // The original's own PMI is attached to the frame's face.
+  tag_t pmi = NULL_TAG;
+  ASSERT_EQ(UF_PMI_ask_pmi_of_display(original, &pmi), 0);
+  auto* own = dynamic_cast<NXOpen::Annotations::Pmi*>(NXOpen::NXObjectManager::Get(pmi));
+  ASSERT_NE(own, nullptr);
+  const std::vector<NXOpen::NXObject*> objects = own->GetAssociatedObject()->GetObjects();
+  ASSERT_EQ(objects.size(), 1u);
+  const tag_t face = objects[0]->Tag();
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(face, &type, &subtype), 0);
+  EXPECT_EQ(type * 10 + subtype, UF_solid_type * 10 + UF_solid_face_subtype);
+  ASSERT_NE(face, NULL_TAG);
+  int count = 0;
+  tag_t* found = nullptr;
+  EXPECT_EQ(read_tag_pmi_assoc_object(inherited, &count, &found), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(found[0], face);
+  gco_free(found);
 }
 
 }  // namespace
