@@ -265,6 +265,13 @@ std::vector<int> nx_pmi_display_instances(const Nx_part& part, int pmi) {
   return found;
 }
 
+int nx_pmi_shown(const Nx_part& part, int pmi) {
+  const Store_object* p = object_of(part, pmi);
+  if (!p || p->type != nx_pmi) return 0;
+  const int shown = p->properties[p_links].ints[0];
+  return object_of(part, shown) ? shown : 0;
+}
+
 int nx_pmi_number(const Nx_part& part, int pmi) {
   const Store_object* p = object_of(part, pmi);
   return p && p->type == nx_pmi ? p->properties[p_ints].ints[0] : 0;

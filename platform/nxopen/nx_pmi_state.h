@@ -34,3 +34,6 @@ std::vector<int> nx_part_pmis(const Nx_part& part);
 int nx_pmi_number(const Nx_part& part, int pmi);
 std::vector<int> nx_pmi_display_instances(const Nx_part& part, int pmi);
 int nx_pmi_of_display(const Nx_part& part, int local);
+// The object a PMI was made for (a GD&T object or an annotation), 0 for
+// none.
+int nx_pmi_shown(const Nx_part& part, int pmi);

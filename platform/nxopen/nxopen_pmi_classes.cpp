@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,17 @@ int Pmi::SequenceNumber() const {
   int local;
   live(Tag(), nx_pmi, part, local);
   return nx_pmi_number(*part, local);
+}
+
+AssociatedObject* Pmi::GetAssociatedObject() const {
+  enter("NXOpen::Annotations::Pmi::GetAssociatedObject");
+  Nx_part* part;
+  int local;
+  live(Tag(), nx_pmi, part, local);
+  static std::map<tag_t, std::unique_ptr<AssociatedObject>> kept;
+  auto& slot = kept[Tag()];
+  if (!slot) slot = std::make_unique<AssociatedObject>(Tag());
+  return slot.get();
 }
 
 PmiCollection::iterator PmiCollection::begin() {
@@ -375,6 +387,80 @@ ComponentData* AnnotationManager::CreateComponentData(Annotation* annotation) {
 }
 
 }  // namespace Annotations
+
+namespace {
+
+void add_once(std::vector<tag_t>& tags, tag_t t) {
+  if (t != NULL_TAG && std::find(tags.begin(), tags.end(), t) == tags.end()) tags.push_back(t);
+}
+
+// The toleranced faces of a GD&T object: those of the tolerance feature
+// it is, or that holds it as a frame or size tolerance.
+void gdt_faces(const Nx_part& part, int object, std::vector<tag_t>& tags) {
+  const tag_t wanted = nx_session_tag(part, object);
+  for (const auto& [t, feature] : part.kind_locals[nx_gdt_feature]) {
+    const tag_t tag = nx_session_tag(part, feature);
+    bool holds = tag == wanted;
+    if (!holds) {
+      tag_t* fcfs = nullptr;
+      int n = 0;
+      check(UF_GDT_ask_fcf_tags(tag, &fcfs, &n));
+      holds = std::find(fcfs, fcfs + n, wanted) != fcfs + n;
+      UF_free(fcfs);
+    }
+    if (!holds) {
+      tag_t size = NULL_TAG;
+      check(UF_GDT_ask_size_tolerance_tag(tag, &size));
+      holds = size == wanted;
+    }
+    if (!holds) continue;
+    int count = 0;
+    tag_t* faces = nullptr;
+    check(UF_GDT_ask_faces(tag, &count, &faces));
+    for (int k = 0; k < count; ++k) add_once(tags, faces[k]);
+    UF_free(faces);
+  }
+}
+
+}  // namespace
+
+std::vector<tag_t> nx_pmi_associated_tags(tag_t pmi) {
+  Nx_part* part;
+  int local;
+  live(pmi, nx_pmi, part, local);
+  std::vector<tag_t> tags;
+  const int shown = nx_pmi_shown(*part, local);
+  if (!shown) return tags;
+  const Store_object& o = *store_find(part->store, shown);
+  if (o.type == nx_gdt_target) return tags;
+  if (o.type == nx_gdt_instance) {  // inherited: the faces of the original's object, in its part
+    tag_t original = NULL_TAG;
+    check(UF_DRF_ask_parent_of_inherited_pmi(nx_session_tag(*part, shown), &original));
+    UF_GDT_instance_t parms{};
+    check(UF_GDT_ask_instance_parms(original, &parms));
+    Nx_part* from;
+    int object;
+    check(nx_find(parms.object, from, object));
+    const int kind = store_find(from->store, object)->type;
+    if (kind == nx_gdt_feature || kind == nx_gdt_fcf || kind == nx_gdt_size_tolerance) gdt_faces(*from, object, tags);
+    return tags;
+  }
+  if (o.type == nx_gdt_feature || o.type == nx_gdt_fcf || o.type == nx_gdt_size_tolerance) {
+    gdt_faces(*part, shown, tags);
+  } else if (o.type == nx_pmi_region) {
+    Nx_region_values v;
+    if (!nx_region_values(o, v)) fail(UF_ERR_BAD_VALUE);
+    for (int object : v.objects) add_once(tags, nx_session_tag(*part, object));
+  } else {
+    int count = 0;
+    UF_DRF_assoc_data_t* data = nullptr;
+    check(UF_DRF_ask_associativity_data(nx_session_tag(*part, shown), &count, &data));
+    for (const bool second : {false, true})
+      for (int k = 0; k < count; ++k) add_once(tags, second ? data[k].second_object : data[k].first_object);
+    UF_free(data);
+  }
+  return tags;
+}
 
 TaggedObject* nx_pmi_interface_object(tag_t tag, int kind) {
   switch (kind) {

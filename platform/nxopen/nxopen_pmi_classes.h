@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_centerline_classes.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
 
@@ -37,6 +38,13 @@ class Pmi : public NXObject {
   std::vector<Annotation*> GetDisplayInstances() const;
   // The number NX shows beside it in the part navigator.
   int SequenceNumber() const;
+  // The model objects it is attached to: for a GD&T object the faces of
+  // its tolerance feature (of the feature that holds a frame or size
+  // tolerance; a datum target has none; inherited PMI that of the
+  // original, in the original's part), for a region its associated
+  // objects, else those of the annotation it was made for (one record
+  // per PMI, kept for the session's life).
+  AssociatedObject* GetAssociatedObject() const;
 };
 
 // The work part's PMI in sequence-number order (those that show nothing,
@@ -176,12 +184,15 @@ class AnnotationManager {
  public:
   GdtDatumCollection* Datums() { return &datums_; }
   FcfCollection* Fcfs() { return &fcfs_; }
+  // The display part's 3D centrelines, to make their builders.
+  CenterlineCollection* Centerlines() { return &centerlines_; }
   // Kept for the session's life (the caller does not delete it).
   ComponentData* CreateComponentData(Annotation* annotation);
 
  private:
   GdtDatumCollection datums_;
   FcfCollection fcfs_;
+  CenterlineCollection centerlines_;
 };
 
 }  // namespace Annotations
@@ -190,5 +201,10 @@ class AnnotationManager {
 // object, region or GD&T symbol (null for other kinds): for
 // NXObjectManager::Get.
 TaggedObject* nx_pmi_interface_object(tag_t tag, int kind);
+
+// The tags of the objects a live PMI is attached to, each once (see
+// Pmi::GetAssociatedObject); throws for a tag of no PMI.  For
+// AssociatedObject::GetObjects.
+std::vector<tag_t> nx_pmi_associated_tags(tag_t pmi);
 
 }  // namespace NXOpen

@@ -278,14 +278,19 @@ AssociatedObject* Annotation::GetAssociatedObject() const {
 }
 
 std::vector<NXObject*> AssociatedObject::GetObjects() const {
-  annotation_of("NXOpen::Annotations::AssociatedObject::GetObjects", annotation_);
-  const std::vector<UF_DRF_assoc_data_t> all = associations(annotation_);
+  const Store_object& owner = object_of("NXOpen::Annotations::AssociatedObject::GetObjects", annotation_, -1);
   std::vector<tag_t> tags;
-  for (const bool second : {false, true})
-    for (const UF_DRF_assoc_data_t& a : all) {
-      const tag_t t = second ? a.second_object : a.first_object;
-      if (t != NULL_TAG && std::find(tags.begin(), tags.end(), t) == tags.end()) tags.push_back(t);
-    }
+  if (owner.type == nx_pmi) {
+    tags = nx_pmi_associated_tags(annotation_);
+  } else {
+    if (!annotation_kind(owner.type)) fail(UF_ERR_WRONG_CLASS);
+    const std::vector<UF_DRF_assoc_data_t> all = associations(annotation_);
+    for (const bool second : {false, true})
+      for (const UF_DRF_assoc_data_t& a : all) {
+        const tag_t t = second ? a.second_object : a.first_object;
+        if (t != NULL_TAG && std::find(tags.begin(), tags.end(), t) == tags.end()) tags.push_back(t);
+      }
+  }
   std::vector<NXObject*> objects;
   for (tag_t t : tags) objects.push_back(dynamic_cast<NXObject*>(NXObjectManager::Get(t)));
   return objects;

@@ -79,7 +79,8 @@ class Associativity {
 
 // The objects an annotation is associated with: those of its
 // associativity records (UF_DRF_ask_associativity_data), first objects
-// then second ones, each once, in record order.
+// then second ones, each once, in record order.  Made for a PMI
+// (Pmi::GetAssociatedObject), the objects the PMI is attached to.
 class AssociatedObject {
  public:
   explicit AssociatedObject(tag_t annotation) : annotation_(annotation) {}

@@ -9,6 +9,7 @@
 
 #include "platform/nxopen/nxopen_centerline_classes.h"
 #include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_drafting_render.h"
 #include "platform/nxopen/uf_read_annotations.h"
@@ -201,7 +202,11 @@ TEST_F(Nx_centerline, A3DCentrelineGivesItsBuilderAndTheColourOfItsSettings) {
   ASSERT_EQ(UF_OBJ_set_color(t, 186), 0);
   auto* c = dynamic_cast<NXOpen::Annotations::PmiCenterline3d*>(NXOpen::NXObjectManager::Get(t));
   ASSERT_NE(c, nullptr);
-  NXOpen::Annotations::CenterlineCollection centerlines;
+  // The builder is reached through the display part's annotations.
+  NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+  ASSERT_NE(display, nullptr);
+  NXOpen::Annotations::CenterlineCollection& centerlines = *display->Annotations()->Centerlines();
+  EXPECT_EQ(display->Annotations()->Centerlines(), &centerlines);
   NXOpen::Annotations::PmiCenterline3dBuilder* builder = centerlines.CreatePmiCenterline3dBuilder(c);
   ASSERT_NE(builder, nullptr);
   const NXOpen::NXColor::Rgb rgb = builder->Settings()->Color()->GetRgb();

@@ -862,6 +862,30 @@ TEST_F(Nx_pmi_objects, DatumsAndFramesAreTheSymbolsTheirInstancesAreDrawnWith) {
   EXPECT_EQ(count, 1);
 }
 
+TEST_F(Nx_pmi_objects, APmiIsAttachedToTheFacesOfItsFeatureOrTheObjectsOfWhatItWasMadeFor) {
+  // Per PMI (by its first display instance) the kinds of its objects.
+  std::vector<std::string> rows;
+  for (nxa::Pmi* pmi : *display_part()->PmiManager()->Pmis()) {
+    std::string row = word_of(pmi->GetDisplayInstances().front()->Tag()) + ":";
+    for (NXOpen::NXObject* o : pmi->GetAssociatedObject()->GetObjects()) {
+      int type = 0, subtype = 0;
+      EXPECT_EQ(UF_OBJ_ask_type_and_subtype(o->Tag(), &type, &subtype), 0);
+      row += " " + std::to_string(type) + "/" + std::to_string(subtype);
+    }
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), sample_pmi.size());
+  const std::vector<std::pair<std::size_t, std::string>> expected = {
+      {0, "SHOW_FCF: 70/2"}, {1, "SHOW_A: 70/2"}, {2, "SHOW_RECT:"}, {4, "PMI_NOTE: 70/2 2/0"},
+      {12, "PMI_BARE:"}, {14, "REGION_TOP: 70/2"}};
+  for (const auto& [at, row] : expected) EXPECT_EQ(rows[at], row);
+  // One record per PMI; a tag of no PMI is refused.
+  nxa::Pmi* first = *display_part()->PmiManager()->Pmis()->begin();
+  EXPECT_EQ(first->GetAssociatedObject(), first->GetAssociatedObject());
+  nxa::Pmi fake(instance("SHOW_FCF"));
+  EXPECT_EQ(error_of([&] { fake.GetAssociatedObject(); }), UF_ERR_WRONG_CLASS);
+}
+
 TEST_F(Nx_pmi_objects, ComponentDataGivesTheLinesOfAnAnnotation) {
   nxa::AnnotationManager* manager = display_part()->Annotations();
   auto lines_of = [&](const char* name, int type) {

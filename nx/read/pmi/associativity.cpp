@@ -2,10 +2,15 @@
 #include "nx/read/pmi/associativity.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <vector>
 
 #include "gco/model/gco_alloc.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_brep.h"
 #include "platform/nxopen/uf_gdt.h"
@@ -14,6 +19,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -42,7 +48,136 @@ void log_object(tag_t object, bool first) {
   log_debug("\n");
 }
 
+// The tags as a caller's array (null for none).
+void hand_over(const std::vector<tag_t>& found, int* count, tag_t** tags) {
+  *count = 0;
+  *tags = nullptr;
+  if (found.empty()) return;
+  *tags = static_cast<tag_t*>(gco_calloc(found.size(), sizeof(tag_t)));
+  if (!*tags) {
+    print_gco_error(GCO_NO_MEMORY, "collect_assoc_object_tags");
+    return;
+  }
+  for (tag_t t : found) (*tags)[(*count)++] = t;
+}
+
+// The datum type of an object: 2 point, 9 face, 8 edge, else 0.
+int datum_type_of(tag_t object) {
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0) return 0;
+  if (type == UF_point_type) return 2;
+  if (type == UF_solid_type && subtype == UF_solid_face_subtype) return 9;
+  if (type == UF_solid_type && subtype == UF_solid_edge_subtype) return 8;
+  return 0;
+}
+
+// Appends the tags not yet among the dim2's datums: -1 when the list
+// cannot grow.
+int add_assoc_datums(DIMENSION2* dim2, const tag_t* tags, int count) {
+  auto** grown = static_cast<Gco_dim_datum**>(
+      gco_calloc(static_cast<std::size_t>(dim2->ndatum + count), sizeof(Gco_dim_datum*)));
+  if (!grown) {
+    print_gco_error(GCO_NO_MEMORY, "dr_ug_dim2_associativity");
+    return -1;
+  }
+  for (int i = 0; i < dim2->ndatum; ++i) grown[i] = dim2->datum[i];
+  if (dim2->datum) gco_free(dim2->datum);
+  dim2->datum = grown;
+  for (int k = 0; k < count; ++k) {
+    bool present = false;
+    for (int i = 0; i < dim2->ndatum && !present; ++i) present = dim2->datum[i]->he_id == static_cast<int>(tags[k]);
+    if (present) continue;
+    auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+    if (!datum) {
+      print_gco_error(GCO_NO_MEMORY, "dr_ug_dim2_associativity");
+      return -1;
+    }
+    datum->he_id = static_cast<int>(tags[k]);
+    datum->type = datum_type_of(tags[k]);
+    dim2->datum[dim2->ndatum++] = datum;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void collect_assoc_object_tags(const NXOpen::Annotations::AssociatedObject* record, int* count, tag_t** tags) {
+  *count = 0;
+  *tags = nullptr;
+  if (!record) return;
+  std::vector<tag_t> found;
+  for (NXOpen::NXObject* object : record->GetObjects()) {
+    if (!object) continue;
+    tag_t t = object->Tag();
+    if (t == NULL_TAG) continue;
+    if (UF_ASSEM_is_occurrence(t)) {
+      const tag_t prototype = UF_ASSEM_ask_prototype_of_occ(t);
+      if (prototype != NULL_TAG) t = prototype;
+    }
+    found.push_back(t);
+  }
+  hand_over(found, count, tags);
+}
+
+int read_tag_pmi_assoc_object(tag_t tag, int* count, tag_t** tags) {
+  *count = 0;
+  *tags = nullptr;
+  try {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    if (!part) return 0;
+    for (NXOpen::Annotations::Pmi* pmi : *part->PmiManager()->Pmis()) {
+      bool shows = false;
+      for (NXOpen::Annotations::Annotation* instance : pmi->GetDisplayInstances())
+        shows = shows || (instance && instance->Tag() == tag);
+      if (!shows) continue;
+      collect_assoc_object_tags(pmi->GetAssociatedObject(), count, tags);
+      if (*count > 0) log_debug("Pmi Tag %d, Assocs %d \n", static_cast<int>(pmi->Tag()), *count);
+      return 0;
+    }
+    // Every datum and frame of the part is searched, however many.
+    NXOpen::Annotations::AnnotationManager* manager = part->Annotations();
+    for (NXOpen::Annotations::Datum* datum : *manager->Datums()) {
+      if (!datum || datum->Tag() != tag) continue;
+      collect_assoc_object_tags(datum->GetAssociatedObject(), count, tags);
+      if (*count > 0)
+        log_debug("Tag %d, Datum label %s Assocs %d \n", static_cast<int>(tag), datum->Label().c_str(), *count);
+      return 0;
+    }
+    for (NXOpen::Annotations::Fcf* fcf : *manager->Fcfs()) {
+      if (!fcf || fcf->Tag() != tag) continue;
+      collect_assoc_object_tags(fcf->GetAssociatedObject(), count, tags);
+      if (*count > 0) log_debug("Tag %d, FCF Assocs %d\n", static_cast<int>(tag), *count);
+      if (fcf->HasAssociativeOrigin()) {
+        NXOpen::Point3d at{0, 0, 0};
+        const NXOpen::Annotations::AssociativeOriginData origin = fcf->GetAssociativeOrigin(&at);
+        const tag_t object = origin.OffsetAnnotation ? origin.OffsetAnnotation->Tag() : NULL_TAG;
+        if (object != NULL_TAG) {
+          auto* grown = static_cast<tag_t*>(gco_calloc(static_cast<std::size_t>(*count + 1), sizeof(tag_t)));
+          if (!grown) {
+            print_gco_error(GCO_NO_MEMORY, "read_tag_pmi_assoc_object");
+            return 0;
+          }
+          for (int k = 0; k < *count; ++k) grown[k] = (*tags)[k];
+          grown[*count] = object;
+          if (*tags) gco_free(*tags);
+          *tags = grown;
+          ++*count;
+        }
+      }
+      return 0;
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thown in 'read_tag_pmi_assoc_object' for tag %d Message : %s Code : %d\n",
+                static_cast<int>(tag), e.what(), e.ErrorCode());
+    try {
+      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
+    } catch (const NXOpen::NXException&) {
+    }
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thown for (assoc) PMI Tag %d\n", static_cast<int>(tag));
+  }
+  return 0;
+}
 
 int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
   if (!dim2) return -1;
@@ -146,6 +281,16 @@ int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
     else gco_free(datum);
   }
   dim2->ndatum = kept;
+  if (run_settings.nx_reader.pmi_assoc == 1) {
+    int count = 0;
+    tag_t* tags = nullptr;
+    read_tag_pmi_assoc_object(tag, &count, &tags);
+    log_debug("INFO : %d new assocs\n", count);
+    for (int k = 0; k < count; ++k) log_debug("       datum %d\n", static_cast<int>(tags[k]));
+    const int grown = count > 0 ? add_assoc_datums(dim2, tags, count) : 0;
+    if (tags) gco_free(tags);
+    if (grown != 0) return -1;
+  }
   if (dim2->ndatum == 0 && dim2->datum) {
     gco_free(dim2->datum);
     dim2->datum = nullptr;
