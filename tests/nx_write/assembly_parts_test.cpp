@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,28 @@ TEST_F(Nx_sub_part_test, DetailsWhoseNamesCleanAlikeGetNumberedFiles) {
   }
   EXPECT_EQ(nx_subpart_list[0].dittos.size(), 2u);
   EXPECT_EQ(placed_in(file).size(), 5u);
+  UF_PART_close_all();
+}
+
+// A sub-part whose name differs but whose file is another's (a link to an
+// earlier sub-part's file) is numbered too.
+TEST_F(Nx_sub_part_test, ANameThatIsAnotherSubPartsFileGetsANumberedFile) {
+  std::filesystem::create_symlink(temp_path("Real.prt"), temp_path("Alias.prt"));
+  Test_block b;
+  nxw::add_design(b);
+  const char* names[] = {"Real", "Alias"};
+  for (int i = 0; i < 2; ++i) {
+    const int p = nxw::add_point(b, {double(i), 0, 0}, Slot_spec{0, 'm', 'g'});
+    double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    at[9] = 10.0 * i;
+    b.add(GCO_DITTO, create_ditto(2710, add_detail(b, {p}, names[i]), 1.0, at));
+  }
+  const std::string file = temp_path("assy.prt");
+  wr_gco_block_ug(file.c_str(), *b.block());
+  ASSERT_EQ(nx_subpart_list.size(), 2u);
+  EXPECT_EQ(nx_subpart_list[0].part_file, temp_path("Real.prt"));
+  EXPECT_EQ(nx_subpart_list[1].part_file, temp_path("Alias__2.prt"));
+  EXPECT_TRUE(os_file_exists(temp_path("Alias__2.prt").c_str()));
   UF_PART_close_all();
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -66,11 +68,6 @@ std::string factor_text(double x) {
 
 std::string out_base() { return nx_write.top_part_name; }
 
-bool path_listed(const std::string& path) {
-  for (const Nx_subpart_entry& e : nx_subpart_list)
-    if (e.part_file == path) return true;
-  return false;
-}
 
 const DETAIL* detail_record(const GCO_block_struct& block, int detail) {
   if (detail < 0 || detail >= block.num_ents || kind(block.gco_data[detail]) != GCO_DETAIL) return nullptr;
@@ -104,34 +101,116 @@ bool same_part(const Nx_subpart_entry& e, int detail, double scale, int mirror) 
   return e.detail == detail && e.mirror == mirror && e.scale != 0 && std::fabs(scale / e.scale - 1) < 1e-6;
 }
 
-// What each listed sub-part's file is on the disk, kept beside the parts
-// list: every new sub-part is compared with all the others, and a lookup of
-// each file every time made assemblies of many details quadratic in system
-// calls.  An entry is found again when its file name changes and after the
-// run has written its file.
-struct Known_file {
-  std::string name;
-  Os_file_identity identity;
-  bool valid = false;
+// The listed sub-parts by file name, by detail and by what their files are
+// on the disk, kept beside the parts list: every new sub-part is compared
+// with all the others, and a walk of the list (or a lookup of each file)
+// each time made assemblies of many details quadratic.  Entries appended to
+// the list are taken in when next asked; an entry's file is looked up again
+// when its file name changes and after the run has written its file.
+struct Parts_index {
+  std::size_t size = 0;            // entries of the list taken in
+  std::vector<std::string> names;  // each entry's file name as indexed
+  std::vector<std::string> files;  // each entry's file key ("" for none)
+  std::vector<char> stale;         // whether the entry's file is to be looked up
+  std::vector<std::size_t> to_look_up;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_file;
+  std::unordered_map<int, std::vector<std::size_t>> by_detail;
 };
-std::vector<Known_file> known_files;
+Parts_index parts_index;
 
-const Os_file_identity& identity_of_entry(std::size_t index) {
-  // A list emptied elsewhere starts the record again.
-  if (known_files.size() > nx_subpart_list.size()) known_files.clear();
-  known_files.resize(nx_subpart_list.size());
-  Known_file& known = known_files[index];
-  const std::string& name = nx_subpart_list[index].part_file;
-  if (!known.valid || known.name != name) {
-    known.name = name;
-    known.identity = os_file_identity(name.c_str());
-    known.valid = true;
+// A key equal for two identities exactly when os_same_identity holds.
+std::string identity_key(const Os_file_identity& identity) {
+  if (identity.exists) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "d%llu:%llu", identity.device, identity.inode);
+    return buffer;
   }
-  return known.identity;
+  return identity.created.empty() ? std::string() : "c" + identity.created;
 }
 
-void forget_identity_of_entry(std::size_t index) {
-  if (index < known_files.size()) known_files[index].valid = false;
+void drop_index(std::unordered_map<std::string, std::vector<std::size_t>>& map, const std::string& key,
+                std::size_t index) {
+  const auto it = map.find(key);
+  if (it == map.end()) return;
+  it->second.erase(std::remove(it->second.begin(), it->second.end(), index), it->second.end());
+  if (it->second.empty()) map.erase(it);
+}
+
+void mark_stale(std::size_t index) {
+  Parts_index& x = parts_index;
+  if (index >= x.size || x.stale[index]) return;
+  x.stale[index] = 1;
+  x.to_look_up.push_back(index);
+}
+
+// Brings the index up to the list: new entries taken in, changed names
+// moved, stale files looked up.
+void sync_parts_index() {
+  Parts_index& x = parts_index;
+  // A list emptied elsewhere starts the index again.
+  if (x.size > nx_subpart_list.size()) x = Parts_index{};
+  for (std::size_t i = x.size; i < nx_subpart_list.size(); ++i) {
+    const Nx_subpart_entry& e = nx_subpart_list[i];
+    x.names.push_back(e.part_file);
+    x.files.emplace_back();
+    x.stale.push_back(0);
+    x.by_name[e.part_file].push_back(i);
+    x.by_detail[e.detail].push_back(i);
+    x.size = i + 1;
+    mark_stale(i);
+  }
+  for (std::size_t i : x.to_look_up) {
+    const std::string& name = nx_subpart_list[i].part_file;
+    if (x.names[i] != name) {
+      drop_index(x.by_name, x.names[i], i);
+      x.names[i] = name;
+      x.by_name[name].push_back(i);
+    }
+    if (!x.files[i].empty()) drop_index(x.by_file, x.files[i], i);
+    x.files[i] = identity_key(os_file_identity(name.c_str()));
+    if (!x.files[i].empty()) x.by_file[x.files[i]].push_back(i);
+    x.stale[i] = 0;
+  }
+  x.to_look_up.clear();
+}
+
+const std::vector<std::size_t>* listed(const std::unordered_map<std::string, std::vector<std::size_t>>& map,
+                                        const std::string& key) {
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+bool path_listed(const std::string& path) {
+  sync_parts_index();
+  return listed(parts_index.by_name, path) != nullptr;
+}
+
+void forget_identity_of_entry(std::size_t index) { mark_stale(index); }
+
+// The entry's file name changed: it is indexed again when next asked.
+void renamed_entry(std::size_t index) {
+  sync_parts_index();
+  mark_stale(index);
+}
+
+// The first listed entry that has the path, or that has the detail, scale
+// and mirror sense and stands for an existing part; -1 for none.
+long first_holder(const std::string& path, int detail, double scale, int mirror) {
+  sync_parts_index();
+  long first = -1;
+  auto take = [&](std::size_t i) {
+    if (first < 0 || static_cast<long>(i) < first) first = static_cast<long>(i);
+  };
+  if (const auto* named = listed(parts_index.by_name, path))
+    for (std::size_t i : *named) take(i);
+  const auto it = parts_index.by_detail.find(detail);
+  if (it != parts_index.by_detail.end())
+    for (std::size_t i : it->second) {
+      const Nx_subpart_entry& e = nx_subpart_list[i];
+      if (e.state == 1 && same_part(e, detail, scale, mirror)) take(i);
+    }
+  return first;
 }
 
 // Whether another part of the run has the file: the top part, or the
@@ -139,12 +218,16 @@ void forget_identity_of_entry(std::size_t index) {
 bool held_by_another(const std::string& path, int detail, double scale, int mirror) {
   if (names_one_file(path, nx_part_file_name(nx_write.top_part_name))) return true;
   const Os_file_identity identity = os_file_identity(path.c_str());
-  for (std::size_t i = 0; i < nx_subpart_list.size(); ++i) {
-    const Nx_subpart_entry& e = nx_subpart_list[i];
-    if (same_part(e, detail, scale, mirror)) continue;
-    if (e.part_file == path || os_same_identity(identity_of_entry(i), identity)) return true;
-  }
-  return false;
+  sync_parts_index();
+  auto another = [&](const std::vector<std::size_t>* holders) {
+    if (holders)
+      for (std::size_t i : *holders)
+        if (!same_part(nx_subpart_list[i], detail, scale, mirror)) return true;
+    return false;
+  };
+  if (another(listed(parts_index.by_name, path))) return true;
+  const std::string key = identity_key(identity);
+  return !key.empty() && another(listed(parts_index.by_file, key));
 }
 
 // The path, or, when another part of the run has it (names that clean
@@ -168,7 +251,7 @@ void reset_sub_parts() {
   search_dirs.clear();
   search_read = false;
   nx_subpart_list.clear();
-  known_files.clear();
+  parts_index = Parts_index{};
   nx_placing = Nx_placing{};
 }
 
@@ -390,8 +473,8 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   std::string path, node;
   make_sub_part_names(block.gco_data, ditto, mirror, scale, path, node);
   path = unique_part_path(path, detail, scale, mirror);
-  for (Nx_subpart_entry& e : nx_subpart_list) {
-    if (e.part_file != path && !(e.state == 1 && same_part(e, detail, scale, mirror))) continue;
+  if (const long holder = first_holder(path, detail, scale, mirror); holder >= 0) {
+    Nx_subpart_entry& e = nx_subpart_list[static_cast<std::size_t>(holder)];
     if (std::find(e.dittos.begin(), e.dittos.end(), ditto) == e.dittos.end()) {
       e.dittos.push_back(ditto);
       e.components.push_back(node);
@@ -418,6 +501,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       log_info("INFO : - this will be used in the assembly\n");
       nx_subpart_list[index].state = 1;
       nx_subpart_list[index].part_file = found;
+      renamed_entry(index);
       return 0;
     }
     // A file that is no part of this form or in other units is replaced.
