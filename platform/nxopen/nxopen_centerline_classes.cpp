@@ -5,6 +5,7 @@
 
 #include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/nxopen_status.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -13,15 +14,8 @@ namespace NXOpen {
 
 namespace {
 
-[[noreturn]] void fail(int status) {
-  char text[133] = "";
-  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
-  throw NXException(status, text);
-}
-
-void check(int status) {
-  if (status != 0) fail(status);
-}
+using status::check;
+using status::fail;
 
 // A live 3D centreline: its record (the routine's fault checked first).
 const Store_object& centerline_of(const char* routine, tag_t tag) {

@@ -15,6 +15,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/nxopen_status.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_views.h"
@@ -30,15 +31,8 @@ namespace {
 enum { c_values = 2, c_views = 3 };   // camera
 enum { s_values = 2, s_view = 3 };    // lightweight section
 
-[[noreturn]] void fail(int status) {
-  char text[133] = "";
-  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
-  throw NXException(status, text);
-}
-
-void check(int status) {
-  if (status != 0) fail(status);
-}
+using status::check;
+using status::fail;
 
 // The objects handed out: kept for the session's life.
 std::vector<std::unique_ptr<TaggedObject>>& handed_out() {
@@ -604,6 +598,16 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
   if (os_output_write_whole(d.listing_file.c_str(), whole.data(), whole.size()) != OS_OK) fail(UF_ERR_FILE);
   d.listing = whole;
 }
+
+namespace status {
+
+void fail(int status) {
+  char text[133] = "";
+  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
+  throw NXException(status, text);
+}
+
+}  // namespace status
 
 }  // namespace NXOpen
 

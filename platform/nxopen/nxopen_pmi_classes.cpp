@@ -9,6 +9,7 @@
 
 #include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/nxopen_status.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
@@ -21,15 +22,8 @@ namespace {
 
 enum { p_links = nx_p_first, p_ints, p_reals };
 
-[[noreturn]] void fail(int status) {
-  char text[133] = "";
-  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
-  throw NXException(status, text);
-}
-
-void check(int status) {
-  if (status != 0) fail(status);
-}
+using status::check;
+using status::fail;
 
 void enter(const char* member) { check(nx_enter(member)); }
 

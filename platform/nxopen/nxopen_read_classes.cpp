@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/nxopen_status.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -25,15 +26,8 @@ namespace NXOpen {
 
 namespace {
 
-[[noreturn]] void fail(int status) {
-  char text[133] = "";
-  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
-  throw NXException(status, text);
-}
-
-void check(int status) {
-  if (status != 0) fail(status);
-}
+using status::check;
+using status::fail;
 
 // A live object of the kind: its record (the routine's fault checked first).
 const Store_object& object_of(const char* routine, tag_t tag, int kind) {

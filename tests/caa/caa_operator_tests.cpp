@@ -44,15 +44,7 @@ class CaaOperators : public CaaSession {
     factory_ = factory_of(m_.document);
     ASSERT_TRUE(factory_);
     // The cube's top face, z = 10.
-    CATBody* body = CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult();
-    ASSERT_NE(body, nullptr);
-    std::vector<CATCell> faces;
-    body->GetAllCells(faces, 2);
-    delete body;
-    for (const CATCell& f : faces) {
-      CATMathPlane plane;
-      if (f.GetPlane(plane) == S_OK && plane.GetNormal().GetZ() > 0.5 && plane.GetOrigin().GetZ() > 9) top_ = CATFace(f);
-    }
+    top_ = caa_top_face(CATBaseUnknown_var(m_.solid));
     ASSERT_EQ(top_.GetDimension(), 2);
   }
   void TearDown() override {

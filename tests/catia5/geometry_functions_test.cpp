@@ -25,6 +25,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/closed_psurfaces.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -119,15 +120,7 @@ class PointOnFace : public Gcv_test {
     CATVar<CATIDescendants> part{CATBaseUnknown_var(container->GetPart())};
     ASSERT_EQ(part->GetAllChildren("Solid", solids), S_OK);
     ASSERT_EQ(solids.Size(), 1);
-    CATBody* body = CATVar<CATIGeometricalElement>(solids[1])->GetBodyResult();
-    ASSERT_NE(body, nullptr);
-    std::vector<CATCell> faces;
-    body->GetAllCells(faces, 2);
-    delete body;
-    for (const CATCell& f : faces) {
-      CATMathPlane plane;
-      if (f.GetPlane(plane) == S_OK && plane.GetNormal().GetZ() > 0.5 && plane.GetOrigin().GetZ() > 9) top_ = CATFace(f);
-    }
+    top_ = caa_top_face(solids[1]);
     ASSERT_EQ(top_.GetDimension(), 2);
   }
   void TearDown() override {

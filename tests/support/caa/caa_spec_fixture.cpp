@@ -101,3 +101,17 @@ HRESULT caa_build_cube_part(const std::string& file) {
   document->Release();
   return rc;
 }
+
+CATFace caa_top_face(const CATBaseUnknown_var& solid) {
+  CATFace top;
+  CATBody* body = CATVar<CATIGeometricalElement>(solid)->GetBodyResult();
+  if (!body) return top;
+  std::vector<CATCell> faces;
+  body->GetAllCells(faces, 2);
+  delete body;
+  for (const CATCell& f : faces) {
+    CATMathPlane plane;
+    if (f.GetPlane(plane) == S_OK && plane.GetNormal().GetZ() > 0.5 && plane.GetOrigin().GetZ() > 9) top = CATFace(f);
+  }
+  return top;
+}

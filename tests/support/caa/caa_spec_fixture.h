@@ -12,6 +12,7 @@
 // The tree is brought up to date.  S_OK with the document, or the first
 // failure.
 #include "platform/caa/caa_document.h"
+#include "platform/caa/caa_operators.h"
 #include "platform/caa/caa_spec.h"
 
 struct Caa_spec_part {
@@ -29,3 +30,8 @@ HRESULT caa_build_spec_part(Caa_spec_part& made);
 // kernel session is started afresh.  S_OK, or the first failure.
 #include <string>
 HRESULT caa_build_cube_part(const std::string& file);
+
+// The face of a solid feature's result whose plane faces +z above z = 9
+// (the kept cube's top face, z = 10); a face of dimension 0 when there is
+// none.
+CATFace caa_top_face(const CATBaseUnknown_var& solid);
