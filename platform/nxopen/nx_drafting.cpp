@@ -436,10 +436,9 @@ int nx_set_part_preferences(Nx_part& part, const int mpi[100], const double mpr[
 
 namespace {
 
-// The text item of a drafting aid of the second kind: all its lines at its
-// origin in its own lettering.
-int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info_t** info) {
-  const std::vector<std::string> lines = nx_drafting_aid2_lines(o);
+// One text item of all the lines at the origin in the lettering given.
+int one_text_item(const std::vector<std::string>& lines, const double origin[3], int font, double size, int* count,
+                  UF_DRF_draft_aid_text_info_t** info) {
   auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(sizeof(UF_DRF_draft_aid_text_info_t)));
   char** text = static_cast<char**>(nx_hand_out(lines.size() * sizeof(char*)));
   if (!out || !text) {
@@ -449,13 +448,12 @@ int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info
   }
   std::memset(out, 0, sizeof *out);
   for (std::size_t k = 0; k < lines.size(); ++k) text[k] = nx_hand_out_text(lines[k]);
-  const double* r = nx_drafting_aid2_reals(o);
   out->text_type = 1;
   out->num_lines = static_cast<int>(lines.size());
   out->text = text;
-  std::copy_n(r, 3, out->origin);
-  out->text_font = 1;
-  out->size = r[3];
+  std::copy_n(origin, 3, out->origin);
+  out->text_font = font;
+  out->size = size;
   *count = 1;
   *info = out;
   for (std::size_t k = 0; k < lines.size(); ++k)
@@ -465,6 +463,13 @@ int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info
       return UF_ERR_BAD_VALUE;
     }
   return 0;
+}
+
+// The text item of a drafting aid of the second kind: all its lines at its
+// origin in its own lettering.
+int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  const double* r = nx_drafting_aid2_reals(o);
+  return one_text_item(nx_drafting_aid2_lines(o), r, 1, r[3], count, info);
 }
 
 }  // namespace
@@ -487,30 +492,8 @@ int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_te
   *count = 0;
   *info = nullptr;
   const Store_object& o = *store_find(part->store, local);
-  const std::vector<std::string> lines = lines_of(o.properties[n_lines].text);
-  auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(sizeof(UF_DRF_draft_aid_text_info_t)));
-  char** text = static_cast<char**>(nx_hand_out(lines.size() * sizeof(char*)));
-  if (!out || !text) {
-    UF_free(out);
-    UF_free(text);
-    return UF_ERR_BAD_VALUE;
-  }
-  for (std::size_t k = 0; k < lines.size(); ++k) text[k] = nx_hand_out_text(lines[k]);
-  out->text_type = 1;
-  out->num_lines = static_cast<int>(lines.size());
-  out->text = text;
-  std::copy_n(o.properties[n_origin].reals.begin(), 3, out->origin);
-  out->text_font = o.properties[n_mpi_at].ints[88];
-  out->size = o.properties[n_mpr_at].reals[44];
-  *count = 1;
-  *info = out;
-  for (std::size_t k = 0; k < lines.size(); ++k)
-    if (!text[k]) {
-      UF_DRF_free_text(*count, info);
-      *count = 0;
-      return UF_ERR_BAD_VALUE;
-    }
-  return 0;
+  return one_text_item(lines_of(o.properties[n_lines].text), o.properties[n_origin].reals.data(),
+                       o.properties[n_mpi_at].ints[88], o.properties[n_mpr_at].reals[44], count, info);
 }
 
 int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
