@@ -229,14 +229,6 @@ int find_in_work(const char* routine, tag_t tag, std::initializer_list<int> kind
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end() ? 0 : UF_ERR_WRONG_CLASS;
 }
 
-int add_object(Nx_part& part, Store_object o, tag_t* made) {
-  const tag_t t = nx_add(part, std::move(o));
-  if (t == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  if (made) *made = t;
-  part.modified = true;
-  return 0;
-}
-
 int work_part(Nx_part*& part) {
   part = nx_work();
   return part ? 0 : UF_ERR_NO_PART;
@@ -444,12 +436,12 @@ int UF_GDT_create_fcf(const UF_GDT_feature_t* feature, const UF_GDT_fcf_t* fcf, 
   Packer cp;
   if (int s = pack_fcf(*part, 0, *fcf, cp)) return s;
   tag_t made_feature;
-  if (int s = add_object(*part, make(*part, nx_gdt_feature, std::move(fp)), &made_feature)) return s;
+  if (int s = nx_add_made(*part, make(*part, nx_gdt_feature, std::move(fp)), &made_feature)) return s;
   Nx_part* p;
   int local;
   nx_find(made_feature, p, local);
   cp.links[0] = local;
-  if (int s = add_object(*part, make(*part, nx_gdt_fcf, std::move(cp)), fcf_tag)) {
+  if (int s = nx_add_made(*part, make(*part, nx_gdt_fcf, std::move(cp)), fcf_tag)) {
     nx_remove(*part, local);
     return s;
   }
@@ -465,7 +457,7 @@ int UF_GDT_add_fcf(tag_t feature, const UF_GDT_fcf_t* fcf, tag_t* fcf_tag) {
   *fcf_tag = NULL_TAG;
   Packer cp;
   if (int s = pack_fcf(*part, local, *fcf, cp)) return s;
-  return add_object(*part, make(*part, nx_gdt_fcf, std::move(cp)), fcf_tag);
+  return nx_add_made(*part, make(*part, nx_gdt_fcf, std::move(cp)), fcf_tag);
 }
 
 int UF_GDT_set_appended_text(tag_t fcf, int below, int count, char** texts) {
@@ -633,7 +625,7 @@ int UF_GDT_create_size_tolerance(const UF_GDT_feature_t* feature, const UF_GDT_s
   Packer fp;
   if (int s = pack_feature(*part, *feature, 1, fp)) return s;
   tag_t made_feature;
-  if (int s = add_object(*part, make(*part, nx_gdt_feature, std::move(fp)), &made_feature)) return s;
+  if (int s = nx_add_made(*part, make(*part, nx_gdt_feature, std::move(fp)), &made_feature)) return s;
   Nx_part* p;
   int local;
   nx_find(made_feature, p, local);
@@ -641,7 +633,7 @@ int UF_GDT_create_size_tolerance(const UF_GDT_feature_t* feature, const UF_GDT_s
   sp.links = {local};
   pack_size(sp, *size);
   sp.ints.push_back(0);
-  if (int s = add_object(*part, make(*part, nx_gdt_size_tolerance, std::move(sp)), size_tag)) {
+  if (int s = nx_add_made(*part, make(*part, nx_gdt_size_tolerance, std::move(sp)), size_tag)) {
     nx_remove(*part, local);
     return s;
   }
@@ -682,7 +674,7 @@ int UF_GDT_add_size_tolerance(tag_t feature, const UF_GDT_size_t* size) {
     part->modified = true;
     return 0;
   }
-  return add_object(*part, make(*part, nx_gdt_size_tolerance, std::move(sp)), nullptr);
+  return nx_add_made(*part, make(*part, nx_gdt_size_tolerance, std::move(sp)), nullptr);
 }
 
 int UF_GDT_set_directed_dimension(tag_t tag, const UF_GDT_directed_t* directed) {

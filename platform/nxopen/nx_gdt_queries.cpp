@@ -49,23 +49,6 @@ std::vector<int> owned(const Nx_part& part, int owner, int kind) {
   return found;
 }
 
-Store_object make(const Nx_part& part, Nx_kind kind, std::vector<int> links, std::vector<int> ints,
-                  std::vector<double> reals, std::string text) {
-  Store_object o;
-  o.type = kind;
-  o.properties = {nx_new_display(part, kind), nx_text(""), nx_links(std::move(links)), nx_ints(std::move(ints)),
-                  nx_reals(reals.data(), static_cast<int>(reals.size())), nx_text(std::move(text))};
-  return o;
-}
-
-int add_object(Nx_part& part, Store_object o, tag_t* made) {
-  const tag_t t = nx_add(part, std::move(o));
-  if (t == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  if (made) *made = t;
-  part.modified = true;
-  return 0;
-}
-
 tag_t tag_of(const Nx_part& part, int local) { return local ? nx_session_tag(part, local) : NULL_TAG; }
 
 bool check_label(const char* text) {
@@ -95,7 +78,7 @@ int new_feature(Nx_part& part, const UF_GDT_feature_t& f, int least, int& featur
   ints.push_back(f.modifiers.num_modifiers);
   ints.insert(ints.end(), f.modifiers.modifiers, f.modifiers.modifiers + UF_GDT_MAX_MODIFIERS);
   tag_t made;
-  if (int s = add_object(part, make(part, nx_gdt_feature, links, ints, {f.modifiers.projected_zone}, f.name.text),
+  if (int s = nx_add_made(part, nx_plain_object(part, nx_gdt_feature, links, ints, {f.modifiers.projected_zone}, f.name.text),
                          &made))
     return s;
   Nx_part* p;
@@ -148,7 +131,7 @@ int new_target(const char* routine, tag_t datum, const std::vector<tag_t>& point
     links.push_back(local);
   }
   ints.insert(ints.begin(), kind);
-  return add_object(*part, make(*part, nx_gdt_target, links, ints, reals, number_text(number)), tag);
+  return nx_add_made(*part, nx_plain_object(*part, nx_gdt_target, links, ints, reals, number_text(number)), tag);
 }
 
 struct Target_view {
@@ -181,7 +164,7 @@ int UF_GDT_create_datum_identifier(const UF_GDT_feature_t* feature, const UF_GDT
   if (!check_label(datum->label)) return UF_ERR_BAD_VALUE;
   int f;
   if (int s = new_feature(*part, *feature, 1, f)) return s;
-  if (int s = add_object(*part, make(*part, nx_gdt_datum, {f}, {datum->shown}, {}, datum->label), nullptr)) {
+  if (int s = nx_add_made(*part, nx_plain_object(*part, nx_gdt_datum, {f}, {datum->shown}, {}, datum->label), nullptr)) {
     nx_remove(*part, f);
     return s;
   }
@@ -197,7 +180,7 @@ int UF_GDT_add_datum_identifier(tag_t feature, const UF_GDT_datum_t* datum) {
   if (!check_label(datum->label)) return UF_ERR_BAD_VALUE;
   if (datum_of(*part, local, nx_gdt_datum) || datum_of(*part, local, nx_gdt_datum_multiple))
     return UF_ERR_BAD_VALUE;  // one datum a feature
-  return add_object(*part, make(*part, nx_gdt_datum, {local}, {datum->shown}, {}, datum->label), nullptr);
+  return nx_add_made(*part, nx_plain_object(*part, nx_gdt_datum, {local}, {datum->shown}, {}, datum->label), nullptr);
 }
 
 int UF_GDT_create_datum_multiple(const UF_GDT_feature_t* feature, const UF_GDT_multiple_t* multiple, tag_t* tag) {
@@ -217,7 +200,7 @@ int UF_GDT_create_datum_multiple(const UF_GDT_feature_t* feature, const UF_GDT_m
   int f;
   if (int s = new_feature(*part, *feature, 0, f)) return s;
   links[0] = f;
-  if (int s = add_object(*part, make(*part, nx_gdt_datum_multiple, links, {multiple->num_datums, multiple->separator},
+  if (int s = nx_add_made(*part, nx_plain_object(*part, nx_gdt_datum_multiple, links, {multiple->num_datums, multiple->separator},
                                      {}, ""),
                          nullptr)) {
     nx_remove(*part, f);
@@ -385,7 +368,7 @@ int UF_SO_create_scalar_double(tag_t parent, int update, double value, tag_t* sc
   if (int s = nx_find(parent, part, local)) return s;
   if (update != 0 && update != 1) return UF_ERR_BAD_VALUE;
   if (!std::isfinite(value)) return UF_ERR_BAD_VALUE;
-  return add_object(*part, make(*part, nx_smart_scalar, {local}, {update}, {value}, ""), scalar);
+  return nx_add_made(*part, nx_plain_object(*part, nx_smart_scalar, {local}, {update}, {value}, ""), scalar);
 }
 
 int UF_SO_create_point_3_scalars(tag_t parent, int kind, const tag_t scalars[3], tag_t* point) {
@@ -402,7 +385,7 @@ int UF_SO_create_point_3_scalars(tag_t parent, int kind, const tag_t scalars[3],
     if (int s = local_of(*part, scalars[k], {nx_smart_scalar}, false, s_local)) return s;
     links.push_back(s_local);
   }
-  return add_object(*part, make(*part, nx_smart_point, links, {kind}, {}, ""), point);
+  return nx_add_made(*part, nx_plain_object(*part, nx_smart_point, links, {kind}, {}, ""), point);
 }
 
 int UF_SO_ask_parents(tag_t object, int option, int* count, tag_t** parents) {
@@ -549,8 +532,8 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
   } else if (shown.type == nx_gdt_feature && (datum_of(*part, o, nx_gdt_datum) || datum_of(*part, o, nx_gdt_datum_multiple))) {
     subtype = 1;
   }
-  if (int s = add_object(*part,
-                         make(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
+  if (int s = nx_add_made(*part,
+                         nx_plain_object(*part, nx_gdt_instance, {o, v, a}, {type, subtype},
                               {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
                          instance))
     return s;

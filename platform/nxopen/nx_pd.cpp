@@ -79,23 +79,6 @@ bool texts_of(const std::string& from, std::vector<std::string>& out) {
   return true;
 }
 
-Store_object make(const Nx_part& part, Nx_kind kind, std::vector<int> links, std::vector<int> ints,
-                  std::vector<double> reals, std::string text) {
-  Store_object o;
-  o.type = kind;
-  o.properties = {nx_new_display(part, kind), nx_text(""), nx_links(std::move(links)), nx_ints(std::move(ints)),
-                  nx_reals(reals.data(), static_cast<int>(reals.size())), nx_text(std::move(text))};
-  return o;
-}
-
-int add_object(Nx_part& part, Store_object o, tag_t* made) {
-  const tag_t t = nx_add(part, std::move(o));
-  if (t == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  *made = t;
-  part.modified = true;
-  return 0;
-}
-
 // One block of handed-out memory laid out in turn: records first, then
 // the texts.
 class Block {
@@ -272,7 +255,7 @@ int UF_PD_create_product_definition(const UF_PD_attribute_block_t* block, int nu
       put(text, block->texts[k].string);
     }
   }
-  return add_object(*part, make(*part, nx_product_definition, refs, ints, {}, text), product_definition);
+  return nx_add_made(*part, nx_plain_object(*part, nx_product_definition, refs, ints, {}, text), product_definition);
 }
 
 int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_data_t* data, tag_t* attribute) {
@@ -316,7 +299,7 @@ int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_
       put(text, d.dat.strings[j]);
     }
   }
-  return add_object(*part, make(*part, nx_product_attribute, {local}, ints, reals, text), attribute);
+  return nx_add_made(*part, nx_plain_object(*part, nx_product_attribute, {local}, ints, reals, text), attribute);
 }
 
 int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instance) {
@@ -327,7 +310,7 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
   *instance = NULL_TAG;
   if (part != nx_work()) return UF_ERR_BAD_VALUE;
   if (subtype < 0 || subtype > 2) return UF_ERR_BAD_VALUE;
-  if (int s = add_object(*part, make(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance)) return s;
+  if (int s = nx_add_made(*part, nx_plain_object(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance)) return s;
   return nx_add_pmi(*part, 0, instance);
 }
 

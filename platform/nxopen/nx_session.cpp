@@ -222,6 +222,14 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
 
 tag_t nx_add(Nx_part& part, Store_object object) { return nx_add_again(part, std::move(object), NULL_TAG); }
 
+int nx_add_made(Nx_part& part, Store_object object, tag_t* made) {
+  const tag_t t = nx_add(part, std::move(object));
+  if (t == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (made) *made = t;
+  part.modified = true;
+  return 0;
+}
+
 tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local) {
   tag_t tag = NULL_TAG;
   if (object.type != nx_attribute && !nx_untagged(object.type)) {
@@ -365,6 +373,15 @@ Store_property nx_new_display(const Nx_part& part, Nx_kind kind) {
   for (std::size_t k = 0; k < widths.size(); k += 3)
     if (widths[k] == types[kind] && (widths[k + 1] == -1 || widths[k + 1] == 0)) width = widths[k + 2];
   return nx_ints({work_layer, defaults[0], defaults[1], width, 0});
+}
+
+Store_object nx_plain_object(const Nx_part& part, Nx_kind kind, std::vector<int> links, std::vector<int> ints,
+                             std::vector<double> reals, std::string text) {
+  Store_object o;
+  o.type = kind;
+  o.properties = {nx_new_display(part, kind), nx_text(""), nx_links(std::move(links)), nx_ints(std::move(ints)),
+                  nx_reals(reals.data(), static_cast<int>(reals.size())), nx_text(std::move(text))};
+  return o;
 }
 
 void* nx_hand_out(std::size_t bytes) {

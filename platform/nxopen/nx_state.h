@@ -193,6 +193,9 @@ tag_t nx_add(Nx_part& part, Store_object object);
 // in use, or NULL_TAG: a new one).
 // With former_local, under that store tag when it names nothing now.
 tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local = 0);
+// Adds an object an interface routine made: 0 with its tag in *made (when
+// given) and the part marked modified, or UF_ERR_TAGS_USED_UP.
+int nx_add_made(Nx_part& part, Store_object object, tag_t* made);
 // Replaces a live object (the name index follows a change of name).
 void nx_replace(Nx_part& part, int local, Store_object object);
 // Removes a live object, its attributes and its place in groups.
@@ -207,6 +210,10 @@ tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* sub
 int nx_index_part(Nx_part& part, std::string* reason);
 // A fresh display property of the part's creation defaults for a kind.
 Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
+// A displayable object of the kind laid out as its display, an empty name,
+// links, integers, reals and a text.
+Store_object nx_plain_object(const Nx_part& part, Nx_kind kind, std::vector<int> links, std::vector<int> ints,
+                             std::vector<double> reals, std::string text);
 // Memory handed out to callers (UF_free frees it); null when out of memory.
 void* nx_hand_out(std::size_t bytes);
 char* nx_hand_out_text(const std::string& text);
