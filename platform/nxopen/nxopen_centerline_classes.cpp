@@ -5,7 +5,7 @@
 
 #include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_state.h"
-#include "platform/nxopen/nxopen_status.h"
+#include "platform/nxopen/nxopen_internal.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

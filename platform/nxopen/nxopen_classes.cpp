@@ -15,7 +15,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/nxopen_status.h"
+#include "platform/nxopen/nxopen_internal.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_views.h"
@@ -34,21 +34,7 @@ enum { s_values = 2, s_view = 3 };    // lightweight section
 using status::check;
 using status::fail;
 
-// The objects handed out: kept for the session's life.
-std::vector<std::unique_ptr<TaggedObject>>& handed_out() {
-  static std::vector<std::unique_ptr<TaggedObject>> objects;
-  return objects;
-}
-
-template <class T>
-T* hand_out(tag_t tag) {
-  auto& objects = handed_out();
-  for (auto& o : objects)
-    if (o->Tag() == tag)
-      if (T* same = dynamic_cast<T*>(o.get())) return same;
-  objects.push_back(std::make_unique<T>(tag));
-  return static_cast<T*>(objects.back().get());
-}
+using handed::hand_out;
 
 // The start of a member of the interface: its fault by its own name
 // ("NXOpen::ModelingView::Origin", ...), or not initialised.
@@ -598,6 +584,15 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
   if (os_output_write_whole(d.listing_file.c_str(), whole.data(), whole.size()) != OS_OK) fail(UF_ERR_FILE);
   d.listing = whole;
 }
+
+namespace handed {
+
+Objects& objects() {
+  static Objects all;
+  return all;
+}
+
+}  // namespace handed
 
 namespace status {
 

@@ -9,7 +9,7 @@
 
 #include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
-#include "platform/nxopen/nxopen_status.h"
+#include "platform/nxopen/nxopen_internal.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
@@ -42,15 +42,7 @@ const Store_object& live(tag_t tag, int kind, Nx_part*& part, int& local) {
   return o;
 }
 
-template <class T>
-T* hand_out(tag_t tag) {
-  static std::vector<std::unique_ptr<TaggedObject>> objects;
-  for (auto& o : objects)
-    if (o->Tag() == tag)
-      if (T* same = dynamic_cast<T*>(o.get())) return same;
-  objects.push_back(std::make_unique<T>(tag));
-  return static_cast<T*>(objects.back().get());
-}
+using handed::hand_out;
 
 template <class T>
 std::vector<T*> objects_of(const Nx_part& part, const std::vector<int>& locals) {

@@ -17,7 +17,7 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/nx_drafting_views.h"
-#include "platform/nxopen/nxopen_status.h"
+#include "platform/nxopen/nxopen_internal.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -46,15 +46,7 @@ int display_value(const char* routine, tag_t tag, int which) {
   return o.properties[nx_p_display].ints[static_cast<std::size_t>(which)];
 }
 
-template <class T>
-T* hand_out(tag_t tag) {
-  static std::vector<std::unique_ptr<TaggedObject>> objects;
-  for (auto& o : objects)
-    if (o->Tag() == tag)
-      if (T* same = dynamic_cast<T*>(o.get())) return same;
-  objects.push_back(std::make_unique<T>(tag));
-  return static_cast<T*>(objects.back().get());
-}
+using handed::hand_out;
 
 }  // namespace
 
