@@ -186,8 +186,6 @@ bool path_listed(const std::string& path) {
   return listed(parts_index.by_name, path) != nullptr;
 }
 
-void forget_identity_of_entry(std::size_t index) { mark_stale(index); }
-
 // The entry's file name changed: it is indexed again when next asked.
 void renamed_entry(std::size_t index) {
   sync_parts_index();
@@ -217,7 +215,6 @@ long first_holder(const std::string& path, int detail, double scale, int mirror)
 // sub-part of another detail, scale or mirror sense.
 bool held_by_another(const std::string& path, int detail, double scale, int mirror) {
   if (names_one_file(path, nx_part_file_name(nx_write.top_part_name))) return true;
-  const Os_file_identity identity = os_file_identity(path.c_str());
   sync_parts_index();
   auto another = [&](const std::vector<std::size_t>* holders) {
     if (holders)
@@ -226,7 +223,7 @@ bool held_by_another(const std::string& path, int detail, double scale, int mirr
     return false;
   };
   if (another(listed(parts_index.by_name, path))) return true;
-  const std::string key = identity_key(identity);
+  const std::string key = identity_key(os_file_identity(path.c_str()));
   return !key.empty() && another(listed(parts_index.by_file, key));
 }
 
@@ -688,7 +685,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   } while (false);
   // A part that failed leaves the old file as it was.
   if (opened) settle_part_file(part_name.c_str(), false);
-  forget_identity_of_entry(index);
+  mark_stale(index);
   finish_solid_part();
   if (have_copy) free_gco_block(&copy);
   restore_usage();
