@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "catia5/helper_library/subprocess.h"
 #include "catia5/utilities/config_file.h"
+#include "fuzz/scratch_file.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool replacing = (data[0] & 1) != 0;
   ++data;
   --size;
-  const char* folder = std::getenv("TMPDIR");
-  static const std::string path = std::string(folder && *folder ? folder : "/tmp") + "/gcv_fuzz_catia5_cfile_" +
-                                  std::to_string(getpid());
+  static const std::string path = fuzz_scratch_path("catia5_cfile", "");
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return 0;
   std::fwrite(data, 1, size, file);

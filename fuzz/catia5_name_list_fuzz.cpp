@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unistd.h>
 
 #include "catia5/options/write_args.h"
 #include "catia5/utilities/detail_names.h"
+#include "fuzz/scratch_file.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 
@@ -29,14 +29,6 @@ namespace {
 [[noreturn]] void broken(const char* why, const std::string& detail) {
   std::fprintf(stderr, "catia5_name_list property broken: %s (%.200s)\n", why, detail.c_str());
   std::abort();
-}
-
-// A scratch file of the process: TMPDIR (or /tmp), the target's word, the
-// process id.
-std::string scratch_path() {
-  const char* folder = std::getenv("TMPDIR");
-  return std::string(folder && *folder ? folder : "/tmp") + "/gcv_fuzz_catia5_name_list_" +
-         std::to_string(getpid()) + ".txt";
 }
 
 constexpr std::size_t LINE_KEPT = 999;
@@ -72,7 +64,7 @@ Expected expected_names(std::string_view file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratch_path();
+  static const std::string path = fuzz_scratch_path("catia5_name_list", ".txt");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) broken("the scratch list file cannot be written", path);
   if (size && std::fwrite(data, 1, size, file) != size) broken("the scratch list file cannot be written", path);

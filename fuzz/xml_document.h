@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/scratch_file.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -27,12 +29,4 @@ inline void expect_progress_document(const std::string& path, const char* target
   std::fprintf(stderr, "%s property broken: %s is not one well-formed XML document in UTF-8 with "
                "the root vx_progress\n", target, path.c_str());
   std::abort();
-}
-
-// A scratch file of the process: TMPDIR (or /tmp), the target's word, the
-// process id.
-inline std::string fuzz_scratch_path(const char* word, const char* extension) {
-  const char* folder = std::getenv("TMPDIR");
-  return std::string(folder && *folder ? folder : "/tmp") + "/gcv_fuzz_" + word + "_" +
-         std::to_string(getpid()) + extension;
 }
