@@ -184,7 +184,8 @@ int pack_feature(const Nx_part& part, const UF_GDT_feature_t& f, int least, Pack
   if (f.num_faces < least || f.num_faces > 10000 || f.num_sets < 0 || f.num_sets > 10000) return UF_ERR_BAD_VALUE;
   if ((f.num_faces && !f.faces) || (f.num_sets && !f.sets)) return UF_ERR_NULL_ARGUMENT;
   if (!check_label(f.name.text) || f.name.num_chars < 0 || f.name.num_chars > UF_GDT_MAX_NAME_CHARS ||
-      !check_mods(f.modifiers) || f.feature_type < 0 || f.feature_type > 32)
+      !check_mods(f.modifiers) || f.feature_type < UF_GDT_GENERAL_FEATURE ||
+      f.feature_type > UF_GDT_PIN_MEASUREMENT_FEATURE)
     return UF_ERR_BAD_VALUE;
   std::vector<int> faces, sets;
   for (int k = 0; k < f.num_faces; ++k) {

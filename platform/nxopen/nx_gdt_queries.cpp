@@ -64,7 +64,8 @@ int new_feature(Nx_part& part, const UF_GDT_feature_t& f, int least, int& featur
   if ((f.num_faces && !f.faces) || (f.num_sets && !f.sets)) return UF_ERR_NULL_ARGUMENT;
   if (!check_label(f.name.text) || f.name.num_chars < 0 || f.name.num_chars > UF_GDT_MAX_NAME_CHARS ||
       f.modifiers.num_modifiers < 0 || f.modifiers.num_modifiers > UF_GDT_MAX_MODIFIERS ||
-      !std::isfinite(f.modifiers.projected_zone) || f.feature_type < 0 || f.feature_type > 32)
+      !std::isfinite(f.modifiers.projected_zone) || f.feature_type < UF_GDT_GENERAL_FEATURE ||
+      f.feature_type > UF_GDT_PIN_MEASUREMENT_FEATURE)
     return UF_ERR_BAD_VALUE;
   std::vector<int> links;
   for (int k = 0; k < f.num_faces + f.num_sets; ++k) {

@@ -341,6 +341,8 @@ int UF_DRF_free_label_info(UF_DRF_label_info_t** info) {
   return 0;
 }
 
+int UF_DRF_free_gdtsymbol(UF_DRF_label_info_t** info) { return UF_DRF_free_label_info(info); }
+
 int nx_label_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
   if (!count || !info) return UF_ERR_NULL_ARGUMENT;

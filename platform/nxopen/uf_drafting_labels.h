@@ -91,6 +91,9 @@ struct UF_DRF_label_info_t {
 int UF_DRF_ask_label_info(tag_t label, UF_DRF_label_info_t** info);
 int UF_DRF_ask_gdt_symbol_info(tag_t symbol, UF_DRF_label_info_t** info);
 int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
+// The data of UF_DRF_ask_gdt_symbol_info freed as UF_DRF_free_label_info
+// frees it (the name the symbol readers call).
+int UF_DRF_free_gdtsymbol(UF_DRF_label_info_t** info);
 
 // Whether a label is a weld symbol: the layer makes no weld symbols, so a
 // label gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object that is no

@@ -108,6 +108,10 @@ class Feature_reader_test : public Catia4_model_read_test, public ::testing::Wit
     open_progress();
   }
   void TearDown() override {
+    // The fillet and chamfer readers leave their nodes for the history's
+    // split, which the history reader frees; a test reading them alone
+    // frees them here.
+    free_feature_nodes();
     free_gco_block(&block_);
     run_settings.smart = 0;
     Catia4_model_read_test::TearDown();

@@ -175,7 +175,9 @@ TEST_F(Nx_labels, ASymbolWithoutLeaderHasTextAlone) {
   ASSERT_EQ(UF_DRF_ask_gdt_symbol_info(with, &info), 0);
   EXPECT_EQ(info->frame_corner, 3);
   EXPECT_EQ(info->num_leaders, 1);
-  UF_DRF_free_label_info(&info);
+  EXPECT_EQ(UF_DRF_free_gdtsymbol(&info), 0);
+  EXPECT_EQ(info, nullptr);
+  EXPECT_EQ(UF_DRF_free_gdtsymbol(nullptr), UF_ERR_NULL_ARGUMENT);
   // The preferences it was made with, not those set since.
   int mpi[100];
   double mpr[70];
