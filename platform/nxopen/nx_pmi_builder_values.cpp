@@ -136,7 +136,7 @@ int record_of(const Nx_part& part, int local) {
 }  // namespace
 
 bool nx_pmi_builder_kind(int kind) {
-  return kind == nx_smart_pmi || kind == nx_note || kind == nx_label || kind == nx_gdt_symbol;
+  return kind == nx_smart_pmi || kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_ud_symbol;
 }
 
 int nx_check_pmi_builder_values(const Nx_pmi_builder_values& v) {

@@ -483,6 +483,7 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_pmi:
     case nx_gdt_instance:
     case nx_smart_pmi:
+    case nx_ud_symbol:
     case nx_pmi_region: return nx_pmi_interface_object(tag, store_find(part->store, local)->type);
     default: return hand_out<NXObject>(tag);
   }

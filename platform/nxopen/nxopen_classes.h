@@ -213,6 +213,7 @@ class PmiManager {
 class SelectTaggedObjectList {
  public:
   bool Add(TaggedObject* object);
+  void Clear() { tags_.clear(); }
   const std::vector<tag_t>& Tags() const { return tags_; }
 
  private:

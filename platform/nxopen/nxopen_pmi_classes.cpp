@@ -10,6 +10,7 @@
 #include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_internal.h"
+#include "platform/nxopen/nxopen_drafting_builders.h"
 #include "platform/nxopen/nxopen_pmi_builders.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pmi.h"
@@ -455,6 +456,7 @@ TaggedObject* nx_pmi_interface_object(tag_t tag, int kind) {
     case nx_pmi: return hand_out<Annotations::Pmi>(tag);
     case nx_gdt_instance: return hand_out<Annotations::Annotation>(tag);
     case nx_smart_pmi: return nx_pmi_attribute_object(tag);
+    case nx_ud_symbol: return nx_custom_symbol_object(tag);
     case nx_pmi_region: return hand_out<Annotations::Region>(tag);
     case nx_gdt_symbol: {
       Nx_part* part;

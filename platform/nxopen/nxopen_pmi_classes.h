@@ -144,6 +144,9 @@ class DatumTarget : public Annotation {
 // The work part's datums and frames in tag order.
 class DatumFeatureSymbolBuilder;
 class DatumTargetBuilder;
+class PmiCustomSymbolBuilder;
+class PmiLineWeldBuilder;
+class SmashCustomSymbolBuilder;
 class DraftingNoteBuilder;
 class FeatureControlFrameBuilder;
 
@@ -206,6 +209,10 @@ class AnnotationManager {
   DraftingNoteBuilder* CreatePmiNoteBuilder(NXObject* note);
   FeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(NXObject* frame);
   DatumTargetBuilder* CreatePmiDatumTargetBuilder(NXObject* target);
+  // Builders of custom symbols and line welds (nxopen_drafting_builders.h).
+  PmiCustomSymbolBuilder* CreatePmiCustomSymbolBuilder(NXObject* symbol);
+  SmashCustomSymbolBuilder* CreateSmashCustomSymbolBuilder();
+  PmiLineWeldBuilder* CreatePmiLineWeldBuilder(NXObject* weld);
 
  private:
   GdtDatumCollection datums_;

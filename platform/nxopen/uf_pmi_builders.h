@@ -79,8 +79,8 @@ struct UF_PMI_builder_values_t {
 // point at the origin, no draw-X.
 void UF_PMI_init_builder_values(UF_PMI_builder_values_t* values);
 
-// Gives an object of the work part (a smart PMI object, a note, a label
-// or a GD&T symbol) the values, replacing those it had.  Texts at most
+// Gives an object of the work part (a smart PMI object, a note, a label,
+// a GD&T symbol or a user-defined symbol) the values, replacing those it had.  Texts at most
 // 132 bytes without control bytes, numbers finite.  UF_ERR_BAD_VALUE for
 // a value out of range, UF_ERR_WRONG_CLASS for another object.
 int UF_PMI_set_builder_values(tag_t object, const UF_PMI_builder_values_t* values);

@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_drafting_builders.h"
 #include "platform/nxopen/nxopen_pmi_builders.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi_builders.h"
 #include "platform/nxopen/uf_session.h"
@@ -79,6 +83,8 @@ Creator creator_of(const std::string& name) {
   if (name == "BUILDER_DATUM")
     return [a](NXOpen::NXObject* o) { return a->Datums()->CreatePmiDatumFeatureSymbolBuilder(o); };
   if (name == "BUILDER_TARGET") return [a](NXOpen::NXObject* o) { return a->CreatePmiDatumTargetBuilder(o); };
+  if (name == "BUILDER_CUSTOM") return [a](NXOpen::NXObject* o) { return a->CreatePmiCustomSymbolBuilder(o); };
+  if (name == "BUILDER_WELD") return [a](NXOpen::NXObject* o) { return a->CreatePmiLineWeldBuilder(o); };
   return {};
 }
 
@@ -221,6 +227,11 @@ TEST_F(Nx_pmi_builders, EveryBuilderAnswersItsObjectAsMade) {
     if (auto* d = dynamic_cast<nxa::DatumFeatureSymbolBuilder*>(b)) {
       EXPECT_EQ(d->Letter(), "A");
     }
+    if (auto* w = dynamic_cast<nxa::PmiLineWeldBuilder*>(b)) {
+      w->Origin()->GetValue(&pointed, &view, &arrow);
+      EXPECT_EQ(pointed, nullptr);
+      expect_point(arrow, nx_pmi_builder_weld_origin[0], nx_pmi_builder_weld_origin[1], nx_pmi_builder_weld_origin[2]);
+    }
     if (auto* t = dynamic_cast<nxa::DatumTargetBuilder*>(b)) {
       EXPECT_TRUE(t->DrawX());
     }
@@ -239,6 +250,7 @@ TEST_F(Nx_pmi_builders, TheObjectInterfaceHandsOutEachSmartPmiAsItsKindsClass) {
   EXPECT_NE(dynamic_cast<nxa::Fcf*>(object("BUILDER_FCF")), nullptr);
   EXPECT_NE(dynamic_cast<nxa::Datum*>(object("BUILDER_DATUM")), nullptr);
   EXPECT_NE(dynamic_cast<nxa::DatumTarget*>(object("BUILDER_TARGET")), nullptr);
+  EXPECT_NE(dynamic_cast<nxa::PmiCustomSymbol*>(object("BUILDER_CUSTOM")), nullptr);
   // Still annotations, as before.
   EXPECT_NE(dynamic_cast<nxa::Annotation*>(object("BUILDER_GENERAL")), nullptr);
 }
@@ -248,7 +260,7 @@ TEST_F(Nx_pmi_builders, ABuilderOpenedOnAnotherKindThrowsWithItsCode) {
     SCOPED_TRACE(row.name);
     // An attribute builder on the label, a drafting builder on a note of
     // another kind; and on no object.
-    const char* other = row.type >= 0 ? "BUILDER_LABEL" : "BUILDER_GENERAL";
+    const char* other = row.type >= 0 ? "BUILDER_CUSTOM" : "BUILDER_GENERAL";
     if (std::string(row.name) == "BUILDER_GENERAL") other = "BUILDER_SPECIFIC";
     EXPECT_EQ(error_of([&] { creator_of(row.name)(object(other))->Destroy(); }), UF_ERR_WRONG_CLASS);
     EXPECT_EQ(error_of([&] { creator_of(row.name)(nullptr)->Destroy(); }), UF_ERR_BAD_TAG);
@@ -260,6 +272,59 @@ TEST_F(Nx_pmi_builders, ABuilderOpenedOnAnotherKindThrowsWithItsCode) {
   // A number attribute is not an integer one.
   EXPECT_EQ(error_of([&] { creator_of("BUILDER_INTEGER")(object("BUILDER_NUMBER"))->Destroy(); }),
             UF_ERR_WRONG_CLASS);
+}
+
+TEST_F(Nx_pmi_builders, ASmashMakesTheSymbolsStrokesAndIsUndoneToTheTextThePartHad) {
+  NXOpen::NXObject* custom = object("BUILDER_CUSTOM");
+  const tag_t symbol = custom->Tag();
+  nxa::SmashCustomSymbolBuilder* smash = annotations()->CreateSmashCustomSymbolBuilder();
+  EXPECT_FALSE(smash->Validate());  // nothing listed
+  smash->CustomSymbols()->Add(object("BUILDER_LABEL"));
+  EXPECT_FALSE(smash->Validate());
+  smash->CustomSymbols()->Clear();
+  smash->CustomSymbols()->Add(custom);
+  ASSERT_TRUE(smash->Validate());
+  NXOpen::NXObject* first = smash->Commit();
+  const std::vector<NXOpen::NXObject*> made = smash->GetCommittedObjects();
+  ASSERT_EQ(made.size(), 3u);  // two strokes joined, one apart
+  EXPECT_EQ(first, made[0]);
+  const double x = nx_pmi_builder_custom_anchor[0], y = nx_pmi_builder_custom_anchor[1];
+  const double l = nx_pmi_builder_custom_size[0], h = nx_pmi_builder_custom_size[1];
+  const double ends[3][4] = {{x, y, x + l, y}, {x + l, y, x + l, y + h}, {x, y + h, x, y}};
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(made[k]->Tag(), &type, &subtype), 0);
+    EXPECT_EQ(type, UF_line_type);
+    UF_CURVE_line_t line{};
+    ASSERT_EQ(UF_CURVE_ask_line_data(made[k]->Tag(), &line), 0);
+    EXPECT_NEAR(line.start_point[0], ends[k][0], 1e-9);
+    EXPECT_NEAR(line.start_point[1], ends[k][1], 1e-9);
+    EXPECT_NEAR(line.end_point[0], ends[k][2], 1e-9);
+    EXPECT_NEAR(line.end_point[1], ends[k][3], 1e-9);
+  }
+  int type = 0, subtype = 0;
+  EXPECT_NE(UF_OBJ_ask_type_and_subtype(symbol, &type, &subtype), 0);  // smashed
+  smash->Destroy();
+  NXOpen::Session::GetSession()->UndoLastNVisibleMarks(1);
+  EXPECT_EQ(UF_OBJ_ask_type_and_subtype(symbol, &type, &subtype), 0);
+  for (NXOpen::NXObject* m : made) EXPECT_NE(UF_OBJ_ask_type_and_subtype(m->Tag(), &type, &subtype), 0);
+  expect_saves_as_kept();
+}
+
+TEST_F(Nx_pmi_builders, ASmashThatFailsChangesNothing) {
+  NXOpen::NXObject* custom = object("BUILDER_CUSTOM");
+  nxa::SmashCustomSymbolBuilder* smash = annotations()->CreateSmashCustomSymbolBuilder();
+  smash->CustomSymbols()->Add(custom);
+  nx_fault_set("UF_CURVE_create_line", 2, UF_ERR_BAD_VALUE);
+  EXPECT_EQ(error_of([&] { smash->Commit(); }), UF_ERR_BAD_VALUE);
+  nx_faults_off();
+  EXPECT_TRUE(smash->GetCommittedObjects().empty());
+  smash->Destroy();
+  int type = 0, subtype = 0;
+  EXPECT_EQ(UF_OBJ_ask_type_and_subtype(custom->Tag(), &type, &subtype), 0);
+  // No mark is left to undo.
+  EXPECT_EQ(error_of([] { NXOpen::Session::GetSession()->UndoLastNVisibleMarks(1); }), UF_UNDO_ERR_NO_MARK);
+  expect_saves_as_kept();
 }
 
 struct Fault {
@@ -335,6 +400,11 @@ TEST_F(Nx_pmi_builders, AFaultInjectedOnEachMemberThrowsItsCode) {
       {"NXOpen::Annotations::DatumTargetBuilder::DrawX", "BUILDER_TARGET",
        [](auto* b) { dynamic_cast<nxa::DatumTargetBuilder*>(b)->DrawX(); }},
       {"NXOpen::Annotations::PmiStringBuilder::Commit", "BUILDER_STRING", [](auto* b) { b->Commit(); }},
+      {"NXOpen::Annotations::AnnotationManager::CreatePmiCustomSymbolBuilder", "BUILDER_CUSTOM", nullptr},
+      {"NXOpen::Annotations::AnnotationManager::CreatePmiLineWeldBuilder", "BUILDER_WELD", nullptr},
+      {"NXOpen::Annotations::PmiCustomSymbolBuilder::Style", "BUILDER_CUSTOM", [](auto* b) { b->Style(); }},
+      {"NXOpen::Annotations::PmiLineWeldBuilder::Origin", "BUILDER_WELD",
+       [](auto* b) { dynamic_cast<nxa::PmiLineWeldBuilder*>(b)->Origin(); }},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.member);

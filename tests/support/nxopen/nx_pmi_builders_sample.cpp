@@ -8,6 +8,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -40,6 +41,8 @@ const std::vector<Nx_pmi_builder_row>& nx_pmi_builder_rows() {
       {"BUILDER_FCF", -1, {}, 18, 3, 9.0, 0, 3},
       {"BUILDER_DATUM", -1, {}, 19, 4, 9.5, 1, 0},
       {"BUILDER_TARGET", -1, {}, 20, 0, 10.0, 0, 0},
+      {"BUILDER_CUSTOM", -1, {}, 0, 1, 1.0, 1, 0},
+      {"BUILDER_WELD", -1, {}, 3, 0, 2.0, 0, 1},
   };
   return rows;
 }
@@ -259,6 +262,26 @@ int nx_make_pmi_builders_sample(const std::string& folder) {
   r.width = 1;
   if (int s = UF_GDT_create_target_rect_area(&r, &rect)) return s;
   if (int s = shown_symbol(3, rect, "B1", b_at, rows[20].name, &made[20])) return s;
+
+  // A custom symbol of three strokes, and a label for the line weld.
+  UF_DRF_ud_symbol_point_t points[5] = {{UF_DRF_ud_symbol_move, 0, 0},
+                                        {UF_DRF_ud_symbol_draw, 127, 0},
+                                        {UF_DRF_ud_symbol_draw, 127, 127},
+                                        {UF_DRF_ud_symbol_move, 0, 127},
+                                        {UF_DRF_ud_symbol_draw, 0, 0}};
+  UF_DRF_ud_symbol_font_t font = {0, 5, points};
+  UF_DRF_symbol_data_t symbol = {{nx_pmi_builder_custom_anchor[0], nx_pmi_builder_custom_anchor[1],
+                                  nx_pmi_builder_custom_anchor[2]},
+                                 0,
+                                 nx_pmi_builder_custom_size[0],
+                                 nx_pmi_builder_custom_size[1]};
+  if (int s = named(nx_create_ud_symbol("SQUARE", &symbol, 1, &font, &made[21]), &made[21], rows[21].name)) return s;
+  std::string weld_text = "WELD";
+  char* weld_lines[1] = {weld_text.data()};
+  if (int s = named(UF_DRF_create_label(1, weld_lines, nx_pmi_builder_weld_origin, UF_DRF_leader_attach_screen, &object,
+                                        pointed, &made[22]),
+                    &made[22], rows[22].name))
+    return s;
 
   for (std::size_t k = 0; k < rows.size(); ++k)
     if (int s = give_values(made[k], k, faces[0], k + 1 == rows.size())) return s;

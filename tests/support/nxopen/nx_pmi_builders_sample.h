@@ -5,8 +5,10 @@
 // seventeen attribute kinds, named as in nx_pmi_builder_rows (each with
 // its texts, values and builder values), a label "BUILDER_LABEL", a
 // feature control frame's symbol "BUILDER_FCF" (against datum A), datum
-// A's symbol "BUILDER_DATUM" and the symbol "BUILDER_TARGET" of a point
-// target of datum B.  Every object has the lettering colour (1.0, 0.5,
+// A's symbol "BUILDER_DATUM", the symbol "BUILDER_TARGET" of a
+// rectangular target of datum B, a custom symbol "BUILDER_CUSTOM" (a
+// user-defined symbol of three strokes: two joined, one apart) and a line
+// weld's label "BUILDER_WELD".  Every object has the lettering colour (1.0, 0.5,
 // 0.0), text size 3.5, tolerance precision 3 and ID symbol size 6; its
 // leaders are those of its row.
 #include <string>
@@ -43,6 +45,12 @@ constexpr double nx_pmi_builder_sf_tolerance = 0.1, nx_pmi_builder_sf_lower = -0
 // The coordinate note: decimal places 0, X and I toggled on, prefix "X="
 // for X, tracking point (1, 2, 3).
 constexpr const char* nx_pmi_builder_cn_prefix_x = "X=";
+
+// The custom symbol's anchor and its length and height; the weld label's
+// origin.
+constexpr double nx_pmi_builder_custom_anchor[3] = {40, 40, 0};
+constexpr double nx_pmi_builder_custom_size[2] = {10, 5};
+constexpr double nx_pmi_builder_weld_origin[3] = {-30, 30, 0};
 
 // Builds builders.prt in the folder (which must exist) and saves it: 0, or
 // the first failing status.  The part is closed afterwards.
