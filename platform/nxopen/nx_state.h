@@ -290,6 +290,9 @@ int nx_check_pmi_builder_values(const Store& store, const Store_object& object);
 // The session ends: every builder still open is destroyed
 // (nxopen_pmi_builders.cpp).
 void nx_open_builders_end();
+// The session ends: the rules of its rule factory are freed
+// (nxopen_boolean_builders.cpp).
+void nx_boolean_rules_end();
 // The leaders of a smart PMI object: the objects (store tags) and arrow
 // points, 3 each (nx_pd.cpp); 0 or UF_ERR_WRONG_CLASS.
 int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points);

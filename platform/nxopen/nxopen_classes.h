@@ -186,6 +186,10 @@ class LightweightSectionCollection {
   LightweightSection* FindObject(const std::string& name);
 };
 
+namespace Features {
+class FeatureCollection;
+}  // namespace Features
+
 namespace Annotations {
 class PmiCollection;
 class PmiRegionCollection;
@@ -267,6 +271,9 @@ class BasePart : public NXObject {
   NXOpen::PmiManager* PmiManager() { return &pmi_; }
   // The work part's datums, frames and component data (nxopen_pmi_classes.h).
   NXOpen::Annotations::AnnotationManager* Annotations();
+  // The work part's features, to make their builders
+  // (nxopen_boolean_builders.h).
+  NXOpen::Features::FeatureCollection* Features();
 
  private:
   ModelingViewCollection views_;

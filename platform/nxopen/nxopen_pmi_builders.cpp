@@ -117,6 +117,7 @@ void Builder::Destroy() {
 void nx_open_builders_end() {
   auto& open = NXOpen::open_builders();
   while (!open.empty()) delete *open.begin();
+  nx_boolean_rules_end();
 }
 
 namespace NXOpen {
