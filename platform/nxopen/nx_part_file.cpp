@@ -225,6 +225,8 @@
 //               origin, plane rows X, Y and normal (nx_pmi_regions.cpp)
 //   smart_direction  a smart direction: l1 its parent, i1 update, r3 the
 //               direction as given
+//   pmi_builder_values  what the PMI builders of an object answer beyond
+//               the object's own values (nx_pmi_builder_values.cpp)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -346,6 +348,8 @@ const std::vector<Store_type> types = {
     {"pmi_region", with_display({K::links, K::ints, K::reals}), 7},
     // Smart directions.
     {"smart_direction", with_display({K::links, K::ints, K::reals}), 7},
+    // PMI builder values.
+    {"pmi_builder_values", with_display({K::links, K::ints, K::reals, K::text}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -489,6 +493,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_pmi_numbering:
     case nx_pmi_region: return nx_check_pmi(store, o);
     case nx_smart_direction: return nx_check_smart_direction(store, o);
+    case nx_pmi_builder_values: return nx_check_pmi_builder_values(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -508,3 +508,22 @@ int nx_check_pd(const Store& store, const Store_object& o) {
     default: return UF_ERR_BAD_VALUE;
   }
 }
+
+int nx_smart_pmi_attributes(const Nx_part& part, int local, std::vector<Nx_pd_attribute>& out) {
+  out.clear();
+  const Store_object* o = object_of(part, local);
+  if (!o || o->type != nx_smart_pmi) return UF_ERR_WRONG_CLASS;
+  for (int attribute : attributes_of(part, o->properties[p_links].ints[0])) {
+    Attribute a;
+    if (!read_attribute(*object_of(part, attribute), a)) return UF_ERR_BAD_VALUE;
+    Nx_pd_attribute d;
+    d.type = a.type;
+    d.type_name = a.type_name;
+    d.title = a.title;
+    for (const Attribute::Item& item : a.items)
+      d.items.push_back({item.value_type, item.int_value, item.real_value, item.string_value});
+    for (const Attribute::Dat& dat : a.dats) d.strings.insert(d.strings.end(), dat.strings.begin(), dat.strings.end());
+    out.push_back(std::move(d));
+  }
+  return 0;
+}

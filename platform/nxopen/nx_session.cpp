@@ -475,6 +475,7 @@ int UF_is_initialized() { return session.initialized ? 1 : 0; }
 
 int UF_terminate() {
   if (int s = nx_enter("UF_terminate")) return s;
+  nx_open_builders_end();
   nx_undo_forget();
   while (!session.parts.empty()) drop_part(session.parts.back().get());
   for (uf_list_s* l : session.lists) delete l;

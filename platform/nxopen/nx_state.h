@@ -41,6 +41,8 @@ enum Nx_kind {
   nx_pmi, nx_pmi_numbering, nx_pmi_region,
   // Smart directions.
   nx_smart_direction,
+  // The values the PMI builders answer beyond what their objects hold.
+  nx_pmi_builder_values,
   nx_kind_count
 };
 
@@ -282,9 +284,33 @@ int nx_gdt_feature_subtype(const Store& store, int local);
 // direction (0 or UF_ERR_WRONG_CLASS).
 int nx_check_smart_direction(const Store& store, const Store_object& object);
 int nx_smart_direction_vector(const Nx_part& part, int local, double vector[3]);
+// The builder values of a PMI object (nx_pmi_builder_values.cpp): the
+// check of a record.
+int nx_check_pmi_builder_values(const Store& store, const Store_object& object);
+// The session ends: every builder still open is destroyed
+// (nxopen_pmi_builders.cpp).
+void nx_open_builders_end();
+// The session ends: the rules of its rule factory are freed
+// (nxopen_boolean_builders.cpp).
+void nx_boolean_rules_end();
 // The leaders of a smart PMI object: the objects (store tags) and arrow
 // points, 3 each (nx_pd.cpp); 0 or UF_ERR_WRONG_CLASS.
 int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points);
+// The product attributes of a smart PMI object in the order they were
+// added: type, type name, title, value items and every string of the
+// value data in order (nx_pd.cpp); 0 or the status.
+struct Nx_pd_attribute {
+  int type = 0;
+  std::string type_name, title;
+  struct Item {
+    int type, i;
+    double r;
+    std::string s;
+  };
+  std::vector<Item> items;
+  std::vector<std::string> strings;
+};
+int nx_smart_pmi_attributes(const Nx_part& part, int local, std::vector<Nx_pd_attribute>& attributes);
 // The values and links of a smart PMI object, product definition or
 // product attribute (nx_pd.cpp): 0 or the status.
 int nx_check_pd(const Store& store, const Store_object& object);

@@ -32,6 +32,7 @@ const Store_object& centerline_of(const char* routine, tag_t tag) {
 
 NXColor::Rgb NXColor::GetRgb() const {
   check(nx_enter("NXOpen::NXColor::GetRgb"));
+  if (own_) return rgb_;
   char* name = nullptr;
   double values[3];
   check(UF_DISP_ask_color(index_, UF_DISP_rgb_model, &name, values));

@@ -18,12 +18,16 @@ class NXColor {
     double R, G, B;
   };
   explicit NXColor(int index) : index_(index) {}
+  // A colour of its own red, green and blue, of no palette index (-1).
+  explicit NXColor(const Rgb& rgb) : index_(-1), own_(true), rgb_(rgb) {}
   int Index() const { return index_; }
   // Throws UF_ERR_BAD_VALUE for an index the palette has not.
   Rgb GetRgb() const;
 
  private:
   int index_;
+  bool own_ = false;
+  Rgb rgb_{0, 0, 0};
 };
 
 namespace Annotations {

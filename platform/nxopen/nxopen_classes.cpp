@@ -15,6 +15,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/nxopen_boolean_builders.h"
 #include "platform/nxopen/nxopen_internal.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
@@ -483,7 +484,10 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_pmi:
     case nx_gdt_instance:
     case nx_smart_pmi:
+    case nx_ud_symbol:
     case nx_pmi_region: return nx_pmi_interface_object(tag, store_find(part->store, local)->type);
+    case nx_body: return nx_body_interface_object(tag, false);
+    case nx_feature: return nx_body_interface_object(tag, true);
     default: return hand_out<NXObject>(tag);
   }
 }

@@ -106,14 +106,20 @@ class Layout : public NXObject {
   void ReplaceView(View* old_view, View* new_view, bool adjust);
 };
 
+// Builders are the session's while they are open: those still open when
+// the session ends (UF_terminate) are destroyed with it, and the caller's
+// pointers to them are then no longer valid.
 class Builder : public TaggedObject {
  public:
-  Builder() : TaggedObject(NULL_TAG) {}
+  Builder();
+  ~Builder() override;
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
   // Whether a commit would succeed.
   virtual bool Validate() = 0;
   // Makes or changes the object: it, or null when the builder makes none.
   virtual NXObject* Commit() = 0;
-  void Destroy() { delete this; }
+  void Destroy();
 };
 
 class Camera : public NXObject {
@@ -180,14 +186,24 @@ class LightweightSectionCollection {
   LightweightSection* FindObject(const std::string& name);
 };
 
+namespace Features {
+class FeatureCollection;
+}  // namespace Features
+
 namespace Annotations {
 class PmiCollection;
 class PmiRegionCollection;
 class AnnotationManager;
 }  // namespace Annotations
 
+namespace Annotations {
+class PmiAttributeCollection;
+}  // namespace Annotations
+
 class PmiManager {
  public:
+  // The builders of the work part's PMI attributes (nxopen_pmi_builders.h).
+  Annotations::PmiAttributeCollection* PmiAttributes();
   // The work part's PMI and PMI regions (nxopen_pmi_classes.h).
   Annotations::PmiCollection* Pmis();
   Annotations::PmiRegionCollection* PmiRegions();
@@ -201,6 +217,7 @@ class PmiManager {
 class SelectTaggedObjectList {
  public:
   bool Add(TaggedObject* object);
+  void Clear() { tags_.clear(); }
   const std::vector<tag_t>& Tags() const { return tags_; }
 
  private:
@@ -254,6 +271,9 @@ class BasePart : public NXObject {
   NXOpen::PmiManager* PmiManager() { return &pmi_; }
   // The work part's datums, frames and component data (nxopen_pmi_classes.h).
   NXOpen::Annotations::AnnotationManager* Annotations();
+  // The work part's features, to make their builders
+  // (nxopen_boolean_builders.h).
+  NXOpen::Features::FeatureCollection* Features();
 
  private:
   ModelingViewCollection views_;

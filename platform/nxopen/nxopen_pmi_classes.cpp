@@ -10,6 +10,8 @@
 #include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_internal.h"
+#include "platform/nxopen/nxopen_drafting_builders.h"
+#include "platform/nxopen/nxopen_pmi_builders.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
@@ -69,9 +71,9 @@ std::vector<int> instances_showing(const Nx_part& part, int local) {
   return found;
 }
 
-// What a GD&T symbol is: a datum (1), a frame (2) or neither (0), by the
-// first display instance that shows it; the GD&T object that instance
-// shows.
+// What a GD&T symbol is: a datum (1), a frame (2), a datum target (3) or
+// neither (0), by the first display instance that shows it; the GD&T
+// object that instance shows.
 int symbol_role(const Nx_part& part, int local, int* shown = nullptr) {
   for (int instance : instances_showing(part, local)) {
     const int object = store_find(part.store, instance)->properties[p_links].ints[0];
@@ -79,6 +81,7 @@ int symbol_role(const Nx_part& part, int local, int* shown = nullptr) {
     if (!o) continue;
     if (shown) *shown = object;
     if (o->type == nx_gdt_fcf) return 2;
+    if (o->type == nx_gdt_target) return 3;
     if (o->type == nx_gdt_feature)
       return nx_gdt_feature_subtype(part.store, object) == UF_tol_feature_datum_subtype ? 1 : 2;
   }
@@ -451,8 +454,9 @@ std::vector<tag_t> nx_pmi_associated_tags(tag_t pmi) {
 TaggedObject* nx_pmi_interface_object(tag_t tag, int kind) {
   switch (kind) {
     case nx_pmi: return hand_out<Annotations::Pmi>(tag);
-    case nx_gdt_instance:
-    case nx_smart_pmi: return hand_out<Annotations::Annotation>(tag);
+    case nx_gdt_instance: return hand_out<Annotations::Annotation>(tag);
+    case nx_smart_pmi: return nx_pmi_attribute_object(tag);
+    case nx_ud_symbol: return nx_custom_symbol_object(tag);
     case nx_pmi_region: return hand_out<Annotations::Region>(tag);
     case nx_gdt_symbol: {
       Nx_part* part;
@@ -461,6 +465,7 @@ TaggedObject* nx_pmi_interface_object(tag_t tag, int kind) {
       switch (symbol_role(*part, local)) {
         case 1: return hand_out<Annotations::Datum>(tag);
         case 2: return hand_out<Annotations::Fcf>(tag);
+        case 3: return hand_out<Annotations::DatumTarget>(tag);
         default: return hand_out<Annotations::Annotation>(tag);
       }
     }

@@ -135,12 +135,28 @@ class Fcf : public Annotation {
   using Annotation::Annotation;
 };
 
+// A GD&T symbol that is a text of a display instance of a datum target.
+class DatumTarget : public Annotation {
+ public:
+  using Annotation::Annotation;
+};
+
 // The work part's datums and frames in tag order.
+class DatumFeatureSymbolBuilder;
+class DatumTargetBuilder;
+class PmiCustomSymbolBuilder;
+class PmiLineWeldBuilder;
+class SmashCustomSymbolBuilder;
+class DraftingNoteBuilder;
+class FeatureControlFrameBuilder;
+
 class GdtDatumCollection {
  public:
   using iterator = std::vector<Datum*>::const_iterator;
   iterator begin();
   iterator end() const { return list_.end(); }
+  // A builder that reads the datum feature symbol (nxopen_pmi_builders.h).
+  DatumFeatureSymbolBuilder* CreatePmiDatumFeatureSymbolBuilder(NXObject* datum);
 
  private:
   std::vector<Datum*> list_;
@@ -188,6 +204,15 @@ class AnnotationManager {
   CenterlineCollection* Centerlines() { return &centerlines_; }
   // Kept for the session's life (the caller does not delete it).
   ComponentData* CreateComponentData(Annotation* annotation);
+  // Builders that read a PMI note or label, a feature control frame and
+  // a datum target (nxopen_pmi_builders.h).
+  DraftingNoteBuilder* CreatePmiNoteBuilder(NXObject* note);
+  FeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(NXObject* frame);
+  DatumTargetBuilder* CreatePmiDatumTargetBuilder(NXObject* target);
+  // Builders of custom symbols and line welds (nxopen_drafting_builders.h).
+  PmiCustomSymbolBuilder* CreatePmiCustomSymbolBuilder(NXObject* symbol);
+  SmashCustomSymbolBuilder* CreateSmashCustomSymbolBuilder();
+  PmiLineWeldBuilder* CreatePmiLineWeldBuilder(NXObject* weld);
 
  private:
   GdtDatumCollection datums_;

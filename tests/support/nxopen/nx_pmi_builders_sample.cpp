@@ -1,0 +1,290 @@
+// The PMI builders sample (nx_pmi_builders_sample.h).
+#include "tests/support/nxopen/nx_pmi_builders_sample.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_drafting_symbols.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi_builders.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_primitives.h"
+
+const std::vector<Nx_pmi_builder_row>& nx_pmi_builder_rows() {
+  static const std::vector<Nx_pmi_builder_row> rows = {
+      {"BUILDER_STRING", UF_PD_STRING, {}, 0, 0, 0.0, 0, 0},
+      {"BUILDER_INTEGER", UF_PD_INTEGER, {}, 1, 1, 0.5, 1, 1},
+      {"BUILDER_NUMBER", UF_PD_NUMBER, {}, 2, 2, 1.0, 0, 2},
+      {"BUILDER_URL", UF_PD_NUMBER_OR_STRING, {}, 3, 3, 1.5, 1, 0},
+      {"BUILDER_ENTERPRISE", UF_PD_ENTERPRISE_IDENTIFICATION, {"ACME", "CAGE 1234"}, 4, 4, 2.0, 0, 0},
+      {"BUILDER_PART_ID", UF_PD_PART_IDENTIFICATION, {"P-100", "REV B"}, 5, 0, 2.5, 1, 0},
+      {"BUILDER_MATERIAL", UF_PD_MATERIAL_SPECIFICATION, {"AL 6061", "T6"}, 6, 1, 3.0, 0, 0},
+      {"BUILDER_PROCESS", UF_PD_PROCESS_SPECIFICATION, {"ANODISE", "CLASS 2"}, 7, 2, 3.5, 1, 0},
+      {"BUILDER_FINISH", UF_PD_SURFACE_FINISH, {"3.2"}, 8, 3, 4.0, 0, 0},
+      {"BUILDER_GENERAL", UF_PD_GENERAL_NOTE, {"MACHINE ALL OVER", "BREAK EDGES"}, 9, 4, 4.5, 1, 0},
+      {"BUILDER_SPECIFIC", UF_PD_SPECIFIC_NOTE, {"HARDEN TO 50 HRC"}, 10, 0, 5.0, 0, 0},
+      {"BUILDER_BALLOON", UF_PD_BALLOON, {"Circle", "7"}, 11, 1, 5.5, 1, 0},
+      {"BUILDER_LOCATOR", UF_PD_LOCATOR_DESIGNATOR, {"A1", "X", "Y"}, 12, 2, 6.0, 0, 0},
+      {"BUILDER_COORDINATE", UF_PD_COORDINATE_NOTE, {}, 13, 3, 6.5, 1, 0},
+      {"BUILDER_EXPORT", UF_PD_EXPORT_CONTROL, {"EAR99"}, 14, 4, 7.0, 0, 0},
+      {"BUILDER_SECURITY", UF_PD_GOVERNMENT_SECURITY, {"UNCLASSIFIED"}, 15, 0, 7.5, 1, 0},
+      {"BUILDER_PROPRIETARY", UF_PD_COMPANY_PROPRIETARY, {"ACME PROPRIETARY", "(C) ACME"}, 16, 1, 8.0, 0, 0},
+      {"BUILDER_LABEL", -1, {}, 17, 2, 8.5, 1, 0},
+      {"BUILDER_FCF", -1, {}, 18, 3, 9.0, 0, 3},
+      {"BUILDER_DATUM", -1, {}, 19, 4, 9.5, 1, 0},
+      {"BUILDER_TARGET", -1, {}, 20, 0, 10.0, 0, 0},
+      {"BUILDER_CUSTOM", -1, {}, 0, 1, 1.0, 1, 0},
+      {"BUILDER_WELD", -1, {}, 3, 0, 2.0, 0, 1},
+  };
+  return rows;
+}
+
+namespace {
+
+int named(int status, const tag_t* object, const char* name) {
+  return status ? status : UF_OBJ_set_name(*object, name);
+}
+
+tag_t view_tag(const char* name) {
+  tag_t view = NULL_TAG;
+  UF_VIEW_ask_tag_of_view_name(name, &view);
+  return view;
+}
+
+// The faces of a cylinder of radius 5 and height 20 on the Z axis: the
+// side, then the two ends.
+int cylinder_faces(std::vector<tag_t>& faces) {
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  const double r = 0.005, h = 0.02;
+  int kernel = 0, ifail = 0;
+  CRCOSO(origin, axis, &r, &r, &h, &kernel, &ifail);
+  if (ifail) return ifail;
+  tag_t body = NULL_TAG;
+  if (int s = UF_PS_create_obj_from_ps_tag(kernel, &body)) return s;
+  uf_list_p_t list = nullptr;
+  if (int s = UF_MODL_ask_body_faces(body, &list)) return s;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &f);
+    faces.push_back(f);
+  }
+  UF_MODL_delete_list(&list);
+  return n == 3 ? 0 : UF_ERR_BAD_VALUE;
+}
+
+UF_GDT_feature_t feature_on(tag_t* face, const char* name) {
+  UF_GDT_feature_t f;
+  UF_GDT_init(UF_GDT_FEATURE_RECORD, &f);
+  f.num_faces = 1;
+  f.faces = face;
+  std::snprintf(f.name.text, sizeof f.name.text, "%s", name);
+  return f;
+}
+
+int datum(tag_t* face, const char* label, tag_t* tag) {
+  UF_GDT_feature_t f = feature_on(face, label);
+  UF_GDT_datum_t d;
+  UF_GDT_init(UF_GDT_DATUM_RECORD, &d);
+  std::snprintf(d.label, sizeof d.label, "%s", label);
+  return UF_GDT_create_datum_identifier(&f, &d, tag);
+}
+
+int smart_point(tag_t parent, double x, double y, double z, tag_t* point) {
+  tag_t scalars[3];
+  const double xyz[3] = {x, y, z};
+  for (int k = 0; k < 3; ++k)
+    if (int s = UF_SO_create_scalar_double(parent, 0, xyz[k], &scalars[k])) return s;
+  return UF_SO_create_point_3_scalars(parent, 3, scalars, point);
+}
+
+// A display instance of the object with one GD&T symbol of one line as its
+// text: the symbol, named.
+int shown_symbol(int type, tag_t object, const char* line, const double at[3], const char* name, tag_t* made) {
+  const double attach[3] = {0, 0, 0};
+  tag_t instance = NULL_TAG;
+  if (int s = UF_GDT_create_instance(type, object, view_tag("TOP"), NULL_TAG, at, attach, &instance)) return s;
+  std::string text = line;
+  char* lines[1] = {text.data()};
+  UF_DRF_object_t none{};
+  const double model[3] = {at[0], at[1], at[2]};
+  if (int s = named(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none,
+                                             model, 0, made),
+                    made, name))
+    return s;
+  return UF_GDT_set_instance_graphics(instance, 0, nullptr, 1, made);
+}
+
+struct Dat {
+  std::string title;
+  std::vector<std::string> strings;
+};
+
+// A smart PMI object of one product attribute of the type.
+int smart_pmi(const Nx_pmi_builder_row& row, std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made) {
+  std::string group = "PMI", title = "Text", name = row.name;
+  UF_PD_text_t block_text = {title.data(), name.data()};
+  std::string symbol = row.type == UF_PD_SURFACE_FINISH ? "SF:ISO_1302" : "";
+  UF_PD_attribute_block_t block = {row.type, group.data(), name.data(), symbol.data(), 1, &block_text};
+  tag_t pd = NULL_TAG;
+  if (int s = UF_PD_create_product_definition(&block, 1, &face, &pd)) return s;
+  std::vector<Dat> dats;
+  for (const std::string& t : row.texts) dats.push_back({"Line", {t}});
+  std::vector<std::vector<char*>> lists;
+  for (Dat& d : dats) {
+    lists.emplace_back();
+    for (std::string& v : d.strings) lists.back().push_back(v.data());
+  }
+  std::vector<UF_PD_value_dat_t> value_dats;
+  for (std::size_t k = 0; k < dats.size(); ++k)
+    value_dats.push_back({dats[k].title.data(), {static_cast<int>(lists[k].size()), lists[k].data()}});
+  std::string type_name = row.type == UF_PD_COORDINATE_NOTE ? "Coordinate Note" : "PMI Attribute";
+  std::string attribute_title = std::string(row.name) + " TITLE";
+  UF_PD_attribute_data_t data = {row.type,
+                                 type_name.data(),
+                                 attribute_title.data(),
+                                 static_cast<int>(items.size()),
+                                 items.empty() ? nullptr : items.data(),
+                                 static_cast<int>(value_dats.size()),
+                                 value_dats.empty() ? nullptr : value_dats.data()};
+  tag_t attribute = NULL_TAG;
+  if (int s = UF_PD_add_product_attribute(pd, &data, &attribute)) return s;
+  return named(UF_PD_create_smart_pmi(pd, 0, made), made, row.name);
+}
+
+UF_PD_value_item_t item(int value_type, const char* title, int i, double r, const char* text) {
+  return {value_type, const_cast<char*>(title), i, r, const_cast<char*>(text)};
+}
+
+// The builder values of a row's object.
+int give_values(tag_t object, std::size_t index, tag_t side, bool last) {
+  const Nx_pmi_builder_row& row = nx_pmi_builder_rows()[index];
+  UF_PMI_builder_values_t v;
+  UF_PMI_init_builder_values(&v);
+  v.text_color[0] = 1.0;
+  v.text_color[1] = 0.5;
+  v.text_color[2] = 0.0;
+  v.text_size = 3.5;
+  v.tolerance_precision = 3;
+  v.id_symbol_size = 6;
+  std::vector<double> jogs;
+  for (int k = 0; k < row.jogs; ++k) jogs.insert(jogs.end(), {3.0 * k + 1, 3.0 * k + 2, 3.0 * k + 3});
+  UF_PMI_leader_values_t leaders[2] = {
+      {side, {5, 0, 10.0 + static_cast<double>(index)}, row.stub_size, row.stub_side, row.arrowhead, row.terminator,
+       row.jogs, jogs.empty() ? nullptr : jogs.data()},
+      {NULL_TAG, {0, 0, 0}, 0, 0, nx_pmi_builder_second_arrowhead, 0, 0, nullptr}};
+  v.num_leaders = last ? 2 : 1;
+  v.leaders = leaders;
+  if (row.type == UF_PD_SURFACE_FINISH) {
+    v.sf_standard = nx_pmi_builder_sf_standard;
+    v.sf_finish = nx_pmi_builder_sf_finish;
+    v.sf_tolerance_type = nx_pmi_builder_sf_tolerance_type;
+    v.sf_tolerance = nx_pmi_builder_sf_tolerance;
+    v.sf_lower_tolerance = nx_pmi_builder_sf_lower;
+    v.sf_e = nx_pmi_builder_sf_e;
+  }
+  if (row.type == UF_PD_COORDINATE_NOTE) {
+    v.cn_decimal_place = 0;
+    for (int k = 0; k < UF_PMI_COORD_COUNT; ++k) v.cn_toggles[k] = k == UF_PMI_COORD_X || k == UF_PMI_COORD_I;
+    v.cn_prefixes[UF_PMI_COORD_X] = nx_pmi_builder_cn_prefix_x;
+    v.cn_tracking_point[0] = 1;
+    v.cn_tracking_point[1] = 2;
+    v.cn_tracking_point[2] = 3;
+  }
+  if (std::string(row.name) == "BUILDER_TARGET") v.dt_draw_x = 1;
+  return UF_PMI_set_builder_values(object, &v);
+}
+
+}  // namespace
+
+int nx_make_pmi_builders_sample(const std::string& folder) {
+  const std::string file = folder + "/builders.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  if (int s = UF_GDT_set_instance_display_information(1)) return s;
+  std::vector<tag_t> faces;
+  if (int s = cylinder_faces(faces)) return s;
+  const std::vector<Nx_pmi_builder_row>& rows = nx_pmi_builder_rows();
+  std::vector<tag_t> made(rows.size(), NULL_TAG);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Nx_pmi_builder_row& row = rows[k];
+    if (row.type < 0) continue;
+    std::vector<UF_PD_value_item_t> items;
+    if (row.type == UF_PD_STRING) items = {item(UF_PD_VALUE_STRING, "Finish", 0, 0, nx_pmi_builder_string)};
+    if (row.type == UF_PD_INTEGER) items = {item(UF_PD_VALUE_INTEGER, "Count", nx_pmi_builder_integer, 0, "")};
+    if (row.type == UF_PD_NUMBER) items = {item(UF_PD_VALUE_NUMBER, "Depth", 0, nx_pmi_builder_number, "")};
+    if (row.type == UF_PD_NUMBER_OR_STRING) items = {item(UF_PD_VALUE_URL, "Spec", 0, 0, nx_pmi_builder_url)};
+    if (int s = smart_pmi(row, items, faces[0], &made[k])) return s;
+  }
+
+  // The drafting objects: a label, a frame against datum A, datum A's
+  // symbol and a target of datum B.
+  std::string text = "SEE NOTE";
+  char* label_lines[1] = {text.data()};
+  const double label_at[3] = {30, 30, 0}, pointed[3] = {5, 0, 10};
+  UF_DRF_object_t object{};
+  if (int s = named(UF_DRF_create_label(1, label_lines, label_at, UF_DRF_leader_attach_screen, &object, pointed,
+                                        &made[17]),
+                    &made[17], rows[17].name))
+    return s;
+  tag_t a = NULL_TAG, b = NULL_TAG;
+  if (int s = datum(&faces[1], "A", &a)) return s;
+  if (int s = datum(&faces[2], "B", &b)) return s;
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 7;
+  fcf.num_frames = 1;
+  fcf.frames[0].tolerance.value = 0.1;
+  fcf.frames[0].primary.datum = a;
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  if (int s = UF_GDT_create_fcf(&side, &fcf, &feature, &frame)) return s;
+  const double fcf_at[3] = {10, 0, 25}, a_at[3] = {0, 8, 20}, b_at[3] = {2, -10, 0};
+  if (int s = shown_symbol(5, frame, "0.1 A", fcf_at, rows[18].name, &made[18])) return s;
+  if (int s = shown_symbol(3, a, "A", a_at, rows[19].name, &made[19])) return s;
+  tag_t centre = NULL_TAG, rect = NULL_TAG;
+  if (int s = smart_point(faces[2], 2, 0, 0, &centre)) return s;
+  UF_GDT_target_rect_t r;
+  UF_GDT_init(UF_GDT_TARGET_RECT_RECORD, &r);
+  r.datum = b;
+  r.number = 1;
+  r.centre = centre;
+  r.length = 2;
+  r.width = 1;
+  if (int s = UF_GDT_create_target_rect_area(&r, &rect)) return s;
+  if (int s = shown_symbol(3, rect, "B1", b_at, rows[20].name, &made[20])) return s;
+
+  // A custom symbol of three strokes, and a label for the line weld.
+  UF_DRF_ud_symbol_point_t points[5] = {{UF_DRF_ud_symbol_move, 0, 0},
+                                        {UF_DRF_ud_symbol_draw, 127, 0},
+                                        {UF_DRF_ud_symbol_draw, 127, 127},
+                                        {UF_DRF_ud_symbol_move, 0, 127},
+                                        {UF_DRF_ud_symbol_draw, 0, 0}};
+  UF_DRF_ud_symbol_font_t font = {0, 5, points};
+  UF_DRF_symbol_data_t symbol = {{nx_pmi_builder_custom_anchor[0], nx_pmi_builder_custom_anchor[1],
+                                  nx_pmi_builder_custom_anchor[2]},
+                                 0,
+                                 nx_pmi_builder_custom_size[0],
+                                 nx_pmi_builder_custom_size[1]};
+  if (int s = named(nx_create_ud_symbol("SQUARE", &symbol, 1, &font, &made[21]), &made[21], rows[21].name)) return s;
+  std::string weld_text = "WELD";
+  char* weld_lines[1] = {weld_text.data()};
+  if (int s = named(UF_DRF_create_label(1, weld_lines, nx_pmi_builder_weld_origin, UF_DRF_leader_attach_screen, &object,
+                                        pointed, &made[22]),
+                    &made[22], rows[22].name))
+    return s;
+
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (int s = give_values(made[k], k, faces[0], k + 1 == rows.size())) return s;
+  if (int s = UF_PART_save()) return s;
+  return UF_PART_close_all();
+}
