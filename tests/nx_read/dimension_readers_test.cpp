@@ -652,4 +652,25 @@ TEST_F(Nx_dimension_readers, TheNxToGcoProgramMakesADimension2PerDimensionInBoth
   }
 }
 
+TEST_F(Nx_dimension_readers, DiagnosticsListTheDimensionOnlyWhenAsked) {
+  open_in_fresh_session(kept_dimensions());
+  tag_t ordinate = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("DIM_ORD_HORIZONTAL", &ordinate), 0);
+  ASSERT_NE(ordinate, NULL_TAG);
+  for (const int diags : {0, 271197}) {
+    SCOPED_TRACE(diags);
+    run_settings.nx_reader.rddim_diags = diags;
+    const std::size_t before = progress_text().size();
+    const DIMENSION2* s = semantic(ordinate);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->dim_type, 8);
+    EXPECT_EQ(s->sub_type, 0);
+    const std::string logged = progress_text().substr(before);
+    const bool listed = logged.find("associative_origin\n") != std::string::npos &&
+                        logged.find("Sub_type 13 Origin X = ") != std::string::npos &&
+                        logged.find(" Texts ") != std::string::npos && logged.find("TEXT details:-\n") != std::string::npos;
+    EXPECT_EQ(listed, diags != 0) << logged;
+  }
+}
+
 }  // namespace
