@@ -8,6 +8,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_labels.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/uf_read_sketches.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -526,6 +527,14 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
     else
       std::copy_n(nx_drafting_aid2_reals(o), 3, origin);
     return 0;
+  }
+  // A dimension or ordinate origin: the origin its dimension information
+  // gives.
+  if (nx_find(object, part, local) == 0 &&
+      (store_find(part->store, local)->type == nx_dimension || store_find(part->store, local)->type == nx_ord_origin)) {
+    if (int s = nx_enter("UF_DRF_ask_origin")) return s;
+    if (!origin) return UF_ERR_NULL_ARGUMENT;
+    return nx_dimension_origin(object, origin);
   }
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
   if (!origin) return UF_ERR_NULL_ARGUMENT;

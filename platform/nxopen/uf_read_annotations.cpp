@@ -1071,6 +1071,18 @@ int UF_DRF_ask_dim_info(tag_t dimension, UF_DRF_dim_info_t** info) {
   return 0;
 }
 
+int nx_dimension_origin(tag_t dimension, double origin[3]) {
+  Nx_part* part;
+  int local;
+  if (find_ordinate_origin(dimension, part, local) != 0)
+    if (int s = find_dimension(dimension, part, local)) return s;
+  UF_DRF_dim_info_t* head = nullptr;
+  if (int s = dim_info_head(*part, local, &head)) return s;
+  std::copy_n(head->dim_origin, 3, origin);
+  UF_DRF_free_dimension(&head);
+  return 0;
+}
+
 namespace {
 
 int dim_info_head(const Nx_part& cpart, int local, UF_DRF_dim_info_t** info) {
@@ -1136,6 +1148,17 @@ int UF_DRF_ask_dim_reference_type(tag_t dimension, logical* is_reference) {
   int local;
   if (int s = find_dimension(dimension, part, local)) return s;
   *is_reference = store_find(part->store, local)->properties[dim_ints].ints[di_reference] == 1;
+  return 0;
+}
+
+int nx_set_dim_reference_type(tag_t dimension, logical is_reference) {
+  if (int s = nx_enter("nx_set_dim_reference_type")) return s;
+  Nx_part* part;
+  int local;
+  if (int s = find_dimension(dimension, part, local)) return s;
+  Store_object o = *store_find(part->store, local);
+  o.properties[dim_ints].ints[di_reference] = is_reference ? 1 : 0;
+  nx_replace(*part, local, std::move(o));
   return 0;
 }
 

@@ -74,6 +74,11 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
 
 // Whether a dimension is a reference dimension.
 int UF_DRF_ask_dim_reference_type(tag_t dimension, logical* is_reference);
+// Makes a dimension of the work part's kinds a reference dimension or a
+// plain one (the layer's own, for tests and part fixtures; kept in its
+// part file).  UF_ERR_BAD_TAG or UF_ERR_WRONG_CLASS for no dimension,
+// nothing changed.
+int nx_set_dim_reference_type(tag_t dimension, logical is_reference);
 
 // The objects a drafting object is associated with: per record the first
 // and the second object, the view they are picked in, the association kind

@@ -245,6 +245,13 @@ TEST_F(Nx_annotation_queries, EveryDimensionOfTheSampleIsADimensionOfTheObjectIn
     ASSERT_EQ(UF_DRF_ask_dim_reference_type(o, &reference), 0);
     EXPECT_EQ(dim->ReferenceDimensionFlag(), static_cast<bool>(reference));
     EXPECT_EQ(dim->ToleranceType(), 0);
+    // Its origin is that of its dimension information.
+    UF_DRF_dim_info_t* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_dim_info(o, &info), 0);
+    double origin[3] = {-1, -1, -1};
+    ASSERT_EQ(UF_DRF_ask_origin(o, origin), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(origin[k], info->dim_origin[k]) << k;
+    UF_DRF_free_dimension(&info);
     int count = 0;
     UF_DRF_assoc_data_t* data = nullptr;
     ASSERT_EQ(UF_DRF_ask_associativity_data(o, &count, &data), 0);
@@ -396,3 +403,45 @@ TEST_F(Nx_annotation_queries, ANoteOffsetFromADimensionGivesItsOriginData) {
 }
 
 }  // namespace
+
+TEST_F(Nx_annotation_queries, ADimensionMadeAReferenceOneSaysSoAndKeepsItInItsFile) {
+  UF_PART_close_all();
+  ASSERT_EQ(nx_make_dimensions_sample(folder.path()), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(folder.path("dimensions.prt").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  auto diameter_of = [](tag_t part) {
+    for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_dimension_type, &o) == 0 && o != NULL_TAG;) {
+      int type = 0, subtype = 0;
+      UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+      if (subtype == UF_dim_diameter_subtype) return o;
+    }
+    return NULL_TAG;
+  };
+  tag_t dim = diameter_of(opened);
+  ASSERT_NE(dim, NULL_TAG);
+  logical reference = true;
+  ASSERT_EQ(UF_DRF_ask_dim_reference_type(dim, &reference), 0);
+  EXPECT_FALSE(reference);
+  ASSERT_EQ(nx_set_dim_reference_type(dim, true), 0);
+  ASSERT_EQ(UF_DRF_ask_dim_reference_type(dim, &reference), 0);
+  EXPECT_TRUE(reference);
+  auto* object = dynamic_cast<NXOpen::Annotations::Dimension*>(NXOpen::NXObjectManager::Get(dim));
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(object->ReferenceDimensionFlag());
+  // Kept through a save and a fresh open.
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  ASSERT_EQ(UF_PART_open(folder.path("dimensions.prt").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  dim = diameter_of(opened);
+  ASSERT_EQ(UF_DRF_ask_dim_reference_type(dim, &reference), 0);
+  EXPECT_TRUE(reference);
+  // No dimension: refused.
+  tag_t point = NULL_TAG;
+  const double at[3] = {1, 2, 3};
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  EXPECT_EQ(nx_set_dim_reference_type(point, true), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nx_set_dim_reference_type(NULL_TAG, true), UF_ERR_BAD_TAG);
+}

@@ -16,6 +16,8 @@
 #include "nx/read/geometry/curve_readers.h"
 #include "nx/read/geometry/solid_faces.h"
 #include "nx/read/history/solid_routing.h"
+#include "nx/read/pmi/dimension_semantic.h"
+#include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -490,6 +492,49 @@ void read_solid_faces_entry(tag_t tag, int layer, GCO_block_struct* block) {
   for (const int i : solids) block->gco_data[i].header->visible = visible;
 }
 
+// An NX dimension by the PMI read mode: rendered (1), semantic (2), or
+// both (3), the rendered one then linked to the semantic one.  A rendered
+// dimension's pcurves of line components follow its slot.  False when
+// nothing was read (the object is then unprocessed PMI).
+bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode < 1 || mode > 3) return false;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  int semantic_id = -1;
+  bool made = false;
+  if (mode == 2 || mode == 3) {
+    int at = block->num_ents;
+    if (!reserve_gco_slots(block, at, 1)) return false;
+    if (RD_dimension_semantic_UG(tag, block->gco_data, &at) == 0 && block->gco_data[at].entity) {
+      set_gco_entity_props(tag, block, at, &block->num_ents, GCO_DIMENSION2, "dimension", -1, -1, 0);
+      semantic_id = at;
+      made = true;
+    } else {
+      report_entity_read_error(tag, "dimension");
+      set_read_error_flag();
+      free_entity_data(block->gco_data, at);
+    }
+  }
+  if (mode == 1 || mode == 3) {
+    const int at = block->num_ents;
+    if (!reserve_gco_slots(block, at, 1)) return made;
+    int last = at;
+    if (RD_dimension_stroke_UG(tag, subtype, block, &last) == 0 && block->gco_data[at].entity) {
+      int counted = at;
+      set_gco_entity_props(tag, block, at, &counted, GCO_DIMENSION2, "dimension", -1, 1,
+                           semantic_id > 0 ? semantic_id : 0);
+      // The pcurves of its line components made their own headers.
+      if (block->num_ents < last + 1) block->num_ents = last + 1;
+      made = true;
+    } else {
+      report_entity_read_error(tag, "dimension");
+      set_read_error_flag();
+      free_entity_data(block->gco_data, at);
+    }
+  }
+  return made;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -567,6 +612,10 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       }
       case UF_coordinate_system_type: kind = GCO_ESPACE, name = "csys", result = RD_csys_UG(tag, slot); break;
+      case UF_dimension_type:
+        if (!read_dimension_entry(tag, subtype, block)) unprocessed_pmi.push_back(tag);
+        result = 1;  // finished here
+        break;
       case UF_traceline_type:
       case UF_datum_plane_type: {
         name = checked == UF_traceline_type ? "traceline" : "datum plane";

@@ -2,6 +2,8 @@
 #include "tests/support/nxopen/nx_pmi_samples.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -11,6 +13,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace {
@@ -178,6 +181,154 @@ int nx_make_pmi_graphics_sample(const std::string& folder) {
   int kf = 0, pf = 0;
   if (int s = UF_MODL_create_spline(3, 3, knots, poles, &curve, &kf, &pf)) return s;
   if (int s = UF_OBJ_set_name(curve, "CURVE_SPLINE")) return s;
+  if (int s = UF_PART_save()) return s;
+  return UF_PART_close(part, 0, 1);
+}
+
+namespace {
+
+// Names the dimension the call made (read after the call).
+int named_dim(int status, const tag_t* dim, const char* name) { return status ? status : UF_OBJ_set_name(*dim, name); }
+
+// Integer preferences of one dimension set in place.
+int dim_prefs(tag_t dim, std::initializer_list<std::pair<int, int>> ints) {
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  if (int s = UF_DRF_ask_object_preferences(dim, mpi, mpr, r, d)) return s;
+  for (const auto& [k, v] : ints) mpi[k] = v;
+  return UF_DRF_set_object_preferences(dim, mpi, mpr, r, d);
+}
+
+}  // namespace
+
+int nx_make_pmi_dimensions_sample(const std::string& folder) {
+  const std::string file = folder + "/dimensions.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  // Points, lines and arcs in the WCS plane.
+  auto make_point = [](double x, double y, tag_t* t) {
+    const double p[3] = {x, y, 0};
+    return UF_CURVE_create_point(p, t);
+  };
+  auto make_line = [](double x1, double y1, double x2, double y2, tag_t* t) {
+    const UF_CURVE_line_t l{{x1, y1, 0}, {x2, y2, 0}};
+    return UF_CURVE_create_line(&l, t);
+  };
+  tag_t p1, p2, p3, l1, l2, chamfer, a1, a2, a3;
+  if (int s = make_point(0, 0, &p1)) return s;
+  if (int s = make_point(40, 15, &p2)) return s;
+  if (int s = make_point(10, 30, &p3)) return s;
+  if (int s = make_line(0, 0, 40, 0, &l1)) return s;
+  if (int s = make_line(0, 0, 30, 30, &l2)) return s;
+  if (int s = make_line(40, 0, 50, 10, &chamfer)) return s;
+  if (int s = arc_in_xy(80, 0, 10, 0, 2 * M_PI, &a1)) return s;
+  if (int s = arc_in_xy(80, 0, 5, 0, 2 * M_PI, &a2)) return s;
+  if (int s = arc_in_xy(120, 0, 8, 0, M_PI / 2, &a3)) return s;
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+  tag_t d = NULL_TAG;
+  struct Two {
+    const char* name;
+    int (*make)(const UF_DRF_object_t*, const UF_DRF_object_t*, const UF_DRF_text_t*, const double*, tag_t*);
+    UF_DRF_object_t o1, o2;
+    double x, y;
+  };
+  const Two twos[] = {
+      {"DIM_HORIZONTAL", UF_DRF_create_horizontal_dim, on(p1, 1), on(p2, 1), 20, -10},
+      {"DIM_VERTICAL", UF_DRF_create_vertical_dim, on(p1, 1), on(p3, 1), -10, 15},
+      {"DIM_PARALLEL", UF_DRF_create_parallel_dim, on(p1, 1), on(p2, 1), 20, 20},
+      {"DIM_CYLINDRICAL", UF_DRF_create_cylindrical_dim, on(p1, 1), on(p3, 1), 0, 40},
+      {"DIM_PERPENDICULAR", UF_DRF_create_perpendicular_dim, on(l1, 1), on(p3, 1), 15, 45},
+      {"DIM_CONCENTRIC", UF_DRF_create_concir_dim, on(a1, 1), on(a2, 1), 100, 20},
+  };
+  for (const Two& t : twos) {
+    const double at[3] = {t.x, t.y, 0};
+    if (int s = named_dim(t.make(&t.o1, &t.o2, &none, at, &d), &d, t.name)) return s;
+  }
+  {
+    const UF_DRF_object_t o1 = on(l1, 1, 2), o2 = on(l2, 1, 2);
+    const double at[3] = {25, 10, 0};
+    if (int s = named_dim(UF_DRF_create_angular_dim(1, &o1, &o2, &none, at, &d), &d, "DIM_MINOR_ANGLE")) return s;
+    if (int s = named_dim(UF_DRF_create_angular_dim(2, &o1, &o2, &none, at, &d), &d, "DIM_MAJOR_ANGLE")) return s;
+  }
+  struct One {
+    const char* name;
+    int (*make)(const UF_DRF_object_t*, const UF_DRF_text_t*, const double*, tag_t*);
+    UF_DRF_object_t o;
+    double x, y;
+  };
+  const One ones[] = {
+      {"DIM_ARC_LENGTH", UF_DRF_create_arclength_dim, on(a3, 1), 135, 10},
+      {"DIM_RADIUS", UF_DRF_create_radius_dim, on(a1, 1), 95, -15},
+      {"DIM_DIAMETER", UF_DRF_create_diameter_dim, on(a1, 1), 65, -20},
+      {"DIM_HOLE", UF_DRF_create_hole_dim, on(a2, 2), 70, 25},
+      {"DIM_REF_DIAMETER", UF_DRF_create_diameter_dim, on(a2, 1), 60, 15},
+  };
+  for (const One& o : ones) {
+    const double at[3] = {o.x, o.y, 0};
+    if (int s = named_dim(o.make(&o.o, &none, at, &d), &d, o.name)) return s;
+  }
+  if (int s = nx_set_dim_reference_type(d, true)) return s;
+  {
+    const UF_DRF_object_t arc = on(a1, 1), centre = on(p2, 1), fold = on(p3, 1);
+    const double at[3] = {95, 15, 0};
+    if (int s = named_dim(UF_DRF_create_foldedradius_dim(&arc, &centre, &fold, &none, at, &d), &d, "DIM_FOLDED"))
+      return s;
+  }
+  {
+    const UF_DRF_object_t cut = on(chamfer, 1), other = on(l1, 1);
+    const double at[3] = {60, 20, 0};
+    if (int s = named_dim(UF_DRF_create_chamfer_dim(&cut, &other, &none, at, &d), &d, "DIM_CHAMFER")) return s;
+  }
+  {
+    // Assorted parts: a line, an arrow at its start and a text.
+    UF_DRF_assortpart_arc_t arcs;
+    UF_DRF_assortpart_line_t lines;
+    UF_DRF_assortpart_arrow_t arrows;
+    UF_DRF_assortpart_text_t texts;
+    UF_DRF_init_assortpart_arc(&arcs);
+    UF_DRF_init_assortpart_line(&lines);
+    UF_DRF_init_assortpart_arrow(&arrows);
+    UF_DRF_init_assortpart_text(&texts);
+    int segments = 1, heads = 1, rows = 1;
+    double line_data[4] = {0, -40, 30, -40}, arrow_data[3] = {0, -40, M_PI}, origin[2] = {5, -38};
+    char row[] = "PARTS";
+    char* text_rows[1] = {row};
+    lines.num_lines = 1, lines.num_line_segments = &segments, lines.line_data = line_data;
+    arrows.num_arrows = 1, arrows.arrowhead_subtype = &heads, arrows.arrow_data = arrow_data;
+    texts.num_text = 1, texts.num_lines_text = &rows, texts.text = text_rows, texts.text_origin = origin;
+    if (int s = named_dim(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &texts, &d), &d, "DIM_PARTS")) return s;
+  }
+  // A dual dimension (the inch value after the metric one) and a basic one.
+  {
+    const UF_DRF_object_t o1 = on(p1, 1), o2 = on(p2, 1);
+    const double at[3] = {20, -25, 0};
+    if (int s = named_dim(UF_DRF_create_horizontal_dim(&o1, &o2, &none, at, &d), &d, "DIM_DUAL")) return s;
+    if (int s = dim_prefs(d, {{19, 2}, {20, 3}})) return s;
+    const double basic_at[3] = {20, -35, 0};
+    if (int s = named_dim(UF_DRF_create_horizontal_dim(&o1, &o2, &none, basic_at, &d), &d, "DIM_BASIC")) return s;
+    if (int s = dim_prefs(d, {{6, 8}})) return s;
+  }
+  // Ordinate dimensions of P2 on a horizontal and a vertical margin of an
+  // origin at P1.
+  {
+    tag_t origin = NULL_TAG, horizontal = NULL_TAG, vertical = NULL_TAG;
+    const UF_DRF_object_t zero = on(p1, 1), measured = on(p2, 1);
+    if (int s = UF_DRF_create_ordorigin(&zero, 1, 1, 1, "ORD_ORIGIN", &origin)) return s;
+    UF_DRF_object_t no_object;
+    UF_DRF_init_object_structure(&no_object);
+    const double h_point[3] = {0, -60, 0}, h_direction[3] = {1, 0, 0};
+    const double v_point[3] = {-30, 0, 0}, v_direction[3] = {0, 1, 0};
+    if (int s = UF_DRF_create_ordmargin(1, origin, &no_object, h_point, h_direction, 5, &horizontal)) return s;
+    if (int s = UF_DRF_create_ordmargin(2, origin, &no_object, v_point, v_direction, 5, &vertical)) return s;
+    const double at_h[3] = {40, -65, 0}, at_v[3] = {-35, 15, 0};
+    if (int s = named_dim(UF_DRF_create_orddimension(horizontal, 1, &measured, 0, 0, &none, 1, at_h, &d), &d,
+                          "DIM_ORD_HORIZONTAL"))
+      return s;
+    if (int s = named_dim(UF_DRF_create_orddimension(vertical, 2, &measured, 0, 0, &none, 1, at_v, &d), &d,
+                          "DIM_ORD_VERTICAL"))
+      return s;
+  }
   if (int s = UF_PART_save()) return s;
   return UF_PART_close(part, 0, 1);
 }

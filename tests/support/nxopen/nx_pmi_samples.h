@@ -15,6 +15,13 @@
 // start of an edge of a block; a horizontal dimension "DIM_ARC_CENTRE"
 // from the centre of the arc "GRAPHICS_ARC" to that point; and the curves
 // "CURVE_LINE", "CURVE_ARC" and "CURVE_SPLINE" (a quarter circle).
+//
+// dimensions.prt: in the WCS plane, a dimension of every kind the layer
+// makes, named after it ("DIM_HORIZONTAL" ... "DIM_CHAMFER", "DIM_PARTS"
+// the assorted-parts one), a reference diameter "DIM_REF_DIAMETER", a dual
+// dimension "DIM_DUAL" (inch after metric), a basic one "DIM_BASIC", and
+// ordinate dimensions "DIM_ORD_HORIZONTAL" and "DIM_ORD_VERTICAL" of an
+// origin "ORD_ORIGIN".
 #include <string>
 #include <vector>
 
@@ -34,3 +41,6 @@ constexpr int nx_pmi_graphics_heads[] = {1, 2, 3, 4, 5, 6, 7};
 
 // Builds graphics.prt in the folder alike.
 int nx_make_pmi_graphics_sample(const std::string& folder);
+
+// Builds dimensions.prt in the folder alike.
+int nx_make_pmi_dimensions_sample(const std::string& folder);

@@ -1,0 +1,453 @@
+#include "nx/read/pmi/dimension_stroke.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gco/access/attribute_access.h"
+#include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
+#include "nx/read/pmi/arrows.h"
+#include "nx/read/pmi/associativity.h"
+#include "nx/read/pmi/dimension_brackets.h"
+#include "nx/read/pmi/dimension_hooks.h"
+#include "nx/read/pmi/dimension_semantic.h"
+#include "nx/read/pmi/text_codes.h"
+#include "nx/read/pmi/text_graphics.h"
+#include "nx/read/services/drafting_placement.h"
+#include "nx/read/services/read_state.h"
+#include "nx/writer/services/text_capture.h"
+#include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_render.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_session.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+constexpr int unicode_attr_code = 201002023;
+
+bool debugging() { return nx_read_state.vxl_debug != 0; }
+bool diags() { return run_settings.nx_reader.rddim_diags != 0; }
+
+// The lines of a text item copied into NX memory, each with five bytes to
+// spare for the reference brackets; null without memory.
+char** copy_item_lines(const UF_DRF_draft_aid_text_info_t& item) {
+  if (item.num_lines < 1) return nullptr;
+  int error = 0;
+  auto** lines = static_cast<char**>(UF_allocate_memory(sizeof(char*) * static_cast<unsigned>(item.num_lines), &error));
+  if (!lines) return nullptr;
+  for (int k = 0; k < item.num_lines; ++k) {
+    const char* from = item.text && item.text[k] ? item.text[k] : "";
+    const std::size_t n = std::strlen(from);
+    lines[k] = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(n + 6), &error));
+    if (!lines[k]) {
+      UF_free_string_array(k, lines);
+      return nullptr;
+    }
+    std::memcpy(lines[k], from, n + 1);
+  }
+  return lines;
+}
+
+// "(" in front of a line that lacks it, or ")" behind; the line has five
+// bytes to spare.
+void bracket_line(char* line, bool front) {
+  const std::size_t n = std::strlen(line);
+  if (front) {
+    if (std::strchr(line, '(')) return;
+    std::memmove(line + 1, line, n + 1);
+    line[0] = '(';
+  } else {
+    if (std::strchr(line, ')')) return;
+    line[n] = ')';
+    line[n + 1] = '\0';
+  }
+}
+
+// The key of a text item: DIM for values, FCF or TXT for appended texts,
+// DIM for any other first text, else none.
+const char* key_of(const UF_DRF_draft_aid_text_info_t& item, bool first) {
+  switch (item.text_type) {
+    case 1:
+    case 2: return "DIM";
+    case 6:
+    case 7: {
+      const char* line = item.num_lines > 0 && item.text && item.text[0] ? item.text[0] : "";
+      return std::strstr(line, "<&90>") ? "FCF" : "TXT";
+    }
+    default: return first ? "DIM" : nullptr;
+  }
+}
+
+// Drops every item of the code from the slot's attributes.
+void drop_attribute_code(HEntity_definition& slot, int code) {
+  ATTRIBUTES* a = slot.attributes;
+  if (!a || !a->items) return;
+  int kept = 0;
+  for (int k = 0; k < a->count; ++k) {
+    if (a->items[k].code == code) {
+      free_attribute(&a->items[k]);
+      continue;
+    }
+    if (kept != k) a->items[kept] = a->items[k];
+    ++kept;
+  }
+  a->count = static_cast<int16_t>(kept);
+}
+
+bool passes(double start, double end, double angle) {
+  const double two_pi = 8 * std::atan(1.0);
+  double s = std::fmod(start, two_pi), e = std::fmod(end, two_pi), a = std::fmod(angle, two_pi);
+  if (s < 0) s += two_pi;
+  if (e < 0) e += two_pi;
+  if (a < 0) a += two_pi;
+  return s <= e ? a >= s && a <= e : a >= s || a <= e;
+}
+
+double captured_width(const pen_data* d) {
+  double low = 1e6, high = -1e6;
+  for (int k = 0; k < d->line.num; ++k) {
+    low = std::fmin(low, d->line.loc[k][0]);
+    high = std::fmax(high, d->line.loc[k][0]);
+  }
+  for (int k = 0; k < d->arc.num; ++k) {
+    const double cx = d->arc.centre[k][0], r = d->arc.radius[k];
+    for (const double angle : {d->arc.start[k], d->arc.end[k]}) {
+      low = std::fmin(low, cx + r * std::cos(angle));
+      high = std::fmax(high, cx + r * std::cos(angle));
+    }
+    if (passes(d->arc.start[k], d->arc.end[k], 0)) high = std::fmax(high, cx + r);
+    if (passes(d->arc.start[k], d->arc.end[k], 4 * std::atan(1.0))) low = std::fmin(low, cx - r);
+  }
+  return high - low;
+}
+
+void list_capture(const pen_data* d) {
+  log_debug("INFO :  No of points stored = %d, (alloc'd = %d)\n", d->line.num, d->line.alloc);
+  for (int k = 0; k < d->line.num; ++k)
+    log_debug("    loc[%d] = %f %f %f, (Pen = %d)\n", k, d->line.loc[k][0], d->line.loc[k][1], d->line.loc[k][2],
+              d->line.pen[k]);
+  log_debug("INFO :  No of arcs stored = %d, (alloc'd = %d)\n", d->arc.num, d->arc.alloc);
+  for (int k = 0; k < d->arc.num; ++k)
+    log_debug("    centre[%d] = %f %f %f, radius = %f, start/end angle = %f %f\n", k, d->arc.centre[k][0],
+              d->arc.centre[k][1], d->arc.centre[k][2], d->arc.radius[k], d->arc.start[k], d->arc.end[k]);
+  log_debug("INFO : Orient matrix is\n");
+  for (int k = 0; k < 9; ++k) log_debug("%f%c", d->orient[k], k % 3 == 2 ? '\n' : ' ');
+}
+
+}  // namespace
+
+int Annotation_matrix_hold::turn_to(const double view_matrix[9]) {
+  if (view_ != NULL_TAG) return 0;
+  tag_t made = NULL_TAG;
+  int status = report_uf_error("UF_CSYS_create_matrix", UF_CSYS_create_matrix(view_matrix, &made));
+  if (status != 0) return status;
+  view_ = made;
+  status = report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(annotation_, view_));
+  if (status != 0) release();
+  return status;
+}
+
+int Annotation_matrix_hold::apply() const {
+  if (view_ == NULL_TAG) return 0;
+  return report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(annotation_, view_));
+}
+
+void Annotation_matrix_hold::release() {
+  if (view_ == NULL_TAG) return;
+  log_debug("INFO : Reset dim2 orient\n");
+  report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(annotation_, initial_));
+  report_uf_error("UF_OBJ_delete_object", UF_OBJ_delete_object(view_));
+  view_ = NULL_TAG;
+}
+
+int check_dim_reference_type(tag_t tag, int* flag) {
+  if (!flag) return 0;
+  try {
+    auto* dimension = dynamic_cast<NXOpen::Annotations::Dimension*>(NXOpen::NXObjectManager::Get(tag));
+    if (dimension) {
+      *flag = dimension->ReferenceDimensionFlag() ? 1 : 0;
+      if (dimension->ToleranceType() == 13) *flag = 1;
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thown in 'check_dim_reference_type' for tag %d Message : %s Code : %d\n",
+                static_cast<int>(tag), e.what(), e.ErrorCode());
+    try {
+      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
+    } catch (const NXOpen::NXException&) {
+    }
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thown for PMI Tag %d\n", static_cast<int>(tag));
+  }
+  return 0;
+}
+
+void sort_desc_with_index(double* values, int* indices, int count) {
+  for (int pass = 0; pass < count - 1; ++pass) {
+    bool swapped = false;
+    for (int k = 0; k < count - 1 - pass; ++k) {
+      if (values[k + 1] > values[k]) {
+        std::swap(values[k], values[k + 1]);
+        std::swap(indices[k], indices[k + 1]);
+        swapped = true;
+      }
+    }
+    if (!swapped) break;
+  }
+}
+
+int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index) {
+  if (!block || !index || *index < 0 || *index >= block->n_alloc) return 1;
+  const int at = *index;
+  const tag_t part = UF_PART_ask_display_part();
+  const bool pmi_attr = run_settings.pmi_attr != 0;
+  if (pmi_attr) {
+    log_debug("\nINFO : processing tag %d (sub_type %d) in RD_dimension_stroke_UG\n", static_cast<int>(tag), subtype);
+    char* existing = nullptr;
+    if (get_attribute_201002023_text(block->gco_data, at, &existing) == 0 && existing) {
+      log_info("INFO : Dim has unicode attr '%s'\n", existing);
+      gco_free(existing);
+    }
+  }
+  logical reference_type = false;
+  if (report_uf_error("UF_DRF_ask_dim_reference_type", UF_DRF_ask_dim_reference_type(tag, &reference_type)) == 0)
+    log_debug("INFO : dim is %s", reference_type ? "a reference type\n" : "NOT a reference type\n");
+  int reference = 0;
+  check_dim_reference_type(tag, &reference);
+  log_debug("INFO : Dim is %s", reference ? "a referenceDiameter type\n" : "NOT a referenceDiameter type\n");
+
+  int mpi[100] = {};
+  double mpr[70] = {};
+  char radius[27] = {}, diameter[27] = {};
+  report_uf_error("calling UF_DRF_ask_object_preferences",
+                  UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter));
+  const double base_angle = mpr[3] * std::atan(1.0) / 45.0;
+  log_debug("INFO : base_angle = %f, text_height = %f, line_space_fac = %f\n", base_angle, mpr[32], mpr[45]);
+  if (debugging()) log_debug("INFO : Dim tag %d, subtype %d\n", static_cast<int>(tag), subtype);
+
+  logical display_instance = false;
+  if (UF_DRF_is_pmi_display_instance(tag, &display_instance) != 0) {
+    display_instance = false;
+  } else {
+    log_debug("INFO : Dim tag %d is %sa display instance\n", static_cast<int>(tag), display_instance ? "" : "NOT ");
+  }
+
+  double origin[3] = {0, 0, 0};
+  report_uf_error("UF_DRF_ask_origin", UF_DRF_ask_origin(tag, origin));
+  log_debug("INFO : Annot origin - (orig) (%f %f %f)\n", origin[0], origin[1], origin[2]);
+  // The annotation's matrix (rows X, Y and the normal; the identity when
+  // NX gives none); its matrix object is asked only where the annotation
+  // may be turned into its view.
+  double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double placed[3] = {0, 0, 0};
+  ask_dim2_placement(tag, placed, matrix);
+  const bool may_turn = run_settings.nx_reader.orient_pmi_in_view == 1 && display_instance;
+  tag_t initial_matrix = NULL_TAG;
+  if (may_turn) {
+    double values[9];
+    if (report_uf_error("UF_CSYS_ask_matrix_of_object", UF_CSYS_ask_matrix_of_object(tag, &initial_matrix)) == 0 &&
+        report_uf_error("UF_CSYS_ask_matrix_values", UF_CSYS_ask_matrix_values(initial_matrix, values)) == 0)
+      std::memcpy(matrix, values, sizeof matrix);
+  }
+  log_debug("INFO : ann (tag %d) matrix :\n", static_cast<int>(tag));
+  for (int r = 0; r < 3; ++r) log_debug("   %f %f %f\n", matrix[3 * r], matrix[3 * r + 1], matrix[3 * r + 2]);
+  double transposed[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) transposed[3 * c + r] = matrix[3 * r + c];
+
+  double corner[3] = {0, 0, 0}, box_length = 0, box_height = 0;
+  if (UF_DRF_ask_annotation_text_box(tag, corner, &box_length, &box_height) == 0) {
+    log_debug("INFO : Text box corner pt - (orig) (%f %f %f), box length = %f, box_height = %f\n", corner[0], corner[1],
+              corner[2], box_length, box_height);
+    const double x = matrix[0] * corner[0] + matrix[1] * corner[1] + matrix[2] * corner[2];
+    const double y = matrix[3] * corner[0] + matrix[4] * corner[1] + matrix[5] * corner[2];
+    log_debug("Text box corner pt - in  2D space = (%f %f)\n", x, y);
+  }
+
+  // The annotation turned into its view keeps its initial matrix to come
+  // back to on every return below.
+  Annotation_matrix_hold hold(tag, initial_matrix);
+  double view_matrix[9] = {};
+  if (may_turn && initial_matrix != NULL_TAG && dimension_view_orientation(tag, matrix, view_matrix) &&
+      hold.turn_to(view_matrix) == 0) {
+    // Read in the annotation's own orientation until the graphics are in.
+    report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(tag, initial_matrix));
+  }
+  const bool reoriented = hold.turned();
+
+  UF_DRF_dim_info_t* info = nullptr;
+  const int status = UF_DRF_ask_dim_info(tag, &info);
+  if (status != 0) {
+    log_error("Error %d asking dimension information for tag %d\n", status, static_cast<int>(tag));
+    return status;
+  }
+  const int nx_subtype = info->dim_subtype;
+  UF_DRF_free_dimension(&info);
+
+  DIMENSION2* dim2 = create_dimension2(0);
+  if (!dim2) return 1;
+  dim2->record_type = 37;
+  dim2->dim_type = 24;
+  dim2->sub_type = 99;
+  int dim_type = 24, semantic = -1;
+  if (!dim_type_of_nx_subtype(nx_subtype, &dim_type, &semantic)) {
+    log_error("Error - Dimension Cannot set type/subtype for tag %d\n", static_cast<int>(tag));
+    set_read_error_flag();
+    dim_type = 24;
+    semantic = -1;
+  }
+  dim2->dim_type = dim_type;
+  dim2->picture_number = 100 * dim_type + semantic;
+
+  dr_ug_dim2_placement(tag, dim2);
+  const int first_graphic = dim2->ngraphics;
+  const int lines_mask[4] = {1, 1, 0, 0};
+  double value = 0;
+  dr_ug_dim2_ann_data(tag, 2, dim2, lines_mask, mpi, mpr, &value);
+  dr_ug_dim2_arrows(tag, dim2, mpi, mpr);
+  if (reoriented) {
+    reorient_dimension_graphics(dim2, first_graphic, dim2->ngraphics, transposed, view_matrix);
+    hold.apply();
+    if (dim2->ntext > 0) {
+      for (int k = 0; k < dim2->ntext; ++k) free_dimension2_text(&dim2->text[k]);
+      gco_free(dim2->text);
+      dim2->text = nullptr;
+      dim2->ntext = 0;
+    }
+    dr_ug_dim2_placement(tag, dim2);
+  }
+  int first_dimension = -1, first_extension = -1;
+  style_dim2_graphics(dim2, mpi, &first_dimension, &first_extension);
+
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* items = nullptr;
+  if (UF_DRF_ask_draft_aid_text_info(tag, &count, &items) != 0) {
+    log_error("Error - Unable to read text info from dim (tag %d, subtype %d) for rendering\n", static_cast<int>(tag),
+              subtype);
+    free_dimension2(&dim2);
+    return 1;
+  }
+  if (count <= 0) {
+    log_error("Error - No text info read from dim (tag %d, subtype = %d) for rendering\n", static_cast<int>(tag),
+              subtype);
+    log_info("please check output - continuing with graphic data (lines/arrows/etc)\n");
+  } else {
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) order[static_cast<std::size_t>(k)] = k;
+    auto y_of = [&](int k) { return items[k].origin[1]; };
+    auto x_of = [&](int k) { return items[k].origin[0]; };
+    if (pmi_attr && count >= 2 && !reoriented) {
+      for (int k = 0; k < count; ++k)
+        log_debug("INFO : text %d, org (%f %f %f), orgAbs (%f %f %f) '%s'\n", k, items[k].origin[0], items[k].origin[1],
+                  items[k].origin[2], items[k].origin[0] + origin[0], items[k].origin[1] + origin[1],
+                  items[k].origin[2] + origin[2], items[k].num_lines > 0 && items[k].text ? items[k].text[0] : "");
+      for (int pass = 0; pass < count; ++pass)
+        for (std::size_t k = 0; k + 1 < order.size(); ++k)
+          if (y_of(order[k + 1]) > y_of(order[k])) {
+            log_debug("INFO : Re-ordering text in y-order\n");
+            std::swap(order[k], order[k + 1]);
+          }
+      for (int pass = 0; pass < count; ++pass)
+        for (std::size_t k = 0; k + 1 < order.size(); ++k)
+          if (std::fabs(y_of(order[k + 1]) - y_of(order[k])) < 1e-5 && x_of(order[k + 1]) < x_of(order[k])) {
+            log_debug("INFO : Re-ordering text in x-order\n");
+            std::swap(order[k], order[k + 1]);
+          }
+    }
+    // The keys of the texts in processing order; only a text that starts a
+    // new run of keys keeps one.
+    std::vector<const char*> keys(static_cast<std::size_t>(count), nullptr);
+    if (pmi_attr) {
+      const char* in_force = nullptr;
+      for (int k = 0; k < count; ++k) {
+        const char* key = key_of(items[order[static_cast<std::size_t>(k)]], k == 0);
+        if (key && in_force && std::strcmp(key, in_force) == 0) key = nullptr;
+        if (key) in_force = key;
+        keys[static_cast<std::size_t>(k)] = key;
+      }
+    }
+    pen_data* pen = create_pen_data();
+    if (!pen) {
+      UF_DRF_free_text(count, &items);
+      free_dimension2(&dim2);
+      return 1;
+    }
+    std::string unicode;
+    double previous_y = 0;
+    for (int k = 0; k < count; ++k) {
+      const int t = order[static_cast<std::size_t>(k)];
+      const UF_DRF_draft_aid_text_info_t& item = items[t];
+      if (debugging()) log_debug("INFO :   Text %d, num_lines of text = %d\n", t, item.num_lines);
+      char** lines = copy_item_lines(item);
+      if (!lines) continue;
+      for (int l = 0; l < item.num_lines; ++l) {
+        if (reference && item.text_type == 5) bracket_line(lines[l], true);
+        if (reference && item.text_type == 1) bracket_line(lines[l], false);
+        if (debugging()) log_debug("INFO :    Line %d, text = '%s'\n", l, lines[l]);
+      }
+      if (pmi_attr) {
+        char* literal = nullptr;
+        nx_text_to_literal(lines, item.num_lines, nullptr, t, count, &literal);
+        const char* key = keys[static_cast<std::size_t>(k)];
+        if (k == 0) {
+          unicode = std::string(key ? key : "DIM") + "\\w";
+        } else if (key) {
+          unicode += "\\x";
+          if (std::fabs(item.origin[1] - previous_y) > 1e-5) unicode += "\\n";
+          unicode += key;
+          unicode += "\\w";
+        } else {
+          unicode += " ";
+        }
+        if (literal) unicode += literal;
+        std::free(literal);
+      }
+      previous_y = item.origin[1];
+      if (nx_read_state.vxl_debug >= 6) log_debug("INFO : Start render info >>>>\n");
+      report_uf_error("UF_DRF_render_text",
+                      UF_DRF_render_text(part, tag, item.num_lines, lines, &item, &render_callbacks, pen));
+      if (nx_read_state.vxl_debug >= 6) log_debug("INFO : End render info >>>>\n");
+      if (std::getenv("VX_TEXT_SIZE_DEBUG")) {
+        const char* first = item.num_lines > 0 ? lines[0] : "";
+        log_info("### %s Numchars %d height %f aspect_ratio %f gap %f size %f width %f\n", first,
+                 static_cast<int>(std::strlen(first)), item.size, mpr[45], mpr[46], item.size, captured_width(pen));
+      }
+      UF_free_string_array(item.num_lines, lines);
+    }
+    UF_DRF_free_text(count, &items);
+    if (nx_read_state.vxl_debug >= 6) list_capture(pen);
+    if (pen->line.num == 0 && pen->arc.num == 0) {
+      free_pen_data(&pen);
+      free_dimension2(&dim2);
+      log_error("No render info returned\n");
+      if (pmi_attr) free_attributes(&block->gco_data[at].attributes);
+      return 1;
+    }
+    pen_data_to_dim2_graphics(dim2, pen, 78, mpi);
+    free_pen_data(&pen);
+    if (pmi_attr) {
+      drop_attribute_code(block->gco_data[at], unicode_attr_code);
+      add_gco_text_attribute(block->gco_data, at, unicode_attr_code, "PMI_POLYLINE_UNICODE", unicode.c_str());
+    }
+  }
+  UF_DRF_free_text(0, &items);
+
+  if (run_settings.nx_reader.pmi_pcurves == 1) check_annotation_component_data(tag, dim2, at, block, index);
+  dr_ug_dim2_associativity(tag, dim2);
+  block->gco_data[at].entity = dim2;
+  if (diags()) print_dimension2(dim2);
+  return 0;
+}

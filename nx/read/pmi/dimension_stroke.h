@@ -1,0 +1,57 @@
+#pragma once
+// NX dimensions (object type 26) read as NX draws them: a rendered
+// DIMENSION2 (sub_type 99) whose lines, arcs and arrows come from NX's
+// annotation data and whose texts are NX's own strokes; the semantic type
+// is kept in dim_type and picture_number (100 x dim_type + the semantic
+// subtype).  Under pmi_attr the dimension's text is also kept as its
+// PMI_POLYLINE_UNICODE attribute; under pmi_pcurves line components that
+// leave the annotation's plane are added as pcurves.
+
+#include "gco/model/gco_block.h"
+#include "platform/nxopen/uf_types.h"
+
+// Reads the dimension of tag into the record of block slot *index (not
+// counted; the caller completes it).  The subtype the caller passes is
+// used in messages only.  0 when the slot's record was set (pcurve
+// entities of line components may follow it, *index then on the last of
+// them); NX's status when UF_DRF_ask_dim_info fails; 1 when the text
+// information cannot be read or nothing was rendered (no record).  A
+// subtype NX's table does not map (19, or outside 1 to 20) gives dim_type
+// 24 and picture_number 2399 with an error line and the run's error flag.
+// An annotation turned into its view's orientation gets its own matrix
+// back on every return.
+int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index);
+
+// *flag: whether the dimension is a reference dimension by the object
+// interface (also when its tolerance type is 13, "reference").  Always 0.
+int check_dim_reference_type(tag_t tag, int* flag);
+
+// Sorts count values into descending order, the indices alongside
+// (bubble passes, stopping after one that swaps nothing).
+void sort_desc_with_index(double* values, int* indices, int count);
+
+// Holds an annotation's initial matrix while it is turned into a view's
+// orientation (the view's matrix object made here): on release the
+// annotation gets its initial matrix back and the view's matrix object is
+// deleted.
+class Annotation_matrix_hold {
+ public:
+  Annotation_matrix_hold(tag_t annotation, tag_t initial_matrix) : annotation_(annotation), initial_(initial_matrix) {}
+  ~Annotation_matrix_hold() { release(); }
+  Annotation_matrix_hold(const Annotation_matrix_hold&) = delete;
+  Annotation_matrix_hold& operator=(const Annotation_matrix_hold&) = delete;
+  // Makes the view's matrix object and sets it on the annotation: NX's
+  // status (0 when set).
+  int turn_to(const double view_matrix[9]);
+  // Sets the view's matrix on the annotation again (after the initial one
+  // was given back): NX's status.
+  int apply() const;
+  // Gives the initial matrix back and deletes the view's matrix (once).
+  void release();
+  bool turned() const { return view_ != NULL_TAG; }
+
+ private:
+  tag_t annotation_;
+  tag_t initial_;
+  tag_t view_ = NULL_TAG;
+};
