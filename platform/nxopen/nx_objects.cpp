@@ -56,6 +56,8 @@ const int kind_types[][2] = {
     // PMI, the PMI numbering, PMI regions.
     {0, 0}, {0, 0}, {UF_pmi_region_type, 0},
     // Smart directions.
+    {0, 0},
+    // The matrices of annotations.
     {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 

@@ -346,6 +346,7 @@ const std::vector<Store_type> types = {
     {"pmi_region", with_display({K::links, K::ints, K::reals}), 7},
     // Smart directions.
     {"smart_direction", with_display({K::links, K::ints, K::reals}), 7},
+    {"annotation_matrix", with_display({K::links}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -489,6 +490,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_pmi_numbering:
     case nx_pmi_region: return nx_check_pmi(store, o);
     case nx_smart_direction: return nx_check_smart_direction(store, o);
+    case nx_annotation_matrix: return nx_check_annotation_matrix(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -15,6 +15,13 @@
 // start of an edge of a block; a horizontal dimension "DIM_ARC_CENTRE"
 // from the centre of the arc "GRAPHICS_ARC" to that point; and the curves
 // "CURVE_LINE", "CURVE_ARC" and "CURVE_SPLINE" (a quarter circle).
+//
+// views.prt: notes in the XY plane, each given an identity matrix object,
+// shown in some of the modelling views only (erased in the others):
+// "NOTE_ONE_VIEW" in TOP, "NOTE_TWO_VIEWS" in TOP and BOTTOM,
+// "NOTE_THREE_VIEWS" in TOP, BACK and BOTTOM (BACK and BOTTOM face the
+// other way: their orientation differs from the notes'), and the line
+// "VIEWS_EDGE" shown in every view.
 #include <string>
 #include <vector>
 
@@ -34,3 +41,13 @@ constexpr int nx_pmi_graphics_heads[] = {1, 2, 3, 4, 5, 6, 7};
 
 // Builds graphics.prt in the folder alike.
 int nx_make_pmi_graphics_sample(const std::string& folder);
+
+// The notes of views.prt and the views that show each.
+struct Nx_pmi_view_note {
+  const char* name;
+  std::vector<std::string> views;
+};
+const std::vector<Nx_pmi_view_note>& nx_pmi_view_notes();
+
+// Builds views.prt in the folder alike.
+int nx_make_pmi_views_sample(const std::string& folder);
