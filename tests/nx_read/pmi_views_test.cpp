@@ -292,6 +292,28 @@ TEST_F(Pmi_views, SeveralViewsAreComparedAtAThirdTwoThirdsAndTheWhole) {
   EXPECT_EQ(views, nullptr);
 }
 
+TEST_F(Pmi_views, ANoteWithoutAMatrixOfItsOwnIsNotTurned) {
+  std::vector<std::string> names(std::begin(all_views), std::end(all_views));
+  char line[] = "BARE";
+  char* lines[] = {line};
+  const double origin[3] = {0, 0, 0};
+  tag_t bare = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, origin, 0, &bare), 0);
+  for (const std::string& v : names) {
+    if (v != "BOTTOM") {
+      ASSERT_EQ(uc6400(v.c_str(), bare), 0);
+    }
+  }
+  EXPECT_EQ(states_of(bare), (std::map<std::string, int>{{"BOTTOM", 0}}));
+  const int made = matrices();
+  Pmi_reorientation state;
+  EXPECT_EQ(prepare_pmi_reorientation(bare, 1, 1, 3.5, 0, nullptr, nullptr, 0, &state), 0);
+  EXPECT_EQ(state.active, 0);
+  EXPECT_EQ(matrices(), made);
+  tag_t m = NULL_TAG;
+  EXPECT_NE(UF_CSYS_ask_matrix_of_object(bare, &m), 0);
+}
+
 TEST_F(Pmi_views, TheProgramReadsTheViewsSample) {
   const std::string dir = temp_path("views_run");
   std::filesystem::create_directory(dir);

@@ -255,6 +255,12 @@ int prepare_pmi_reorientation(tag_t tag, int subtype, int display_instance, doub
     matrix_to_rotation_angles(s->Mt, angles);
     log_debug("INFO : Annot matrix (inv) rot angles = %f %f %f\n", angles[0], angles[1], angles[2]);
   }
+  // An object without a matrix of its own could not be given it back once
+  // turned: it keeps its orientation.
+  if (s->own_matrix == NULL_TAG) {
+    if (debugging()) log_debug("INFO : ann (tag %d) has no matrix of its own - not re-oriented\n", static_cast<int>(tag));
+    return 0;
+  }
   PMI_view_struct* views = nullptr;
   int count = 0;
   if (check_pmi_orient_in_views(tag, s->M, &views, &count) != 0 || count == 0) {
@@ -341,12 +347,7 @@ int prepare_pmi_reorientation(tag_t tag, int subtype, int display_instance, doub
     log_debug(" Org (orig) (%f %f %f) (view applied) (%f %f %f)\n", s->origin[0], s->origin[1], s->origin[2], q[0],
               q[1], q[2]);
   }
-  // The matrix object of the view's orientation.  An object without a
-  // matrix of its own could not be given it back: it is never edited.
-  if (s->own_matrix == NULL_TAG) {
-    if (debugging()) log_debug("INFO : Dim (Tag %d) keeps its orientation (no matrix of its own)\n", static_cast<int>(tag));
-    return 1;
-  }
+  // The matrix object of the view's orientation.
   if (report_uf_error("UF_CSYS_create_matrix", UF_CSYS_create_matrix(s->V, &s->new_matrix)) != 0) {
     s->new_matrix = NULL_TAG;
     return 1;

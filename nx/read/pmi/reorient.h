@@ -63,7 +63,8 @@ void init_pmi_reorientation(Pmi_reorientation* state);
 // the text shift, and the object's matrix set to a new matrix object of
 // the view's values and back.  text_size and text_angle are the object's
 // real preferences 44 and 3 (radians).  1 when reorientation became
-// active, 0 when none is due, -1 for a missing argument.
+// active, 0 when none is due (also for an object without a matrix of its
+// own, which could not be given it back), -1 for a missing argument.
 int prepare_pmi_reorientation(tag_t tag, int subtype, int display_instance, double text_size, double text_angle,
                               const Pmi_aligned_annotation* aligned, GCO_block_struct* block, int slot,
                               Pmi_reorientation* state);
