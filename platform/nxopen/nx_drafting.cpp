@@ -207,13 +207,15 @@ bool known_font(const std::string& name) {
 
 bool nx_untagged(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs || kind == nx_appended_text ||
-         kind == nx_object_prefs || kind == nx_assoc_origin || kind == nx_pmi_numbering;
+         kind == nx_object_prefs || kind == nx_assoc_origin || kind == nx_pmi_numbering ||
+         kind == nx_annotation_matrix;
 }
 
 bool nx_removed_with_link(int kind) {
   return kind == nx_view_data || kind == nx_view_edit || kind == nx_section || kind == nx_datum_plane ||
          kind == nx_datum_axis || kind == nx_section_line || kind == nx_explosion || kind == nx_appended_text ||
-         kind == nx_object_prefs || kind == nx_assoc_origin || kind == nx_pmi || kind == nx_pmi_builder_values;
+         kind == nx_object_prefs || kind == nx_assoc_origin || kind == nx_pmi || kind == nx_pmi_builder_values ||
+         kind == nx_annotation_matrix;
 }
 
 // Preferences.

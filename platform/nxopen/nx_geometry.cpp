@@ -304,6 +304,14 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
+  if (nx_takes_annotation_matrix(o.type)) {
+    // An annotation answers the matrix it was given; one never given a
+    // matrix lies in the drafting plane and has no matrix object.
+    const int m = nx_annotation_matrix_of(*part, local);
+    if (!m) return UF_ERR_NOT_SUPPORTED;
+    *matrix = nx_session_tag(*part, m);
+    return 0;
+  }
   if (o.type != nx_arc && o.type != nx_conic && o.type != nx_csys) return UF_ERR_WRONG_CLASS;
   *matrix = nx_session_tag(*part, o.properties[nx_p_first].ints[0]);
   return 0;

@@ -58,6 +58,8 @@ const int kind_types[][2] = {
     // Smart directions.
     {0, 0},
     // PMI builder values.
+    {0, 0},
+    // The matrices of annotations.
     {0, 0}};
 static_assert(std::size(kind_types) == nx_kind_count, "a row for every kind");
 

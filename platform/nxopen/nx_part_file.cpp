@@ -227,6 +227,9 @@
 //               direction as given
 //   pmi_builder_values  what the PMI builders of an object answer beyond
 //               the object's own values (nx_pmi_builder_values.cpp)
+//   annotation_matrix  the orientation matrix of a note, label or GD&T
+//               symbol (untagged, at most one an annotation): l2 the
+//               annotation, the matrix object (nx_annotation_matrices.cpp)
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 7
 //   setting angle_tolerance r1 0.5
@@ -350,6 +353,7 @@ const std::vector<Store_type> types = {
     {"smart_direction", with_display({K::links, K::ints, K::reals}), 7},
     // PMI builder values.
     {"pmi_builder_values", with_display({K::links, K::ints, K::reals, K::text}), 7},
+    {"annotation_matrix", with_display({K::links}), 7},
 };
 
 const std::vector<Store_setting> settings = {
@@ -494,6 +498,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_pmi_region: return nx_check_pmi(store, o);
     case nx_smart_direction: return nx_check_smart_direction(store, o);
     case nx_pmi_builder_values: return nx_check_pmi_builder_values(store, o);
+    case nx_annotation_matrix: return nx_check_annotation_matrix(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

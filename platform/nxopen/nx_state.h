@@ -43,6 +43,8 @@ enum Nx_kind {
   nx_smart_direction,
   // The values the PMI builders answer beyond what their objects hold.
   nx_pmi_builder_values,
+  // The orientation matrices of annotations (nx_annotation_matrices.cpp).
+  nx_annotation_matrix,
   nx_kind_count
 };
 
@@ -255,6 +257,15 @@ void nx_id_symbol_texts(const Store_object& object, std::vector<Nx_id_symbol_tex
 struct UF_DRF_assoc_origin_t;
 int nx_check_assoc_origin(const Store& store, const Store_object& object);
 int nx_assoc_origin_of(const Nx_part& part, int annotation_local);
+// Annotations' matrices (nx_annotation_matrices.cpp): whether the kind
+// takes one (notes, labels, GD&T symbols); the record's check; the matrix
+// object (local) an annotation holds, 0 for none; its nine values (false
+// for none); giving the annotation the matrix (replacing the one it had).
+bool nx_takes_annotation_matrix(int kind);
+int nx_check_annotation_matrix(const Store& store, const Store_object& object);
+int nx_annotation_matrix_of(const Nx_part& part, int annotation_local);
+bool nx_annotation_plane(const Nx_part& part, int annotation_local, double matrix[9]);
+int nx_set_annotation_matrix(Nx_part& part, int annotation_local, int matrix_local);
 int nx_assoc_origin_data(const Nx_part& part, int origin_local, UF_DRF_assoc_origin_t* data);
 // The values and links of a GD&T or smart object (nx_gdt.cpp): 0 or the
 // status.

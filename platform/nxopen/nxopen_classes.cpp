@@ -191,6 +191,13 @@ std::vector<NXObject*> View::AskVisibleObjects() {
   return objects;
 }
 
+Matrix3x3 View::Matrix() const {
+  enter("NXOpen::View::Matrix");
+  double m[9];
+  check(UF_VIEW_ask_rotation(Tag(), m));
+  return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+}
+
 ModelingView* ModelingViewCollection::WorkView() {
   enter("NXOpen::ModelingViewCollection::WorkView");
   tag_t view = NULL_TAG;

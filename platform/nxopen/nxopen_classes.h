@@ -76,11 +76,17 @@ class NXObject : public TaggedObject {
   std::string Name() const;
 };
 
+struct Matrix3x3 {
+  double Xx, Xy, Xz, Yx, Yy, Yz, Zx, Zy, Zz;
+};
+
 class View : public NXObject {
  public:
   using NXObject::NXObject;
   // What the view shows (UF_VIEW_ask_visible_objects), in tag order.
   std::vector<NXObject*> AskVisibleObjects();
+  // The view's orientation (UF_VIEW_ask_rotation): rows X, Y and Z.
+  Matrix3x3 Matrix() const;
 };
 
 class ModelingView : public View {

@@ -169,6 +169,10 @@ Point3d Annotation::AnnotationOrigin() const {
 void Annotation::GetAnnotationPlane(double matrix[9]) const {
   annotation_of("NXOpen::Annotations::Annotation::GetAnnotationPlane", Tag());
   if (!matrix) fail(UF_ERR_NULL_ARGUMENT);
+  Nx_part* part;
+  int local;
+  check(nx_find(Tag(), part, local));
+  if (nx_annotation_plane(*part, local, matrix)) return;
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (int k = 0; k < 9; ++k) matrix[k] = identity[k];
 }
@@ -191,6 +195,19 @@ Xform* Annotation::AnnotationPlane() const {
     }
     kept.push_back(std::make_unique<Xform>(NULL_TAG, region.plane));
     return kept.back().get();
+  }
+  double own[9];
+  if (nx_annotation_plane(*part, local, own)) {
+    // One orientation per matrix an annotation had, kept for the session's
+    // life.
+    static std::vector<std::unique_ptr<Xform>> given;
+    for (const auto& x : given) {
+      const Matrix3x3 m = x->Orientation();
+      const double v[9] = {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
+      if (std::equal(v, v + 9, own)) return x.get();
+    }
+    given.push_back(std::make_unique<Xform>(NULL_TAG, own));
+    return given.back().get();
   }
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   static std::vector<std::unique_ptr<Xform>> planes;  // one orientation serves every annotation

@@ -41,10 +41,6 @@ class TraceLine : public DisplayableObject {
   NXObject* Shape() const;
 };
 
-struct Matrix3x3 {
-  double Xx, Xy, Xz, Yx, Yy, Yz, Zx, Zy, Zz;
-};
-
 // An orientation: the layer keeps no separate orientation objects, so an
 // annotation's plane is an object of no tag (NULL_TAG, chosen) that holds
 // its matrix.
@@ -105,7 +101,8 @@ class Annotation : public DisplayableObject {
   using DisplayableObject::DisplayableObject;
   Point3d AnnotationOrigin() const;
   // The annotation's plane: rows X, Y and the normal (the layer's
-  // annotations lie in the absolute XY plane, or on their sheet).
+  // annotations lie in the absolute XY plane, or on their sheet, unless
+  // given a matrix: UF_CSYS_edit_matrix_of_object).
   void GetAnnotationPlane(double matrix[9]) const;
   Xform* AnnotationPlane() const;
   // The modelling views that show it, in tag order.

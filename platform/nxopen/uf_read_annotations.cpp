@@ -1319,6 +1319,10 @@ int UF_CSYS_edit_matrix_of_object(tag_t object, tag_t matrix) {
   int matrix_local;
   if (int s = nx_find_kind(matrix, nx_matrix, matrix_part, matrix_local)) return s;
   const Store_object& o = *store_find(part->store, local);
+  if (nx_takes_annotation_matrix(o.type)) {
+    if (matrix_part != part) return UF_ERR_BAD_VALUE;
+    return nx_set_annotation_matrix(*part, local, matrix_local);
+  }
   if (o.type != nx_arc && o.type != nx_conic && o.type != nx_csys) return UF_ERR_WRONG_CLASS;
   if (matrix_part != part) return UF_ERR_BAD_VALUE;
   Store_object edited = o;

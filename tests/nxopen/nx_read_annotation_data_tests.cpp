@@ -312,7 +312,8 @@ TEST_F(Nx_annotation_data, TwoByTwoProductsAndMatrixEdits) {
   EXPECT_NEAR(in_place[1], 3 * std::cos(t), 1e-15);
   EXPECT_EQ(UF_MTX2_vec_multiply(v, nullptr, out), UF_ERR_NULL_ARGUMENT);
 
-  // A coordinate system takes another matrix; a note keeps none.
+  // A coordinate system takes another matrix; a point takes none (a
+  // note takes one as its plane: nx_annotation_matrix_tests.cpp).
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, o[3] = {0, 0, 0};
   double values[9];
   ASSERT_EQ(UF_MTX3_initialize(x, y, values), 0);
@@ -328,7 +329,9 @@ TEST_F(Nx_annotation_data, TwoByTwoProductsAndMatrixEdits) {
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(csys, &now), 0);
   EXPECT_EQ(now, m2);
   const tag_t note = make_note({"N"}, o);
-  EXPECT_EQ(UF_CSYS_edit_matrix_of_object(note, m2), UF_ERR_WRONG_CLASS);
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(o, &point), 0);
+  EXPECT_EQ(UF_CSYS_edit_matrix_of_object(point, m2), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(UF_CSYS_edit_matrix_of_object(csys, note), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(UF_CSYS_edit_matrix_of_object(csys, 555555), UF_ERR_BAD_TAG);
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(csys, &now), 0);

@@ -15,6 +15,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace {
 
@@ -329,6 +330,41 @@ int nx_make_pmi_dimensions_sample(const std::string& folder) {
                           "DIM_ORD_VERTICAL"))
       return s;
   }
+const std::vector<Nx_pmi_view_note>& nx_pmi_view_notes() {
+  static const std::vector<Nx_pmi_view_note> notes = {
+      {"NOTE_ONE_VIEW", {"TOP"}},
+      {"NOTE_TWO_VIEWS", {"TOP", "BOTTOM"}},
+      {"NOTE_THREE_VIEWS", {"TOP", "BACK", "BOTTOM"}},
+  };
+  return notes;
+}
+
+int nx_make_pmi_views_sample(const std::string& folder) {
+  const std::string file = folder + "/views.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  const char* all_views[] = {"TOP", "FRONT", "RIGHT", "BACK", "BOTTOM", "LEFT", "TFR-ISO", "TFR-TRI"};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double y = 100;
+  for (const Nx_pmi_view_note& n : nx_pmi_view_notes()) {
+    if (int s = note({n.name, "SHOWN IN " + std::to_string(n.views.size())}, 10, y, n.name)) return s;
+    y -= 30;
+    tag_t tag = NULL_TAG, matrix = NULL_TAG;
+    if (int s = UF_OBJ_cycle_by_name(n.name, &tag)) return s;
+    if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+    if (int s = UF_CSYS_edit_matrix_of_object(tag, matrix)) return s;
+    for (const char* v : all_views) {
+      bool shown = false;
+      for (const std::string& w : n.views) shown = shown || w == v;
+      if (!shown)
+        if (int s = uc6400(v, tag)) return s;
+    }
+  }
+  // The edge the notes describe, shown in every view.
+  const UF_CURVE_line_t edge{{0, 0, 0}, {50, 0, 0}};
+  tag_t line = NULL_TAG;
+  if (int s = UF_CURVE_create_line(&edge, &line)) return s;
+  if (int s = UF_OBJ_set_name(line, "VIEWS_EDGE")) return s;
   if (int s = UF_PART_save()) return s;
   return UF_PART_close(part, 0, 1);
 }

@@ -22,6 +22,12 @@
 // dimension "DIM_DUAL" (inch after metric), a basic one "DIM_BASIC", and
 // ordinate dimensions "DIM_ORD_HORIZONTAL" and "DIM_ORD_VERTICAL" of an
 // origin "ORD_ORIGIN".
+// views.prt: notes in the XY plane, each given an identity matrix object,
+// shown in some of the modelling views only (erased in the others):
+// "NOTE_ONE_VIEW" in TOP, "NOTE_TWO_VIEWS" in TOP and BOTTOM,
+// "NOTE_THREE_VIEWS" in TOP, BACK and BOTTOM (BACK and BOTTOM face the
+// other way: their orientation differs from the notes'), and the line
+// "VIEWS_EDGE" shown in every view.
 #include <string>
 #include <vector>
 
@@ -44,3 +50,12 @@ int nx_make_pmi_graphics_sample(const std::string& folder);
 
 // Builds dimensions.prt in the folder alike.
 int nx_make_pmi_dimensions_sample(const std::string& folder);
+// The notes of views.prt and the views that show each.
+struct Nx_pmi_view_note {
+  const char* name;
+  std::vector<std::string> views;
+};
+const std::vector<Nx_pmi_view_note>& nx_pmi_view_notes();
+
+// Builds views.prt in the folder alike.
+int nx_make_pmi_views_sample(const std::string& folder);

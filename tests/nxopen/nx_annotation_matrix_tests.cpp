@@ -1,0 +1,142 @@
+// The matrices of notes, labels and GD&T symbols: given, asked back, kept
+// in the part file, let go of when deleted; and a view's matrix through
+// the object interface.
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_read_views.h"
+#include "platform/nxopen/uf_views.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using Nx_annotation_matrix = Nx_test;
+
+tag_t note_at(double x, double y) {
+  char line[] = "NOTE";
+  char* lines[] = {line};
+  const double origin[3] = {x, y, 0};
+  tag_t note = NULL_TAG;
+  EXPECT_EQ(UF_DRF_create_note(1, lines, origin, 0, &note), 0);
+  return note;
+}
+
+tag_t matrix_of(const double values[9]) {
+  tag_t m = NULL_TAG;
+  EXPECT_EQ(UF_CSYS_create_matrix(values, &m), 0);
+  return m;
+}
+
+int matrices_in(tag_t part) {
+  int n = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_matrix_type, &o) == 0 && o != NULL_TAG;) ++n;
+  return n;
+}
+
+const double turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+
+TEST_F(Nx_annotation_matrix, ANoteTakesAMatrixAsItsPlane) {
+  const tag_t note = note_at(1, 2);
+  tag_t asked = NULL_TAG;
+  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), UF_ERR_NOT_SUPPORTED);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t own = matrix_of(identity), other = matrix_of(turned);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, own), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
+  EXPECT_EQ(asked, own);
+  // Another matrix replaces it; the object interface's plane follows.
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, other), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
+  EXPECT_EQ(asked, other);
+  auto* annotation = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(note));
+  ASSERT_NE(annotation, nullptr);
+  double plane[9];
+  annotation->GetAnnotationPlane(plane);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(plane[k], turned[k]) << k;
+  const NXOpen::Matrix3x3 x = annotation->AnnotationPlane()->Orientation();
+  EXPECT_EQ(x.Xx, -1);
+  EXPECT_EQ(x.Zz, -1);
+  // The origin stays where the note was made.
+  double origin[3];
+  ASSERT_EQ(UF_DRF_ask_origin(note, origin), 0);
+  EXPECT_EQ(origin[0], 1);
+  EXPECT_EQ(origin[1], 2);
+  // Set back, the first matrix is answered and the other can go.
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, own), 0);
+  const int before = matrices_in(part);
+  ASSERT_EQ(UF_OBJ_delete_object(other), 0);
+  EXPECT_EQ(matrices_in(part), before - 1);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
+  EXPECT_EQ(asked, own);
+}
+
+TEST_F(Nx_annotation_matrix, BadArgumentsChangeNothing) {
+  const tag_t note = note_at(0, 0);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t own = matrix_of(identity);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, own), 0);
+  EXPECT_EQ(UF_CSYS_edit_matrix_of_object(note, note), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_CSYS_edit_matrix_of_object(note, 777777), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, nullptr), UF_ERR_NULL_ARGUMENT);
+  tag_t asked = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
+  EXPECT_EQ(asked, own);
+  // Deleting the matrix the note holds lets the note go of it.
+  ASSERT_EQ(UF_OBJ_delete_object(own), 0);
+  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), UF_ERR_NOT_SUPPORTED);
+}
+
+TEST_F(Nx_annotation_matrix, ALabelsMatrixIsKeptInThePartFile) {
+  char line[] = "LABEL";
+  char* lines[] = {line};
+  const double origin[3] = {10, 10, 0}, model[3] = {0, 0, 0};
+  UF_DRF_object_t record{};
+  UF_DRF_init_object_structure(&record);
+  tag_t label = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_label(1, lines, origin, UF_DRF_leader_attach_screen, &record, model, &label), 0);
+  ASSERT_EQ(UF_OBJ_set_name(label, "L"), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(label, matrix_of(turned)), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("L", &again), 0);
+  tag_t m = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(again, &m), 0);
+  double values[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(m, values), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], turned[k]) << k;
+}
+
+TEST_F(Nx_annotation_matrix, AViewsMatrixIsItsRotation) {
+  tag_t bottom = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("BOTTOM", &bottom), 0);
+  auto* view = dynamic_cast<NXOpen::View*>(NXOpen::NXObjectManager::Get(bottom));
+  ASSERT_NE(view, nullptr);
+  const NXOpen::Matrix3x3 m = view->Matrix();
+  double rotation[9];
+  ASSERT_EQ(UF_VIEW_ask_rotation(bottom, rotation), 0);
+  const double got[9] = {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(got[k], rotation[k]) << k;
+  EXPECT_EQ(m.Yy, -1);
+  // An annotation shown in some views lists those.
+  const tag_t note = note_at(0, 0);
+  for (const char* v : {"FRONT", "RIGHT", "BACK", "LEFT", "TFR-ISO", "TFR-TRI"}) ASSERT_EQ(uc6400(v, note), 0);
+  auto* annotation = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(note));
+  const std::vector<NXOpen::View*> views = annotation->GetViews();
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(views[0]->Name(), "TOP");
+  EXPECT_EQ(views[1]->Name(), "BOTTOM");
+}
+
+}  // namespace
