@@ -330,6 +330,10 @@ int nx_make_pmi_dimensions_sample(const std::string& folder) {
                           "DIM_ORD_VERTICAL"))
       return s;
   }
+  if (int s = UF_PART_save()) return s;
+  return UF_PART_close(part, 0, 1);
+}
+
 const std::vector<Nx_pmi_view_note>& nx_pmi_view_notes() {
   static const std::vector<Nx_pmi_view_note> notes = {
       {"NOTE_ONE_VIEW", {"TOP"}},
