@@ -54,31 +54,6 @@ bool good_text(const char* text) {
   return true;
 }
 
-void put(std::string& to, std::string_view text) {
-  to += std::to_string(text.size());
-  to += ':';
-  to += text;
-}
-
-// The texts of a property, in order; false when it does not parse.
-bool texts_of(const std::string& from, std::vector<std::string>& out) {
-  out.clear();
-  std::size_t at = 0;
-  while (at < from.size()) {
-    const std::size_t colon = from.find(':', at);
-    if (colon == std::string::npos || colon == at || colon - at > 6) return false;
-    std::size_t n = 0;
-    for (std::size_t k = at; k < colon; ++k) {
-      if (from[k] < '0' || from[k] > '9') return false;
-      n = n * 10 + static_cast<std::size_t>(from[k] - '0');
-    }
-    if (n > max_text || n > from.size() - colon - 1) return false;
-    out.emplace_back(from, colon + 1, n);
-    at = colon + 1 + n;
-  }
-  return true;
-}
-
 // One block of handed-out memory laid out in turn: records first, then
 // the texts.
 class Block {
@@ -129,7 +104,7 @@ struct Definition {
 bool read_definition(const Store_object& o, Definition& d) {
   const auto& ints = o.properties[p_ints].ints;
   std::vector<std::string> t;
-  if (!texts_of(o.properties[p_text].text, t)) return false;
+  if (!nx_counted_texts(o.properties[p_text].text, max_text, t)) return false;
   d.references = o.properties[p_links].ints;
   if (ints.size() == 1 && ints[0] == 0) return t.empty();
   if (ints.size() != 3 || ints[0] != 1 || ints[1] < 0 || ints[1] > UF_PD_MAX_TYPE || ints[2] < 0 ||
@@ -165,7 +140,7 @@ bool read_attribute(const Store_object& o, Attribute& a) {
   const auto& ints = o.properties[p_ints].ints;
   const auto& reals = o.properties[p_reals].reals;
   std::vector<std::string> t;
-  if (!texts_of(o.properties[p_text].text, t) || o.properties[p_links].ints.size() != 1) return false;
+  if (!nx_counted_texts(o.properties[p_text].text, max_text, t) || o.properties[p_links].ints.size() != 1) return false;
   std::size_t i = 0, r = 0, s = 0;
   auto integer = [&](int& v) { return i < ints.size() ? (v = ints[i++], true) : false; };
   auto text = [&](std::string& v) { return s < t.size() ? (v = t[s++], true) : false; };
@@ -246,13 +221,13 @@ int UF_PD_create_product_definition(const UF_PD_attribute_block_t* block, int nu
     if (block->num_texts && !block->texts) return UF_ERR_NULL_ARGUMENT;
     if (!good_text(block->group) || !good_text(block->name) || !good_text(block->symbol_disp)) return UF_ERR_BAD_VALUE;
     ints = {1, block->type, block->num_texts};
-    put(text, block->group);
-    put(text, block->name);
-    put(text, block->symbol_disp);
+    nx_put_counted_text(text, block->group);
+    nx_put_counted_text(text, block->name);
+    nx_put_counted_text(text, block->symbol_disp);
     for (int k = 0; k < block->num_texts; ++k) {
       if (!good_text(block->texts[k].title) || !good_text(block->texts[k].string)) return UF_ERR_BAD_VALUE;
-      put(text, block->texts[k].title);
-      put(text, block->texts[k].string);
+      nx_put_counted_text(text, block->texts[k].title);
+      nx_put_counted_text(text, block->texts[k].string);
     }
   }
   return nx_add_made(*part, nx_plain_object(*part, nx_product_definition, refs, ints, {}, text), product_definition);
@@ -273,8 +248,8 @@ int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_
   std::vector<int> ints = {data->type, data->num_values};
   std::vector<double> reals;
   std::string text;
-  put(text, data->type_name);
-  put(text, data->title);
+  nx_put_counted_text(text, data->type_name);
+  nx_put_counted_text(text, data->title);
   for (int k = 0; k < data->num_values; ++k) {
     const UF_PD_value_item_t& v = data->values[k];
     if (v.value_type < 0 || v.value_type > UF_PD_VALUE_URL || !std::isfinite(v.real_value) || !good_text(v.title))
@@ -284,8 +259,8 @@ int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_
     ints.push_back(v.value_type);
     ints.push_back(v.int_value);
     reals.push_back(v.real_value);
-    put(text, v.title);
-    put(text, string_value);
+    nx_put_counted_text(text, v.title);
+    nx_put_counted_text(text, string_value);
   }
   ints.push_back(data->num_value_dats);
   for (int k = 0; k < data->num_value_dats; ++k) {
@@ -293,10 +268,10 @@ int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_
     if (d.dat.num_strings < 0 || d.dat.num_strings > max_items || !good_text(d.title)) return UF_ERR_BAD_VALUE;
     if (d.dat.num_strings && !d.dat.strings) return UF_ERR_NULL_ARGUMENT;
     ints.push_back(d.dat.num_strings);
-    put(text, d.title);
+    nx_put_counted_text(text, d.title);
     for (int j = 0; j < d.dat.num_strings; ++j) {
       if (!good_text(d.dat.strings[j])) return UF_ERR_BAD_VALUE;
-      put(text, d.dat.strings[j]);
+      nx_put_counted_text(text, d.dat.strings[j]);
     }
   }
   return nx_add_made(*part, nx_plain_object(*part, nx_product_attribute, {local}, ints, reals, text), attribute);

@@ -41,30 +41,6 @@ bool finite(const double* v, std::size_t n) {
   return true;
 }
 
-void put(std::string& to, std::string_view text) {
-  to += std::to_string(text.size());
-  to += ':';
-  to += text;
-}
-
-bool texts_of(const std::string& from, std::vector<std::string>& out) {
-  out.clear();
-  std::size_t at = 0;
-  while (at < from.size()) {
-    const std::size_t colon = from.find(':', at);
-    if (colon == std::string::npos || colon == at || colon - at > 4) return false;
-    std::size_t n = 0;
-    for (std::size_t k = at; k < colon; ++k) {
-      if (from[k] < '0' || from[k] > '9') return false;
-      n = n * 10 + static_cast<std::size_t>(from[k] - '0');
-    }
-    if (n > max_text || n > from.size() - colon - 1) return false;
-    out.emplace_back(from, colon + 1, n);
-    at = colon + 1 + n;
-  }
-  return true;
-}
-
 bool in(int v, int low, int high) { return v >= low && v <= high; }
 
 // The values of a record; false when it does not hold them.
@@ -115,7 +91,7 @@ bool parse(const Store_object& o, Nx_pmi_builder_values& v) {
   }
   if (at != r.size()) return false;
   std::vector<std::string> t;
-  if (!texts_of(o.properties[p_text].text, t) || t.size() != text_count) return false;
+  if (!nx_counted_texts(o.properties[p_text].text, max_text, t) || t.size() != text_count) return false;
   v.sf_e = t[0];
   for (int k = 0; k < UF_PMI_COORD_COUNT; ++k) {
     v.cn_prefixes[k] = t[1 + static_cast<std::size_t>(k)];
@@ -210,9 +186,9 @@ int nx_put_pmi_builder_values(Nx_part& part, int local, const Nx_pmi_builder_val
     reals.insert(reals.end(), l.jogs.begin(), l.jogs.end());
   }
   std::string text;
-  put(text, v.sf_e);
-  for (const std::string& p : v.cn_prefixes) put(text, p);
-  for (const std::string& s : v.cn_suffixes) put(text, s);
+  nx_put_counted_text(text, v.sf_e);
+  for (const std::string& p : v.cn_prefixes) nx_put_counted_text(text, p);
+  for (const std::string& s : v.cn_suffixes) nx_put_counted_text(text, s);
   Store_object o = nx_plain_object(part, nx_pmi_builder_values, {local}, std::move(ints), std::move(reals),
                                    std::move(text));
   if (const int record = record_of(part, local)) {

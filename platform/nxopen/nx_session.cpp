@@ -384,6 +384,30 @@ Store_object nx_plain_object(const Nx_part& part, Nx_kind kind, std::vector<int>
   return o;
 }
 
+void nx_put_counted_text(std::string& to, std::string_view text) {
+  to += std::to_string(text.size());
+  to += ':';
+  to += text;
+}
+
+bool nx_counted_texts(const std::string& from, std::size_t max_text, std::vector<std::string>& out) {
+  out.clear();
+  std::size_t at = 0;
+  while (at < from.size()) {
+    const std::size_t colon = from.find(':', at);
+    if (colon == std::string::npos || colon == at || colon - at > 9) return false;
+    std::size_t n = 0;
+    for (std::size_t k = at; k < colon; ++k) {
+      if (from[k] < '0' || from[k] > '9') return false;
+      n = n * 10 + static_cast<std::size_t>(from[k] - '0');
+    }
+    if (n > max_text || n > from.size() - colon - 1) return false;
+    out.emplace_back(from, colon + 1, n);
+    at = colon + 1 + n;
+  }
+  return true;
+}
+
 void* nx_hand_out(std::size_t bytes) {
   void* p = std::malloc(bytes ? bytes : 1);
   if (p) session.handed_out.insert(p);

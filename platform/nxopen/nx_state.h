@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -218,6 +219,11 @@ Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
 // links, integers, reals and a text.
 Store_object nx_plain_object(const Nx_part& part, Nx_kind kind, std::vector<int> links, std::vector<int> ints,
                              std::vector<double> reals, std::string text);
+// Texts kept in one text property as runs of "length:text".
+void nx_put_counted_text(std::string& to, std::string_view text);
+// The texts of such a property in order (each at most max_text bytes);
+// false when it does not parse.
+bool nx_counted_texts(const std::string& from, std::size_t max_text, std::vector<std::string>& out);
 // Memory handed out to callers (UF_free frees it); null when out of memory.
 void* nx_hand_out(std::size_t bytes);
 char* nx_hand_out_text(const std::string& text);
