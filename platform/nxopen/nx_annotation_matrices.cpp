@@ -1,4 +1,4 @@
-// The orientation matrices of notes, labels and GD&T symbols
+// The orientation matrices of notes, labels, GD&T symbols and dimensions
 // (uf_read_annotations.h: UF_CSYS_edit_matrix_of_object and
 // UF_CSYS_ask_matrix_of_object take them).
 //
@@ -14,7 +14,7 @@ enum { m_links = nx_p_first, m_count };
 
 }  // namespace
 
-bool nx_takes_annotation_matrix(int kind) { return kind == nx_note || nx_is_label_kind(kind); }
+bool nx_takes_annotation_matrix(int kind) { return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind); }
 
 int nx_check_annotation_matrix(const Store& store, const Store_object& o) {
   const auto& p = o.properties;

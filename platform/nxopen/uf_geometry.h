@@ -51,7 +51,7 @@ int UF_CSYS_create_matrix(const double matrix_values[9], tag_t* matrix);
 int UF_CSYS_ask_matrix_values(tag_t matrix, double matrix_values[9]);
 int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
 // The matrix object of an arc, conic or coordinate system; of a note,
-// label or GD&T symbol the one it was given (UF_CSYS_edit_matrix_of_object),
+// label, GD&T symbol or dimension the one it was given (UF_CSYS_edit_matrix_of_object),
 // UF_ERR_NOT_SUPPORTED for one never given a matrix.
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Of the WCS: its origin and a new matrix object of its orientation.

@@ -155,8 +155,8 @@ int UF_DRF_ask_suppress_view_update(logical* suppressed);
 // product = matrix (2 x 2, row by row) times vec.
 int UF_MTX2_vec_multiply(const double vec[2], const double matrix[4], double product[2]);
 // Gives an arc, a conic or a coordinate system the matrix object (a live
-// matrix of the same part) as its orientation.  A note, label or GD&T
-// symbol takes it as its annotation plane (UF_CSYS_ask_matrix_of_object
+// matrix of the same part) as its orientation.  A note, label, GD&T
+// symbol or dimension takes it as its annotation plane (UF_CSYS_ask_matrix_of_object
 // then answers it, and the object interface's plane is its values); the
 // layer keeps the annotation's origin, text box and annotation data as
 // they were made (chosen).  The annotation lets go of a matrix object

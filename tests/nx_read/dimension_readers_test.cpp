@@ -673,4 +673,160 @@ TEST_F(Nx_dimension_readers, DiagnosticsListTheDimensionOnlyWhenAsked) {
   }
 }
 
+
+// A dimension of the kept sample shown in views that face it differently.
+class Nx_dimension_in_views : public Nx_dimension_readers {
+ protected:
+  static tag_t named(const char* name) {
+    tag_t tag = NULL_TAG;
+    EXPECT_EQ(UF_OBJ_cycle_by_name(name, &tag), 0);
+    EXPECT_NE(tag, NULL_TAG) << name;
+    return tag;
+  }
+  // The sample's dimensions have no matrix object of their own: it is
+  // given one of the identity, as a PMI has.
+  static tag_t own_matrix(tag_t dim) {
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t m = NULL_TAG;
+    EXPECT_EQ(UF_CSYS_create_matrix(identity, &m), 0);
+    EXPECT_EQ(UF_CSYS_edit_matrix_of_object(dim, m), 0);
+    return m;
+  }
+  static int matrices() {
+    int n = 0;
+    for (tag_t o = NULL_TAG;
+         UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_matrix_type, &o) == 0 && o != NULL_TAG;)
+      ++n;
+    return n;
+  }
+  // Reads the dimension as a PMI display instance into a fresh slot.
+  const DIMENSION2* read(tag_t dim, int* at) {
+    *at = take_slot();
+    block.gco_data[*at].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+    int index = *at;
+    EXPECT_EQ(read_dimension_stroke(dim, 1, &block, &index, 1), 0);
+    return static_cast<const DIMENSION2*>(block.gco_data[*at].entity);
+  }
+  // The graphics of the annotation data (not the text strokes).
+  static std::vector<const Gco_dim_graphics*> drawn(const DIMENSION2* d) {
+    std::vector<const Gco_dim_graphics*> out;
+    for (int g = 0; g < d->ngraphics; ++g)
+      if (d->graphics[g]->type != 12) out.push_back(d->graphics[g]);
+    return out;
+  }
+};
+
+TEST_F(Nx_dimension_in_views, APmiDimensionIsReadInTheViewThatShowsItOtherwiseAndSetBack) {
+  open_in_fresh_session(kept_dimensions());
+  progress_switches.debug = 1;
+  const tag_t dim = named("DIM_HORIZONTAL");
+  // The dimension depends on the isometric view it was made in and is
+  // given the plane of the WCS turned half about X, which faces away from
+  // that view.
+  const double away[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(away, &own), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(dim, own), 0);
+  const int made = matrices();
+
+  int plain_at = 0;
+  const DIMENSION2* plain = read(dim, &plain_at);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(progress_text().find("annotation orient differs"), std::string::npos) << "not asked: not turned";
+
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  int at = 0;
+  const DIMENSION2* turned = read(dim, &at);
+  ASSERT_NE(turned, nullptr);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("INFO : annotation orient differs in view (1 of 1) tag "), std::string::npos);
+  EXPECT_EQ(log.find("NOT YET FULLY SUPPORTED"), std::string::npos) << "one differing view";
+
+  // From the annotation's plane into the view's, the annotation's turned
+  // towards it (the identity): (x, y) goes to (x, -y), an arc runs the
+  // other way round (it starts at the mirror image of its end).
+  const auto was = drawn(plain), now = drawn(turned);
+  ASSERT_EQ(was.size(), now.size());
+  ASSERT_FALSE(was.empty());
+  const double pi = 4 * std::atan(1.0);
+  for (std::size_t g = 0; g < was.size(); ++g) {
+    ASSERT_EQ(now[g]->sub_type, was[g]->sub_type) << g;
+    if (was[g]->sub_type == 0) {
+      const Gco_line2d &a = was[g]->dim_graphics.dim_line, &b = now[g]->dim_graphics.dim_line;
+      EXPECT_NEAR(b.start.x, a.start.x, 1e-9) << g;
+      EXPECT_NEAR(b.start.y, -a.start.y, 1e-9) << g;
+      EXPECT_NEAR(b.end.x, a.end.x, 1e-9) << g;
+      EXPECT_NEAR(b.end.y, -a.end.y, 1e-9) << g;
+    } else if (was[g]->sub_type == 1) {
+      const Gco_arc2d &a = was[g]->dim_graphics.dim_arc, &b = now[g]->dim_graphics.dim_arc;
+      EXPECT_NEAR(b.origin.x, a.origin.x, 1e-9) << g;
+      EXPECT_NEAR(b.origin.y, -a.origin.y, 1e-9) << g;
+      EXPECT_NEAR(std::remainder(b.start_angle + a.end_angle, 2 * pi), 0, 1e-4) << g;
+      EXPECT_NEAR(b.end_angle - b.start_angle, a.end_angle - a.start_angle, 1e-4) << g;
+    }
+  }
+  // The placement text was made anew in the view's orientation.
+  ASSERT_GE(turned->ntext, 1);
+  double origin[3];
+  ASSERT_EQ(UF_DRF_ask_origin(dim, origin), 0);
+  EXPECT_NEAR(turned->text[0]->origin.x, origin[0], 1e-9);
+  EXPECT_NEAR(turned->text[0]->origin.y, origin[1], 1e-9);
+  // The text box taken into the view is kept on the slot, x before y.
+  double extents[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
+  EXPECT_LE(extents[0], extents[2]);
+  EXPECT_LE(extents[1], extents[5]);
+  EXPECT_NE(get_pmi_plane_values(block.gco_data[plain_at].attributes, extents), 1);
+
+  // Set back: its own matrix object and values, no matrix object left over.
+  tag_t after = NULL_TAG;
+  double values[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(dim, &after), 0);
+  EXPECT_EQ(after, own);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(after, values), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], away[k]) << k;
+  EXPECT_EQ(matrices(), made);
+}
+
+TEST_F(Nx_dimension_in_views, ADimensionFacingItsOnlyViewIsNotTurned) {
+  open_in_fresh_session(kept_dimensions());
+  const tag_t dim = named("DIM_HORIZONTAL");
+  own_matrix(dim);
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  const int made = matrices();
+  int at = 0;
+  ASSERT_NE(read(dim, &at), nullptr);
+  EXPECT_EQ(progress_text().find("annotation orient differs"), std::string::npos);
+  double extents[8];
+  EXPECT_NE(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
+  EXPECT_EQ(matrices(), made);
+}
+
+// The rendered reader styles its graphics by role from the dimension's
+// preferences 41 to 52 (colour, font, width of first and second extension
+// and dimension lines).
+TEST_F(Nx_dimension_readers, ARenderedDimensionIsStyledByRole) {
+  const tag_t dim = horizontal(0, 40);
+  set_prefs(dim, {{41, 2}, {42, 3}, {43, 2}, {44, 4}, {45, 4}, {46, 3},
+                  {47, 5}, {48, 5}, {49, 2}, {50, 6}, {51, 6}, {52, 3}});
+  int at = 0;
+  ASSERT_EQ(rendered(dim, &at), 0);
+  const auto* r = static_cast<const DIMENSION2*>(block.gco_data[at].entity);
+  ASSERT_NE(r, nullptr);
+  int dims = 0, exts = 0;
+  for (int g = 0; g < r->ngraphics; ++g) {
+    const Gco_dim_graphics* item = r->graphics[g];
+    int k = -1;
+    if (item->type == 0) k = dims++ == 1 ? 50 : 47;
+    else if (item->type == 1) k = exts++ == 1 ? 44 : 41;
+    if (k < 0) continue;
+    EXPECT_EQ(item->colour, dr_ug_colour(k == 41 ? 2 : k == 44 ? 4 : k == 47 ? 5 : 6)) << g;
+    EXPECT_EQ(item->line_font, k == 41 ? 3 : k == 44 ? 4 : k == 47 ? 5 : 6) << g;
+    EXPECT_EQ(item->line_density, k == 41 ? 2 : k == 44 ? 3 : k == 47 ? 2 : 3) << g;
+    EXPECT_EQ(item->line_width, -1.0) << g;
+  }
+  EXPECT_GE(dims, 1);
+  EXPECT_EQ(exts, 2);
+}
+
 }  // namespace

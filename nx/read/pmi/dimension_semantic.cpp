@@ -5,7 +5,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "nx/read/pmi/associativity.h"
-#include "nx/read/pmi/dimension_hooks.h"
+#include "nx/read/pmi/dim2_styles.h"
 #include "nx/read/pmi/graphic_roles.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
@@ -345,7 +345,7 @@ int RD_dimension_semantic_UG(tag_t tag, HEntity_definition* slots, const int* in
   dr_ug_dim2_ann_data(tag, 1, dim2, arrows_mask, mpi, mpr, &discarded);
 
   int first_dimension = -1, first_extension = -1;
-  style_dim2_graphics(dim2, mpi, &first_dimension, &first_extension);
+  set_dim2_graphics_styles(dim2, mpi, &first_dimension, &first_extension);
   set_dim2_arrow_attrs(dim2, mpi);
 
   const double to_degrees = 45.0 / std::atan(1.0);

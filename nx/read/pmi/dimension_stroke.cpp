@@ -11,13 +11,18 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
+#include "math/conic_axes.h"
+#include "math/rotation_angles.h"
+#include "math/vectors.h"
 #include "nx/read/pmi/arrows.h"
 #include "nx/read/pmi/associativity.h"
 #include "nx/read/pmi/dimension_brackets.h"
-#include "nx/read/pmi/dimension_hooks.h"
+#include "nx/read/pmi/dim2_styles.h"
 #include "nx/read/pmi/dimension_semantic.h"
+#include "nx/read/pmi/reorient.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_graphics.h"
+#include "nx/read/pmi/view_orients.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/text_capture.h"
@@ -31,7 +36,10 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_read_views.h"
+#include "pmi/prep/gdt_records.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -148,6 +156,43 @@ void list_capture(const pen_data* d) {
   for (int k = 0; k < 9; ++k) log_debug("%f%c", d->orient[k], k % 3 == 2 ? '\n' : ' ');
 }
 
+void log_rows(const double m[9]) {
+  for (int r = 0; r < 3; ++r) log_debug("%f %f %f \n", m[3 * r], m[3 * r + 1], m[3 * r + 2]);
+}
+
+void log_extents(const char* heading, const double b[8]) {
+  log_debug("%s", heading);
+  log_debug(" (%f %f)                         (%f %f)\n", b[4], b[5], b[6], b[7]);
+  log_debug("     +-------------------------+\n");
+  log_debug("     |                         |\n");
+  log_debug("     +-------------------------+\n");
+  log_debug(" (%f %f)                         (%f %f)\n\n", b[0], b[1], b[2], b[3]);
+}
+
+void transpose3(const double m[9], double t[9]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t[3 * c + r] = m[3 * r + c];
+}
+
+// The first view among the dimension's whose orientation differs (-1
+// none), each such view logged.
+int first_differing_view(const PMI_view_struct* views, int count) {
+  int chosen = -1, differing = 0;
+  for (int k = 0; k < count; ++k) {
+    if (views[k].state != 0) continue;
+    ++differing;
+    log_info("INFO : annotation orient differs in view (%d of %d) tag %d '%s' \n", k + 1, count,
+             static_cast<int>(views[k].view_tag), views[k].view_name);
+    if (chosen < 0) chosen = k;
+  }
+  if (differing >= 2) {
+    log_info("INFO : PMI orient does not match view orient\n");
+    log_info("        but PMI is displayed in %d views [NOT YET FULLY SUPPORTED]\n", differing);
+    log_info("  -- The PMI will be reoriented to that of the FIRST view only\n");
+  }
+  return chosen;
+}
+
 }  // namespace
 
 int Annotation_matrix_hold::turn_to(const double view_matrix[9]) {
@@ -164,6 +209,11 @@ int Annotation_matrix_hold::turn_to(const double view_matrix[9]) {
 int Annotation_matrix_hold::apply() const {
   if (view_ == NULL_TAG) return 0;
   return report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(annotation_, view_));
+}
+
+int Annotation_matrix_hold::restore_initial() const {
+  if (view_ == NULL_TAG) return 0;
+  return report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(annotation_, initial_));
 }
 
 void Annotation_matrix_hold::release() {
@@ -209,7 +259,142 @@ void sort_desc_with_index(double* values, int* indices, int count) {
   }
 }
 
+int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double base_angle, GCO_block_struct* block,
+                                    int slot, Annotation_matrix_hold* hold, Dimension_view_turn* turn) {
+  if (!matrix || !hold || !turn) return 0;
+  *turn = Dimension_view_turn{};
+  double M[9], Mt[9];
+  std::memcpy(M, matrix, sizeof M);
+  transpose3(M, Mt);
+  if (debugging()) {
+    double origin[3] = {0, 0, 0}, angles[3];
+    UF_DRF_ask_origin(tag, origin);
+    log_debug("INFO : Annot origin - (orig) (%f %f %f)\n", origin[0], origin[1], origin[2]);
+    log_debug("INFO : ann (tag %d) matrix :\n", static_cast<int>(tag));
+    log_rows(M);
+    matrix_to_rotation_angles(M, angles);
+    log_debug("INFO : Annot matrix rot angles = %f %f %f\n", angles[0], angles[1], angles[2]);
+    matrix_to_rotation_angles(Mt, angles);
+    log_debug("INFO : Annot matrix (inv) rot angles = %f %f %f\n", angles[0], angles[1], angles[2]);
+  }
+  PMI_view_struct* views = nullptr;
+  int count = 0;
+  if (check_pmi_orient_in_views(tag, M, &views, &count) != 0 || count == 0) {
+    free_pmi_views(&views);
+    return 0;
+  }
+  const int chosen = first_differing_view(views, count);
+  if (chosen < 0) {
+    free_pmi_views(&views);
+    return 0;
+  }
+  double v[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) v[r][c] = views[chosen].matrix[3 * r + c];
+  if (debugging()) {
+    log_debug("vMatrix before normalise\n");
+    log_rows(views[chosen].matrix);
+  }
+  free_pmi_views(&views);
+  char work[UF_OBJ_NAME_LEN + 1] = "";
+  if (uc6448(work) != 0) work[0] = '\0';
+  if (debugging()) {
+    tag_t named = NULL_TAG, current = NULL_TAG;
+    UF_VIEW_ask_tag_of_view_name(work, &named);
+    UF_VIEW_ask_work_view(&current);
+    log_debug("INFO : Current work view = '%s'\n", work);
+  }
+  orthonormalise_conic_axes(v);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) turn->V[3 * r + c] = v[r][c];
+  transpose3(turn->V, turn->Vt);
+  if (debugging()) {
+    log_debug("vMatrix after normalise\n");
+    log_rows(turn->V);
+  }
+  double axis[3];
+  for (int i = 0; i < 3; ++i) axis[i] = vector_angle(M + 3 * i, turn->V + 3 * i);
+  if (debugging()) {
+    double am[3], av[3];
+    matrix_to_rotation_angles(M, am);
+    matrix_to_rotation_angles(turn->V, av);
+    log_debug("INFO : Ann-View Vector angle diff (X Y Z) = %f %f %f\n", axis[0], axis[1], axis[2]);
+    log_debug("INFO : Ann-View Rot angle diff (X Y Z) = %f %f %f\n", am[0] - av[0], am[1] - av[1], am[2] - av[2]);
+  }
+  const double pi = 4 * std::atan(1.0);
+  turn->turned_about_x = axis[0] > 0.001 ? 1 : 0;
+  turn->flipped_in_y = std::fabs(axis[1] - pi) < 0.001 ? 1 : 0;
+  if (!turn->flipped_in_y) axis[1] = 0;
+
+  double corner[3] = {0, 0, 0}, length = 0, height = 0;
+  if (report_uf_error("UF_DRF_ask_annotation_text_box", UF_DRF_ask_annotation_text_box(tag, corner, &length, &height)) ==
+      0) {
+    double c[3], in_view[3];
+    mat3_mul_point(M, corner, c);
+    mat3_mul_point(turn->V, corner, in_view);
+    if (debugging()) {
+      log_debug("INFO : Text box corner pt - (2D ann) (%f %f %f)\n", c[0], c[1], c[2]);
+      log_debug("INFO : Text box corner pt - (2D view) (%f %f %f)\n", in_view[0], in_view[1], in_view[2]);
+    }
+    const double vec[2] = {std::cos(axis[0]) * length, std::cos(axis[1]) * -height};
+    const double x1 = turn->turned_about_x ? c[0] - vec[0] : c[0] + vec[0];
+    const double y1 = turn->flipped_in_y ? c[1] - vec[1] : c[1] + vec[1];
+    double box[8] = {c[0], c[1], x1, c[1], c[0], y1, x1, y1};
+    if (debugging()) log_extents(" Dim_extents (vec applied)\n", box);
+    for (int k = 0; k < 4; ++k) {
+      const double p[3] = {box[2 * k], box[2 * k + 1], c[2]};
+      double q[3];
+      apply_two_matrices(Mt, turn->V, p, q);
+      box[2 * k] = q[0], box[2 * k + 1] = q[1];
+    }
+    if (debugging()) log_extents(" Dim_extents (re-oriented in View Matrix)\n", box);
+    if (base_angle < 0.001) {
+      double lx = 1e10, ly = 1e10, hx = -1e10, hy = -1e10;
+      for (int k = 0; k < 4; ++k) {
+        lx = std::fmin(lx, box[2 * k]), hx = std::fmax(hx, box[2 * k]);
+        ly = std::fmin(ly, box[2 * k + 1]), hy = std::fmax(hy, box[2 * k + 1]);
+      }
+      const double ordered[8] = {lx, ly, hx, ly, lx, hy, hx, hy};
+      std::memcpy(box, ordered, sizeof box);
+      if (debugging()) log_extents(" Dim_extents (re-ordered)\n", box);
+    }
+    std::memcpy(turn->extents, box, sizeof box);
+    turn->extents_known = 1;
+    if (block) put_dim_extents_attr(block, slot, box);
+  }
+  if (debugging()) {
+    log_debug("INFO : Original Annotation Matrix <===> View Matrix\n");
+    for (int r = 0; r < 3; ++r)
+      log_debug("%f %f %f             %f %f %f\n", M[3 * r], M[3 * r + 1], M[3 * r + 2], turn->V[3 * r],
+                turn->V[3 * r + 1], turn->V[3 * r + 2]);
+    double origin[3] = {0, 0, 0}, q[3];
+    UF_DRF_ask_origin(tag, origin);
+    apply_two_matrices(M, turn->Vt, origin, q);
+    log_debug(" Org (orig) (%f %f %f) (view applied) (%f %f %f)\n", origin[0], origin[1], origin[2], q[0], q[1], q[2]);
+  }
+  // The view's matrix object, tried on the annotation once; the annotation
+  // is read in its own orientation until its graphics are in.
+  if (hold->turn_to(turn->V) != 0) return 0;
+  if (debugging()) {
+    double at[3] = {0, 0, 0}, now[9];
+    tag_t m = NULL_TAG;
+    UF_DRF_ask_origin(tag, at);
+    if (UF_CSYS_ask_matrix_of_object(tag, &m) == 0 && UF_CSYS_ask_matrix_values(m, now) == 0) {
+      log_debug("INFO : Dim (Tag %d) re-oriented\n", static_cast<int>(tag));
+      log_debug(" Org (%f %f %f)\nMatrix\n", at[0], at[1], at[2]);
+      log_rows(now);
+    }
+  }
+  hold->restore_initial();
+  turn->active = 1;
+  return 1;
+}
+
 int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index) {
+  return read_dimension_stroke(tag, subtype, block, index, -1);
+}
+
+int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* index, int display_instance_given) {
   if (!block || !index || *index < 0 || *index >= block->n_alloc) return 1;
   const int at = *index;
   const tag_t part = UF_PART_ask_display_part();
@@ -238,8 +423,10 @@ int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int*
   log_debug("INFO : base_angle = %f, text_height = %f, line_space_fac = %f\n", base_angle, mpr[32], mpr[45]);
   if (debugging()) log_debug("INFO : Dim tag %d, subtype %d\n", static_cast<int>(tag), subtype);
 
-  logical display_instance = false;
-  if (UF_DRF_is_pmi_display_instance(tag, &display_instance) != 0) {
+  logical display_instance = display_instance_given == 1;
+  if (display_instance_given >= 0) {
+    log_debug("INFO : Dim tag %d is %sa display instance\n", static_cast<int>(tag), display_instance ? "" : "NOT ");
+  } else if (UF_DRF_is_pmi_display_instance(tag, &display_instance) != 0) {
     display_instance = false;
   } else {
     log_debug("INFO : Dim tag %d is %sa display instance\n", static_cast<int>(tag), display_instance ? "" : "NOT ");
@@ -280,13 +467,10 @@ int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int*
   // The annotation turned into its view keeps its initial matrix to come
   // back to on every return below.
   Annotation_matrix_hold hold(tag, initial_matrix);
-  double view_matrix[9] = {};
-  if (may_turn && initial_matrix != NULL_TAG && dimension_view_orientation(tag, matrix, view_matrix) &&
-      hold.turn_to(view_matrix) == 0) {
-    // Read in the annotation's own orientation until the graphics are in.
-    report_uf_error("UF_CSYS_edit_matrix_of_object", UF_CSYS_edit_matrix_of_object(tag, initial_matrix));
-  }
-  const bool reoriented = hold.turned();
+  Dimension_view_turn turn;
+  if (may_turn && initial_matrix != NULL_TAG)
+    prepare_dimension_reorientation(tag, matrix, base_angle, block, at, &hold, &turn);
+  const bool reoriented = turn.active == 1 && hold.turned();
 
   UF_DRF_dim_info_t* info = nullptr;
   const int status = UF_DRF_ask_dim_info(tag, &info);
@@ -319,7 +503,8 @@ int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int*
   dr_ug_dim2_ann_data(tag, 2, dim2, lines_mask, mpi, mpr, &value);
   dr_ug_dim2_arrows(tag, dim2, mpi, mpr);
   if (reoriented) {
-    reorient_dimension_graphics(dim2, first_graphic, dim2->ngraphics, transposed, view_matrix);
+    if (dim2->ngraphics > first_graphic)
+      reorient_dim2_graphics(dim2, first_graphic, dim2->ngraphics, transposed, turn.V);
     hold.apply();
     if (dim2->ntext > 0) {
       for (int k = 0; k < dim2->ntext; ++k) free_dimension2_text(&dim2->text[k]);
@@ -330,7 +515,7 @@ int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int*
     dr_ug_dim2_placement(tag, dim2);
   }
   int first_dimension = -1, first_extension = -1;
-  style_dim2_graphics(dim2, mpi, &first_dimension, &first_extension);
+  set_dim2_graphics_styles(dim2, mpi, &first_dimension, &first_extension);
 
   int count = 0;
   UF_DRF_draft_aid_text_info_t* items = nullptr;

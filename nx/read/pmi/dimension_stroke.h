@@ -22,6 +22,11 @@
 // back on every return.
 int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index);
 
+// The same with the answer to whether the dimension is a PMI display
+// instance given (1 or 0) by a caller that knows it, such as the reader of
+// GD&T display instances; -1 asks NX as RD_dimension_stroke_UG does.
+int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* index, int display_instance);
+
 // *flag: whether the dimension is a reference dimension by the object
 // interface (also when its tolerance type is 13, "reference").  Always 0.
 int check_dim_reference_type(tag_t tag, int* flag);
@@ -46,6 +51,9 @@ class Annotation_matrix_hold {
   // Sets the view's matrix on the annotation again (after the initial one
   // was given back): NX's status.
   int apply() const;
+  // Gives the annotation its initial matrix while the view's matrix object
+  // is kept for apply: NX's status.
+  int restore_initial() const;
   // Gives the initial matrix back and deletes the view's matrix (once).
   void release();
   bool turned() const { return view_ != NULL_TAG; }
@@ -55,3 +63,32 @@ class Annotation_matrix_hold {
   tag_t initial_;
   tag_t view_ = NULL_TAG;
 };
+
+// A PMI dimension turned into the orientation of the first model view that
+// shows it with another: the view's matrix V (orthonormal) and its
+// transpose, whether the view is turned about the annotation's X axis
+// (its X axes more than 0.001 apart) or flipped in Y (the Y axes within
+// 0.001 of opposite), and the text box taken into the view (corners
+// bottom-left, bottom-right, top-left, top-right; known only when NX gave
+// the box).
+struct Dimension_view_turn {
+  int active = 0;
+  double V[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double Vt[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int turned_about_x = 0;
+  int flipped_in_y = 0;
+  int extents_known = 0;
+  double extents[8] = {};
+};
+
+// Under orient_pmi_in_view, for a dimension whose annotation matrix (rows
+// X, Y and the normal) differs from that of a view showing it: chooses the
+// first such view (each differing one is logged, and a notice when there
+// are several), takes the text box into it (stored on the block's slot as
+// its dim-extents attribute; re-ordered by x and y when the base angle,
+// radians, is below 0.001), and makes the view's matrix object through
+// the hold, the annotation keeping its initial matrix until its graphics
+// are read.  1 when the dimension is to be turned, 0 when not (no view
+// differs, NX cannot say, or the matrix object cannot be made).
+int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double base_angle, GCO_block_struct* block,
+                                    int slot, Annotation_matrix_hold* hold, Dimension_view_turn* turn);
