@@ -2,8 +2,9 @@
 // The cut of a section view as NX keeps it in the part: three features in
 // a row, for tests and sample parts (our writer makes none).
 //
-//   "CUT"            named after the section view: its feature name is the
-//                    view name followed by "(n)"; a container whose group
+//   "CUT"            named after the section view: the view name is its
+//                    object name (UF_OBJ_ask_name) and its feature name is
+//                    that name followed by "(n)"; a container whose group
 //                    (UF_GROUP_ask_group_data given the feature) holds the
 //                    two features after it
 //   "COPY_BODY_CUT"  its body is the copy of the target bodies cut by the
