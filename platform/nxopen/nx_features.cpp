@@ -87,9 +87,12 @@ bool names_expression(const Nx_part& part, const std::string& text, std::string&
 }  // namespace
 
 std::string nx_feature_name(const Nx_part& part, int local) {
-  std::string name = object_of(part, local)->properties[nx_f_kind].text;
+  const Store_object* o = object_of(part, local);
+  std::string name = o->properties[nx_f_kind].text;
   // A tube is NX's swept feature named as a cable.
   if (name == "TUBE") name = "CABLE";
+  // A section view's cut is named after its view (nx_section_cuts.h).
+  if (name == "CUT" && !o->properties[nx_p_name].text.empty()) name = o->properties[nx_p_name].text;
   name += '(';
   name += std::to_string(numbers(part, local, 0));
   name += ')';

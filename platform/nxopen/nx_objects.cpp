@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/nxopen/nx_sketch_extra.h"
+#include "platform/nxopen/nx_section_cuts.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -864,8 +865,15 @@ int UF_GROUP_ask_group_data(tag_t group, tag_t** members, int* count) {
   if (!members || !count) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int g;
-  if (int s = nx_find_kind(group, nx_group, part, g)) return s;
-  const auto& m = store_find(part->store, g)->properties[nx_p_first].ints;
+  // A section view's cut is a container feature: its group's members.
+  std::vector<int> in_feature;
+  const bool feature = nx_find_kind(group, nx_feature, part, g) == 0;
+  if (feature) {
+    if (int s = nx_feature_group_members(*part, g, in_feature)) return s;
+  } else if (int s = nx_find_kind(group, nx_group, part, g)) {
+    return s;
+  }
+  const auto& m = feature ? in_feature : store_find(part->store, g)->properties[nx_p_first].ints;
   *count = static_cast<int>(m.size());
   *members = nullptr;
   if (m.empty()) return 0;

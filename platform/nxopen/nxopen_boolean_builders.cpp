@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_internal.h"
+#include "platform/nxopen/nxopen_master_cut.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_objects.h"
@@ -237,7 +238,7 @@ Features::FeatureCollection* BasePart::Features() {
 }
 
 TaggedObject* nx_body_interface_object(tag_t tag, bool feature) {
-  if (feature) return handed::hand_out<Features::Feature>(tag);
+  if (feature) return nx_feature_interface_object(tag);
   return handed::hand_out<Body>(tag);
 }
 

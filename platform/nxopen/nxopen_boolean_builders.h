@@ -20,6 +20,7 @@
 // own name ("NXOpen::Features::BooleanBuilder::Commit").
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/nxopen/nxopen_read_classes.h"
@@ -95,10 +96,18 @@ class BooleanBuilder : public Builder {
   std::vector<tag_t> made_;
 };
 
+class MasterCut;
+class MasterCutBuilder;
+
 class FeatureCollection {
  public:
   // A builder of a new boolean (an existing one: UF_ERR_NOT_SUPPORTED).
   BooleanBuilder* CreateBooleanBuilder(Feature* boolean);
+  // The work part's feature of the name ("BLOCK(1)"); none:
+  // UF_ERR_BAD_VALUE (nxopen_master_cut.h).
+  Feature* FindObject(const std::string& name);
+  // The builder of a section view's master cut (nxopen_master_cut.h).
+  MasterCutBuilder* CreateMasterCutBuilder(MasterCut* master_cut);
 };
 
 }  // namespace Features
