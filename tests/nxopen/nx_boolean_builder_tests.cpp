@@ -12,19 +12,11 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nxopen_error_code.h"
 
 namespace {
 
 namespace nxf = NXOpen::Features;
-
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
 
 // A block's body: corner and edge lengths.
 NXOpen::Body* block(double x, double y, double z, const char* a, const char* b, const char* c) {
@@ -95,13 +87,13 @@ TEST_F(Nx_boolean_builder, ACommitThatCannotBeDoneThrowsAndChangesNothing) {
   // Tools that lie apart.
   nxf::BooleanBuilder* b = intersect(cube, {apart});
   EXPECT_TRUE(b->Validate());
-  EXPECT_EQ(error_of([&] { b->Commit(); }), UF_MODL_ERR_TOOL_OUTSIDE);
+  EXPECT_EQ(nxopen_error_code([&] { b->Commit(); }), UF_MODL_ERR_TOOL_OUTSIDE);
   EXPECT_TRUE(b->GetCommittedObjects().empty());
   b->Destroy();
   // No tool, the target as its own tool, two targets.
   b = intersect(cube, {});
   EXPECT_FALSE(b->Validate());
-  EXPECT_EQ(error_of([&] { b->Commit(); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { b->Commit(); }), UF_ERR_BAD_VALUE);
   b->Destroy();
   b = intersect(cube, {cube});
   EXPECT_FALSE(b->Validate());
@@ -109,9 +101,9 @@ TEST_F(Nx_boolean_builder, ACommitThatCannotBeDoneThrowsAndChangesNothing) {
   b = intersect(cube, {apart});
   b->Targets()->Add(apart);
   EXPECT_FALSE(b->Validate());
-  EXPECT_EQ(error_of([&] { b->SetTolerance(0); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { b->SetTolerance(0); }), UF_ERR_BAD_VALUE);
   b->Destroy();
-  EXPECT_EQ(error_of([] {
+  EXPECT_EQ(nxopen_error_code([] {
               NXOpen::Session::GetSession()->Parts()->Display()->Features()->CreateBooleanBuilder(
                   reinterpret_cast<nxf::Feature*>(NXOpen::NXObjectManager::Get(
                       NXOpen::Session::GetSession()->Parts()->Display()->Tag())));
@@ -126,14 +118,14 @@ TEST_F(Nx_boolean_builder, TheRuleTakesItsSheetFlagOnlyInTheNx9And10Releases) {
   NXOpen::ScRuleFactory* factory = NXOpen::SessionScRuleFactory();
   EXPECT_EQ(factory->CreateRuleBodyDumb({cube}, false)->Bodies(), std::vector<tag_t>{cube->Tag()});
   EXPECT_EQ(factory->CreateRuleBodyDumb({cube})->Bodies(), std::vector<tag_t>{cube->Tag()});
-  EXPECT_EQ(error_of([&] { factory->CreateRuleBodyDumb({nullptr}); }), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(nxopen_error_code([&] { factory->CreateRuleBodyDumb({nullptr}); }), UF_ERR_NULL_ARGUMENT);
   UF_PART_close_all();
   UF_terminate();
   ASSERT_EQ(nx_set_release(8, 5, 0), 0);
   ASSERT_EQ(UF_initialize(), 0);
   ASSERT_EQ(UF_PART_new(file("part85").c_str(), UF_PART_METRIC, &part), 0);
   cube = block(0, 0, 0, "10", "10", "10");
-  EXPECT_EQ(error_of([&] { factory->CreateRuleBodyDumb({cube}, true); }), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(nxopen_error_code([&] { factory->CreateRuleBodyDumb({cube}, true); }), UF_ERR_NOT_SUPPORTED);
   EXPECT_EQ(factory->CreateRuleBodyDumb({cube})->Bodies(), std::vector<tag_t>{cube->Tag()});
   UF_PART_close_all();
   UF_terminate();

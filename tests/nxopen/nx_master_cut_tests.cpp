@@ -18,19 +18,11 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_undo.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nxopen_error_code.h"
 
 namespace {
 
 namespace nxf = NXOpen::Features;
-
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
 
 tag_t block(double x, double y, double z, const char* a, const char* b, const char* c) {
   const double corner[3] = {x, y, z};
@@ -195,12 +187,12 @@ TEST_F(Nx_master_cut, ABuilderOnWhatIsNoMasterCutThrowsWithItsCode) {
     nxf::Feature* f = features()->FindObject(all[all.size() - static_cast<std::size_t>(k)].name);
     EXPECT_EQ(dynamic_cast<nxf::MasterCut*>(f), nullptr);
     nxf::MasterCut not_one(f->Tag());
-    EXPECT_EQ(error_of([&] { features()->CreateMasterCutBuilder(&not_one); }), UF_ERR_WRONG_CLASS);
+    EXPECT_EQ(nxopen_error_code([&] { features()->CreateMasterCutBuilder(&not_one); }), UF_ERR_WRONG_CLASS);
   }
   nxf::MasterCut body(cube);
-  EXPECT_EQ(error_of([&] { features()->CreateMasterCutBuilder(&body); }), UF_ERR_WRONG_CLASS);
-  EXPECT_EQ(error_of([&] { features()->CreateMasterCutBuilder(nullptr); }), UF_ERR_NULL_ARGUMENT);
-  EXPECT_EQ(error_of([&] { features()->FindObject("MASTER_CUT(99)"); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { features()->CreateMasterCutBuilder(&body); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { features()->CreateMasterCutBuilder(nullptr); }), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(nxopen_error_code([&] { features()->FindObject("MASTER_CUT(99)"); }), UF_ERR_BAD_VALUE);
   // A group asked of a feature that holds none.
   tag_t* members = nullptr;
   int count = 0;
@@ -209,10 +201,10 @@ TEST_F(Nx_master_cut, ABuilderOnWhatIsNoMasterCutThrowsWithItsCode) {
   auto* m = dynamic_cast<nxf::MasterCut*>(NXOpen::NXObjectManager::Get(master));
   ASSERT_NE(m, nullptr);
   nx_fault_set("NXOpen::Features::FeatureCollection::CreateMasterCutBuilder", 1, UF_ERR_BAD_VALUE);
-  EXPECT_EQ(error_of([&] { features()->CreateMasterCutBuilder(m); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { features()->CreateMasterCutBuilder(m); }), UF_ERR_BAD_VALUE);
   nxf::MasterCutBuilder* b = features()->CreateMasterCutBuilder(m);
   nx_fault_set("NXOpen::Features::MasterCutBuilder::TargetComponents", 1, UF_ERR_NOT_INITIALIZED);
-  EXPECT_EQ(error_of([&] { b->TargetComponents(); }), UF_ERR_NOT_INITIALIZED);
+  EXPECT_EQ(nxopen_error_code([&] { b->TargetComponents(); }), UF_ERR_NOT_INITIALIZED);
   EXPECT_EQ(b->TargetComponents().size(), 1u);
   b->Destroy();
   // A master cut undone away: its builder no longer validates.
@@ -225,7 +217,7 @@ TEST_F(Nx_master_cut, ABuilderOnWhatIsNoMasterCutThrowsWithItsCode) {
       features()->CreateMasterCutBuilder(dynamic_cast<nxf::MasterCut*>(NXOpen::NXObjectManager::Get(second)));
   ASSERT_EQ(UF_UNDO_undo_to_mark(mark, "Cut"), 0);
   EXPECT_FALSE(on_second->Validate());
-  EXPECT_EQ(error_of([&] { on_second->TargetComponents(); }), UF_ERR_BAD_TAG);
+  EXPECT_EQ(nxopen_error_code([&] { on_second->TargetComponents(); }), UF_ERR_BAD_TAG);
   EXPECT_TRUE(b->Validate());
   // Builders left open go with the session (the fixture's UF_terminate).
 }

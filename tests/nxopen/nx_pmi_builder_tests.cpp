@@ -23,6 +23,7 @@
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_pmi_builders_sample.h"
 #include "tests/support/nxopen/nx_pmi_objects_sample.h"
+#include "tests/support/nxopen/nxopen_error_code.h"
 
 namespace {
 
@@ -36,15 +37,6 @@ tag_t open_part(const std::string& file) {
   EXPECT_EQ(UF_PART_open(file.c_str(), &opened, &status), 0) << nx_last_open_failure();
   UF_PART_free_load_status(&status);
   return opened;
-}
-
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-  return 0;
 }
 
 NXOpen::Part* display_part() { return NXOpen::Session::GetSession()->Parts()->Display(); }
@@ -184,7 +176,7 @@ TEST_F(Nx_pmi_builders, EveryBuilderAnswersItsObjectAsMade) {
       second->Leader()->GetValue(&pointed, &view, &arrow);
       EXPECT_EQ(pointed, nullptr);
     }
-    EXPECT_EQ(error_of([&] { leaders->FindItem(leaders->Length()); }), UF_ERR_BAD_VALUE);
+    EXPECT_EQ(nxopen_error_code([&] { leaders->FindItem(leaders->Length()); }), UF_ERR_BAD_VALUE);
 
     if (auto* a = dynamic_cast<nxa::PmiAttributeBuilder*>(b)) {
       EXPECT_EQ(a->Text(), row.texts);
@@ -262,15 +254,15 @@ TEST_F(Nx_pmi_builders, ABuilderOpenedOnAnotherKindThrowsWithItsCode) {
     // another kind; and on no object.
     const char* other = row.type >= 0 ? "BUILDER_CUSTOM" : "BUILDER_GENERAL";
     if (std::string(row.name) == "BUILDER_GENERAL") other = "BUILDER_SPECIFIC";
-    EXPECT_EQ(error_of([&] { creator_of(row.name)(object(other))->Destroy(); }), UF_ERR_WRONG_CLASS);
-    EXPECT_EQ(error_of([&] { creator_of(row.name)(nullptr)->Destroy(); }), UF_ERR_BAD_TAG);
+    EXPECT_EQ(nxopen_error_code([&] { creator_of(row.name)(object(other))->Destroy(); }), UF_ERR_WRONG_CLASS);
+    EXPECT_EQ(nxopen_error_code([&] { creator_of(row.name)(nullptr)->Destroy(); }), UF_ERR_BAD_TAG);
   }
   // Frames, datums and targets are told apart.
-  EXPECT_EQ(error_of([&] { creator_of("BUILDER_FCF")(object("BUILDER_DATUM"))->Destroy(); }), UF_ERR_WRONG_CLASS);
-  EXPECT_EQ(error_of([&] { creator_of("BUILDER_DATUM")(object("BUILDER_TARGET"))->Destroy(); }), UF_ERR_WRONG_CLASS);
-  EXPECT_EQ(error_of([&] { creator_of("BUILDER_TARGET")(object("BUILDER_FCF"))->Destroy(); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { creator_of("BUILDER_FCF")(object("BUILDER_DATUM"))->Destroy(); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { creator_of("BUILDER_DATUM")(object("BUILDER_TARGET"))->Destroy(); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { creator_of("BUILDER_TARGET")(object("BUILDER_FCF"))->Destroy(); }), UF_ERR_WRONG_CLASS);
   // A number attribute is not an integer one.
-  EXPECT_EQ(error_of([&] { creator_of("BUILDER_INTEGER")(object("BUILDER_NUMBER"))->Destroy(); }),
+  EXPECT_EQ(nxopen_error_code([&] { creator_of("BUILDER_INTEGER")(object("BUILDER_NUMBER"))->Destroy(); }),
             UF_ERR_WRONG_CLASS);
 }
 
@@ -316,14 +308,14 @@ TEST_F(Nx_pmi_builders, ASmashThatFailsChangesNothing) {
   nxa::SmashCustomSymbolBuilder* smash = annotations()->CreateSmashCustomSymbolBuilder();
   smash->CustomSymbols()->Add(custom);
   nx_fault_set("UF_CURVE_create_line", 2, UF_ERR_BAD_VALUE);
-  EXPECT_EQ(error_of([&] { smash->Commit(); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { smash->Commit(); }), UF_ERR_BAD_VALUE);
   nx_faults_off();
   EXPECT_TRUE(smash->GetCommittedObjects().empty());
   smash->Destroy();
   int type = 0, subtype = 0;
   EXPECT_EQ(UF_OBJ_ask_type_and_subtype(custom->Tag(), &type, &subtype), 0);
   // No mark is left to undo.
-  EXPECT_EQ(error_of([] { NXOpen::Session::GetSession()->UndoLastNVisibleMarks(1); }), UF_UNDO_ERR_NO_MARK);
+  EXPECT_EQ(nxopen_error_code([] { NXOpen::Session::GetSession()->UndoLastNVisibleMarks(1); }), UF_UNDO_ERR_NO_MARK);
   expect_saves_as_kept();
 }
 
@@ -411,11 +403,11 @@ TEST_F(Nx_pmi_builders, AFaultInjectedOnEachMemberThrowsItsCode) {
     NXOpen::NXObject* o = object(f.object);
     if (!f.call) {
       nx_fault_set(f.member, 1, UF_ERR_BAD_VALUE);
-      EXPECT_EQ(error_of([&] { creator_of(f.object)(o)->Destroy(); }), UF_ERR_BAD_VALUE);
+      EXPECT_EQ(nxopen_error_code([&] { creator_of(f.object)(o)->Destroy(); }), UF_ERR_BAD_VALUE);
     } else {
       nxa::PmiReadBuilder* b = creator_of(f.object)(o);
       nx_fault_set(f.member, 1, UF_ERR_BAD_VALUE);
-      EXPECT_EQ(error_of([&] { f.call(b); }), UF_ERR_BAD_VALUE);
+      EXPECT_EQ(nxopen_error_code([&] { f.call(b); }), UF_ERR_BAD_VALUE);
       b->Destroy();
     }
     nx_faults_off();
@@ -442,7 +434,7 @@ TEST_F(Nx_pmi_builders, ACommitOfABuilderOpenedToReadChangesNothing) {
 
 TEST_F(Nx_pmi_builders, ACoordinateNoteKeepsTheDecimalPlacesCommittedOnly) {
   auto* c = attributes()->CreateCoordinateNoteBuilder(object("BUILDER_COORDINATE"));
-  EXPECT_EQ(error_of([&] { c->SetDecimalPlace(7); }), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(nxopen_error_code([&] { c->SetDecimalPlace(7); }), UF_ERR_BAD_VALUE);
   c->SetDecimalPlace(4);
   EXPECT_EQ(c->DecimalPlace(), 4);
   c->Destroy();  // not committed

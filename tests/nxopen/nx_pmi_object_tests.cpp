@@ -29,6 +29,7 @@
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/support/nxopen/nx_pmi_objects_sample.h"
+#include "tests/support/nxopen/nxopen_error_code.h"
 
 namespace {
 
@@ -642,15 +643,6 @@ const std::vector<std::string> sample_pmi = {
     "7:PMI_FINISH",   "8:PMI_LOCATOR", "9:PMI_INTEGER", "10:PMI_NUMBER",      "11:PMI_STRING",  "12:PMI_URL",
     "13:PMI_BARE",    "14:PMI_LABEL", "15:REGION_TOP",  "16:REGION_SIDE",     "17:REGION_BOTTOM"};
 
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
-
 TEST_F(Nx_pmi_objects, ThePmiAreNumberedInCreationOrderAndDeletionsLeaveGaps) {
   EXPECT_EQ(numbered_pmi(), sample_pmi);
   // A second instance of the frame joins its PMI.
@@ -795,7 +787,7 @@ TEST_F(Nx_pmi_objects, TheRegionBuilderChecksWhatItIsGivenAndChangesNothingOnFai
     b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(line));
     row.set(b);
     EXPECT_FALSE(b->Validate());
-    EXPECT_EQ(error_of([&] { b->Commit(); }), row.status);
+    EXPECT_EQ(nxopen_error_code([&] { b->Commit(); }), row.status);
     b->Destroy();
   }
   EXPECT_EQ(numbered_pmi(), pmi_before);
@@ -828,7 +820,7 @@ TEST_F(Nx_pmi_objects, TheRegionBuilderChecksWhatItIsGivenAndChangesNothingOnFai
   // A region's curve cannot be deleted while the region holds it.
   EXPECT_EQ(UF_OBJ_delete_object(line), UF_ERR_IN_USE);
   // A builder of something that is no region is refused.
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(nxopen_error_code([&] {
               nxa::Region fake(instance("SHOW_FCF"));
               regions->CreateRegionBuilder(&fake);
             }),
@@ -883,7 +875,7 @@ TEST_F(Nx_pmi_objects, APmiIsAttachedToTheFacesOfItsFeatureOrTheObjectsOfWhatItW
   nxa::Pmi* first = *display_part()->PmiManager()->Pmis()->begin();
   EXPECT_EQ(first->GetAssociatedObject(), first->GetAssociatedObject());
   nxa::Pmi fake(instance("SHOW_FCF"));
-  EXPECT_EQ(error_of([&] { fake.GetAssociatedObject(); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { fake.GetAssociatedObject(); }), UF_ERR_WRONG_CLASS);
 }
 
 TEST_F(Nx_pmi_objects, ComponentDataGivesTheLinesOfAnAnnotation) {
@@ -905,10 +897,10 @@ TEST_F(Nx_pmi_objects, ComponentDataGivesTheLinesOfAnAnnotation) {
   EXPECT_EQ(lines_of("SHOW_FCF", UF_gdt_display_instance_type), frame);
   // The label: its leader from the model position to the text.
   EXPECT_EQ(lines_of("PMI_LABEL", UF_drafting_entity_type), (std::vector<std::string>{"1 5,0,0 30,30,0"}));
-  EXPECT_EQ(error_of([&] { manager->CreateComponentData(nullptr); }), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(nxopen_error_code([&] { manager->CreateComponentData(nullptr); }), UF_ERR_NULL_ARGUMENT);
   auto* region = dynamic_cast<nxa::Annotation*>(
       NXOpen::NXObjectManager::Get(by_name(sample, UF_pmi_region_type, "REGION_TOP")));
-  EXPECT_EQ(error_of([&] { manager->CreateComponentData(region); }), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nxopen_error_code([&] { manager->CreateComponentData(region); }), UF_ERR_WRONG_CLASS);
 }
 
 TEST_F(Nx_pmi_objects, GdtFeaturesAreObjectsOfTheirOwnTypeBySubtype) {
