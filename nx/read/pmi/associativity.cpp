@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -167,12 +168,7 @@ int read_tag_pmi_assoc_object(tag_t tag, int* count, tag_t** tags) {
       return 0;
     }
   } catch (const NXOpen::NXException& e) {
-    std::printf("ERROR : Exception thown in 'read_tag_pmi_assoc_object' for tag %d Message : %s Code : %d\n",
-                static_cast<int>(tag), e.what(), e.ErrorCode());
-    try {
-      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
-    } catch (const NXOpen::NXException&) {
-    }
+    report_pmi_exception("read_tag_pmi_assoc_object", tag, e);
   } catch (...) {
     std::printf("ERROR : Unknown Exception thown for (assoc) PMI Tag %d\n", static_cast<int>(tag));
   }

@@ -10,6 +10,7 @@
 #include "nx/read/geometry/curve_readers.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/pcurve_entities.h"
+#include "nx/read/pmi/pmi_exceptions.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/nxopen_read_classes.h"
@@ -262,12 +263,7 @@ int check_annotation_component_data(tag_t tag, DIMENSION2* dim2, int dim2_slot, 
       result = 0;
     }
   } catch (const NXOpen::NXException& e) {
-    std::printf("ERROR : Exception thown in 'check_annotation_component_data' for tag %d Message : %s Code : %d\n",
-                static_cast<int>(tag), e.what(), e.ErrorCode());
-    try {
-      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
-    } catch (const NXOpen::NXException&) {
-    }
+    report_pmi_exception("check_annotation_component_data", tag, e);
   } catch (...) {
     std::printf("ERROR : Unknown Exception thown for Annotation ComponentData PMI Tag %d\n", static_cast<int>(tag));
   }

@@ -19,6 +19,7 @@
 #include "nx/read/pmi/dimension_brackets.h"
 #include "nx/read/pmi/dim2_styles.h"
 #include "nx/read/pmi/dimension_semantic.h"
+#include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/pmi/reorient.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_graphics.h"
@@ -233,12 +234,7 @@ int check_dim_reference_type(tag_t tag, int* flag) {
       if (dimension->ToleranceType() == 13) *flag = 1;
     }
   } catch (const NXOpen::NXException& e) {
-    std::printf("ERROR : Exception thown in 'check_dim_reference_type' for tag %d Message : %s Code : %d\n",
-                static_cast<int>(tag), e.what(), e.ErrorCode());
-    try {
-      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
-    } catch (const NXOpen::NXException&) {
-    }
+    report_pmi_exception("check_dim_reference_type", tag, e);
   } catch (...) {
     std::printf("ERROR : Unknown Exception thown for PMI Tag %d\n", static_cast<int>(tag));
   }

@@ -10,6 +10,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -182,12 +183,7 @@ int check_pmi_orient_in_views(tag_t tag, const double matrix[9], PMI_view_struct
       }
     }
   } catch (const NXOpen::NXException& e) {
-    std::printf("ERROR : Exception thown in 'check_pmi_orient_in_views' for tag %d Message : %s Code : %d\n",
-                static_cast<int>(tag), e.what(), e.ErrorCode());
-    try {
-      NXOpen::NXException::AssertErrorCode(e.ErrorCode());
-    } catch (const NXOpen::NXException&) {
-    }
+    report_pmi_exception("check_pmi_orient_in_views", tag, e);
   } catch (...) {
     std::printf("ERROR : Unknown Exception thown for PMI Tag %d\n", static_cast<int>(tag));
   }
