@@ -351,3 +351,7 @@ class NXObjectManager {
 };
 
 }  // namespace NXOpen
+
+// The layer's own: how many builders are open in the session (made and
+// neither destroyed nor ended with the session).
+int nx_open_builder_count();

@@ -114,6 +114,8 @@ void Builder::Destroy() {
 
 }  // namespace NXOpen
 
+int nx_open_builder_count() { return static_cast<int>(NXOpen::open_builders().size()); }
+
 void nx_open_builders_end() {
   auto& open = NXOpen::open_builders();
   while (!open.empty()) delete *open.begin();

@@ -52,60 +52,6 @@ namespace {
 
 using namespace nx_pmi_sample;
 
-// A display instance of the object with one GD&T symbol of one line as its
-// text: the symbol, named.
-int shown_symbol(int type, tag_t object, const char* line, const double at[3], const char* name, tag_t* made) {
-  const double attach[3] = {0, 0, 0};
-  tag_t instance = NULL_TAG;
-  if (int s = UF_GDT_create_instance(type, object, view_tag("TOP"), NULL_TAG, at, attach, &instance)) return s;
-  std::string text = line;
-  char* lines[1] = {text.data()};
-  UF_DRF_object_t none{};
-  const double model[3] = {at[0], at[1], at[2]};
-  if (int s = named(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none,
-                                             model, 0, made),
-                    made, name))
-    return s;
-  return UF_GDT_set_instance_graphics(instance, 0, nullptr, 1, made);
-}
-
-struct Dat {
-  std::string title;
-  std::vector<std::string> strings;
-};
-
-// A smart PMI object of one product attribute of the type.
-int smart_pmi(const Nx_pmi_builder_row& row, std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made) {
-  std::string group = "PMI", title = "Text", name = row.name;
-  UF_PD_text_t block_text = {title.data(), name.data()};
-  std::string symbol = row.type == UF_PD_SURFACE_FINISH ? "SF:ISO_1302" : "";
-  UF_PD_attribute_block_t block = {row.type, group.data(), name.data(), symbol.data(), 1, &block_text};
-  tag_t pd = NULL_TAG;
-  if (int s = UF_PD_create_product_definition(&block, 1, &face, &pd)) return s;
-  std::vector<Dat> dats;
-  for (const std::string& t : row.texts) dats.push_back({"Line", {t}});
-  std::vector<std::vector<char*>> lists;
-  for (Dat& d : dats) {
-    lists.emplace_back();
-    for (std::string& v : d.strings) lists.back().push_back(v.data());
-  }
-  std::vector<UF_PD_value_dat_t> value_dats;
-  for (std::size_t k = 0; k < dats.size(); ++k)
-    value_dats.push_back({dats[k].title.data(), {static_cast<int>(lists[k].size()), lists[k].data()}});
-  std::string type_name = row.type == UF_PD_COORDINATE_NOTE ? "Coordinate Note" : "PMI Attribute";
-  std::string attribute_title = std::string(row.name) + " TITLE";
-  UF_PD_attribute_data_t data = {row.type,
-                                 type_name.data(),
-                                 attribute_title.data(),
-                                 static_cast<int>(items.size()),
-                                 items.empty() ? nullptr : items.data(),
-                                 static_cast<int>(value_dats.size()),
-                                 value_dats.empty() ? nullptr : value_dats.data()};
-  tag_t attribute = NULL_TAG;
-  if (int s = UF_PD_add_product_attribute(pd, &data, &attribute)) return s;
-  return named(UF_PD_create_smart_pmi(pd, 0, made), made, row.name);
-}
-
 // The builder values of a row's object.
 int give_values(tag_t object, std::size_t index, tag_t side, bool last) {
   const Nx_pmi_builder_row& row = nx_pmi_builder_rows()[index];
@@ -164,45 +110,13 @@ int nx_make_pmi_builders_sample(const std::string& folder) {
     if (row.type == UF_PD_INTEGER) items = {item(UF_PD_VALUE_INTEGER, "Count", nx_pmi_builder_integer, 0, "")};
     if (row.type == UF_PD_NUMBER) items = {item(UF_PD_VALUE_NUMBER, "Depth", 0, nx_pmi_builder_number, "")};
     if (row.type == UF_PD_NUMBER_OR_STRING) items = {item(UF_PD_VALUE_URL, "Spec", 0, 0, nx_pmi_builder_url)};
-    if (int s = smart_pmi(row, items, faces[0], &made[k])) return s;
+    if (int s = smart_pmi(row.type, row.name, row.texts, items, faces[0], &made[k])) return s;
   }
 
   // The drafting objects: a label, a frame against datum A, datum A's
   // symbol and a target of datum B.
-  std::string text = "SEE NOTE";
-  char* label_lines[1] = {text.data()};
-  const double label_at[3] = {30, 30, 0}, pointed[3] = {5, 0, 10};
-  UF_DRF_object_t object{};
-  if (int s = named(UF_DRF_create_label(1, label_lines, label_at, UF_DRF_leader_attach_screen, &object, pointed,
-                                        &made[17]),
-                    &made[17], rows[17].name))
-    return s;
-  tag_t a = NULL_TAG, b = NULL_TAG;
-  if (int s = datum(&faces[1], "A", &a)) return s;
-  if (int s = datum(&faces[2], "B", &b)) return s;
-  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
-  UF_GDT_fcf_t fcf;
-  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
-  fcf.tolerance_type = 7;
-  fcf.num_frames = 1;
-  fcf.frames[0].tolerance.value = 0.1;
-  fcf.frames[0].primary.datum = a;
-  tag_t feature = NULL_TAG, frame = NULL_TAG;
-  if (int s = UF_GDT_create_fcf(&side, &fcf, &feature, &frame)) return s;
-  const double fcf_at[3] = {10, 0, 25}, a_at[3] = {0, 8, 20}, b_at[3] = {2, -10, 0};
-  if (int s = shown_symbol(5, frame, "0.1 A", fcf_at, rows[18].name, &made[18])) return s;
-  if (int s = shown_symbol(3, a, "A", a_at, rows[19].name, &made[19])) return s;
-  tag_t centre = NULL_TAG, rect = NULL_TAG;
-  if (int s = smart_point(faces[2], 2, 0, 0, &centre)) return s;
-  UF_GDT_target_rect_t r;
-  UF_GDT_init(UF_GDT_TARGET_RECT_RECORD, &r);
-  r.datum = b;
-  r.number = 1;
-  r.centre = centre;
-  r.length = 2;
-  r.width = 1;
-  if (int s = UF_GDT_create_target_rect_area(&r, &rect)) return s;
-  if (int s = shown_symbol(3, rect, "B1", b_at, rows[20].name, &made[20])) return s;
+  const char* const aids[4] = {rows[17].name, rows[18].name, rows[19].name, rows[20].name};
+  if (int s = drafting_aids(faces, aids, &made[17])) return s;
 
   // A custom symbol of three strokes, and a label for the line weld.
   UF_DRF_ud_symbol_point_t points[5] = {{UF_DRF_ud_symbol_move, 0, 0},
@@ -219,6 +133,8 @@ int nx_make_pmi_builders_sample(const std::string& folder) {
   if (int s = named(nx_create_ud_symbol("SQUARE", &symbol, 1, &font, &made[21]), &made[21], rows[21].name)) return s;
   std::string weld_text = "WELD";
   char* weld_lines[1] = {weld_text.data()};
+  UF_DRF_object_t object{};
+  const double pointed[3] = {5, 0, 10};
   if (int s = named(UF_DRF_create_label(1, weld_lines, nx_pmi_builder_weld_origin, UF_DRF_leader_attach_screen, &object,
                                         pointed, &made[22]),
                     &made[22], rows[22].name))

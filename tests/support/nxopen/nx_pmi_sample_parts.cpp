@@ -2,8 +2,11 @@
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
@@ -75,6 +78,105 @@ int smart_point(tag_t parent, double x, double y, double z, tag_t* point) {
 
 UF_PD_value_item_t item(int value_type, const char* title, int i, double r, const char* text) {
   return {value_type, const_cast<char*>(title), i, r, const_cast<char*>(text)};
+}
+
+}  // namespace nx_pmi_sample
+
+namespace nx_pmi_sample {
+
+int shown_symbol(int type, tag_t object, const char* line, const double at[3], const char* name, tag_t* made) {
+  const double attach[3] = {0, 0, 0};
+  tag_t instance = NULL_TAG;
+  if (int s = UF_GDT_create_instance(type, object, view_tag("TOP"), NULL_TAG, at, attach, &instance)) return s;
+  std::string text = line;
+  char* lines[1] = {text.data()};
+  UF_DRF_object_t none{};
+  const double model[3] = {at[0], at[1], at[2]};
+  if (int s = named(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none,
+                                             model, 0, made),
+                    made, name))
+    return s;
+  return UF_GDT_set_instance_graphics(instance, 0, nullptr, 1, made);
+}
+
+
+namespace {
+
+struct Dat {
+  std::string title;
+  std::vector<std::string> strings;
+};
+
+}  // namespace
+
+int smart_pmi(int type, const char* name, const std::vector<std::string>& texts,
+              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made) {
+  std::string group = "PMI", title = "Text", pd_name = name;
+  UF_PD_text_t block_text = {title.data(), pd_name.data()};
+  std::string symbol = type == UF_PD_SURFACE_FINISH ? "SF:ISO_1302" : "";
+  UF_PD_attribute_block_t block = {type, group.data(), pd_name.data(), symbol.data(), 1, &block_text};
+  tag_t pd = NULL_TAG;
+  if (int s = UF_PD_create_product_definition(&block, 1, &face, &pd)) return s;
+  std::vector<Dat> dats;
+  for (const std::string& t : texts) dats.push_back({"Line", {t}});
+  std::vector<std::vector<char*>> lists;
+  for (Dat& d : dats) {
+    lists.emplace_back();
+    for (std::string& v : d.strings) lists.back().push_back(v.data());
+  }
+  std::vector<UF_PD_value_dat_t> value_dats;
+  for (std::size_t k = 0; k < dats.size(); ++k)
+    value_dats.push_back({dats[k].title.data(), {static_cast<int>(lists[k].size()), lists[k].data()}});
+  std::string type_name = type == UF_PD_COORDINATE_NOTE ? "Coordinate Note" : "PMI Attribute";
+  std::string attribute_title = std::string(name) + " TITLE";
+  UF_PD_attribute_data_t data = {type,
+                                 type_name.data(),
+                                 attribute_title.data(),
+                                 static_cast<int>(items.size()),
+                                 items.empty() ? nullptr : items.data(),
+                                 static_cast<int>(value_dats.size()),
+                                 value_dats.empty() ? nullptr : value_dats.data()};
+  tag_t attribute = NULL_TAG;
+  if (int s = UF_PD_add_product_attribute(pd, &data, &attribute)) return s;
+  return named(UF_PD_create_smart_pmi(pd, 0, made), made, name);
+}
+
+
+int drafting_aids(std::vector<tag_t>& faces, const char* const names[4], tag_t made[4]) {
+  std::string text = "SEE NOTE";
+  char* label_lines[1] = {text.data()};
+  const double label_at[3] = {30, 30, 0}, pointed[3] = {5, 0, 10};
+  UF_DRF_object_t object{};
+  if (int s = named(UF_DRF_create_label(1, label_lines, label_at, UF_DRF_leader_attach_screen, &object, pointed,
+                                        &made[0]),
+                    &made[0], names[0]))
+    return s;
+  tag_t a = NULL_TAG, b = NULL_TAG;
+  if (int s = datum(&faces[1], "A", &a)) return s;
+  if (int s = datum(&faces[2], "B", &b)) return s;
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 7;
+  fcf.num_frames = 1;
+  fcf.frames[0].tolerance.value = 0.1;
+  fcf.frames[0].primary.datum = a;
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  if (int s = UF_GDT_create_fcf(&side, &fcf, &feature, &frame)) return s;
+  const double fcf_at[3] = {10, 0, 25}, a_at[3] = {0, 8, 20}, b_at[3] = {2, -10, 0};
+  if (int s = shown_symbol(5, frame, "0.1 A", fcf_at, names[1], &made[1])) return s;
+  if (int s = shown_symbol(3, a, "A", a_at, names[2], &made[2])) return s;
+  tag_t centre = NULL_TAG, rect = NULL_TAG;
+  if (int s = smart_point(faces[2], 2, 0, 0, &centre)) return s;
+  UF_GDT_target_rect_t r;
+  UF_GDT_init(UF_GDT_TARGET_RECT_RECORD, &r);
+  r.datum = b;
+  r.number = 1;
+  r.centre = centre;
+  r.length = 2;
+  r.width = 1;
+  if (int s = UF_GDT_create_target_rect_area(&r, &rect)) return s;
+  return shown_symbol(3, rect, "B1", b_at, names[3], &made[3]);
 }
 
 }  // namespace nx_pmi_sample

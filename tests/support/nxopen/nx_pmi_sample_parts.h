@@ -3,6 +3,7 @@
 // name, a cylinder's faces, GD&T features and datums on a face, smart
 // points and product-definition value items.
 
+#include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_gdt.h"
@@ -27,5 +28,22 @@ int datum(tag_t* face, const char* label, tag_t* tag);
 int smart_point(tag_t parent, double x, double y, double z, tag_t* point);
 // A product-definition value item (the texts are not copied).
 UF_PD_value_item_t item(int value_type, const char* title, int i, double r, const char* text);
+// A display instance of the object (UF_GDT_create_instance of the type, in
+// the view TOP) whose text is one GD&T symbol of the one line at the
+// point: the symbol, named.
+int shown_symbol(int type, tag_t object, const char* line, const double at[3], const char* name, tag_t* made);
+// A smart PMI object of one product attribute of the type on the face,
+// named (its product definition too): the attribute of the title "<name>
+// TITLE" holds the items and one value text "Line" per text; a
+// coordinate note's type name is "Coordinate Note", any other's "PMI
+// Attribute".
+int smart_pmi(int type, const char* name, const std::vector<std::string>& texts,
+              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made);
+// The PMI drafting aids on a cylinder's faces (side, top, bottom), named
+// in this order: a label "SEE NOTE" at (30, 30, 0) pointing at (5, 0, 10),
+// the symbol "0.1 A" of a feature control frame of the side against
+// datum A (of the top), datum A's symbol "A", and the symbol "B1" of a
+// rectangular target of datum B (of the bottom) at (2, 0, 0).
+int drafting_aids(std::vector<tag_t>& faces, const char* const names[4], tag_t made[4]);
 
 }  // namespace nx_pmi_sample

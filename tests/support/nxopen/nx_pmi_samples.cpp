@@ -1,9 +1,12 @@
 // The PMI samples of the NX readers' tests.
 #include "tests/support/nxopen/nx_pmi_samples.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -11,11 +14,15 @@
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi_builders.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "tests/support/nxopen/nx_pmi_sample_parts.h"
 
 namespace {
 
@@ -369,6 +376,106 @@ int nx_make_pmi_views_sample(const std::string& folder) {
   tag_t line = NULL_TAG;
   if (int s = UF_CURVE_create_line(&edge, &line)) return s;
   if (int s = UF_OBJ_set_name(line, "VIEWS_EDGE")) return s;
+  if (int s = UF_PART_save()) return s;
+  return UF_PART_close(part, 0, 1);
+}
+
+const std::vector<Nx_pmi_smart_object>& nx_pmi_smart_objects() {
+  static const std::vector<Nx_pmi_smart_object> objects = {
+      {"SMART_STRING", UF_PD_STRING, {}},
+      {"SMART_INTEGER", UF_PD_INTEGER, {}},
+      {"SMART_NUMBER", UF_PD_NUMBER, {}},
+      {"SMART_URL", UF_PD_NUMBER_OR_STRING, {}},
+      {"SMART_ENTERPRISE", UF_PD_ENTERPRISE_IDENTIFICATION, {"ACME", "CAGE 1234"}},
+      {"SMART_PART_ID", UF_PD_PART_IDENTIFICATION, {"P-100", "REV B"}},
+      {"SMART_MATERIAL", UF_PD_MATERIAL_SPECIFICATION, {"AL 6061", "T6"}},
+      {"SMART_PROCESS", UF_PD_PROCESS_SPECIFICATION, {"ANODISE", "CLASS 2"}},
+      {"SMART_FINISH", UF_PD_SURFACE_FINISH, {"3.2"}},
+      {"SMART_GENERAL", UF_PD_GENERAL_NOTE, {"MACHINE ALL OVER", "BREAK EDGES"}},
+      {"SMART_SPECIFIC", UF_PD_SPECIFIC_NOTE, {"HARDEN TO 50 HRC"}},
+      {"SMART_BALLOON", UF_PD_BALLOON, {"Circle", "7"}},
+      {"SMART_LOCATOR", UF_PD_LOCATOR_DESIGNATOR, {"A1", "X", "Y"}},
+      {"SMART_COORDINATE", UF_PD_COORDINATE_NOTE, {}},
+      {"SMART_EXPORT", UF_PD_EXPORT_CONTROL, {"EAR99"}},
+      {"SMART_SECURITY", UF_PD_GOVERNMENT_SECURITY, {"UNCLASSIFIED"}},
+      {"SMART_PROPRIETARY", UF_PD_COMPANY_PROPRIETARY, {"ACME PROPRIETARY", "(C) ACME"}},
+      {"SMART_LABEL", -1, {}},
+      {"SMART_FCF", -1, {}},
+      {"SMART_DATUM", -1, {}},
+      {"SMART_TARGET", -1, {}},
+  };
+  return objects;
+}
+
+namespace {
+
+// The builder values every object of smart_pmi.prt answers, with those of
+// its kind.
+int smart_values(tag_t object, int type, const char* name, tag_t side) {
+  UF_PMI_builder_values_t v;
+  UF_PMI_init_builder_values(&v);
+  v.text_color[0] = 1.0;
+  v.text_color[1] = 0.5;
+  v.text_color[2] = 0.0;
+  v.text_size = 3.5;
+  v.tolerance_precision = 3;
+  v.id_symbol_size = 6;
+  const UF_PMI_leader_values_t leader = {
+      side, {nx_pmi_smart_arrow[0], nx_pmi_smart_arrow[1], nx_pmi_smart_arrow[2]}, 2.0, 1, 0, 0, 0, nullptr};
+  v.num_leaders = 1;
+  v.leaders = &leader;
+  if (type == UF_PD_SURFACE_FINISH) {
+    v.sf_standard = 1;
+    v.sf_finish = 3;
+    v.sf_tolerance_type = 1;
+    v.sf_tolerance = 0.1;
+    v.sf_lower_tolerance = -0.05;
+    v.sf_e = "3.2";
+  }
+  if (type == UF_PD_COORDINATE_NOTE) {
+    v.cn_decimal_place = 0;
+    for (int k = 0; k < UF_PMI_COORD_COUNT; ++k) v.cn_toggles[k] = k == UF_PMI_COORD_X || k == UF_PMI_COORD_I;
+    v.cn_prefixes[UF_PMI_COORD_X] = "X=";
+    v.cn_tracking_point[0] = 1;
+    v.cn_tracking_point[1] = 2;
+    v.cn_tracking_point[2] = 3;
+  }
+  if (std::string(name) == "SMART_TARGET") v.dt_draw_x = 1;
+  return UF_PMI_set_builder_values(object, &v);
+}
+
+}  // namespace
+
+int nx_make_pmi_smart_sample(const std::string& folder) {
+  using namespace nx_pmi_sample;
+  const std::string file = folder + "/smart_pmi.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  if (int s = UF_GDT_set_instance_display_information(1)) return s;
+  std::vector<tag_t> faces;
+  if (int s = cylinder_faces(faces)) return s;
+  const std::vector<Nx_pmi_smart_object>& objects = nx_pmi_smart_objects();
+  std::vector<tag_t> made(objects.size(), NULL_TAG);
+  std::size_t first_aid = objects.size();
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const Nx_pmi_smart_object& o = objects[k];
+    if (o.type < 0) {
+      first_aid = std::min(first_aid, k);
+      continue;
+    }
+    std::vector<UF_PD_value_item_t> items;
+    if (o.type == UF_PD_STRING) items = {item(UF_PD_VALUE_STRING, "Finish", 0, 0, "ANODISED")};
+    if (o.type == UF_PD_INTEGER) items = {item(UF_PD_VALUE_INTEGER, "Count", 42, 0, "")};
+    if (o.type == UF_PD_NUMBER) items = {item(UF_PD_VALUE_NUMBER, "Depth", 0, 12.5, "")};
+    if (o.type == UF_PD_NUMBER_OR_STRING) items = {item(UF_PD_VALUE_URL, "Spec", 0, 0, "https://example.com/spec")};
+    if (int s = smart_pmi(o.type, o.name, o.texts, items, faces[0], &made[k])) return s;
+  }
+  if (first_aid + 4 != objects.size()) return UF_ERR_BAD_VALUE;
+  const char* const aids[4] = {objects[first_aid].name, objects[first_aid + 1].name, objects[first_aid + 2].name,
+                               objects[first_aid + 3].name};
+  if (int s = drafting_aids(faces, aids, &made[first_aid])) return s;
+  for (std::size_t k = 0; k < objects.size(); ++k)
+    if (int s = smart_values(made[k], objects[k].type, objects[k].name, faces[0])) return s;
   if (int s = UF_PART_save()) return s;
   return UF_PART_close(part, 0, 1);
 }

@@ -28,6 +28,20 @@
 // "NOTE_THREE_VIEWS" in TOP, BACK and BOTTOM (BACK and BOTTOM face the
 // other way: their orientation differs from the notes'), and the line
 // "VIEWS_EDGE" shown in every view.
+//
+// smart_pmi.prt: the PMI objects with their builders, on the faces of a
+// cylinder (side, top, bottom): a smart PMI object of each of the
+// seventeen attribute kinds and the four PMI drafting aids (a label, the
+// symbols of a feature control frame, of datum A and of a target of datum
+// B), named and made as nx_pmi_smart_objects lists them.  Every object's
+// builder answers the lettering colour (1.0, 0.5, 0.0), text size 3.5,
+// tolerance precision 3, ID symbol size 6 and one leader pointing at the
+// cylinder's side: arrow at nx_pmi_smart_arrow, a stub of 2 on the right,
+// a closed arrowhead, plain, no jogs.  The surface finish is of finish
+// type 3 with E "3.2", tolerance type 1 and tolerances 0.1 and -0.05; the
+// coordinate note asks for 0 decimal places, has X and I toggled on, the
+// prefix "X=" for X and the tracking point (1, 2, 3); the datum target is
+// drawn as an X.
 #include <string>
 #include <vector>
 
@@ -59,3 +73,16 @@ const std::vector<Nx_pmi_view_note>& nx_pmi_view_notes();
 
 // Builds views.prt in the folder alike.
 int nx_make_pmi_views_sample(const std::string& folder);
+
+// The objects of smart_pmi.prt: name, product attribute type (-1 for a
+// drafting aid) and the value texts of the attribute.
+struct Nx_pmi_smart_object {
+  const char* name;
+  int type;
+  std::vector<std::string> texts;
+};
+const std::vector<Nx_pmi_smart_object>& nx_pmi_smart_objects();
+constexpr double nx_pmi_smart_arrow[3] = {12.5, 5, 0};
+
+// Builds smart_pmi.prt in the folder alike.
+int nx_make_pmi_smart_sample(const std::string& folder);
