@@ -457,3 +457,19 @@ TEST_F(Pmi_symbol_graphics, LocatorDesignatorRefusesOtherShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without memory for the graphics neither symbol reports success.
+TEST_F(Pmi_symbol_graphics, SymbolsWithoutMemoryReportFailure) {
+  const int rough = roughness(12, 2, 3);
+  const int loc = locator(5);
+  gco_alloc_fail_after(0, 1000);
+  EXPECT_EQ(get_surface_finish_graphics(block.slots(), rough), -1);
+  EXPECT_EQ(get_locator_designator_graphics(block.slots(), loc), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(dim2(rough)->ngraphics, 0);
+  EXPECT_EQ(dim2(loc)->ngraphics, 0);
+}
+
+}  // namespace
