@@ -42,8 +42,22 @@
 // coordinate note asks for 0 decimal places, has X and I toggled on, the
 // prefix "X=" for X and the tracking point (1, 2, 3); the datum target is
 // drawn as an X.
+//
+// drafting_aids.prt: a drafting aid of each subtype the layer makes, named
+// and of the subtypes nx_pmi_drafting_aids lists: notes (a plain one of
+// two lines, one with the control codes of a feature control frame, one
+// whose only line refers to the frame "AID_FRAME" by its tag, and one in
+// the kanji font whose line begins with "#"), labels with leaders (to a
+// drawing position, and to the point "AID_POINT"), a weld symbol (a label
+// made one), two ID symbols (a balloon and a rounded box), GD&T symbols
+// (a frame with a leader and a datum feature symbol without), a centre
+// mark, a crosshatch of a square of four lines, an assorted-parts aid, a
+// user-defined symbol of three strokes and the centrelines of subtypes
+// 13, 14, 15, 19, 20 and 21.
 #include <string>
 #include <vector>
+
+#include "platform/nxopen/uf_types.h"
 
 // The rows of the sample's notes and symbol that are plain NX text (the
 // attribute note's row names the point's tag, which the part fixes).
@@ -86,3 +100,20 @@ constexpr double nx_pmi_smart_arrow[3] = {12.5, 5, 0};
 
 // Builds smart_pmi.prt in the folder alike.
 int nx_make_pmi_smart_sample(const std::string& folder);
+
+// The drafting aids of drafting_aids.prt: name and drafting-aid subtype.
+struct Nx_pmi_drafting_aid {
+  const char* name;
+  int subtype;
+};
+const std::vector<Nx_pmi_drafting_aid>& nx_pmi_drafting_aids();
+// The only line of a note that refers to the frame: "<!FCF=" and the
+// frame's tag in five digits at least.
+std::string nx_pmi_frame_reference(tag_t frame);
+// The line of the kanji note (UTF-8) and its font (the font table's
+// "kanji").
+constexpr const char* nx_pmi_kanji_note_line = "#\xe6\xbc\xa2\xe5\xad\x97";
+constexpr int nx_pmi_kanji_font = 3;
+
+// Builds drafting_aids.prt in the folder alike.
+int nx_make_pmi_drafting_aids_sample(const std::string& folder);
