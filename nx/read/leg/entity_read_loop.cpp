@@ -18,6 +18,8 @@
 #include "nx/read/history/solid_routing.h"
 #include "nx/read/pmi/dimension_semantic.h"
 #include "nx/read/pmi/dimension_stroke.h"
+#include "nx/read/pmi/drafting_aid_semantic.h"
+#include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -535,6 +537,66 @@ bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   return made;
 }
 
+// The slot of a reader's record finished as a DIMENSION2 of the kind
+// (pcurves of 3D leaders that the reader put after it, with their own
+// headers, counted too): its gco id.
+int finish_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, const char* kind, int pmi_mode,
+                    int semantic_id) {
+  int counted = at;
+  set_gco_entity_props(tag, block, at, &counted, GCO_DIMENSION2, kind, -1, pmi_mode, semantic_id);
+  if (block->num_ents < last + 1) block->num_ents = last + 1;
+  return at;
+}
+
+// An NX drafting aid by the PMI read mode, as a dimension is: semantic (2;
+// in linked mode 3 with PMI pcurves off around it), rendered (1), or both
+// (3), the rendered one then linked to the semantic one.  A reader that
+// fails but leaves its record in the slot (a frame reference that could
+// not be merged) is reported and the record kept.  False when nothing was
+// read (the object is then unprocessed PMI).
+bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode < 1 || mode > 3) return false;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  const char* const kind = "drafting aid2";
+  int semantic_id = -1;
+  bool made = false;
+  auto outcome = [&](int result, int at, int last, int pmi_mode, int link) {
+    if (result != 0) {
+      report_entity_read_error(tag, kind);
+      set_read_error_flag();
+    }
+    if (!block->gco_data[at].entity) {
+      if (result == 0) {
+        report_entity_read_error(tag, kind);
+        set_read_error_flag();
+      }
+      free_entity_data(block->gco_data, at);
+      return -1;
+    }
+    made = true;
+    return finish_pmi_slot(tag, block, at, last, kind, pmi_mode, link);
+  };
+  if (mode == 2 || mode == 3) {
+    const int at = block->num_ents;
+    if (!reserve_gco_slots(block, at, 1)) return false;
+    int last = at;
+    const int pcurves = run_settings.nx_reader.pmi_pcurves;
+    if (mode == 3) run_settings.nx_reader.pmi_pcurves = 0;
+    const int result = RD_drafting_aid2_semantic_UG(tag, subtype, block, &last);
+    run_settings.nx_reader.pmi_pcurves = pcurves;
+    semantic_id = outcome(result, at, last, -1, 0);
+  }
+  if (mode == 1 || mode == 3) {
+    const int at = block->num_ents;
+    if (!reserve_gco_slots(block, at, 1)) return made;
+    int last = at;
+    const int result = RD_drafting_aid2_stroke_UG(tag, subtype, block, &last);
+    outcome(result, at, last, 1, semantic_id > 0 ? semantic_id : 0);
+  }
+  return made;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -614,6 +676,10 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
       case UF_coordinate_system_type: kind = GCO_ESPACE, name = "csys", result = RD_csys_UG(tag, slot); break;
       case UF_dimension_type:
         if (!read_dimension_entry(tag, subtype, block)) unprocessed_pmi.push_back(tag);
+        result = 1;  // finished here
+        break;
+      case UF_drafting_entity_type:
+        if (!read_drafting_aid_entry(tag, subtype, block)) unprocessed_pmi.push_back(tag);
         result = 1;  // finished here
         break;
       case UF_traceline_type:

@@ -22,6 +22,7 @@
 #include "nx/read/leg/entity_read_loop.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
+#include "nx/read/pmi/drafting_aid_readers.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
@@ -569,6 +570,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   work_view_tag = NULL_TAG;
   install_annotation_text_reader();
   install_annotation_segment_readers();
+  install_drafting_aid_readers();
 
   // 1. Options.
   if (nx_read_debug()) {

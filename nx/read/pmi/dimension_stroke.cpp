@@ -14,6 +14,7 @@
 #include "math/conic_axes.h"
 #include "math/rotation_angles.h"
 #include "math/vectors.h"
+#include "nx/read/pmi/aligned_origin.h"
 #include "nx/read/pmi/arrows.h"
 #include "nx/read/pmi/associativity.h"
 #include "nx/read/pmi/dimension_brackets.h"
@@ -283,6 +284,16 @@ int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double ba
   if (chosen < 0) {
     free_pmi_views(&views);
     return 0;
+  }
+  // A dimension placed by offset from another annotation says where it lies.
+  tag_t offset = NULL_TAG;
+  int found = 0;
+  double aligned_box[8];
+  if (check_pmi_aligned_origin(tag, &offset, &found, aligned_box) == 0) {
+    log_debug("INFO : PMI tag %d is positioned ", static_cast<int>(tag));
+    log_continue(found == 1 ? "below " : "above ");
+    log_continue(" Assoc PMI tag %d, with dim_extents :-\n", static_cast<int>(offset));
+    log_extents(" Dim_extents\n", aligned_box);
   }
   double v[3][3];
   for (int r = 0; r < 3; ++r)

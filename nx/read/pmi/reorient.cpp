@@ -9,6 +9,7 @@
 #include "math/conic_axes.h"
 #include "math/rotation_angles.h"
 #include "math/vectors.h"
+#include "nx/read/pmi/aligned_origin.h"
 #include "nx/read/pmi/view_orients.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/read_state.h"
@@ -280,13 +281,17 @@ int prepare_pmi_reorientation(tag_t tag, int subtype, int display_instance, doub
     measured = width;
     if (debugging()) log_debug("IFO : Text line 0 length = %f, height = %f\n", width, height);
   }
+  // The annotation it is placed by offset from, when the caller gave none.
+  Pmi_aligned_annotation asked{};
+  tag_t aligned_tag = tag;
+  if (!aligned && check_pmi_aligned_origin(tag, &aligned_tag, &asked.found, asked.extents) == 0) aligned = &asked;
   if (aligned) {
     s->aligned = 1;
     s->aligned_to = *aligned;
     if (debugging()) {
       log_debug("INFO : PMI tag %d is positioned ", static_cast<int>(tag));
       log_debug(aligned->found == 1 ? "below " : "above ");
-      log_debug(" assoc PMI tag %d, with dim_extents :-\n", static_cast<int>(tag));
+      log_debug(" assoc PMI tag %d, with dim_extents :-\n", static_cast<int>(aligned_tag));
       log_box(" Dim_extents\n", aligned->extents);
     }
   }

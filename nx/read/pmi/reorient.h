@@ -57,7 +57,8 @@ void init_pmi_reorientation(Pmi_reorientation* state);
 // The view preparation of a PMI display instance of drafting-aid subtype 1
 // to 4 or 10: its origin and matrix, its views (check_pmi_orient_in_views),
 // the first view whose orientation differs (later differing ones flagged
-// 2), the measured text, the aligned annotation (null: none), the view
+// 2), the measured text, the aligned annotation (null: the one
+// check_pmi_aligned_origin finds, if any), the view
 // matrix, the flips, the text box taken into the view (stored on the slot
 // as its dim-extents attribute; an aligned PMI moved below its annotation),
 // the text shift, and the object's matrix set to a new matrix object of

@@ -110,6 +110,16 @@ int crosshatch(tag_t* made) {
   const double c[5][2] = {{140, 0}, {160, 0}, {160, 20}, {140, 20}, {140, 0}};
   for (int k = 0; k < 4; ++k)
     if (int s = line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1], &square[k])) return s;
+  // The hatch's material, colour, angle and distance.
+  int mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  if (int s = UF_DRF_ask_preferences(mpi, mpr, radius, diameter)) return s;
+  mpi[31] = 2;
+  mpi[67] = 5;
+  mpr[11] = 45;
+  mpr[12] = 3;
+  if (int s = UF_DRF_set_preferences(mpi, mpr, radius, diameter)) return s;
   const int counts[1] = {4};
   return named(UF_DRF_create_crosshatch(1, counts, square, NULL_TAG, made), made, "AID_CROSSHATCH");
 }
@@ -169,10 +179,7 @@ int centerlines() {
 
 }  // namespace
 
-int nx_make_pmi_drafting_aids_sample(const std::string& folder) {
-  const std::string file = folder + "/drafting_aids.prt";
-  tag_t part = NULL_TAG;
-  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+int nx_add_pmi_drafting_aids() {
   tag_t t = NULL_TAG;
   if (int s = note({"GENERAL NOTE", "ALL DIMENSIONS IN MM"}, 10, 100, "AID_NOTE", &t)) return s;
   if (int s = note({"<&70><&2><+>0.05<+>A<&90>"}, 10, 90, "AID_NOTE_FCF_CODE", &t)) return s;
@@ -206,7 +213,14 @@ int nx_make_pmi_drafting_aids_sample(const std::string& folder) {
   if (int s = centerlines()) return s;
   if (int s = crosshatch(&t)) return s;
   if (int s = assorted(&t)) return s;
-  if (int s = ud_symbol(&t)) return s;
+  return ud_symbol(&t);
+}
+
+int nx_make_pmi_drafting_aids_sample(const std::string& folder) {
+  const std::string file = folder + "/drafting_aids.prt";
+  tag_t part = NULL_TAG;
+  if (int s = UF_PART_new(file.c_str(), UF_PART_METRIC, &part)) return s;
+  if (int s = nx_add_pmi_drafting_aids()) return s;
   if (int s = UF_PART_save()) return s;
   return UF_PART_close(part, 0, 1);
 }

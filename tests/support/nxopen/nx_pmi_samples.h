@@ -115,5 +115,11 @@ std::string nx_pmi_frame_reference(tag_t frame);
 constexpr const char* nx_pmi_kanji_note_line = "#\xe6\xbc\xa2\xe5\xad\x97";
 constexpr int nx_pmi_kanji_font = 3;
 
-// Builds drafting_aids.prt in the folder alike.
+// The objects of drafting_aids.prt made in the work part, the frame note
+// naming the frame by its tag in this session: 0, or the first failing
+// status.
+int nx_add_pmi_drafting_aids();
+// Builds drafting_aids.prt in the folder alike.  Opened again, its objects
+// get new session tags: the frame note then names a tag of the session
+// that built it.
 int nx_make_pmi_drafting_aids_sample(const std::string& folder);

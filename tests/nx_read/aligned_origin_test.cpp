@@ -1,0 +1,105 @@
+// The annotation a PMI is aligned to: a note offset from a dimension or
+// from another note gets that annotation's tag and its extents box as its
+// own stroke leaves it, the PMI-as-curves switch as it was; other origins
+// and objects without one give nothing.
+#include <cstring>
+#include <string>
+
+#include "gco/access/attribute_access.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/dimension2.h"
+#include "nx/read/pmi/aligned_origin.h"
+#include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/annotation_text.h"
+#include "nx/read/pmi/dimension_stroke.h"
+#include "nx/read/pmi/drafting_aid_readers.h"
+#include "nx/read/pmi/drafting_aid_stroke.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "tests/nx_read/nx_read_fixture.h"
+
+namespace {
+
+class Aligned_origin : public Nx_read_test {
+ protected:
+  void SetUp() override {
+    Nx_read_test::SetUp();
+    install_annotation_text_reader();
+    install_annotation_segment_readers();
+    install_drafting_aid_readers();
+    const double a[3] = {0, 0, 0}, b[3] = {40, 0, 0}, dim_at[3] = {20, 10, 0};
+    ASSERT_EQ(UF_CURVE_create_point(a, &p1), 0);
+    ASSERT_EQ(UF_CURVE_create_point(b, &p2), 0);
+    ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, dim_at, nullptr, &dim), 0);
+    other = make_note("OTHER NOTE", 20, 40);
+    note = make_note("SEE NOTE", 20, 4);
+  }
+  static tag_t make_note(std::string row, double x, double y) {
+    char* rows[1] = {row.data()};
+    const double at[3] = {x, y, 0};
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(UF_DRF_create_note(1, rows, at, 0, &made), 0);
+    return made;
+  }
+  // The extents box the stroke of the annotation leaves on a slot of the
+  // fixture's block (pmi curves off): false when it leaves none.
+  bool own_box(tag_t annotation, double box[8]) {
+    int type = 0, subtype = 0;
+    EXPECT_EQ(UF_OBJ_ask_type_and_subtype(annotation, &type, &subtype), 0);
+    const int pcurves = run_settings.nx_reader.pmi_pcurves;
+    run_settings.nx_reader.pmi_pcurves = 0;
+    int at = take_slot();
+    const int made = type == UF_dimension_type ? RD_dimension_stroke_UG(annotation, subtype, &block, &at)
+                                               : RD_drafting_aid2_stroke_UG(annotation, subtype, &block, &at);
+    run_settings.nx_reader.pmi_pcurves = pcurves;
+    return made == 0 && get_pmi_plane_values(block.gco_data[at].attributes, box) == 1;
+  }
+  tag_t p1 = NULL_TAG, p2 = NULL_TAG, dim = NULL_TAG, other = NULL_TAG, note = NULL_TAG;
+};
+
+TEST_F(Aligned_origin, ANoteBelowAnAnnotationGetsItsTagAndBox) {
+  for (const tag_t from : {dim, other}) {
+    SCOPED_TRACE(from == dim ? "dimension" : "note");
+    const UF_DRF_assoc_origin_t data = {8, NULL_TAG, from, 1};
+    ASSERT_EQ(nx_set_associative_origin(note, &data), 0);
+    double expected[8];
+    ASSERT_TRUE(own_box(from, expected)) << progress_text();
+    for (const int pcurves : {1, -1}) {
+      run_settings.nx_reader.pmi_pcurves = pcurves;
+      tag_t offset = NULL_TAG;
+      int found = 0;
+      double box[8] = {};
+      ASSERT_EQ(check_pmi_aligned_origin(note, &offset, &found, box), 0);
+      EXPECT_EQ(offset, from);
+      EXPECT_EQ(found, 1);
+      for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(box[k], expected[k]) << k;
+      EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, pcurves);
+    }
+  }
+}
+
+TEST_F(Aligned_origin, OtherOriginsAndObjectsGiveNothing) {
+  auto nothing = [&](tag_t pmi) {
+    tag_t offset = 77;
+    int found = 5;
+    double box[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(check_pmi_aligned_origin(pmi, &offset, &found, box), -1);
+    EXPECT_EQ(offset, 77);
+    EXPECT_EQ(found, 5);
+    EXPECT_EQ(box[7], 8);
+  };
+  nothing(note);                             // no associative origin
+  nothing(p1);                               // no annotation
+  nothing(static_cast<tag_t>(999999));       // no object (an exception, reported)
+  const UF_DRF_assoc_origin_t beside = {8, NULL_TAG, dim, 2};
+  ASSERT_EQ(nx_set_associative_origin(note, &beside), 0);
+  nothing(note);                             // offset, but not aligned below
+  tag_t offset = NULL_TAG;
+  int found = 0;
+  EXPECT_EQ(check_pmi_aligned_origin(note, &offset, nullptr, nullptr), -1);
+  EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, -1);
+}
+
+}  // namespace
