@@ -95,16 +95,12 @@ int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
 // frees it (the name the symbol readers call).
 int UF_DRF_free_gdtsymbol(UF_DRF_label_info_t** info);
 
-// Whether a label is a weld symbol: a label made one (nx_make_weld_symbol)
-// hands out its label data (freed with UF_DRF_free_label); any other label
-// gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object that is no label
-// UF_ERR_WRONG_CLASS.
+// Whether a label is a weld symbol: the layer makes no weld symbols, so a
+// label gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object that is no
+// label UF_ERR_WRONG_CLASS.  The data a weld symbol would hand out is a
+// label's, freed with UF_DRF_free_label.
 enum { UF_DRF_NOT_A_WELD_SYMBOL = 1175404 };
 int UF_DRF_ask_weld_symbol(tag_t label, UF_DRF_label_info_t** weld);
-// Makes a label of the work part a weld symbol (the layer's own, for tests
-// and part fixtures; the part file keeps it): UF_ERR_BAD_TAG, or
-// UF_ERR_WRONG_CLASS for an object that is no label.
-int nx_make_weld_symbol(tag_t label);
 int UF_DRF_free_label(UF_DRF_label_info_t** label);
 
 // The number of member views of a drawing: UF_DRAW_ask_num_views

@@ -311,41 +311,6 @@ TEST_F(Nx_annotation_queries, ALabelIsNoWeldSymbolAndOtherObjectsAreNoLabels) {
   EXPECT_EQ(info, nullptr);
 }
 
-TEST_F(Nx_annotation_queries, ALabelMadeAWeldSymbolHandsOutItsLabelDataAlsoAfterTheFile) {
-  const tag_t target = point(3, 4, 0);
-  const double pick[3] = {3, 4, 0};
-  const tag_t label = label_on(target, pick);
-  const tag_t other = label_on(target, pick);
-  EXPECT_EQ(nx_make_weld_symbol(target), UF_ERR_WRONG_CLASS);
-  EXPECT_EQ(nx_make_weld_symbol(555555), UF_ERR_BAD_TAG);
-  ASSERT_EQ(nx_make_weld_symbol(label), 0);
-  ASSERT_EQ(UF_OBJ_set_name(label, "WELD_LABEL"), 0);
-  ASSERT_EQ(UF_OBJ_set_name(other, "PLAIN_LABEL"), 0);
-  auto check = [](tag_t weld_label, tag_t plain) {
-    UF_DRF_label_info_t* weld = nullptr;
-    ASSERT_EQ(UF_DRF_ask_weld_symbol(weld_label, &weld), 0);
-    ASSERT_NE(weld, nullptr);
-    ASSERT_EQ(weld->num_lines, 1);
-    EXPECT_STREQ(weld->text[0], "ON IT");
-    EXPECT_EQ(weld->num_leaders, 1);
-    EXPECT_EQ(UF_DRF_free_label(&weld), 0);
-    EXPECT_EQ(weld, nullptr);
-    EXPECT_EQ(UF_DRF_ask_weld_symbol(plain, &weld), UF_DRF_NOT_A_WELD_SYMBOL);
-    EXPECT_EQ(weld, nullptr);
-  };
-  check(label, other);
-  ASSERT_EQ(UF_PART_save(), 0);
-  UF_PART_close_all();
-  tag_t opened = NULL_TAG;
-  UF_PART_load_status_t status{};
-  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
-  UF_PART_free_load_status(&status);
-  tag_t weld_label = NULL_TAG, plain = NULL_TAG;
-  ASSERT_EQ(UF_OBJ_cycle_by_name("WELD_LABEL", &weld_label), 0);
-  ASSERT_EQ(UF_OBJ_cycle_by_name("PLAIN_LABEL", &plain), 0);
-  check(weld_label, plain);
-}
-
 // A note offset from a dimension on two points: the dimension gives its
 // two objects, the note its origin data, through the routines and the
 // object interface; the origin goes with the dimension and stays in the
