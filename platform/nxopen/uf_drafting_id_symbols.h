@@ -25,8 +25,7 @@
 // (an empty text gives none): on the origin for an undivided shape, a
 // quarter of the size above and below it for a divided one.  A symbol has
 // no text box and is not rendered (UF_ERR_WRONG_CLASS) and is associated
-// with nothing.  It answers its part's drafting preferences until it is
-// given its own (UF_DRF_set_object_preferences), which it then keeps.
+// with nothing.
 
 #include "platform/nxopen/uf_types.h"
 
