@@ -173,6 +173,8 @@ class Pmi_builder_readers : public Nx_read_test {
     int id = slot;
     EXPECT_EQ(row.read(static_cast<tag_t>(block.gco_data[slot].he_id), &block, &id), 0) << row.routine;
     last_id = id;
+    // The slots the block counts own the pcurves of 3D leaders.
+    if (id + 1 > block.num_ents) block.num_ents = id + 1;
     return slot;
   }
   // The sample's builder values of an object, changed, given to it: one
@@ -220,7 +222,11 @@ class Pmi_builder_readers : public Nx_read_test {
   int last_id = -1;
 };
 
-TEST_F(Pmi_builder_readers, TheKeptSampleIsWhatTheBuilderMakes) {
+// The sample is made without the kept one open, so that it can be made
+// again where the kept one is missing or stale.
+class Smart_pmi_sample : public Nx_read_test {};
+
+TEST_F(Smart_pmi_sample, TheKeptSampleIsWhatTheBuilderMakes) {
   const std::string folder = temp_path("smart");
   std::filesystem::create_directory(folder);
   UF_PART_close_all();

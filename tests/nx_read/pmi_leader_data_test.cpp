@@ -238,8 +238,8 @@ TEST_F(Pmi_leader_data, ADatumTargetLeaderEndsOnItsLargestFullCircle) {
   struct Case {
     std::array<double, 3> arrow;
     double x, y;
-  } cases[] = {{{10, 10, 0}, 3.5355339, 3.5355339},
-               {{-10, -10, 0}, -3.5355339, -3.5355339},
+  } cases[] = {{{10, 10, 0}, (5 * M_SQRT1_2), (5 * M_SQRT1_2)},
+               {{-10, -10, 0}, -(5 * M_SQRT1_2), -(5 * M_SQRT1_2)},
                {{0, 10, 0}, 0, 5},
                {{-12, 0, 0}, -5, 0}};
   for (const Case& c : cases) {
@@ -763,7 +763,7 @@ TEST_F(Pmi_leader_data, ADatumTargetLeaderTakesItsCircleAsTheBox) {
   auto l = leader({10, 10, 0}, 1, 0, 8, 2);
   ASSERT_EQ(get_pmi_datum_target_leader_data(l.get(), &block, &id, false, 8), 0);
   ASSERT_EQ(d->ngraphics, 3);
-  expect_line(d->graphics[2], {10, 10, 3.5355339, 3.5355339}, "on the circle");
+  expect_line(d->graphics[2], {10, 10, (5 * M_SQRT1_2), (5 * M_SQRT1_2)}, "on the circle");
   std::string log = progress_text();
   EXPECT_NE(log.find("INFO : in get_pmi_datum_target_leader_data()\n"), std::string::npos);
   EXPECT_NE(log.find("INFO : Stub size = 1.000000 "
