@@ -186,8 +186,8 @@ TEST_F(Nx_centerline, TheCentrelinesThatRunBetweenTwoEndsListThemInTheirObjectDe
     double start[3], end[3];
     const bool ends = c.subtype == UF_draft_linear_cline_subtype || c.subtype == UF_draft_cylindrical_cline_subtype ||
                       c.subtype == UF_draft_sym_cline_subtype || c.subtype == UF_draft_sym_cline_2_subtype;
-    ASSERT_EQ(read_listing_point(listing.c_str(), "Start", start), ends);
-    ASSERT_EQ(read_listing_point(listing.c_str(), "End", end), ends);
+    ASSERT_EQ(find_listing_point(listing.c_str(), "Start", start), ends);
+    ASSERT_EQ(find_listing_point(listing.c_str(), "End", end), ends);
     if (!ends) continue;
     const std::size_t last = c.points.size() - 3;
     for (std::size_t q = 0; q < 3; ++q) {

@@ -683,8 +683,8 @@ TEST_F(Nx_read_views, ALightweightSectionViewListsItsSectionAndTheFileIsReplaced
   ASSERT_EQ(find_listing_value(listing.c_str(), "SECTION VIEW INPUT", value), 1);
   EXPECT_STREQ(value, "PARAMETERS");
   double start[3], end[3];
-  ASSERT_TRUE(read_listing_point(listing.c_str(), "Start", start));
-  ASSERT_TRUE(read_listing_point(listing.c_str(), "End", end));
+  ASSERT_TRUE(find_listing_point(listing.c_str(), "Start", start));
+  ASSERT_TRUE(find_listing_point(listing.c_str(), "End", end));
   EXPECT_EQ(std::vector<double>(start, start + 3), (std::vector<double>{5, -2.5, 0.125}));
   EXPECT_EQ(std::vector<double>(end, end + 3), (std::vector<double>{5, -2.5, -0.875}));
 
@@ -693,15 +693,15 @@ TEST_F(Nx_read_views, ALightweightSectionViewListsItsSectionAndTheFileIsReplaced
   session->Information()->DisplayObjectsDetails({display->ModelingViews()->FindObject("TOP")});
   EXPECT_EQ(find_listing_value(listing.c_str(), "Lightweight Section View", value), 0);
   EXPECT_EQ(find_listing_value(listing.c_str(), "SECTION VIEW INPUT", value), 0);
-  EXPECT_FALSE(read_listing_point(listing.c_str(), "Start", start));
+  EXPECT_FALSE(find_listing_point(listing.c_str(), "Start", start));
   session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, listing);
   session->Information()->DisplayObjectsDetails({section});
   EXPECT_EQ(find_listing_value(listing.c_str(), "SECTION VIEW INPUT", value), 0);
-  ASSERT_TRUE(read_listing_point(listing.c_str(), "End", end));
+  ASSERT_TRUE(find_listing_point(listing.c_str(), "End", end));
   EXPECT_EQ(end[2], -0.875);
   session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
   EXPECT_EQ(find_listing_value(folder.path("missing.lis").c_str(), "Start", value), 0);
-  EXPECT_FALSE(read_listing_point(folder.path("missing.lis").c_str(), "Start", start));
+  EXPECT_FALSE(find_listing_point(folder.path("missing.lis").c_str(), "Start", start));
 }
 
 TEST_F(Nx_read_views, TheListingSearchTakesTheRestOfTheFirstLineThatHoldsTheKey) {
@@ -714,7 +714,7 @@ TEST_F(Nx_read_views, TheListingSearchTakesTheRestOfTheFirstLineThatHoldsTheKey)
   ASSERT_EQ(find_listing_value(listing.c_str(), "Key", value), 1);
   EXPECT_STREQ(value, "") << "a key that ends its line";
   double p[3];
-  ASSERT_TRUE(read_listing_point(listing.c_str(), "Start", p));
+  ASSERT_TRUE(find_listing_point(listing.c_str(), "Start", p));
   EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{2.5, -1e-3, 7}));
 }
 

@@ -36,7 +36,7 @@ double after_last_equals(const char* line) {
 
 }  // namespace
 
-bool read_listing_point(const char* path, const char* keyword, double point[3]) {
+bool find_listing_point(const char* path, const char* keyword, double point[3]) {
   std::FILE* in = std::fopen(path, "r");
   if (!in) return false;
   char line[397];

@@ -1,7 +1,8 @@
 #pragma once
 // The NX reader's searches of an object-details listing file: the value
 // after a key, and a point whose coordinates end the keyword's line and
-// the two lines after it.  Test helpers until the reader takes them.
+// the two lines after it: test helpers of the layer's own listings (the
+// reader's own search is read_listing_point of nx/read/pmi).
 
 // In the first line (of up to 395 characters) that holds the key: the
 // value begins one character after the key, skips leading blanks and ends
@@ -13,4 +14,4 @@ int find_listing_value(const char* path, const char* key, char value[396]);
 // At the first line (of up to 396 characters) that holds the keyword: x is
 // the number after the last '=' of that line, y and z those of the next two
 // lines.  False for a file that does not open or no such line.
-bool read_listing_point(const char* path, const char* keyword, double point[3]);
+bool find_listing_point(const char* path, const char* keyword, double point[3]);

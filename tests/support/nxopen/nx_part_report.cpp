@@ -713,7 +713,7 @@ std::string nx_centerline_listing(tag_t object) {
     if (o) session->Information()->DisplayObjectsDetails({o});
     session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
     double start[3], end[3];
-    if (o && read_listing_point(path, "Start", start) && read_listing_point(path, "End", end)) {
+    if (o && find_listing_point(path, "Start", start) && find_listing_point(path, "End", end)) {
       char text[240];
       std::snprintf(text, sizeof text, "start %.9g %.9g %.9g end %.9g %.9g %.9g", start[0], start[1], start[2], end[0],
                     end[1], end[2]);
