@@ -192,9 +192,16 @@ int nx_add_pmi_drafting_aids() {
   const double point_label_at[3] = {70, 75, 0};
   if (int s = label({"DRILL", "2 PLACES"}, point_label_at, spot, point, "AID_LABEL_POINT", &t)) return s;
   // A weld symbol pointing at the point.
-  const double weld_at[3] = {75, 35, 0};
-  if (int s = label({"WELD", "ALL ROUND"}, weld_at, spot, NULL_TAG, "AID_WELD", &t)) return s;
-  if (int s = nx_make_weld_symbol(t)) return s;
+  {
+    std::string l1 = "WELD", l2 = "ALL ROUND";
+    char* lines[2] = {l1.data(), l2.data()};
+    const double weld_at[3] = {75, 35, 0};
+    UF_DRF_object_t record;
+    UF_DRF_init_object_structure(&record);
+    if (int s = named(nx_create_weld_symbol(2, lines, weld_at, UF_DRF_leader_attach_screen, &record, spot, &t), &t,
+                      "AID_WELD"))
+      return s;
+  }
   // ID symbols: a balloon and a rounded box.
   const double balloon_at[3] = {100, 80, 0}, box_at[3] = {120, 80, 0};
   if (int s = named(nx_create_id_symbol(UF_DRF_sym_circle, balloon_at, 10, "7", nullptr, 3.5, &t), &t, "AID_BALLOON"))
