@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
@@ -64,17 +65,20 @@ TEST_F(Aligned_origin, ANoteBelowAnAnnotationGetsItsTagAndBox) {
     SCOPED_TRACE(from == dim ? "dimension" : "note");
     const UF_DRF_assoc_origin_t data = {8, NULL_TAG, from, 1};
     ASSERT_EQ(nx_set_associative_origin(note, &data), 0);
+    // A note's stroke leaves its text box; the layer's dimensions are
+    // stroked without one (no matrix of their own), and give nothing.
     double expected[8];
-    ASSERT_TRUE(own_box(from, expected)) << progress_text();
+    const bool boxed = own_box(from, expected);
+    EXPECT_EQ(boxed, from == other);
     for (const int pcurves : {1, -1}) {
       run_settings.nx_reader.pmi_pcurves = pcurves;
       tag_t offset = NULL_TAG;
       int found = 0;
       double box[8] = {};
-      ASSERT_EQ(check_pmi_aligned_origin(note, &offset, &found, box), 0);
-      EXPECT_EQ(offset, from);
-      EXPECT_EQ(found, 1);
-      for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(box[k], expected[k]) << k;
+      ASSERT_EQ(check_pmi_aligned_origin(note, &offset, &found, box), boxed ? 0 : -1);
+      EXPECT_EQ(offset, boxed ? from : NULL_TAG);
+      EXPECT_EQ(found, boxed ? 1 : 0);
+      for (int k = 0; boxed && k < 8; ++k) EXPECT_DOUBLE_EQ(box[k], expected[k]) << k;
       EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, pcurves);
     }
   }
@@ -97,7 +101,6 @@ TEST_F(Aligned_origin, OtherOriginsAndObjectsGiveNothing) {
   ASSERT_EQ(nx_set_associative_origin(note, &beside), 0);
   nothing(note);                             // offset, but not aligned below
   tag_t offset = NULL_TAG;
-  int found = 0;
   EXPECT_EQ(check_pmi_aligned_origin(note, &offset, nullptr, nullptr), -1);
   EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, -1);
 }

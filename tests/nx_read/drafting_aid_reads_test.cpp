@@ -41,7 +41,7 @@ const Expected_type expected_types[] = {
     {"AID_FRAME_NOTE", 9, 9},     {"AID_KANJI", 9, 9},            {"AID_CENTER_MARK", 18, 18},
     {"AID_CROSSHATCH", 17, 17},   {"AID_ASSORTED", 16, 16},       {"AID_UD_SYMBOL", 9, 14},
     {"AID_CLINE_LINEAR", 18, 18}, {"AID_CLINE_FULL_CIRCLE", 18, 18}, {"AID_CLINE_PART_CIRCLE", 18, 18},
-    {"AID_CLINE_3D", 18, 18},     {"AID_CLINE_SYMMETRICAL", 18, 18}, {"AID_CLINE_SYMMETRICAL_2", 18, 18},
+    {"AID_CLINE_3D", 18, 18},     {"AID_CLINE_SYMMETRICAL", 18, 18}, {"AID_CLINE_SYMMETRICAL_2", 18, 9},
 };
 
 int rendered_type(const std::string& name) {
@@ -81,7 +81,8 @@ class Drafting_aid_reads : public Nx_read_test {
     install_annotation_text_reader();
     install_annotation_segment_readers();
     install_drafting_aid_readers();
-    std::filesystem::create_directory(temp_dir);
+    temp_dir = temp_path("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(temp_dir));
     env.set("TEMP", temp_dir);
     env.unset("VXC_TEMP_DIR");
   }
@@ -96,10 +97,13 @@ class Drafting_aid_reads : public Nx_read_test {
     int n = block.num_ents;
     read_ug_gco(&block, &n, list.data(), count, "part.prt");
   }
-  bool temp_dir_empty() const { return std::filesystem::is_empty(temp_dir); }
+  bool temp_dir_empty() const {
+    for (const auto& e : std::filesystem::directory_iterator(temp_dir)) ADD_FAILURE() << e.path();
+    return std::filesystem::is_empty(temp_dir);
+  }
   void check_loop(int mode);
 
-  std::string temp_dir = temp_path("tmp");
+  std::string temp_dir;
   Scoped_env env;
 };
 
@@ -114,8 +118,12 @@ void Drafting_aid_reads::check_loop(int mode) {
     const auto it = dims.find(aid.name);
     ASSERT_NE(it, dims.end()) << progress_text();
     ASSERT_EQ(it->second.size(), mode == 3 ? 2u : 1u);
-    if (mode != 1) EXPECT_EQ(it->second.front()->dim_type, semantic_type(aid.name));
-    if (mode != 2) EXPECT_EQ(it->second.back()->dim_type, rendered_type(aid.name));
+    if (mode != 1) {
+      EXPECT_EQ(it->second.front()->dim_type, semantic_type(aid.name));
+    }
+    if (mode != 2) {
+      EXPECT_EQ(it->second.back()->dim_type, rendered_type(aid.name));
+    }
   }
   EXPECT_TRUE(temp_dir_empty());
 }

@@ -15,6 +15,7 @@
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drafting_centerlines.h"
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_geometry.h"
