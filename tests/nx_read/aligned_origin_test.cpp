@@ -52,6 +52,7 @@ class Aligned_origin : public Nx_read_test {
     const int pcurves = run_settings.nx_reader.pmi_pcurves;
     run_settings.nx_reader.pmi_pcurves = 0;
     int at = take_slot();
+    block.gco_data[at].header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
     const int made = type == UF_dimension_type ? RD_dimension_stroke_UG(annotation, subtype, &block, &at)
                                                : RD_drafting_aid2_stroke_UG(annotation, subtype, &block, &at);
     run_settings.nx_reader.pmi_pcurves = pcurves;

@@ -128,7 +128,22 @@ void Drafting_aid_reads::check_loop(int mode) {
   EXPECT_TRUE(temp_dir_empty());
 }
 
-TEST_F(Drafting_aid_reads, TheLoopMakesARenderedDimension2PerDraftingAid) { check_loop(1); }
+TEST_F(Drafting_aid_reads, TheLoopMakesARenderedDimension2PerDraftingAid) {
+  check_loop(1);
+  // What the reader put on its slot stays: a note's text box as its extents.
+  int slot = -1;
+  for (int k = 0; k < block.num_ents; ++k) {
+    char name[64] = "";
+    if (block.gco_data[k].entity && copy_tag_attribute_text(block.gco_data, k, name, sizeof name) == 0 &&
+        std::strcmp(name, "AID_NOTE") == 0)
+      slot = k;
+  }
+  ASSERT_GE(slot, 0);
+  double box[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[slot].attributes, box), 1);
+  EXPECT_LT(box[0], box[2]);
+  EXPECT_LT(box[1], box[5]);
+}
 TEST_F(Drafting_aid_reads, TheLoopMakesASemanticDimension2PerDraftingAid) { check_loop(2); }
 TEST_F(Drafting_aid_reads, TheLoopMakesTwoLinkedDimension2sPerDraftingAid) { check_loop(3); }
 

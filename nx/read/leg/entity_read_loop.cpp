@@ -548,6 +548,18 @@ int finish_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, const 
   return at;
 }
 
+// The slot a drafting-aid reader fills: given a DIMENSION2 header and
+// counted while the reader runs, so that what the reader puts on the slot
+// (its extents box) stays there.  False when there is no room.
+bool open_pmi_slot(GCO_block_struct* block, int at) {
+  if (!reserve_gco_slots(block, at, 1)) return false;
+  HEntity_definition& slot = block->gco_data[at];
+  slot.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
+  if (!slot.header) return false;
+  block->num_ents = at + 1;
+  return true;
+}
+
 // An NX drafting aid by the PMI read mode, as a dimension is: semantic (2;
 // in linked mode 3 with PMI pcurves off around it), rendered (1), or both
 // (3), the rendered one then linked to the semantic one.  A reader that
@@ -562,16 +574,18 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   int semantic_id = -1;
   bool made = false;
   auto outcome = [&](int result, int at, int last, int pmi_mode, int link) {
-    if (result != 0) {
+    HEntity_definition& slot = block->gco_data[at];
+    block->num_ents = at;
+    if (result != 0 || !slot.entity) {
       report_entity_read_error(tag, kind);
       set_read_error_flag();
     }
-    if (!block->gco_data[at].entity) {
-      if (result == 0) {
-        report_entity_read_error(tag, kind);
-        set_read_error_flag();
-      }
-      free_entity_data(block->gco_data, at);
+    if (!slot.entity) {
+      // Pcurves the reader made stay counted with their own headers.
+      if (slot.header) free_entity_header(&slot.header);
+      if (slot.attributes) free_attributes(&slot.attributes);
+      slot.he_id = slot.tg_id = -1;
+      if (last > at) block->num_ents = last + 1;
       return -1;
     }
     made = true;
@@ -579,7 +593,7 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   };
   if (mode == 2 || mode == 3) {
     const int at = block->num_ents;
-    if (!reserve_gco_slots(block, at, 1)) return false;
+    if (!open_pmi_slot(block, at)) return false;
     int last = at;
     const int pcurves = run_settings.nx_reader.pmi_pcurves;
     if (mode == 3) run_settings.nx_reader.pmi_pcurves = 0;
@@ -589,7 +603,7 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   }
   if (mode == 1 || mode == 3) {
     const int at = block->num_ents;
-    if (!reserve_gco_slots(block, at, 1)) return made;
+    if (!open_pmi_slot(block, at)) return made;
     int last = at;
     const int result = RD_drafting_aid2_stroke_UG(tag, subtype, block, &last);
     outcome(result, at, last, 1, semantic_id > 0 ? semantic_id : 0);

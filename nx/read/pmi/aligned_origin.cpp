@@ -36,7 +36,7 @@ class Offset_stroke {
     stroking = true;
   }
   ~Offset_stroke() {
-    block_.num_ents = block_.n_alloc;
+    block_.num_ents = block_.n_alloc;  // the slots of pcurves the reader added too
     free_gco_block(&block_);
     run_settings.nx_reader.pmi_pcurves = pcurves_;
     stroking = false;
@@ -52,7 +52,9 @@ class Offset_stroke {
     s.he_id = -1;
     s.tg_id = -1;
     s.header = create_entity_header(600, 37, 0, 'm', 'y', 'y', 'n');
-    return s.header != nullptr;
+    if (!s.header) return false;
+    block_.num_ents = 1;  // what the reader puts on the slot (its box) stays there
+    return true;
   }
   GCO_block_struct* block() { return &block_; }
 
