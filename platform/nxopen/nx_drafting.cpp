@@ -143,7 +143,8 @@ int object_prefs_of(const Nx_part& part, int object_local) {
 
 // The kinds that keep their preferences in a record of their own.
 bool keeps_object_prefs(int kind) {
-  return kind == nx_dimension || kind == nx_assorted_aid || kind == nx_centerline || kind == nx_drafting_aid2;
+  return kind == nx_dimension || kind == nx_assorted_aid || kind == nx_centerline || kind == nx_drafting_aid2 ||
+         kind == nx_id_symbol;
 }
 
 // A live centreline or drafting aid of the second kind: its kind, with its
