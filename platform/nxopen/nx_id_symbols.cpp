@@ -5,6 +5,8 @@
 //   3 r5  origin x y z, size, character size
 //   4 t   its upper text
 //   5 t   its lower text
+// and the drafting preferences it was made with in a record of their own
+// (nx_keep_made_preferences).
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -136,6 +139,7 @@ int nx_create_id_symbol(int symbol_type, const double origin[3], double size, co
   if (int s = nx_check_id_symbol(o)) return s;
   const tag_t tag = nx_add(*part, std::move(o));
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (int s = nx_keep_made_preferences(*part, tag)) return s;
   *symbol = tag;
   return 0;
 }

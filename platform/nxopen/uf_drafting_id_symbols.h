@@ -25,7 +25,10 @@
 // (an empty text gives none): on the origin for an undivided shape, a
 // quarter of the size above and below it for a divided one.  A symbol has
 // no text box and is not rendered (UF_ERR_WRONG_CLASS) and is associated
-// with nothing.
+// with nothing.  It keeps the work part's drafting preferences of the
+// moment it is made as its own (UF_DRF_ask_object_preferences answers and
+// UF_DRF_set_object_preferences changes them; a symbol of a part saved
+// before symbols kept them answers its part's).
 
 #include "platform/nxopen/uf_types.h"
 

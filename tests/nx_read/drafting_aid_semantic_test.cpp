@@ -13,6 +13,7 @@
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
+#include "nx/read/pmi/text_records.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"
@@ -220,9 +221,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, Nx_draft_aid_assorted,
                          testing::Values(Assorted_case{"AB", false, 16, 99}, Assorted_case{" ", false, 23, 99},
                                          Assorted_case{" ", true, 16, -1}));
 
+// The leader datums of a label, where the association data of the label
+// does not replace them: that query failing.
 TEST_F(Nx_draft_aid_semantic, ALabelOnAnObjectHasItsLeaderDatum) {
   const tag_t on = point(10, 20);
-  const DIMENSION2* dim2 = semantic(label({"LABEL"}, 30, 40, on), UF_draft_label_subtype);
+  const tag_t tag = label({"LABEL"}, 30, 40, on);
+  nx_fault_set("UF_DRF_ask_associativity_data", 1, UF_ERR_BAD_VALUE);
+  const DIMENSION2* dim2 = semantic(tag, UF_draft_label_subtype);
   ASSERT_NE(dim2, nullptr);
   ASSERT_EQ(dim2->ndatum, 1);
   EXPECT_EQ(dim2->datum[0]->he_id, static_cast<int>(on));
@@ -233,7 +238,9 @@ TEST_F(Nx_draft_aid_semantic, ALabelOnAnObjectHasItsLeaderDatum) {
 }
 
 TEST_F(Nx_draft_aid_semantic, AScreenLabelHasNoDatum) {
-  const DIMENSION2* dim2 = semantic(label({"LABEL"}), UF_draft_label_subtype);
+  const tag_t tag = label({"LABEL"});
+  nx_fault_set("UF_DRF_ask_associativity_data", 1, UF_ERR_BAD_VALUE);
+  const DIMENSION2* dim2 = semantic(tag, UF_draft_label_subtype);
   ASSERT_NE(dim2, nullptr);
   EXPECT_EQ(dim2->ndatum, 0);
   EXPECT_EQ(dim2->associative, 'n');
@@ -244,6 +251,7 @@ TEST_F(Nx_draft_aid_semantic, UnderNx900ALabelGetsNoLeaderDatumsAndTheNotice) {
   progress_switches.screen_print = 1;
   const tag_t on = point(10, 20);
   const tag_t tag = label({"LABEL"}, 30, 40, on);
+  nx_fault_set("UF_DRF_ask_associativity_data", 1, UF_ERR_BAD_VALUE);
   testing::internal::CaptureStdout();
   const DIMENSION2* dim2 = semantic(tag, UF_draft_label_subtype);
   const std::string screen = testing::internal::GetCapturedStdout();
@@ -253,6 +261,17 @@ TEST_F(Nx_draft_aid_semantic, UnderNx900ALabelGetsNoLeaderDatumsAndTheNotice) {
       "INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)\n";
   EXPECT_NE(screen.find(notice), std::string::npos) << screen;
   EXPECT_NE(progress_text().find(notice), std::string::npos);
+}
+
+// The label's associated objects, when the association data gives them,
+// are its datums after all.
+TEST_F(Nx_draft_aid_semantic, ALabelsAssociationsReplaceItsLeaderDatums) {
+  const tag_t on = point(10, 20);
+  const DIMENSION2* dim2 = semantic(label({"LABEL"}, 30, 40, on), UF_draft_label_subtype);
+  ASSERT_NE(dim2, nullptr);
+  ASSERT_EQ(dim2->ndatum, 1);
+  EXPECT_EQ(dim2->datum[0]->he_id, static_cast<int>(on));
+  EXPECT_EQ(dim2->datum[0]->type, 2);
 }
 
 // ID symbol frames by symbol type.
@@ -317,30 +336,42 @@ std::vector<const Gco_dim_graphics*> frame_graphics(const DIMENSION2* dim2) {
   return out;
 }
 
-TEST_F(Nx_draft_aid_semantic, ARoundedBoxIsTwoHalfCirclesAndTwoLines) {
-  const tag_t tag = id_symbol(UF_DRF_sym_rounded_box);
-  set_prefs(tag, {}, {{44, 2.5}});
-  const std::vector<const Gco_dim_graphics*> g = frame_graphics(semantic(tag, UF_draft_id_symbol_subtype));
-  ASSERT_EQ(g.size(), 4u);
-  // Left half circle about (50 - 2.5, 60), right about (50 + 2.5, 60).
-  ASSERT_EQ(g[0]->sub_type, 1);
-  EXPECT_NEAR(g[0]->dim_graphics.dim_arc.origin.x, 47.5, 1e-9);
-  EXPECT_NEAR(g[0]->dim_graphics.dim_arc.origin.y, 60, 1e-9);
-  EXPECT_NEAR(g[0]->dim_graphics.dim_arc.radius, 2.5, 1e-9);
-  EXPECT_NEAR(g[0]->dim_graphics.dim_arc.start_angle, pi / 2, 1e-12);
-  EXPECT_NEAR(g[0]->dim_graphics.dim_arc.end_angle, 3 * pi / 2, 1e-12);
-  ASSERT_EQ(g[1]->sub_type, 1);
-  EXPECT_NEAR(g[1]->dim_graphics.dim_arc.origin.x, 52.5, 1e-9);
-  EXPECT_NEAR(g[1]->dim_graphics.dim_arc.radius, 2.5, 1e-9);
-  EXPECT_NEAR(g[1]->dim_graphics.dim_arc.start_angle, -pi / 2, 1e-12);
-  EXPECT_NEAR(g[1]->dim_graphics.dim_arc.end_angle, pi / 2, 1e-12);
-  for (int k = 2; k < 4; ++k) {
-    ASSERT_EQ(g[static_cast<std::size_t>(k)]->sub_type, 0);
-    const Gco_line2d& l = g[static_cast<std::size_t>(k)]->dim_graphics.dim_line;
-    EXPECT_NEAR(l.start.x, 47.5, 1e-9);
-    EXPECT_NEAR(l.end.x, 52.5, 1e-9);
-    EXPECT_NEAR(l.start.y, k == 2 ? 57.5 : 62.5, 1e-9);
-    EXPECT_NEAR(l.end.y, l.start.y, 1e-12);
+// The end radius is real preference 44: the frame as high as two of them.
+TEST_F(Nx_draft_aid_semantic, ARoundedBoxIsTwoHalfCirclesOfTheEndRadiusAndTwoLines) {
+  for (const double end : {2.5, 1.5}) {
+    SCOPED_TRACE(end);
+    const tag_t tag = id_symbol(UF_DRF_sym_rounded_box);
+    set_prefs(tag, {}, {{44, end}});
+    const DIMENSION2* dim2 = semantic(tag, UF_draft_id_symbol_subtype);
+    ASSERT_NE(dim2, nullptr);
+    ASSERT_GE(dim2->ntext, 1);
+    ASSERT_NE(dim2->text[0]->frame, nullptr);
+    EXPECT_DOUBLE_EQ(dim2->text[0]->frame->length, 10);
+    EXPECT_DOUBLE_EQ(dim2->text[0]->frame->height, 2 * end);
+    EXPECT_DOUBLE_EQ(dim2->text[0]->frame->end_size, end);
+    const std::vector<const Gco_dim_graphics*> g = frame_graphics(dim2);
+    ASSERT_EQ(g.size(), 4u);
+    // Half circles about (50 -+ (10 - 2 end) / 2, 60).
+    const double d = (10 - 2 * end) / 2;
+    ASSERT_EQ(g[0]->sub_type, 1);
+    EXPECT_NEAR(g[0]->dim_graphics.dim_arc.origin.x, 50 - d, 1e-9);
+    EXPECT_NEAR(g[0]->dim_graphics.dim_arc.origin.y, 60, 1e-9);
+    EXPECT_NEAR(g[0]->dim_graphics.dim_arc.radius, end, 1e-9);
+    EXPECT_NEAR(g[0]->dim_graphics.dim_arc.start_angle, pi / 2, 1e-12);
+    EXPECT_NEAR(g[0]->dim_graphics.dim_arc.end_angle, 3 * pi / 2, 1e-12);
+    ASSERT_EQ(g[1]->sub_type, 1);
+    EXPECT_NEAR(g[1]->dim_graphics.dim_arc.origin.x, 50 + d, 1e-9);
+    EXPECT_NEAR(g[1]->dim_graphics.dim_arc.radius, end, 1e-9);
+    EXPECT_NEAR(g[1]->dim_graphics.dim_arc.start_angle, -pi / 2, 1e-12);
+    EXPECT_NEAR(g[1]->dim_graphics.dim_arc.end_angle, pi / 2, 1e-12);
+    for (std::size_t k = 2; k < 4; ++k) {
+      ASSERT_EQ(g[k]->sub_type, 0);
+      const Gco_line2d& l = g[k]->dim_graphics.dim_line;
+      EXPECT_NEAR(l.start.x, 50 - d, 1e-9);
+      EXPECT_NEAR(l.end.x, 50 + d, 1e-9);
+      EXPECT_NEAR(l.start.y, k == 2 ? 60 - end : 60 + end, 1e-9);
+      EXPECT_NEAR(l.end.y, l.start.y, 1e-12);
+    }
   }
 }
 

@@ -47,14 +47,14 @@ class Nx_drafting_aid_stroke : public Nx_read_test {
     Nx_read_test::SetUp();
     install_annotation_text_reader();
     install_annotation_segment_readers();
-    set_drafting_aid_stroke_steps(Drafting_aid_stroke_steps{});
+    set_drafting_aid_stroke_steps(default_drafting_aid_stroke_steps());
     semantic_calls = 0;
     semantic_text_mode = -1;
     semantic_tag = NULL_TAG;
     lettering_font(1);
   }
   void TearDown() override {
-    set_drafting_aid_stroke_steps(Drafting_aid_stroke_steps{});
+    set_drafting_aid_stroke_steps(default_drafting_aid_stroke_steps());
     UF_TEXT_set_text_mode(UF_TEXT_LOCALE);
     Nx_read_test::TearDown();
   }
@@ -464,7 +464,7 @@ TEST_F(Nx_drafting_aid_stroke, OriginShiftTakesTheNoteOriginIntoTheTextFrame) {
 }
 
 TEST_F(Nx_drafting_aid_stroke, AHashNoteInAnAsianFontIsHandedOverAndTheModeComesBack) {
-  Drafting_aid_stroke_steps steps;
+  Drafting_aid_stroke_steps steps = default_drafting_aid_stroke_steps();
   steps.semantic_reader = fake_semantic_reader;
   set_drafting_aid_stroke_steps(steps);
   struct Case {
@@ -502,7 +502,24 @@ TEST_F(Nx_drafting_aid_stroke, AHashNoteInAnAsianFontIsHandedOverAndTheModeComes
   }
 }
 
+TEST_F(Nx_drafting_aid_stroke, AHashNoteGoesToTheSemanticReader) {
+  lettering_font(3);
+  const tag_t n = note({"#KANJI"});
+  int at = 0;
+  ASSERT_EQ(read(n, 1, &at), 0);
+  const DIMENSION2* d = dim2_at(at);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->dim_type, 9);
+  EXPECT_EQ(d->sub_type, -1);  // semantic, not rendered
+  int mode = -1;
+  ASSERT_EQ(UF_TEXT_ask_text_mode(&mode), 0);
+  EXPECT_EQ(mode, UF_TEXT_LOCALE);
+}
+
 TEST_F(Nx_drafting_aid_stroke, AHashNoteWithoutTheSemanticReaderIsDrawnInItsMode) {
+  Drafting_aid_stroke_steps steps = default_drafting_aid_stroke_steps();
+  steps.semantic_reader = nullptr;
+  set_drafting_aid_stroke_steps(steps);
   lettering_font(3);
   const tag_t n = note({"#KANJI"});
   int at = 0;
@@ -520,7 +537,7 @@ int fake_centerline_data(tag_t, DIMENSION2*) { return ++centerline_calls, 0; }
 TEST_F(Nx_drafting_aid_stroke, ACentrelineWithNothingDrawnIsReadFromItsListing) {
   // A blank note read as a 3D centreline: no strokes, so the centreline
   // reader is asked, and the record is kept even when it adds nothing.
-  Drafting_aid_stroke_steps steps;
+  Drafting_aid_stroke_steps steps = default_drafting_aid_stroke_steps();
   steps.centerline_data = fake_centerline_data;
   set_drafting_aid_stroke_steps(steps);
   centerline_calls = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_objects.h"
@@ -182,6 +183,49 @@ TEST_F(Nx_id_symbol, ASymbolKeepsItsValuesThroughThePartFileAndBadValuesAreRefus
   EXPECT_EQ(UF_DRF_ask_id_symbol_info(again, nullptr), UF_ERR_NULL_ARGUMENT);
   EXPECT_EQ(UF_DRF_ask_id_symbol_geometry(555555, &g), UF_ERR_BAD_TAG);
   EXPECT_EQ(UF_DRF_ask_id_symbol_info(opened, &info), UF_ERR_BAD_TAG);
+}
+
+// A symbol keeps the part's drafting preferences of the moment it is made:
+// later changes of the part's do not reach it, its own may be set and stay
+// through the part file.
+TEST_F(Nx_id_symbol, ASymbolKeepsTheDraftingPreferencesItWasMadeWith) {
+  int mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpi[59] = 6;
+  mpr[44] = 2.5;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  const double origin[3] = {1, 2, 0};
+  tag_t symbol = NULL_TAG;
+  ASSERT_EQ(nx_create_id_symbol(UF_DRF_sym_rounded_box, origin, 10, "1", nullptr, 3, &symbol), 0);
+  mpi[59] = 7;
+  mpr[44] = 4;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  int got[100];
+  double got_r[70];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(symbol, got, got_r, radius, diameter), 0);
+  EXPECT_EQ(got[59], 6);
+  EXPECT_EQ(got_r[44], 2.5);
+  got[61] = 2;
+  got_r[44] = 1.25;
+  ASSERT_EQ(UF_DRF_set_object_preferences(symbol, got, got_r, radius, diameter), 0);
+  ASSERT_EQ(UF_OBJ_set_name(symbol, "ID_P"), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(opened, "ID_P", UF_drafting_entity_type, false, &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  int kept[100];
+  double kept_r[70];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(again, kept, kept_r, radius, diameter), 0);
+  EXPECT_EQ(kept[59], 6);
+  EXPECT_EQ(kept[61], 2);
+  EXPECT_EQ(kept_r[44], 1.25);
 }
 
 }  // namespace

@@ -192,8 +192,9 @@ TEST_F(Nx_labels, AWeldSymbolIsALabelThatAnswersAsAWeld) {
   tag_t again = NULL_TAG;
   UF_PART_load_status_t status{};
   ASSERT_EQ(UF_PART_open(file("part").c_str(), &again, &status), 0);
-  tag_t first = NULL_TAG, second = NULL_TAG;
+  tag_t first = NULL_TAG;
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_drafting_entity_type, &first), 0);
+  tag_t second = first;
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_drafting_entity_type, &second), 0);
   ASSERT_NE(second, NULL_TAG);
   UF_DRF_label_info_t* data = nullptr;

@@ -115,9 +115,8 @@ void read_label_leaders(tag_t tag, DIMENSION2* dim2) {
     if (prototype != NULL_TAG) label = prototype;
   }
   if (nx_read_state.release_flag == 0) {
-    const char* notice = "INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)\n";
-    log_info("%s", notice);
-    log_screen("%s", notice);
+    log_info("INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)\n");
+    log_screen("INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)\n");
     return;
   }
   UF_DRF_label_info_t* info = nullptr;

@@ -16,6 +16,8 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/read/pmi/arrows.h"
 #include "nx/read/pmi/dim2_styles.h"
+#include "nx/read/pmi/drafting_aid_semantic.h"
+#include "nx/read/pmi/drafting_aid_symbols.h"
 #include "nx/read/pmi/leaders.h"
 #include "nx/read/pmi/reorient.h"
 #include "nx/read/pmi/text_codes.h"
@@ -47,7 +49,7 @@ constexpr int unicode_attr_code = 201002023;
 // How deep the readers are inside referenced frames (0 or 1).
 thread_local int fcf_depth = 0;
 
-Drafting_aid_stroke_steps installed_steps;
+Drafting_aid_stroke_steps installed_steps = default_drafting_aid_stroke_steps();
 
 bool diags() { return run_settings.nx_reader.rddim_diags != 0; }
 
@@ -332,6 +334,11 @@ DIMENSION2* read_referenced_frame(tag_t tag, const Text_items& texts, GCO_block_
 }
 
 }  // namespace
+
+Drafting_aid_stroke_steps default_drafting_aid_stroke_steps() {
+  return {RD_drafting_aid2_semantic_UG, get_draft_aid_instance_data, dr_ug_ud_symbol, get_centerline_data,
+          get_custom_data, get_weld_data};
+}
 
 void set_drafting_aid_stroke_steps(const Drafting_aid_stroke_steps& steps) { installed_steps = steps; }
 

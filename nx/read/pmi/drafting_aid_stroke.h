@@ -58,14 +58,19 @@ bool fcf_reference_following();
 // The steps the reader hands to the semantic drafting-aid reader (the
 // hand-over of a "#" note or label and the instance data of the builder
 // readers) and to the readers of user-defined symbols, centerlines, custom
-// symbols and line welds.  A step left null is not taken.
+// symbols and line welds: by default RD_drafting_aid2_semantic_UG,
+// get_draft_aid_instance_data, dr_ug_ud_symbol, get_centerline_data,
+// get_custom_data and get_weld_data.  A step set to null is not taken
+// (tests put their own readers in).
 struct Drafting_aid_stroke_steps {
-  int (*semantic_reader)(tag_t tag, int subtype, GCO_block_struct* block, int* index) = nullptr;
-  int (*instance_data)(tag_t tag, int subtype, GCO_block_struct* block, int* index) = nullptr;
-  int (*ud_symbol)(DIMENSION2* dim2, tag_t tag) = nullptr;
-  int (*centerline_data)(tag_t tag, DIMENSION2* dim2) = nullptr;
-  int (*custom_data)(tag_t tag, DIMENSION2* dim2) = nullptr;
-  int (*weld_data)(tag_t tag, DIMENSION2* dim2, GCO_block_struct* block, int* index) = nullptr;
+  int (*semantic_reader)(tag_t tag, int subtype, GCO_block_struct* block, int* index);
+  int (*instance_data)(tag_t tag, int subtype, GCO_block_struct* block, int* index);
+  int (*ud_symbol)(DIMENSION2* dim2, tag_t tag);
+  int (*centerline_data)(tag_t tag, DIMENSION2* dim2);
+  int (*custom_data)(tag_t tag, DIMENSION2* dim2);
+  int (*weld_data)(tag_t tag, DIMENSION2* dim2, GCO_block_struct* block, int* index);
 };
-// Sets the steps (all of them; a default-made set takes none).
+// The default steps.
+Drafting_aid_stroke_steps default_drafting_aid_stroke_steps();
+// Sets the steps (all of them).
 void set_drafting_aid_stroke_steps(const Drafting_aid_stroke_steps& steps);
