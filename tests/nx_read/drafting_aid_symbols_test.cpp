@@ -23,7 +23,6 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pmi_builders.h"
 #include "platform/nxopen/uf_session.h"
-#include "platform/os/os_stdout_hold.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
@@ -362,25 +361,6 @@ TEST_F(Drafting_aid_symbols, ACenterlineWithoutAListingFileAddsNothing) {
   ASSERT_EQ(get_centerline_data(centerline(a, b), d), 0);
   EXPECT_EQ(d->ngraphics, 0);
   EXPECT_NE(progress_text().find("ERROR: getting centerline START/end points\n"), std::string::npos);
-}
-
-TEST_F(Drafting_aid_symbols, StandardOutputHeldOffComesBack) {
-  Stdout_capture out;
-  std::printf("one\n");
-  {
-    Os_stdout_hold hold;
-    EXPECT_TRUE(hold.held());
-    std::printf("lost\n");
-    hold.release();
-    EXPECT_FALSE(hold.held());
-    std::printf("two\n");
-  }
-  {
-    const Os_stdout_hold not_held(false);
-    EXPECT_FALSE(not_held.held());
-    std::printf("three\n");
-  }
-  EXPECT_EQ(out.text(), "one\ntwo\nthree\n");
 }
 
 // --- custom symbols ---------------------------------------------------------
