@@ -178,11 +178,13 @@ TEST_F(Drafting_aid_symbols, AGridPointLandsScaledTurnedAndPlacedOnTheAnchor) {
       // In a text frame whose X axis is the model's Y: the anchor (3, 4, 0)
       // is (4, -3) there.
       {"in a turned text frame", 0, 0, {0, 1, 0}, {-1, 0, 0}, {draw, 127, 127}, {14, 2}},
+      // Without a text: in the symbol's own plane, here the model's XY.
+      {"without a text", 0, 0, {}, {}, {draw, 127, 127}, {13, 9}},
   };
   for (const Placement_case& c : cases) {
     SCOPED_TRACE(c.what);
     const tag_t s = symbol({{move, 0, 0}, c.point}, c.anchor, {{3, 4, 0}, c.angle, 10, 5});
-    DIMENSION2* d = dim2({{3.5}}, nullptr, c.x_axis.data(), c.y_axis.data());
+    DIMENSION2* d = c.x_axis.empty() ? dim2({}) : dim2({{3.5}}, nullptr, c.x_axis.data(), c.y_axis.data());
     ASSERT_EQ(dr_ug_ud_symbol(d, s), 0);
     ASSERT_EQ(d->ngraphics, 1);
     EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.end.x, c.at[0], 1e-9);
