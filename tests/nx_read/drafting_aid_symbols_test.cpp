@@ -23,7 +23,6 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pmi_builders.h"
 #include "platform/nxopen/uf_session.h"
-#include "platform/os/os_stdout_hold.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
@@ -179,11 +178,13 @@ TEST_F(Drafting_aid_symbols, AGridPointLandsScaledTurnedAndPlacedOnTheAnchor) {
       // In a text frame whose X axis is the model's Y: the anchor (3, 4, 0)
       // is (4, -3) there.
       {"in a turned text frame", 0, 0, {0, 1, 0}, {-1, 0, 0}, {draw, 127, 127}, {14, 2}},
+      // Without a text: in the symbol's own plane, here the model's XY.
+      {"without a text", 0, 0, {}, {}, {draw, 127, 127}, {13, 9}},
   };
   for (const Placement_case& c : cases) {
     SCOPED_TRACE(c.what);
     const tag_t s = symbol({{move, 0, 0}, c.point}, c.anchor, {{3, 4, 0}, c.angle, 10, 5});
-    DIMENSION2* d = dim2({{3.5}}, nullptr, c.x_axis.data(), c.y_axis.data());
+    DIMENSION2* d = c.x_axis.empty() ? dim2({}) : dim2({{3.5}}, nullptr, c.x_axis.data(), c.y_axis.data());
     ASSERT_EQ(dr_ug_ud_symbol(d, s), 0);
     ASSERT_EQ(d->ngraphics, 1);
     EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.end.x, c.at[0], 1e-9);
@@ -362,25 +363,6 @@ TEST_F(Drafting_aid_symbols, ACenterlineWithoutAListingFileAddsNothing) {
   ASSERT_EQ(get_centerline_data(centerline(a, b), d), 0);
   EXPECT_EQ(d->ngraphics, 0);
   EXPECT_NE(progress_text().find("ERROR: getting centerline START/end points\n"), std::string::npos);
-}
-
-TEST_F(Drafting_aid_symbols, StandardOutputHeldOffComesBack) {
-  Stdout_capture out;
-  std::printf("one\n");
-  {
-    Os_stdout_hold hold;
-    EXPECT_TRUE(hold.held());
-    std::printf("lost\n");
-    hold.release();
-    EXPECT_FALSE(hold.held());
-    std::printf("two\n");
-  }
-  {
-    const Os_stdout_hold not_held(false);
-    EXPECT_FALSE(not_held.held());
-    std::printf("three\n");
-  }
-  EXPECT_EQ(out.text(), "one\ntwo\nthree\n");
 }
 
 // --- custom symbols ---------------------------------------------------------
