@@ -18,6 +18,7 @@
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/drafting_aid_readers.h"
+#include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "tests/nx_read/nx_read_fixture.h"
@@ -160,6 +161,21 @@ TEST_F(Drafting_aid_reads, ANoteReferringToAFrameTakesTheFramesText) {
   ASSERT_GE(frame->text[0]->nstxt, 1);
   EXPECT_EQ(chars_of(note->text[0]->stxt[0]).rfind("<!FCF=", 0), std::string::npos);
   EXPECT_EQ(chars_of(note->text[0]->stxt[0]), chars_of(frame->text[0]->stxt[0]));
+}
+
+// The drawing views' reader of drafting aids is the semantic one: a
+// user-defined symbol is a roughness symbol (rendered it is a text).
+TEST_F(Drafting_aid_reads, TheDrawingViewsReaderIsTheSemanticOne) {
+  ASSERT_EQ(nx_add_pmi_drafting_aids(), 0);
+  tag_t symbol = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("AID_UD_SYMBOL", &symbol), 0);
+  int at = take_slot();
+  block.gco_data[at].header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
+  int index = at;
+  ASSERT_EQ(read_draft_aid_ug(symbol, UF_draft_user_defined_subtype, &block, &index), 0);
+  ASSERT_NE(block.gco_data[at].entity, nullptr);
+  EXPECT_EQ(static_cast<const DIMENSION2*>(block.gco_data[at].entity)->dim_type, semantic_type("AID_UD_SYMBOL"));
+  EXPECT_NE(semantic_type("AID_UD_SYMBOL"), rendered_type("AID_UD_SYMBOL"));
 }
 
 TEST_F(Drafting_aid_reads, WithoutPmiTheDraftingAidsAreLeftUnread) {
