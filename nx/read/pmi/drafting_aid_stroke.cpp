@@ -298,7 +298,7 @@ DIMENSION2* read_referenced_frame(tag_t tag, const Text_items& texts, GCO_block_
   if (!line) return nullptr;
   const std::size_t length = std::strlen(line);
   if (length < 11 || length > 17 || std::strncmp(line, "<!FCF=", 6) != 0) return nullptr;
-  const tag_t frame = fcf_reference_tag(line);
+  const tag_t frame = note_frame_reference(line);
   double frame_origin[3] = {0, 0, 0}, own_origin[3] = {0, 0, 0};
   UF_DRF_ask_origin(frame, frame_origin);
   UF_DRF_ask_origin(tag, own_origin);
@@ -366,6 +366,12 @@ tag_t fcf_reference_tag(const char* text) {
   if (error != std::errc() || stop == digits || value == 0 || value > std::numeric_limits<tag_t>::max())
     return NULL_TAG;
   return static_cast<tag_t>(value);
+}
+
+tag_t note_frame_reference(const char* line) {
+  if (!line) return NULL_TAG;
+  const std::size_t length = std::strlen(line);
+  return length >= 11 && length <= 17 ? fcf_reference_tag(line) : NULL_TAG;
 }
 
 bool fcf_reference_following() { return fcf_depth > 0; }

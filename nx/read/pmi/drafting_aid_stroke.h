@@ -42,6 +42,11 @@ int origin_shift_dim2_graphics(tag_t tag, GCO_block_struct* block, int* index, i
 // callers check the length rule of their own text.
 tag_t fcf_reference_tag(const char* text);
 
+// The frame tag of a note's or label's first line that refers to a frame:
+// 11 to 17 characters that fcf_reference_tag reads; NULL_TAG for any other
+// line (a line of 10 characters is plain text).
+tag_t note_frame_reference(const char* line);
+
 // Reads a frame by read(frame, frame_subtype) when frame is a drafting aid
 // (NX type 25) and no frame reference is being followed already: while it
 // runs, references met inside the frame are not followed again
