@@ -5,8 +5,8 @@
 //   2 t   its lines, each ended by a line feed
 //   3 r9  origin, model position, the association point of its record
 //   4 i5  leader attach type, association type, association modifier,
-//         then a label's text-above-leader setting and 0, a symbol's
-//         leader type and frame corner
+//         then a label's text-above-leader setting and weld flag (1 a
+//         weld symbol, else 0), a symbol's leader type and frame corner
 //   5 l2  the associated object and view (0 none)
 //   6 i100, 7 r70, 8 t, 9 t  the part's drafting preferences at creation
 #include "platform/nxopen/uf_drafting_labels.h"
@@ -260,7 +260,8 @@ int nx_check_label(const Store& store, const Store_object& o) {
     return UF_ERR_BAD_VALUE;
   if (n[i_assoc_type] != 0 && n[i_assoc_type] != UF_DRF_assoc_view_position) return UF_ERR_BAD_VALUE;
   if (o.type == nx_label) {
-    if (n[i_first] < 0 || n[i_first] > UF_DRF_most_text_above_leader || n[i_second] != 0) return UF_ERR_BAD_VALUE;
+    if (n[i_first] < 0 || n[i_first] > UF_DRF_most_text_above_leader || n[i_second] < 0 || n[i_second] > 1)
+      return UF_ERR_BAD_VALUE;
   } else if ((n[i_first] != UF_DRF_no_leader && n[i_first] != UF_DRF_with_leader) || n[i_second] < 0 ||
              n[i_second] > last_frame_corner) {
     return UF_ERR_BAD_VALUE;
@@ -299,6 +300,14 @@ int UF_DRF_create_label(int num_lines, char* const lines[], const double origin[
   const int above = part ? part->drafting.text_above_leader : 0;
   return make("UF_DRF_create_label", nx_label, num_lines, lines, origin, leader_attach_type, object, model_pos,
               above, 0, label);
+}
+
+int nx_create_weld_symbol(int num_lines, char* const lines[], const double origin[3], int leader_attach_type,
+                          const UF_DRF_object_t* object, const double model_pos[3], tag_t* weld) {
+  const Nx_part* part = nx_work();
+  const int above = part ? part->drafting.text_above_leader : 0;
+  return make("nx_create_weld_symbol", nx_label, num_lines, lines, origin, leader_attach_type, object, model_pos,
+              above, 1, weld);
 }
 
 int UF_DRF_create_gdt_symbol(int num_lines, char* const lines[], const double origin[3], int leader_type,
@@ -412,7 +421,9 @@ int UF_DRF_ask_weld_symbol(tag_t label, UF_DRF_label_info_t** weld) {
   Nx_part* part;
   int local;
   if (int s = nx_find_kind(label, nx_label, part, local)) return s;
-  return UF_DRF_NOT_A_WELD_SYMBOL;
+  const Store_object* o = store_find(part->store, local);
+  if (!o || o->properties[l_ints].ints[i_second] != 1) return UF_DRF_NOT_A_WELD_SYMBOL;
+  return hand_out_info(*part, *o, weld);
 }
 
 int UF_DRF_free_label(UF_DRF_label_info_t** label) { return UF_DRF_free_label_info(label); }

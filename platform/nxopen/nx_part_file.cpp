@@ -170,8 +170,9 @@
 //   label, gdt_symbol  t its lines, each ended by a line feed; r9 origin,
 //               model position, the association point of its object
 //               record; i5 leader attach type, association type, its
-//               modifier, then a label's text-above-leader setting and 0,
-//               a symbol's leader type and frame corner; l2 the associated
+//               modifier, then a label's text-above-leader setting and
+//               weld flag (1 a weld symbol, else 0), a symbol's leader
+//               type and frame corner; l2 the associated
 //               object and view (0 none); i100 and r70 its preferences, t
 //               radius and t diameter texts (nx_labels.cpp)
 //   assorted_part  an assorted-parts drafting aid: its parts as an

@@ -95,11 +95,16 @@ int UF_DRF_free_label_info(UF_DRF_label_info_t** info);
 // frees it (the name the symbol readers call).
 int UF_DRF_free_gdtsymbol(UF_DRF_label_info_t** info);
 
-// Whether a label is a weld symbol: the layer makes no weld symbols, so a
-// label gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object that is no
-// label UF_ERR_WRONG_CLASS.  The data a weld symbol would hand out is a
-// label's, freed with UF_DRF_free_label.
+// Whether a label is a weld symbol: 0 for one made by nx_create_weld_symbol,
+// with its data handed out as a label's (freed with UF_DRF_free_label);
+// any other label gives UF_DRF_NOT_A_WELD_SYMBOL (*weld null); an object
+// that is no label UF_ERR_WRONG_CLASS.
 enum { UF_DRF_NOT_A_WELD_SYMBOL = 1175404 };
+// A weld symbol (the layer's own, for tests and part fixtures): a label
+// made as UF_DRF_create_label makes one, kept as a weld symbol in the part
+// file.  Arguments and failures as UF_DRF_create_label's.
+int nx_create_weld_symbol(int num_lines, char* const lines[], const double origin[3], int leader_attach_type,
+                          const UF_DRF_object_t* object, const double model_pos[3], tag_t* weld);
 int UF_DRF_ask_weld_symbol(tag_t label, UF_DRF_label_info_t** weld);
 int UF_DRF_free_label(UF_DRF_label_info_t** label);
 

@@ -155,6 +155,57 @@ TEST_F(Nx_labels, ALabelKeepsItsArgumentsAndReadsBack) {
   EXPECT_NE(report.find("drafting label 25 2 FIRST|SECOND ROW\n"), std::string::npos) << report;
 }
 
+TEST_F(Nx_labels, AWeldSymbolIsALabelThatAnswersAsAWeld) {
+  Label_args args;
+  tag_t label = NULL_TAG;
+  ASSERT_EQ(args.label(&label), 0);
+  args.lines.clear();
+  for (std::string& r : args.rows) args.lines.push_back(r.data());
+  tag_t weld = NULL_TAG;
+  ASSERT_EQ(nx_create_weld_symbol(static_cast<int>(args.lines.size()), args.lines.data(), args.origin, args.attach,
+                                  &args.record, args.model, &weld),
+            0);
+  const auto check = [&](tag_t w, tag_t l) {
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(w, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_drafting_entity_type);
+    EXPECT_EQ(subtype, UF_draft_label_subtype);
+    UF_DRF_label_info_t* data = nullptr;
+    ASSERT_EQ(UF_DRF_ask_weld_symbol(w, &data), 0);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->num_lines, 2);
+    EXPECT_STREQ(data->text[1], "SECOND ROW");
+    EXPECT_EQ(data->num_leaders, 1);
+    EXPECT_EQ(UF_DRF_free_label(&data), 0);
+    EXPECT_EQ(UF_DRF_ask_weld_symbol(l, &data), UF_DRF_NOT_A_WELD_SYMBOL);
+    EXPECT_EQ(data, nullptr);
+  };
+  check(weld, label);
+  // A bad argument makes nothing.
+  tag_t none = 1;
+  EXPECT_EQ(nx_create_weld_symbol(0, args.lines.data(), args.origin, args.attach, &args.record, args.model, &none),
+            UF_ERR_BAD_VALUE);
+  EXPECT_EQ(none, NULL_TAG);
+  // Saved and opened again: still a weld symbol beside the label.
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t again = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &again, &status), 0);
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_drafting_entity_type, &first), 0);
+  tag_t second = first;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_drafting_entity_type, &second), 0);
+  ASSERT_NE(second, NULL_TAG);
+  UF_DRF_label_info_t* data = nullptr;
+  if (UF_DRF_ask_weld_symbol(first, &data) == 0) {
+    UF_DRF_free_label(&data);
+    check(first, second);
+  } else {
+    check(second, first);
+  }
+}
+
 TEST_F(Nx_labels, ASymbolWithoutLeaderHasTextAlone) {
   Label_args a;
   tag_t symbol = NULL_TAG;

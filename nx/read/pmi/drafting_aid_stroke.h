@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/dimension2.h"
 #include "platform/nxopen/uf_types.h"
 
 // Reads the drafting aid of tag (with its drafting-aid subtype) into the
@@ -53,3 +54,23 @@ int follow_fcf_reference(tag_t frame, const std::function<int(tag_t frame, int f
 // Whether a frame reference is being followed (the reader is inside a
 // referenced frame): such a reference is then read as plain text.
 bool fcf_reference_following();
+
+// The steps the reader hands to the semantic drafting-aid reader (the
+// hand-over of a "#" note or label and the instance data of the builder
+// readers) and to the readers of user-defined symbols, centerlines, custom
+// symbols and line welds: by default RD_drafting_aid2_semantic_UG,
+// get_draft_aid_instance_data, dr_ug_ud_symbol, get_centerline_data,
+// get_custom_data and get_weld_data.  A step set to null is not taken
+// (tests put their own readers in).
+struct Drafting_aid_stroke_steps {
+  int (*semantic_reader)(tag_t tag, int subtype, GCO_block_struct* block, int* index);
+  int (*instance_data)(tag_t tag, int subtype, GCO_block_struct* block, int* index);
+  int (*ud_symbol)(DIMENSION2* dim2, tag_t tag);
+  int (*centerline_data)(tag_t tag, DIMENSION2* dim2);
+  int (*custom_data)(tag_t tag, DIMENSION2* dim2);
+  int (*weld_data)(tag_t tag, DIMENSION2* dim2, GCO_block_struct* block, int* index);
+};
+// The default steps.
+Drafting_aid_stroke_steps default_drafting_aid_stroke_steps();
+// Sets the steps (all of them).
+void set_drafting_aid_stroke_steps(const Drafting_aid_stroke_steps& steps);
