@@ -686,6 +686,7 @@ TEST_F(Nx_draft_aid_semantic, AFailedSubTextMergeKeepsTheOuterRecord) {
       EXPECT_EQ(first_chars(dim2), reference(frame, 5)) << skip;
       ASSERT_EQ(dim2->text[0]->nstxt, 2) << skip;
       EXPECT_EQ(chars_of(dim2->text[0]->stxt[1]), "EXTRA") << skip;
+      EXPECT_EQ(block.gco_data[at].he_id, static_cast<int>(tag)) << "the label's slot, not the frame's";
       kept_outer = true;
     }
     if (dim2) free_dimension2(&dim2);
