@@ -5,6 +5,7 @@
 // frame a label refers to.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pmi_builders.h"
+#include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/ann_parts.h"
 #include "tests/nx_read/nx_read_fixture.h"
+#include "tests/support/nxopen/nx_pmi_samples.h"
 
 namespace {
 
@@ -691,6 +695,121 @@ TEST_F(Nx_draft_aid_semantic, AFailedSubTextMergeKeepsTheOuterRecord) {
     block.num_ents = at;
   }
   EXPECT_TRUE(kept_outer) << "the merge's own failure was met";
+}
+
+// The PMI drafting aids of the smart PMI sample: their builder data reach
+// the dim2 through the reader.
+class Nx_draft_aid_builder_data : public Nx_read_test {
+ protected:
+  void SetUp() override {
+    Nx_read_test::SetUp();
+    install_annotation_text_reader();
+    install_annotation_segment_readers();
+    open_in_fresh_session(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/smart_pmi.prt");
+  }
+  static tag_t object(const char* name) {
+    tag_t found = NULL_TAG;
+    EXPECT_EQ(UF_OBJ_cycle_by_name_and_type(UF_PART_ask_display_part(), name, UF_drafting_entity_type, false, &found),
+              0);
+    EXPECT_NE(found, NULL_TAG) << name;
+    return found;
+  }
+  static void set_values(tag_t tag, const std::function<void(UF_PMI_builder_values_t&)>& change) {
+    static UF_PMI_leader_values_t leaders[2];
+    UF_PMI_builder_values_t v;
+    UF_PMI_init_builder_values(&v);
+    v.text_color[0] = 1.0;
+    v.text_color[1] = 0.5;
+    for (UF_PMI_leader_values_t& l : leaders)
+      l = {NULL_TAG, {nx_pmi_smart_arrow[0], nx_pmi_smart_arrow[1], nx_pmi_smart_arrow[2]}, 2.0, 1, 0, 0, 0,
+           nullptr};
+    leaders[1].point[0] = 40;
+    v.num_leaders = 1;
+    v.leaders = leaders;
+    change(v);
+    ASSERT_EQ(UF_PMI_set_builder_values(tag, &v), 0);
+  }
+};
+
+TEST_F(Nx_draft_aid_builder_data, ThePmiLabelFrameAndDatumTakeTheirBuildersLettering) {
+  constexpr int builder_colour = 16744192;  // (1.0, 0.5, 0.0)
+  struct Case {
+    const char* name;
+    int dim_type;
+  };
+  for (const Case& c : {Case{"SMART_LABEL", 9}, Case{"SMART_DATUM", 11}}) {
+    SCOPED_TRACE(c.name);
+    const tag_t tag = object(c.name);
+    set_values(tag, [](UF_PMI_builder_values_t&) {});
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype), 0);
+    const int at = take_slot();
+    int index = at;
+    ASSERT_EQ(RD_drafting_aid2_semantic_UG(tag, subtype, &block, &index), 0);
+    if (index >= block.num_ents) block.num_ents = index + 1;
+    const auto* dim2 = static_cast<const DIMENSION2*>(block.gco_data[at].entity);
+    ASSERT_NE(dim2, nullptr);
+    EXPECT_EQ(dim2->dim_type, c.dim_type);
+    ASSERT_GE(dim2->ntext, 1);
+    ASSERT_GE(dim2->text[0]->nstxt, 1);
+    for (int t = 0; t < dim2->ntext; ++t)
+      for (int k = 0; k < dim2->text[t]->nstxt; ++k) EXPECT_EQ(dim2->text[t]->stxt[k]->params.colour, builder_colour);
+  }
+}
+
+// Subtype 4 goes to the frame's builder for a dim2 of a frame (dim_type
+// 10), to the datum's for one of a datum feature (11): the sample's frame
+// takes its lettering only through the first.
+TEST_F(Nx_draft_aid_builder_data, AFrameGoesToTheFrameBuilderByTheDim2sType) {
+  constexpr int builder_colour = 16744192;
+  const tag_t tag = object("SMART_FCF");
+  set_values(tag, [](UF_PMI_builder_values_t&) {});
+  for (const int dim_type : {10, 11, 9}) {
+    SCOPED_TRACE(dim_type);
+    const int at = take_slot();
+    DIMENSION2* dim2 = create_dimension2(0);
+    dim2->dim_type = dim_type;
+    Gco_char_block2* text = append_dim2_text(dim2);
+    ASSERT_NE(text, nullptr);
+    text->stxt[0]->params.colour = 0x112233;
+    block.gco_data[at].entity = dim2;
+    int index = at;
+    EXPECT_EQ(get_draft_aid_instance_data(tag, UF_draft_gdt_symbol_subtype, &block, &index), 0);
+    EXPECT_EQ(text->stxt[0]->params.colour, dim_type == 10 ? builder_colour : 0x112233);
+  }
+}
+
+// Leaders off the plane of the PMI, under pmi_pcurves: pcurve slots after
+// the drafting aid's, the index past them, the drafting aid in its slot.
+TEST_F(Nx_draft_aid_builder_data, ThePcurvesOfThreeDLeadersFollowTheSlot) {
+  run_settings.nx_reader.pmi_pcurves = 1;
+  const tag_t tag = object("SMART_LABEL");
+  set_values(tag, [](UF_PMI_builder_values_t& v) {
+    v.num_leaders = 2;
+    const_cast<UF_PMI_leader_values_t*>(v.leaders)[0].point[2] = 5;
+    const_cast<UF_PMI_leader_values_t*>(v.leaders)[1].point[2] = 5;
+  });
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype), 0);
+  const int at = take_slot();
+  int index = at;
+  ASSERT_EQ(RD_drafting_aid2_semantic_UG(tag, subtype, &block, &index), 0);
+  if (index >= block.num_ents) block.num_ents = index + 1;
+  const auto* dim2 = static_cast<const DIMENSION2*>(block.gco_data[at].entity);
+  ASSERT_NE(dim2, nullptr);
+  EXPECT_EQ(dim2->record_type, GCO_DIMENSION2);
+  ASSERT_GT(index, at) << "the index past the pcurves";
+  std::vector<int> referenced;
+  for (int k = 0; k < dim2->ngraphics; ++k)
+    if (dim2->graphics[k]->sub_type == 3) referenced.push_back(dim2->graphics[k]->dim_graphics.dim_pcurve);
+  ASSERT_EQ(static_cast<int>(referenced.size()), index - at);
+  for (int k = at + 1; k <= index; ++k) {
+    const HEntity_definition& p = block.gco_data[k];
+    ASSERT_NE(p.header, nullptr) << k;
+    EXPECT_EQ(p.header->entity_type, GCO_PCURVE);
+    EXPECT_EQ(p.he_id, static_cast<int>(tag));
+    EXPECT_EQ(referenced[static_cast<std::size_t>(k - at - 1)], k);
+  }
 }
 
 }  // namespace

@@ -599,6 +599,8 @@ int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block
   if (follow_frame_reference(block, slot, index, dim2) != 0) return -1;
 
   block->gco_data[slot].entity = dim2;
+  // The pcurves of 3D leaders take the drafting aid's tag from its slot.
+  block->gco_data[slot].he_id = static_cast<int>(tag);
   {
     Slot_at_index at(block, slot, index);
     get_draft_aid_instance_data(tag, subtype, block, index);
