@@ -314,21 +314,40 @@ TEST_F(Nx_drafting_aid_stroke, FollowingAReferenceIsOneLevelDeep) {
   EXPECT_EQ(follow_fcf_reference(frame, [](tag_t, int) { return 0; }, &result), 1);
 }
 
-TEST_F(Nx_drafting_aid_stroke, TenCharactersAreANoteElevenRefer) {
+TEST(Fcf_reference, ANoteLineRefersWithElevenToSeventeenCharacters) {
+  struct Case {
+    const char* line;
+    tag_t tag;
+  } cases[] = {
+      {"<!FCF=1234", NULL_TAG},          // 10 characters: a note
+      {"<!FCF=12345", 12345},            // 11
+      {"<!FCF=00000012345", 12345},      // 17
+      {"<!FCF=000000012345", NULL_TAG},  // 18
+      {"<!FCF=00000", NULL_TAG},         // no frame
+      {"<!FCX=12345", NULL_TAG},
+      {nullptr, NULL_TAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "(null)");
+    EXPECT_EQ(note_frame_reference(c.line), c.tag);
+  }
+}
+
+TEST_F(Nx_drafting_aid_stroke, ANoteReferringToAFrameTakesItsGraphics) {
   const tag_t frame = symbol({"<&70><&1>0.1"}, 50, 60);
-  ASSERT_LT(frame, 10000u);
   int frame_at = 0;
   ASSERT_EQ(read(frame, 4, &frame_at), 0);
   const DIMENSION2* alone = dim2_at(frame_at);
   ASSERT_GT(alone->ngraphics, 0);
   ASSERT_EQ(alone->picture_number, 1001);
 
-  const tag_t short_note = note({reference(frame, 4)}, 10, 20);
-  int short_at = 0;
-  ASSERT_EQ(read(short_note, 1, &short_at), 0);
-  EXPECT_EQ(dim2_at(short_at)->picture_number, 899);
+  // 18 characters naming the frame: read as a note.
+  const tag_t long_note = note({reference(frame, 12)}, 10, 20);
+  int long_at = 0;
+  ASSERT_EQ(read(long_note, 1, &long_at), 0);
+  EXPECT_EQ(dim2_at(long_at)->picture_number, 899);
 
-  const tag_t referring = note({reference(frame, 5)}, 10, 20);
+  const tag_t referring = note({reference(frame, 11)}, 10, 20);  // 17 characters
   int at = 0;
   ASSERT_EQ(read(referring, 1, &at), 0);
   const DIMENSION2* d = dim2_at(at);
@@ -529,6 +548,40 @@ TEST_F(Nx_drafting_aid_stroke, AHashNoteWithoutTheSemanticReaderIsDrawnInItsMode
   int mode = -1;
   ASSERT_EQ(UF_TEXT_ask_text_mode(&mode), 0);
   EXPECT_EQ(mode, UF_TEXT_LOCALE);
+}
+
+TEST_F(Nx_drafting_aid_stroke, PickPointsOffThePlaneAreFound) {
+  struct Case {
+    const char* what;
+    double pick[3];
+    int planar;
+  } cases[] = {
+      {"in the plane", {1, 2, 0}, 1},
+      {"within 0.1", {1, 2, 0.05}, 1},
+      {"off the plane", {1, 2, 5}, 0},
+      {"at the origin", {0, 0, 0.0005}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double at[3] = {c.pick[0], c.pick[1], c.pick[2]};
+    tag_t point = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+    std::string row = "LABEL";
+    char* lines[1] = {row.data()};
+    const double origin[3] = {30, 30, 0};
+    UF_DRF_object_t record{};
+    UF_DRF_init_object_structure(&record);
+    record.object_tag = point;
+    std::memcpy(record.assoc_dwg_pos, c.pick, sizeof record.assoc_dwg_pos);
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(UF_DRF_create_label(1, lines, origin, UF_DRF_leader_attach_object, &record, c.pick, &tag), 0);
+    EXPECT_EQ(check_pmi_planar_assoc_objects(tag), c.planar);
+  }
+  EXPECT_EQ(check_pmi_planar_assoc_objects(note({"NO PICKS"})), 1);
+  const double at[3] = {1, 1, 1};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  EXPECT_EQ(check_pmi_planar_assoc_objects(point), -1);
 }
 
 int centerline_calls = 0;
