@@ -613,12 +613,15 @@ TEST_F(Nx_draft_aid_semantic, ThreeFrameLinesAgainstOneMoveTwoPitches) {
   EXPECT_NEAR(merged->text[0]->origin.y, plain->text[0]->origin.y - 2 * pitch + h / 6, 1e-9);
 }
 
+// Session tags grow from test to test: a frame of a four-digit tag is
+// named by ten characters, one of more digits by eleven or more (the ten
+// characters then name tag 9999, which no drafting aid here has).
 TEST_F(Nx_draft_aid_semantic, TenCharactersAreANoteElevenRefer) {
   const tag_t frame = symbol({"FRAME TEXT"});
-  ASSERT_LT(static_cast<int>(frame), 10000) << "four digits hold the tag";
-  const std::string ten = reference(frame, 4), eleven = reference(frame, 5);
+  const bool four_digits = static_cast<int>(frame) < 10000;
+  const std::string ten = reference(four_digits ? frame : 9999, 4), eleven = reference(frame, 5);
   ASSERT_EQ(ten.size(), 10u);
-  ASSERT_EQ(eleven.size(), 11u);
+  ASSERT_GE(eleven.size(), 11u);
   EXPECT_EQ(first_chars(semantic(label({ten}), UF_draft_label_subtype)), ten);
   EXPECT_EQ(first_chars(semantic(label({eleven}), UF_draft_label_subtype)), "FRAME TEXT");
   // A note refers alike.
@@ -686,6 +689,7 @@ TEST_F(Nx_draft_aid_semantic, AFailedSubTextMergeKeepsTheOuterRecord) {
       EXPECT_EQ(first_chars(dim2), reference(frame, 5)) << skip;
       ASSERT_EQ(dim2->text[0]->nstxt, 2) << skip;
       EXPECT_EQ(chars_of(dim2->text[0]->stxt[1]), "EXTRA") << skip;
+      EXPECT_EQ(block.gco_data[at].he_id, static_cast<int>(tag)) << "the label's slot, not the frame's";
       kept_outer = true;
     }
     if (dim2) free_dimension2(&dim2);

@@ -550,6 +550,40 @@ TEST_F(Nx_drafting_aid_stroke, AHashNoteWithoutTheSemanticReaderIsDrawnInItsMode
   EXPECT_EQ(mode, UF_TEXT_LOCALE);
 }
 
+TEST_F(Nx_drafting_aid_stroke, PickPointsOffThePlaneAreFound) {
+  struct Case {
+    const char* what;
+    double pick[3];
+    int planar;
+  } cases[] = {
+      {"in the plane", {1, 2, 0}, 1},
+      {"within 0.1", {1, 2, 0.05}, 1},
+      {"off the plane", {1, 2, 5}, 0},
+      {"at the origin", {0, 0, 0.0005}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double at[3] = {c.pick[0], c.pick[1], c.pick[2]};
+    tag_t point = NULL_TAG;
+    ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+    std::string row = "LABEL";
+    char* lines[1] = {row.data()};
+    const double origin[3] = {30, 30, 0};
+    UF_DRF_object_t record{};
+    UF_DRF_init_object_structure(&record);
+    record.object_tag = point;
+    std::memcpy(record.assoc_dwg_pos, c.pick, sizeof record.assoc_dwg_pos);
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(UF_DRF_create_label(1, lines, origin, UF_DRF_leader_attach_object, &record, c.pick, &tag), 0);
+    EXPECT_EQ(check_pmi_planar_assoc_objects(tag), c.planar);
+  }
+  EXPECT_EQ(check_pmi_planar_assoc_objects(note({"NO PICKS"})), 1);
+  const double at[3] = {1, 1, 1};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  EXPECT_EQ(check_pmi_planar_assoc_objects(point), -1);
+}
+
 int centerline_calls = 0;
 int fake_centerline_data(tag_t, DIMENSION2*) { return ++centerline_calls, 0; }
 

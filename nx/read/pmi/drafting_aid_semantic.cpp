@@ -419,8 +419,8 @@ bool append_empty_text(DIMENSION2* dim2) {
 // Step 8: the frame a text refers to, read by its own subtype into the
 // slot and merged into the outer record, which the slot no longer holds
 // afterwards.  -1 when the merge ran out of memory (the outer record then
-// back in the slot, unchanged), else 0.
-int follow_frame_reference(GCO_block_struct* block, int slot, int* index, DIMENSION2* outer) {
+// back in the slot, unchanged, with the outer tag), else 0.
+int follow_frame_reference(tag_t tag, GCO_block_struct* block, int slot, int* index, DIMENSION2* outer) {
   char head[21] = {};
   if (!reference_text(outer, head)) return 0;
   block->gco_data[slot].entity = nullptr;
@@ -450,6 +450,7 @@ int follow_frame_reference(GCO_block_struct* block, int slot, int* index, DIMENS
   if (!inner) return 0;
   if (merge_frame_text(outer, &inner) == Merge::no_memory) {
     block->gco_data[slot].entity = outer;
+    block->gco_data[slot].he_id = static_cast<int>(tag);
     set_read_error_flag();
     return -1;
   }
@@ -596,7 +597,7 @@ int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block
   if (subtype == UF_draft_id_symbol_subtype) add_id_symbol_frame(dim2, mpi, mpr, tag);
   else if (subtype == UF_draft_user_defined_subtype) dr_ug_ud_symbol(dim2, tag);
 
-  if (follow_frame_reference(block, slot, index, dim2) != 0) return -1;
+  if (follow_frame_reference(tag, block, slot, index, dim2) != 0) return -1;
 
   block->gco_data[slot].entity = dim2;
   // The pcurves of 3D leaders take the drafting aid's tag from its slot.

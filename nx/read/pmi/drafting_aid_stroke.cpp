@@ -14,11 +14,13 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
+#include "math/vectors.h"
 #include "nx/read/pmi/arrows.h"
 #include "nx/read/pmi/dim2_styles.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_symbols.h"
 #include "nx/read/pmi/leaders.h"
+#include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/pmi/reorient.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_graphics.h"
@@ -26,6 +28,8 @@
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/text_capture.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
@@ -368,6 +372,43 @@ tag_t fcf_reference_tag(const char* text) {
   return static_cast<tag_t>(value);
 }
 
+int check_pmi_planar_assoc_objects(tag_t tag) {
+  int result = 1;
+  try {
+    auto* annotation = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(tag));
+    if (!annotation) return -1;
+    const NXOpen::Point3d at = annotation->AnnotationOrigin();
+    NXOpen::Xform* plane = annotation->AnnotationPlane();
+    if (!plane) return -1;
+    const NXOpen::Matrix3x3 m = plane->Orientation();
+    log_debug("INFO Ann matrix\n");
+    log_debug(" %f %f %f\n", m.Xx, m.Xy, m.Xz);
+    log_debug(" %f %f %f\n", m.Yx, m.Yy, m.Yz);
+    log_debug(" %f %f %f\n", m.Zx, m.Zy, m.Zz);
+    const double normal[3] = {m.Zx, m.Zy, m.Zz}, origin[3] = {at.X, at.Y, at.Z};
+    const int count = annotation->NumberOfAssociativities();
+    for (int i = 1; i <= count; ++i) {
+      const NXOpen::Point3d pick = annotation->GetAssociativity(i)->PickPoint();
+      log_debug("INFO : assocPt = (%f %f %f)\n", pick.X, pick.Y, pick.Z);
+      const double p[3] = {pick.X, pick.Y, pick.Z};
+      if (std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) < 0.001) continue;
+      double hit[3];
+      if (intersect_line_plane(p, normal, origin, normal, hit) != 0) continue;
+      const double dist = std::sqrt((p[0] - hit[0]) * (p[0] - hit[0]) + (p[1] - hit[1]) * (p[1] - hit[1]) +
+                                    (p[2] - hit[2]) * (p[2] - hit[2]));
+      if (dist > 0.1) {
+        result = 0;
+        log_debug("INFO : Arrow point is not in plane of PMI (dist = %f)\n", dist);
+      }
+    }
+  } catch (const NXOpen::NXException& e) {
+    report_pmi_exception("check_pmi_planar_assoc_objects", tag, e);
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thown for PMI Tag in 'check_pmi_planar_assoc_objects'\n");
+  }
+  return result;
+}
+
 tag_t note_frame_reference(const char* line) {
   if (!line) return NULL_TAG;
   const std::size_t length = std::strlen(line);
@@ -626,9 +667,11 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   dr_ug_dim2_arrows(tag, dim2, mpi, mpr);
   const bool own_arrows = leaders.info && leaders.info->num_arrows > 0 && dim2->ngraphics > g1;
   if (turning) reorient_annotation_graphics(tag, dim2, g0, &reorientation);
+  const int planar = check_pmi_planar_assoc_objects(tag);
 
-  // NX leaders, datum frames and graphic styles.
-  if (leaders.info && !own_leaders)
+  // NX leaders (not under pmi_pcurves when a pick point lies off the
+  // plane), datum frames and graphic styles.
+  if (leaders.info && !own_leaders && (run_settings.nx_reader.pmi_pcurves != 1 || planar != 0))
     add_nx_leaders(dim2, leaders.info, g0, own_arrows ? 1 : 0, mpi, turning ? &reorientation : nullptr);
   if (run_settings.nx_reader.check_leaders == 1 && dim2->dim_type == 11 && dim2->ngraphics > 0) {
     if (turning && reorientation.extents_known) check_datum_frame_leaders(dim2, reorientation.extents);

@@ -35,6 +35,15 @@ int get_fcf_control_code(const char* line, int* code);
 // origin or the slot holds no dim2 with a text).
 int origin_shift_dim2_graphics(tag_t tag, GCO_block_struct* block, int* index, int nlines);
 
+// Whether every associativity pick point of the PMI of tag lies in its
+// annotation plane (within 0.1 of where the line through it along the
+// plane's normal meets the plane through the annotation origin; points
+// nearer the origin than 0.001 and lines that miss the plane are passed
+// over): 1 when all do (or there are none), 0 when one lies off the plane,
+// -1 when the annotation has no plane.  NX Open exceptions are reported on
+// standard output; the result reached so far is returned.
+int check_pmi_planar_assoc_objects(tag_t tag);
+
 // The frame tag of a frame reference: text that begins with "<!FCF="
 // followed right away by a decimal number of at least 1 (digits after the
 // six characters, up to the first non-digit); NULL_TAG for any other text
