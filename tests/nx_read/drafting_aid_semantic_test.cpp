@@ -454,14 +454,14 @@ TEST_F(Nx_draft_aid_semantic, AnIdSymbolFrameWithoutMemoryKeepsTheRecordWhole) {
 
 // Datum symbol leaders: the dimension lines of a framed one-sub-text
 // datum symbol with one triangle are its leaders.
-struct Graphic_spec {
+struct Graphic_item {
   int type;
   double x1, y1, x2, y2;
 };
 struct Roles_case {
   const char* name;
   int dim_type;
-  std::vector<Graphic_spec> graphics;
+  std::vector<Graphic_item> graphics;
   std::vector<int> symbol_types;
   double symbol_x, symbol_y;
   int texts, stxts;
@@ -472,7 +472,7 @@ struct Roles_case {
 DIMENSION2* dim2_of(const Roles_case& c) {
   DIMENSION2* dim2 = create_dimension2(0);
   dim2->dim_type = c.dim_type;
-  for (const Graphic_spec& s : c.graphics) {
+  for (const Graphic_item& s : c.graphics) {
     Gco_dim_graphics* g = append_dim2_graphic(dim2, s.type, 0, "test");
     g->dim_graphics.dim_line = {{s.x1, s.y1}, {s.x2, s.y2}};
   }
@@ -515,7 +515,7 @@ TEST_P(Nx_graphic_roles, DatumSymbolLeadersAndTheFramesLeaderLine) {
 
 // Two lines meeting at (10, 0): the dimension line from (0, 0), the
 // leader on to (10, 10).
-const std::vector<Graphic_spec> bent = {{0, 0, 0, 10, 0}, {2, 10, 0, 10, 10}};
+const std::vector<Graphic_item> bent = {{0, 0, 0, 10, 0}, {2, 10, 0, 10, 10}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Nx_graphic_roles,
     testing::Values(
