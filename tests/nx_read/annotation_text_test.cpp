@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/records/dimension2.h"
@@ -18,6 +19,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
+#include "tests/nx_read/drafting_objects.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"
 
@@ -48,18 +50,7 @@ class Nx_annotation_text : public Nx_read_test {
     ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, r, d), 0);
   }
   // A GD&T symbol without leader: one text item holding every row.
-  tag_t symbol(std::vector<std::string> rows) {
-    std::vector<char*> lines;
-    for (std::string& r : rows) lines.push_back(r.data());
-    const double origin[3] = {30, 40, 0}, model[3] = {0, 0, 0};
-    UF_DRF_object_t record{};
-    UF_DRF_init_object_structure(&record);
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_gdt_symbol(static_cast<int>(lines.size()), lines.data(), origin, UF_DRF_no_leader,
-                                       UF_DRF_leader_attach_screen, &record, model, 0, &tag),
-              0);
-    return tag;
-  }
+  tag_t symbol(std::vector<std::string> rows) { return drafting_objects::gdt_symbol(std::move(rows), 30, 40); }
   // The object's first text item read into a new dim2 (kept in dim2).
   const Gco_char_block2* read_first_text(tag_t tag, int kind = 2) {
     free_dimension2(&dim2);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
@@ -26,6 +27,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/ann_parts.h"
+#include "tests/nx_read/drafting_objects.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_samples.h"
 
@@ -44,43 +46,15 @@ class Nx_draft_aid_semantic : public Nx_read_test {
     gco_alloc_faults_off();
     Nx_read_test::TearDown();
   }
-  static std::vector<char*> pointers(std::vector<std::string>& rows) {
-    std::vector<char*> lines;
-    for (std::string& r : rows) lines.push_back(r.data());
-    return lines;
-  }
   tag_t note(std::vector<std::string> rows, double x = 30, double y = 40) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {x, y, 0};
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_note(static_cast<int>(lines.size()), lines.data(), origin, 0, &tag), 0);
-    return tag;
+    return drafting_objects::note(std::move(rows), x, y);
   }
   tag_t label(std::vector<std::string> rows, double x = 30, double y = 40, tag_t object = NULL_TAG) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {x, y, 0}, model[3] = {10, 20, 0};
-    UF_DRF_object_t record{};
-    UF_DRF_init_object_structure(&record);
-    int attach = UF_DRF_leader_attach_screen;
-    if (object != NULL_TAG) {
-      attach = UF_DRF_leader_attach_object;
-      record.object_tag = object;
-    }
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_label(static_cast<int>(lines.size()), lines.data(), origin, attach, &record, model, &tag),
-              0);
-    return tag;
+    const double model[3] = {10, 20, 0};
+    return drafting_objects::label(std::move(rows), x, y, model, object);
   }
   tag_t symbol(std::vector<std::string> rows, double x = 100, double y = 100) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {x, y, 0}, model[3] = {0, 0, 0};
-    UF_DRF_object_t record{};
-    UF_DRF_init_object_structure(&record);
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_gdt_symbol(static_cast<int>(lines.size()), lines.data(), origin, UF_DRF_no_leader,
-                                       UF_DRF_leader_attach_screen, &record, model, 0, &tag),
-              0);
-    return tag;
+    return drafting_objects::gdt_symbol(std::move(rows), x, y);
   }
   tag_t id_symbol(int type, double size = 10) {
     const double origin[3] = {50, 60, 0};

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -26,6 +27,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "runtime/core/run_state.h"
+#include "tests/nx_read/drafting_objects.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {
@@ -76,45 +78,21 @@ class Nx_drafting_aid_stroke : public Nx_read_test {
     mpi[entry] = value;
     ASSERT_EQ(UF_DRF_set_object_preferences(object, mpi, mpr, r, d), 0);
   }
-  static std::vector<char*> pointers(std::vector<std::string>& rows) {
-    std::vector<char*> lines;
-    for (std::string& r : rows) lines.push_back(r.data());
-    return lines;
-  }
 
  public:
   // The makers of the layer's objects (the table of cases calls them).
   tag_t note(std::vector<std::string> rows, double x = 10, double y = 20) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {x, y, 0};
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_note(static_cast<int>(lines.size()), lines.data(), origin, 0, &tag), 0);
-    return tag;
+    return drafting_objects::note(std::move(rows), x, y);
   }
   tag_t symbol(std::vector<std::string> rows, double x = 50, double y = 60) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {x, y, 0}, model[3] = {0, 0, 0};
-    UF_DRF_object_t record{};
-    UF_DRF_init_object_structure(&record);
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_gdt_symbol(static_cast<int>(lines.size()), lines.data(), origin, UF_DRF_no_leader,
-                                       UF_DRF_leader_attach_screen, &record, model, 0, &tag),
-              0);
-    return tag;
+    return drafting_objects::gdt_symbol(std::move(rows), x, y);
   }
   tag_t label(std::vector<std::string> rows) {
-    std::vector<char*> lines = pointers(rows);
-    const double origin[3] = {30, 30, 0}, model[3] = {0, 0, 0};
-    UF_DRF_object_t record{};
-    UF_DRF_init_object_structure(&record);
-    tag_t tag = NULL_TAG;
-    EXPECT_EQ(UF_DRF_create_label(static_cast<int>(lines.size()), lines.data(), origin, UF_DRF_leader_attach_screen,
-                                  &record, model, &tag),
-              0);
-    return tag;
+    const double model[3] = {0, 0, 0};
+    return drafting_objects::label(std::move(rows), 30, 30, model);
   }
   tag_t weld(std::vector<std::string> rows) {
-    std::vector<char*> lines = pointers(rows);
+    std::vector<char*> lines = drafting_objects::pointers(rows);
     const double origin[3] = {30, 30, 0}, model[3] = {0, 0, 0};
     UF_DRF_object_t record{};
     UF_DRF_init_object_structure(&record);

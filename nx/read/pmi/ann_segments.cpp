@@ -174,10 +174,7 @@ int attach_dim2_arrow(DIMENSION2* dim2, int arrow_type, const double origin[2], 
   return add_dim2_term_symbol(dim2, arrow_type, angle, graphic, location, origin[0], origin[1], mpi, mpr) < 0 ? -1 : 0;
 }
 
-int add_dim2_term_symbol(DIMENSION2* dim2, int arrow_type, double angle, int graphic, int location, double x,
-                         double y, const int* mpi, const double* mpr) {
-  if (!dim2 || !mpi || !mpr) return -1;
-  if (graphic >= dim2->ngraphics) graphic = -1;
+Gco_dim2_term_symbol* append_dim2_term_symbol(DIMENSION2* dim2, int graphic, const char* caller) {
   auto* symbol = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
   auto** grown = symbol ? static_cast<Gco_dim2_term_symbol**>(gco_realloc(
                               dim2->term_symbols,
@@ -185,24 +182,34 @@ int add_dim2_term_symbol(DIMENSION2* dim2, int arrow_type, double angle, int gra
                         : nullptr;
   if (!grown) {
     gco_free(symbol);
-    print_gco_error(GCO_NO_MEMORY, "add_dim2_term_symbol");
-    return -1;
+    print_gco_error(GCO_NO_MEMORY, caller);
+    return nullptr;
   }
   dim2->term_symbols = grown;
-  // The graphics item's list first, so that a failure leaves the record
-  // as it was.
+  // The graphics item's list before the count, so that a failure leaves
+  // the record as it was.
   if (graphic >= 0) {
     Gco_dim_graphics* item = dim2->graphics[graphic];
     auto* list = static_cast<int*>(
         gco_realloc(item->term_symbols, sizeof(int) * static_cast<std::size_t>(item->nsymbols + 1)));
     if (!list) {
       gco_free(symbol);
-      print_gco_error(GCO_NO_MEMORY, "add_dim2_term_symbol");
-      return -1;
+      print_gco_error(GCO_NO_MEMORY, caller);
+      return nullptr;
     }
     item->term_symbols = list;
     item->term_symbols[item->nsymbols++] = dim2->nsymbols;
   }
+  dim2->term_symbols[dim2->nsymbols++] = symbol;
+  return symbol;
+}
+
+int add_dim2_term_symbol(DIMENSION2* dim2, int arrow_type, double angle, int graphic, int location, double x,
+                         double y, const int* mpi, const double* mpr) {
+  if (!dim2 || !mpi || !mpr) return -1;
+  if (graphic >= dim2->ngraphics) graphic = -1;
+  Gco_dim2_term_symbol* symbol = append_dim2_term_symbol(dim2, graphic, "add_dim2_term_symbol");
+  if (!symbol) return -1;
   symbol_kind(arrow_type, mpi[39], &symbol->type, &symbol->sub_type);
   const double s = mpr[5];
   symbol->assoc_graphics = graphic;
@@ -217,8 +224,7 @@ int add_dim2_term_symbol(DIMENSION2* dim2, int arrow_type, double angle, int gra
   symbol->line_density = 1;
   symbol->line_width = -1;
   symbol->position = {x, y};
-  dim2->term_symbols[dim2->nsymbols] = symbol;
-  return dim2->nsymbols++;
+  return dim2->nsymbols - 1;
 }
 
 int get_ann_text_box(tag_t tag, const DIMENSION2* dim2, double box[8]) {

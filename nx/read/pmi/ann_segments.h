@@ -35,6 +35,12 @@ int dr_ug_dim2_ann_arcs(DIMENSION2* dim2, const int ann_data[10], int nsegments,
 int attach_dim2_arrow(DIMENSION2* dim2, int arrow_type, const double origin[2], double angle, const int* mpi,
                       const double* mpr);
 
+// A zero-filled terminator symbol appended to the dim2 and, for graphic
+// >= 0, listed by that graphics item: the symbol (index nsymbols - 1), or
+// null without memory with the record as it was (caller named in the
+// error).
+Gco_dim2_term_symbol* append_dim2_term_symbol(DIMENSION2* dim2, int graphic, const char* caller);
+
 // Appends the symbol of the NX arrow type at (x, y), ending graphics item
 // `graphic` (-1 none) at location (0 undefined, 1 start, 2 end).  Its
 // index, or -1 without memory.

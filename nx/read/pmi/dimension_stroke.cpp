@@ -52,26 +52,6 @@ constexpr int unicode_attr_code = 201002023;
 bool debugging() { return nx_read_state.vxl_debug != 0; }
 bool diags() { return run_settings.nx_reader.rddim_diags != 0; }
 
-// The lines of a text item copied into NX memory, each with five bytes to
-// spare for the reference brackets; null without memory.
-char** copy_item_lines(const UF_DRF_draft_aid_text_info_t& item) {
-  if (item.num_lines < 1) return nullptr;
-  int error = 0;
-  auto** lines = static_cast<char**>(UF_allocate_memory(sizeof(char*) * static_cast<unsigned>(item.num_lines), &error));
-  if (!lines) return nullptr;
-  for (int k = 0; k < item.num_lines; ++k) {
-    const char* from = item.text && item.text[k] ? item.text[k] : "";
-    const std::size_t n = std::strlen(from);
-    lines[k] = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(n + 6), &error));
-    if (!lines[k]) {
-      UF_free_string_array(k, lines);
-      return nullptr;
-    }
-    std::memcpy(lines[k], from, n + 1);
-  }
-  return lines;
-}
-
 // "(" in front of a line that lacks it, or ")" behind; the line has five
 // bytes to spare.
 void bracket_line(char* line, bool front) {
@@ -583,7 +563,7 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
       const int t = order[static_cast<std::size_t>(k)];
       const UF_DRF_draft_aid_text_info_t& item = items[t];
       if (debugging()) log_debug("INFO :   Text %d, num_lines of text = %d\n", t, item.num_lines);
-      char** lines = copy_item_lines(item);
+      char** lines = copy_text_item_lines(item, item.num_lines, 5);
       if (!lines) continue;
       for (int l = 0; l < item.num_lines; ++l) {
         if (reference && item.text_type == 5) bracket_line(lines[l], true);

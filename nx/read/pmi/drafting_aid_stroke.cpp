@@ -254,26 +254,6 @@ Aid_kind kind_of(int subtype, bool weld, int preference_29, const char* first_li
   }
 }
 
-// The lines of a text item copied into NX memory (empty strings for
-// missing lines); null without memory.
-char** item_lines(const UF_DRF_draft_aid_text_info_t& item) {
-  if (item.num_lines < 1) return nullptr;
-  int error = 0;
-  auto** lines = static_cast<char**>(UF_allocate_memory(sizeof(char*) * static_cast<unsigned>(item.num_lines), &error));
-  if (!lines) return nullptr;
-  for (int k = 0; k < item.num_lines; ++k) {
-    const char* from = item.text && item.text[k] ? item.text[k] : "";
-    const std::size_t n = std::strlen(from);
-    lines[k] = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(n + 1), &error));
-    if (!lines[k]) {
-      UF_free_string_array(k, lines);
-      return nullptr;
-    }
-    std::memcpy(lines[k], from, n + 1);
-  }
-  return lines;
-}
-
 void list_capture(const pen_data* d) {
   log_debug("INFO :  No of points stored = %d, (alloc'd = %d)\n", d->line.num, d->line.alloc);
   for (int k = 0; k < d->line.num; ++k)
@@ -707,7 +687,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
     UF_DRF_draft_aid_text_info_t& item = texts.items[k];
     log_debug("INFO :   Text %d, num_lines of text = %d, org (%f %f %f), type = %d\n", k, item.num_lines,
               item.origin[0], item.origin[1], item.origin[2], item.text_type);
-    char** lines = item_lines(item);
+    char** lines = copy_text_item_lines(item, item.num_lines);
     if (!lines && item.num_lines > 0) {
       print_gco_error(GCO_NO_MEMORY, "RD_drafting_aid2_stroke_UG");
       continue;

@@ -33,24 +33,6 @@ bool debugging() { return nx_read_state.vxl_debug != 0; }
 
 bool is_leader_line(const Gco_dim_graphics* g) { return g && g->type == 2 && g->sub_type == 0; }
 
-// A terminator symbol appended to the dim2, zero-filled: the symbol, or
-// null without memory.
-Gco_dim2_term_symbol* append_symbol(DIMENSION2* dim2, const char* caller) {
-  auto* symbol = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
-  auto** grown = symbol ? static_cast<Gco_dim2_term_symbol**>(gco_realloc(
-                              dim2->term_symbols,
-                              sizeof(Gco_dim2_term_symbol*) * static_cast<std::size_t>(dim2->nsymbols + 1)))
-                        : nullptr;
-  if (!grown) {
-    gco_free(symbol);
-    print_gco_error(GCO_NO_MEMORY, caller);
-    return nullptr;
-  }
-  dim2->term_symbols = grown;
-  dim2->term_symbols[dim2->nsymbols++] = symbol;
-  return symbol;
-}
-
 // Gives the graphic the one-entry symbol list of the symbol index: false
 // without memory (the graphic unchanged).
 bool give_symbol(Gco_dim_graphics* g, int symbol, const char* caller) {
@@ -196,7 +178,7 @@ int put_basic_leader(DIMENSION2* dim2, const double p[2], double end_x, double e
   leader->line_width = -1.0;
   leader->visible = 'y';
   if (arrow) {
-    Gco_dim2_term_symbol* symbol = append_symbol(dim2, caller);
+    Gco_dim2_term_symbol* symbol = append_dim2_term_symbol(dim2, -1, caller);
     if (!symbol) return -1;
     double angle = std::atan2(p[1] - end_y, p[0] - end_x) * 180.0 / pi;
     if (angle < 0) angle += 360.0;
@@ -313,7 +295,7 @@ int attach_leader_symbol(DIMENSION2* dim2, int first, const double point[2], int
     if (debugging()) log_debug("INFO : Symbol already attached to leader %d\n", line);
     return -1;
   }
-  Gco_dim2_term_symbol* symbol = append_symbol(dim2, "attach_leader_symbol");
+  Gco_dim2_term_symbol* symbol = append_dim2_term_symbol(dim2, -1, "attach_leader_symbol");
   if (!symbol) return -1;
   if (!give_symbol(g, dim2->nsymbols - 1, "attach_leader_symbol")) {
     gco_free(dim2->term_symbols[--dim2->nsymbols]);

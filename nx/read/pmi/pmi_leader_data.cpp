@@ -254,26 +254,9 @@ Gco_dim_graphics* leader_line(DIMENSION2* dim2, double x0, double y0, double x1,
 // memory.
 int add_leader_symbol(DIMENSION2* dim2, int graphic, int type, int sub_type, double arrow_size) {
   Gco_dim_graphics* item = dim2->graphics[graphic];
-  auto* symbol = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
-  auto** grown = symbol ? static_cast<Gco_dim2_term_symbol**>(gco_realloc(
-                              dim2->term_symbols,
-                              sizeof(Gco_dim2_term_symbol*) * static_cast<std::size_t>(dim2->nsymbols + 1)))
-                        : nullptr;
-  if (!grown) {
-    gco_free(symbol);
-    print_gco_error(GCO_NO_MEMORY, "add_pmi_leader_graphics");
-    return -1;
-  }
-  dim2->term_symbols = grown;
-  auto* list = static_cast<int*>(gco_realloc(item->term_symbols, sizeof(int) * static_cast<std::size_t>(item->nsymbols + 1)));
-  if (!list) {
-    gco_free(symbol);
-    print_gco_error(GCO_NO_MEMORY, "add_pmi_leader_graphics");
-    return -1;
-  }
-  item->term_symbols = list;
   const int index = dim2->nsymbols;
-  item->term_symbols[item->nsymbols++] = index;
+  Gco_dim2_term_symbol* symbol = append_dim2_term_symbol(dim2, graphic, "add_pmi_leader_graphics");
+  if (!symbol) return -1;
   const Gco_line2d& line = item->dim_graphics.dim_line;
   double angle = std::atan2(line.start.y - line.end.y, line.start.x - line.end.x) * 180.0 / kPi;
   if (angle < 0) angle += 360.0;
@@ -296,7 +279,6 @@ int add_leader_symbol(DIMENSION2* dim2, int graphic, int type, int sub_type, dou
   symbol->position = {line.start.x, line.start.y};
   symbol->ngraphics = 0;
   symbol->graphics = nullptr;
-  dim2->term_symbols[dim2->nsymbols++] = symbol;
   return index;
 }
 

@@ -60,26 +60,6 @@ void add_point(pen_data* d, const double p[3], int pen) {
   d->line.pen[d->line.num++] = pen;
 }
 
-// A copy of every line of the text item in memory of UF_allocate_memory
-// (released with UF_free_string_array); null when it cannot be made.
-char** copy_lines(const UF_DRF_draft_aid_text_info_t& item, int count) {
-  if (count < 1) return nullptr;
-  int error = 0;
-  auto** lines = static_cast<char**>(UF_allocate_memory(sizeof(char*) * static_cast<unsigned>(count), &error));
-  if (!lines) return nullptr;
-  for (int k = 0; k < count; ++k) {
-    const char* from = item.text && item.text[k] ? item.text[k] : "";
-    const std::size_t n = std::strlen(from);
-    lines[k] = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(n + 1), &error));
-    if (!lines[k]) {
-      UF_free_string_array(k, lines);
-      return nullptr;
-    }
-    std::memcpy(lines[k], from, n + 1);
-  }
-  return lines;
-}
-
 // Whether the arc from start to end (counter-clockwise) passes the angle.
 bool passes(double start, double end, double angle) {
   constexpr double turn = 6.283185307179586;
@@ -262,7 +242,7 @@ int get_draft_aid_text_size(tag_t tag, double* width, double* height) {
   const UF_DRF_draft_aid_text_info_t& item = info[0];
   log_debug("INFO :   Text %d, num_lines of text = %d, org (%f %f %f), type = %d\n", 0, item.num_lines,
             item.origin[0], item.origin[1], item.origin[2], item.text_type);
-  char** lines = item.num_lines > 0 ? copy_lines(item, 1) : nullptr;
+  char** lines = item.num_lines > 0 ? copy_text_item_lines(item, 1) : nullptr;
   if (lines) {
     log_debug("INFO :    Line %d, text = '%s' (len=%d)\n", 0, lines[0], static_cast<int>(std::strlen(lines[0])));
     log_debug("INFO : Start render info >>>>\n");
@@ -308,7 +288,7 @@ int measure_draft_aid_text_width(tag_t tag, double* width) {
   const bool prefs = UF_DRF_ask_object_preferences(tag, mpi, mpr, r, dia) == 0;
   for (int t = 0; t < count; ++t) {
     const UF_DRF_draft_aid_text_info_t& item = info[t];
-    if (char** lines = copy_lines(item, item.num_lines)) {
+    if (char** lines = copy_text_item_lines(item, item.num_lines)) {
       report_uf_error("UF_DRF_render_text",
                       UF_DRF_render_text(part, tag, item.num_lines, lines, &item, &render_callbacks, d));
       UF_free_string_array(item.num_lines, lines);
@@ -324,4 +304,23 @@ int measure_draft_aid_text_width(tag_t tag, double* width) {
   UF_DRF_free_text(count, &info);
   free_pen_data(&d);
   return 0;
+}
+
+char** copy_text_item_lines(const UF_DRF_draft_aid_text_info_t& item, int count, int spare) {
+  if (count < 1 || spare < 0) return nullptr;
+  int error = 0;
+  auto** lines = static_cast<char**>(UF_allocate_memory(sizeof(char*) * static_cast<unsigned>(count), &error));
+  if (!lines) return nullptr;
+  for (int k = 0; k < count; ++k) {
+    const char* from = item.text && item.text[k] ? item.text[k] : "";
+    const std::size_t n = std::strlen(from);
+    const std::size_t size = n + 1 + static_cast<std::size_t>(spare);
+    lines[k] = static_cast<char*>(UF_allocate_memory(static_cast<unsigned>(size), &error));
+    if (!lines[k]) {
+      UF_free_string_array(k, lines);
+      return nullptr;
+    }
+    std::memcpy(lines[k], from, n + 1);
+  }
+  return lines;
 }

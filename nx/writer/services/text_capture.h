@@ -8,6 +8,8 @@
 #include "platform/nxopen/uf_drafting_render.h"
 #include "platform/nxopen/uf_types.h"
 
+struct UF_DRF_draft_aid_text_info_t;
+
 // The points the pen moved (pen 0) or drew (pen 1) to, three doubles each.
 struct Pen_lines {
   double (*loc)[3];
@@ -65,3 +67,9 @@ int get_draft_aid_text_size(tag_t tag, double* width, double* height);
 // drafting object of the part being written: 0; an object without text
 // leaves *width as it was.
 int measure_draft_aid_text_width(tag_t tag, double* width);
+
+// A copy of the first count lines of the text item (an empty string for a
+// missing line), each with `spare` bytes to spare, in memory of
+// UF_allocate_memory (released with UF_free_string_array); null when it
+// cannot be made or count is below 1.
+char** copy_text_item_lines(const UF_DRF_draft_aid_text_info_t& item, int count, int spare = 0);
