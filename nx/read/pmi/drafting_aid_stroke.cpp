@@ -25,6 +25,7 @@
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_graphics.h"
 #include "nx/read/services/drafting_placement.h"
+#include "nx/read/services/entity_properties.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/text_capture.h"
 #include "nx/writer/services/uf_services.h"
@@ -97,22 +98,6 @@ void drop_texts(DIMENSION2* dim2) {
   gco_free(dim2->text);
   dim2->text = nullptr;
   dim2->ntext = 0;
-}
-
-// Drops every item of the code from the slot's attributes.
-void drop_attribute_code(HEntity_definition& slot, int code) {
-  ATTRIBUTES* a = slot.attributes;
-  if (!a || !a->items) return;
-  int kept = 0;
-  for (int k = 0; k < a->count; ++k) {
-    if (a->items[k].code == code) {
-      free_attribute(&a->items[k]);
-      continue;
-    }
-    if (kept != k) a->items[kept] = a->items[k];
-    ++kept;
-  }
-  a->count = static_cast<int16_t>(kept);
 }
 
 // The text items of the object, freed by NX on release.

@@ -397,3 +397,18 @@ int set_gco_entity_props(tag_t tag, GCO_block_struct* block, int gco_id, int* nu
   }
   return 0;
 }
+
+void drop_attribute_code(HEntity_definition& slot, int code) {
+  ATTRIBUTES* a = slot.attributes;
+  if (!a || !a->items) return;
+  int kept = 0;
+  for (int k = 0; k < a->count; ++k) {
+    if (a->items[k].code == code) {
+      free_attribute(&a->items[k]);
+      continue;
+    }
+    if (kept != k) a->items[kept] = a->items[k];
+    ++kept;
+  }
+  a->count = static_cast<int16_t>(kept);
+}
