@@ -23,7 +23,7 @@ bool two_ends(int subtype) {
   return subtype == UF_draft_cylindrical_cline_subtype || subtype == UF_draft_sym_cline_subtype ||
          subtype == UF_draft_sym_cline_2_subtype;
 }
-bool known(int subtype) {
+bool centreline(int subtype) {
   return subtype == UF_draft_center_mark_subtype || subtype == UF_draft_linear_cline_subtype || circular(subtype) ||
          two_ends(subtype);
 }
@@ -39,7 +39,8 @@ bool count_ok(int subtype, int n) {
 
 // The values are sound: 0 or UF_ERR_BAD_VALUE.
 int check_values(int subtype, const double* r, std::size_t reals) {
-  if (!known(subtype) || reals < 1 || (reals - 1) % 3 != 0) return UF_ERR_BAD_VALUE;
+  if (nx_point_aid_subtype(subtype)) return nx_check_point_aid_values(subtype, r, reals);
+  if (!centreline(subtype) || reals < 1 || (reals - 1) % 3 != 0) return UF_ERR_BAD_VALUE;
   const int n = static_cast<int>((reals - 1) / 3);
   if (!count_ok(subtype, n) || !store_finite(r, reals) || !(r[0] > 0)) return UF_ERR_BAD_VALUE;
   const double* p = r + 1;
@@ -145,7 +146,8 @@ void nx_centerline_pieces(const Store_object& o, const std::vector<double>& q, d
       return;
     }
     case UF_draft_cylindrical_cline_subtype: return;  // given by its listing
-    default: {                                        // symmetrical
+    case UF_draft_sym_cline_subtype:
+    case UF_draft_sym_cline_2_subtype: {
       double u[2];
       unit(0, 1, u);
       Nx_centerline_piece axis = line_piece();
@@ -160,7 +162,9 @@ void nx_centerline_pieces(const Store_object& o, const std::vector<double>& q, d
         }
         pieces.push_back(marks);
       }
+      return;
     }
+    default: nx_point_aid_pieces(subtype, e, q, turn, pieces);
   }
 }
 
@@ -180,13 +184,15 @@ std::string nx_centerline_details(const Store_object& o) {
   return text;
 }
 
-int nx_create_centerline(int subtype, int point_count, const double points[], double extension, tag_t* centerline) {
+int nx_add_centerline_record(const char* routine, bool point_aid, int subtype, int point_count, const double points[],
+                             double extension, tag_t* centerline) {
   if (centerline) *centerline = NULL_TAG;
-  if (int s = nx_enter("nx_create_centerline")) return s;
+  if (int s = nx_enter(routine)) return s;
   if (!centerline || (point_count > 0 && !points)) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
   if (point_count < 1 || point_count > most_points) return UF_ERR_BAD_VALUE;
+  if (nx_point_aid_subtype(subtype) != point_aid) return UF_ERR_BAD_VALUE;
   std::vector<double> reals = {extension};
   reals.insert(reals.end(), points, points + 3 * point_count);
   if (int s = check_values(subtype, reals.data(), reals.size())) return s;
@@ -199,4 +205,8 @@ int nx_create_centerline(int subtype, int point_count, const double points[], do
   if (int s = nx_keep_made_preferences(*part, tag)) return s;
   *centerline = tag;
   return 0;
+}
+
+int nx_create_centerline(int subtype, int point_count, const double points[], double extension, tag_t* centerline) {
+  return nx_add_centerline_record("nx_create_centerline", false, subtype, point_count, points, extension, centerline);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// How the store keeps the centrelines of uf_drafting_centerlines.h (not
-// for callers).  After the common two properties:
+// How the store keeps the centrelines of uf_drafting_centerlines.h and the
+// point aids of uf_drafting_point_aids.h (not for callers).  After the common two properties:
 //   2 i1  its subtype
 //   3 r   its extension, then x y z of each point
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/uf_types.h"
 #include "platform/store/store.h"
 
 // One item a centreline draws: a line (its segments, x1 y1 x2 y2 each) or
@@ -29,3 +31,15 @@ void nx_centerline_pieces(const Store_object& object, const std::vector<double>&
                           const double turn[2], std::vector<Nx_centerline_piece>& pieces);
 // Its object-details lines after the type line ("" for none).
 std::string nx_centerline_details(const Store_object& object);
+
+// A centreline record (point_aid false) or a point aid's (true) made by
+// the routine in the work part: 0 or the status, nothing made on failure.
+int nx_add_centerline_record(const char* routine, bool point_aid, int subtype, int point_count, const double points[],
+                             double extension, tag_t* made);
+// The point aids (nx_point_aids.cpp): whether the subtype is one, the
+// check of its values (size, then x y z of each point): 0 or
+// UF_ERR_BAD_VALUE, and what it draws, as nx_centerline_pieces.
+bool nx_point_aid_subtype(int subtype);
+int nx_check_point_aid_values(int subtype, const double* values, std::size_t count);
+void nx_point_aid_pieces(int subtype, double size, const std::vector<double>& plane_points, const double turn[2],
+                         std::vector<Nx_centerline_piece>& pieces);

@@ -208,8 +208,9 @@
 //   assoc_origin  the associative origin of a note or label: l3 the
 //               annotation, the annotation it is offset from, its view (0
 //               for none), i2 origin type, alignment (uf_read_annotations.h)
-//   centerline  a centreline: i1 its subtype, r its extension and x y z of
-//               each point (uf_drafting_centerlines.h)
+//   centerline  a centreline or a point aid: i1 its subtype, r its
+//               extension (size) and x y z of each point
+//               (uf_drafting_centerlines.h, uf_drafting_point_aids.h)
 //   drafting_aid2  a drafting aid of the second kind: t its lines, each
 //               ended by a line feed, r4 origin, character size
 //               (uf_drafting_aid2.h)

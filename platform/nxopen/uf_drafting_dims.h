@@ -89,7 +89,8 @@ enum {
   UF_dim_ordinate_origin_subtype = 18,
   UF_dim_chamfer_subtype = 20,
 };
-enum { UF_draft_ordinate_margin_subtype = 11 };  // chosen
+// Chosen apart from the drafting aids' subtypes (11 is an area fill).
+enum { UF_draft_ordinate_margin_subtype = 30 };  // chosen
 
 // The texts of a dimension at creation: user_dim_text null or empty shows
 // the value (else up to 132 bytes, no control byte, shown in its place);

@@ -43,6 +43,9 @@ const Expected_type expected_types[] = {
     {"AID_CROSSHATCH", 17, 17},   {"AID_ASSORTED", 16, 16},       {"AID_UD_SYMBOL", 9, 14},
     {"AID_CLINE_LINEAR", 18, 18}, {"AID_CLINE_FULL_CIRCLE", 18, 18}, {"AID_CLINE_PART_CIRCLE", 18, 18},
     {"AID_CLINE_3D", 18, 18},     {"AID_CLINE_SYMMETRICAL", 18, 18}, {"AID_CLINE_SYMMETRICAL_2", 18, 9},
+    {"AID_INTERSECTION", 20, 20}, {"AID_TARGET_POINT", 20, 20},   {"AID_AREA_FILL", 17, 17},
+    {"AID_SOLID_FILL", 17, 17},   {"AID_BOLT_CIRCLE", 19, 19},    {"AID_BOLT_CIRCLE_PART", 19, 19},
+    {"AID_OFFSET_CENTER_POINT", 20, 20}, {"AID_DRAFT_POINT", 20, 20},
 };
 
 int rendered_type(const std::string& name) {

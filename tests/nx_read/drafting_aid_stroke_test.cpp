@@ -24,6 +24,7 @@
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
+#include "platform/nxopen/uf_drafting_point_aids.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "runtime/core/run_state.h"
@@ -115,6 +116,19 @@ class Nx_drafting_aid_stroke : public Nx_read_test {
     EXPECT_EQ(nx_create_centerline(UF_draft_center_mark_subtype, 1, points, 2, &tag), 0);
     return tag;
   }
+  // A point, fill or bolt circle of the subtype on points of its own.
+  tag_t point_aid(int subtype) {
+    std::vector<double> points = {5, 5, 0};
+    if (subtype == UF_draft_area_fill_subtype || subtype == UF_draft_solid_fill_subtype)
+      points = {0, 0, 0, 10, 0, 0, 5, 8, 0};
+    else if (subtype == UF_draft_full_bolt_circle_subtype || subtype == UF_draft_part_bolt_circle_subtype)
+      points = {0, 0, 0, 6, 0, 0, 0, 6, 0};
+    else if (subtype == UF_draft_offset_center_point_subtype)
+      points = {0, 0, 0, 4, 3, 0};
+    tag_t tag = NULL_TAG;
+    EXPECT_EQ(nx_create_point_aid(subtype, static_cast<int>(points.size() / 3), points.data(), 1.5, &tag), 0);
+    return tag;
+  }
 
  protected:
   // A new slot with a header, as the read loop's slot will be completed.
@@ -179,6 +193,15 @@ TEST_F(Nx_drafting_aid_stroke, SubtypeTableGivesTypePictureAndKey) {
       {"read as a part-circle bolt circle", [](auto& f) { return f.note({"B"}); }, 17, false, 19, 99, 1901, ""},
       {"read as the second symmetrical centreline", [](auto& f) { return f.note({"S"}); }, 21, false, 18, 99, 1805, ""},
       {"read as a draft point", [](auto& f) { return f.note({"P"}); }, 37, false, 20, 99, 2004, ""},
+      {"intersection point", [](auto& f) { return f.point_aid(8); }, 8, false, 20, 99, 2001, ""},
+      {"target point", [](auto& f) { return f.point_aid(9); }, 9, false, 20, 99, 2002, ""},
+      {"area fill", [](auto& f) { return f.point_aid(11); }, 11, false, 17, 99, 1701, ""},
+      {"solid fill", [](auto& f) { return f.point_aid(12); }, 12, false, 17, 99, 1702, ""},
+      {"full bolt circle", [](auto& f) { return f.point_aid(16); }, 16, false, 19, 99, 1900, ""},
+      {"part bolt circle", [](auto& f) { return f.point_aid(17); }, 17, false, 19, 99, 1901, ""},
+      {"offset centre point", [](auto& f) { return f.point_aid(18); }, 18, false, 20, 99, 2003, ""},
+      {"draft point", [](auto& f) { return f.point_aid(37); }, 37, false, 20, 99, 2004, ""},
+      {"draft point, PMI", [](auto& f) { return f.point_aid(37); }, 37, true, 20, 99, 2004, ""},
       {"read as an unknown subtype", [](auto& f) { return f.note({"U"}); }, 30, false, 9, 99, 899, ""},
   };
   for (const Kind_case& c : cases) {

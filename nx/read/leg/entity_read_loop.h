@@ -18,7 +18,7 @@ struct Nx_type_entry {
   int type;
   int subtype;
 };
-constexpr int NX_TYPE_TABLE_SIZE = 82;
+constexpr int NX_TYPE_TABLE_SIZE = 90;
 extern const Nx_type_entry nx_type_table[NX_TYPE_TABLE_SIZE];
 
 // The next object to consider after `previous` (NULL_TAG: the first of the

@@ -9,6 +9,7 @@
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_drafting_notes.h"
+#include "platform/nxopen/uf_drafting_point_aids.h"
 #include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_drafting_xhatch.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -40,6 +41,14 @@ const std::vector<Nx_pmi_drafting_aid>& nx_pmi_drafting_aids() {
       {"AID_CLINE_3D", UF_draft_cylindrical_cline_subtype},
       {"AID_CLINE_SYMMETRICAL", UF_draft_sym_cline_subtype},
       {"AID_CLINE_SYMMETRICAL_2", UF_draft_sym_cline_2_subtype},
+      {"AID_INTERSECTION", UF_draft_intersection_subtype},
+      {"AID_TARGET_POINT", UF_draft_target_point_subtype},
+      {"AID_AREA_FILL", UF_draft_area_fill_subtype},
+      {"AID_SOLID_FILL", UF_draft_solid_fill_subtype},
+      {"AID_BOLT_CIRCLE", UF_draft_full_bolt_circle_subtype},
+      {"AID_BOLT_CIRCLE_PART", UF_draft_part_bolt_circle_subtype},
+      {"AID_OFFSET_CENTER_POINT", UF_draft_offset_center_point_subtype},
+      {"AID_DRAFT_POINT", UF_draft_draft_point_subtype},
   };
   return aids;
 }
@@ -177,6 +186,33 @@ int centerlines() {
   return 0;
 }
 
+int point_aids() {
+  struct Point_aid {
+    const char* name;
+    int subtype;
+    std::vector<double> points;
+    double size;
+  };
+  const Point_aid aids[] = {
+      {"AID_INTERSECTION", UF_draft_intersection_subtype, {210, 10, 0}, 2},
+      {"AID_TARGET_POINT", UF_draft_target_point_subtype, {220, 10, 0}, 3},
+      {"AID_AREA_FILL", UF_draft_area_fill_subtype, {200, 20, 0, 215, 20, 0, 215, 30, 0, 200, 30, 0}, 1},
+      {"AID_SOLID_FILL", UF_draft_solid_fill_subtype, {220, 20, 0, 235, 20, 0, 228, 32, 0}, 1},
+      {"AID_BOLT_CIRCLE", UF_draft_full_bolt_circle_subtype, {210, 50, 0, 218, 50, 0, 210, 58, 0, 202, 50, 0}, 1.5},
+      {"AID_BOLT_CIRCLE_PART", UF_draft_part_bolt_circle_subtype, {240, 50, 0, 248, 50, 0, 240, 58, 0}, 1.5},
+      {"AID_OFFSET_CENTER_POINT", UF_draft_offset_center_point_subtype, {230, 70, 0, 240, 75, 0}, 2},
+      {"AID_DRAFT_POINT", UF_draft_draft_point_subtype, {250, 10, 0}, 2},
+  };
+  for (const Point_aid& a : aids) {
+    tag_t t = NULL_TAG;
+    if (int s = named(nx_create_point_aid(a.subtype, static_cast<int>(a.points.size() / 3), a.points.data(), a.size,
+                                          &t),
+                      &t, a.name))
+      return s;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int nx_add_pmi_drafting_aids() {
@@ -218,6 +254,7 @@ int nx_add_pmi_drafting_aids() {
   if (int s = note({nx_pmi_frame_reference(frame)}, 10, 60, "AID_FRAME_NOTE", &t)) return s;
   if (int s = kanji_note(&t)) return s;
   if (int s = centerlines()) return s;
+  if (int s = point_aids()) return s;
   if (int s = crosshatch(&t)) return s;
   if (int s = assorted(&t)) return s;
   return ud_symbol(&t);
