@@ -123,26 +123,11 @@ void nx_centerline_pieces(const Store_object& o, const std::vector<double>& q, d
     case UF_draft_full_cir_cline_subtype:
     case UF_draft_part_cir_cline_subtype: {
       const double c[2] = {q[0], q[1]};
-      const double r = std::hypot(q[2] - c[0], q[3] - c[1]);
-      auto angle_of = [&](int k) { return std::atan2(q[2 * k + 1] - c[1], q[2 * k] - c[0]); };
-      Nx_centerline_piece arc;
-      arc.arc = true;
-      arc.centre[0] = c[0];
-      arc.centre[1] = c[1];
-      arc.radius = r;
-      if (subtype == UF_draft_full_cir_cline_subtype) {
-        arc.start = 0;
-        arc.end = 2 * M_PI;
-      } else {
-        const double from = angle_of(1);
-        double to = angle_of(n - 1);
-        while (to <= from) to += 2 * M_PI;
-        const double run = r > 0 ? e / r : 0;
-        arc.start = from - run;
-        arc.end = to + run;
-      }
+      const Nx_centerline_piece arc =
+          nx_circle_through_points(c, q.data(), n, subtype == UF_draft_full_cir_cline_subtype, e);
       pieces.push_back(arc);
-      for (int k = 1; k < n; ++k) pieces.push_back(across(c, r, angle_of(k), e));
+      auto angle_of = [&](int k) { return std::atan2(q[2 * k + 1] - c[1], q[2 * k] - c[0]); };
+      for (int k = 1; k < n; ++k) pieces.push_back(across(c, arc.radius, angle_of(k), e));
       return;
     }
     case UF_draft_cylindrical_cline_subtype: return;  // given by its listing
@@ -209,4 +194,26 @@ int nx_add_centerline_record(const char* routine, bool point_aid, int subtype, i
 
 int nx_create_centerline(int subtype, int point_count, const double points[], double extension, tag_t* centerline) {
   return nx_add_centerline_record("nx_create_centerline", false, subtype, point_count, points, extension, centerline);
+}
+
+Nx_centerline_piece nx_circle_through_points(const double c[2], const double* q, int n, bool whole, double run) {
+  const double r = std::hypot(q[2] - c[0], q[3] - c[1]);
+  auto angle_of = [&](int k) { return std::atan2(q[2 * k + 1] - c[1], q[2 * k] - c[0]); };
+  Nx_centerline_piece arc;
+  arc.arc = true;
+  arc.centre[0] = c[0];
+  arc.centre[1] = c[1];
+  arc.radius = r;
+  if (whole) {
+    arc.start = 0;
+    arc.end = 2 * M_PI;
+  } else {
+    const double from = angle_of(1);
+    double to = angle_of(n - 1);
+    while (to <= from) to += 2 * M_PI;
+    const double turn = r > 0 ? run / r : 0;
+    arc.start = from - turn;
+    arc.end = to + turn;
+  }
+  return arc;
 }

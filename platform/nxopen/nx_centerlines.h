@@ -19,6 +19,11 @@ struct Nx_centerline_piece {
   double radius = 0, start = 0, end = 0;
 };
 
+// The circle about c through the plane point q[2], q[3] (q: x y each, n
+// points): whole, or from the second point's angle to the last one's
+// (counter-clockwise) run on at both ends by an arc of length `run`.
+Nx_centerline_piece nx_circle_through_points(const double c[2], const double* q, int n, bool whole, double run);
+
 // The values of a centreline: 0 or the status.
 int nx_check_centerline(const Store_object& object);
 int nx_centerline_subtype(const Store_object& object);

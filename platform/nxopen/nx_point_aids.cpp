@@ -109,22 +109,8 @@ void nx_point_aid_pieces(int subtype, double s, const std::vector<double>& q, co
     case UF_draft_part_bolt_circle_subtype: {
       const double r = std::hypot(q[2] - c[0], q[3] - c[1]);
       auto angle_of = [&](int k) { return std::atan2(q[2 * k + 1] - c[1], q[2 * k] - c[0]); };
-      Nx_centerline_piece arc;
-      arc.arc = true;
-      arc.centre[0] = c[0];
-      arc.centre[1] = c[1];
-      arc.radius = r;
-      if (subtype == UF_draft_full_bolt_circle_subtype) {
-        arc.start = 0;
-        arc.end = 2 * M_PI;
-      } else {
-        const double from = angle_of(1);
-        double to = angle_of(n - 1);
-        while (to <= from) to += 2 * M_PI;
-        const double run = s / r;
-        arc.start = from - run;
-        arc.end = to + run;
-      }
+      const Nx_centerline_piece arc =
+          nx_circle_through_points(c, q.data(), n, subtype == UF_draft_full_bolt_circle_subtype, s);
       pieces.push_back(arc);
       for (int k = 1; k < n; ++k) {
         // The hole on the circle through the first, at its angle.
