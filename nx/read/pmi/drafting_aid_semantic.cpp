@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "nx/read/pmi/dim2_items.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/associativity.h"
 #include "nx/read/pmi/dim2_styles.h"
@@ -39,14 +40,6 @@ bool diags() { return run_settings.nx_reader.rddim_diags != 0; }
 
 constexpr int drafting_aid_type = 25;
 constexpr double pi = 3.14159265358979323846;
-
-Gco_char_block2* text_of(const DIMENSION2* dim2, int k) {
-  return dim2 && dim2->text && k >= 0 && k < dim2->ntext ? dim2->text[k] : nullptr;
-}
-
-Gco_dim2_stxt* stxt_of(const Gco_char_block2* text, int k) {
-  return text && text->stxt && k >= 0 && k < text->nstxt ? text->stxt[k] : nullptr;
-}
 
 Gco_dim_graphics* graphic_of(const DIMENSION2* dim2, int k) {
   return dim2 && dim2->graphics && k >= 0 && k < dim2->ngraphics ? dim2->graphics[k] : nullptr;
@@ -145,9 +138,9 @@ void read_label_leaders(tag_t tag, DIMENSION2* dim2) {
 // Step 4: a datum feature whose text starts with a GD&T characteristic.
 bool starts_with_characteristic(const DIMENSION2* dim2) {
   for (int t = 0; t < dim2->ntext; ++t) {
-    const Gco_char_block2* text = text_of(dim2, t);
+    const Gco_char_block2* text = dim2_text_at(dim2, t);
     for (int s = 0; text && s < text->nstxt; ++s) {
-      const Gco_dim2_stxt* stxt = stxt_of(text, s);
+      const Gco_dim2_stxt* stxt = dim2_stxt_at(text, s);
       if (!stxt || !stxt->string || stxt->string->nchars < 1 || !stxt->string->gco_chars) continue;
       const int code = stxt->string->gco_chars[0];
       if (code >= 151 && code <= 164) return true;
@@ -161,7 +154,7 @@ bool starts_with_characteristic(const DIMENSION2* dim2) {
 // reference candidate.
 bool reference_text(const DIMENSION2* dim2, char out[21]) {
   if (dim2->ntext != 1) return false;
-  const Gco_dim2_stxt* stxt = stxt_of(text_of(dim2, 0), 0);
+  const Gco_dim2_stxt* stxt = dim2_stxt_at(dim2_text_at(dim2, 0), 0);
   if (!stxt || !stxt->string || !stxt->string->gco_chars) return false;
   const Gco_char_string& s = *stxt->string;
   if (s.nchars <= 10 || s.gco_chars[0] != 60) return false;
@@ -199,8 +192,8 @@ enum class Merge { done, no_memory };
 // all the same).
 Merge merge_frame_text(DIMENSION2* outer, DIMENSION2** inner_record) {
   DIMENSION2* inner = *inner_record;
-  Gco_char_block2* outer_text = text_of(outer, 0);
-  Gco_char_block2* inner_text = text_of(inner, 0);
+  Gco_char_block2* outer_text = dim2_text_at(outer, 0);
+  Gco_char_block2* inner_text = dim2_text_at(inner, 0);
   if (!outer_text || !inner_text) {
     free_dimension2(inner_record);
     return Merge::done;
@@ -220,7 +213,7 @@ Merge merge_frame_text(DIMENSION2* outer, DIMENSION2** inner_record) {
   }
   std::memcpy(inner_text->orient, outer_text->orient, sizeof inner_text->orient);
   double shift = 0;
-  const Gco_dim2_stxt* first = stxt_of(inner_text, 0);
+  const Gco_dim2_stxt* first = dim2_stxt_at(inner_text, 0);
   const double height = first ? first->params.height : 0;
   if (inner_text->nlines > outer_text->nlines) {
     const double spacing = first ? first->params.line_spacing : 0;
@@ -462,9 +455,9 @@ int follow_frame_reference(tag_t tag, GCO_block_struct* block, int slot, int* in
 void set_datum_symbol_leaders(DIMENSION2* dim2) {
   if (!dim2 || dim2->nsymbols != 1 || !dim2->term_symbols || !dim2->term_symbols[0]) return;
   if (dim2->term_symbols[0]->type != 5 || dim2->ntext != 1) return;
-  const Gco_char_block2* text = text_of(dim2, 0);
+  const Gco_char_block2* text = dim2_text_at(dim2, 0);
   if (!text || text->nstxt != 1) return;
-  const Gco_dim2_stxt* stxt = stxt_of(text, 0);
+  const Gco_dim2_stxt* stxt = dim2_stxt_at(text, 0);
   if (!stxt || !stxt->frame) return;
   for (int k = 0; k < dim2->ngraphics; ++k) {
     Gco_dim_graphics* g = graphic_of(dim2, k);
@@ -514,7 +507,7 @@ int add_id_symbol_frame(DIMENSION2* dim2, const int* mpi, const double* mpr, tag
   }
   int result = 0;
   if (dim2->ntext < 1 && !append_empty_text(dim2)) result = -1;
-  Gco_char_block2* text = result == 0 ? text_of(dim2, 0) : nullptr;
+  Gco_char_block2* text = result == 0 ? dim2_text_at(dim2, 0) : nullptr;
   if (text && !text->frame) {
     text->frame = static_cast<Gco_dim2_frame*>(gco_calloc(1, sizeof(Gco_dim2_frame)));
     if (!text->frame) result = -1;
@@ -624,8 +617,8 @@ int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block
 
   if (dim2->dim_type == 16 && dim2->ngraphics >= 1 && dim2->nsymbols == 0 && dim2->ntext == 1) {
     dim2->sub_type = 99;
-    const Gco_char_block2* text = text_of(dim2, 0);
-    const Gco_dim2_stxt* stxt = stxt_of(text, 0);
+    const Gco_char_block2* text = dim2_text_at(dim2, 0);
+    const Gco_dim2_stxt* stxt = dim2_stxt_at(text, 0);
     if (text && text->nstxt == 1 && stxt && stxt->string && stxt->string->nchars == 1 && stxt->string->gco_chars &&
         stxt->string->gco_chars[0] == 32)
       dim2->dim_type = 23;

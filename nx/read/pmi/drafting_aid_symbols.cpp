@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nx/read/pmi/dim2_items.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/curve_graphics.h"
 #include "nx/read/pmi/pmi_exceptions.h"
@@ -51,14 +52,8 @@ Gco_dim2_stxt* first_stxt(const DIMENSION2* dim2) {
   return text && text->nstxt > 0 && text->stxt && text->stxt[0] ? text->stxt[0] : nullptr;
 }
 
-int channel(double c) { return static_cast<int>(c * 255); }
-
-int packed_colour(const NXOpen::NXColor::Rgb& rgb) {
-  return channel(rgb.R) * 65536 + channel(rgb.G) * 256 + channel(rgb.B);
-}
-
 int logged_colour(const NXOpen::NXColor::Rgb& rgb) {
-  const int colour = packed_colour(rgb);
+  const int colour = gco_colour_of(rgb);
   if (debugging()) log_debug("INFO : RGB text colour (%f %f %f), gco_colour = %d)\n", rgb.R, rgb.G, rgb.B, colour);
   return colour;
 }

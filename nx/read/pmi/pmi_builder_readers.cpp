@@ -15,6 +15,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/pmi/dim2_items.h"
 #include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/pmi/pmi_leader_data.h"
 #include "nx/read/pmi/pmi_symbol_graphics.h"
@@ -112,29 +113,15 @@ DIMENSION2* dim2_of(GCO_block_struct* block, int slot) {
   return dim2->record_type == GCO_DIMENSION2 ? dim2 : nullptr;
 }
 
-Gco_char_block2* text_of(const DIMENSION2* dim2, int k) {
-  return dim2->text && k >= 0 && k < dim2->ntext ? dim2->text[k] : nullptr;
-}
-
-Gco_dim2_stxt* stxt_of(const Gco_char_block2* text, int k) {
-  return text && text->stxt && k >= 0 && k < text->nstxt ? text->stxt[k] : nullptr;
-}
-
-int channel(double c) { return static_cast<int>(c * 255); }
-
-int packed_colour(const NXOpen::NXColor::Rgb& rgb) {
-  return channel(rgb.R) * 65536 + channel(rgb.G) * 256 + channel(rgb.B);
-}
-
 // Every sub-text takes the colour, and the size as height and width where
 // its height differs from it by more than 0.0001; a dim2 whose first text
 // has no sub-text is left alone.
 void restyle_texts(DIMENSION2* dim2, int colour, double size) {
-  if (!stxt_of(text_of(dim2, 0), 0)) return;
+  if (!dim2_stxt_at(dim2_text_at(dim2, 0), 0)) return;
   for (int t = 0; t < dim2->ntext; ++t) {
-    Gco_char_block2* text = text_of(dim2, t);
+    Gco_char_block2* text = dim2_text_at(dim2, t);
     for (int j = 0; text && j < text->nstxt; ++j) {
-      Gco_dim2_stxt* s = stxt_of(text, j);
+      Gco_dim2_stxt* s = dim2_stxt_at(text, j);
       if (!s) continue;
       if (std::fabs(s->params.height - size) > 0.0001) {
         if (t == 0 && j == 0 && debugging())
@@ -189,7 +176,7 @@ int read_pmi_builder(const Pmi_builder_kind& kind, tag_t tag, GCO_block_struct* 
 
     nxa::LetteringStyleBuilder* lettering = builder->Style()->LetteringStyle();
     const NXOpen::NXColor::Rgb rgb = lettering->GeneralTextColor()->GetRgb();
-    const int colour = packed_colour(rgb);
+    const int colour = gco_colour_of(rgb);
     if (debugging())
       log_debug("INFO : RGB text colour (%f %f %f), gco_colour = %d)\n", rgb.R, rgb.G, rgb.B, colour);
     restyle_texts(dim2, colour, lettering->GeneralTextSize());
@@ -350,8 +337,8 @@ void locator_designator_graphics(Pmi_read& read) { get_locator_designator_graphi
 // A circle frame around the one text of a balloon that has none.
 void balloon_frame(Pmi_read& read) {
   DIMENSION2* dim2 = dim2_of(read.block, read.slot);
-  Gco_char_block2* text = dim2 && dim2->ntext == 1 ? text_of(dim2, 0) : nullptr;
-  const Gco_dim2_stxt* first = stxt_of(text, 0);
+  Gco_char_block2* text = dim2 && dim2->ntext == 1 ? dim2_text_at(dim2, 0) : nullptr;
+  const Gco_dim2_stxt* first = dim2_stxt_at(text, 0);
   if (!first || text->frame) return;
   double extents[8];
   double h = 0;
@@ -423,12 +410,12 @@ void coordinate_format(nxa::PmiReadBuilder* builder, Pmi_read& read) {
 // copy of its first sub-text with the text's bytes as GCO codes (signed);
 // nothing changes when a copy cannot be made.
 void replace_coordinate_texts(DIMENSION2* dim2, const std::vector<std::string>& kept) {
-  Gco_char_block2* text = text_of(dim2, 0);
+  Gco_char_block2* text = dim2_text_at(dim2, 0);
   if (!text) {
     log_error("ERROR: NO main text block\n");
     return;
   }
-  Gco_dim2_stxt* pattern = copy_dim2_stxt(stxt_of(text, 0));
+  Gco_dim2_stxt* pattern = copy_dim2_stxt(dim2_stxt_at(text, 0));
   if (!pattern) return;
   if (pattern->string) {
     gco_free_and_null(pattern->string->gco_chars);
