@@ -384,9 +384,8 @@ bool add_3d_leader(DIMENSION2* dim2, const double arrow[3], const double w[3], c
   PLANE* plane = nullptr;
   if (plane_from_three_points(arrow, w, h, &plane) != 0 || !plane) return false;
   double u[3][3];
-  const double cross[3] = {plane->uvec[1] * plane->vvec[2] - plane->uvec[2] * plane->vvec[1],
-                           plane->uvec[2] * plane->vvec[0] - plane->uvec[0] * plane->vvec[2],
-                           plane->uvec[0] * plane->vvec[1] - plane->uvec[1] * plane->vvec[0]};
+  double cross[3];
+  vector_cross(plane->uvec, plane->vvec, cross);
   for (int r = 0; r < 3; ++r) {
     u[r][0] = plane->uvec[r];
     u[r][1] = plane->vvec[r];
