@@ -37,6 +37,7 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "nx/read/leg/view_visibility.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -781,6 +782,8 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
   resolve_gdt_relations(block, first);
   if ((read_facets || run_settings.nx_reader.create_facet) && !run_settings.nx_reader.facet_solid_read)
     drop_facetted_brep_solids(block, first);
+  read_views_of_part(UF_PART_ask_display_part(), block, first);
+  *count = block->num_ents;
   if (level > 0) {
     log_screen(" \n");
     log_read(" \n");

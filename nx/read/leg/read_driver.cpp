@@ -20,9 +20,11 @@
 #include "nx/read/history/solid_routing.h"
 #include "nx/read/leg/assembly_walk.h"
 #include "nx/read/leg/entity_read_loop.h"
+#include "nx/read/leg/view_visibility.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/drafting_aid_readers.h"
+#include "nx/read/pmi/model_view_data.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
@@ -651,6 +653,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     ask_work_view(&work_view_name, &work_view_tag);
     int option = -1;
     get_view_fitting_option(&option);
+    nx_view_fitting_setting = option;
   }
 
   // 13. Count.
@@ -810,6 +813,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     }
   }
   run.objects.clear();
+  finish_3d_view_masks(block);
 
   // 25. Inside a session of NX with PMI read: the input part displayed
   // again and the work view it had shown again.
