@@ -25,6 +25,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/nx_section_cuts.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_sections.h"
 #include "platform/nxopen/uf_session.h"
@@ -438,6 +439,47 @@ TEST_F(Model_views, ATrimmedSectionMakesBodiesOfTheViewAndLeavesThePart) {
   EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), 0);
   EXPECT_EQ(items_of(id, 444445), 2);
   EXPECT_EQ(solids_in_part(), solids);
+  EXPECT_TRUE(saved_text() == text);
+}
+
+TEST_F(Model_views, ASectionViewCutReadsItsCopyAndHidesItsTargets) {
+  const tag_t body = cube(0);
+  const tag_t tool = cube(5);
+  ASSERT_EQ(UF_OBJ_set_layer(body, 4), 0);
+  const tag_t view = lightweight_section("SECTION_A", {5, 0, 0}, {1, 0, 0});
+  ASSERT_NE(view, NULL_TAG);
+  std::string master;
+  EXPECT_EQ(get_master_cut_feature_for_view("SECTION_A", &master), 0);
+  EXPECT_TRUE(master.empty());
+  tag_t cut = NULL_TAG;
+  ASSERT_EQ(nx_create_section_cut("SECTION_A", 1, &body, tool, &cut), 0);
+  char* cut_name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(cut, &cut_name), 0);
+  EXPECT_EQ(get_master_cut_feature_for_view("SECTION_A", &master), 0);
+  EXPECT_EQ(master, cut_name);
+  UF_free(cut_name);
+  EXPECT_EQ(get_master_cut_feature_for_view("OTHER", &master), 0);
+  EXPECT_TRUE(master.empty());
+  const int id = view_3d(static_cast<int>(view), "SECTION_A");
+  const int target = slot_of(GCO_BREPSOL, 4, static_cast<int>(body));
+  const int first_new = block.num_ents;
+  const std::string text = saved_text();
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+  EXPECT_EQ(get_section_view_data(view, &block, id), 0);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  UF_UNDO_delete_mark(mark, nullptr);
+  std::vector<int> made;
+  for (int g = first_new; g < block.num_ents; ++g)
+    if (gco_slot_type(&block.gco_data[g]) == GCO_BREPSOL) made.push_back(g);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(block.gco_data[made[0]].header->layer_number, 4);
+  char* name = get_tag_attribute(block.gco_data, made[0]);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "SECTION_A");
+  gco_free(name);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, made[0], id), 2);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, target, id), 0);
   EXPECT_TRUE(saved_text() == text);
 }
 
