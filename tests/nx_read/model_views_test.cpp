@@ -26,8 +26,10 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/nx_section_cuts.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_sections.h"
+#include "platform/nxopen/uf_read_views.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_views.h"
@@ -481,6 +483,58 @@ TEST_F(Model_views, ASectionViewCutReadsItsCopyAndHidesItsTargets) {
   EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, made[0], id), 2);
   EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, target, id), 0);
   EXPECT_TRUE(saved_text() == text);
+}
+
+TEST_F(Model_views, AComponentHiddenInAViewHidesItsDittoThere) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("child.prt").c_str(), UF_PART_METRIC, &child), 0);
+  cube(0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, at1[3] = {0, 0, 0}, at2[3] = {200, 0, 0};
+  tag_t c1 = NULL_TAG, c2 = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, temp_path("child.prt").c_str(), "", "C1", at1, axes, -1, &c1, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, temp_path("child.prt").c_str(), "", "C2", at2, axes, -1, &c2, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occ1 = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c1), occ2 = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c2);
+  ASSERT_EQ(uc6449("TOP"), 0);
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Display();
+  NXOpen::Assemblies::HideComponentBuilder* hide = p->AssemblyManager()->CreateHideComponentBuilder();
+  hide->Components()->Add(NXOpen::NXObjectManager::Get(occ2));
+  hide->Commit();
+  hide->Destroy();
+  tag_t top = NULL_TAG, front = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("TOP", &top), 0);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("FRONT", &front), 0);
+  const int top_id = view_3d(static_cast<int>(top), "TOP");
+  const int front_id = view_3d(static_cast<int>(front), "FRONT");
+  const int detail = slot_of(GCO_DETAIL, 0, -1);
+  block.gco_data[detail].header->visible = 'n';
+  const double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  block.gco_data[detail].entity = create_detail(0);
+  int ditto_ids[2];
+  const tag_t instances[2] = {c1, c2}, occurrences[2] = {occ1, occ2};
+  for (int k = 0; k < 2; ++k) {
+    ditto_ids[k] = slot_of(GCO_DITTO, 1, static_cast<int>(instances[k]));
+    block.gco_data[ditto_ids[k]].tg_id = -static_cast<int>(occurrences[k]);
+    block.gco_data[ditto_ids[k]].entity = create_ditto(2710, detail, 1.0, placement);
+  }
+  int hidden = 0;
+  tag_t* comps = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_hidden_comps(top, &hidden, &comps), 0);
+  ASSERT_EQ(hidden, 1);
+  EXPECT_EQ(comps[0], occ2);
+  UF_free(comps);
+  EXPECT_EQ(process_3d_view_dep_ents(&block, top_id, block.num_ents), 0);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, ditto_ids[1], top_id), 0);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, ditto_ids[0], top_id), -1);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, ditto_ids[1], front_id), -1);
+  EXPECT_EQ(mask_bits(top_id), (std::vector<int>{ditto_ids[0]}));
+  EXPECT_EQ(mask_bits(front_id), (std::vector<int>{ditto_ids[0], ditto_ids[1]}));
 }
 
 }  // namespace

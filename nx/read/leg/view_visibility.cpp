@@ -35,6 +35,10 @@ namespace {
 
 constexpr int VIEW_VISIBLE_PMI_CODE = 30301;
 
+// A part occurrence: type 63, subtype 1 in NX; our layer answers subtype 0
+// for its part occurrences, which are all its objects of type 63.
+bool is_part_occurrence(int type, int subtype) { return type == 63 && (subtype == 1 || subtype == 0); }
+
 int slot_type(const GCO_block_struct* block, int id) {
   return gco_slot_type(&block->gco_data[id]);
 }
@@ -123,7 +127,7 @@ bool is_view_object_type(int type, int subtype) {
     case 2: case 3: case 5: case 6: case 7: case 9: case 22: case 25: case 26: case 45: case 46: case 139:
     case 144: case 151: case 158: case 164: case 165: case 197: case 205: case 251:
       return true;
-    case 63: return subtype == 1;
+    case 63: return is_part_occurrence(type, subtype);
     case 70: return subtype == 0;
     default: return false;
   }
@@ -383,7 +387,7 @@ int process_3d_view_dep_ents(GCO_block_struct* block, int first, int num_ents) {
         int type = 0, subtype = 0;
         UF_OBJ_ask_type_and_subtype(components[k], &type, &subtype);
         log_debug("     : comp %d  type,stype (%d %d)\n", static_cast<int>(components[k]), type, subtype);
-        if (type != 63 || subtype != 1) continue;
+        if (!is_part_occurrence(type, subtype)) continue;
         const int occ = static_cast<int>(components[k]);
         int ditto = index.find(block, occ, GCO_DITTO);
         if (ditto < 1 || ditto >= n) {

@@ -12,7 +12,8 @@
 
 // The NX objects that take part in view visibility: types 2, 3, 5, 6, 7,
 // 9, 22, 25, 26, 45, 46, 139, 144, 151, 158, 164, 165, 197, 205, 251; part
-// occurrences (63, 1); solid bodies (70, 0).
+// occurrences (63, 1, and 63, 0 as our layer answers them); solid bodies
+// (70, 0).
 bool is_view_object_type(int type, int subtype);
 // The GCO type a visible object is matched to: 2 POINT, 3 STRING, 5 and 6
 // CONIC, 9 PCURVE, 25, 26, 151, 158 DIMENSION2, 46, 197 PLANE, 63 DITTO,
