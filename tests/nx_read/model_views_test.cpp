@@ -2,6 +2,9 @@
 // and layer flags, the standard names, the fitting of views, cameras, the
 // visibility masks of 3D views and the bodies of section views; the part
 // as it was after each view.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -535,6 +538,30 @@ TEST_F(Model_views, AComponentHiddenInAViewHidesItsDittoThere) {
   EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, ditto_ids[1], front_id), -1);
   EXPECT_EQ(mask_bits(top_id), (std::vector<int>{ditto_ids[0]}));
   EXPECT_EQ(mask_bits(front_id), (std::vector<int>{ditto_ids[0], ditto_ids[1]}));
+}
+
+TEST_F(Model_views, ASectionViewIsKnownByItsListingAndStandardOutputComesBack) {
+  const tag_t section = lightweight_section("SEC1", {5, 0, 0}, {1, 0, 0});
+  ASSERT_NE(section, NULL_TAG);
+  tag_t top = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("TOP", &top), 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(fstat(STDOUT_FILENO, &before), 0);
+  const std::string text = saved_text();
+  EXPECT_TRUE(is_a_section_view(section));
+  EXPECT_FALSE(is_a_section_view(top));
+  char rest[64] = {};
+  EXPECT_EQ(list_object_details(section, "SECTION VIEW INPUT", rest, sizeof rest), 1);
+  EXPECT_STREQ(rest, "PARAMETERS");
+  char small[4] = {};
+  EXPECT_EQ(list_object_details(section, "SECTION VIEW INPUT", small, sizeof small), 1);
+  EXPECT_STREQ(small, "PAR");
+  EXPECT_EQ(list_object_details(top, "SECTION VIEW INPUT", rest, sizeof rest), 0);
+  EXPECT_STREQ(rest, "");
+  ASSERT_EQ(fstat(STDOUT_FILENO, &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_dev, after.st_dev);
+  EXPECT_TRUE(saved_text() == text);
 }
 
 }  // namespace
