@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/nx_section_cuts.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
@@ -562,6 +564,85 @@ TEST_F(Model_views, ASectionViewIsKnownByItsListingAndStandardOutputComesBack) {
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(before.st_dev, after.st_dev);
   EXPECT_TRUE(saved_text() == text);
+}
+
+TEST_F(Model_views, IgnoredStandardViewsAreReadWhenTheyShowPmi) {
+  ASSERT_EQ(uc6450("TOP", "Top", 1, 0), 0);
+  ASSERT_EQ(uc6450("TOP", "trimetric", 1, 0), 0);
+  tag_t top = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &top), 0);
+  const double at[3] = {1, 2, 0};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  EXPECT_EQ(is_standard_view(top, "Top", 1), 1);
+  run_settings.nx_reader.ignore_std_views = 1;
+  run_settings.nx_reader.fit_view = 0;
+  struct Case {
+    int pmi;
+    bool note;
+    bool top_read;
+  };
+  // Without PMI a standard name is passed over at once; with PMI only when
+  // the view shows none.  "trimetric" is never a standard name.
+  const Case cases[] = {{0, false, false}, {1, false, false}, {1, true, true}, {0, true, false}};
+  for (const Case& c : cases) {
+    if (c.note) {
+      char line[] = "NOTE";
+      char* lines[] = {line};
+      tag_t note = NULL_TAG;
+      ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+      EXPECT_EQ(is_standard_view(top, "Top", 1), 0);
+    }
+    run_settings.nx_reader.pmi_read = c.pmi;
+    const int from = block.num_ents;
+    int n = block.num_ents;
+    read_3d_views(part, &block, &n);
+    bool top_read = false, trimetric_read = false, upper_top_read = false;
+    for (int g = from; g < block.num_ents; ++g) {
+      if (gco_slot_type(&block.gco_data[g]) != GCO_VIEW_3D) continue;
+      const std::string name = static_cast<VIEW_3D*>(block.gco_data[g].entity)->name;
+      top_read = top_read || name == "Top";
+      upper_top_read = upper_top_read || name == "TOP";
+      trimetric_read = trimetric_read || name == "trimetric";
+    }
+    EXPECT_EQ(top_read, c.top_read) << c.pmi << " " << c.note;
+    EXPECT_EQ(upper_top_read, c.top_read) << c.pmi << " " << c.note;
+    EXPECT_TRUE(trimetric_read);
+  }
+}
+
+TEST_F(Model_views, ViewsPairTheirDimensionsAndMarkWhatTheyShow) {
+  const double at[3] = {1, 2, 0};
+  tag_t point = NULL_TAG, note = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  char line[] = "NOTE";
+  char* lines[] = {line};
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+  ASSERT_EQ(uc6400("FRONT", point), 0);
+  ASSERT_EQ(uc6400("FRONT", note), 0);
+  const int p = slot_of(GCO_POINT, 1, static_cast<int>(point));
+  const int d = slot_of(GCO_DIMENSION2, 1, static_cast<int>(note));
+  run_settings.nx_reader.fit_view = 0;
+  int n = block.num_ents;
+  EXPECT_EQ(read_view_visible_pmi(part, &block, 1, &n), 0);
+  EXPECT_EQ(n, block.num_ents);
+  const int top = view_slot("TOP"), front = view_slot("FRONT");
+  ASSERT_GT(top, 0);
+  ASSERT_GT(front, 0);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, p, top), 2);
+  EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, p, front), -1);
+  std::vector<int> paired;
+  const ATTRIBUTES* a = block.gco_data[d].attributes;
+  for (int k = 0; a && k < a->count; ++k)
+    if (a->items[k].code == 30301) paired.push_back(a->items[k].values[0].i);
+  EXPECT_EQ(std::count(paired.begin(), paired.end(), top), 1);
+  EXPECT_EQ(std::count(paired.begin(), paired.end(), front), 0);
+  EXPECT_EQ(paired.size(), 7u);
+  EXPECT_EQ(first_attribute_item(block.gco_data, top, 30301)->values[0].i, d);
+  // A second pass pairs nothing twice.
+  read_view_visible_pmi(part, &block, 1, &n);
+  EXPECT_EQ(items_of(d, 30301), 7);
+  EXPECT_EQ(items_of(top, 30301), 1);
 }
 
 }  // namespace
