@@ -65,4 +65,42 @@ TEST_F(Model_views_program, ReadViewsGivesView3dEntitiesWithCamerasAndKeepsThePa
   free_gco_block(&block);
 }
 
+// The kept views sample hides its component C2 in the work view: its
+// ditto is hidden there and nowhere else, C1's shows everywhere.
+TEST_F(Model_views_program, AComponentHiddenInTheWorkViewIsHiddenInItsView3d) {
+  const std::string dir = temp_path("hidden");
+  std::filesystem::create_directory(dir);
+  for (const char* name : {"views_read.prt", "views_child.prt"})
+    std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/" + name, dir + "/" + name);
+  const Folder_run run =
+      run_in_folder(RE100_GCV_PATH, dir, dir + "/screen.txt",
+                    {"views_read.prt", "out.gco", "read_views", "progress_file", "p.log"}, dir);
+  ASSERT_EQ(run.status, 0) << run.screen;
+  expect_folder_kept(run, {"out.gco", "p.log", "screen.txt"});
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file((dir + "/out.gco").c_str(), &block), 0);
+  std::map<std::string, int> views;
+  std::vector<int> dittos;
+  for (int g = 1; g < block.num_ents; ++g) {
+    if (gco_slot_type(&block.gco_data[g]) == GCO_VIEW_3D)
+      views[static_cast<VIEW_3D*>(block.gco_data[g].entity)->name] = g;
+    if (gco_slot_type(&block.gco_data[g]) == GCO_DITTO) dittos.push_back(g);
+  }
+  ASSERT_EQ(dittos.size(), 2u);
+  ASSERT_EQ(views.count("TFR-ISO"), 1u);
+  EXPECT_EQ(views.size(), 9u) << "the component's own views are not read";
+  for (const auto& [name, id] : views) {
+    int bits = 0;
+    const unsigned char* mask = view_vis_mask(block.gco_data, id, &bits);
+    ASSERT_NE(mask, nullptr) << name;
+    int shown = 0;
+    for (const int d : dittos) shown += view_mask_bit(mask, bits, d);
+    EXPECT_EQ(shown, name == "TFR-ISO" ? 1 : 2) << name;
+  }
+  int hidden = 0;
+  for (const int d : dittos) hidden += get_obj_3d_view_vis_state(block.gco_data, d, views["TFR-ISO"]) == 0;
+  EXPECT_EQ(hidden, 1);
+  free_gco_block(&block);
+}
+
 }  // namespace

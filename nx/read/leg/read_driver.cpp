@@ -570,6 +570,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   free_assembly_lists();
   work_view_name.clear();
   work_view_tag = NULL_TAG;
+  nx_views_input_part = NULL_TAG;
   install_annotation_text_reader();
   install_annotation_segment_readers();
   install_drafting_aid_readers();
@@ -654,6 +655,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     int option = -1;
     get_view_fitting_option(&option);
     nx_view_fitting_setting = option;
+    nx_views_input_part = UF_PART_ask_display_part();
   }
 
   // 13. Count.

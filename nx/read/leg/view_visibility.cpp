@@ -31,6 +31,8 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
+tag_t nx_views_input_part = NULL_TAG;
+
 namespace {
 
 constexpr int VIEW_VISIBLE_PMI_CODE = 30301;
@@ -447,7 +449,10 @@ int process_3d_view_dep_ents(GCO_block_struct* block, int first, int num_ents) {
 
 int read_views_of_part(tag_t part, GCO_block_struct* block, int first) {
   if (run_settings.nx_reader.read_views != 1 || part == NULL_TAG) return 0;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return 0;
+  // The input part is the one the read opened (else the one displayed);
+  // the others are components.
+  const bool input = part == (nx_views_input_part != NULL_TAG ? nx_views_input_part : UF_PART_ask_display_part());
+  if (!input && !run_settings.nx_reader.read_assy_pmi) return 0;
   int num_ents = block->num_ents;
   const int views_from = num_ents;
   read_3d_views(part, block, &num_ents);
@@ -455,7 +460,7 @@ int read_views_of_part(tag_t part, GCO_block_struct* block, int first) {
   num_ents = block->num_ents;
   read_view_visible_pmi(part, block, first, &num_ents);
   block->num_ents = std::max(block->num_ents, num_ents);
-  if (!nx_read_state.input_part) process_3d_view_dep_ents(block, views_from, block->num_ents);
+  if (!input) process_3d_view_dep_ents(block, views_from, block->num_ents);
   return 0;
 }
 

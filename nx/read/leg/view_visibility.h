@@ -46,6 +46,9 @@ int read_view_visible_pmi(tag_t part, GCO_block_struct* block, int first, int* n
 // (and the dittos placing them), then its mask.  0.
 int process_3d_view_dep_ents(GCO_block_struct* block, int first, int num_ents);
 
+// The part the read opened (NULL_TAG: the display part is taken).
+extern tag_t nx_views_input_part;
+
 // The views of the part just read (slots from first on), when 3D views are
 // read, for the input part (component parts too with read_assy_pmi): its
 // VIEW_3D entities, the dimensions and entities they show, and for a
