@@ -16,6 +16,8 @@
 #include "nx/read/pmi/view_vis_attrs.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -101,6 +103,28 @@ TEST_F(Model_views_program, AComponentHiddenInTheWorkViewIsHiddenInItsView3d) {
   for (const int d : dittos) hidden += get_obj_3d_view_vis_state(block.gco_data, d, views["TFR-ISO"]) == 0;
   EXPECT_EQ(hidden, 1);
   free_gco_block(&block);
+}
+
+// The explosion of the view EXPLODED (C1 moved up by 50) is reported on the
+// debug channel; nothing of the model moves.
+TEST_F(Model_views_program, AnExplodedViewReportsItsTransforms) {
+  const std::string dir = temp_path("exploded");
+  std::filesystem::create_directory(dir);
+  for (const char* name : {"views_read.prt", "views_child.prt"})
+    std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/" + name, dir + "/" + name);
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  const Folder_run run =
+      run_in_folder(RE100_GCV_PATH, dir, dir + "/screen.txt",
+                    {"views_read.prt", "out.gco", "read_views", "progress_file", "p.log"}, dir);
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string log = read_whole_file(dir + "/p.log");
+  EXPECT_NE(log.find("'EXPLODED' gco id"), std::string::npos);
+  const std::size_t at = log.find("Exploded transform matrix (inst ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(log.find(" 'C1' =\n", at), std::string::npos);
+  EXPECT_NE(log.find("  0.000000  0.000000  1.000000  50.000000\n", at), std::string::npos);
+  EXPECT_EQ(log.find("Exploded transform matrix", at + 1), std::string::npos) << "C2 is not exploded";
 }
 
 }  // namespace

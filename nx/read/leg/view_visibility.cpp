@@ -464,10 +464,70 @@ int read_views_of_part(tag_t part, GCO_block_struct* block, int first) {
   return 0;
 }
 
+int report_exploded_views(GCO_block_struct* block, int first) {
+  std::vector<int> dittos;
+  std::vector<std::string> names;
+  for (int g = 1; g < block->num_ents; ++g) {
+    if (slot_type(block, g) != GCO_DITTO || block->gco_data[g].he_id <= 0) continue;
+    dittos.push_back(g);
+    char* text = get_tag_attribute(block->gco_data, g);
+    names.emplace_back(text ? text : "");
+    if (text) gco_free(text);
+  }
+  if (dittos.empty()) return 0;
+  log_debug("INFO : there are %d dittos\n", static_cast<int>(dittos.size()));
+  int status = 0;
+  for (int v = std::max(first, 1); v < block->num_ents; ++v) {
+    if (slot_type(block, v) != GCO_VIEW_3D) continue;
+    const tag_t view = static_cast<tag_t>(block->gco_data[v].he_id);
+    tag_t explosion = NULL_TAG;
+    status = UF_ASSEM_ask_view_explosion(view, &explosion);
+    report_uf_error("UF_ASSEM_ask_view_explosion", status);
+    if (status != 0 || explosion == NULL_TAG) continue;
+    log_debug("INFO : View (tag %d) '%s' gco id %d is exploded\n", static_cast<int>(view),
+              view_name_of(view, "UF_OBJ_ask_name of view").c_str(), v);
+    for (std::size_t k = 0; k < dittos.size(); ++k) {
+      const int d = dittos[k];
+      const tag_t instance = static_cast<tag_t>(block->gco_data[d].he_id);
+      if (UF_OBJ_ask_status(instance) != UF_OBJ_ALIVE) continue;
+      tag_t* occurrences = nullptr;
+      const int count = UF_ASSEM_ask_part_occs_of_inst(instance, &occurrences);
+      std::unique_ptr<tag_t, void (*)(tag_t*)> held(occurrences, [](tag_t* t) { UF_free(t); });
+      for (int o = 0; o < count && occurrences; ++o) {
+        const tag_t occ = occurrences[o];
+        if (static_cast<int>(occ) != -block->gco_data[d].tg_id) {
+          log_debug("INFO : part occ %d (of inst %d) does not match gco (%d)\n", static_cast<int>(occ),
+                    static_cast<int>(instance), d);
+          continue;
+        }
+        int type = 0, subtype = 0;
+        UF_OBJ_ask_type_and_subtype(occ, &type, &subtype);
+        if (!is_part_occurrence(type, subtype)) {
+          log_debug("INFO :  part occ %d is type, stype (%d, %d)\n", static_cast<int>(occ), type, subtype);
+          continue;
+        }
+        logical exploded = false;
+        double transform[4][4] = {};
+        status = UF_ASSEM_ask_comp_explosion(explosion, occ, &exploded, transform);
+        report_uf_error("UF_ASSEM_ask_comp_explosion", status);
+        if (status != 0 || !exploded) continue;
+        log_debug("Exploded transform matrix (inst %d, part_occ %d", static_cast<int>(instance), static_cast<int>(occ));
+        if (!names[k].empty()) log_debug(" '%s'", names[k].c_str());
+        log_debug(" =\n");
+        for (const auto& row : transform) log_debug("  %f  %f  %f  %f\n", row[0], row[1], row[2], row[3]);
+      }
+    }
+  }
+  return status;
+}
+
 int finish_3d_view_masks(GCO_block_struct* block) {
   if (run_settings.nx_reader.read_views != 1) return 0;
   for (int g = 1; g < block->num_ents; ++g)
-    if (slot_type(block, g) == GCO_VIEW_3D && block->gco_data[g].header->usage == 'n')
-      return process_3d_view_dep_ents(block, g, block->num_ents);
+    if (slot_type(block, g) == GCO_VIEW_3D && block->gco_data[g].header->usage == 'n') {
+      process_3d_view_dep_ents(block, g, block->num_ents);
+      if (run_settings.nx_reader.read_exploded_views) report_exploded_views(block, g);
+      return 0;
+    }
   return 0;
 }

@@ -54,6 +54,11 @@ extern tag_t nx_views_input_part;
 // VIEW_3D entities, the dimensions and entities they show, and for a
 // component part their masks at once.  0.
 int read_views_of_part(tag_t part, GCO_block_struct* block, int first);
+// The explosion transforms of the dittos in every exploded VIEW_3D from
+// slot first on, on the debug channel only: nothing changes.  The last NX
+// status.
+int report_exploded_views(GCO_block_struct* block, int first);
 // After the whole read: the masks of every VIEW_3D from the first
-// standalone one on.  0.
+// standalone one on, then (with exploded views read) the explosions
+// reported.  0.
 int finish_3d_view_masks(GCO_block_struct* block);
