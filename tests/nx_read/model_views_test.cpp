@@ -645,4 +645,19 @@ TEST_F(Model_views, ViewsPairTheirDimensionsAndMarkWhatTheyShow) {
   EXPECT_EQ(items_of(top, 30301), 1);
 }
 
+TEST_F(Model_views, AMaskIsPrintedByteByByteFromTheTopBit) {
+  progress_switches.debug = 1;
+  const int view = view_3d(501, "SHOWN");
+  while (block.num_ents < 70) slot_of(GCO_POINT, 1, 1000 + block.num_ents);
+  const std::vector<tag_t> visible = {1000 + 9, 1000 + 64, 1000 + 69};
+  ASSERT_EQ(build_view_vis_bitmask(&block, block.num_ents, view, "SHOWN", visible), 0);
+  const std::size_t from = progress_text().size();
+  print_view_vis_bitmask(&block, view);
+  const std::string text = progress_text().substr(from);
+  const std::string title = "View ent vis bitmask (nbits = 70) for view " + std::to_string(view) + " 'SHOWN'\n";
+  EXPECT_NE(text.find(title), std::string::npos) << text;
+  EXPECT_NE(text.find("    0 00000000     8 01000000    16 00000000 "), std::string::npos) << text;
+  EXPECT_NE(text.find("   56 00000000 \n   64 10000100 \n"), std::string::npos) << text;
+}
+
 }  // namespace

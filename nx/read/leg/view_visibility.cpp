@@ -13,6 +13,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
 #include "nx/read/leg/model_views.h"
 #include "nx/read/leg/read_driver.h"
@@ -443,6 +444,7 @@ int process_3d_view_dep_ents(GCO_block_struct* block, int first, int num_ents) {
       }
     }
     build_view_vis_bitmask(block, n, v, name.c_str(), objects);
+    if (nx_read_debug()) print_view_vis_bitmask(block, v);
   }
   return 0;
 }
@@ -462,6 +464,29 @@ int read_views_of_part(tag_t part, GCO_block_struct* block, int first) {
   block->num_ents = std::max(block->num_ents, num_ents);
   if (!input) process_3d_view_dep_ents(block, views_from, block->num_ents);
   return 0;
+}
+
+void print_view_vis_bitmask(GCO_block_struct* block, int view_id) {
+  const ATTRIBUTES* a = block->gco_data[view_id].attributes;
+  const char* name = slot_type(block, view_id) == GCO_VIEW_3D && block->gco_data[view_id].entity
+                         ? static_cast<const VIEW_3D*>(block->gco_data[view_id].entity)->name
+                         : "";
+  for (int k = 0; a && a->items && k < a->count; ++k) {
+    const ATTRIBUTE_ITEM& item = a->items[k];
+    if (item.code != VIEW_VIS_BITMASK_CODE || item.nvalues < 2 || !item.values || !item.values[1].mask) continue;
+    const int bits = item.values[0].i;
+    const unsigned char* mask = item.values[1].mask;
+    log_debug("View ent vis bitmask (nbits = %d) for view %d '%s'\n", bits, view_id, name ? name : "");
+    const int bytes = (bits + 7) / 8;
+    for (int b = 0; b < bytes; b += 8) {
+      for (int c = b; c < bytes && c < b + 8; ++c) {
+        int bit[8];
+        for (int i = 0; i < 8; ++i) bit[i] = (mask[c] >> (7 - i)) & 1;
+        log_debug("%5d %d%d%d%d%d%d%d%d ", 8 * c, bit[0], bit[1], bit[2], bit[3], bit[4], bit[5], bit[6], bit[7]);
+      }
+      log_debug("\n");
+    }
+  }
 }
 
 int report_exploded_views(GCO_block_struct* block, int first) {

@@ -54,6 +54,10 @@ extern tag_t nx_views_input_part;
 // VIEW_3D entities, the dimensions and entities they show, and for a
 // component part their masks at once.  0.
 int read_views_of_part(tag_t part, GCO_block_struct* block, int first);
+// The view's masks on the debug channel: a title line, then one line per
+// 64 bits, each byte as the number of its first bit and its bits from the
+// top one.
+void print_view_vis_bitmask(GCO_block_struct* block, int view_id);
 // The explosion transforms of the dittos in every exploded VIEW_3D from
 // slot first on, on the debug channel only: nothing changes.  The last NX
 // status.
