@@ -3,6 +3,7 @@
 // DESIGN, and whole objects of layer product definitions (typing, datums
 // of referenced faces and edges, the unicode text under pmi_attr).
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "platform/nxopen/uf_pmi_builders.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
+#include "tests/support/nxopen/nx_pmi_samples.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -280,6 +284,34 @@ TEST_F(Smart_pmi_objects, TypeZeroAndAnAttributeWithoutValuesGiveNoEntity) {
   EXPECT_EQ(read(bare), -1);
 }
 
+TEST_F(Smart_pmi_objects, WithoutAttributeBlockEachAttributeTakesItsOwnRule) {
+  struct Case {
+    int type;
+    std::vector<std::vector<std::string>> strings;
+    int text_type;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {UF_PD_GENERAL_NOTE, {{}, {}, {}, {"LOOSE"}, {"SKIPPED"}}, 0, {"LOOSE"}},
+      {0, {}, 11, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    tag_t pd = NULL_TAG, attribute = NULL_TAG, made = NULL_TAG;
+    ASSERT_EQ(UF_PD_create_product_definition(nullptr, 0, nullptr, &pd), 0);
+    Attribute a(c.type, c.strings);
+    ASSERT_EQ(UF_PD_add_product_attribute(pd, &a.data, &attribute), 0);
+    ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &made), 0);
+    const int slot = read(made);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(dim2(slot)->dim_type, 9);
+    EXPECT_EQ(dim2(slot)->sub_type, -1);
+    ASSERT_EQ(dim2(slot)->ntext, 1);
+    EXPECT_EQ(dim2(slot)->text[0]->text_type, c.text_type);
+    EXPECT_EQ(lines_of(dim2(slot)->text[0]), c.lines);
+  }
+}
+
 TEST_F(Smart_pmi_objects, FacesAndEdgesItRefersToBecomeDatums) {
   tag_t body = NULL_TAG;
   ASSERT_EQ(UF_MODL_ask_face_body(faces[0], &body), 0);
@@ -348,6 +380,42 @@ TEST_F(Smart_pmi_objects, ASurfaceFinishTakesTheLayoutOfItsStandard) {
   ASSERT_GE(dim2(slot)->ntext, 1);
   EXPECT_EQ(lines_of(dim2(slot)->text[0]),
             (std::vector<std::string>{"p0", "p1", "p4", "", "p2", "p5/p6", "p3"}));
+}
+
+// The program on the kept sample in linked PMI mode: one dim2 per smart
+// object, the proprietary notice's copyright on DESIGN, and the entities'
+// own texts as their unicode attributes.
+TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
+  const std::string dir = temp_path("smart_linked");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/smart_pmi.prt", dir + "/smart_pmi.prt");
+  // The child runs without the leak check: the rendered drafting aids of
+  // the sample lose their datum leader pcurves there, which is no matter of
+  // this reader (its own leaks are the unit tests' to find).
+  Scoped_env env;
+  env.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  const Folder_run run =
+      run_in_folder(RE100_GCV_PATH, dir, dir + "/s.txt",
+                    {"smart_pmi.prt", "smart_pmi.gco", "progress_file", "s.log", "read_linked_pmi", "pmi_attr",
+                     "pmi_pcurves"},
+                    dir);
+  const std::string log = read_whole_file(dir + "/s.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  std::vector<std::string> names;
+  for (const Nx_pmi_smart_object& o : nx_pmi_smart_objects())
+    if (o.type >= 0) names.push_back(o.name);
+  for (const Nx_pmi_smart_finish& f : nx_pmi_smart_finishes()) names.push_back(f.name);
+  std::size_t processed = 0;
+  for (std::size_t at = log.find("smart pmi UG id "); at != std::string::npos; at = log.find("smart pmi UG id ", at + 1))
+    ++processed;
+  EXPECT_EQ(processed, names.size()) << log;
+  for (const std::string& name : names)
+    EXPECT_NE(log.find("ident " + name + " layer"), std::string::npos) << name;
+  const std::string gco = read_whole_file(dir + "/smart_pmi.gco");
+  EXPECT_NE(gco.find("ATTR_COPYRIGHT_NOTICE_TEXT"), std::string::npos);
+  EXPECT_NE(gco.find("(C) ACME"), std::string::npos);
+  EXPECT_EQ(gco.find("Smart Dim - Test only"), std::string::npos);
+  EXPECT_EQ(log.find("NO values"), std::string::npos) << log;
 }
 
 }  // namespace

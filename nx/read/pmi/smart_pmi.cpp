@@ -322,10 +322,12 @@ bool read_attributes_without_block(Smart_read& r, tag_t pd, UF_PD_attribute_data
     free_entity_data(r.block->gco_data, r.slot);
     r.block->gco_data[r.slot].entity = record;
     r.dim2 = record;
-    if (data->num_values > 0) {
+    if (data->num_value_dats > 0) {
       char* copyright = nullptr;
       add_pmi_attribute_strings(record, data, data->type, &copyright);
       std::free(copyright);
+    } else if (data->num_values > 0) {
+      add_pmi_attribute_values(record, data);
     } else if (data->type == 0) {
       Gco_char_block2* fake = append_pmi_lines_text(record, {""}, smart_pmi_text_size());
       if (fake) fake->text_type = 11;
@@ -733,9 +735,9 @@ int RD_smart_pmi_UG(tag_t tag, int subtype, int layer, GCO_block_struct* block, 
       UF_free(list);
     }
     // Geometry references.
+    std::vector<int> types;
     if (pd_data) {
       log_info("INFO : No of geometry references = %d\n", pd_data->num_geometry_references);
-      std::vector<int> types;
       for (int k = 0; k < pd_data->num_geometry_references; ++k) {
         const tag_t ref = pd_data->geometry_references[k];
         int t = 0, st = 0;
@@ -752,6 +754,8 @@ int RD_smart_pmi_UG(tag_t tag, int subtype, int layer, GCO_block_struct* block, 
           log_info("INFO : PD Text Title = '%s'\n", text_or_empty(attributes->texts[k].title));
           log_info("PD Text String : '%s'\n", text_or_empty(attributes->texts[k].string));
         }
+    }
+    {
       // Placement.
       if (r.entity && r.dim2) {
         std::vector<int> reference_types = types;
