@@ -140,7 +140,8 @@ void put_smart_unicode_attr(GCO_block_struct* block, int slot, const DIMENSION2*
     char* literal = nullptr;
     nx_text_to_literal(line_ptrs.data(), static_cast<int>(lines.size()), key_ptrs.data(), k, dim2->ntext, &literal);
     if (k == 0) {
-      buffer = keys[0] + "\\w";
+      buffer = keys[0];
+      buffer += "\\w";
       unicode = buffer;
     } else {
       buffer += "\\w";
@@ -361,10 +362,10 @@ int add_part_identification_lines(DIMENSION2* dim2, const UF_PD_attribute_data_t
   for_each_string(data, [&](int position, const char* string) {
     switch (position) {
       case 0: line += string; break;
-      case 1: line += std::string(" (") + string + ")"; break;
-      case 2: line += std::string(" ") + string + ","; break;
-      case 3: line += std::string(" ") + string; break;
-      case 4: line += std::string(" - ") + string; break;
+      case 1: line.append(" (").append(string).append(")"); break;
+      case 2: line.append(" ").append(string).append(","); break;
+      case 3: line.append(" ").append(string); break;
+      case 4: line.append(" - ").append(string); break;
       default: skip(string, position); break;
     }
   });
@@ -382,7 +383,7 @@ int add_specification_lines(DIMENSION2* dim2, const UF_PD_attribute_data_t* data
   std::vector<std::string> rest;
   for_each_string(data, [&](int position, const char* string) {
     if (position == 0) first += string;
-    else if (position == 1) first += std::string(" (") + string + ")";
+    else if (position == 1) first.append(" (").append(string).append(")");
     else if (position == 2 || position == 3) rest.emplace_back(string);
     else skip(string, position);
   });
@@ -443,9 +444,9 @@ int add_locator_designator_lines(DIMENSION2* dim2, const UF_PD_attribute_data_t*
     switch (position) {
       case 1: lines[0] += string; break;
       case 2:
-      case 4: lines[1] += std::string(string) + "  "; break;
+      case 4: lines[1].append(string).append("  "); break;
       case 3:
-      case 5: lines[2] += std::string(string) + "  "; break;
+      case 5: lines[2].append(string).append("  "); break;
       case 6: lines[2] += string; break;
       default: break;
     }
@@ -523,22 +524,24 @@ int add_pmi_attribute_values(DIMENSION2* dim2, const UF_PD_attribute_data_t* dat
   const double size = smart_pmi_text_size();
   for (int v = 0; v < data->num_values; ++v) {
     const UF_PD_value_item_t& item = data->values[v];
-    std::string word, value;
+    const char* word = "?";
+    std::string value;
     switch (item.value_type) {
       case UF_PD_VALUE_INTEGER: word = "Integer", value = std::to_string(item.int_value); break;
       case UF_PD_VALUE_NUMBER: word = "Number", value = number_text(item.real_value); break;
-      case UF_PD_VALUE_STRING: word = "String", value = text_or_empty(item.string_value); break;
-      case UF_PD_VALUE_LIST: word = "List", value = text_or_empty(item.string_value); break;
-      case UF_PD_VALUE_URL: word = "URL Note", value = text_or_empty(item.string_value); break;
+      case UF_PD_VALUE_STRING: word = "String", value = std::string(text_or_empty(item.string_value)); break;
+      case UF_PD_VALUE_LIST: word = "List", value = std::string(text_or_empty(item.string_value)); break;
+      case UF_PD_VALUE_URL: word = "URL Note", value = std::string(text_or_empty(item.string_value)); break;
       default:
         log_error("ERROR: Unrecognised attr value type %d\n", item.value_type);
-        word = "?", value = "?????";
+        value = std::string("?????");
         break;
     }
-    const std::string second = std::string(text_or_empty(item.title)) + ": " + value;
-    log_info("INFO :      Attr value %d type %d value = '%s'\n", v, item.value_type, word.c_str());
+    std::string second = text_or_empty(item.title);
+    second.append(": ").append(value);
+    log_info("INFO :      Attr value %d type %d value = '%s'\n", v, item.value_type, word);
     log_info("INFO :      Attr value %d type %d value = '%s'\n", v, item.value_type, second.c_str());
-    if (!append_pmi_lines_text(dim2, {word, second}, size)) return -1;
+    if (!append_pmi_lines_text(dim2, {std::string(word), second}, size)) return -1;
   }
   return 0;
 }
@@ -557,7 +560,8 @@ int add_copyright_notice(HEntity_definition* slots, int slot, const char* text) 
       if (item.code != copyright_code) continue;
       const char* current = item.value_type == 't' && item.nvalues > 0 && item.values[0].t ? item.values[0].t : "";
       log_info("INFO : Current Copyright text '%s'\n", current);
-      value = std::string(current) + "\n\n" + text;
+      value = current;
+      value.append("\n\n").append(text);
       modify_attributes(&entity.attributes, 'g', copyright_code);
       break;
     }
