@@ -189,6 +189,22 @@ TEST_F(Smart_pmi_strings, ValueItemsAreTwoLineTexts) {
   free_dimension2(&dim2);
 }
 
+TEST_F(Smart_pmi_strings, TheBuilderDispatchKnowsTheTypesWithoutReader) {
+  int id = 0;
+  Attribute none(0, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &none.data, &block, &id), 0);
+  Attribute coordinate_kind(UF_PD_COORDINATE_NOTE, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &coordinate_kind.data, &block, &id), 0);
+  Attribute beyond(18, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &beyond.data, &block, &id), -1);
+  Attribute list(UF_PD_NUMBER_OR_STRING, {}, {{UF_PD_VALUE_LIST, nullptr, 0, 0, nullptr}}, {"L"}, {"A,B"});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &list.data, &block, &id), -1);
+  Attribute empty(UF_PD_NUMBER_OR_STRING, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &empty.data, &block, &id), 0);
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, nullptr, &block, &id), 0);
+  EXPECT_EQ(id, 0);
+}
+
 std::string copyright_of(HEntity_definition* slots) {
   const ATTRIBUTES* a = slots[0].attributes;
   std::string found;
