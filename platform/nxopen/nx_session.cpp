@@ -187,7 +187,7 @@ bool nx_displayable(int kind) {
          kind == nx_dimension || kind == nx_ord_origin || kind == nx_ord_margin || kind == nx_label ||
          kind == nx_gdt_symbol || kind == nx_assorted_aid || kind == nx_crosshatch || kind == nx_ud_symbol ||
          kind == nx_gdt_fcf || kind == nx_id_symbol || kind == nx_centerline || kind == nx_drafting_aid2 ||
-         kind == nx_pmi_region;
+         kind == nx_pmi_region || kind == nx_smart_pmi;
 }
 
 // Indexes an object of the part under its session tag (NULL_TAG for the

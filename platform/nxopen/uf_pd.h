@@ -7,6 +7,9 @@
 // items (integers, numbers, strings, lists, URL notes) and value data
 // (titled lists of strings).
 //
+// A smart PMI object is displayable: it has a layer, colour, font, width
+// and blank status of its own (made on the work layer), as an annotation.
+//
 // Every record the layer hands out here is one block of memory that holds
 // all its lists and texts: it is freed by its free routine or by UF_free
 // alone, and freeing it twice gives UF_ERR_NOT_HANDED_OUT.

@@ -464,6 +464,7 @@ int items_of(const Nx_part& part, int local, std::vector<Item>& items) {
     return 0;
   }
   if (o.type == nx_ud_symbol) return 0;  // drawn from its font: no items
+  if (o.type == nx_smart_pmi) return 0;  // drawn by its builder: no items
   if (o.type == nx_centerline) {
     centerline_items(part, local, items);
     return 0;

@@ -21,7 +21,8 @@
 // its character size each (on a sheet times the view's scale, as its text
 // box); a character is the size times the aspect ratio wide, with the size
 // times the gap factor between characters (UTF-8 characters counted, not
-// bytes).  Notes hold no line, arc or arrow items.
+// bytes).  Notes hold no line, arc or arrow items.  A smart PMI object
+// (uf_pd.h) holds no items: its graphics are its builder's.
 //
 // Dimensions: the layer keeps linear dimensions (type 26, subtype 1
 // horizontal, 2 vertical) between two points, made by

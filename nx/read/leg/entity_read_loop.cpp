@@ -20,6 +20,7 @@
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/read/pmi/smart_pmi.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -613,6 +614,25 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   return made;
 }
 
+// A smart PMI object in PMI read modes 1 to 3 (mode 1 only with stroked
+// PMI; an object of another part than the top part only with
+// read_assy_pmi), logged as processed when it gave an entity.  False when
+// nothing was read (the object is then unprocessed PMI).
+bool read_smart_pmi_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode < 1 || mode > 3) return false;
+  if (mode == 1 && !run_settings.stroke_pmi && !run_settings.write_stroked_pmi) return false;
+  const int top = nx_read_state.input_part;
+  if (!top && !run_settings.nx_reader.read_assy_pmi) return false;
+  const int at = block->num_ents;
+  int count = at;
+  RD_smart_pmi_UG(tag, subtype, layer, block, &count, top);
+  block->num_ents = count;
+  if (count <= at || !block->gco_data[at].entity) return false;
+  log_entity_processed(tag, layer, "smart pmi", at, rgb);
+  return true;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -711,6 +731,10 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       case UF_drafting_entity_type:
         if (!read_drafting_aid_entry(tag, subtype, block)) unprocessed_pmi.push_back(tag);
+        result = 1;  // finished here
+        break;
+      case UF_smart_pmi_type:
+        if (!read_smart_pmi_entry(tag, subtype, layer, rgb, block)) unprocessed_pmi.push_back(tag);
         result = 1;  // finished here
         break;
       case UF_traceline_type:

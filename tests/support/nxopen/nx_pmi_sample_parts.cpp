@@ -110,10 +110,10 @@ struct Dat {
 }  // namespace
 
 int smart_pmi(int type, const char* name, const std::vector<std::string>& texts,
-              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made) {
+              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made, const char* symbol_disp) {
   std::string group = "PMI", title = "Text", pd_name = name;
   UF_PD_text_t block_text = {title.data(), pd_name.data()};
-  std::string symbol = type == UF_PD_SURFACE_FINISH ? "SF:ISO_1302" : "";
+  std::string symbol = type != UF_PD_SURFACE_FINISH ? "" : symbol_disp ? symbol_disp : "SF:ISO_1302";
   UF_PD_attribute_block_t block = {type, group.data(), pd_name.data(), symbol.data(), 1, &block_text};
   tag_t pd = NULL_TAG;
   if (int s = UF_PD_create_product_definition(&block, 1, &face, &pd)) return s;

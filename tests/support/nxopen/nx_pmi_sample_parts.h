@@ -37,8 +37,10 @@ int shown_symbol(int type, tag_t object, const char* line, const double at[3], c
 // TITLE" holds the items and one value text "Line" per text; a
 // coordinate note's type name is "Coordinate Note", any other's "PMI
 // Attribute".
+// A surface finish's symbol display string is `symbol` when given, else
+// "SF:ISO_1302".
 int smart_pmi(int type, const char* name, const std::vector<std::string>& texts,
-              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made);
+              std::vector<UF_PD_value_item_t> items, tag_t face, tag_t* made, const char* symbol = nullptr);
 // The PMI drafting aids on a cylinder's faces (side, top, bottom), named
 // in this order: a label "SEE NOTE" at (30, 30, 0) pointing at (5, 0, 10),
 // the symbol "0.1 A" of a feature control frame of the side against

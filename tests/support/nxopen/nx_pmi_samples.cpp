@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
@@ -18,6 +19,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_pmi_builders.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -395,7 +397,7 @@ const std::vector<Nx_pmi_smart_object>& nx_pmi_smart_objects() {
       {"SMART_SPECIFIC", UF_PD_SPECIFIC_NOTE, {"HARDEN TO 50 HRC"}},
       {"SMART_BALLOON", UF_PD_BALLOON, {"Circle", "7"}},
       {"SMART_LOCATOR", UF_PD_LOCATOR_DESIGNATOR, {"A1", "X", "Y"}},
-      {"SMART_COORDINATE", UF_PD_COORDINATE_NOTE, {}},
+      {"SMART_COORDINATE", UF_PD_COORDINATE_NOTE, {"X=1"}},
       {"SMART_EXPORT", UF_PD_EXPORT_CONTROL, {"EAR99"}},
       {"SMART_SECURITY", UF_PD_GOVERNMENT_SECURITY, {"UNCLASSIFIED"}},
       {"SMART_PROPRIETARY", UF_PD_COMPANY_PROPRIETARY, {"ACME PROPRIETARY", "(C) ACME"}},
@@ -407,7 +409,88 @@ const std::vector<Nx_pmi_smart_object>& nx_pmi_smart_objects() {
   return objects;
 }
 
+const std::vector<Nx_pmi_smart_finish>& nx_pmi_smart_finishes() {
+  static const std::vector<Nx_pmi_smart_finish> finishes = {
+      {"FINISH_ISO_MRR", "SF:iso_surfin_mrr", {"Ra 1.6", "GRIND", "0.8"}},
+      {"FINISH_ANSI_MRP_ALL", "SF:ansi_surfin_mrp_all", {"63", "32", "0.002", "X", "LAY", "0.5"}},
+      {"FINISH_JIS_BASIC", "SF:jis_surfin_basic", {"a", "b", "c", "d", "e", "f", "g", "h"}},
+      {"FINISH_DIN_STD", "SF:din_surfin_std", {"Rz 4"}},
+      {"FINISH_NX_STANDARD", "SF:nx_surfin_mrr_basic", {"3.2"}},
+  };
+  return finishes;
+}
+
+const std::vector<const char*>& nx_pmi_smart_regions() {
+  static const std::vector<const char*> regions = {"REGION_PLANAR", "REGION_CYLINDRICAL", "REGION_ARBITRARY"};
+  return regions;
+}
+
 namespace {
+
+int sample_line(double x0, double y0, double z0, double x1, double y1, double z1, std::vector<tag_t>& out) {
+  UF_CURVE_line_t l = {{x0, y0, z0}, {x1, y1, z1}};
+  tag_t t = NULL_TAG;
+  if (int s = UF_CURVE_create_line(&l, &t)) return s;
+  out.push_back(t);
+  return 0;
+}
+
+// An arc about the Z axis direction.
+int sample_arc(double x, double y, double z, double r, double start, double end, std::vector<tag_t>& out) {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = NULL_TAG;
+  if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+  UF_CURVE_arc_t arc = {matrix, start, end, {x, y, z}, r};
+  tag_t t = NULL_TAG;
+  if (int s = UF_CURVE_create_arc(&arc, &t)) return s;
+  out.push_back(t);
+  return 0;
+}
+
+int sample_region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
+                  const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
+                  tag_t face, const char* name) {
+  try {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
+    b->SetType(type);
+    if (origin) b->SetOrigin(*origin);
+    b->SetAnnotationOrigin(annotation_origin);
+    b->SetPlane(plane);
+    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(face));
+    NXOpen::NXObject* made = b->Commit();
+    b->Destroy();
+    return UF_OBJ_set_name(made->Tag(), name);
+  } catch (const NXOpen::NXException& e) {
+    return e.ErrorCode();
+  }
+}
+
+int smart_regions(const std::vector<tag_t>& faces) {
+  const std::vector<const char*>& names = nx_pmi_smart_regions();
+  std::vector<tag_t> square, circles, hatch, arbitrary;
+  const double c[5][2] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}};
+  for (int k = 0; k < 4; ++k)
+    if (int s = sample_line(c[k][0], c[k][1], 20, c[k + 1][0], c[k + 1][1], 20, square)) return s;
+  const NXOpen::Point3d top_origin{0, 0, 20};
+  if (int s = sample_region(UF_PMI_REGION_RECTANGULAR, &top_origin, top_origin, {0, 1, 0, -1, 0, 0, 0, 0, 1}, square,
+                            {}, faces[1], names[0]))
+    return s;
+  if (int s = sample_arc(0, 0, 5, 5, 0, 6.283185307179586, circles)) return s;
+  if (int s = sample_arc(0, 0, 15, 5, 0, 6.283185307179586, circles)) return s;
+  if (int s = sample_line(5, 0, 5, 5, 0, 15, hatch)) return s;
+  if (int s = sample_region(UF_PMI_REGION_CYLINDRICAL, nullptr, {5, 0, 10}, {0, 1, 0, 0, 0, 1, 1, 0, 0}, circles, hatch,
+                            faces[0], names[1]))
+    return s;
+  if (int s = sample_line(-3, -3, 0, 3, -3, 0, arbitrary)) return s;
+  if (int s = sample_line(3, -3, 0, 3, 0, 0, arbitrary)) return s;
+  if (int s = sample_arc(0, 0, 0, 3, 0, 3.141592653589793, arbitrary)) return s;
+  if (int s = sample_line(-3, 0, 0, -3, -3, 0, arbitrary)) return s;
+  return sample_region(UF_PMI_REGION_ARBITRARY, nullptr, {0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, -1}, arbitrary, {},
+                       faces[2], names[2]);
+}
 
 // The builder values every object of smart_pmi.prt answers, with those of
 // its kind.
@@ -476,6 +559,12 @@ int nx_make_pmi_smart_sample(const std::string& folder) {
   if (int s = drafting_aids(faces, aids, &made[first_aid])) return s;
   for (std::size_t k = 0; k < objects.size(); ++k)
     if (int s = smart_values(made[k], objects[k].type, objects[k].name, faces[0])) return s;
+  for (const Nx_pmi_smart_finish& f : nx_pmi_smart_finishes()) {
+    tag_t finish = NULL_TAG;
+    if (int s = smart_pmi(UF_PD_SURFACE_FINISH, f.name, f.texts, {}, faces[1], &finish, f.symbol)) return s;
+    if (int s = smart_values(finish, UF_PD_SURFACE_FINISH, f.name, faces[0])) return s;
+  }
+  if (int s = smart_regions(faces)) return s;
   if (int s = UF_PART_save()) return s;
   return UF_PART_close(part, 0, 1);
 }

@@ -41,7 +41,10 @@
 // type 3 with E "3.2", tolerance type 1 and tolerances 0.1 and -0.05; the
 // coordinate note asks for 0 decimal places, has X and I toggled on, the
 // prefix "X=" for X and the tracking point (1, 2, 3); the datum target is
-// drawn as an X.
+// drawn as an X.  After them: a surface finish of each kind of symbol
+// string and standard as nx_pmi_smart_finishes lists them (builder values
+// as the first one's), and three PMI regions as nx_pmi_smart_regions
+// lists them, each associated with the face they lie on.
 //
 // drafting_aids.prt: a drafting aid of each subtype the layer makes, named
 // and of the subtypes nx_pmi_drafting_aids lists: notes (a plain one of
@@ -97,6 +100,25 @@ struct Nx_pmi_smart_object {
 };
 const std::vector<Nx_pmi_smart_object>& nx_pmi_smart_objects();
 constexpr double nx_pmi_smart_arrow[3] = {12.5, 5, 0};
+
+// The further surface finishes of smart_pmi.prt: name, symbol display
+// string and value texts (one value data each, positions from 0).
+struct Nx_pmi_smart_finish {
+  const char* name;
+  const char* symbol;
+  std::vector<std::string> texts;
+};
+const std::vector<Nx_pmi_smart_finish>& nx_pmi_smart_finishes();
+
+// The regions of smart_pmi.prt: "REGION_PLANAR", a rectangle (type 0) on
+// the top end (z = 20) of the four lines (-2, -2) to (2, 2), origin point
+// (0, 0, 20), the plane's X axis (0, 1, 0) and Y axis (-1, 0, 0);
+// "REGION_CYLINDRICAL" (type 3) on the side, bounded by the circles of
+// radius 5 at z = 5 and z = 15 with the hatch line (5, 0, 5) to (5, 0,
+// 15); "REGION_ARBITRARY" (type 4) on the bottom end (z = 0), the lines
+// (-3, -3) to (3, -3) to (3, 0) and an arc of radius 3 about (0, 0) from
+// 0 to pi back to (-3, 0) then the line to (-3, -3).
+const std::vector<const char*>& nx_pmi_smart_regions();
 
 // Builds smart_pmi.prt in the folder alike.
 int nx_make_pmi_smart_sample(const std::string& folder);

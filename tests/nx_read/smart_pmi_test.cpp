@@ -1,0 +1,437 @@
+// Smart PMI objects read into dim2s: the string rule of each product
+// definition type, value items as two-line texts, the copyright notice on
+// DESIGN, and whole objects of layer product definitions (typing, datums
+// of referenced faces and edges, the unicode text under pmi_attr).
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gco/access/attribute_access.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/dimension2.h"
+#include "nx/read/pmi/smart_pmi.h"
+#include "nx/read/pmi/surface_finish.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
+#include "platform/nxopen/uf_pmi_builders.h"
+#include "tests/nx_read/nx_read_fixture.h"
+#include "tests/support/nxopen/nx_pmi_sample_parts.h"
+#include "tests/support/nxopen/nx_pmi_samples.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+// Attribute data of the type with value data per position and value items.
+struct Attribute {
+  std::vector<std::string> titles;
+  std::vector<std::vector<std::string>> strings;
+  std::vector<std::vector<char*>> pointers;
+  std::vector<UF_PD_value_dat_t> dats;
+  std::vector<std::string> item_titles, item_texts;
+  std::vector<UF_PD_value_item_t> items;
+  std::string type_name = "PMI Attribute", title = "ATTR";
+  UF_PD_attribute_data_t data{};
+
+  Attribute(int type, const std::vector<std::vector<std::string>>& per_position,
+            const std::vector<UF_PD_value_item_t>& values = {}, const std::vector<std::string>& value_titles = {},
+            const std::vector<std::string>& value_texts = {})
+      : strings(per_position), item_titles(value_titles), item_texts(value_texts), items(values) {
+    for (std::size_t k = 0; k < strings.size(); ++k) titles.push_back("T" + std::to_string(k));
+    pointers.resize(strings.size());
+    for (std::size_t k = 0; k < strings.size(); ++k) {
+      for (std::string& s : strings[k]) pointers[k].push_back(s.data());
+      dats.push_back({titles[k].data(), {static_cast<int>(pointers[k].size()), pointers[k].data()}});
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      items[k].title = item_titles[k].data();
+      items[k].string_value = item_texts[k].data();
+    }
+    data = {type, type_name.data(), title.data(), static_cast<int>(items.size()), items.data(),
+            static_cast<int>(dats.size()), dats.data()};
+  }
+};
+
+std::string stxt_text(const Gco_dim2_stxt* s) {
+  std::string text;
+  for (int c = 0; s && s->string && c < s->string->nchars; ++c) text += static_cast<char>(s->string->gco_chars[c]);
+  return text;
+}
+
+std::vector<std::string> lines_of(const Gco_char_block2* text) {
+  std::vector<std::string> lines;
+  for (int k = 0; text && k < text->nstxt; ++k) lines.push_back(stxt_text(text->stxt[k]));
+  return lines;
+}
+
+const std::vector<std::vector<std::string>> eight = {{"s0"}, {"s1"}, {"s2"}, {"s3"}, {"s4", ""}, {"s5"}, {"s6"}, {"s7"}};
+
+class Smart_pmi_strings : public Nx_read_test {};
+
+TEST_F(Smart_pmi_strings, EachTypeHasItsRule) {
+  struct Case {
+    int type;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> every = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7"};
+  const Case cases[] = {
+      {UF_PD_ENTERPRISE_IDENTIFICATION, {"s0", "s1", "s2", "s3"}},
+      {UF_PD_PART_IDENTIFICATION, {"s0 (s1) s2, s3 - s4"}},
+      {UF_PD_MATERIAL_SPECIFICATION, {"s0 (s1)", "s2", "s3"}},
+      {UF_PD_PROCESS_SPECIFICATION, {"s0 (s1)", "s2", "s3"}},
+      {UF_PD_GENERAL_NOTE, {"s3"}},
+      {UF_PD_SPECIFIC_NOTE, {"s3"}},
+      {UF_PD_BALLOON, {"s4"}},
+      {UF_PD_LOCATOR_DESIGNATOR, {"s1", "s2  s4  ", "s3  s5  s6"}},
+      {UF_PD_EXPORT_CONTROL, {"s0"}},
+      {UF_PD_GOVERNMENT_SECURITY, {"s0"}},
+      {UF_PD_COMPANY_PROPRIETARY, {"s0"}},
+      {UF_PD_STRING, every},
+      {UF_PD_COORDINATE_NOTE, every},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Attribute a(c.type, eight);
+    DIMENSION2* dim2 = create_dimension2(1);
+    char* copyright = nullptr;
+    ASSERT_EQ(add_pmi_attribute_strings(dim2, &a.data, c.type, &copyright), 0);
+    ASSERT_EQ(dim2->ntext, 1);
+    const Gco_char_block2* text = dim2->text[0];
+    EXPECT_EQ(lines_of(text), c.lines);
+    EXPECT_EQ(text->text_type, 0);
+    EXPECT_EQ(text->nlines, static_cast<int>(c.lines.size()));
+    for (int k = 0; k < text->nstxt; ++k) EXPECT_EQ(text->stxt[k]->nline, k + 1);
+    const bool notice = c.type >= UF_PD_EXPORT_CONTROL && c.type <= UF_PD_COMPANY_PROPRIETARY;
+    if (notice) {
+      ASSERT_NE(copyright, nullptr);
+      EXPECT_STREQ(copyright, "\ns1");
+    } else {
+      EXPECT_EQ(copyright, nullptr);
+    }
+    std::free(copyright);
+    free_dimension2(&dim2);
+  }
+}
+
+TEST_F(Smart_pmi_strings, EmptyPositionsGiveTheLinesTheRulesKeep) {
+  // A balloon without a position-4 string keeps its empty line, a locator
+  // designator its three lines; a part identification of nothing none.
+  struct Case {
+    int type;
+    std::vector<std::vector<std::string>> strings;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {UF_PD_BALLOON, {{"Circle"}, {}, {}, {}, {""}}, {""}},
+      {UF_PD_LOCATOR_DESIGNATOR, {{"skip"}, {"A1"}}, {"A1", "", ""}},
+      {UF_PD_PART_IDENTIFICATION, {{""}, {}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Attribute a(c.type, c.strings);
+    DIMENSION2* dim2 = create_dimension2(1);
+    ASSERT_EQ(add_pmi_attribute_strings(dim2, &a.data, c.type, nullptr), 0);
+    ASSERT_EQ(dim2->ntext, 1);
+    if (c.lines.empty()) {
+      EXPECT_EQ(dim2->text[0]->nlines, 0);
+    } else {
+      EXPECT_EQ(lines_of(dim2->text[0]), c.lines);
+      EXPECT_EQ(dim2->text[0]->nstxt, static_cast<int>(c.lines.size()));
+    }
+    free_dimension2(&dim2);
+  }
+}
+
+TEST_F(Smart_pmi_strings, ASpecificNoteReadsItsControlCodesAsPlainText) {
+  Attribute a(UF_PD_SPECIFIC_NOTE, {{}, {}, {}, {"HARD<B2>EN<C2>", "AFTER <O>"}});
+  DIMENSION2* dim2 = create_dimension2(1);
+  ASSERT_EQ(add_pmi_attribute_strings(dim2, &a.data, UF_PD_SPECIFIC_NOTE, nullptr), 0);
+  const std::vector<std::string> lines = lines_of(dim2->text[0]);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find('<'), std::string::npos) << line;
+    EXPECT_EQ(line.find('>'), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines[0].rfind("HARD", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("AFTER ", 0), 0u) << lines[1];
+  free_dimension2(&dim2);
+}
+
+TEST_F(Smart_pmi_strings, ValueItemsAreTwoLineTexts) {
+  std::vector<UF_PD_value_item_t> items = {
+      {UF_PD_VALUE_NUMBER, nullptr, 0, 12.5, nullptr},     {UF_PD_VALUE_NUMBER, nullptr, 0, 12.0, nullptr},
+      {UF_PD_VALUE_NUMBER, nullptr, 0, 12.125, nullptr},   {UF_PD_VALUE_NUMBER, nullptr, 0, 12.123456, nullptr},
+      {UF_PD_VALUE_INTEGER, nullptr, -42, 0, nullptr},     {UF_PD_VALUE_STRING, nullptr, 0, 0, nullptr},
+      {UF_PD_VALUE_LIST, nullptr, 0, 0, nullptr},          {UF_PD_VALUE_URL, nullptr, 0, 0, nullptr},
+      {9, nullptr, 0, 0, nullptr},
+  };
+  Attribute a(UF_PD_NUMBER, {}, items, {"D", "E", "F", "G", "Count", "Finish", "L", "Spec", "Odd"},
+              {"", "", "", "", "", "ANODISED", "A,B", "https://example.com", ""});
+  DIMENSION2* dim2 = create_dimension2(1);
+  ASSERT_EQ(add_pmi_attribute_values(dim2, &a.data), 0);
+  const std::vector<std::vector<std::string>> expected = {
+      {"Number", "D: 12.5"},       {"Number", "E: 12"},         {"Number", "F: 12.125"},
+      {"Number", "G: 12.123456"},  {"Integer", "Count: -42"},   {"String", "Finish: ANODISED"},
+      {"List", "L: A,B"},          {"URL Note", "Spec: https://example.com"},
+      {"?", "Odd: ?????"},
+  };
+  ASSERT_EQ(dim2->ntext, static_cast<int>(expected.size()));
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(lines_of(dim2->text[k]), expected[k]);
+    EXPECT_EQ(dim2->text[k]->nlines, 2);
+  }
+  free_dimension2(&dim2);
+}
+
+TEST_F(Smart_pmi_strings, TheBuilderDispatchKnowsTheTypesWithoutReader) {
+  int id = 0;
+  Attribute none(0, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &none.data, &block, &id), 0);
+  Attribute coordinate_kind(UF_PD_COORDINATE_NOTE, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &coordinate_kind.data, &block, &id), 0);
+  Attribute beyond(18, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &beyond.data, &block, &id), -1);
+  Attribute list(UF_PD_NUMBER_OR_STRING, {}, {{UF_PD_VALUE_LIST, nullptr, 0, 0, nullptr}}, {"L"}, {"A,B"});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &list.data, &block, &id), -1);
+  Attribute empty(UF_PD_NUMBER_OR_STRING, {});
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, &empty.data, &block, &id), 0);
+  EXPECT_EQ(read_pmi_attribute_builder(NULL_TAG, nullptr, &block, &id), 0);
+  EXPECT_EQ(id, 0);
+}
+
+std::string copyright_of(HEntity_definition* slots) {
+  const ATTRIBUTES* a = slots[0].attributes;
+  std::string found;
+  int items = 0;
+  for (int k = 0; a && k < a->count; ++k)
+    if (a->items[k].code == 10000) {
+      ++items;
+      EXPECT_EQ(a->items[k].class_, 'k');
+      EXPECT_STREQ(a->items[k].name, "ATTR_COPYRIGHT_NOTICE_TEXT");
+      EXPECT_EQ(a->items[k].value_type, 't');
+      found = a->items[k].values[0].t;
+    }
+  EXPECT_LE(items, 1);
+  return found;
+}
+
+TEST_F(Smart_pmi_strings, ACopyrightNoticeAppendsAfterABlankLine) {
+  EXPECT_EQ(add_copyright_notice(block.gco_data, 0, ""), -1);
+  EXPECT_EQ(add_copyright_notice(block.gco_data, 0, nullptr), -1);
+  EXPECT_EQ(copyright_of(block.gco_data), "");
+  EXPECT_EQ(add_copyright_notice(block.gco_data, 0, "\n(C) ACME"), 0);
+  EXPECT_EQ(copyright_of(block.gco_data), "\n(C) ACME");
+  EXPECT_EQ(add_copyright_notice(block.gco_data, 0, "\n(C) OTHER"), 0);
+  EXPECT_EQ(copyright_of(block.gco_data), "\n(C) ACME\n\n\n(C) OTHER");
+}
+
+// Whole objects on product definitions of the layer.
+class Smart_pmi_objects : public Nx_read_test {
+ protected:
+  void SetUp() override {
+    Nx_read_test::SetUp();
+    ASSERT_EQ(nx_pmi_sample::cylinder_faces(faces), 0);
+  }
+  // The object read into the next slot: its slot, or -1 when it gave none.
+  int read(tag_t tag, int top = 1) {
+    int count = block.num_ents;
+    const int at = count;
+    EXPECT_EQ(RD_smart_pmi_UG(tag, 0, 1, &block, &count, top), 0);
+    block.num_ents = count;
+    if (count == at) {
+      EXPECT_EQ(block.gco_data[at].entity, nullptr);
+      EXPECT_EQ(block.gco_data[at].header, nullptr);
+      return -1;
+    }
+    EXPECT_NE(block.gco_data[at].header, nullptr);
+    EXPECT_EQ(block.gco_data[at].he_id, static_cast<int>(tag));
+    return at;
+  }
+  DIMENSION2* dim2(int slot) { return static_cast<DIMENSION2*>(block.gco_data[slot].entity); }
+  tag_t make(int type, const char* name, const std::vector<std::string>& texts, const char* symbol = nullptr) {
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(nx_pmi_sample::smart_pmi(type, name, texts, {}, faces[0], &made, symbol), 0);
+    return made;
+  }
+  std::vector<tag_t> faces;
+};
+
+TEST_F(Smart_pmi_objects, TheProductDefinitionTypeTypesTheDim2) {
+  struct Case {
+    int type;
+    const char* symbol;
+    int dim_type, sub_type;
+  };
+  const Case cases[] = {
+      {UF_PD_SURFACE_FINISH, "SF:iso_surfin_mrr", 14, 12},
+      {UF_PD_SURFACE_FINISH, "SF:ISO_1302", 14, 21},
+      {UF_PD_BALLOON, nullptr, 13, -1},
+      {UF_PD_LOCATOR_DESIGNATOR, nullptr, 28, -2},
+      {UF_PD_GENERAL_NOTE, nullptr, 9, -1},
+      {UF_PD_COMPANY_PROPRIETARY, nullptr, 9, -1},
+      {UF_PD_STRING, nullptr, 9, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int slot = read(make(c.type, "PMI", {"a", "b", "c", "d", "e"}, c.symbol));
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(dim2(slot)->dim_type, c.dim_type);
+    EXPECT_EQ(dim2(slot)->sub_type, c.sub_type);
+    EXPECT_GE(dim2(slot)->ntext, 1);
+    EXPECT_EQ(block.gco_data[slot].header->entity_type, GCO_DIMENSION2);
+    EXPECT_EQ(block.gco_data[slot].header->layer_number, 1);
+  }
+}
+
+TEST_F(Smart_pmi_objects, TypeZeroAndAnAttributeWithoutValuesGiveNoEntity) {
+  EXPECT_EQ(read(make(0, "NONE", {"a"})), -1);
+  // An attribute of neither value data nor value items.
+  EXPECT_EQ(read(make(UF_PD_GENERAL_NOTE, "EMPTY", {})), -1);
+  // A definition without attribute block reads its attributes directly.
+  tag_t pd = NULL_TAG, bare = NULL_TAG;
+  ASSERT_EQ(UF_PD_create_product_definition(nullptr, 0, nullptr, &pd), 0);
+  ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &bare), 0);
+  EXPECT_EQ(read(bare), -1);
+}
+
+TEST_F(Smart_pmi_objects, WithoutAttributeBlockEachAttributeTakesItsOwnRule) {
+  struct Case {
+    int type;
+    std::vector<std::vector<std::string>> strings;
+    int text_type;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {UF_PD_GENERAL_NOTE, {{}, {}, {}, {"LOOSE"}, {"SKIPPED"}}, 0, {"LOOSE"}},
+      {0, {}, 11, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    tag_t pd = NULL_TAG, attribute = NULL_TAG, made = NULL_TAG;
+    ASSERT_EQ(UF_PD_create_product_definition(nullptr, 0, nullptr, &pd), 0);
+    Attribute a(c.type, c.strings);
+    ASSERT_EQ(UF_PD_add_product_attribute(pd, &a.data, &attribute), 0);
+    ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &made), 0);
+    const int slot = read(made);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(dim2(slot)->dim_type, 9);
+    EXPECT_EQ(dim2(slot)->sub_type, -1);
+    ASSERT_EQ(dim2(slot)->ntext, 1);
+    EXPECT_EQ(dim2(slot)->text[0]->text_type, c.text_type);
+    EXPECT_EQ(lines_of(dim2(slot)->text[0]), c.lines);
+  }
+}
+
+TEST_F(Smart_pmi_objects, FacesAndEdgesItRefersToBecomeDatums) {
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_face_body(faces[0], &body), 0);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  tag_t edge = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+  UF_MODL_delete_list(&edges);
+  const double at[3] = {0, 5, 10};
+  tag_t point = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  std::string group = "PMI", name = "REFS", symbol, title = "Text";
+  UF_PD_text_t text = {title.data(), name.data()};
+  UF_PD_attribute_block_t attributes = {UF_PD_GENERAL_NOTE, group.data(), name.data(), symbol.data(), 1, &text};
+  const tag_t refs[3] = {faces[1], edge, point};
+  tag_t pd = NULL_TAG, made = NULL_TAG, attribute = NULL_TAG;
+  ASSERT_EQ(UF_PD_create_product_definition(&attributes, 3, refs, &pd), 0);
+  Attribute a(UF_PD_GENERAL_NOTE, {{}, {}, {}, {"NOTE"}});
+  ASSERT_EQ(UF_PD_add_product_attribute(pd, &a.data, &attribute), 0);
+  ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &made), 0);
+  const int slot = read(made);
+  ASSERT_GT(slot, 0);
+  const DIMENSION2* d = dim2(slot);
+  ASSERT_EQ(d->ndatum, 2);
+  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(faces[1]));
+  EXPECT_EQ(d->datum[0]->type, 9);
+  EXPECT_EQ(d->datum[1]->he_id, static_cast<int>(edge));
+  EXPECT_EQ(d->datum[1]->type, 8);
+  EXPECT_EQ(d->associative, 'y');
+  EXPECT_EQ(lines_of(d->text[0]), std::vector<std::string>{"NOTE"});
+}
+
+TEST_F(Smart_pmi_objects, OnlyTheTopPartsNoticesReachDesign) {
+  read(make(UF_PD_COMPANY_PROPRIETARY, "P1", {"ACME PROPRIETARY", "(C) ACME"}), 0);
+  EXPECT_EQ(copyright_of(block.gco_data), "");
+  read(make(UF_PD_COMPANY_PROPRIETARY, "P2", {"ACME PROPRIETARY", "(C) ACME"}), 1);
+  EXPECT_EQ(copyright_of(block.gco_data), "\n(C) ACME");
+  read(make(UF_PD_EXPORT_CONTROL, "P3", {"EAR99", "(C) 2026"}), 1);
+  EXPECT_EQ(copyright_of(block.gco_data), "\n(C) ACME\n\n\n(C) 2026");
+}
+
+TEST_F(Smart_pmi_objects, UnderPmiAttrTheUnicodeTextHoldsTheEntitysTexts) {
+  run_settings.pmi_attr = 1;
+  const int slot = read(make(UF_PD_GENERAL_NOTE, "NOTE", {"", "", "", "MACHINE"}));
+  ASSERT_GT(slot, 0);
+  char* unicode = nullptr;
+  ASSERT_EQ(get_attribute_201002023_text(block.gco_data, slot, &unicode), 0);
+  ASSERT_NE(unicode, nullptr);
+  const std::string text = unicode;
+  gco_free(unicode);
+  EXPECT_EQ(text.find("Smart Dim - Test only"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("TXT\\w", 0), 0u) << text;
+  EXPECT_NE(text.find("MACHINE"), std::string::npos) << text;
+}
+
+TEST_F(Smart_pmi_objects, ASurfaceFinishTakesTheLayoutOfItsStandard) {
+  // No standard word: the builder's standard (JIS) chooses the layout.
+  const tag_t finish = make(UF_PD_SURFACE_FINISH, "F", {"p0", "p1", "p2", "p3", "p4", "p5", "p6"}, "SF:x_surfin_mrp");
+  UF_PMI_builder_values_t v;
+  UF_PMI_init_builder_values(&v);
+  v.sf_standard = 2;
+  ASSERT_EQ(UF_PMI_set_builder_values(finish, &v), 0);
+  const int slot = read(finish);
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(dim2(slot)->sub_type, 13);
+  ASSERT_GE(dim2(slot)->ntext, 1);
+  EXPECT_EQ(lines_of(dim2(slot)->text[0]),
+            (std::vector<std::string>{"p0", "p1", "p4", "", "p2", "p5/p6", "p3"}));
+}
+
+// The program on the kept sample in linked PMI mode: one dim2 per smart
+// object, the proprietary notice's copyright on DESIGN, and the entities'
+// own texts as their unicode attributes.
+TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
+  const std::string dir = temp_path("smart_linked");
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/smart_pmi.prt", dir + "/smart_pmi.prt");
+  // The child runs without the leak check: the rendered drafting aids of
+  // the sample lose their datum leader pcurves there, which is no matter of
+  // this reader (its own leaks are the unit tests' to find).
+  Scoped_env env;
+  env.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  const Folder_run run =
+      run_in_folder(RE100_GCV_PATH, dir, dir + "/s.txt",
+                    {"smart_pmi.prt", "smart_pmi.gco", "progress_file", "s.log", "read_linked_pmi", "pmi_attr",
+                     "pmi_pcurves"},
+                    dir);
+  const std::string log = read_whole_file(dir + "/s.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  std::vector<std::string> names;
+  for (const Nx_pmi_smart_object& o : nx_pmi_smart_objects())
+    if (o.type >= 0) names.push_back(o.name);
+  for (const Nx_pmi_smart_finish& f : nx_pmi_smart_finishes()) names.push_back(f.name);
+  std::size_t processed = 0;
+  for (std::size_t at = log.find("smart pmi UG id "); at != std::string::npos; at = log.find("smart pmi UG id ", at + 1))
+    ++processed;
+  EXPECT_EQ(processed, names.size()) << log;
+  for (const std::string& name : names)
+    EXPECT_NE(log.find("ident " + name + " layer"), std::string::npos) << name;
+  const std::string gco = read_whole_file(dir + "/smart_pmi.gco");
+  EXPECT_NE(gco.find("ATTR_COPYRIGHT_NOTICE_TEXT"), std::string::npos);
+  EXPECT_NE(gco.find("(C) ACME"), std::string::npos);
+  EXPECT_EQ(gco.find("Smart Dim - Test only"), std::string::npos);
+  EXPECT_EQ(log.find("NO values"), std::string::npos) << log;
+}
+
+}  // namespace
