@@ -500,6 +500,21 @@ int UF_MODL_ask_body_edges(tag_t body, uf_list_p_t* edge_list) {
   return body_list("UF_MODL_ask_body_edges", body, nx_b_edges, edge_list);
 }
 
+int UF_MODL_ask_face_edges(tag_t face, uf_list_p_t* edge_list) {
+  if (int s = nx_enter("UF_MODL_ask_face_edges")) return s;
+  if (!edge_list) return UF_ERR_NULL_ARGUMENT;
+  *edge_list = nullptr;
+  Nx_part* part;
+  int local, kernel;
+  if (int s = find_topology(face, nx_face, part, local, kernel)) return s;
+  std::vector<int> found, locals;
+  if (constituents(kernel, KERNEL_CLASS_EDGE, found)) return UF_ERR_KERNEL;
+  if (!locals_of(*part, nx_edge, found, locals)) return UF_ERR_TAGS_USED_UP;
+  if (int s = UF_MODL_create_list(edge_list)) return s;
+  for (int t : locals) (*edge_list)->items.push_back(nx_session_tag(*part, t));
+  return 0;
+}
+
 int UF_MODL_ask_face_body(tag_t face, tag_t* body) {
   return owning_body("UF_MODL_ask_face_body", face, nx_face, body);
 }

@@ -15,7 +15,9 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
@@ -161,6 +163,60 @@ int curve_of(const Nx_part& part, int local, Nx_curve& curve) {
   return UF_ERR_WRONG_CLASS;
 }
 
+// Distance from p to the segment ab.
+double to_segment(V2 p, V2 a, V2 b) {
+  const V2 d = b - a;
+  const double l2 = dot(d, d);
+  const double t = l2 > 0 ? std::clamp(dot(p - a, d) / l2, 0.0, 1.0) : 0.0;
+  return norm(p - (a + t * d));
+}
+
+// The edge a face stands for, as the record's view sees the face: among
+// its edges whose curves the layer takes (lines, circles, ellipses; only
+// circles for association types 2 and 3) the one seen longest; among
+// edges seen as long (within 1e-6 of the length), the one nearest to the
+// record's drawing position; then the first in the face's order.  0 with
+// the edge's store tag, or the status (UF_ERR_WRONG_CLASS: no edge fits).
+int face_edge_of(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const See& frame, int& edge) {
+  edge = 0;
+  uf_list_p_t list = nullptr;
+  if (int s = UF_MODL_ask_face_edges(r.object_tag, &list)) return s;
+  const std::vector<tag_t> tags = list->items;
+  UF_MODL_delete_list(&list);
+  const V2 pick = frame.to_view({r.assoc_dwg_pos[0], r.assoc_dwg_pos[1]});
+  constexpr int steps = 64;
+  double best_length = -1, best_near = 0;
+  for (tag_t t : tags) {
+    const auto found = part.locals.find(t);
+    if (found == part.locals.end()) continue;
+    Nx_curve curve;
+    if (nx_edge_curve(part, found->second, curve) != 0) continue;
+    if (r.object_assoc_type != 1 && curve.kind != nx_arc) continue;
+    double length = 0, nearest = 0;
+    V2 last;
+    for (int i = 0; i <= steps; ++i) {
+      double p[3];
+      nx_curve_eval(curve, curve.limits[0] + (curve.limits[1] - curve.limits[0]) * i / steps, 0, p, nullptr);
+      const V2 q = in_frame(own, frame, p);
+      if (i == 0) {
+        nearest = norm(q - pick);
+      } else {
+        length += norm(q - last);
+        nearest = std::min(nearest, to_segment(pick, last, q));
+      }
+      last = q;
+    }
+    const double tie = 1e-6 * std::max(1.0, std::max(length, best_length));
+    if (best_length < 0 || length > best_length + tie ||
+        (length >= best_length - tie && nearest < best_near - 1e-9)) {
+      best_length = length;
+      best_near = nearest;
+      edge = found->second;
+    }
+  }
+  return edge != 0 ? 0 : UF_ERR_WRONG_CLASS;
+}
+
 // Resolves one record: 0 with what it stands for, or the status.
 int resolve(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const See& frame, Attach& out,
             Nx_kept_object& kept) {
@@ -207,8 +263,12 @@ int resolve(const Nx_part& part, const UF_DRF_object_t& r, const See& own, const
     out.p = in_frame(own, frame, o.properties[nx_p_first].reals.data());
     return 0;
   }
+  int curve_local = local;
+  if (o.type == nx_face) {
+    if (int s = face_edge_of(part, r, own, frame, curve_local)) return s;
+  }
   Nx_curve curve;
-  if (int s = curve_of(part, local, curve)) return s;
+  if (int s = curve_of(part, curve_local, curve)) return s;
   double start[3], end[3];
   nx_curve_eval(curve, curve.limits[0], 0, start, nullptr);
   nx_curve_eval(curve, curve.limits[1], 0, end, nullptr);

@@ -55,6 +55,10 @@ std::string nx_font_name(const Nx_part& part, int font);
 struct UF_DRF_draft_aid_text_info_t;
 bool nx_is_dimension_text_tag(tag_t tag);
 int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
+// Sets the length and height of a dimension's (or assorted-parts aid's)
+// text item from its lines, font and size as UF_DRF_render_text draws
+// them (nx_render_text.cpp): 0, or the status with both 0.
+int nx_measure_dimension_text(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item);
 // Where a point of a drafting object lies in its drafting plane, as its
 // annotation data gives it (a member view's place on its sheet for an
 // object view dependent there), with the scale its texts are drawn at

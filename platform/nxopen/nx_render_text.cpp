@@ -57,7 +57,8 @@ void put_point(const double origin[2], double pen, double ink, const Style& st, 
 
 // The events of one line.  false when the line does not read.
 bool plan_line(const std::string& line, int number, const double origin[2], const Style& st,
-               const double table[256][3], bool utf8, const UF_DRF_render_cfw_t& cfw, std::vector<Event>& events) {
+               const double table[256][3], bool utf8, const UF_DRF_render_cfw_t& cfw, std::vector<Event>& events,
+               double* length = nullptr) {
   std::vector<Nx_text_char> chars;
   if (!nx_text_line_chars(line, utf8, chars)) return false;
   Event e(Event::begin);
@@ -109,6 +110,7 @@ bool plan_line(const std::string& line, int number, const double origin[2], cons
         events.push_back(p);
       }
     }
+    if (length) *length = std::fmax(*length, pen + ink);
     pen += w * (advance + st.gap * spacing);
   }
   Event done(Event::end);
@@ -117,7 +119,51 @@ bool plan_line(const std::string& line, int number, const double origin[2], cons
   return true;
 }
 
+// The style a drafting object's text item is drawn in: its size, the
+// aspect ratio and gap factor of its kind's text, the text angle (none
+// for dimensions).  0 or the status.
+int style_of(tag_t drafting_object, bool dimension, const UF_DRF_draft_aid_text_info_t& item, Style& st) {
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(drafting_object, mpi, mpr)) return s;
+  const int kind_at = dimension ? dimension_text_at : general_text_at;
+  st = Style{};
+  st.size = item.size;
+  st.aspect = mpr[kind_at + aspect_of];
+  st.gap = mpr[kind_at + gap_of];
+  const double angle = dimension ? 0 : mpr[angle_at] * M_PI / 180;
+  st.cos_a = std::cos(angle);
+  st.sin_a = std::sin(angle);
+  if (!(st.aspect > 0) || !std::isfinite(st.aspect) || !std::isfinite(st.gap) || !std::isfinite(angle))
+    return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
 }  // namespace
+
+int nx_measure_dimension_text(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item) {
+  item.length = item.height = 0;
+  if (!(item.size > 0) || !std::isfinite(item.size)) return UF_ERR_BAD_VALUE;
+  const std::string font = nx_font_name(part, item.text_font);
+  if (font.empty()) return UF_ERR_BAD_VALUE;
+  Style st;
+  if (int s = style_of(object, true, item, st)) return s;
+  double table[256][3];
+  nx_text_font_widths(font.c_str(), table);
+  const bool utf8 = nx_session().drafting.text_mode == 1;
+  const UF_DRF_render_cfw_t cfw{};
+  std::vector<Event> events;
+  const double origin[2] = {0, 0};
+  double length = 0;
+  for (int k = 0; k < item.num_lines; ++k) {
+    if (!item.text || !item.text[k]) return UF_ERR_NULL_ARGUMENT;
+    if (!plan_line(item.text[k], k, origin, st, table, utf8, cfw, events, &length)) return UF_ERR_BAD_VALUE;
+    events.clear();
+  }
+  item.length = length;
+  item.height = item.num_lines > 0 ? item.size * (1 + line_step * (item.num_lines - 1)) : 0;
+  return 0;
+}
 
 int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, char* const lines[],
                        const UF_DRF_draft_aid_text_info_t* text_item, const UF_DRF_render_callbacks_t* callbacks,
@@ -140,20 +186,9 @@ int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, cha
   const std::string font = nx_font_name(*part, text_item->text_font);
   if (font.empty()) return UF_ERR_BAD_VALUE;
 
-  int mpi[100];
-  double mpr[70];
-  if (int s = nx_drafting_object_preferences(drafting_object, mpi, mpr)) return s;
   const bool dimension = o.type == nx_dimension || o.type == nx_assorted_aid;
-  const int kind_at = dimension ? dimension_text_at : general_text_at;
   Style st;
-  st.size = text_item->size;
-  st.aspect = mpr[kind_at + aspect_of];
-  st.gap = mpr[kind_at + gap_of];
-  const double angle = dimension ? 0 : mpr[angle_at] * M_PI / 180;
-  st.cos_a = std::cos(angle);
-  st.sin_a = std::sin(angle);
-  if (!(st.aspect > 0) || !std::isfinite(st.aspect) || !std::isfinite(st.gap) || !std::isfinite(angle))
-    return UF_ERR_BAD_VALUE;
+  if (int s = style_of(drafting_object, dimension, *text_item, st)) return s;
 
   double table[256][3];
   nx_text_font_widths(font.c_str(), table);

@@ -64,6 +64,10 @@ int UF_MODL_ask_body_type(tag_t body, int* body_type);
 // kernel's order.
 int UF_MODL_ask_body_faces(tag_t body, uf_list_p_t* face_list);
 int UF_MODL_ask_body_edges(tag_t body, uf_list_p_t* edge_list);
+// A new list (UF_MODL_delete_list) of the face's edges, every loop's, in
+// the kernel's order; *edge_list null on failure (UF_ERR_WRONG_CLASS for
+// an object that is no face).
+int UF_MODL_ask_face_edges(tag_t face, uf_list_p_t* edge_list);
 int UF_MODL_ask_face_body(tag_t face, tag_t* body);
 int UF_MODL_ask_edge_body(tag_t edge, tag_t* body);
 int UF_MODL_ask_face_type(tag_t face, int* type);

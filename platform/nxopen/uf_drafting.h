@@ -326,7 +326,12 @@ int UF_DRF_create_assortpart_aid(const UF_DRF_assortpart_arc_t* arcs, const UF_D
 // its annotation data, of one line, its origin in the drafting plane (z
 // 0), the dimension text font and the item's size; text type 1 the value
 // (any text of an assorted-parts object), 5 a row appended before it, 6
-// any other appended row (chosen).
+// any other appended row (chosen).  A dimension's or assorted-parts aid's
+// item also gives its length and height in its drafting plane, as
+// UF_DRF_render_text draws its lines (uf_drafting_render.h): the length
+// from the origin to the end of the widest line's last ink, the height
+// from the last line's baseline to the first line's character size
+// (lines 1.5 sizes apart); other objects' items give 0 for both.
 struct UF_DRF_draft_aid_text_info_t {
   int text_type;  // 1 the note's own text (chosen)
   int num_lines;
@@ -334,6 +339,8 @@ struct UF_DRF_draft_aid_text_info_t {
   double origin[3];
   int text_font;
   double size;
+  double length;
+  double height;
 };
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
 int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info);

@@ -4,10 +4,16 @@
 //
 // Each creator takes up to three associated-object records
 // (UF_DRF_object_t, uf_drafting.h): association type 1 the object itself
-// (a point, or a line, arc, conic, spline or edge; a curve's start by
-// modifier 1, its end by modifier 2), 2 an arc's centre, 3 with modifier 50
-// an arc with all its vertices, 5 the drawing position assoc_dwg_pos (the
-// object tag unread).  A point stands where a point is asked for; so does
+// (a point, or a line, arc, conic, spline, edge or face; a curve's start
+// by modifier 1, its end by modifier 2), 2 an arc's centre, 3 with
+// modifier 50 an arc with all its vertices, 5 the drawing position
+// assoc_dwg_pos (the object tag unread).  A face stands for one of its
+// edges (UF_MODL_ask_face_edges) as the record's view sees the face: of
+// its line, circle and ellipse edges (circles only for types 2 and 3) the
+// one seen longest, among edges seen as long the one nearest to
+// assoc_dwg_pos, then the first in the face's order; the record's modifier
+// then names that edge's ends, and the face stays the associated object.
+// A face without such an edge: UF_ERR_WRONG_CLASS.  A point stands where a point is asked for; so does
 // an arc taken by type 2 or 3, or by type 1 without modifier, at its
 // centre (chosen).  Every other record is refused with a status and
 // nothing made (*dimension NULL_TAG): a modifier other than 0, 1 and 2

@@ -737,6 +737,9 @@ int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_
       return UF_ERR_BAD_VALUE;
     }
     o.num_lines = 1;
+    // An item that cannot be measured (a line that does not read) keeps
+    // a length and height of 0; the reader still gets its text.
+    nx_measure_dimension_text(*part, object, o);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // formats, tolerances), the dual-bracket and basic-tolerance moves, the
 // line components that leave the annotation's plane, and the graphic
 // roles after reading.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -800,6 +801,66 @@ TEST_F(Nx_dimension_in_views, ADimensionFacingItsOnlyViewIsNotTurned) {
   double extents[8];
   EXPECT_NE(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
   EXPECT_EQ(matrices(), made);
+}
+
+// The text items of a dimension turned into its view are laid out in the
+// view's text box (x min 0, y max 10) from where they lay in the
+// annotation's plane: by lines from the top, left to right, the reference
+// text's line placing the others at their heights from it.
+TEST(Nx_dimension_layout, TurnedTextsAreLaidOutByLinesInTheViewsBox) {
+  struct Text {
+    int type;
+    double x, y, length;
+  };
+  struct Placed {
+    double x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Text> texts;
+    double corner_x, box_z, first_z, base_y;
+    std::vector<int> order;
+    std::vector<Placed> placed;
+    double z;
+  };
+  const double h = 3.5;
+  const Case cases[] = {
+      {"a prefix left of the value: one line, a text height between them",
+       {{1, 20, 5, 10}, {5, 10, 5, 4}}, 8, 0, 0, 0, {1, 0}, {{9.5, 6.5}, {2, 6.5}}, 0},
+      {"an appended row below the value: the reference places it at its height",
+       {{1, 12, 8, 10}, {6, 10, 1, 20}}, 8, 0, 0, 0, {0, 1}, {{4, 6.5}, {2, -0.5}}, 0},
+      {"the same with a base", {{1, 12, 8, 10}, {6, 10, 1, 20}}, 8, 0, 0, 1, {0, 1}, {{4, 5.5}, {2, -1.5}}, 0},
+      {"one text: its line, z from the box and the first text", {{1, 15, 2, 10}}, 10, 2, 0.5, 0, {0}, {{5, 6.5}},
+       2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<UF_DRF_draft_aid_text_info_t> items(c.texts.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      items[k] = UF_DRF_draft_aid_text_info_t{};
+      items[k].text_type = c.texts[k].type;
+      items[k].origin[0] = c.texts[k].x;
+      items[k].origin[1] = c.texts[k].y;
+      items[k].size = h;
+      items[k].length = c.texts[k].length;
+      items[k].height = h;
+    }
+    Dimension_view_turn turn;
+    const double box[8] = {0, 0, 30, 0, 0, 10, 30, 10};
+    std::copy_n(box, 8, turn.extents);
+    turn.extents_known = 1;
+    turn.box_z = c.box_z;
+    const double corner[3] = {c.corner_x, 0, 0};
+    std::vector<int> order(items.size(), -1);
+    lay_out_reoriented_texts(items.data(), static_cast<int>(items.size()), corner, h, turn, c.first_z, c.base_y,
+                             order.data());
+    EXPECT_EQ(order, c.order);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      EXPECT_NEAR(items[k].origin[0], c.placed[k].x, 1e-9) << k;
+      EXPECT_NEAR(items[k].origin[1], c.placed[k].y, 1e-9) << k;
+      EXPECT_NEAR(items[k].origin[2], c.z, 1e-9) << k;
+    }
+  }
 }
 
 // The rendered reader styles its graphics by role from the dimension's

@@ -21,6 +21,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -28,6 +29,7 @@
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_primitives.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"
@@ -534,6 +536,59 @@ TEST_F(Assoc_dims, RadiusOnARefusedEdgeIsRetriedOnItsCurveWithOrWithoutDebug) {
     const auto a = assoc_of(tag);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a[0].first_object, static_cast<tag_t>(blk[curve].tg_id));
+  }
+}
+
+// Face datums of a solid: the dimension is made on the faces themselves,
+// each standing for its edge as the member view shows it.  A kernel cone
+// along x, radius 5 at x 0 and 2 at x 25.4, seen from the top in FRONT_D.
+TEST_F(Assoc_dims, FaceDatumsAttachToTheEdgesTheirViewShows) {
+  drawing();
+  const double base[3] = {0, 0, 0}, axis[3] = {1, 0, 0}, r1 = 0.005, r2 = 0.002, h = 0.0254;
+  int kernel = 0, ifail = 0;
+  CRCOSO(base, axis, &r1, &r2, &h, &kernel, &ifail);
+  ASSERT_EQ(ifail, 0);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &body), 0);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+  tag_t side = NULL_TAG, near_disc = NULL_TAG, far_disc = NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  for (int i = 0; i < n; ++i) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(faces, i, &f);
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_face_type(f, &type), 0);
+    double box[6];
+    ASSERT_EQ(UF_MODL_ask_bounding_box(f, box), 0);
+    if (type != UF_MODL_PLANAR_FACE) side = f;
+    else if (box[0] > 20) far_disc = f;
+    else near_disc = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(side, NULL_TAG);
+  ASSERT_NE(far_disc, NULL_TAG);
+  ASSERT_NE(near_disc, NULL_TAG);
+  auto face_slot = [&](tag_t f) {
+    Slot_spec fs;
+    fs.tg_id = static_cast<int>(f);
+    return blk.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, 0, 0, 0, 1), fs);
+  };
+  const int disc_id = face_slot(far_disc);
+  // To the far disc's circle from the side's larger circle (at x 0), or
+  // from the near disc's.
+  for (tag_t from : {side, near_disc}) {
+    SCOPED_TRACE(from == side ? "side" : "near disc");
+    const int id = add_dim(linear({{face_slot(from), kFront, 9, 1}, {disc_id, kFront, 9, 2}}));
+    tag_t tag = NULL_TAG;
+    ASSERT_EQ(create(id, tag), 0);
+    EXPECT_EQ(text_of(tag), "25.4");
+    const auto a = assoc_of(tag);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].first_object, from);
+    EXPECT_EQ(a[1].first_object, far_disc);
+    EXPECT_EQ(a[0].object_view, view_tag("FRONT_D@1"));
   }
 }
 

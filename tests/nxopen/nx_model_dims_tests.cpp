@@ -2,14 +2,17 @@
 // are view dependent in the work view until uc6401 takes them into the
 // model; dimensions made on a drawing stay in its sheet view; dimensions
 // on the edges of a solid.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_drafting_notes.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
@@ -133,6 +136,151 @@ TEST_F(Nx_model_dims, DimensionsAttachToTheEdgesOfASolid) {
   // A modifier past the two ends is refused.
   end.object_assoc_modifier = 3;
   EXPECT_EQ(UF_DRF_create_horizontal_dim(&centre, &end, &text, at, &made), UF_ERR_BAD_VALUE);
+}
+
+// A kernel cone along x from the origin (millimetres): radius r1 at x 0,
+// r2 at x h; its side face and its discs at x 0 and x h.
+struct Cone {
+  tag_t body = NULL_TAG, side = NULL_TAG, near_disc = NULL_TAG, far_disc = NULL_TAG;
+};
+Cone make_cone(double r1, double r2, double h) {
+  Cone c;
+  const double base[3] = {0, 0, 0}, axis[3] = {1, 0, 0}, a = r1 / 1000, b = r2 / 1000, l = h / 1000;
+  int kernel = 0, ifail = 0;
+  CRCOSO(base, axis, &a, &b, &l, &kernel, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &c.body), 0);
+  uf_list_p_t list = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_faces(c.body, &list), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &f);
+    int type = 0, norm_dir = 0;
+    double point[3], dir[3], box[6], radius, rad_data;
+    EXPECT_EQ(UF_MODL_ask_face_data(f, &type, point, dir, box, &radius, &rad_data, &norm_dir), 0);
+    if (type != UF_MODL_PLANAR_FACE) c.side = f;
+    else if (box[0] < h / 2) c.near_disc = f;
+    else c.far_disc = f;
+  }
+  UF_MODL_delete_list(&list);
+  return c;
+}
+
+std::vector<tag_t> edges_of(tag_t face) {
+  uf_list_p_t list = nullptr;
+  EXPECT_EQ(UF_MODL_ask_face_edges(face, &list), 0);
+  std::vector<tag_t> out;
+  int n = 0;
+  UF_MODL_ask_list_count(list, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(list, k, &e);
+    out.push_back(e);
+  }
+  UF_MODL_delete_list(&list);
+  return out;
+}
+
+std::string shown_text(tag_t d) {
+  const int mask[4] = {0, 0, 1, 0};
+  int cycle = 0, data[10], type, form, segments;
+  double origin[2], radius;
+  tag_t t = d;
+  if (UF_DRF_ask_ann_data(&t, mask, &cycle, data, &type, &form, &segments, origin, &radius) != 0 || cycle == 0)
+    return "";
+  char text[133];
+  int length = 0;
+  return uc5574(1, data, text, sizeof text, &length) == 0 ? std::string(text) : "";
+}
+
+// A face's edges are those of its loops, each an edge of its body; what is
+// no face is refused.
+TEST_F(Nx_model_dims, AFaceAnswersTheEdgesOfItsLoops) {
+  const Cone c = make_cone(5, 2, 20);
+  ASSERT_NE(c.side, NULL_TAG);
+  ASSERT_NE(c.far_disc, NULL_TAG);
+  const std::vector<tag_t> side = edges_of(c.side), disc = edges_of(c.far_disc), near = edges_of(c.near_disc);
+  ASSERT_EQ(side.size(), 2u);
+  ASSERT_EQ(disc.size(), 1u);
+  ASSERT_EQ(near.size(), 1u);
+  // The side's two circles are the discs' own edges.
+  EXPECT_NE(std::find(side.begin(), side.end(), disc[0]), side.end());
+  EXPECT_NE(std::find(side.begin(), side.end(), near[0]), side.end());
+  EXPECT_NE(disc[0], near[0]);
+  tag_t body = NULL_TAG;
+  EXPECT_EQ(UF_MODL_ask_edge_body(disc[0], &body), 0);
+  EXPECT_EQ(body, c.body);
+  uf_list_p_t list = nullptr;
+  EXPECT_EQ(UF_MODL_ask_face_edges(disc[0], &list), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(UF_MODL_ask_face_edges(c.body, &list), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_MODL_ask_face_edges(NULL_TAG, &list), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_MODL_ask_face_edges(c.side, nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+// A face record stands for the face's edge seen longest; among edges seen
+// as long, the one nearest to the record's drawing position; its modifier
+// names that edge's ends, and the face stays the associated object.
+TEST_F(Nx_model_dims, DimensionsOnAFaceTakeTheEdgeItsViewShowsOrTheOneNearestThePick) {
+  tag_t point = NULL_TAG;
+  const double q[3] = {-5, 0, 0};
+  ASSERT_EQ(UF_CURVE_create_point(q, &point), 0);
+  const UF_DRF_text_t text = {nullptr, 0, nullptr};
+  const double at[3] = {10, 12, 0};
+  UF_DRF_object_t far;
+  UF_DRF_init_object_structure(&far);
+  far.object_tag = point;
+  far.object_assoc_type = 1;
+  struct Case {
+    const char* what;
+    double r1, r2;
+    double pick[2];
+    int type, modifier;
+    const char* value;  // the dimension's text begins with it
+  };
+  // Seen in the WCS plane (XY) a circle about x is a segment of its
+  // diameter at its x.
+  const Case cases[] = {
+      {"cylinder, picked near its far end", 5, 5, {20, 1}, 1, 1, "25"},
+      {"cylinder, picked near its near end", 5, 5, {1, 1}, 1, 2, "5"},
+      {"cone: the larger circle is seen longer", 5, 2, {20, 1}, 1, 1, "5"},
+      {"cone the other way round", 2, 5, {1, 1}, 1, 1, "25"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Cone c = make_cone(k.r1, k.r2, 20);
+    UF_DRF_object_t face;
+    UF_DRF_init_object_structure(&face);
+    face.object_tag = c.side;
+    face.object_assoc_type = k.type;
+    face.object_assoc_modifier = k.modifier;
+    face.assoc_dwg_pos[0] = k.pick[0];
+    face.assoc_dwg_pos[1] = k.pick[1];
+    tag_t d = NULL_TAG;
+    ASSERT_EQ(UF_DRF_create_horizontal_dim(&far, &face, &text, at, &d), 0);
+    EXPECT_EQ(shown_text(d).rfind(k.value, 0), 0u) << shown_text(d);
+    int n = 0;
+    UF_DRF_assoc_data_t* data = nullptr;
+    ASSERT_EQ(UF_DRF_ask_associativity_data(d, &n, &data), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(data[1].first_object, c.side);
+    UF_free(data);
+  }
+  // A diameter on a disc takes its circle (type 1 whole, type 2 its
+  // centre).
+  const Cone c = make_cone(5, 2, 20);
+  UF_DRF_object_t disc;
+  UF_DRF_init_object_structure(&disc);
+  disc.object_tag = c.far_disc;
+  disc.object_assoc_type = 1;
+  tag_t d = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_diameter_dim(&disc, &text, at, &d), 0);
+  EXPECT_EQ(shown_text(d).find("4"), 0u) << shown_text(d);
+  disc.object_assoc_type = 2;
+  ASSERT_EQ(UF_DRF_create_diameter_dim(&disc, &text, at, &d), 0);
+  EXPECT_EQ(shown_text(d).find("4"), 0u) << shown_text(d);
 }
 
 }  // namespace

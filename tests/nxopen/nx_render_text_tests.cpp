@@ -443,6 +443,9 @@ TEST_F(Nx_render, ADimensionsTextItemsRenderWhereItsAnnotationDataPutsThem) {
     EXPECT_NEAR(b.y0, origin[1], 1e-9);
     EXPECT_NEAR(b.x1 - b.x0, measured_width(bytes_of(row), "blockfont", info[k].size * mpr[33], mpr[34]), 1e-9);
     EXPECT_NEAR(b.y1 - b.y0, info[k].size, 1e-9);
+    // The item's length and height are those of its strokes.
+    EXPECT_NEAR(info[k].length, b.x1 - b.x0, 1e-9);
+    EXPECT_NEAR(info[k].height, b.y1 - b.y0, 1e-9);
   }
   EXPECT_STREQ(info[0].text[0], "12.50");
   UF_DRF_free_text(count, &info);

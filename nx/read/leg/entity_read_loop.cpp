@@ -497,49 +497,6 @@ void read_solid_faces_entry(tag_t tag, int layer, GCO_block_struct* block) {
   for (const int i : solids) block->gco_data[i].header->visible = visible;
 }
 
-// An NX dimension by the PMI read mode: rendered (1), semantic (2), or
-// both (3), the rendered one then linked to the semantic one.  A rendered
-// dimension's pcurves of line components follow its slot.  False when
-// nothing was read (the object is then unprocessed PMI).
-bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
-  const int mode = run_settings.nx_reader.pmi_read;
-  if (mode < 1 || mode > 3) return false;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
-  int semantic_id = -1;
-  bool made = false;
-  if (mode == 2 || mode == 3) {
-    int at = block->num_ents;
-    if (!reserve_gco_slots(block, at, 1)) return false;
-    if (RD_dimension_semantic_UG(tag, block->gco_data, &at) == 0 && block->gco_data[at].entity) {
-      set_gco_entity_props(tag, block, at, &block->num_ents, GCO_DIMENSION2, "dimension", -1, -1, 0);
-      semantic_id = at;
-      made = true;
-    } else {
-      report_entity_read_error(tag, "dimension");
-      set_read_error_flag();
-      free_entity_data(block->gco_data, at);
-    }
-  }
-  if (mode == 1 || mode == 3) {
-    const int at = block->num_ents;
-    if (!reserve_gco_slots(block, at, 1)) return made;
-    int last = at;
-    if (RD_dimension_stroke_UG(tag, subtype, block, &last) == 0 && block->gco_data[at].entity) {
-      int counted = at;
-      set_gco_entity_props(tag, block, at, &counted, GCO_DIMENSION2, "dimension", -1, 1,
-                           semantic_id > 0 ? semantic_id : 0);
-      // The pcurves of its line components made their own headers.
-      if (block->num_ents < last + 1) block->num_ents = last + 1;
-      made = true;
-    } else {
-      report_entity_read_error(tag, "dimension");
-      set_read_error_flag();
-      free_entity_data(block->gco_data, at);
-    }
-  }
-  return made;
-}
-
 // The slot of a reader's record finished as a DIMENSION2 of the kind
 // (pcurves of 3D leaders that the reader put after it, with their own
 // headers, counted too): its gco id.
@@ -551,9 +508,9 @@ int finish_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, const 
   return at;
 }
 
-// The slot a drafting-aid reader fills: given a DIMENSION2 header and
-// counted while the reader runs, so that what the reader puts on the slot
-// (its extents box) stays there.  False when there is no room.
+// The slot a PMI reader fills: given a DIMENSION2 header and counted while
+// the reader runs, so that what the reader puts on the slot (its extents
+// box) stays there.  False when there is no room.
 bool open_pmi_slot(GCO_block_struct* block, int at) {
   if (!reserve_gco_slots(block, at, 1)) return false;
   HEntity_definition& slot = block->gco_data[at];
@@ -561,6 +518,63 @@ bool open_pmi_slot(GCO_block_struct* block, int at) {
   if (!slot.header) return false;
   block->num_ents = at + 1;
   return true;
+}
+
+// What a PMI reader left in its open slot (result, the last slot it
+// filled): a failure is reported; the record is finished as a DIMENSION2
+// of the kind when the reader succeeded, or failed but left it and
+// keep_failed holds; otherwise the slot is emptied (its record freed) and
+// the pcurves the reader made stay counted with their own headers.  The
+// slot's gco id, or -1.
+int close_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, int result, bool keep_failed,
+                   const char* kind, int pmi_mode, int link) {
+  HEntity_definition& slot = block->gco_data[at];
+  block->num_ents = at;
+  if (result != 0 || !slot.entity) {
+    report_entity_read_error(tag, kind);
+    set_read_error_flag();
+  }
+  if (slot.entity && result != 0 && !keep_failed) free_entity_data(block->gco_data, at);
+  if (!slot.entity) {
+    if (slot.header) free_entity_header(&slot.header);
+    if (slot.attributes) free_attributes(&slot.attributes);
+    slot.he_id = slot.tg_id = -1;
+    if (last > at) block->num_ents = last + 1;
+    return -1;
+  }
+  return finish_pmi_slot(tag, block, at, last, kind, pmi_mode, link);
+}
+
+// An NX dimension by the PMI read mode: rendered (1), semantic (2), or
+// both (3), the rendered one then linked to the semantic one.  A rendered
+// dimension's pcurves of line components follow its slot.  Each reader
+// fills an open slot, so that the extents box the rendered one puts on
+// its slot stays there.  False when nothing was read (the object is then
+// unprocessed PMI).
+bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode < 1 || mode > 3) return false;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  const char* const kind = "dimension";
+  int semantic_id = -1;
+  bool made = false;
+  if (mode == 2 || mode == 3) {
+    int at = block->num_ents;
+    if (!open_pmi_slot(block, at)) return false;
+    const int opened = at;
+    const int result = RD_dimension_semantic_UG(tag, block->gco_data, &at);
+    semantic_id = close_pmi_slot(tag, block, opened, opened, result, false, kind, -1, 0);
+    made = semantic_id >= 0;
+  }
+  if (mode == 1 || mode == 3) {
+    const int at = block->num_ents;
+    if (!open_pmi_slot(block, at)) return made;
+    int last = at;
+    const int result = RD_dimension_stroke_UG(tag, subtype, block, &last);
+    if (close_pmi_slot(tag, block, at, last, result, false, kind, 1, semantic_id > 0 ? semantic_id : 0) >= 0)
+      made = true;
+  }
+  return made;
 }
 
 // An NX drafting aid by the PMI read mode, as a dimension is: semantic (2;
@@ -576,24 +590,6 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
   const char* const kind = "drafting aid2";
   int semantic_id = -1;
   bool made = false;
-  auto outcome = [&](int result, int at, int last, int pmi_mode, int link) {
-    HEntity_definition& slot = block->gco_data[at];
-    block->num_ents = at;
-    if (result != 0 || !slot.entity) {
-      report_entity_read_error(tag, kind);
-      set_read_error_flag();
-    }
-    if (!slot.entity) {
-      // Pcurves the reader made stay counted with their own headers.
-      if (slot.header) free_entity_header(&slot.header);
-      if (slot.attributes) free_attributes(&slot.attributes);
-      slot.he_id = slot.tg_id = -1;
-      if (last > at) block->num_ents = last + 1;
-      return -1;
-    }
-    made = true;
-    return finish_pmi_slot(tag, block, at, last, kind, pmi_mode, link);
-  };
   if (mode == 2 || mode == 3) {
     const int at = block->num_ents;
     if (!open_pmi_slot(block, at)) return false;
@@ -602,14 +598,16 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
     if (mode == 3) run_settings.nx_reader.pmi_pcurves = 0;
     const int result = RD_drafting_aid2_semantic_UG(tag, subtype, block, &last);
     run_settings.nx_reader.pmi_pcurves = pcurves;
-    semantic_id = outcome(result, at, last, -1, 0);
+    semantic_id = close_pmi_slot(tag, block, at, last, result, true, kind, -1, 0);
+    made = semantic_id >= 0;
   }
   if (mode == 1 || mode == 3) {
     const int at = block->num_ents;
     if (!open_pmi_slot(block, at)) return made;
     int last = at;
     const int result = RD_drafting_aid2_stroke_UG(tag, subtype, block, &last);
-    outcome(result, at, last, 1, semantic_id > 0 ? semantic_id : 0);
+    if (close_pmi_slot(tag, block, at, last, result, true, kind, 1, semantic_id > 0 ? semantic_id : 0) >= 0)
+      made = true;
   }
   return made;
 }

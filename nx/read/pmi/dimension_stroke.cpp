@@ -318,6 +318,7 @@ int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double ba
       double q[3];
       apply_two_matrices(Mt, turn->V, p, q);
       box[2 * k] = q[0], box[2 * k + 1] = q[1];
+      if (k == 0) turn->box_z = q[2];
     }
     if (debugging()) log_extents(" Dim_extents (re-oriented in View Matrix)\n", box);
     if (base_angle < 0.001) {
@@ -360,6 +361,88 @@ int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double ba
   hold->restore_initial();
   turn->active = 1;
   return 1;
+}
+
+void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, const double corner[3],
+                              double text_height, const Dimension_view_turn& turn, double first_text_z, double base_y,
+                              int* order) {
+  if (!items || count <= 0 || !corner || !order) return;
+  const double h = text_height;
+  const auto n = static_cast<std::size_t>(count);
+  std::vector<double> offset(n), y(n), ys(n);
+  std::vector<int> by_y(n), line(n, 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    offset[k] = std::fabs(items[k].origin[0] - corner[0]);
+    y[k] = ys[k] = items[k].origin[1];
+    by_y[k] = static_cast<int>(k);
+  }
+  sort_desc_with_index(ys.data(), by_y.data(), count);
+  // Reading order: texts on one line (y within half a text height) left
+  // to right.
+  std::vector<int> in_x = by_y;
+  for (std::size_t pass = 0; pass < n; ++pass)
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      const int a = in_x[k], b = in_x[k + 1];
+      if (std::fabs(y[a] - y[b]) < h / 2 && items[b].origin[0] < items[a].origin[0]) std::swap(in_x[k], in_x[k + 1]);
+    }
+  // Line numbers down the y order.
+  for (std::size_t k = 1; k < n; ++k) {
+    const int above = by_y[k - 1], here = by_y[k];
+    line[here] = line[above] + (y[above] - y[here] >= h / 2 ? 1 : 0);
+  }
+  std::vector<int> on_line(n, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t j = 0; j < n; ++j)
+      if (line[j] == line[k]) ++on_line[k];
+  double x_min = 1e10, y_max = -1e10;
+  for (int c = 0; c < 4; ++c) {
+    x_min = std::fmin(x_min, turn.extents[2 * c]);
+    y_max = std::fmax(y_max, turn.extents[2 * c + 1]);
+  }
+  // The reference text and each text's height from it, before the layout.
+  int reference = -1;
+  for (int t : {5, 1})
+    for (std::size_t k = 0; k < n && reference < 0; ++k)
+      if (items[k].text_type == t) reference = static_cast<int>(k);
+  const bool adjusted = count >= 2 && reference >= 0;
+  std::vector<double> adjust(n, 0);
+  if (adjusted) {
+    log_debug("INFO : Y adj = :-\n");
+    for (std::size_t k = 0; k < n; ++k) {
+      adjust[k] = static_cast<int>(k) == reference ? base_y : base_y + y[static_cast<std::size_t>(reference)] - y[k];
+    }
+  }
+  log_debug("INFO : Nun Text = %d\n", count);
+  double along = 0;
+  int previous_line = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(in_x[i]);
+    UF_DRF_draft_aid_text_info_t& item = items[k];
+    const double before[3] = {item.origin[0], item.origin[1], item.origin[2]};
+    double used = 0;
+    if (i == 0 || line[k] != previous_line) {
+      used = offset[k];
+      along = 0;
+    }
+    item.origin[0] = x_min + used + along;
+    if (on_line[k] > 1) along += h + item.length + used;
+    item.origin[1] = y_max - ((line[k] - 1) * item.height * 0.5 + line[k] * item.height);
+    item.origin[2] = turn.box_z + first_text_z;
+    previous_line = line[k];
+    order[i] = static_cast<int>(k);
+    log_debug("INFO : text %d (line %d), org (%f %f %f) => (%f %f %f)\n", static_cast<int>(k), line[k], before[0],
+              before[1], before[2], item.origin[0], item.origin[1], item.origin[2]);
+  }
+  if (adjusted) {
+    const double reference_y = items[reference].origin[1];
+    for (std::size_t k = 0; k < n; ++k) {
+      const double before[3] = {items[k].origin[0], items[k].origin[1], items[k].origin[2]};
+      items[k].origin[1] = reference_y - adjust[k];
+      log_debug("INFO : Orig (%f %f %f) => (after y_adj) text %d (%d), org (%f %f %f)\n", before[0], before[1],
+                before[2], static_cast<int>(k), items[k].text_type, items[k].origin[0], items[k].origin[1],
+                items[k].origin[2]);
+    }
+  }
 }
 
 int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index) {
@@ -504,6 +587,26 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
   } else {
     std::vector<int> order(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) order[static_cast<std::size_t>(k)] = k;
+    if (reoriented && turn.extents_known) {
+      // Laid out in the view from their places in the annotation's plane.
+      const double corner_2d[3] = {matrix[0] * corner[0] + matrix[1] * corner[1] + matrix[2] * corner[2],
+                                   matrix[3] * corner[0] + matrix[4] * corner[1] + matrix[5] * corner[2], 0};
+      bool appended = false, dual = false;
+      for (int k = 0; k < count; ++k) {
+        appended = appended || items[k].text_type == 6 || items[k].text_type == 7;
+        dual = dual || items[k].text_type == 2;
+      }
+      double base_y = 0;
+      int nbasic = 0;
+      int* basic = nullptr;
+      if (appended && !dual && find_basic_tol_graphics(dim2, &nbasic, &basic) == 1) {
+        double box[8];
+        if (get_basic_tol_box(dim2, nbasic, basic, box) == 0) base_y = (box[5] - box[1]) - mpr[32] / 1.33;
+      }
+      gco_free(basic);
+      const double first_z = dim2->ntext > 0 && dim2->text[0] ? dim2->text[0]->origin.z : 0;
+      lay_out_reoriented_texts(items, count, corner_2d, mpr[32], turn, first_z, base_y, order.data());
+    }
     auto y_of = [&](int k) { return items[k].origin[1]; };
     auto x_of = [&](int k) { return items[k].origin[0]; };
     if (pmi_attr && count >= 2 && !reoriented) {

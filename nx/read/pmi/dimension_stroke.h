@@ -8,6 +8,7 @@
 // leave the annotation's plane are added as pcurves.
 
 #include "gco/model/gco_block.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"
 
 // Reads the dimension of tag into the record of block slot *index (not
@@ -79,7 +80,25 @@ struct Dimension_view_turn {
   int flipped_in_y = 0;
   int extents_known = 0;
   double extents[8] = {};
+  double box_z = 0;  // the text box corner's z in the view
 };
+
+// The text items of a dimension turned into its view, laid out from their
+// places in the annotation's own orientation (the text box corner there,
+// the dimension's text height) into the extents box of the turn: items on
+// one line (y within half the text height) left to right, lines numbered
+// from the top (a step of half the text height or more down starts the
+// next); each item's x the box's x min plus its distance from the box
+// corner (for the first item of a line) or the lengths of the items before
+// it on its line, each with a text height between; its y the box's y max
+// less ((line - 1) x 0.5 + line) item heights, or, with a reference text
+// (the prefix text, else the value text) among at least two items, the
+// laid-out reference y less its original height above the item, plus
+// base_y; its z box_z plus first_text_z.  order gets the processing order
+// (count entries).  Items keep their lengths and heights.
+void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, const double corner[3],
+                              double text_height, const Dimension_view_turn& turn, double first_text_z, double base_y,
+                              int* order);
 
 // Under orient_pmi_in_view, for a dimension whose annotation matrix (rows
 // X, Y and the normal) differs from that of a view showing it: chooses the
