@@ -135,6 +135,28 @@ TEST_F(Nx_test, AnEditAFeatureCannotTakeIsRefusedAtTheUpdate) {
   }
 }
 
+// The part file keeps what the update needs: opened again, an edit of the
+// hole's diameter remakes the hole and the pocket after it.
+TEST_F(Nx_test, AnEditRemakesTheFeaturesOfAPartOpenedAgain) {
+  make_plate();
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string name = file("part");
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t block = NULL_TAG;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("BLOCK", 0) == 0) block = f;
+  ASSERT_NE(block, NULL_TAG);
+  const tag_t body = body_of(block);
+  EXPECT_NEAR(volume(body), plate_volume(10, 2, 1), 1e-9 * 6000);
+  ASSERT_EQ(UF_MODL_edit_exp("hd=3"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  EXPECT_NEAR(volume(body), plate_volume(10, 3, 1), 1e-9 * 6000);
+  EXPECT_EQ(faults(body), 0);
+}
+
 // A link of the body in an assembly follows an edit of its length once
 // the source part is updated and then the link's part.
 TEST_F(Nx_test, AnAssociativeLinkFollowsAnExpressionEditOfItsSource) {
