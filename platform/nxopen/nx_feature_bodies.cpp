@@ -991,25 +991,30 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A taper with both radii: the round of the leaning walls' floor edges
-  // meeting the corners' rounds is not made; nor a floor round of walls
-  // leaning out (an acute floor edge), which the kernel does not round
-  // true.
-  if (taper != 0 && floor != 0 && (corner != 0 || taper < 0)) return UF_MODL_ERR_NOT_EVALUATED;
+  // A floor round of walls leaning out (an acute floor edge) is not made:
+  // the kernel does not round it true.
+  if (taper < 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
-    // shorter side.  A floor round (sharp corners) runs along the floor's
-    // edges, touching the floor and the leaning walls r cot(theta / 2)
-    // from the edge, theta the angle of floor and wall inside the pocket:
-    // within half the floor's shorter side and the wall's height.
+    // shorter side.  A floor round runs along the floor's edges, touching
+    // the floor and the leaning walls r cot(theta / 2) from the edge,
+    // theta the angle of floor and wall inside the pocket: within half the
+    // floor's shorter side and the wall's height.  With rounded corners it
+    // then rolls round their leaning cylinders, up to the corner radius
+    // as for an upright pocket.
     const double radians = taper * M_PI / 180;
     const double in = 2 * depth * std::tan(radians);
     const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
     if (!(std::fabs(taper) < 90) || !(lx - in > 0) || !(ly - in > 0) || !(corner >= 0) || !(floor >= 0) ||
         2 * corner >= std::min({lx, ly, lx - in, ly - in}) || 2 * reach >= std::min(lx - in, ly - in) ||
-        reach * std::cos(radians) >= depth)
+        reach * std::cos(radians) >= depth || (floor > corner && corner > 0))
       return UF_ERR_BAD_VALUE;
+    // Equal radii: the floor's round about a leaning corner is a sphere's
+    // patch on the corner's axis, which the kernel's round does not make
+    // true (a 24 x 16 x 8 pocket tapered by 20 degrees, radii 2.5, came out
+    // 5e-7 of its block's volume off); not made.
+    if (corner > 0 && floor == corner) return UF_MODL_ERR_NOT_EVALUATED;
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
@@ -3414,6 +3419,24 @@ int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel) {
 }
 
 int nx_copy_kernel_body(int kernel, int* copy) { return copy_body(kernel, copy); }
+
+bool nx_feature_made_from_values(const Nx_part& part, int feature) {
+  const Store_object* o = store_find(part.store, feature);
+  if (!o || o->type != nx_feature) return false;
+  const std::string& kind = o->properties[nx_f_kind].text;
+  // A sweep's data carries marks and values its expressions do not give
+  // (an untapered extrusion keeps a taper expression its data lacks).
+  if (kind == "EXTRUDED" || kind == "EXTRUDE" || kind == "REVOLVED") return false;
+  return builder_of(kind) != nullptr &&
+         o->properties[nx_f_data].reals.size() >= o->properties[nx_f_expressions].ints.size();
+}
+
+int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel) {
+  *kernel = 0;
+  std::vector<int> tools;
+  if (int s = rebuild(part, feature, &tools)) return s;
+  return unite_pieces(tools, kernel);
+}
 
 int nx_replay_feature(Nx_part& part, int feature, int body) {
   const int kernel = part.kernel_of.at(body);

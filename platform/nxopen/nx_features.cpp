@@ -536,6 +536,9 @@ int UF_MODL_edit_exp(const char* expression) {
     nx_replace(*part, local, before);
     return s;
   }
+  // The features using it follow at the next update, which puts the
+  // first right side back if they cannot.
+  part->features.edited.emplace(local, before.properties[nx_p_first].text);
   return 0;
 }
 
@@ -585,6 +588,21 @@ int UF_MODL_update() {
   if (int s = nx_enter("UF_MODL_update")) return s;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
+  // Features whose expressions were edited are made again first; when one
+  // cannot take its new values the edits are refused: their expressions
+  // get their right sides back and no body changes.
+  std::map<int, std::string> edited;
+  edited.swap(part->features.edited);
+  if (int s = nx_features_regenerate(*part)) {
+    for (const auto& [local, right] : edited) {
+      const Store_object* o = object_of(*part, local);
+      if (!o || o->type != nx_expression) continue;
+      Store_object back = *o;
+      back.properties[nx_p_first].text = right;
+      nx_replace(*part, local, std::move(back));
+    }
+    return s;
+  }
   nx_links_update(*part);
   nx_sketches_update(*part);
   return 0;

@@ -70,6 +70,10 @@ struct Nx_feature_state {
   // suppression, put back by the unsuppression.  Both kept by the part
   // file from its version 6 (nx_feature_states.cpp).
   std::map<int, Nx_body_before> suppressed;
+  // Expressions edited since the last update (store tag -> the right side
+  // before the first of those edits), put back when the update refuses
+  // them.  Session only.
+  std::map<int, std::string> edited;
 };
 
 // The feature's properties after the common two.
@@ -194,6 +198,20 @@ bool nx_feature_replayable(const Nx_part& part, int feature);
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel);
 int nx_copy_kernel_body(int kernel, int* copy);
 int nx_replay_feature(Nx_part& part, int feature, int body);
+// Whether the feature's data ends with the values of its expressions, in
+// their order, and its tool is made from that data alone (placed features
+// and primitives; not sweeps); its tool made from its data as one kernel
+// body (0 with the kernel tag, or the status).
+bool nx_feature_made_from_values(const Nx_part& part, int feature);
+int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
+// Regeneration after expression edits (nx_feature_regenerate.cpp): every
+// feature whose expressions no longer give the values its data holds is
+// made again with the new values, and the later features on its body
+// after it; each body's features are tried first on a kernel copy, so
+// that a failure (a value the feature cannot take) changes nothing: 0, or
+// the failing feature's status.  A body whose features are not all made
+// from their data (a blend, a sweep, a suppressed one) is left as it is.
+int nx_features_regenerate(Nx_part& part);
 // A body out of the part while its creating feature is suppressed
 // (nx_feature_bodies.cpp): the body, its faces, edges and attributes
 // taken out with its state kept (0 or the status, nothing changed on

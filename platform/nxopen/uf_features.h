@@ -178,8 +178,8 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
 // session, a link read from a part file too (the file keeps its source);
 // a link whose body later features have changed keeps its body, as does a
 // link whose source is gone (nx_linked_bodies.cpp).  The source changes by
-// the features made on it and by suppressions; an edited expression
-// changes no body (the layer replays no feature).
+// the features made on it, by suppressions and by expression edits its
+// features take at an update of the source's part.
 int UF_SO_create_xform_assy_ctxt(tag_t object_in_part, tag_t from_part_occ, tag_t to_part_occ, tag_t* xform);
 int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t into_part, logical associative, tag_t* feature);
 
@@ -365,9 +365,17 @@ int UF_MODL_reorder_feature(tag_t target, uf_list_p_t features, int method);
 int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
-// other expressions follow); UF_MODL_update brings the work part's
-// associative linked bodies up to their sources (above) and solves its
-// sketches again at their dimensions' new values (uf_sketches.h).
+// other expressions follow); UF_MODL_update first makes again every
+// feature whose expressions now give other values (placed features and
+// primitives: a body's first feature gives the body anew, a later one
+// starts from the body before it), with the later features on its body,
+// each body tried on a copy first; when a feature cannot take its new
+// values the update gives that feature's status, puts the expressions
+// edited since the last update back and changes no body.  A body with a
+// feature that is not made from its data alone (a blend, a sweep, a
+// suppressed one) among those is left as it is.  Then it brings the work
+// part's associative linked bodies up to their sources (above) and solves
+// its sketches again at their dimensions' new values (uf_sketches.h).
 int UF_MODL_edit_exp(const char* expression);
 int UF_MODL_rename_exp(const char* old_name, const char* new_name);
 int UF_MODL_update();

@@ -223,10 +223,12 @@ int variable_blend(int body, const std::vector<int>& edges, const std::vector<st
   Kernel_shape shape;
   if (int code = kernel_convert_body(body, shape)) return code;
   BRepFilletAPI_MakeFillet fillet(shape.shape);
-  // The blend faces of a running radius are approximations: made to a
-  // micrometre (the builder's own tolerances are a tenth of a millimetre),
-  // so that the body's mass properties are the law's to about 1e-9.
-  fillet.SetParams(1e-2, 1e-5, 1e-6, 1e-6, 1e-6, 1e-6);
+  // The blend faces of a running radius, and of a constant one between
+  // faces whose round is no torus or cylinder (a pocket's floor round
+  // about a leaning corner), are approximations: made to 10 nm (the
+  // builder's own tolerances are a tenth of a millimetre), so that the
+  // body's mass properties are the round's to about 1e-9.
+  fillet.SetParams(1e-2, 1e-7, 1e-8, 1e-8, 1e-8, 1e-8);
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const auto& law = laws[k];
     const bool along = shape.along.count(edges[k]) == 0 || shape.along.at(edges[k]);

@@ -26,6 +26,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/tapered_pocket_tool.h"
 
 namespace {
 
@@ -547,6 +548,91 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
   }
 }
 
+// A tapered pocket with both radii: the walls leaning in, the leaning
+// corner edges rounded, then the floor's edges; the block's volume, area
+// and centre against the tool's integrals (the opening leaves the block's
+// top, the tool's other faces are the pocket's).
+TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools) {
+  struct Case {
+    const char* name;
+    const char *lx, *ly, *depth, *corner, *floor, *taper;
+  };
+  const Case cases[] = {
+      {"gentle taper, small floor round", "pa=20", "pb=10", "pc=5", "r1=2", "fr=0.5", "taper=5"},
+      {"steeper taper", "24", "16", "8", "2.5", "0.5", "10"},
+      {"floor radius 0.4 of the corner radius", "24", "16", "8", "2.5", "1", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    SetUp_block();
+    const tag_t body = body_of(base);
+    std::string texts[3] = {c.lx, c.ly, c.depth};
+    char* lengths[3] = {texts[0].data(), texts[1].data(), texts[2].data()};
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_rect_pocket(at, down, along, lengths, c.corner, c.floor, c.taper, top, &feature), 0);
+    const std::string name = name_of(feature);
+    EXPECT_EQ(name.substr(0, name.find('(')), "RECT_POCKET");
+    auto value = [](const char* text) {
+      const char* equals = std::strchr(text, '=');
+      return std::stod(equals ? equals + 1 : text);
+    };
+    const double d = value(c.depth);
+    const tapered_pocket::Tool tool =
+        tapered_pocket::tool(value(c.lx), value(c.ly), d, value(c.corner), value(c.floor), value(c.taper));
+    const double block = 100 * 60 * 40, volume = block - tool.volume;
+    const double area = 2 * (6000 + 4000 + 2400) - 2 * tool.top + tool.area;
+    const double z = (block * 20 - tool.volume * (40 - d + tool.centroid)) / volume;
+    double props[47], statistics[13];
+    const double accuracy[11] = {0.99};
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 4, 1.0, 1, accuracy, props, statistics), 0);
+    // The round about the corners is the kernel's fitted surface.
+    EXPECT_NEAR(props[1] * 1e9, volume, 1e-8 * volume);
+    EXPECT_NEAR(props[0] * 1e6, area, 1e-8 * area);
+    EXPECT_NEAR(props[3] * 1e3, 50, 1e-8 * 50);
+    EXPECT_NEAR(props[4] * 1e3, 30, 1e-8 * 30);
+    EXPECT_NEAR(props[5] * 1e3, z, 1e-8 * z);
+    EXPECT_EQ(faults(body), 0);
+  }
+}
+
+// The tool's integrals meet the closed forms where there are some: no
+// floor round (the tapered box less its corners' rounds), no taper (the
+// upright rounded pocket, the floor round's section turned about the
+// corners by Pappus).
+TEST(Tapered_pocket_tool, TheIntegralsMeetTheClosedFormsOfTheSimplerPockets) {
+  for (const double angle : {0.0, 5.0, 20.0}) {
+    SCOPED_TRACE(angle);
+    const tapered_pocket::Tool t = tapered_pocket::tool(20, 12, 8, 1.5, 0, angle);
+    const double expected = prismatoid(20, 12, 8, angle) - tapered_corners(1.5, 8, angle);
+    EXPECT_NEAR(t.volume, expected, 1e-12 * expected);
+  }
+  for (const double rf : {0.5, 2.0, 3.0}) {
+    SCOPED_TRACE(rf);
+    const tapered_pocket::Tool t = tapered_pocket::tool(20, 10, 6, 3, rf, 0);
+    const double opening = 200 - (4 - pi) * 9, straight = 60 - 24;
+    const double expected = opening * 6 - floor_round(straight, 3, rf);
+    EXPECT_NEAR(t.volume, expected, 1e-12 * expected);
+    EXPECT_NEAR(t.top, opening, 1e-12 * opening);
+    const double walls = (straight + 2 * pi * 3) * (6 - rf);
+    const double floor = (20 - 2 * rf) * (10 - 2 * rf) - (4 - pi) * (3 - rf) * (3 - rf);
+    const double round = pi / 2 * rf * (straight + 2 * pi * (3 - rf + 2 * rf / pi));
+    EXPECT_NEAR(t.area, opening + walls + floor + round, 1e-12 * t.area);
+    // The material the floor round leaves, its moment over the floor: the
+    // section's (rf^3 (5/6 - pi/4)) along the straight walls; about the
+    // corners the integral of height times distance from the corners' axis
+    // over the section (the square less the quarter disc about the round's
+    // centre at rho0 = rc - rf), a whole turn.
+    const double rho0 = 3 - rf;
+    const double square = rf * rf / 2 * (9 - rho0 * rho0) / 2;
+    const double disc =
+        rf * rho0 * rf * rf * pi / 4 + rf * rf * rf * rf / 3 - rho0 * rf * rf * rf / 3 - rf * rf * rf * rf / 8;
+    const double kept_moment = rf * rf * rf * (5.0 / 6 - pi / 4) * straight + 2 * pi * (square - disc);
+    const double centroid = (opening * 6 * 3 - kept_moment) / expected;
+    EXPECT_NEAR(t.centroid, centroid, 1e-12 * 6);
+  }
+}
+
 TEST_F(Nx_placed_test, AThroughHoleReachesTheFarSide) {
   uf_list_p_t faces = nullptr;
   ASSERT_EQ(UF_MODL_ask_body_faces(body_of(base), &faces), 0);
@@ -647,11 +733,25 @@ struct Refused_case {
 
 TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
   const Refused_case cases[] = {
-      {"tapered pocket with corner and floor radii",
+      {"tapered pocket whose floor radius is above its corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0.5", "taper=5", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=1", "1.5", "taper=5", t, f);
+       },
+       UF_ERR_BAD_VALUE},
+      {"tapered pocket whose floor radius is its corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "24", b[] = "16", c[] = "8";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2.5", "2.5", "20", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"pocket widening downwards with corner and floor radii",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "-10", t, f);
        },
        UF_MODL_ERR_NOT_EVALUATED},
       {"tapered pocket whose floor round does not fit its floor",

@@ -9,6 +9,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "tests/support/primitive_fixtures.h"
+#include "tests/support/tapered_pocket_tool.h"
 
 namespace nx_samples {
 namespace {
@@ -152,6 +153,30 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const double volume = 16000 - hole;
     cases.push_back(add_csg_solid(b, "SLAB_MINUS_TAPERED_PRISM", {{0, slab, 0}, {3, -1, prism}},
                                   {volume, 4800 - top - bottom + walls, 420, 20, (16000 * 5 - hole_z) / volume}));
+  }
+  {
+    // A 60 x 40 x 20 block at (500, 0, 0) with a 24 x 16 pocket 8 deep at
+    // the top's middle, its walls leaning in by 5 degrees, its corners
+    // rounded by 2.5, then its floor's edges by 1: the tool's integrals;
+    // its opening taken from the block's top, its other faces added.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {500, 0, 0}, lengths = {60, 40, 20}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int block = add_operand_primsol(b, PSOL_PPIPED, box);
+    const V3 top = {530, 20, 20}, down = {0, 0, -1};
+    FEATURE_INFO* f = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, top.data(), down.data(),
+                                          x.data());
+    PPOCK* r = create_ppock(GCO_PSOL_MODE, f, 1, 0, nullptr, 24, nullptr, 16, nullptr, 8, nullptr, 1, nullptr, 2.5,
+                            nullptr, 5, nullptr);
+    free_feature_info(&f);
+    const int pocket = add_operand_primsol(b, PSOL_POCKET, r);
+    const tapered_pocket::Tool tool = tapered_pocket::tool(24, 16, 8, 2.5, 1, 5);
+    const double volume = 48000 - tool.volume;
+    const double area = 8800 - tool.top + (tool.area - tool.top);
+    cases.push_back(add_csg_solid(b, "BLOCK_TAPERED_POCKET_BOTH_RADII", {{0, block, 0}, {103, -1, pocket}},
+                                  {volume, area, 530, 20, (48000 * 10 - tool.volume * (12 + tool.centroid)) / volume}));
   }
   return cases;
 }

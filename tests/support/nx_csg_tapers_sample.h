@@ -4,9 +4,10 @@
 // lines and arcs (a stadium) whose walls lean in along their sweep, a
 // block with a tapered cylindrical pocket, a cone sketch (a triangle with
 // its apex on the axis) turned a whole turn, and a slab minus a tapered
-// prism trimmed to its top and bottom, as CSG solids, each carrying its
-// closed-form MPROPS.  The operands are subordinate (usage
-// 'g'); only the CSG solids are written.
+// prism trimmed to its top and bottom, and a block with a tapered pocket
+// whose corners and floor are rounded, as CSG solids, each carrying its
+// closed-form (for the last, integrated) MPROPS.  The operands are
+// subordinate (usage 'g'); only the CSG solids are written.
 
 #include <vector>
 
