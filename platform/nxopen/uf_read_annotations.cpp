@@ -572,8 +572,9 @@ bool graphics_box(const std::vector<Item>& items, double lo[2], double hi[2]) {
 
 // The text box of a drafting aid without text of its own (a centreline,
 // point aid, crosshatch, ID or user-defined symbol): the box of what it
-// draws, its top left corner at the depth of its origin; a symbol without
-// strokes has an empty box at its origin.
+// draws (a 3D centreline the line through its points), its top left corner
+// at the depth of its origin; a symbol without strokes has an empty box at
+// its anchor.
 int drawn_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   const Store_object& o = *store_find(part.store, local);
   std::vector<Item> items;
@@ -607,8 +608,21 @@ int drawn_text_box(const Nx_part& part, int local, double upper_left[3], double*
       int axis = 2;
       if (int s = nx_crosshatch_origin(part, o, origin, &axis)) return s;
       depth = origin[axis];
-    } else if (!placement_of(part, local).on_sheet) {
-      depth = nx_centerline_points(o)[2];
+    } else {
+      const Placement place = placement_of(part, local);
+      const std::vector<double> points = nx_centerline_points(o);
+      if (!place.on_sheet) depth = points[2];
+      if (items.empty()) {
+        // A 3D centreline draws the line through its points.
+        Item through;
+        through.type = UF_DRF_ann_lines;
+        for (std::size_t at = 0; at + 3 <= points.size(); at += 3) {
+          double q[2];
+          place.to_plane(points.data() + at, q);
+          through.segments.insert(through.segments.end(), {q[0], q[1]});
+        }
+        items.push_back(std::move(through));
+      }
     }
   }
   double lo[2] = {0, 0}, hi[2] = {0, 0};

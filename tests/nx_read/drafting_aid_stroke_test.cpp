@@ -264,6 +264,22 @@ TEST_F(Nx_drafting_aid_stroke, ADatumTargetsUpperAndLowerTextsMakeItsUnicodeAttr
   EXPECT_EQ(unicode_of(at), "TGT\\wA1TGT\\w\\wB2");
 }
 
+// With "orient_pmi_in_view" a note that is not turned into a view keeps
+// its text box on its slot, as without the keyword.
+TEST_F(Nx_drafting_aid_stroke, ANoteNotTurnedIntoAViewKeepsItsBox) {
+  const tag_t tag = note({"BOXED NOTE"});
+  int plain = 0;
+  ASSERT_EQ(read(tag, 1, &plain), 0);
+  double expected[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[plain].attributes, expected), 1);
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  int at = 0;
+  ASSERT_EQ(read(tag, 1, &at), 0);
+  double box[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[at].attributes, box), 1);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(box[k], expected[k]) << k;
+}
+
 TEST(Fcf_control_code, FirstMarkerAfterAFrameStart) {
   struct Case {
     const char* line;

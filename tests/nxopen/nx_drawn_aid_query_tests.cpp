@@ -248,6 +248,15 @@ TEST_F(Nx_drawn_aid_queries, TheTextBoxOfACentrelineOrPointAidIsTheBoxOfWhatItDr
     expect_box(box, drawn_box(t, c.points[2]), 1e-6);
     if (!c.point_aid) expect_box(box, c.box, 1e-9);
   }
+  // A 3D centreline draws the line through its points: seen along it, an
+  // empty box at its start.
+  const double along[6] = {1, 2, 3, 1, 2, 13};
+  tag_t cylinder = NULL_TAG;
+  ASSERT_EQ(nx_create_centerline(UF_draft_cylindrical_cline_subtype, 2, along, 2, &cylinder), 0);
+  expect_box(text_box(cylinder), {{1, 2, 3}, 0, 0});
+  const double slanted[6] = {1, 2, 3, 7, 10, 3};
+  ASSERT_EQ(nx_create_centerline(UF_draft_cylindrical_cline_subtype, 2, slanted, 2, &cylinder), 0);
+  expect_box(text_box(cylinder), {{1, 10, 3}, 6, 8});
 }
 
 TEST_F(Nx_drawn_aid_queries, AnAssortedPartsAidsOriginIsTheLowerLeftOfItsTextBox) {
