@@ -1,4 +1,4 @@
-// Associative origins of notes and labels (uf_read_annotations.h).
+// Associative origins of notes, labels and dimensions (uf_read_annotations.h).
 //
 // An origin is an untagged object that goes with its annotation and with
 // the annotation it is offset from; after the common two properties:
@@ -15,7 +15,7 @@ namespace {
 enum { o_links = nx_p_first, o_ints, o_count };
 enum { offset_from_annotation = 8, last_alignment = 9 };
 
-bool has_origin_kind(int kind) { return kind == nx_note || nx_is_label_kind(kind); }
+bool has_origin_kind(int kind) { return kind == nx_note || nx_is_label_kind(kind) || kind == nx_dimension; }
 
 bool annotation_kind(int kind) {
   return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid ||

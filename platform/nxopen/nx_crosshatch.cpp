@@ -321,3 +321,16 @@ int nx_ask_crosshatch(tag_t crosshatch, Nx_crosshatch_info* info) {
   *info = std::move(out);
   return 0;
 }
+
+int nx_crosshatch_origin(const Nx_part& part, const Store_object& o, double origin[3], int* axis) {
+  if (o.properties.size() != xh_properties || o.properties[xh_curves].ints.empty()) return UF_ERR_BAD_VALUE;
+  const auto& ints = o.properties[xh_ints].ints;
+  if (ints.empty()) return UF_ERR_BAD_VALUE;
+  const auto boundaries = static_cast<std::size_t>(ints[0]);
+  if (ints.size() != boundaries + 5) return UF_ERR_BAD_VALUE;
+  Nx_curve curve;
+  if (int s = nx_curve_of(part, o.properties[xh_curves].ints[0], curve)) return s;
+  nx_curve_eval(curve, curve.limits[0], 0, origin, nullptr);
+  *axis = ints.back();
+  return 0;
+}

@@ -19,5 +19,9 @@ enum { xh_curves = 2, xh_ints = 3, xh_view = 4, xh_reals = 5, xh_counts = 6, xh_
 // The hatch lines of a stored crosshatch, each its segments: 0, or
 // UF_ERR_BAD_VALUE for a record that does not hold together.
 int nx_crosshatch_lines(const Store_object& o, std::vector<std::vector<double>>& lines);
+// Where a stored crosshatch lies: the start of its first boundary curve,
+// and the axis its plane coordinates leave out.  0, or the status.
+struct Nx_part;
+int nx_crosshatch_origin(const Nx_part& part, const Store_object& o, double origin[3], int* axis);
 // The part file's check of a crosshatch: 0 or the status.
 int nx_check_crosshatch(const Store& store, const Store_object& o);

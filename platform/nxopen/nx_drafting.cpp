@@ -144,7 +144,7 @@ int object_prefs_of(const Nx_part& part, int object_local) {
 // The kinds that keep their preferences in a record of their own.
 bool keeps_object_prefs(int kind) {
   return kind == nx_dimension || kind == nx_assorted_aid || kind == nx_centerline || kind == nx_drafting_aid2 ||
-         kind == nx_id_symbol;
+         kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_crosshatch;
 }
 
 // A live centreline or drafting aid of the second kind: its kind, with its
@@ -481,6 +481,7 @@ int aid2_text_info(const Store_object& o, int* count, UF_DRF_draft_aid_text_info
 int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (nx_is_label_tag(object)) return nx_label_text_info(object, count, info);
   if (nx_is_dimension_text_tag(object)) return nx_dimension_text_info(object, count, info);
+  if (nx_is_drawn_aid_tag(object)) return nx_drawn_aid_text_info(object, count, info);
   Nx_part* part;
   int local;
   if (const int kind = plain_aid(object, part, local); kind >= 0) {
@@ -531,6 +532,9 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
       std::copy_n(nx_drafting_aid2_reals(o), 3, origin);
     return 0;
   }
+  if (nx_is_drawn_aid_tag(object) ||
+      (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_assorted_aid))
+    return nx_drawn_aid_origin(object, origin);
   // A dimension or ordinate origin: the origin its dimension information
   // gives.
   if (nx_find(object, part, local) == 0 &&

@@ -59,6 +59,15 @@ int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_
 // text item from its lines, font and size as UF_DRF_render_text draws
 // them (nx_render_text.cpp): 0, or the status with both 0.
 int nx_measure_dimension_text(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item);
+// The same of an ID symbol, user-defined symbol or crosshatch: an ID
+// symbol's upper and lower texts (those it has) in its general text font,
+// none of the others.  Their origin (UF_DRF_ask_origin, entered under that
+// name): an ID symbol's own, a user-defined symbol's anchor, the start of
+// a crosshatch's first boundary curve; also an assorted-parts aid's, the
+// lower left of its texts' box.
+bool nx_is_drawn_aid_tag(tag_t tag);
+int nx_drawn_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
+int nx_drawn_aid_origin(tag_t object, double origin[3]);
 // Where a point of a drafting object lies in its drafting plane, as its
 // annotation data gives it (a member view's place on its sheet for an
 // object view dependent there), with the scale its texts are drawn at

@@ -9,6 +9,7 @@
 // (nx_keep_made_preferences).
 #include "platform/nxopen/uf_drafting_id_symbols.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -175,4 +176,8 @@ int UF_DRF_ask_id_symbol_geometry(tag_t symbol, UF_DRF_id_symbol_geometry_t* geo
   }
   *geometry = {static_cast<int>(lines.size() / 4), l, static_cast<int>(arcs.size() / 5), a};
   return 0;
+}
+
+void nx_id_symbol_origin(const Store_object& o, double origin[3]) {
+  std::copy_n(o.properties[s_reals].reals.begin(), 3, origin);
 }

@@ -22,7 +22,7 @@ constexpr double line_step = 1.5;  // text lines apart, in character sizes
 
 bool holds_text(int kind) {
   return kind == nx_note || nx_is_label_kind(kind) || kind == nx_dimension || kind == nx_assorted_aid ||
-         kind == nx_drafting_aid2;
+         kind == nx_drafting_aid2 || kind == nx_id_symbol;
 }
 
 // One pen event, planned before anything is called.

@@ -258,6 +258,12 @@ struct Nx_id_symbol_text {
   double size;
 };
 void nx_id_symbol_texts(const Store_object& object, std::vector<Nx_id_symbol_text>& texts);
+// An ID symbol's origin x y z.
+void nx_id_symbol_origin(const Store_object& object, double origin[3]);
+// A user-defined symbol's anchor point x y z, and its strokes in its
+// plane as its font draws them at the anchor (lines x1 y1 x2 y2 each).
+void nx_ud_symbol_anchor(const Store_object& object, double anchor[3]);
+void nx_ud_symbol_strokes(const Store_object& object, std::vector<double>& lines);
 // Associative origins (nx_assoc_origins.cpp): the check of one, the store
 // tag of an annotation's (0 for none) and its data.
 struct UF_DRF_assoc_origin_t;

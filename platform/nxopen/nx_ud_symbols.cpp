@@ -159,3 +159,40 @@ int nx_ask_ud_symbol_name(tag_t symbol, char* name, int size) {
   std::memcpy(name, n.c_str(), n.size() + 1);
   return 0;
 }
+
+void nx_ud_symbol_anchor(const Store_object& o, double anchor[3]) {
+  const auto& r = o.properties[s_reals].reals;
+  for (int q = 0; q < 3; ++q) anchor[q] = r[static_cast<std::size_t>(q)];
+}
+
+// Each font entry is placed so that its own anchor, scaled to the symbol's
+// length and height and turned by its angle, lies on the symbol's anchor;
+// a Draw point strokes from the pen, a Move point only moves it.
+void nx_ud_symbol_strokes(const Store_object& o, std::vector<double>& lines) {
+  lines.clear();
+  const auto& r = o.properties[s_reals].reals;
+  const double turn = r[3] * M_PI / 180, c = std::cos(turn), s = std::sin(turn);
+  const double sx = r[4] / double{grid}, sy = r[5] / double{grid};
+  auto placed = [&](int x, int y, double out[2]) {
+    const double px = x * sx, py = y * sy;
+    out[0] = c * px - s * py;
+    out[1] = s * px + c * py;
+  };
+  std::vector<std::vector<int>> entries;
+  entries_of(o.properties[s_font].ints, &entries);
+  for (const std::vector<int>& e : entries) {
+    double off[2];
+    placed(e[0] >> 7, e[0] & grid, off);
+    const double base[2] = {r[0] - off[0], r[1] - off[1]};
+    double pen[2] = {base[0], base[1]};
+    for (int k = 0; k < e[1]; ++k) {
+      const int* p = e.data() + 2 + 3 * k;
+      double at[2];
+      placed(p[1], p[2], at);
+      const double to[2] = {base[0] + at[0], base[1] + at[1]};
+      if (p[0] == UF_DRF_ud_symbol_draw) lines.insert(lines.end(), {pen[0], pen[1], to[0], to[1]});
+      pen[0] = to[0];
+      pen[1] = to[1];
+    }
+  }
+}

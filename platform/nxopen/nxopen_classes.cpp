@@ -484,6 +484,8 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_label:
     case nx_gdt_symbol:
     case nx_assorted_aid:
+    case nx_id_symbol:
+    case nx_crosshatch:
     case nx_centerline:
     case nx_drafting_aid2:
     case nx_ord_origin:

@@ -100,7 +100,8 @@ namespace {
 bool annotation_kind(int kind) {
   return kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_dimension || kind == nx_assorted_aid ||
          kind == nx_ord_origin || kind == nx_centerline || kind == nx_drafting_aid2 || kind == nx_gdt_instance ||
-         kind == nx_smart_pmi || kind == nx_pmi_region;
+         kind == nx_smart_pmi || kind == nx_pmi_region || kind == nx_id_symbol || kind == nx_ud_symbol ||
+         kind == nx_crosshatch;
 }
 
 // A live annotation: the routine's fault checked first.
@@ -332,6 +333,8 @@ TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
     case nx_gdt_symbol: return nx_pmi_interface_object(tag, kind);  // a datum, a frame or another symbol
     case nx_label:
     case nx_assorted_aid:
+    case nx_id_symbol:
+    case nx_crosshatch:
     case nx_drafting_aid2: return hand_out<Annotations::Annotation>(tag);
     case nx_centerline: {
       Nx_part* part;

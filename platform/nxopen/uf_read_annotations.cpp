@@ -45,7 +45,7 @@ enum { dim_horizontal = 1, dim_vertical = 2 };
 // among the real ones the arrow size and the arrowhead included angle.
 enum { places_at = 3, arrow_size_at = 5, arrow_angle_at = 27, dim_size_at = 32 };
 // Among the integer preferences: the dimension text's font.
-enum { dimension_font_at = 79 };
+enum { dimension_font_at = 79, general_font_at = 88 };
 // The line forms of a dimension's items.
 enum { form_extension = 3, form_dimension = 4 };
 enum { block_item = 0, block_count = 1, block_arrow_instance = 4, block_annotation = 7, block_type = 9 };
@@ -531,13 +531,118 @@ int block_item_of(const char* routine, const int ann_data[10], int type, Item& f
   return 0;
 }
 
+// The drafting aids drawn from their own records, not from a text: ID
+// symbols, user-defined symbols and crosshatches.
+bool drawn_aid_kind(int kind) { return kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_crosshatch; }
+
+// Widens the box lo..hi (x, y) by the point; `any` says whether it holds
+// one yet.
+void widen(double x, double y, bool& any, double lo[2], double hi[2]) {
+  if (!any) {
+    lo[0] = hi[0] = x;
+    lo[1] = hi[1] = y;
+    any = true;
+    return;
+  }
+  lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+  lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+}
+
+// The box of the line and arc items in their plane: false when they draw
+// nothing.  An arc spans its ends and the quadrant points it passes.
+bool graphics_box(const std::vector<Item>& items, double lo[2], double hi[2]) {
+  bool any = false;
+  for (const Item& item : items) {
+    if (item.type == UF_DRF_ann_lines) {
+      for (std::size_t at = 0; at + 2 <= item.segments.size(); at += 2)
+        widen(item.segments[at], item.segments[at + 1], any, lo, hi);
+    } else if (item.type == UF_DRF_ann_arcs) {
+      const double cx = item.origin[0], cy = item.origin[1], r = item.radius_angle;
+      for (std::size_t at = 0; at + 2 <= item.segments.size(); at += 2) {
+        const double start = item.segments[at], end = item.segments[at + 1];
+        widen(cx + r * std::cos(start), cy + r * std::sin(start), any, lo, hi);
+        widen(cx + r * std::cos(end), cy + r * std::sin(end), any, lo, hi);
+        // The quadrant points from the first one after the start on.
+        for (double q = std::ceil(start / (M_PI / 2)) * (M_PI / 2); q < end; q += M_PI / 2)
+          widen(cx + r * std::cos(q), cy + r * std::sin(q), any, lo, hi);
+      }
+    }
+  }
+  return any;
+}
+
+// The text box of a drafting aid without text of its own (a centreline,
+// point aid, crosshatch, ID or user-defined symbol): the box of what it
+// draws (a 3D centreline the line through its points), its top left corner
+// at the depth of its origin; a symbol without strokes has an empty box at
+// its anchor.
+int drawn_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
+  const Store_object& o = *store_find(part.store, local);
+  std::vector<Item> items;
+  double depth = 0;
+  if (o.type == nx_ud_symbol) {
+    std::vector<double> strokes;
+    nx_ud_symbol_strokes(o, strokes);
+    for (std::size_t at = 0; at + 4 <= strokes.size(); at += 4) {
+      Item line;
+      line.type = UF_DRF_ann_lines;
+      line.segments.assign(strokes.begin() + static_cast<long>(at), strokes.begin() + static_cast<long>(at + 4));
+      items.push_back(std::move(line));
+    }
+    double anchor[3];
+    nx_ud_symbol_anchor(o, anchor);
+    depth = anchor[2];
+    if (items.empty()) {
+      Item at;
+      at.type = UF_DRF_ann_lines;
+      at.segments = {anchor[0], anchor[1], anchor[0], anchor[1]};
+      items.push_back(std::move(at));
+    }
+  } else {
+    if (int s = items_of(part, local, items)) return s;
+    if (o.type == nx_id_symbol) {
+      double origin[3];
+      nx_id_symbol_origin(o, origin);
+      depth = origin[2];
+    } else if (o.type == nx_crosshatch) {
+      double origin[3];
+      int axis = 2;
+      if (int s = nx_crosshatch_origin(part, o, origin, &axis)) return s;
+      depth = origin[axis];
+    } else {
+      const Placement place = placement_of(part, local);
+      const std::vector<double> points = nx_centerline_points(o);
+      if (!place.on_sheet) depth = points[2];
+      if (items.empty()) {
+        // A 3D centreline draws the line through its points.
+        Item through;
+        through.type = UF_DRF_ann_lines;
+        for (std::size_t at = 0; at + 3 <= points.size(); at += 3) {
+          double q[2];
+          place.to_plane(points.data() + at, q);
+          through.segments.insert(through.segments.end(), {q[0], q[1]});
+        }
+        items.push_back(std::move(through));
+      }
+    }
+  }
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  graphics_box(items, lo, hi);
+  upper_left[0] = lo[0];
+  upper_left[1] = hi[1];
+  upper_left[2] = depth;
+  *length = hi[0] - lo[0];
+  *height = hi[1] - lo[1];
+  return 0;
+}
+
 // A live annotation with text of the session (a note, label, symbol,
 // dimension or assorted-parts aid): 0 with its part and store tag.
 int find_annotation(tag_t tag, Nx_part*& part, int& local) {
   if (int s = nx_find(tag, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
   return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind) || kind == nx_assorted_aid ||
-                 kind == nx_centerline || kind == nx_drafting_aid2
+                 kind == nx_centerline || kind == nx_drafting_aid2 || drawn_aid_kind(kind)
              ? 0
              : UF_ERR_WRONG_CLASS;
 }
@@ -699,7 +804,11 @@ bool nx_is_dimension_text_tag(tag_t tag) {
   return kind == nx_dimension || kind == nx_assorted_aid;
 }
 
-int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+namespace {
+
+// A text item per text item of the object's annotation data, in the font
+// of its preferences at the place given.
+int text_items_info(tag_t object, int font_at, int* count, UF_DRF_draft_aid_text_info_t** info) {
   if (int s = nx_enter("UF_DRF_ask_draft_aid_text_info")) return s;
   if (!count || !info) return UF_ERR_NULL_ARGUMENT;
   *count = 0;
@@ -728,7 +837,7 @@ int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_
     o.origin[0] = t.origin[0];
     o.origin[1] = t.origin[1];
     o.origin[2] = 0;
-    o.text_font = nx_font_name(*part, mpi[dimension_font_at]).empty() ? 1 : mpi[dimension_font_at];
+    o.text_font = nx_font_name(*part, mpi[font_at]).empty() ? 1 : mpi[font_at];
     o.size = t.size;
     o.text = static_cast<char**>(nx_hand_out(sizeof(char*)));
     if (!o.text || !(o.text[0] = nx_hand_out_text(t.line))) {
@@ -742,6 +851,49 @@ int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_
     nx_measure_dimension_text(*part, object, o);
   }
   return 0;
+}
+
+}  // namespace
+
+int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  return text_items_info(object, dimension_font_at, count, info);
+}
+
+bool nx_is_drawn_aid_tag(tag_t tag) {
+  Nx_part* part;
+  int local;
+  return nx_find(tag, part, local) == 0 && drawn_aid_kind(store_find(part->store, local)->type);
+}
+
+int nx_drawn_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  return text_items_info(object, general_font_at, count, info);
+}
+
+int nx_drawn_aid_origin(tag_t object, double origin[3]) {
+  if (int s = nx_enter("UF_DRF_ask_origin")) return s;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(object, part, local)) return s;
+  const Store_object& o = *store_find(part->store, local);
+  switch (o.type) {
+    case nx_id_symbol: nx_id_symbol_origin(o, origin); return 0;
+    case nx_ud_symbol: nx_ud_symbol_anchor(o, origin); return 0;
+    case nx_crosshatch: {
+      int axis = 2;
+      return nx_crosshatch_origin(*part, o, origin, &axis);
+    }
+    case nx_assorted_aid: {
+      // The lower left of its texts' box.
+      double corner[3], length, height;
+      if (int s = assorted_text_box(o, corner, &length, &height)) return s;
+      origin[0] = corner[0];
+      origin[1] = corner[1] - height;
+      origin[2] = corner[2];
+      return 0;
+    }
+    default: return UF_ERR_WRONG_CLASS;
+  }
 }
 
 int UF_DRF_ask_ann_data(tag_t* annotation, const int search_mask[4], int* cycle_flag, int ann_data[10],
@@ -860,7 +1012,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   const Store_object& o = *store_find(part->store, local);
   if (o.type == nx_dimension || o.type == nx_assorted_aid)
     return dimension_text_box(*part, local, upper_left, length, height);
-  if (o.type == nx_centerline) return UF_ERR_WRONG_CLASS;  // no text
+  if (o.type == nx_centerline || drawn_aid_kind(o.type)) return drawn_text_box(*part, local, upper_left, length, height);
   // A note, label or symbol: its lines from its origin down, in its own
   // lettering.
   double mpr[70];
@@ -1218,7 +1370,9 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
   }
   // A note or an assorted-parts aid is placed by its origin alone: it is
   // associated with nothing.
-  if (o.type == nx_note || o.type == nx_assorted_aid || o.type == nx_centerline || o.type == nx_drafting_aid2) {
+  // So is a symbol or crosshatch (its boundary only bounds it).
+  if (o.type == nx_note || o.type == nx_assorted_aid || o.type == nx_centerline || o.type == nx_drafting_aid2 ||
+      drawn_aid_kind(o.type)) {
     *count = 0;
     *data = nullptr;
     return 0;

@@ -4,6 +4,7 @@
 // and objects without one give nothing.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/entity_header.h"
@@ -83,6 +84,60 @@ TEST_F(Aligned_origin, ANoteBelowAnAnnotationGetsItsTagAndBox) {
       EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, pcurves);
     }
   }
+}
+
+// What the aligned-origin questions asked from within a stroke gave: the
+// PMI asked about and the result, and how deep they nested.
+struct Nested_question {
+  tag_t pmi;
+  int result;
+};
+std::vector<Nested_question> nested_questions;
+int nesting = 0;
+
+// A stroke's instance-data step that asks, for the annotation stroked, the
+// question the view preparation of a turned PMI asks (no deeper than 3).
+int ask_while_stroked(tag_t tag, int, GCO_block_struct*, int*) {
+  if (nesting >= 3) return 0;
+  ++nesting;
+  tag_t offset = NULL_TAG;
+  int found = 0;
+  double box[8];
+  const int result = check_pmi_aligned_origin(tag, &offset, &found, box);
+  --nesting;
+  nested_questions.push_back({tag, result});
+  return 0;
+}
+
+// Two notes placed each by the other: while the one the PMI is aligned to
+// is stroked, the question asked of it within gives nothing, and the
+// outer one still gets its box; afterwards it can be asked again.
+TEST_F(Aligned_origin, AQuestionAskedWhileTheAlignedAnnotationIsStrokedGivesNothing) {
+  const UF_DRF_assoc_origin_t below_other = {8, NULL_TAG, other, 1}, below_note = {8, NULL_TAG, note, 1};
+  ASSERT_EQ(nx_set_associative_origin(note, &below_other), 0);
+  ASSERT_EQ(nx_set_associative_origin(other, &below_note), 0);
+  double expected[8];
+  ASSERT_TRUE(own_box(other, expected));
+  Drafting_aid_stroke_steps steps = default_drafting_aid_stroke_steps();
+  steps.instance_data = ask_while_stroked;
+  set_drafting_aid_stroke_steps(steps);
+  nested_questions.clear();
+  nesting = 0;
+  tag_t offset = NULL_TAG;
+  int found = 0;
+  double box[8] = {};
+  const int result = check_pmi_aligned_origin(note, &offset, &found, box);
+  set_drafting_aid_stroke_steps(default_drafting_aid_stroke_steps());
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(offset, other);
+  for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(box[k], expected[k]) << k;
+  ASSERT_EQ(nested_questions.size(), 1u);
+  EXPECT_EQ(nested_questions[0].pmi, other);
+  EXPECT_EQ(nested_questions[0].result, -1);
+  // Asked again outside any stroke, the other note finds this one.
+  offset = NULL_TAG;
+  EXPECT_EQ(check_pmi_aligned_origin(other, &offset, &found, box), 0);
+  EXPECT_EQ(offset, note);
 }
 
 TEST_F(Aligned_origin, OtherOriginsAndObjectsGiveNothing) {

@@ -789,6 +789,34 @@ TEST_F(Nx_dimension_in_views, APmiDimensionIsReadInTheViewThatShowsItOtherwiseAn
   EXPECT_EQ(matrices(), made);
 }
 
+// A turned dimension placed by offset below a note asks for the note's
+// box (the note's own stroke, not turned: it is no display instance).
+TEST_F(Nx_dimension_in_views, ATurnedDimensionAsksForTheAnnotationItIsAlignedTo) {
+  open_in_fresh_session(kept_dimensions());
+  progress_switches.debug = 1;
+  const tag_t dim = named("DIM_HORIZONTAL");
+  const double away[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(away, &own), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(dim, own), 0);
+  std::string row = "SEE NOTE";
+  char* rows[1] = {row.data()};
+  const double at_note[3] = {20, -30, 0};
+  tag_t note = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, at_note, 0, &note), 0);
+  const UF_DRF_assoc_origin_t below_note = {8, NULL_TAG, note, 1};
+  ASSERT_EQ(nx_set_associative_origin(dim, &below_note), 0);
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  int at = 0;
+  ASSERT_NE(read(dim, &at), nullptr);
+  const std::string log = progress_text();
+  char line[160];
+  std::snprintf(line, sizeof line, "INFO : PMI tag %d is positioned below  Assoc PMI tag %d, with dim_extents :-",
+                static_cast<int>(dim), static_cast<int>(note));
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, -1);
+}
+
 TEST_F(Nx_dimension_in_views, ADimensionFacingItsOnlyViewIsNotTurned) {
   open_in_fresh_session(kept_dimensions());
   const tag_t dim = named("DIM_HORIZONTAL");

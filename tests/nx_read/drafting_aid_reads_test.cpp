@@ -201,6 +201,9 @@ TEST_F(Drafting_aid_reads, TheProgramReadsEveryDraftingAidOfTheSampleInBothModes
     const std::string log = read_whole_file(dir + "/r.log");
     ASSERT_EQ(run.status, 0) << run.screen << log;
     EXPECT_NE(log.find("GCO file successfully created"), std::string::npos) << log;
+    // Every query the readers make of a drafting aid is answered: no NX
+    // failure or exception is reported, in the log or on the screen.
+    for (const std::string& text : {log, run.screen}) EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
     expect_folder_kept(run, {"aids.gco", "r.log"});
     EXPECT_TRUE(std::filesystem::is_empty(temp));
     GCO_block_struct read{nullptr, 0, 0, 5};

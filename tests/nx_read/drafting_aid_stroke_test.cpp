@@ -182,9 +182,9 @@ TEST_F(Nx_drafting_aid_stroke, SubtypeTableGivesTypePictureAndKey) {
       {"datum symbol with a frame code", [](auto& f) { return f.symbol({"<&60><&4>A"}); }, 4, true, 10, 99, 1004,
        "FCF"},
       {"datum feature", [](auto& f) { return f.symbol({"A"}); }, 4, true, 11, 99, 1099, "DTM"},
-      // The layer's ID symbols hand out no text items: no unicode text.
-      {"ID symbol as datum target", [](auto& f) { return f.id_symbol(6); }, 3, true, 12, 99, 1201, ""},
-      {"ID symbol as balloon", [](auto& f) { return f.id_symbol(); }, 3, true, 13, 99, 1299, ""},
+      // An ID symbol's text items are its upper and lower texts.
+      {"ID symbol as datum target", [](auto& f) { return f.id_symbol(6); }, 3, true, 12, 99, 1201, "TGT"},
+      {"ID symbol as balloon", [](auto& f) { return f.id_symbol(); }, 3, true, 13, 99, 1299, "TXT"},
       {"label", [](auto& f) { return f.label({"LABEL"}); }, 2, true, 9, 99, 902, "FLG"},
       {"weld symbol", [](auto& f) { return f.weld({"WELD"}); }, 2, true, 15, -2, 1502, "FLG"},
       {"centre mark", [](auto& f) { return f.centre_mark(); }, 5, false, 18, 99, 1800, ""},
@@ -247,6 +247,37 @@ TEST_F(Nx_drafting_aid_stroke, TextItemsGrowTheUnicodeAttribute) {
   ASSERT_EQ(read(aid, 7, &at), 0);
   EXPECT_EQ(dim2_at(at)->dim_type, 16);
   EXPECT_EQ(unicode_of(at), "TXT\\wABTXT\\w\\wCD");
+}
+
+TEST_F(Nx_drafting_aid_stroke, ADatumTargetsUpperAndLowerTextsMakeItsUnicodeAttribute) {
+  // A divided circle with preference 29 of 6: a datum target, keyed "TGT",
+  // its upper text first.
+  run_settings.pmi_attr = 1;
+  const double origin[3] = {40, 40, 0};
+  tag_t tag = NULL_TAG;
+  ASSERT_EQ(nx_create_id_symbol(UF_DRF_sym_divided_circle, origin, 10, "A1", "B2", 3.5, &tag), 0);
+  set_int_preference(tag, 29, 6);
+  int at = 0;
+  ASSERT_EQ(read(tag, 3, &at), 0);
+  ASSERT_NE(dim2_at(at), nullptr);
+  EXPECT_EQ(dim2_at(at)->dim_type, 12);
+  EXPECT_EQ(unicode_of(at), "TGT\\wA1TGT\\w\\wB2");
+}
+
+// With "orient_pmi_in_view" a note that is not turned into a view keeps
+// its text box on its slot, as without the keyword.
+TEST_F(Nx_drafting_aid_stroke, ANoteNotTurnedIntoAViewKeepsItsBox) {
+  const tag_t tag = note({"BOXED NOTE"});
+  int plain = 0;
+  ASSERT_EQ(read(tag, 1, &plain), 0);
+  double expected[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[plain].attributes, expected), 1);
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  int at = 0;
+  ASSERT_EQ(read(tag, 1, &at), 0);
+  double box[8];
+  ASSERT_EQ(get_pmi_plane_values(block.gco_data[at].attributes, box), 1);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(box[k], expected[k]) << k;
 }
 
 TEST(Fcf_control_code, FirstMarkerAfterAFrameStart) {

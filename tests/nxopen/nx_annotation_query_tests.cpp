@@ -376,7 +376,8 @@ TEST_F(Nx_annotation_queries, ANoteOffsetFromADimensionGivesItsOriginData) {
   EXPECT_EQ(nx_set_associative_origin(note, &itself), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(nx_set_associative_origin(note, &from_point), UF_ERR_WRONG_CLASS);
   EXPECT_EQ(nx_set_associative_origin(note, &bad_alignment), UF_ERR_BAD_VALUE);
-  EXPECT_EQ(nx_set_associative_origin(dim, &data), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(nx_set_associative_origin(dim, &data), UF_ERR_WRONG_CLASS);  // from itself
+  EXPECT_EQ(nx_set_associative_origin(p1, &data), UF_ERR_WRONG_CLASS);   // a point has none
   check(note, dim, front);  // a refusal changes nothing
 
   // Through the part file.
@@ -393,6 +394,28 @@ TEST_F(Nx_annotation_queries, ANoteOffsetFromADimensionGivesItsOriginData) {
   double at[3];
   ASSERT_EQ(UF_DRF_ask_associative_origin(again, &got, at), 0);
   check(again, got.offset_annotation, view("FRONT"));
+
+  // A dimension is placed by offset from the note in turn, kept in the file
+  // too.
+  const tag_t dim_again = got.offset_annotation;
+  const UF_DRF_assoc_origin_t below_note = {8, NULL_TAG, again, 2};
+  ASSERT_EQ(nx_set_associative_origin(dim_again, &below_note), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(opened, "OFFSET_NOTE", UF_drafting_entity_type, false, &again), 0);
+  ASSERT_EQ(UF_DRF_ask_associative_origin(again, &got, at), 0);
+  UF_DRF_assoc_origin_t of_dim{};
+  double dim_origin[3];
+  ASSERT_EQ(UF_DRF_ask_associative_origin(got.offset_annotation, &of_dim, dim_origin), 0);
+  EXPECT_EQ(of_dim.origin_type, 8);
+  EXPECT_EQ(of_dim.offset_annotation, again);
+  EXPECT_EQ(of_dim.alignment, 2);
+  double dim_at_again[3];
+  ASSERT_EQ(UF_DRF_ask_origin(got.offset_annotation, dim_at_again), 0);
+  for (int q = 0; q < 3; ++q) EXPECT_EQ(dim_origin[q], dim_at_again[q]);
 
   // Deleting the dimension takes the origin with it.
   ASSERT_EQ(UF_OBJ_delete_object(got.offset_annotation), 0);

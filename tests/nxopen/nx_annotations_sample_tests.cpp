@@ -56,10 +56,10 @@ TEST_F(Nx_annotations_sample, AFreshSessionAnswersWhatTheBuildingSessionAnswered
   // Every kind is there, with its items.
   for (const char* kind : {"NOTE_MODEL 25 1 T", "NOTE_MULTIBYTE 25 1 T", "NOTE_VIEW 25 1 T", "LABEL_POINT 25 2 L0",
                            "GDT_FRAME 25 4 L0", "GDT_DATUM 25 4 T", "CROSSHATCH 25 6 L0", "ASSORTED_AID 25 7 L0",
-                           "ASSORTED_DIM 26 15 L0", "UD_SYMBOL 25 10 symbol", "ID_SYMBOL 25 3 L0 (65 40 75 40) A (70 40 r 5)", "DIM_LINEAR 26 1 L3", "DIM_ASSOCIATIVE 26 1 L",
-                           "CENTER_MARK 25 5 L0 (87 10 93 10) L0 (90 7 90 13)\n",
+                           "ASSORTED_DIM 26 15 L0", "UD_SYMBOL 25 10 box (46.1058738 43.8332804) 7.72740661 x 7.72740661 symbol", "ID_SYMBOL 25 3 L0 (65 40 75 40) A (70 40 r 5)", "DIM_LINEAR 26 1 L3", "DIM_ASSOCIATIVE 26 1 L",
+                           "CENTER_MARK 25 5 L0 (87 10 93 10) L0 (90 7 90 13) box (87 13) 6 x 6\n",
                            "CLINE_LINEAR 25 13 L0 (78 20 95 20)", "CLINE_FULL_CIRCLE 25 14 A (100 50 r 8) [0 6.28318531]",
-                           "CLINE_PART_CIRCLE 25 15 A (130 50 r 8)", "CLINE_3D 25 19 listing start 120 10 0 end 120 10 40\n",
+                           "CLINE_PART_CIRCLE 25 15 A (130 50 r 8)", "CLINE_3D 25 19 box (120 10) 0 x 0 listing start 120 10 0 end 120 10 40\n",
                            "CLINE_SYMMETRICAL 25 20 L0", "CLINE_SYMMETRICAL_2 25 21 L0",
                            "DIM_FOLDED 26 16 L4 (55 60 58 70) (58 70 69.6 87.2) (69.6 87.2 80 95)",
                            "DIM_CHAMFER 26 20 L4 (40 72 31.5 61.5)", "DRAFTING_AID2 151 0 T (80 70) 'SEE DETAIL B'"})

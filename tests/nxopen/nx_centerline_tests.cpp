@@ -141,7 +141,13 @@ TEST_F(Nx_centerline, ACentrelineHasNoTextIsAssociatedWithNothingAndKeepsItsPref
   EXPECT_EQ(count, 0);
   EXPECT_EQ(text, nullptr);
   double corner[3], length, height;
-  EXPECT_EQ(UF_DRF_ask_annotation_text_box(t, corner, &length, &height), UF_ERR_WRONG_CLASS);
+  // Its text box is the box of what it draws.
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(t, corner, &length, &height), 0);
+  EXPECT_EQ(corner[0], -3);
+  EXPECT_EQ(corner[1], 25);
+  EXPECT_EQ(corner[2], 0);
+  EXPECT_EQ(length, 9);
+  EXPECT_EQ(height, 29);
   UF_DRF_draft_aid_text_info_t item{};
   item.size = 3;
   const UF_DRF_render_callbacks_t pen{};

@@ -77,7 +77,10 @@ TEST_F(Nx_point_aid, APointAidHasNoTextIsAssociatedWithNothingAndKeepsItsPrefere
   EXPECT_EQ(count, 0);
   EXPECT_EQ(text, nullptr);
   double corner[3], length, height;
-  EXPECT_EQ(UF_DRF_ask_annotation_text_box(t, corner, &length, &height), UF_ERR_WRONG_CLASS);
+  // Its text box is the box of what it draws.
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(t, corner, &length, &height), 0);
+  EXPECT_GT(length, 0);
+  EXPECT_GT(height, 0);
   UF_DRF_assoc_data_t* data = nullptr;
   ASSERT_EQ(UF_DRF_ask_associativity_data(t, &count, &data), 0);
   EXPECT_EQ(count, 0);

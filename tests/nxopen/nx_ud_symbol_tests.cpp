@@ -81,7 +81,14 @@ TEST_F(Nx_ud_symbol, TheFontAndDataReadBackAsGivenAndSurviveTheFile) {
     ASSERT_EQ(UF_DRF_ask_ann_data(&a, every, &flag, data, &itype, &form, &segments, origin, &angle), 0);
     EXPECT_EQ(flag, 0);
     double corner[3], length, height;
-    EXPECT_EQ(UF_DRF_ask_annotation_text_box(s, corner, &length, &height), UF_ERR_WRONG_CLASS);
+    // Its text box is the box of its strokes.
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(s, corner, &length, &height), 0);
+    EXPECT_GT(length, 0);
+    EXPECT_GT(height, 0);
+    int count = -1;
+    UF_DRF_draft_aid_text_info_t* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(s, &count, &info), 0);
+    EXPECT_EQ(count, 0);
   };
   check(symbol);
   ASSERT_EQ(UF_PART_save(), 0);

@@ -510,9 +510,13 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
       extents_known = true;
       if (!orient_in_view) put_dim_extents_attr(block, at, extents);
     }
-    if (orient_in_view)
+    if (orient_in_view) {
       prepare_pmi_reorientation(tag, subtype, display_instance ? 1 : 0, text_size, text_angle, nullptr, block, at,
                                 &reorientation);
+      // Not turned into a view: the box stays as the annotation frame has
+      // it, kept on the slot as without the keyword.
+      if (reorientation.active != 1 && extents_known) put_dim_extents_attr(block, at, extents);
+    }
   }
   const bool turning = reorientation.active == 1;
 
