@@ -20,6 +20,7 @@
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/read/pmi/drawings.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -210,6 +211,7 @@ int count_ents_ug(std::vector<tag_t>* list, int* count, int* solids) {
     }
     int checked = type;
     if (check_ent_mask_ug(object, &checked, layer, shown) == 0) continue;
+    if (drop_view_dependent_object(object)) continue;
     if (type == UF_solid_type && subtype == UF_solid_body_subtype) {
       if (env_set("VXL_CODE_DEBUG"))
         log_debug("Object %d is a solid body (blank_status = %d, show = %d, req = %d)\n", static_cast<int>(object),
