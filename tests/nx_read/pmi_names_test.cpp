@@ -13,6 +13,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/leg/read_driver.h"
 #include "nx/read/pmi/pmi_names.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
@@ -20,6 +21,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_session.h"
+#include "runtime/core/run_state.h"
 #include "tests/nx_read/read_leg_fixture.h"
 
 namespace {
@@ -118,6 +120,23 @@ TEST_F(Pmi_tree_names, NotesAndOtherDimensionsTakeTheirKindsNames) {
   EXPECT_EQ(pmi_tree_name(vertical, 1), "Vertical Dimension (1)");
   EXPECT_EQ(pmi_tree_name(note, 2), "Note (2)");
   EXPECT_EQ(pmi_tree_name(line(0, 0, 1, 1), 7), "PMI Annotation (7)") << "anything else";
+}
+
+TEST_F(Pmi_tree_names, TheReadOfAPartNamesItsPmi) {
+  std::string file;
+  new_part("read", UF_PART_METRIC, &file);
+  const UF_DRF_object_t p = on(point(0, 0), 1), q = on(point(100, 30), 1);
+  const double at[3] = {50, -20, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&p, &q, &none, at, &dim), 0);
+  pmi_of(dim);
+  save_and_end();
+  run_settings.nx_reader.pmi_read = 2;
+  ASSERT_GT(get_ug_gco(file.c_str(), &block), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < block.num_ents; ++i)
+    if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_DIMENSION2) names.push_back(tag_text(i));
+  EXPECT_EQ(names, std::vector<std::string>{"Horizontal Dimension (1)"});
 }
 
 TEST_F(Pmi_tree_names, ABlockWithoutDimensionsIsLeftAsItIs) {
