@@ -2,6 +2,7 @@
 #include "nx/read/pmi/drawings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -83,7 +84,9 @@ Drawing_sheet drawing_sheet(const UF_DRAW_info_t& info) {
     sheet.units = "Millimetres";
     const int code = info.size.metric_size_code;
     if (code >= 1 && code <= 5) {
-      sheet.code = "A" + std::to_string(code - 1);
+      char text[8];
+      std::snprintf(text, sizeof text, "A%d", code - 1);
+      sheet.code = text;
       sheet.height = metric[code - 1][0];
       sheet.length = metric[code - 1][1];
     } else {
@@ -109,10 +112,23 @@ Drawing_sheet drawing_sheet(const UF_DRAW_info_t& info) {
 }
 
 bool drop_view_dependent_object(tag_t object) {
-  if (run_settings.draft_selection < 1 && !os_getenv("VX_NO_MODEL_VIEW_ENTS")) return false;
   int status = 0;
-  char view[UF_OBJ_NAME_LEN + 1] = {};
-  return uc6409(object, &status, view) == 0 && status == 1;
+  char name[UF_OBJ_NAME_LEN + 1] = {};
+  if (uc6409(object, &status, name) != 0 || status != 1) return false;
+  if (run_settings.draft_selection >= 1 || os_getenv("VX_NO_MODEL_VIEW_ENTS")) return true;
+  tag_t view = NULL_TAG;
+  int type = -1, subtype = 0;
+  if (UF_VIEW_ask_tag_of_view_name(name, &view) != 0 || view == NULL_TAG) return true;
+  if (UF_VIEW_ask_type(view, &type, &subtype) != 0 || type != UF_VIEW_MODEL_TYPE) {
+    if (os_getenv("VXL_CODE_DEBUG")) {
+      int t = 0, s = 0;
+      UF_OBJ_ask_type_and_subtype(object, &t, &s);
+      log_debug("ignore view dep ent %d (type %d, %d), view type (%d) - not model realm\n", static_cast<int>(object), t,
+                s, type);
+    }
+    return true;
+  }
+  return false;
 }
 
 int read_drawings(GCO_block_struct* block) {
@@ -506,8 +522,8 @@ int read_view_dependent_objects(GCO_block_struct* block, tag_t view, const char*
     log_error("Error - unable to create view visibility mask for view `%s`\n", view_name);
     return 1;
   }
-  if (int s = create_view_vis_attr(block->num_ents + 1, block->gco_data, view_id, view_name, visible.data(),
-                                   static_cast<int>(visible.size()))) {
+  if (int s = create_view_vis_attr(block->num_ents + 1, block->gco_data, view_id, view_name, objects.data(),
+                                   static_cast<int>(objects.size()))) {
     log_error("Error %d trying to create visibility attribute for view %s\n", s, view_name);
     return s;
   }
@@ -595,7 +611,7 @@ int add_ent_vis_attr(HEntity_definition* slots, int gco_id, tag_t view, const do
                      int colour) {
   GCO_VALUE cells[8];
   std::memset(cells, 0, sizeof cells);
-  cells[0].i = static_cast<int>(view);
+  cells[0].i = view == NULL_TAG ? -1 : static_cast<int>(view);
   cells[1].i = 0;
   cells[2].d = range[0];
   cells[3].i = 0;

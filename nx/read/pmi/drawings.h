@@ -46,7 +46,8 @@ int read_view_dependent_objects(GCO_block_struct* block, tag_t view, const char*
 // curves join section_curves.  Always 0.
 int read_view_dependent_object(tag_t object, GCO_block_struct* block, tag_t view, const char* view_name,
                                tag_t drawing, int units_code, std::vector<tag_t>* section_curves);
-// The "ENT VIS ATTR" item (code 2, 'k', 'i', 8 cells: view tag, 0, start,
+// The "ENT VIS ATTR" item (code 2, 'k', 'i', 8 cells: view tag (-1 for
+// NULL_TAG, the drawing sheet), 0, start,
 // 0, end, font code, width code, colour): 0, or -1 when the attributes
 // cannot grow.  Fonts 0 to 7 kept (0: not drawn in the view), others -1;
 // width 2 gives 1, 1 gives 4, others 2; colour an NX colour number (its
@@ -54,7 +55,8 @@ int read_view_dependent_object(tag_t object, GCO_block_struct* block, tag_t view
 int add_ent_vis_attr(HEntity_definition* slots, int gco_id, tag_t view, const double range[2], int font, int width,
                      int colour);
 
-// The count step's test: true when the object is view dependent and
-// drafting is read (or VX_NO_MODEL_VIEW_ENTS is set), so that the model
-// read leaves it to the drawing read.
+// The count step's test: true for a view-dependent object when drafting
+// is read (or VX_NO_MODEL_VIEW_ENTS is set), so that the model read leaves
+// it to the drawing read, and for one whose view cannot be found or is no
+// modelling view.
 bool drop_view_dependent_object(tag_t object);
