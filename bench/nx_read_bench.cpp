@@ -12,6 +12,13 @@
 // one's (target: at most 2).  Every face of the kernel body must reach the
 // block.
 //
+// BM_view_visibility builds the visibility masks of three 3D views over
+// blocks of 2,000 and 20,000 slots (a tenth bodies, a tenth dittos placing
+// a detail of points, the rest points; half the tags listed as visible,
+// every slot given a state in one of the views): its "large_over_small" is
+// the larger block's time per slot over the smaller one's (target: at most
+// 1.5).  Every view must get a mask of the block's size.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target nx_read_bench && build/bench/bench/nx_read_bench
@@ -25,9 +32,14 @@
 #include <vector>
 
 #include "bench/ratio_counters.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/structure.h"
 #include "nx/read/geometry/body_reader.h"
 #include "nx/read/leg/read_driver.h"
+#include "nx/read/leg/view_visibility.h"
+#include "nx/read/pmi/view_vis_attrs.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -188,5 +200,66 @@ void BM_read_body(benchmark::State& state) {
 BENCHMARK(BM_read_body)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Seconds per slot of three views' masks over a block of n slots; -1 when
+// a view lacks its mask.
+double seconds_per_view_slot(int n) {
+  GCO_block_struct block{};
+  if (increase_gco_block(&block, n) != 0) return -1;
+  HEntity_definition* slots = block.gco_data;
+  slots[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'y', 'n', 'n');
+  slots[0].he_id = 10;
+  const int views[3] = {1, 2, 3};
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  for (int v : views) {
+    slots[v].header = create_entity_header(600, GCO_VIEW_3D, 0, 'm', 'y', 'y', 'n');
+    slots[v].he_id = 100 + v;
+    slots[v].entity = create_view_3d(VIEW_3D_MODE_AXES, "V", o, x, y);
+  }
+  const int detail = 4;
+  const int members[3] = {5, 6, 7};
+  slots[detail].header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', 'n', 'n');
+  slots[detail].entity = create_detail(2700, 3, members);
+  const double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<tag_t> visible;
+  for (int g = 5; g < n; ++g) {
+    const int type = g < 8 ? GCO_POINT : g % 10 == 0 ? GCO_BREPSOL : g % 10 == 5 ? GCO_DITTO : GCO_POINT;
+    slots[g].header = create_entity_header(600, type, 1 + g % 7, 'm', 'y', 'y', g < 8 ? 'g' : 'n');
+    slots[g].he_id = 1000 + g;
+    if (type == GCO_DITTO) {
+      slots[g].entity = create_ditto(2710, detail, 1.0, placement);
+      slots[g].tg_id = -(500000 + g);
+    }
+    if (g % 2 == 0) visible.push_back(static_cast<tag_t>(1000 + g));
+    set_obj_3d_view_vis_attr(slots, g, views[g % 3], static_cast<tag_t>(100 + views[g % 3]), g % 4 == 0 ? 0 : 2);
+  }
+  block.num_ents = n;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int v : views) build_view_vis_bitmask(&block, n, v, "V", visible);
+  const auto t1 = std::chrono::steady_clock::now();
+  bool masked = true;
+  for (int v : views) {
+    int bits = 0;
+    masked = masked && view_vis_mask(block.gco_data, v, &bits) && bits == n;
+  }
+  free_gco_block(&block);
+  if (!masked) return -1;
+  return std::chrono::duration<double>(t1 - t0).count() / n;
+}
+
+void BM_view_visibility(benchmark::State& state) {
+  progress_switches = Progress_switches{};
+  Fastest_case small{"slot_2000_us"}, large{"slot_20000_us"};
+  for (auto _ : state) {
+    const double s = seconds_per_view_slot(2000);
+    const double l = seconds_per_view_slot(20000);
+    if (s < 0 || l < 0) state.SkipWithError("a view lost its mask");
+    small.add(s);
+    large.add(l);
+  }
+  set_fastest_ratio_counters(state, "large_over_small", large, small, 1e6);
+  state.SetLabel("target: large_over_small <= 1.5");
+}
+BENCHMARK(BM_view_visibility)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

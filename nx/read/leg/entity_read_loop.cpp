@@ -40,6 +40,7 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "nx/read/leg/view_visibility.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -631,6 +632,21 @@ bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count)
 void resolve_gdt_relations_from(GCO_block_struct* block, int first) { resolve_gdt_relations(block, first); }
 
 
+namespace {
+
+// The loaded part of the name (with or without ".prt"), else the display
+// part.
+tag_t part_of_name(const char* part_name) {
+  if (part_name && *part_name) {
+    if (const tag_t named = UF_PART_ask_part_tag(part_name); named != NULL_TAG) return named;
+    if (const tag_t named = UF_PART_ask_part_tag((std::string(part_name) + ".prt").c_str()); named != NULL_TAG)
+      return named;
+  }
+  return UF_PART_ask_display_part();
+}
+
+}  // namespace
+
 int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list_count, const char* part_name) {
   block->num_ents = *count;
   const int first = *count;
@@ -792,6 +808,8 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
   }
   if ((read_facets || run_settings.nx_reader.create_facet) && !run_settings.nx_reader.facet_solid_read)
     drop_facetted_brep_solids(block, first);
+  read_views_of_part(part_of_name(part_name), block, first);
+  *count = block->num_ents;
   if (level > 0) {
     log_screen(" \n");
     log_read(" \n");

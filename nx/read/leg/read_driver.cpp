@@ -20,11 +20,13 @@
 #include "nx/read/history/solid_routing.h"
 #include "nx/read/leg/assembly_walk.h"
 #include "nx/read/leg/entity_read_loop.h"
+#include "nx/read/leg/view_visibility.h"
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/drafting_aid_readers.h"
 #include "nx/read/pmi/drawing_objects.h"
 #include "nx/read/pmi/drawings.h"
+#include "nx/read/pmi/model_view_data.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
@@ -570,6 +572,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   free_assembly_lists();
   work_view_name.clear();
   work_view_tag = NULL_TAG;
+  nx_views_input_part = NULL_TAG;
   install_annotation_text_reader();
   install_annotation_segment_readers();
   install_drafting_aid_readers();
@@ -653,6 +656,8 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     ask_work_view(&work_view_name, &work_view_tag);
     int option = -1;
     get_view_fitting_option(&option);
+    nx_view_fitting_setting = option;
+    nx_views_input_part = UF_PART_ask_display_part();
   }
 
   // 13. Count.
@@ -833,6 +838,9 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
       return failed_read(run, block->num_ents);
     }
   }
+
+  // 24. 3D views.
+  finish_3d_view_masks(block);
 
   // 25. Inside a session of NX with PMI read: the input part displayed
   // again and the work view it had shown again.

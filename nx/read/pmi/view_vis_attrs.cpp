@@ -179,6 +179,11 @@ int set_obj_3d_view_vis_attr(HEntity_definition* slots, int gco_id, int view_id,
                                                                                                             : -1;
 }
 
+int obj_3d_view_vis_rule(HEntity_definition* slots, int gco_id, int view_id) {
+  if (!slots || gco_id < 0 || view_id < 0) return -1;
+  return view_vis_rows_rule(slots, gco_id, view_id);
+}
+
 int get_obj_3d_view_vis_state(HEntity_definition* slots, int gco_id, int view_id) {
   if (!slots || gco_id < 0 || !slots[gco_id].attributes) return -1;
   const ATTRIBUTES* attributes = slots[gco_id].attributes;

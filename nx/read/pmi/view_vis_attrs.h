@@ -36,6 +36,12 @@ const unsigned char* view_vis_mask(HEntity_definition* slots, int id, int* bits)
 int set_obj_3d_view_vis_attr(HEntity_definition* slots, int gco_id, int view_id, tag_t view_tag, int state);
 // The state of that item, or -1 when the entity has none for the view.
 int get_obj_3d_view_vis_state(HEntity_definition* slots, int gco_id, int view_id);
+// How the entity's VX_GCO_OBJ_3D_VIEW_VIS items rule it in the view of
+// slot view_id, in item order: an item for this view (its gco id and its
+// NX tag) decides, 1 for a state above 0, else 0; failing that, 0 when an
+// item for another view has a state above 0; -1 when nothing decides.  An
+// item naming no VIEW_3D is passed over with a line.
+int obj_3d_view_vis_rule(HEntity_definition* slots, int gco_id, int view_id);
 
 // Gives slot view_id the "VIEW ENT VIS BITMASK" item of nbits bits for the
 // objects visible_tags[0 .. count) that NX lists as visible in the view
