@@ -680,7 +680,7 @@ int uc5823(const char* part_file, const char* view_name, int auto_scale, const d
 }
 
 int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* view_dependent, int* layer,
-           int* retrieve_status) {
+           int* retrieve_status, double transform[13]) {
   Nx_part* part;
   int local;
   if (int s = enter_pattern("uc5822", pattern, part, local)) return s;
@@ -692,8 +692,17 @@ int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* v
   std::memcpy(file, f.c_str(), f.size() + 1);
   *view_dependent = nx_dependent_view(*part, local) ? 1 : 0;
   *layer = o.properties[nx_p_display].ints[nx_d_layer];
-  *retrieve_status = 1;
+  Store probe;
+  store_reset(probe, &nx_schema);
+  std::string reason;
+  *retrieve_status = store_load_file(probe, pattern_path(*part, f).c_str(), &reason) == 0 ? 0 : 1;
+  if (transform) std::copy_n(o.properties[pt_transform].reals.begin(), 13, transform);
   return 0;
+}
+
+int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* view_dependent, int* layer,
+           int* retrieve_status) {
+  return uc5822(pattern, name, file, view_dependent, layer, retrieve_status, nullptr);
 }
 
 int UF_PATT_set_params(tag_t pattern, int origin_marker, int name_display, int boundary_display) {

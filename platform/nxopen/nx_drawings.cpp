@@ -23,10 +23,10 @@ bool finite_all(const double* v, int n) { return store_finite(v, static_cast<std
 int check_drawing_info(const UF_DRAW_info_t& i) {
   switch (i.size_state) {
     case 0:
-      if (i.size.metric_size_code < 0 || i.size.metric_size_code > 4) return UF_ERR_BAD_VALUE;
+      if (i.size.metric_size_code < 0 || i.size.metric_size_code > 5) return UF_ERR_BAD_VALUE;
       break;
     case 1:
-      if (i.size.english_size_code < 0 || i.size.english_size_code > 4) return UF_ERR_BAD_VALUE;
+      if (i.size.english_size_code < 0 || i.size.english_size_code > 8) return UF_ERR_BAD_VALUE;
       break;
     case 2:
       if (!finite_all(i.size.custom_size, 2) || !(i.size.custom_size[0] > 0) || !(i.size.custom_size[1] > 0))

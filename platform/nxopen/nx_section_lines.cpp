@@ -6,6 +6,7 @@
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_read_views.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
 
 namespace {
@@ -287,11 +288,13 @@ constexpr int kanji_font = 3;  // "kanji" in the font table
 
 }  // namespace
 
-int uf5506(tag_t note, int codes[700], double origin[3], double* angle, double* size, double* height_factor,
-           double* width_factor, double* spacing, int* density) {
-  if (int s = nx_enter("uf5506")) return s;
-  if (!codes || !origin || !angle || !size || !height_factor || !width_factor || !spacing || !density)
+int nx_ask_kanji_note(tag_t note, int* count, int** codes, double origin[3], double* angle, double* size,
+                      double* height_factor, double* width_factor, double* spacing, int* density) {
+  if (int s = nx_enter("nx_ask_kanji_note")) return s;
+  if (!count || !codes || !origin || !angle || !size || !height_factor || !width_factor || !spacing || !density)
     return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *codes = nullptr;
   Nx_part* part;
   int local;
   if (int s = nx_find_kind(note, nx_note, part, local)) return s;
@@ -314,8 +317,11 @@ int uf5506(tag_t note, int codes[700], double origin[3], double* angle, double* 
     }
   }
   out.push_back(0);
-  if (out.size() > 700) return UF_ERR_BAD_VALUE;
-  std::copy(out.begin(), out.end(), codes);
+  int* handed = static_cast<int*>(nx_hand_out(out.size() * sizeof(int)));
+  if (!handed) return UF_ERR_BAD_VALUE;
+  std::copy(out.begin(), out.end(), handed);
+  *codes = handed;
+  *count = static_cast<int>(out.size());
   std::copy_n(o.properties[n_origin].reals.begin(), 3, origin);
   *angle = 0;  // notes lie unturned (orientation 0)
   *size = mpr[44];
@@ -324,4 +330,18 @@ int uf5506(tag_t note, int codes[700], double origin[3], double* angle, double* 
   *spacing = mpr[46] * mpr[44];
   *density = mpi[89];
   return 0;
+}
+
+int uf5506(tag_t note, int codes[700], double origin[3], double* angle, double* size, double* height_factor,
+           double* width_factor, double* spacing, int* density) {
+  if (!codes) return UF_ERR_NULL_ARGUMENT;
+  int count = 0;
+  int* all = nullptr;
+  const int s = nx_ask_kanji_note(note, &count, &all, origin, angle, size, height_factor, width_factor, spacing,
+                                  density);
+  if (s != 0) return s;
+  const int status = count > 700 ? UF_ERR_BAD_VALUE : 0;
+  if (status == 0) std::copy(all, all + count, codes);
+  UF_free(all);
+  return status;
 }

@@ -295,12 +295,22 @@ int uc6447(const char* view_name, int mode, const int flags[UF_LAYER_MAX_LAYER])
 namespace {
 
 int cycle_view(const Nx_part& part, int view, int option, tag_t* object) {
-  if (option != UF_VIEW_VISIBLE_OBJECTS && option != UF_VIEW_DEPENDENT_OBJECTS) return UF_ERR_BAD_VALUE;
+  if (option < UF_VIEW_VISIBLE_OBJECTS || option > UF_VIEW_MODIFIED_OBJECTS) return UF_ERR_BAD_VALUE;
   std::vector<tag_t> tags;
   if (option == UF_VIEW_VISIBLE_OBJECTS) {
     std::vector<int> objects;
     nx_view_visible(part, view, objects, tags);
     for (int local : objects) tags.push_back(nx_session_tag(part, local));
+  } else if (option == UF_VIEW_ERASED_OBJECTS || option == UF_VIEW_MODIFIED_OBJECTS) {
+    for (int user : store_users(part.store, view)) {
+      const Store_object& e = edit_at(part, user);
+      if (e.type != nx_view_edit || e.properties[ve_links].ints[0] != view || e.properties[ve_ints].ints[0] != ve_edit)
+        continue;
+      if (whole_erasure(e) == (option == UF_VIEW_ERASED_OBJECTS))
+        tags.push_back(nx_session_tag(part, e.properties[ve_links].ints[1]));
+    }
+    std::sort(tags.begin(), tags.end());
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
   } else {
     for (const auto& [tag, local] : part.locals)
       if (nx_dependent_view(part, local) == view) tags.push_back(tag);

@@ -44,9 +44,10 @@ enum {
 enum { UF_draft_note_subtype = 1, UF_draft_label_subtype = 2, UF_draft_gdt_symbol_subtype = 4,
        UF_draft_crosshatch_subtype = 6, UF_draft_assortpart_aid_subtype = 7 };
 
-// Drawings.  size_state 0: a metric standard sheet (metric_size_code 0 to
-// 4, A0 to A4), 1: an English one (english_size_code 0 to 4, A to E), 2: a
-// custom sheet (custom_size height, width, above 0).  units 1 metric, 2
+// Drawings.  size_state 0: a metric standard sheet (metric_size_code 1 to
+// 5, A0 to A4; 0 a user size), 1: an English one (english_size_code 1 to 8,
+// A to F, H and J; 0 a user size), 2: a custom sheet (custom_size height,
+// width, above 0).  units 1 metric, 2
 // English; projection_angle 1 first angle, 2 third angle; scale above 0.
 struct UF_DRAW_info_t {
   int size_state;
@@ -197,9 +198,11 @@ int uc6437(const char* view_name, const int status[2], const double distance[2])
 int uc6446(const char* view_name, int* mode, int flags[UF_LAYER_MAX_LAYER]);
 int uc6447(const char* view_name, int mode, const int flags[UF_LAYER_MAX_LAYER]);
 // The next object of the view after `object` (NULL_TAG: the first), in
-// tag order: option 1 the objects it shows, 2 those view dependent in it.
-// NULL_TAG after the last.
-enum { UF_VIEW_VISIBLE_OBJECTS = 1, UF_VIEW_DEPENDENT_OBJECTS = 2 };
+// tag order: option 1 the objects it shows, 2 those view dependent in it,
+// 3 those erased in it (an edit of the whole range with font 0), 4 those
+// with any other view-dependent edit in it.  NULL_TAG after the last.
+enum { UF_VIEW_VISIBLE_OBJECTS = 1, UF_VIEW_DEPENDENT_OBJECTS = 2, UF_VIEW_ERASED_OBJECTS = 3,
+       UF_VIEW_MODIFIED_OBJECTS = 4 };
 int UF_VIEW_cycle_objects(tag_t view, int option, tag_t* object);
 // The same by view name.
 int uc6457(const char* view_name, int option, tag_t* object);
@@ -375,9 +378,13 @@ int UF_UGFONT_ask_number_of_fonts(tag_t font_table, int* count);
 int uc5823(const char* part_file, const char* view_name, int auto_scale, const double transform[13],
            tag_t* pattern);
 // A pattern's name, file, view dependency (0, 1), layer and retrieve
-// status (1 retrieved).
+// status: 0 when its part file can be read now, 1 when it is not available
+// (missing or no part file of this layer).  The second form also gives the
+// placement uc5823 made: rows X, Y, Z, origin, scale.
 int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* view_dependent, int* layer,
            int* retrieve_status);
+int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* view_dependent, int* layer,
+           int* retrieve_status, double transform[13]);
 // Whether the pattern shows its origin marker, its name and its boundary
 // (0 or 1 each).
 int UF_PATT_set_params(tag_t pattern, int origin_marker, int name_display, int boundary_display);

@@ -111,6 +111,11 @@ int nx_create_sxline(int type, tag_t parent_view, int n_sxviews, const tag_t sxv
 // fit.
 int uf5506(tag_t note, int codes[700], double origin[3], double* angle, double* size, double* height_factor,
            double* width_factor, double* spacing, int* density);
+// The same for a note of any length: the codes, the ending 0 included,
+// handed out (*count of them; UF_free frees them).  UF_ERR_BAD_VALUE also
+// when memory runs out.
+int nx_ask_kanji_note(tag_t note, int* count, int** codes, double origin[3], double* angle, double* size,
+                      double* height_factor, double* width_factor, double* spacing, int* density);
 
 // Components in views: the part occurrences hidden in a view (handed
 // out, null for none).

@@ -39,6 +39,15 @@ TEST_F(Nx_drafting_sample, TheKeptDraftingPartIsWhatTheBuilderMakes) {
   EXPECT_TRUE(made == read_whole_file(kept())) << "the drafting sample differs from the builder's";
 }
 
+TEST_F(Nx_drafting_sample, TheKeptPatternPartIsWhatTheBuilderMakes) {
+  ASSERT_EQ(nx_make_drafting_sample(folder.path()), 0);
+  const std::string made = read_whole_file(folder.path("symbol.prt"));
+  const std::string kept_symbol = std::string(GCV_TEST_DATA_DIR) + "/nxopen/symbol.prt";
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept_symbol, std::ios::binary) << made;
+  ASSERT_FALSE(made.empty());
+  EXPECT_TRUE(made == read_whole_file(kept_symbol)) << "the pattern part differs from the builder's";
+}
+
 TEST_F(Nx_drafting_sample, TheKeptPartShowsTheSameObjectsPerViewInAFreshSessionAndSavesToTheSameText) {
   ASSERT_EQ(nx_make_drafting_sample(folder.path()), 0);
   const std::string made = views_and_counts(nx_part_report(folder.path("drafting.prt")));

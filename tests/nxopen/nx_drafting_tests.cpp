@@ -2,6 +2,7 @@
 // patterns placed from pattern part files.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -144,7 +145,10 @@ TEST_F(Nx_patterns, APatternPartPlacedTwiceGivesTwoPatternsWhoseMarkersGoOff) {
   EXPECT_STREQ(file_name, "symbol.prt");
   EXPECT_EQ(dependent, 0);
   EXPECT_EQ(layer, 1);
-  EXPECT_EQ(retrieved, 1);
+  EXPECT_EQ(retrieved, 0) << "the pattern part can be read";
+  std::array<double, 13> placement{};
+  ASSERT_EQ(uc5822(p2, name, file_name, &dependent, &layer, &retrieved, placement.data()), 0);
+  EXPECT_EQ(placement, second) << "the placement as made";
   int origin = 0, label = 0, boundary = 0;
   ASSERT_EQ(UF_PATT_ask_params(p1, &origin, &label, &boundary), 0);
   EXPECT_EQ(origin, 1);
@@ -162,6 +166,17 @@ TEST_F(Nx_patterns, APatternPartPlacedTwiceGivesTwoPatternsWhoseMarkersGoOff) {
   EXPECT_EQ(layer, 30);
   const std::vector<tag_t> in_top = shown(view("TOP"));
   EXPECT_NE(std::find(in_top.begin(), in_top.end(), p1), in_top.end()) << "a model pattern shows in model views";
+}
+
+TEST_F(Nx_patterns, APatternWhosePartFileIsGoneIsNotAvailable) {
+  const auto at = placed_at(0, 0, 1);
+  tag_t p = NULL_TAG;
+  ASSERT_EQ(uc5823("symbol.prt", nullptr, 1, at.data(), &p), 0);
+  ASSERT_EQ(std::remove(file("symbol").c_str()), 0);
+  char name[UF_OBJ_NAME_LEN + 1], file_name[257];
+  int dependent = 0, layer = 0, retrieved = 0;
+  ASSERT_EQ(uc5822(p, name, file_name, &dependent, &layer, &retrieved), 0);
+  EXPECT_EQ(retrieved, 1);
 }
 
 TEST_F(Nx_patterns, ARefusedPlacementMakesNoPattern) {

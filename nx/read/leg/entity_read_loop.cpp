@@ -1,5 +1,6 @@
 #include "nx/read/leg/entity_read_loop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +21,8 @@
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/read/pmi/drawings.h"
+#include "nx/read/pmi/pmi_names.h"
 #include "nx/read/pmi/smart_pmi.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
@@ -212,6 +215,7 @@ int count_ents_ug(std::vector<tag_t>* list, int* count, int* solids) {
     }
     int checked = type;
     if (check_ent_mask_ug(object, &checked, layer, shown) == 0) continue;
+    if (drop_view_dependent_object(object)) continue;
     if (type == UF_solid_type && subtype == UF_solid_body_subtype) {
       if (env_set("VXL_CODE_DEBUG"))
         log_debug("Object %d is a solid body (blank_status = %d, show = %d, req = %d)\n", static_cast<int>(object),
@@ -817,6 +821,13 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
     free_feature_records(&feature_records);
   }
   resolve_gdt_relations(block, first);
+  // PMI named as the part navigator names it, the PMI left unread aside.
+  if (run_settings.nx_reader.pmi_read >= 1 && run_settings.nx_reader.pmi_read <= 3 &&
+      run_settings.nx_reader.read_name) {
+    std::vector<tag_t> unread = unprocessed_pmi;
+    std::sort(unread.begin(), unread.end());
+    set_pmi_tree_names(block->gco_data, block->num_ents, unread.data(), static_cast<int>(unread.size()));
+  }
   if ((read_facets || run_settings.nx_reader.create_facet) && !run_settings.nx_reader.facet_solid_read)
     drop_facetted_brep_solids(block, first);
   read_views_of_part(part_of_name(part_name), block, first);

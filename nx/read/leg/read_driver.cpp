@@ -24,6 +24,8 @@
 #include "nx/read/pmi/ann_segments.h"
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/drafting_aid_readers.h"
+#include "nx/read/pmi/drawing_objects.h"
+#include "nx/read/pmi/drawings.h"
 #include "nx/read/pmi/model_view_data.h"
 #include "nx/read/services/entity_log.h"
 #include "nx/read/services/entity_properties.h"
@@ -659,6 +661,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   }
 
   // 13. Count.
+  bool skip_model = false;
   int count = 0, solids = 0;
   int estimate = count_ents_ug(&run.objects, &count, &solids);
   if (nx_read_debug()) {
@@ -671,6 +674,12 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     const tag_t shown = UF_PART_ask_display_part();
     for (tag_t i = UF_ASSEM_cycle_inst_of_part(shown, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(shown, i))
       estimate = std::max(estimate, 0) + 1;
+  }
+  // With drafting a part without model entities still has its drawings.
+  const bool drafting = run_settings.draft_selection >= 1;
+  if (estimate < 1 && drafting) {
+    skip_model = true;
+    estimate = 99;
   }
   if (estimate < 1) {
     log_error("Error in counting UG entities \n");
@@ -791,7 +800,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   // 22. The model: the flat read without dittos, else the assembly walk.
   const std::string top_name = nx_name_of(part, part_name);
   set_part_structure_input(top_name);
-  if (part != NULL_TAG && (ditto || !run_settings.nx_reader.ref_set)) {
+  if (!skip_model && part != NULL_TAG && (ditto || !run_settings.nx_reader.ref_set)) {
     const tag_t root = UF_ASSEM_ask_root_part_occ(part);
     int result = 0;
     if (run_settings.struct_read) {
@@ -804,7 +813,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
       log_error("ERROR : failure to process UG part as assembly \n");
       return failed_read(run, -1);
     }
-  } else if (part != NULL_TAG) {
+  } else if (!skip_model && part != NULL_TAG) {
     int num_ents = block->num_ents;
     const int result = read_ug_gco(block, &num_ents, run.objects.data(), static_cast<int>(run.objects.size()),
                                    with_prt(part_name).c_str());
@@ -815,6 +824,22 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     }
   }
   run.objects.clear();
+
+  // 23. Drafting: the drawings, then the pattern parts met in them.
+  if (drafting && part != NULL_TAG) {
+    pattern_records().clear();
+    section_view_marks().clear();
+    if (read_drawings(block) != 0) {
+      log_error("  Error in reading 2D drafting UG entities \n");
+      return failed_read(run, block->num_ents);
+    }
+    if (!pattern_records().empty() && read_pattern_parts(block->n_alloc, block, pattern_records()) != 0) {
+      log_error("  Error in processing UG patterns \n");
+      return failed_read(run, block->num_ents);
+    }
+  }
+
+  // 24. 3D views.
   finish_3d_view_masks(block);
 
   // 25. Inside a session of NX with PMI read: the input part displayed

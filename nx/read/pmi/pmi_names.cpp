@@ -1,0 +1,222 @@
+// PMI tree names, PMI regions and the current model view's step.
+#include "nx/read/pmi/pmi_names.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+#include "nx/read/pmi/view_vis_attrs.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/nxopen_pmi_classes.h"
+#include "platform/nxopen/uf_drafting_centerlines.h"
+#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_id_symbols.h"
+#include "platform/nxopen/uf_drafting_symbols.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pmi.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+std::string formatted(const char* format, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, n);
+  return text;
+}
+
+const char* dimension_kind(int subtype) {
+  switch (subtype) {
+    case UF_dim_horizontal_subtype: return "Horizontal Dimension (%d)";
+    case UF_dim_hole_subtype: return "Hole Dimension (%d)";
+    case UF_dim_perpendicular_subtype: return "Perpendicular Dimension (%d)";
+    case UF_dim_parallel_subtype: return "Parallel Dimension (%d)";
+    case UF_dim_arc_length_subtype: return "Arc Length Dimension (%d)";
+    case UF_dim_radius_subtype: return "Radius Dimension (%d)";
+    case UF_dim_diameter_subtype: return "Diameter Dimension (%d)";
+    case UF_dim_vertical_subtype: return "Vertical Dimension (%d)";
+    case UF_dim_concentric_circle_subtype: return "Concentric Circle Dimension (%d)";
+    case UF_dim_folded_radius_subtype: return "Folded Radius Dimension (%d)";
+    default: return nullptr;
+  }
+}
+
+// The region's kind from its builder (-1 when it cannot be asked).
+int region_type(tag_t region) {
+  auto* object = dynamic_cast<NXOpen::Annotations::Region*>(NXOpen::NXObjectManager::Get(region));
+  if (!object) return -1;
+  NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+  NXOpen::Annotations::RegionBuilder* builder = part->PmiManager()->PmiRegions()->CreateRegionBuilder(object);
+  const int type = builder->Type();
+  builder->Destroy();
+  return type;
+}
+
+}  // namespace
+
+std::string pmi_tree_name(tag_t annotation, int seq) {
+  const int tag = static_cast<int>(annotation);
+  int type = 0, subtype = 0;
+  UF_OBJ_ask_type_and_subtype(annotation, &type, &subtype);
+  if (type == UF_dimension_type) {
+    log_debug("This tag (%d) is an dimension (%d)\n", tag, seq);
+    if (subtype == UF_dim_angular_minor_subtype || subtype == UF_dim_angular_major_subtype) {
+      log_debug(" angular dim\n");
+      char text[64];
+      std::snprintf(text, sizeof text, "%s Angular Dimension (%d)",
+                    subtype == UF_dim_angular_minor_subtype ? "Minor " : "Major ", seq);
+      return text;
+    }
+    if (const char* kind = dimension_kind(subtype)) return formatted(kind, seq);
+    log_debug("Unknown dim type\n");
+    return formatted("Dimension (%d)", seq);
+  }
+  if (type == UF_gdt_display_instance_type) {
+    switch (subtype) {
+      case UF_GDT_DATUM_IDENTIFIER_TYPE:
+        log_debug("This tag (%d) is an Datum Feature (%d)\n", tag, seq);
+        return formatted("Datum Feature Symbol (%d)", seq);
+      case UF_GDT_GEOMETRIC_TOLERANCE_TYPE:
+        log_debug("This tag (%d) is an FCF (%d)\n", tag, seq);
+        return formatted("Feature Control Frame (%d)", seq);
+      case UF_GDT_DATUM_TARGET_POINT_TYPE:
+      case UF_GDT_DATUM_TARGET_LINE_TYPE:
+      case UF_GDT_DATUM_TARGET_DIA_TYPE:
+      case UF_GDT_DATUM_TARGET_RECT_TYPE:
+        log_debug("This tag (%d) is an DatumTarget (%d)\n", tag, seq);
+        return formatted("Datum Target (%d)", seq);
+      case UF_GDT_DATUM_MULTIPLE_TYPE:
+        log_debug("This tag (%d) is an Datum Reference (%d)\n", tag, seq);
+        return formatted("Datum Reference (%d)", seq);
+      default: break;
+    }
+  } else if (type == UF_drafting_entity_type) {
+    switch (subtype) {
+      case UF_draft_note_subtype:
+        log_debug("This tag (%d) is an Note (%d)\n", tag, seq);
+        return formatted("Note (%d)", seq);
+      case UF_draft_label_subtype:
+        log_debug("This tag (%d) is an Label (%d)\n", tag, seq);
+        return formatted("Label (%d)", seq);
+      case UF_draft_gdt_symbol_subtype:
+        log_debug("This tag (%d) is an FCF (%d)\n", tag, seq);
+        return formatted("Feature Control Frame (%d)", seq);
+      case UF_draft_id_symbol_subtype:
+        log_debug("This tag (%d) is an Balloon Note (%d)\n", tag, seq);
+        return formatted("Balloon Note (%d)", seq);
+      case UF_draft_user_defined_subtype:
+        log_debug("This tag (%d) is an User Defined (%d)\n", tag, seq);
+        return formatted("User Defined (%d)", seq);
+      case UF_draft_center_mark_subtype:
+        log_debug("This tag (%d) is an Center Mark Symbol (%d)\n", tag, seq);
+        return formatted("Center Mark (%d)", seq);
+      case UF_draft_linear_cline_subtype:
+      case UF_draft_full_cir_cline_subtype:
+      case UF_draft_part_cir_cline_subtype:
+      case UF_draft_cylindrical_cline_subtype:
+      case UF_draft_sym_cline_subtype:
+      case UF_draft_sym_cline_2_subtype:
+        log_debug("This tag (%d) is an CenterLine (%d)\n", tag, seq);
+        return formatted("CenterLine (%d)", seq);
+      default: break;
+    }
+  } else if (type == UF_pmi_region_type) {
+    log_debug("This tag (%d) is an Region Symbol (%d)\n", tag, seq);
+    static const char* const regions[5] = {"Rectangular Region (%d)", "Circular Region (%d)", "Annular Region (%d)",
+                                           "Cylindrical Region (%d)", "Arbitrary Region (%d)"};
+    const int kind = region_type(annotation);
+    return formatted(kind >= 0 && kind <= 4 ? regions[kind] : "Region (%d)", seq);
+  }
+  log_debug("Unknown tag (%d) seq (%d)\n", tag, seq);
+  return formatted("PMI Annotation (%d)", seq);
+}
+
+int set_pmi_tree_names(HEntity_definition* slots, int num_ents, const tag_t* leave_out, int count) {
+  std::vector<int> ids;
+  for (int i = 0; i < num_ents; ++i)
+    if (slots[i].header && slots[i].header->entity_type == GCO_DIMENSION2 && slots[i].he_id >= 0) ids.push_back(i);
+  if (ids.empty()) {
+    log_debug("INFO : No PMI tree names read, no PMI \n");
+    return 0;
+  }
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  const NXOpen::Session::UndoMarkId mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, "Start");
+  tag_t current = NULL_TAG;
+  try {
+    NXOpen::Part* part = session->Parts()->Display();
+    for (NXOpen::Annotations::Pmi* pmi : *part->PmiManager()->Pmis()) {
+      const int seq = pmi->SequenceNumber();
+      for (NXOpen::Annotations::Annotation* annotation : pmi->GetDisplayInstances()) {
+        current = annotation->Tag();
+        if (tag_in_sorted_list(current, leave_out, count)) continue;
+        const std::string name = pmi_tree_name(current, seq);
+        log_debug(" => '%s'\n", name.c_str());
+        for (int id : ids) {
+          if (slots[id].he_id != static_cast<int>(current)) continue;
+          // The old TAG text, whatever its length.
+          std::vector<char> old(100);
+          bool had = copy_tag_attribute_text(slots, id, old.data(), old.size()) == 0;
+          while (had && std::strlen(old.data()) + 1 >= old.size()) {
+            old.resize(old.size() * 2);
+            copy_tag_attribute_text(slots, id, old.data(), old.size());
+          }
+          if (!had)
+            add_tag_attribute(slots, id, name.c_str());
+          else
+            set_tag_attribute(slots, id, (name + " '" + old.data() + "'").c_str());
+          const auto* dim2 = static_cast<const DIMENSION2*>(slots[id].entity);
+          if (dim2 && dim2->ntext > 0 && dim2->text && dim2->text[0]) {
+            log_debug("INFO : Annotation orient\n");
+            for (const auto& row : dim2->text[0]->orient) log_debug("INFO : %f %f %f\n", row[0], row[1], row[2]);
+          }
+        }
+      }
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thown in PMI Tag (tree name) for tag %d Message : %s Code : %d\n",
+                static_cast<int>(current), e.what(), e.ErrorCode());
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thown for (tree name) PMI Tag %d\n", static_cast<int>(current));
+  }
+  session->UndoToMark(mark, "");
+  session->DeleteUndoMark(mark, "");
+  return 0;
+}
+
+int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents) {
+  (void)block;
+  (void)num_ents;
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(region, &type, &subtype) != 0 || type != UF_pmi_region_type) return -1;
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  const NXOpen::Session::UndoMarkId mark = session->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, "Start");
+  int result = 0;
+  try {
+    const int kind = region_type(region);
+    // The cylindrical, arbitrary (with pcurves or without) and planar
+    // region readers are the smart-PMI read's; until it has them a
+    // region of any kind makes nothing.
+    (void)kind;
+    result = -2;
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thown in 'get_pmi_region_data' for tag %d Message : %s Code : %d\n",
+                static_cast<int>(region), e.what(), e.ErrorCode());
+    result = 0;
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thown for PMI Region Tag %d\n", static_cast<int>(region));
+    result = 0;
+  }
+  session->UndoToMark(mark, "");
+  session->DeleteUndoMark(mark, "");
+  return result;
+}
+
+void current_model_view_step(const char* view_name, tag_t view, HEntity_definition* slots, int view_id) {
+  (void)view_name;
+  (void)view;
+  (void)slots;
+  (void)view_id;
+}

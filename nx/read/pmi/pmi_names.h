@@ -1,0 +1,32 @@
+#pragma once
+// PMI entities named as NX's part navigator names them (set_pmi_tree_names),
+// the read of a PMI region by its kind (get_pmi_region_data), and the extra
+// step the reader takes for its current model view (current_model_view_step).
+//
+// In this layer an annotation's class is told by its NX type and subtype
+// (the object interface holds one class per family): dimensions by their
+// dimension subtype, GD&T display instances by what they show, drafting
+// objects by their subtype, regions by their region builder's type.
+
+#include <string>
+
+#include "gco/model/gco_block.h"
+#include "platform/nxopen/uf_types.h"
+
+// The tree name of the annotation of a PMI of sequence number seq.
+std::string pmi_tree_name(tag_t annotation, int seq);
+
+// Every DIMENSION2 slot (below num_ents) read from a PMI display instance
+// that is not in leave_out (ascending, count tags) gets the tree name as
+// its TAG text; a TAG text it had follows the name in single quotes.  0.
+int set_pmi_tree_names(HEntity_definition* slots, int num_ents, const tag_t* leave_out, int count);
+
+// The region reader of the region's kind: -1 when the tag is no PMI
+// region, 0 after an NX exception, else the reader's result (-2, nothing
+// made, while the region readers of the smart-PMI read are not built).
+int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents);
+
+// The NX reader's extra step for its current model view, run by the 3D
+// view camera read when the view read is that view: the reader has none,
+// so it changes nothing.
+void current_model_view_step(const char* view_name, tag_t view, HEntity_definition* slots, int view_id);
