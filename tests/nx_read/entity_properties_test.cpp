@@ -14,6 +14,7 @@
 #include "gco/records/structure.h"
 #include "nx/read/geometry/coordinate_systems.h"
 #include "nx/read/geometry/curve_readers.h"
+#include "nx/read/pmi/pmi_names.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
@@ -81,6 +82,7 @@ TEST_F(Nx_properties, EntitySelection) {
       {"blanked point", 2, 1, 0, 1, 1, 1, 0, 0, 2},
       {"blanked point, read_blank", 2, 1, 0, 1, 1, 1, 1, 1, 2},
       {"blanked GD&T object", 251, 0, 0, 1, 1, 1, 0, 1, 251},
+      {"PMI region", 247, 1, 1, 1, 1, 1, 0, 1, 247},
       {"point on a masked layer", 2, 7, 1, 1, 1, 0, 0, 0, 2},
       {"layer entry 2", 2, 7, 1, 1, 1, 2, 0, 1, 2},
       {"body with solids off and faces on", 70, 1, 1, 0, 1, 1, 0, 1, 201},

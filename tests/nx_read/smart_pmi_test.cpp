@@ -427,6 +427,13 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   EXPECT_EQ(processed, names.size()) << log;
   for (const std::string& name : names)
     EXPECT_NE(log.find("ident " + name + " layer"), std::string::npos) << name;
+  // Each region is read through the loop, by its kind's reader.
+  std::size_t regions = 0;
+  for (std::size_t at = log.find("pmi region UG id "); at != std::string::npos; at = log.find("pmi region UG id ", at + 1))
+    ++regions;
+  EXPECT_EQ(regions, nx_pmi_smart_regions().size()) << log;
+  for (const char* region : nx_pmi_smart_regions())
+    EXPECT_NE(log.find(std::string("ident ") + region + " layer"), std::string::npos) << region << log;
   const std::string gco = read_whole_file(dir + "/smart_pmi.gco");
   EXPECT_NE(gco.find("ATTR_COPYRIGHT_NOTICE_TEXT"), std::string::npos);
   EXPECT_NE(gco.find("(C) ACME"), std::string::npos);

@@ -38,6 +38,7 @@
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
@@ -635,6 +636,24 @@ bool read_smart_pmi_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_
   return true;
 }
 
+// A PMI region (drafting region) while PMI is read (modes 1 to 3; of
+// another part than the top part only with read_assy_pmi): its entities
+// (curves, pcurves, a dim2) as its kind's reader makes them, the first
+// logged as processed.  False when nothing was read (the region is then
+// unprocessed PMI).
+bool read_region_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode < 1 || mode > 3) return false;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  const int at = block->num_ents;
+  int count = at;
+  if (dr_ug_drafting_region(tag, subtype, block, &count) != 0) return false;
+  if (count > block->num_ents) block->num_ents = count;
+  if (count <= at || !block->gco_data[at].entity) return false;
+  log_entity_processed(tag, layer, "pmi region", at, rgb);
+  return true;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -737,6 +756,10 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       case UF_smart_pmi_type:
         if (!read_smart_pmi_entry(tag, subtype, layer, rgb, block)) unprocessed_pmi.push_back(tag);
+        result = 1;  // finished here
+        break;
+      case UF_pmi_region_type:
+        if (!read_region_entry(tag, subtype, layer, rgb, block)) unprocessed_pmi.push_back(tag);
         result = 1;  // finished here
         break;
       case UF_traceline_type:

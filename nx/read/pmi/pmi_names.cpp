@@ -7,6 +7,7 @@
 
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/pmi/pmi_regions.h"
 #include "nx/read/pmi/view_vis_attrs.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
@@ -187,8 +188,6 @@ int set_pmi_tree_names(HEntity_definition* slots, int num_ents, const tag_t* lea
 }
 
 int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents) {
-  (void)block;
-  (void)num_ents;
   int type = 0, subtype = 0;
   if (UF_OBJ_ask_type_and_subtype(region, &type, &subtype) != 0 || type != UF_pmi_region_type) return -1;
   NXOpen::Session* session = NXOpen::Session::GetSession();
@@ -196,11 +195,13 @@ int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents) {
   int result = 0;
   try {
     const int kind = region_type(region);
-    // The cylindrical, arbitrary (with pcurves or without) and planar
-    // region readers are the smart-PMI read's; until it has them a
-    // region of any kind makes nothing.
-    (void)kind;
-    result = -2;
+    if (kind == 3)
+      result = get_cylindrical_region_data(region, block, num_ents);
+    else if (kind == 4)
+      result = run_settings.nx_reader.pmi_pcurves ? get_arbitrary_region_data_pcurves(region, block, num_ents)
+                                                  : get_arbitrary_region_data(region, block, num_ents);
+    else
+      result = get_planar_region_data(region, block, num_ents);
   } catch (const NXOpen::NXException& e) {
     std::printf("ERROR : Exception thown in 'get_pmi_region_data' for tag %d Message : %s Code : %d\n",
                 static_cast<int>(region), e.what(), e.ErrorCode());
@@ -219,4 +220,15 @@ void current_model_view_step(const char* view_name, tag_t view, HEntity_definiti
   (void)view;
   (void)slots;
   (void)view_id;
+}
+
+int dr_ug_drafting_region(tag_t tag, int subtype, GCO_block_struct* block, int* num_ents) {
+  if (subtype != 0) {
+    log_error("INFO : UF_drafting_region_subtype supported only (this type = %d)\n", subtype);
+    return -1;
+  }
+  HEntity_definition& slot = block->gco_data[*num_ents];
+  if (slot.entity) free_entity_data(block->gco_data, *num_ents);
+  get_pmi_region_data(tag, block, num_ents);
+  return 0;
 }

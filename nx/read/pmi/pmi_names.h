@@ -21,10 +21,17 @@ std::string pmi_tree_name(tag_t annotation, int seq);
 // its TAG text; a TAG text it had follows the name in single quotes.  0.
 int set_pmi_tree_names(HEntity_definition* slots, int num_ents, const tag_t* leave_out, int count);
 
-// The region reader of the region's kind: -1 when the tag is no PMI
-// region, 0 after an NX exception, else the reader's result (-2, nothing
-// made, while the region readers of the smart-PMI read are not built).
+// The region reader of the region's kind (pmi_regions.h): cylindrical,
+// arbitrary (as pcurves under pmi_pcurves), else planar, each making its
+// entities from *num_ents on and counting them.  -1 when the tag is no PMI
+// region, 0 after an NX exception, else the reader's result.
 int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents);
+
+// The read loop's entry of a drafting region (NX type 247): -1 with a
+// message for a subtype other than 0; else the record of the slot at
+// *num_ents is cleared and the region read by get_pmi_region_data (which
+// dumps a dim2 it makes under rddim_diags).  0.
+int dr_ug_drafting_region(tag_t tag, int subtype, GCO_block_struct* block, int* num_ents);
 
 // The NX reader's extra step for its current model view, run by the 3D
 // view camera read when the view read is that view: the reader has none,

@@ -323,16 +323,6 @@ int add_def_view_attrs(const char* view_name, tag_t view_tag, GCO_block_struct* 
   return 1;
 }
 
-int dr_ug_drafting_region(tag_t /*tag*/, int subtype, GCO_block_struct* block, int* num_ents) {
-  if (subtype != 0) {
-    log_error("INFO : UF_drafting_region_subtype supported only (this type = %d)\n", subtype);
-    return -1;
-  }
-  HEntity_definition& slot = block->gco_data[*num_ents];
-  if (slot.entity) free_entity_data(block->gco_data, *num_ents);
-  return 0;
-}
-
 int set_gco_entity_props(tag_t tag, GCO_block_struct* block, int gco_id, int* num_ents, int gco_type,
                          const char* kind_text, int /*dim_extents_mode*/, int pmi_mode, int semantic_id) {
   int type = 0, subtype = 0, layer = 0, shown = 0, colour = 0, font = 0, width = 0;

@@ -64,10 +64,5 @@ int add_version_attr(GCO_block_struct* block, int gco_id, const char* version);
 // 0 when either is present (nothing added), 1 when both were added.
 int add_def_view_attrs(const char* view_name, tag_t view_tag, GCO_block_struct* block, int gco_id);
 
-// A drafting region: -1 with a message for a subtype other than 0; else
-// the slot's record is cleared and the region reader runs (regions are not
-// read yet: nothing is made).  0.
-int dr_ug_drafting_region(tag_t tag, int subtype, GCO_block_struct* block, int* num_ents);
-
 // Drops every item of the code from the slot's attributes.
 void drop_attribute_code(HEntity_definition& slot, int code);

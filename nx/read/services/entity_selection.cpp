@@ -41,6 +41,7 @@ int check_ent_mask_ug(tag_t /*tag*/, int* type, int layer, int shown) {
     case 164:
     case 197:
     case 202:
+    case 247:  // PMI regions: the loop's type table visits them
     case 251: break;
     default: return 0;
   }
