@@ -405,11 +405,8 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   const std::string dir = temp_path("smart_linked");
   std::filesystem::create_directory(dir);
   std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/pmi/smart_pmi.prt", dir + "/smart_pmi.prt");
-  // The child runs without the leak check: the rendered drafting aids of
-  // the sample lose their datum leader pcurves there, which is no matter of
-  // this reader (its own leaks are the unit tests' to find).
-  Scoped_env env;
-  env.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  // The child runs with the leak check: the rendered datum symbols of the
+  // linked read keep their leader pcurves counted.
   const Folder_run run =
       run_in_folder(RE100_GCV_PATH, dir, dir + "/s.txt",
                     {"smart_pmi.prt", "smart_pmi.gco", "progress_file", "s.log", "read_linked_pmi", "pmi_attr",

@@ -19,6 +19,7 @@
 #include "nx/read/pmi/drafting_aid_symbols.h"
 #include "nx/read/pmi/graphic_roles.h"
 #include "nx/read/pmi/pmi_builder_readers.h"
+#include "nx/read/pmi/slot_at_index.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
@@ -163,25 +164,6 @@ bool reference_text(const DIMENSION2* dim2, char out[21]) {
   out[n] = '\0';
   return true;
 }
-
-// Puts the record of slot `slot` at *index while it lives (and back at
-// the end), for a reader that takes its dim2 from slot *index once earlier
-// reads have advanced *index past pcurve slots of their own.
-class Slot_at_index {
- public:
-  Slot_at_index(GCO_block_struct* block, int slot, const int* index) : block_(block), slot_(slot), at_(*index) {
-    if (at_ != slot_) std::swap(block_->gco_data[slot_], block_->gco_data[at_]);
-  }
-  ~Slot_at_index() {
-    if (at_ != slot_) std::swap(block_->gco_data[slot_], block_->gco_data[at_]);
-  }
-  Slot_at_index(const Slot_at_index&) = delete;
-  Slot_at_index& operator=(const Slot_at_index&) = delete;
-
- private:
-  GCO_block_struct* block_;
-  int slot_, at_;
-};
 
 enum class Merge { done, no_memory };
 

@@ -22,6 +22,7 @@
 #include "nx/read/pmi/leaders.h"
 #include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/pmi/reorient.h"
+#include "nx/read/pmi/slot_at_index.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_graphics.h"
 #include "nx/read/services/drafting_placement.h"
@@ -753,8 +754,12 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   }
 
   if (steps.instance_data) {
-    int slot = at;
-    steps.instance_data(tag, subtype, block, &slot);
+    // Leader pcurves of the instance data follow the last slot filled and
+    // are counted with the aid's.
+    {
+      Slot_at_index moved(block, at, index);
+      steps.instance_data(tag, subtype, block, index);
+    }
     if (DIMENSION2* again = slot_dim2(block, at)) dim2 = again;
   }
 

@@ -19,6 +19,7 @@
 #include "nx/read/pmi/pmi_exceptions.h"
 #include "nx/read/pmi/pmi_leader_data.h"
 #include "nx/read/pmi/pmi_symbol_graphics.h"
+#include "nx/read/pmi/slot_at_index.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/drafting/look/frame_geometry_ug.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -82,27 +83,6 @@ class Builder_guard {
   nxa::PmiReadBuilder* builder_;
 };
 
-// The leader reader takes its dim2 from slot *id and puts the pcurves of a
-// 3D leader after it.  Once an earlier leader has advanced *id past its
-// own pcurves, the PMI object's slot is swapped into *id for the call and
-// back afterwards (also when the call is left by an exception), so that
-// every leader goes to the one dim2 and the pcurves follow one another.
-class Slot_at_current {
- public:
-  Slot_at_current(GCO_block_struct* block, int slot, int* id) : block_(block), slot_(slot), at_(*id) {
-    if (at_ != slot_) std::swap(block_->gco_data[slot_], block_->gco_data[at_]);
-  }
-  ~Slot_at_current() {
-    if (at_ != slot_) std::swap(block_->gco_data[slot_], block_->gco_data[at_]);
-  }
-  Slot_at_current(const Slot_at_current&) = delete;
-  Slot_at_current& operator=(const Slot_at_current&) = delete;
-
- private:
-  GCO_block_struct* block_;
-  int slot_, at_;
-};
-
 // The dim2 that is the record of the slot, or null.
 DIMENSION2* dim2_of(GCO_block_struct* block, int slot) {
   if (!block || !block->gco_data || slot < 0 || slot >= block->n_alloc) return nullptr;
@@ -146,7 +126,7 @@ void add_leaders(const Pmi_builder_kind& kind, nxa::PmiReadBuilder* builder, Pmi
   const int count = leaders->Length();
   for (int i = 0; i < count; ++i) {
     nxa::LeaderData* leader = leaders->FindItem(i);
-    Slot_at_current at(read.block, read.slot, id);
+    Slot_at_index at(read.block, read.slot, id);
     if (kind.leaders == Leader_road::datum_target)
       get_pmi_datum_target_leader_data(leader, read.block, id, draw_x, id_symbol_size);
     else
