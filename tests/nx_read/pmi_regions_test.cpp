@@ -54,18 +54,9 @@ class Pmi_regions : public Nx_read_test {
   }
   tag_t region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
                const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch) {
-    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
-    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
-    b->SetType(type);
-    if (origin) b->SetOrigin(*origin);
-    b->SetAnnotationOrigin(annotation_origin);
-    b->SetPlane(plane);
-    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(faces[0]));
-    NXOpen::NXObject* made = b->Commit();
-    b->Destroy();
-    return made->Tag();
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(nx_pmi_sample::region(type, origin, annotation_origin, plane, boundary, hatch, faces[0], nullptr, &made), 0);
+    return made;
   }
   tag_t cylindrical() {
     return region(UF_PMI_REGION_CYLINDRICAL, nullptr, {5, 0, 10}, {0, 1, 0, 0, 0, 1, 1, 0, 0},

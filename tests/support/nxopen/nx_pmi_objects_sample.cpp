@@ -63,28 +63,6 @@ int polygon(const std::vector<std::array<double, 3>>& corners, std::vector<tag_t
   return 0;
 }
 
-// A region through its builder: 0 or the layer's status.
-int region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
-           const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
-           tag_t face, const char* name) {
-  try {
-    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
-    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
-    b->SetType(type);
-    if (origin) b->SetOrigin(*origin);
-    b->SetAnnotationOrigin(annotation_origin);
-    b->SetPlane(plane);
-    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(face));
-    NXOpen::NXObject* made = b->Commit();
-    b->Destroy();
-    return UF_OBJ_set_name(made->Tag(), name);
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-}
-
 int frame_line(double x0, double y0, double x1, double y1, tag_t* t) {
   UF_CURVE_line_t l = {{x0, y0, 0}, {x1, y1, 0}};
   return UF_CURVE_create_line(&l, t);

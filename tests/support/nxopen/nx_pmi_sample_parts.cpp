@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
@@ -177,6 +178,28 @@ int drafting_aids(std::vector<tag_t>& faces, const char* const names[4], tag_t m
   r.width = 1;
   if (int s = UF_GDT_create_target_rect_area(&r, &rect)) return s;
   return shown_symbol(3, rect, "B1", b_at, names[3], &made[3]);
+}
+
+int region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
+           const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
+           tag_t face, const char* name, tag_t* made) {
+  try {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
+    b->SetType(type);
+    if (origin) b->SetOrigin(*origin);
+    b->SetAnnotationOrigin(annotation_origin);
+    b->SetPlane(plane);
+    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
+    if (face != NULL_TAG) b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(face));
+    NXOpen::NXObject* object = b->Commit();
+    b->Destroy();
+    if (made) *made = object->Tag();
+    return name ? UF_OBJ_set_name(object->Tag(), name) : 0;
+  } catch (const NXOpen::NXException& e) {
+    return e.ErrorCode();
+  }
 }
 
 }  // namespace nx_pmi_sample

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_types.h"
@@ -47,5 +48,13 @@ int smart_pmi(int type, const char* name, const std::vector<std::string>& texts,
 // datum A (of the top), datum A's symbol "A", and the symbol "B1" of a
 // rectangular target of datum B (of the bottom) at (2, 0, 0).
 int drafting_aids(std::vector<tag_t>& faces, const char* const names[4], tag_t made[4]);
+
+// A PMI region through its builder, of the type, origin (none when null),
+// annotation origin and plane, with the boundary and hatch curves,
+// associated with the face: the region's tag in *made (when given), named
+// when a name is given; 0 or the layer's status.
+int region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
+           const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
+           tag_t face, const char* name, tag_t* made = nullptr);
 
 }  // namespace nx_pmi_sample

@@ -447,27 +447,6 @@ int sample_arc(double x, double y, double z, double r, double start, double end,
   return 0;
 }
 
-int sample_region(int type, const NXOpen::Point3d* origin, const NXOpen::Point3d& annotation_origin,
-                  const NXOpen::Matrix3x3& plane, const std::vector<tag_t>& boundary, const std::vector<tag_t>& hatch,
-                  tag_t face, const char* name) {
-  try {
-    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
-    NXOpen::Annotations::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(nullptr);
-    b->SetType(type);
-    if (origin) b->SetOrigin(*origin);
-    b->SetAnnotationOrigin(annotation_origin);
-    b->SetPlane(plane);
-    for (tag_t c : boundary) b->BoundaryCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    for (tag_t c : hatch) b->HatchCurves()->Add(NXOpen::NXObjectManager::Get(c));
-    b->AssociatedObjects()->Add(NXOpen::NXObjectManager::Get(face));
-    NXOpen::NXObject* made = b->Commit();
-    b->Destroy();
-    return UF_OBJ_set_name(made->Tag(), name);
-  } catch (const NXOpen::NXException& e) {
-    return e.ErrorCode();
-  }
-}
-
 int smart_regions(const std::vector<tag_t>& faces) {
   const std::vector<const char*>& names = nx_pmi_smart_regions();
   std::vector<tag_t> square, circles, hatch, arbitrary;
@@ -475,20 +454,20 @@ int smart_regions(const std::vector<tag_t>& faces) {
   for (int k = 0; k < 4; ++k)
     if (int s = sample_line(c[k][0], c[k][1], 20, c[k + 1][0], c[k + 1][1], 20, square)) return s;
   const NXOpen::Point3d top_origin{0, 0, 20};
-  if (int s = sample_region(UF_PMI_REGION_RECTANGULAR, &top_origin, top_origin, {0, 1, 0, -1, 0, 0, 0, 0, 1}, square,
+  if (int s = nx_pmi_sample::region(UF_PMI_REGION_RECTANGULAR, &top_origin, top_origin, {0, 1, 0, -1, 0, 0, 0, 0, 1}, square,
                             {}, faces[1], names[0]))
     return s;
   if (int s = sample_arc(0, 0, 5, 5, 0, 6.283185307179586, circles)) return s;
   if (int s = sample_arc(0, 0, 15, 5, 0, 6.283185307179586, circles)) return s;
   if (int s = sample_line(5, 0, 5, 5, 0, 15, hatch)) return s;
-  if (int s = sample_region(UF_PMI_REGION_CYLINDRICAL, nullptr, {5, 0, 10}, {0, 1, 0, 0, 0, 1, 1, 0, 0}, circles, hatch,
+  if (int s = nx_pmi_sample::region(UF_PMI_REGION_CYLINDRICAL, nullptr, {5, 0, 10}, {0, 1, 0, 0, 0, 1, 1, 0, 0}, circles, hatch,
                             faces[0], names[1]))
     return s;
   if (int s = sample_line(-3, -3, 0, 3, -3, 0, arbitrary)) return s;
   if (int s = sample_line(3, -3, 0, 3, 0, 0, arbitrary)) return s;
   if (int s = sample_arc(0, 0, 0, 3, 0, 3.141592653589793, arbitrary)) return s;
   if (int s = sample_line(-3, 0, 0, -3, -3, 0, arbitrary)) return s;
-  return sample_region(UF_PMI_REGION_ARBITRARY, nullptr, {0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, -1}, arbitrary, {},
+  return nx_pmi_sample::region(UF_PMI_REGION_ARBITRARY, nullptr, {0, -1, 0}, {1, 0, 0, 0, -1, 0, 0, 0, -1}, arbitrary, {},
                        faces[2], names[2]);
 }
 
