@@ -11,6 +11,7 @@
 
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_geometry_eval.h"
+#include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -270,6 +271,25 @@ int nx_body_refresh(Nx_part& part, int local) {
   o.properties[nx_b_edges] = nx_links(std::move(edge_locals));
   store_replace(part.store, local, std::move(o));
   part.modified = true;
+  return 0;
+}
+
+int nx_body_take_kernel(Nx_part& part, int feature, int body, int kernel) {
+  const int old = part.kernel_of.at(body);
+  part.local_of.erase(old);
+  part.kernel_of[body] = kernel;
+  part.local_of[kernel] = body;
+  if (int s = nx_body_refresh(part, body)) {
+    part.local_of.erase(kernel);
+    part.kernel_of[body] = old;
+    part.local_of[old] = body;
+    nx_body_refresh(part, body);
+    return s;
+  }
+  nx_kernel_delete(old);
+  Store_object f = *store_find(part.store, feature);
+  f.properties[nx_f_faces].ints = store_find(part.store, body)->properties[nx_p_first + 1].ints;
+  nx_replace(part, feature, std::move(f));
   return 0;
 }
 

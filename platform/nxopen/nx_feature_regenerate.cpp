@@ -53,27 +53,6 @@ struct Chain {
   std::vector<int> features;
 };
 
-// The body takes the kernel body `fresh` in place of its own (its faces
-// and edges those of the new one); the first feature made them all.
-int take_fresh(Nx_part& part, int feature, int body, int fresh) {
-  const int old = part.kernel_of.at(body);
-  part.local_of.erase(old);
-  part.kernel_of[body] = fresh;
-  part.local_of[fresh] = body;
-  if (int s = nx_body_refresh(part, body)) {
-    part.local_of.erase(fresh);
-    part.kernel_of[body] = old;
-    part.local_of[old] = body;
-    nx_body_refresh(part, body);
-    return s;
-  }
-  nx_kernel_delete(old);
-  Store_object f = *object_of(part, feature);
-  f.properties[nx_f_faces].ints = object_of(part, body)->properties[nx_p_first + 1].ints;
-  nx_replace(part, feature, std::move(f));
-  return 0;
-}
-
 // The chain tried on a kernel body: the body anew or a copy of its state
 // before the first feature, then each feature on it.  0 or the status.
 int try_chain(const Nx_part& part, const Chain& chain) {
@@ -98,7 +77,7 @@ int make_chain(Nx_part& part, const Chain& chain) {
   if (chain.creates) {
     int fresh = 0;
     if (int s = nx_rebuild_feature_body(part, chain.features[0], &fresh)) return s;
-    if (int s = take_fresh(part, chain.features[0], chain.body, fresh)) {
+    if (int s = nx_body_take_kernel(part, chain.features[0], chain.body, fresh)) {
       nx_kernel_delete(fresh);
       return s;
     }

@@ -58,26 +58,6 @@ int placed_copy(const Nx_part& part, int source_kernel, const std::vector<double
   return 0;
 }
 
-// The link's body takes the kernel body `copy` in place of its own.
-int take_copy(Nx_part& part, int feature, int body, int copy) {
-  const int old = part.kernel_of.at(body);
-  part.local_of.erase(old);
-  part.kernel_of[body] = copy;
-  part.local_of[copy] = body;
-  if (int s = nx_body_refresh(part, body)) {
-    part.local_of.erase(copy);
-    part.kernel_of[body] = old;
-    part.local_of[old] = body;
-    nx_body_refresh(part, body);
-    return s;
-  }
-  nx_kernel_delete(old);
-  Store_object f = *store_find(part.store, feature);
-  f.properties[nx_f_faces].ints = store_find(part.store, body)->properties[nx_p_first + 1].ints;
-  nx_replace(part, feature, std::move(f));
-  return 0;
-}
-
 // The source's file as the part file keeps it: relative to the part's
 // folder when it lies there, else whole.
 std::string stored_source(const Nx_part& part, const std::string& source) {
@@ -122,7 +102,7 @@ void nx_links_update(Nx_part& part) {
     const std::vector<double> place = f->properties[nx_f_data].reals;
     int copy = 0;
     if (placed_copy(part, source->kernel_of.at(link.body), place, &copy) != 0) continue;
-    if (take_copy(part, feature, body, copy) != 0) {
+    if (nx_body_take_kernel(part, feature, body, copy) != 0) {
       nx_kernel_delete(copy);
       continue;
     }

@@ -377,6 +377,11 @@ int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
 // After the kernel changed a body: its faces and edges made NX objects
 // afresh (new ones added, those gone removed): 0 or the status.
 int nx_body_refresh(Nx_part& part, int local);
+// The body takes the kernel body `kernel` in place of its own, whose
+// kernel body is deleted; the feature that made it answers the new faces.
+// Refused (the body given back its old kernel body) when the refresh
+// fails: 0 or the status.
+int nx_body_take_kernel(Nx_part& part, int feature, int body, int kernel);
 // The tags of a kernel tag list, which is deleted (none for 0).
 std::vector<int> nx_kernel_list_items(int list);
 // The kernel's kind of a kernel body (KERNEL_BODY_SOLID, ...), 0 when it

@@ -13,6 +13,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/psurface_plane.h"
 #include "tests/support/primitive_fixtures.h"
+#include "tests/support/tapered_pocket_tool.h"
 
 namespace nx_samples {
 namespace {
@@ -218,28 +219,7 @@ Piece ball_groove_piece(V3 location, double Ro, double r, double b) {
   return {-volume, location, -2 * kPi * Ro * 2 * half_chord + torus};
 }
 
-// Gauss-Legendre nodes and weights on [0, 1].
-void gauss(int n, std::vector<double>& x, std::vector<double>& w) {
-  x.assign(static_cast<std::size_t>(n), 0);
-  w.assign(static_cast<std::size_t>(n), 0);
-  for (int i = 0; i < n; ++i) {
-    double t = std::cos(kPi * (i + 0.75) / (n + 0.5)), d = 0;
-    for (int it = 0; it < 100; ++it) {
-      double p0 = 1, p1 = t;
-      for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      d = n * (t * p1 - p0) / (t * t - 1);
-      const double step = p1 / d;
-      t -= step;
-      if (std::fabs(step) < 1e-16) break;
-    }
-    x[static_cast<std::size_t>(i)] = (1 - t) / 2;
-    w[static_cast<std::size_t>(i)] = 1 / ((1 - t * t) * d * d);
-  }
-}
+using tapered_pocket::detail::gauss;
 
 // The prism over [410, 430] x [10, 30] between S(x, y) = 10 + 4 B1(u)
 // B1(v) (u = (x - 400) / 40, v = y / 40, B1(t) = 2 t (1 - t)) and z = 30.
