@@ -30,6 +30,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/drafting_objects.h"
 #include "tests/nx_read/nx_read_fixture.h"
+#include "tests/support/nxopen/assorted_text_aid.h"
 
 namespace {
 
@@ -228,21 +229,8 @@ TEST_F(Nx_drafting_aid_stroke, TextItemsGrowTheUnicodeAttribute) {
   // An assorted-parts aid of two texts: the first item's buffer is key and
   // "\w"; each later one appends it with one more "\w".
   run_settings.pmi_attr = 1;
-  UF_DRF_assortpart_arc_t arcs;
-  UF_DRF_assortpart_line_t lines;
-  UF_DRF_assortpart_arrow_t arrows;
-  UF_DRF_assortpart_text_t texts;
-  UF_DRF_init_assortpart_arc(&arcs);
-  UF_DRF_init_assortpart_line(&lines);
-  UF_DRF_init_assortpart_arrow(&arrows);
-  UF_DRF_init_assortpart_text(&texts);
-  std::string first = "AB", second = "CD";
-  char* rows[2] = {first.data(), second.data()};
-  int counts[2] = {1, 1};
-  double origins[4] = {0, 0, 0, 10};
-  texts.num_text = 2, texts.num_lines_text = counts, texts.text = rows, texts.text_origin = origins;
   tag_t aid = NULL_TAG;
-  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &lines, &texts, &aid), 0);
+  ASSERT_EQ(make_assorted_text_aid({"AB", "CD"}, {0, 0, 0, 10}, &aid), 0);
   int at = 0;
   ASSERT_EQ(read(aid, 7, &at), 0);
   EXPECT_EQ(dim2_at(at)->dim_type, 16);

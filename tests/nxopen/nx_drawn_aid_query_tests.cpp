@@ -19,6 +19,7 @@
 #include "platform/nxopen/uf_read_annotations.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_drawn_aids.h"
+#include "tests/support/nxopen/assorted_text_aid.h"
 
 namespace {
 
@@ -260,21 +261,8 @@ TEST_F(Nx_drawn_aid_queries, TheTextBoxOfACentrelineOrPointAidIsTheBoxOfWhatItDr
 }
 
 TEST_F(Nx_drawn_aid_queries, AnAssortedPartsAidsOriginIsTheLowerLeftOfItsTextBox) {
-  UF_DRF_assortpart_arc_t arcs;
-  UF_DRF_assortpart_line_t lines;
-  UF_DRF_assortpart_arrow_t arrows;
-  UF_DRF_assortpart_text_t texts;
-  UF_DRF_init_assortpart_arc(&arcs);
-  UF_DRF_init_assortpart_line(&lines);
-  UF_DRF_init_assortpart_arrow(&arrows);
-  UF_DRF_init_assortpart_text(&texts);
-  std::string first = "AB", second = "CDE";
-  char* rows[2] = {first.data(), second.data()};
-  int line_counts[2] = {1, 1};
-  double origins[4] = {3, 4, 1, 10};
-  texts.num_text = 2, texts.num_lines_text = line_counts, texts.text = rows, texts.text_origin = origins;
   tag_t aid = NULL_TAG;
-  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &lines, &texts, &aid), 0);
+  ASSERT_EQ(make_assorted_text_aid({"AB", "CDE"}, {3, 4, 1, 10}, &aid), 0);
   const Box box = text_box(aid);
   double at[3];
   ASSERT_EQ(UF_DRF_ask_origin(aid, at), 0);
