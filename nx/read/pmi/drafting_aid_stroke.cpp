@@ -671,7 +671,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   if (pmi_attr && texts.count > 0 && !key.empty()) keys[0] = key;
   pen_data* pen = create_pen_data();
   if (!pen && rendered > 0) print_gco_error(GCO_NO_MEMORY, "RD_drafting_aid2_stroke_UG");
-  std::string unicode, buffer;
+  Pmi_unicode_text unicode;
   bool unicode_made = false;
   for (int k = 0; pen && k < rendered; ++k) {
     UF_DRF_draft_aid_text_info_t& item = texts.items[k];
@@ -687,17 +687,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
     if (pmi_attr) {
       std::vector<char*> key_ptrs(keys.size());
       for (std::size_t i = 0; i < keys.size(); ++i) key_ptrs[i] = keys[i].data();
-      char* literal = nullptr;
-      nx_text_to_literal(lines, item.num_lines, key_ptrs.data(), k, texts.count, &literal);
-      if (k == 0) {
-        buffer = keys[0] + "\\w";
-        unicode = buffer;
-      } else {
-        buffer += "\\w";
-        unicode += buffer;
-      }
-      if (literal) unicode += literal;
-      std::free(literal);
+      unicode.add(lines, item.num_lines, key_ptrs.data(), k, texts.count);
       unicode_made = true;
     }
     log_debug("INFO : Start render info >>>>\n");
@@ -709,7 +699,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   }
   if (unicode_made) {
     drop_attribute_code(block->gco_data[at], unicode_attr_code);
-    add_gco_text_attribute(block->gco_data, at, unicode_attr_code, "PMI_POLYLINE_UNICODE", unicode.c_str());
+    add_gco_text_attribute(block->gco_data, at, unicode_attr_code, "PMI_POLYLINE_UNICODE", unicode.text.c_str());
   }
   if (pen) {
     list_capture(pen);

@@ -132,25 +132,14 @@ void put_smart_unicode_attr(GCO_block_struct* block, int slot, const DIMENSION2*
   if (!keys.empty()) keys[0] = key;
   std::vector<char*> key_ptrs(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) key_ptrs[i] = keys[i].data();
-  std::string unicode, buffer;
+  Pmi_unicode_text unicode;
   for (int k = 0; k < dim2->ntext; ++k) {
     std::vector<std::string> lines = text_lines(dim2->text[k]);
     std::vector<char*> line_ptrs(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) line_ptrs[i] = lines[i].data();
-    char* literal = nullptr;
-    nx_text_to_literal(line_ptrs.data(), static_cast<int>(lines.size()), key_ptrs.data(), k, dim2->ntext, &literal);
-    if (k == 0) {
-      buffer = keys[0];
-      buffer += "\\w";
-      unicode = buffer;
-    } else {
-      buffer += "\\w";
-      unicode += buffer;
-    }
-    if (literal) unicode += literal;
-    std::free(literal);
+    unicode.add(line_ptrs.data(), static_cast<int>(lines.size()), key_ptrs.data(), k, dim2->ntext);
   }
-  if (dim2->ntext > 0) set_pmi_unicode_attr(block, slot, unicode.c_str());
+  if (dim2->ntext > 0) set_pmi_unicode_attr(block, slot, unicode.text.c_str());
 }
 
 void log_attribute_data(int index, const UF_PD_attribute_data_t* data) {

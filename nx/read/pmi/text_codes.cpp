@@ -343,3 +343,17 @@ int parse_gdt_display_text(Gco_char_block2* text, const char* string, int length
   gdt = Gdt_state{};
   return 0;
 }
+
+void Pmi_unicode_text::add(char* const* lines, int nlines, char* const* keys, int index, int count) {
+  char* literal = nullptr;
+  nx_text_to_literal(lines, nlines, keys, index, count, &literal);
+  if (index == 0) {
+    buffer = std::string(keys && keys[0] ? keys[0] : "") + "\\w";
+    text = buffer;
+  } else {
+    buffer += "\\w";
+    text += buffer;
+  }
+  if (literal) text += literal;
+  std::free(literal);
+}

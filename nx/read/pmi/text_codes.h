@@ -13,6 +13,8 @@
 // GCO character codes: 32 to 127 ASCII, 130 to 200 the drafting symbols;
 // a byte of 128 or more in the input is the code of its value.
 
+#include <string>
+
 #include "gco/records/dimension2.h"
 
 // The lines (count of them) of text item `index` (from 0) of `count`
@@ -21,6 +23,15 @@
 // without memory.  keys, when given, holds a key per item, listed in the
 // debug lines.
 int nx_text_to_literal(char* const* lines, int nlines, char* const* keys, int index, int count, char** literal);
+
+// The PMI unicode text of an annotation built text item by text item: the
+// first item's key and "\w", each later item the running buffer with one
+// more "\w", each followed by the item's literal (nx_text_to_literal, with
+// the same arguments).
+struct Pmi_unicode_text {
+  std::string buffer, text;
+  void add(char* const* lines, int nlines, char* const* keys, int index, int count);
+};
 
 // Appends one GCO code to the literal being built: 32 to 127 as the
 // character, a code with a Unicode equivalent inside a hexadecimal run
