@@ -425,3 +425,14 @@ int dr_ug_traceline(tag_t tag, int /*layer*/, GCO_block_struct* block, int* num_
 int dr_ug_datum_plane(tag_t tag, int /*layer*/, GCO_block_struct* block, int* num_ents) {
   return get_datum_plane_data(tag, block, num_ents);
 }
+
+int dr_ug_curve(int type, tag_t tag, HEntity_definition* slot, int* kind, const char** name) {
+  switch (type) {
+    case UF_point_type: *kind = GCO_POINT, *name = "point"; return dr_ug_point(tag, slot);
+    case UF_line_type: *kind = GCO_STRING, *name = "line"; return dr_ug_line(tag, slot);
+    case UF_circle_type: *kind = GCO_CONIC, *name = "circle"; return dr_ug_arc(tag, slot);
+    case UF_conic_type: *kind = GCO_CONIC, *name = "conic"; return dr_ug_conic(tag, slot);
+    case UF_spline_type: *kind = GCO_PCURVE, *name = "b-curve"; return dr_ug_spline(tag, slot);
+    default: return -2;
+  }
+}

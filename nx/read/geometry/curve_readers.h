@@ -38,6 +38,10 @@ int dr_ug_line(tag_t tag, HEntity_definition* slot);
 int dr_ug_arc(tag_t tag, HEntity_definition* slot);
 int dr_ug_conic(tag_t tag, HEntity_definition* slot);
 int dr_ug_spline(tag_t tag, HEntity_definition* slot);
+// The reader of an NX curve type (point, line, arc, conic, spline): its
+// result, with the GCO kind and the reader's name for the log; -2 (kind
+// and name untouched) for any other type.
+int dr_ug_curve(int type, tag_t tag, HEntity_definition* slot, int* kind, const char** name);
 
 // A PCURVE of NX's spline data: poles poles (x, y, z, w each) of the order,
 // its poles + order knots and its start and end parameters.  0; -1 no

@@ -729,11 +729,11 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
     const char* name = nullptr;
     int result = -2;  // -2: skipped
     switch (checked) {
-      case UF_point_type: kind = GCO_POINT, name = "point", result = dr_ug_point(tag, slot); break;
-      case UF_line_type: kind = GCO_STRING, name = "line", result = dr_ug_line(tag, slot); break;
-      case UF_circle_type: kind = GCO_CONIC, name = "circle", result = dr_ug_arc(tag, slot); break;
-      case UF_conic_type: kind = GCO_CONIC, name = "conic", result = dr_ug_conic(tag, slot); break;
-      case UF_spline_type: kind = GCO_PCURVE, name = "b-curve", result = dr_ug_spline(tag, slot); break;
+      case UF_point_type:
+      case UF_line_type:
+      case UF_circle_type:
+      case UF_conic_type:
+      case UF_spline_type: result = dr_ug_curve(checked, tag, slot, &kind, &name); break;
       case UF_bsurface_type:
       case UF_plane_type: {
         if (run_settings.smart && type == UF_plane_type && slot_of_tag(block, 0, static_cast<int>(tag)) >= 0) {

@@ -547,11 +547,11 @@ int read_view_dependent_object(tag_t object, GCO_block_struct* block, tag_t view
   int result = -1;
   int index = at;
   switch (type) {
-    case UF_point_type: kind = GCO_POINT, name = "point", result = dr_ug_point(object, slot); break;
-    case UF_line_type: kind = GCO_STRING, name = "line", result = dr_ug_line(object, slot); break;
-    case UF_circle_type: kind = GCO_CONIC, name = "circle", result = dr_ug_arc(object, slot); break;
-    case UF_conic_type: kind = GCO_CONIC, name = "conic", result = dr_ug_conic(object, slot); break;
-    case UF_spline_type: kind = GCO_PCURVE, name = "b-curve", result = dr_ug_spline(object, slot); break;
+    case UF_point_type:
+    case UF_line_type:
+    case UF_circle_type:
+    case UF_conic_type:
+    case UF_spline_type: result = dr_ug_curve(type, object, slot, &kind, &name); break;
     case UF_pattern_type:
       read_pattern_info(object, view_name, view, drawing, units_code);
       return 0;
