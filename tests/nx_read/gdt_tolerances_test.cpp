@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
@@ -371,6 +373,81 @@ TEST_F(Gdt_tolerances, ACylindricalTargetIsKeptInThePartFile) {
   EXPECT_EQ(back.number, 7);
   UF_free(types);
   UF_free(targets);
+}
+
+}  // namespace
+
+namespace {
+
+// A display record as a display-instance read leaves it: graphics (the
+// first pointing at the record's one symbol) and one text.
+DIMENSION2* display_record(double x) {
+  DIMENSION2* d = create_dimension2(0);
+  d->graphics = static_cast<Gco_dim_graphics**>(gco_calloc(2, sizeof(Gco_dim_graphics*)));
+  for (int k = 0; k < 2; ++k) {
+    d->graphics[k] = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
+    d->graphics[k]->dim_graphics.dim_line.end.x = x + k;
+  }
+  d->ngraphics = 2;
+  d->graphics[0]->term_symbols = static_cast<int*>(gco_calloc(1, sizeof(int)));
+  d->graphics[0]->nsymbols = 1;
+  d->term_symbols = static_cast<Gco_dim2_term_symbol**>(gco_calloc(1, sizeof(Gco_dim2_term_symbol*)));
+  d->term_symbols[0] = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
+  d->nsymbols = 1;
+  d->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+  d->text[0] = create_dimension2_text(0);
+  d->text[0]->origin.x = x;
+  d->ntext = 1;
+  return d;
+}
+
+struct Merge_case {
+  const char* what;
+  bool symbols;
+  bool own_graphics;   // the feature has a graphics item of its own
+  bool oriented_text;  // the feature has a text with an orientation
+};
+
+TEST_F(Gdt_tolerances, TheDisplayRecordGivesAFeatureWhatItLacks) {
+  for (const Merge_case c : {Merge_case{"frame", true, false, false}, Merge_case{"size", false, false, false},
+                             Merge_case{"own graphics", true, true, false},
+                             Merge_case{"oriented text", false, false, true}}) {
+    SCOPED_TRACE(c.what);
+    int count = block.num_ents;
+    const int g = create_gdt_fcf_dim(&block, &count, nullptr, 0, 0, 0);
+    ASSERT_GE(g, 0);
+    DIMENSION2* feature = static_cast<DIMENSION2*>(block.gco_data[g].entity);
+    if (c.own_graphics) {
+      DIMENSION2* own = display_record(100);
+      std::swap(feature->graphics, own->graphics);
+      std::swap(feature->ngraphics, own->ngraphics);
+      free_dimension2(&own);
+    }
+    if (c.oriented_text) {
+      ASSERT_EQ(put_gdt_size_tolerance(&block, g, 5020, 1, 0, 0), 0);
+    }
+    ASSERT_TRUE(reserve_gco_slots(&block, count, 1));
+    block.gco_data[count].entity = display_record(7);
+    merge_gdt_display_record(&block, g, count, c.symbols);
+    EXPECT_EQ(block.gco_data[count].entity, nullptr);
+    feature = static_cast<DIMENSION2*>(block.gco_data[g].entity);
+    ASSERT_EQ(feature->ngraphics, 2);
+    EXPECT_EQ(feature->graphics[1]->dim_graphics.dim_line.end.x, c.own_graphics ? 101.0 : 8.0);
+    EXPECT_EQ(feature->nsymbols, c.symbols ? 1 : 0);
+    if (!c.own_graphics) {
+      EXPECT_EQ(feature->graphics[0]->nsymbols, c.symbols ? 1 : 0);
+    }
+    ASSERT_EQ(feature->ntext, 1);
+    EXPECT_EQ(feature->text[0]->origin.x, c.oriented_text ? 0.0 : 7.0);
+  }
+  // Slot 0 is never a target.
+  ASSERT_TRUE(reserve_gco_slots(&block, block.num_ents, 1));
+  block.gco_data[block.num_ents].entity = display_record(1);
+  merge_gdt_display_record(&block, 0, block.num_ents, true);
+  EXPECT_NE(block.gco_data[block.num_ents].entity, nullptr);
+  auto* left = static_cast<DIMENSION2*>(block.gco_data[block.num_ents].entity);
+  free_dimension2(&left);
+  block.gco_data[block.num_ents].entity = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "nx/read/pmi/gdt_tolerances.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -543,4 +544,56 @@ int RD_gdt_tolerance_UG(tag_t tag, int subtype, GCO_block_struct* block, int* co
   }
   if (!processed && !words.empty()) log_info("Unprocessed gdt tolerance type %s\n", words.c_str());
   return 0;
+}
+
+void merge_gdt_display_record(GCO_block_struct* block, int slot, int count, bool symbols) {
+  if (slot == 0 || count < 0 || count >= block->n_alloc) return;
+  HEntity_definition& next = block->gco_data[count];
+  if (!next.entity) return;
+  auto* scratch = static_cast<DIMENSION2*>(next.entity);
+  DIMENSION2* target = dimension_in(block, slot);
+  if (target) {
+    bool moved_symbols = false;
+    if (symbols && target->nsymbols == 0 && scratch->nsymbols > 0) {
+      gco_free(target->term_symbols);
+      target->term_symbols = scratch->term_symbols;
+      target->nsymbols = scratch->nsymbols;
+      scratch->term_symbols = nullptr;
+      scratch->nsymbols = 0;
+      moved_symbols = true;
+      log_debug("Graphic symbols reset for dimension2 id %d\n", slot);
+    }
+    if (target->ngraphics == 0 && scratch->ngraphics > 0) {
+      gco_free(target->graphics);
+      target->graphics = scratch->graphics;
+      target->ngraphics = scratch->ngraphics;
+      scratch->graphics = nullptr;
+      scratch->ngraphics = 0;
+      if (!moved_symbols)
+        for (int k = 0; k < target->ngraphics; ++k) {
+          gco_free(target->graphics[k]->term_symbols);
+          target->graphics[k]->term_symbols = nullptr;
+          target->graphics[k]->nsymbols = 0;
+        }
+      log_debug("Graphics reset for dimension2 id %d\n", slot);
+    }
+    bool take_texts = target->ntext == 0 && scratch->ntext > 0;
+    if (!take_texts && target->ntext > 0 && scratch->ntext > 0 && target->text && target->text[0]) {
+      double sum = 0;
+      for (const auto& row : target->text[0]->orient)
+        for (double v : row) sum += v;
+      take_texts = std::fabs(sum) <= 0.1;
+    }
+    if (take_texts) {
+      for (int k = 0; target->text && k < target->ntext; ++k) free_dimension2_text(&target->text[k]);
+      gco_free(target->text);
+      target->text = scratch->text;
+      target->ntext = scratch->ntext;
+      scratch->text = nullptr;
+      scratch->ntext = 0;
+      log_debug("Text reset for dimension2 id %d\n", slot);
+    }
+  }
+  free_dimension2(&scratch);
+  next.entity = nullptr;
 }

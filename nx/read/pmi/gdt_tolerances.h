@@ -49,3 +49,14 @@ int RD_gdt_datum_feature_UG(tag_t tag, GCO_block_struct* block, int* count);
 // value_index is below 1 or memory runs out.
 int add_fcf_frame_to_gdt_feature(GCO_block_struct* block, int slot, int value_index, double value,
                                  const int datums[3]);
+
+// The display record a display-instance read left in the next free slot
+// (slot *count, not counted) merged into the GDT feature of slot: its
+// graphics when the feature has none ("Graphics reset for dimension2 id
+// %d\n"), with `symbols` its terminator symbols when the feature has none
+// ("Graphic symbols reset ..."), its texts when the feature has none or
+// its first text has no orientation (the nine orient values sum to within
+// 0.1 of 0; "Text reset ...").  Graphics moved without their symbols keep
+// no symbol indices.  The record is then freed and the slot cleared.
+// Nothing happens for slot 0 or when the next slot holds no record.
+void merge_gdt_display_record(GCO_block_struct* block, int slot, int count, bool symbols);
