@@ -8,6 +8,7 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/gdt_display.h"
 #include "nx/read/services/read_state.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "runtime/core/run_state.h"
@@ -159,6 +160,23 @@ TEST_F(Gdt_display, GraphicsMoveToTheEndOfAnotherRecordWithoutTheirSymbols) {
   // Nothing to move: nothing changes.
   ASSERT_EQ(append_dim2_graphics(record, other), 0);
   EXPECT_EQ(record->ngraphics, 3);
+}
+
+TEST_F(Gdt_display, ADraftingObjectsOriginIsItsPlacementOrNone) {
+  std::string text = "0.1 A";
+  char* lines[1] = {text.data()};
+  const double at[3] = {10, 20, 0};
+  tag_t note = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+  double origin[3] = {-1, -1, -1};
+  EXPECT_EQ(get_drafting_object_origin(note, origin), 0);
+  EXPECT_EQ(origin[0], 10.0);
+  EXPECT_EQ(origin[1], 20.0);
+  EXPECT_EQ(origin[2], 0.0);
+  const double p[3] = {0, 0, 0}, q[3] = {1, 0, 0};
+  EXPECT_NE(get_drafting_object_origin(line(p, q), origin), 0);
+  EXPECT_EQ(origin[0], 0.0);
+  EXPECT_EQ(origin[1], 0.0);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/read_state.h"
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -155,4 +158,16 @@ int add_fcf_arc(tag_t curve, DIMENSION2* record) {
   if (!item) return -1;
   item->dim_graphics.dim_arc = flat;
   return 0;
+}
+
+int get_drafting_object_origin(tag_t tag, double origin[3]) {
+  double matrix[9];
+  ask_dim2_placement(tag, origin, matrix);
+  double raw[3] = {0, 0, 0};
+  int status = UF_DRF_ask_origin(tag, raw);
+  if (status != 0 && UF_ASSEM_is_occurrence(tag)) {
+    double transform[4][4];
+    status = UF_ASSEM_ask_transform_of_occ(tag, transform);
+  }
+  return status;
 }

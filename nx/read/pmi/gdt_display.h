@@ -26,3 +26,9 @@ int append_dim2_graphics(DIMENSION2* target, DIMENSION2* source);
 // memory).
 int add_fcf_line(tag_t curve, DIMENSION2* record);
 int add_fcf_arc(tag_t curve, DIMENSION2* record);
+
+// The model-space origin of a 3D drafting object (a display text of a
+// GD&T instance), by the placement rule of ask_dim2_placement: (0, 0, 0)
+// when NX cannot give it.  The status of UF_DRF_ask_origin, or for an
+// occurrence whose origin NX cannot give, of its transform.
+int get_drafting_object_origin(tag_t tag, double origin[3]);
