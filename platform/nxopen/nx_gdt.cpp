@@ -250,7 +250,8 @@ bool known_code(int code) {
     case UF_GDT_TOLERANCE_RECORD:
     case UF_GDT_FEATURE_RECORD:
     case UF_GDT_TARGET_DIA_RECORD:
-    case UF_GDT_TARGET_RECT_RECORD: return true;
+    case UF_GDT_TARGET_RECT_RECORD:
+    case UF_GDT_TARGET_CYL_RECORD: return true;
     default: return false;
   }
 }
@@ -310,6 +311,7 @@ int UF_GDT_init(int code, void* record) {
     case UF_GDT_FEATURE_RECORD: *static_cast<UF_GDT_feature_t*>(record) = {}; break;
     case UF_GDT_TARGET_DIA_RECORD: *static_cast<UF_GDT_target_dia_t*>(record) = {}; break;
     case UF_GDT_TARGET_RECT_RECORD: *static_cast<UF_GDT_target_rect_t*>(record) = {}; break;
+    case UF_GDT_TARGET_CYL_RECORD: *static_cast<UF_GDT_target_cyl_t*>(record) = {}; break;
   }
   return 0;
 }

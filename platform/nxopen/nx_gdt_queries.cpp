@@ -296,6 +296,31 @@ int UF_GDT_create_target_dia_area(const UF_GDT_target_dia_t* t, tag_t* tag) {
                     t->number, tag);
 }
 
+int UF_GDT_create_target_cyl_area(const UF_GDT_target_cyl_t* t, tag_t* tag) {
+  if (int s = nx_enter("UF_GDT_create_target_cyl_area")) return s;
+  if (!t) return UF_ERR_NULL_ARGUMENT;
+  if (!(t->diameter > 0) || !(t->length > 0)) return UF_ERR_BAD_VALUE;
+  return new_target("UF_GDT_create_target_cyl_area", t->datum, {t->centre}, UF_GDT_DATUM_TARGET_CYL_TYPE,
+                    {t->form, t->diameter_decimals, t->length_decimals}, {t->diameter, t->length}, t->number, tag);
+}
+
+int UF_GDT_ask_target_cyl_parms(tag_t target, UF_GDT_target_cyl_t* parms) {
+  Nx_part* part;
+  Target_view v;
+  if (int s = read_target(target, "UF_GDT_ask_target_cyl_parms", UF_GDT_DATUM_TARGET_CYL_TYPE, part, v)) return s;
+  if (!parms) return UF_ERR_NULL_ARGUMENT;
+  *parms = {};
+  parms->datum = tag_of(*part, v.links[0]);
+  parms->centre = tag_of(*part, v.links[1]);
+  parms->form = v.ints[1];
+  parms->diameter_decimals = v.ints[2];
+  parms->length_decimals = v.ints[3];
+  parms->diameter = v.reals[0];
+  parms->length = v.reals[1];
+  parms->number = v.number;
+  return 0;
+}
+
 int UF_GDT_ask_target_point_parms(tag_t target, UF_GDT_target_point_t* parms) {
   Nx_part* part;
   Target_view v;
@@ -660,7 +685,9 @@ int nx_check_gdt(const Store& store, const Store_object& o) {
       const bool ok = (k == UF_GDT_DATUM_TARGET_POINT_TYPE && ints.size() == 1 && reals.size() == 3 && links.size() == 2) ||
                       (k == UF_GDT_DATUM_TARGET_LINE_TYPE && ints.size() == 1 && reals.empty() && links.size() == 3) ||
                       ((k == UF_GDT_DATUM_TARGET_RECT_TYPE || k == UF_GDT_DATUM_TARGET_DIA_TYPE) && ints.size() == 5 &&
-                       (reals.size() == 2 || hatched) && links.size() == 2);
+                       (reals.size() == 2 || hatched) && links.size() == 2) ||
+                      (k == UF_GDT_DATUM_TARGET_CYL_TYPE && ints.size() == 4 && reals.size() == 2 &&
+                       reals[0] > 0 && reals[1] > 0 && links.size() == 2);
       if (!ok || p[p_text].text.empty() || p[p_text].text.size() > 18) return UF_ERR_BAD_VALUE;
       for (char c : p[p_text].text)
         if (c < '0' || c > '9') return UF_ERR_BAD_VALUE;

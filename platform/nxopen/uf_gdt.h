@@ -55,7 +55,8 @@ enum {
   UF_GDT_SIZE_TOLERANCE_TYPE = 6,
   UF_GDT_DATUM_TARGET_DIA_TYPE = 7,
   UF_GDT_DATUM_TARGET_RECT_TYPE = 8,
-  UF_GDT_DIRECTED_DIMENSION_TYPE = 9
+  UF_GDT_DIRECTED_DIMENSION_TYPE = 9,
+  UF_GDT_DATUM_TARGET_CYL_TYPE = 10
 };
 
 constexpr int UF_GDT_MAX_NAME = 32;       // a name or label: at most 31 characters
@@ -241,6 +242,20 @@ struct UF_GDT_target_dia_t {
   int angle_kind;
 };
 
+// Code 19: a cylindrical target area (chosen code): its centre, the
+// cylinder's diameter and length.
+enum { UF_GDT_TARGET_CYL_RECORD = 19 };
+struct UF_GDT_target_cyl_t {
+  tag_t datum;
+  long long number;
+  tag_t centre;
+  double diameter;
+  int diameter_decimals;
+  double length;
+  int length_decimals;
+  int form;
+};
+
 // Clears the record of that code (its defaults); UF_ERR_BAD_VALUE for an
 // unknown code.
 int UF_GDT_init(int code, void* record);
@@ -294,6 +309,9 @@ int UF_GDT_create_target_point(const UF_GDT_target_point_t* target, tag_t* tag);
 int UF_GDT_create_target_line(const UF_GDT_target_line_t* target, tag_t* tag);
 int UF_GDT_create_target_rect_area(const UF_GDT_target_rect_t* target, tag_t* tag);
 int UF_GDT_create_target_dia_area(const UF_GDT_target_dia_t* target, tag_t* tag);
+// A cylindrical target area: diameter and length above 0 (UF_ERR_BAD_VALUE
+// otherwise).
+int UF_GDT_create_target_cyl_area(const UF_GDT_target_cyl_t* target, tag_t* tag);
 
 // Smart objects: a scalar of a value and a point of three scalars, each on
 // a parent (a body, face or the part's object); `update` 0 or 1; `kind` of
@@ -324,7 +342,7 @@ int UF_SO_ask_scale_of_xform(tag_t xform, double* scale);
 // The tolerance types an object holds (handed out): a feature its
 // frames (5), size tolerance (6), directed dimension (9), datum
 // identifier (3) or multiple datum (4); a frame 5; a size tolerance 6;
-// a target its kind (0, 1, 7, 8).  UF_ERR_WRONG_CLASS for another object.
+// a target its kind (0, 1, 7, 8, 10).  UF_ERR_WRONG_CLASS for another object.
 int UF_GDT_ask_tolerance_types(tag_t tag, int** types, int* count);
 int UF_GDT_ask_feature_type(tag_t feature, int* type);
 
@@ -400,3 +418,4 @@ int UF_GDT_ask_target_point_parms(tag_t target, UF_GDT_target_point_t* parms);
 int UF_GDT_ask_target_line_parms(tag_t target, UF_GDT_target_line_t* parms);
 int UF_GDT_ask_target_rect_parms(tag_t target, UF_GDT_target_rect_t* parms);
 int UF_GDT_ask_target_dia_parms(tag_t target, UF_GDT_target_dia_t* parms);
+int UF_GDT_ask_target_cyl_parms(tag_t target, UF_GDT_target_cyl_t* parms);

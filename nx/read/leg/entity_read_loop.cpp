@@ -17,11 +17,13 @@
 #include "nx/read/geometry/curve_readers.h"
 #include "nx/read/geometry/solid_faces.h"
 #include "nx/read/history/solid_routing.h"
+#include "nx/read/leg/view_visibility.h"
 #include "nx/read/pmi/dimension_semantic.h"
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/pmi/drawings.h"
+#include "nx/read/pmi/gdt_tolerances.h"
 #include "nx/read/pmi/pmi_names.h"
 #include "nx/read/pmi/smart_pmi.h"
 #include "nx/read/services/drafting_placement.h"
@@ -42,7 +44,7 @@
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
-#include "nx/read/leg/view_visibility.h"
+#include "pmi/prep/gdt_records.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -341,7 +343,8 @@ void resolve_gdt_relations(GCO_block_struct* block, int first) {
       r->count = static_cast<int16_t>(kept);
     }
     DIMENSION2* d = static_cast<DIMENSION2*>(slot.entity);
-    if (!d || !d->datum) continue;
+    // The target points of a datum target name their POINT slots already.
+    if (!d || !d->datum || d->dim_type == DATUM_TARGET_DIM_TYPE) continue;
     int kept = 0;
     for (int k = 0; k < d->ndatum; ++k) {
       Gco_dim_datum* datum = d->datum[k];
@@ -654,6 +657,23 @@ bool read_region_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_str
   return true;
 }
 
+// An NX GD&T object read by what it means (PMI read modes 2 and 3): the
+// entities RD_gdt_tolerance_UG appends, the object logged as processed
+// when the first slot it was given holds a record.  False when nothing was
+// read (the object is then unprocessed PMI).
+bool read_gdt_entry(tag_t tag, int subtype, int layer, GCO_block_struct* block) {
+  const int mode = run_settings.nx_reader.pmi_read;
+  if (mode != 2 && mode != 3) return false;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  const int at = block->num_ents;
+  int count = at;
+  RD_gdt_tolerance_UG(tag, subtype, block, &count);
+  if (block->num_ents < count) block->num_ents = count;
+  if (at >= block->num_ents || !block->gco_data[at].entity) return false;
+  log_entity_processed(tag, layer, "GD+T Information", at, -1);
+  return true;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -760,6 +780,8 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       case UF_pmi_region_type:
         if (!read_region_entry(tag, subtype, layer, rgb, block)) unprocessed_pmi.push_back(tag);
+      case nx_gdt_type:
+        if (!read_gdt_entry(tag, subtype, layer, block)) unprocessed_pmi.push_back(tag);
         result = 1;  // finished here
         break;
       case UF_traceline_type:
