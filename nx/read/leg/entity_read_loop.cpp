@@ -780,6 +780,8 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         break;
       case UF_pmi_region_type:
         if (!read_region_entry(tag, subtype, layer, rgb, block)) unprocessed_pmi.push_back(tag);
+        result = 1;  // finished here
+        break;
       case nx_gdt_type:
         if (!read_gdt_entry(tag, subtype, layer, block)) unprocessed_pmi.push_back(tag);
         result = 1;  // finished here
