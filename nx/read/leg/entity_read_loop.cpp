@@ -553,71 +553,75 @@ int close_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, int res
   return finish_pmi_slot(tag, block, at, last, kind, pmi_mode, link);
 }
 
-// An NX dimension by the PMI read mode: rendered (1), semantic (2), or
-// both (3), the rendered one then linked to the semantic one.  A rendered
-// dimension's pcurves of line components follow its slot.  Each reader
-// fills an open slot, so that the extents box the rendered one puts on
-// its slot stays there.  False when nothing was read (the object is then
-// unprocessed PMI).
-bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
+// The PMI read mode (1 to 3) when PMI of this part is read (the top part,
+// or any with read_assy_pmi), else 0.
+int pmi_read_mode() {
   const int mode = run_settings.nx_reader.pmi_read;
-  if (mode < 1 || mode > 3) return false;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
-  const char* const kind = "dimension";
+  if (mode < 1 || mode > 3) return 0;
+  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return 0;
+  return mode;
+}
+
+// An NX annotation by the PMI read mode: semantic (2), rendered (1), or
+// both (3), the rendered one then linked to the semantic one.  Each reader
+// (given the first slot, it answers its status and the last slot it
+// filled) fills an open slot, so that the extents box the rendered one
+// puts on its slot stays there; the pcurves a reader puts after it are
+// counted.  A reader that fails but leaves its record is reported, and the
+// record kept when keep_failed holds.  False when nothing was read (the
+// object is then unprocessed PMI).
+template <typename Semantic, typename Rendered>
+bool read_pmi_entry(tag_t tag, GCO_block_struct* block, const char* kind, bool keep_failed, Semantic semantic,
+                    Rendered rendered) {
+  const int mode = pmi_read_mode();
+  if (mode == 0) return false;
   int semantic_id = -1;
   bool made = false;
   if (mode == 2 || mode == 3) {
-    int at = block->num_ents;
+    const int at = block->num_ents;
     if (!open_pmi_slot(block, at)) return false;
-    const int opened = at;
-    const int result = RD_dimension_semantic_UG(tag, block->gco_data, &at);
-    semantic_id = close_pmi_slot(tag, block, opened, opened, result, false, kind, -1, 0);
+    int last = at;
+    const int result = semantic(&last);
+    semantic_id = close_pmi_slot(tag, block, at, last, result, keep_failed, kind, -1, 0);
     made = semantic_id >= 0;
   }
   if (mode == 1 || mode == 3) {
     const int at = block->num_ents;
     if (!open_pmi_slot(block, at)) return made;
     int last = at;
-    const int result = RD_dimension_stroke_UG(tag, subtype, block, &last);
-    if (close_pmi_slot(tag, block, at, last, result, false, kind, 1, semantic_id > 0 ? semantic_id : 0) >= 0)
+    const int result = rendered(&last);
+    if (close_pmi_slot(tag, block, at, last, result, keep_failed, kind, 1, semantic_id > 0 ? semantic_id : 0) >= 0)
       made = true;
   }
   return made;
 }
 
-// An NX drafting aid by the PMI read mode, as a dimension is: semantic (2;
-// in linked mode 3 with PMI pcurves off around it), rendered (1), or both
-// (3), the rendered one then linked to the semantic one.  A reader that
-// fails but leaves its record in the slot (a frame reference that could
-// not be merged) is reported and the record kept.  False when nothing was
-// read (the object is then unprocessed PMI).
+// An NX dimension: a rendered dimension's pcurves of line components
+// follow its slot; a failed record is not kept.
+bool read_dimension_entry(tag_t tag, int subtype, GCO_block_struct* block) {
+  return read_pmi_entry(
+      tag, block, "dimension", false,
+      [&](int* last) {
+        int at = *last;
+        return RD_dimension_semantic_UG(tag, block->gco_data, &at);
+      },
+      [&](int* last) { return RD_dimension_stroke_UG(tag, subtype, block, last); });
+}
+
+// An NX drafting aid: the semantic one, in linked mode 3, with PMI pcurves
+// off around it; a reader that fails but leaves its record in the slot (a
+// frame reference that could not be merged) keeps it.
 bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
-  const int mode = run_settings.nx_reader.pmi_read;
-  if (mode < 1 || mode > 3) return false;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
-  const char* const kind = "drafting aid2";
-  int semantic_id = -1;
-  bool made = false;
-  if (mode == 2 || mode == 3) {
-    const int at = block->num_ents;
-    if (!open_pmi_slot(block, at)) return false;
-    int last = at;
-    const int pcurves = run_settings.nx_reader.pmi_pcurves;
-    if (mode == 3) run_settings.nx_reader.pmi_pcurves = 0;
-    const int result = RD_drafting_aid2_semantic_UG(tag, subtype, block, &last);
-    run_settings.nx_reader.pmi_pcurves = pcurves;
-    semantic_id = close_pmi_slot(tag, block, at, last, result, true, kind, -1, 0);
-    made = semantic_id >= 0;
-  }
-  if (mode == 1 || mode == 3) {
-    const int at = block->num_ents;
-    if (!open_pmi_slot(block, at)) return made;
-    int last = at;
-    const int result = RD_drafting_aid2_stroke_UG(tag, subtype, block, &last);
-    if (close_pmi_slot(tag, block, at, last, result, true, kind, 1, semantic_id > 0 ? semantic_id : 0) >= 0)
-      made = true;
-  }
-  return made;
+  return read_pmi_entry(
+      tag, block, "drafting aid2", true,
+      [&](int* last) {
+        const int pcurves = run_settings.nx_reader.pmi_pcurves;
+        if (run_settings.nx_reader.pmi_read == 3) run_settings.nx_reader.pmi_pcurves = 0;
+        const int result = RD_drafting_aid2_semantic_UG(tag, subtype, block, last);
+        run_settings.nx_reader.pmi_pcurves = pcurves;
+        return result;
+      },
+      [&](int* last) { return RD_drafting_aid2_stroke_UG(tag, subtype, block, last); });
 }
 
 // A smart PMI object in PMI read modes 1 to 3 (mode 1 only with stroked
@@ -625,11 +629,10 @@ bool read_drafting_aid_entry(tag_t tag, int subtype, GCO_block_struct* block) {
 // read_assy_pmi), logged as processed when it gave an entity.  False when
 // nothing was read (the object is then unprocessed PMI).
 bool read_smart_pmi_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_struct* block) {
-  const int mode = run_settings.nx_reader.pmi_read;
-  if (mode < 1 || mode > 3) return false;
+  const int mode = pmi_read_mode();
+  if (mode == 0) return false;
   if (mode == 1 && !run_settings.stroke_pmi && !run_settings.write_stroked_pmi) return false;
   const int top = nx_read_state.input_part;
-  if (!top && !run_settings.nx_reader.read_assy_pmi) return false;
   const int at = block->num_ents;
   int count = at;
   RD_smart_pmi_UG(tag, subtype, layer, block, &count, top);
@@ -645,9 +648,7 @@ bool read_smart_pmi_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_
 // logged as processed.  False when nothing was read (the region is then
 // unprocessed PMI).
 bool read_region_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_struct* block) {
-  const int mode = run_settings.nx_reader.pmi_read;
-  if (mode < 1 || mode > 3) return false;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
+  if (pmi_read_mode() == 0) return false;
   const int at = block->num_ents;
   int count = at;
   if (dr_ug_drafting_region(tag, subtype, block, &count) != 0) return false;
@@ -662,9 +663,8 @@ bool read_region_entry(tag_t tag, int subtype, int layer, int rgb, GCO_block_str
 // when the first slot it was given holds a record.  False when nothing was
 // read (the object is then unprocessed PMI).
 bool read_gdt_entry(tag_t tag, int subtype, int layer, GCO_block_struct* block) {
-  const int mode = run_settings.nx_reader.pmi_read;
+  const int mode = pmi_read_mode();
   if (mode != 2 && mode != 3) return false;
-  if (!nx_read_state.input_part && !run_settings.nx_reader.read_assy_pmi) return false;
   const int at = block->num_ents;
   int count = at;
   RD_gdt_tolerance_UG(tag, subtype, block, &count);
