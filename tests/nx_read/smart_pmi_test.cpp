@@ -300,6 +300,22 @@ TEST_F(Smart_pmi_objects, TypeZeroAndAnAttributeWithoutValuesGiveNoEntity) {
   EXPECT_EQ(read(bare), -1);
 }
 
+// Without attribute block each attribute's record takes the place of the
+// one before (freed: the leak check sees the first one otherwise).
+TEST_F(Smart_pmi_objects, WithoutAttributeBlockTheLastAttributesRecordStays) {
+  tag_t pd = NULL_TAG, first = NULL_TAG, second = NULL_TAG, made = NULL_TAG;
+  ASSERT_EQ(UF_PD_create_product_definition(nullptr, 0, nullptr, &pd), 0);
+  Attribute a(UF_PD_GENERAL_NOTE, {{}, {}, {}, {"FIRST"}});
+  Attribute b(UF_PD_GENERAL_NOTE, {{}, {}, {}, {"SECOND"}});
+  ASSERT_EQ(UF_PD_add_product_attribute(pd, &a.data, &first), 0);
+  ASSERT_EQ(UF_PD_add_product_attribute(pd, &b.data, &second), 0);
+  ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &made), 0);
+  const int slot = read(made);
+  ASSERT_GT(slot, 0);
+  ASSERT_EQ(dim2(slot)->ntext, 1);
+  EXPECT_EQ(lines_of(dim2(slot)->text[0]), std::vector<std::string>{"SECOND"});
+}
+
 TEST_F(Smart_pmi_objects, WithoutAttributeBlockEachAttributeTakesItsOwnRule) {
   struct Case {
     int type;

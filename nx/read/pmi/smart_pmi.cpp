@@ -240,16 +240,22 @@ struct Smart_read {
 
 // The slot emptied of what this reader put there (a record without header
 // is the reader's dim2).
-void drop_slot(GCO_block_struct* block, int index) {
+// The record of the slot freed (one without header is the reader's dim2).
+void free_slot_record(GCO_block_struct* block, int index) {
   HEntity_definition& slot = block->gco_data[index];
   if (slot.header) {
     free_entity_data(block->gco_data, index);
-    free_entity_header(&slot.header);
   } else if (slot.entity) {
     DIMENSION2* record = static_cast<DIMENSION2*>(slot.entity);
     free_dimension2(&record);
   }
   slot.entity = nullptr;
+}
+
+void drop_slot(GCO_block_struct* block, int index) {
+  HEntity_definition& slot = block->gco_data[index];
+  free_slot_record(block, index);
+  if (slot.header) free_entity_header(&slot.header);
   if (slot.attributes) free_attributes(&slot.attributes);
   if (slot.relations) free_relations(&slot.relations);
   slot.he_id = slot.tg_id = -1;
@@ -309,7 +315,8 @@ bool read_attributes_without_block(Smart_read& r, tag_t pd, UF_PD_attribute_data
     record->record_type = GCO_DIMENSION2;
     record->dim_type = 9;
     record->sub_type = -1;
-    free_entity_data(r.block->gco_data, r.slot);
+    // Each attribute's record takes the place of the one before.
+    free_slot_record(r.block, r.slot);
     r.block->gco_data[r.slot].entity = record;
     r.dim2 = record;
     if (data->num_value_dats > 0) {
