@@ -261,17 +261,6 @@ int read_curve_region(tag_t tag, GCO_block_struct* block, int* id, bool cylindri
   return status;
 }
 
-// A temporary curve slot, freed with what it holds.
-void free_temporary(HEntity_definition* slots, int k) {
-  HEntity_definition& s = slots[k];
-  if (s.header) free_entity_data(slots, k);
-  if (s.header) free_entity_header(&s.header);
-  if (s.attributes) free_attributes(&s.attributes);
-  if (s.relations) free_relations(&s.relations);
-  s.entity = nullptr;
-  s.he_id = s.tg_id = -1;
-}
-
 // A curve the planar pattern cannot take: a free-form pcurve, neither
 // straight nor an arc within the tolerance.
 bool free_form(HEntity_definition& slot, double tolerance) {
@@ -385,7 +374,7 @@ int get_arbitrary_region_data(tag_t region, GCO_block_struct* block, int* id) {
   int status = 0;
   std::vector<HEntity_definition> temporary;
   auto free_all = [&]() {
-    for (std::size_t k = 0; k < temporary.size(); ++k) free_temporary(temporary.data(), static_cast<int>(k));
+    for (std::size_t k = 0; k < temporary.size(); ++k) free_gco_entity(temporary.data(), static_cast<int>(k));
     temporary.clear();
   };
   try {
