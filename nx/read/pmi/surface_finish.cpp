@@ -77,30 +77,10 @@ int lay_out_lines(DIMENSION2* dim2, const UF_PD_attribute_data_t* data, const Li
       lines[place.line] += string;
     }
   }
-  Gco_char_block2* text = append_dim2_text(dim2);
-  if (!text) return -1;
-  for (int k = 1; k < surface_finish_lines; ++k) {
-    Gco_dim2_stxt* stxt = create_dimension2_stxt(0);
-    if (!stxt || append_text_stxt(text, stxt) < 0) return -1;
-  }
-  text->text_type = 0;
-  text->orient[0][0] = text->orient[1][1] = text->orient[2][2] = 1.0;
-  int number = 0;
-  for (int k = 0; k < surface_finish_lines; ++k) {
-    Gco_dim2_stxt* stxt = text->stxt[k];
-    stxt->nline = 1;
-    stxt->params.height = stxt->params.width = size;
-    stxt->params.line_spacing = 1.0;
-    stxt->params.inter_char_spacing = 1.0;
-    if (lines[k].empty()) continue;
-    std::vector<int> codes;
-    for (const char c : lines[k]) codes.push_back(static_cast<unsigned char>(c));
-    if (!set_stxt_codes(stxt, codes)) return -1;
-    stxt->nline = ++number;
-    log_info("INFO :      Pos %d, string = '%s'\n", k, lines[k].c_str());
-  }
-  text->nlines = number;
-  return 0;
+  for (int k = 0; k < surface_finish_lines; ++k)
+    if (!lines[k].empty()) log_info("INFO :      Pos %d, string = '%s'\n", k, lines[k].c_str());
+  return append_pmi_lines_text(dim2, std::vector<std::string>(lines, lines + surface_finish_lines), size, false) ? 0
+                                                                                                                  : -1;
 }
 
 }  // namespace
@@ -181,7 +161,8 @@ double smart_pmi_text_size() {
   return mpr[43];
 }
 
-Gco_char_block2* append_pmi_lines_text(DIMENSION2* dim2, const std::vector<std::string>& lines, double size) {
+Gco_char_block2* append_pmi_lines_text(DIMENSION2* dim2, const std::vector<std::string>& lines, double size,
+                                       bool count_empty) {
   if (!dim2) return nullptr;
   const int before = dim2->ntext;
   Gco_char_block2* text = append_dim2_text(dim2);
@@ -205,16 +186,19 @@ Gco_char_block2* append_pmi_lines_text(DIMENSION2* dim2, const std::vector<std::
     Gco_dim2_stxt* stxt = create_dimension2_stxt(0);
     if (!stxt || append_text_stxt(text, stxt) < 0) return drop();
   }
+  int number = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     Gco_dim2_stxt* stxt = text->stxt[k];
-    stxt->nline = static_cast<int>(k) + 1;
+    stxt->nline = 1;
     stxt->params.height = stxt->params.width = size;
     stxt->params.line_spacing = 1.0;
     stxt->params.inter_char_spacing = 1.0;
+    if (!count_empty && lines[k].empty()) continue;
     std::vector<int> codes;
     for (const char c : lines[k]) codes.push_back(static_cast<unsigned char>(c));
     if (!set_stxt_codes(stxt, codes)) return drop();
+    stxt->nline = ++number;
   }
-  text->nlines = static_cast<int>(lines.size());
+  text->nlines = number;
   return text;
 }

@@ -56,6 +56,9 @@ double smart_pmi_text_size();
 // A text of text_type 0 appended to the record, one sub-text per line
 // (nline its number from 1, the line's bytes as characters, height and
 // width the size, line and character spacing 1.0; an empty line keeps no
-// characters), identity orient; nlines and nstxt the line count.  The
-// text, or null without memory (nothing appended).
-Gco_char_block2* append_pmi_lines_text(DIMENSION2* dim2, const std::vector<std::string>& lines, double size);
+// characters), identity orient; nlines and nstxt the line count.  With
+// count_empty off an empty line's sub-text stays uncounted (nline 1) and
+// the others are numbered from 1 in order, nlines their count.  The text,
+// or null without memory (nothing appended).
+Gco_char_block2* append_pmi_lines_text(DIMENSION2* dim2, const std::vector<std::string>& lines, double size,
+                                       bool count_empty = true);
