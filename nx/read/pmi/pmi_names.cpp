@@ -215,13 +215,6 @@ int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents) {
   return result;
 }
 
-void current_model_view_step(const char* view_name, tag_t view, HEntity_definition* slots, int view_id) {
-  (void)view_name;
-  (void)view;
-  (void)slots;
-  (void)view_id;
-}
-
 int dr_ug_drafting_region(tag_t tag, int subtype, GCO_block_struct* block, int* num_ents) {
   if (subtype != 0) {
     log_error("INFO : UF_drafting_region_subtype supported only (this type = %d)\n", subtype);

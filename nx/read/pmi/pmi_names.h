@@ -1,7 +1,7 @@
 #pragma once
 // PMI entities named as NX's part navigator names them (set_pmi_tree_names),
-// the read of a PMI region by its kind (get_pmi_region_data), and the extra
-// step the reader takes for its current model view (current_model_view_step).
+// the read of a PMI region by its kind (get_pmi_region_data) and the read
+// loop's drafting-region entry (dr_ug_drafting_region).
 //
 // In this layer an annotation's class is told by its NX type and subtype
 // (the object interface holds one class per family): dimensions by their
@@ -32,8 +32,3 @@ int get_pmi_region_data(tag_t region, GCO_block_struct* block, int* num_ents);
 // *num_ents is cleared and the region read by get_pmi_region_data (which
 // dumps a dim2 it makes under rddim_diags).  0.
 int dr_ug_drafting_region(tag_t tag, int subtype, GCO_block_struct* block, int* num_ents);
-
-// The NX reader's extra step for its current model view, run by the 3D
-// view camera read when the view read is that view: the reader has none,
-// so it changes nothing.
-void current_model_view_step(const char* view_name, tag_t view, HEntity_definition* slots, int view_id);
