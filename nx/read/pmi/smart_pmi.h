@@ -43,8 +43,8 @@ int RD_smart_pmi_UG(tag_t tag, int subtype, int layer, GCO_block_struct* block, 
 int add_pmi_attribute_strings(DIMENSION2* dim2, const UF_PD_attribute_data_t* data, int type, char** copyright);
 
 // The rule of each product definition type (each 0, or -1): enterprise
-// identification (5), part identification (6), material and process
-// specification (7, 8), general note (10), specific note (11), balloon
+// identification (5), part identification (6), the material and the
+// process notes (7, 8), general note (10), specific note (11), balloon
 // note (12), locator designator (13), the notices (15 to 17; the copyright
 // text as above) and every other type.
 int add_enterprise_identification_lines(DIMENSION2* dim2, const UF_PD_attribute_data_t* data);
