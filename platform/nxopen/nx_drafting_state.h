@@ -55,10 +55,10 @@ std::string nx_font_name(const Nx_part& part, int font);
 struct UF_DRF_draft_aid_text_info_t;
 bool nx_is_dimension_text_tag(tag_t tag);
 int nx_dimension_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info);
-// Sets the length and height of a dimension's (or assorted-parts aid's)
-// text item from its lines, font and size as UF_DRF_render_text draws
-// them (nx_render_text.cpp): 0, or the status with both 0.
-int nx_measure_dimension_text(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item);
+// Sets the length and height of a drafting object's text item from its
+// lines, font and size in the style of its kind, as UF_DRF_render_text
+// draws them (nx_render_text.cpp): 0, or the status with both 0.
+int nx_measure_text_item(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item);
 // The same of an ID symbol, user-defined symbol or crosshatch: an ID
 // symbol's upper and lower texts (those it has) in its general text font,
 // none of the others.  Their origin (UF_DRF_ask_origin, entered under that

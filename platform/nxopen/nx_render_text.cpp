@@ -25,6 +25,10 @@ bool holds_text(int kind) {
          kind == nx_drafting_aid2 || kind == nx_id_symbol;
 }
 
+// Dimensions and assorted-parts aids draw their texts in the dimension
+// text's style, every other kind in the general text's.
+bool dimension_style(int kind) { return kind == nx_dimension || kind == nx_assorted_aid; }
+
 // One pen event, planned before anything is called.
 struct Event {
   enum Kind { begin, end, cfw, character, symbol, move, draw, arc };
@@ -141,13 +145,16 @@ int style_of(tag_t drafting_object, bool dimension, const UF_DRF_draft_aid_text_
 
 }  // namespace
 
-int nx_measure_dimension_text(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item) {
+int nx_measure_text_item(const Nx_part& part, tag_t object, UF_DRF_draft_aid_text_info_t& item) {
   item.length = item.height = 0;
   if (!(item.size > 0) || !std::isfinite(item.size)) return UF_ERR_BAD_VALUE;
   const std::string font = nx_font_name(part, item.text_font);
   if (font.empty()) return UF_ERR_BAD_VALUE;
+  int local;
+  Nx_part* owner;
+  if (int s = nx_find(object, owner, local)) return s;
   Style st;
-  if (int s = style_of(object, true, item, st)) return s;
+  if (int s = style_of(object, dimension_style(store_find(owner->store, local)->type), item, st)) return s;
   double table[256][3];
   nx_text_font_widths(font.c_str(), table);
   const bool utf8 = nx_session().drafting.text_mode == 1;
@@ -186,7 +193,7 @@ int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, cha
   const std::string font = nx_font_name(*part, text_item->text_font);
   if (font.empty()) return UF_ERR_BAD_VALUE;
 
-  const bool dimension = o.type == nx_dimension || o.type == nx_assorted_aid;
+  const bool dimension = dimension_style(o.type);
   Style st;
   if (int s = style_of(drafting_object, dimension, *text_item, st)) return s;
 

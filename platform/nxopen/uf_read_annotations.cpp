@@ -848,7 +848,7 @@ int text_items_info(tag_t object, int font_at, int* count, UF_DRF_draft_aid_text
     o.num_lines = 1;
     // An item that cannot be measured (a line that does not read) keeps
     // a length and height of 0; the reader still gets its text.
-    nx_measure_dimension_text(*part, object, o);
+    nx_measure_text_item(*part, object, o);
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/nxopen/nx_text_font.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_drafting_id_symbols.h"
 #include "platform/nxopen/uf_drafting_notes.h"
 #include "platform/nxopen/uf_drafting_render.h"
 #include "platform/nxopen/uf_read.h"
@@ -401,6 +402,32 @@ TEST_F(Nx_render, NullSlotsAreSkipped) {
   EXPECT_TRUE(std::all_of(cap.calls.begin(), cap.calls.end(), [](const std::string& s) { return s == "move" || s == "draw"; }));
 }
 
+
+// An ID symbol's texts are general texts: their items are measured in the
+// general text's aspect, as they are drawn, not in the dimensions'.
+TEST_F(Nx_render, AnIdSymbolsTextItemsMeasureAsTheyRender) {
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, r, d), 0);
+  mpr[45] = 1.5 * mpr[33];
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, r, d), 0);
+  const double origin[3] = {40, 30, 0};
+  tag_t symbol = NULL_TAG;
+  ASSERT_EQ(nx_create_id_symbol(UF_DRF_sym_divided_circle, origin, 10, "A1", "B22", 3.5, &symbol), 0);
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(symbol, &count, &info), 0);
+  ASSERT_EQ(count, 2);
+  for (int k = 0; k < count; ++k) {
+    SCOPED_TRACE(k);
+    Capture cap;
+    ASSERT_EQ(UF_DRF_render_text(part, symbol, 1, info[k].text, &info[k], &pen, &cap), 0);
+    const Box b = box_of(cap, true);
+    EXPECT_NEAR(info[k].length, b.x1 - b.x0, 1e-9);
+  }
+  EXPECT_EQ(UF_DRF_free_text(count, &info), 0);
+}
 
 TEST_F(Nx_render, ADimensionsTextItemsRenderWhereItsAnnotationDataPutsThem) {
   const tag_t p1 = point(0, 0, 0), p2 = point(12.5, 0, 0);
