@@ -202,4 +202,12 @@ TEST_F(Nx_text_capture, TheWidthOfABTextIsTheExtentOfItsGlyphsAtTheirAdvance) {
   EXPECT_EQ(untouched, 42);
 }
 
+TEST_F(Nx_text_capture, ATextOfBlanksDrawsNothingAndHasNoWidth) {
+  for (const char* text : {" ", "   "}) {
+    double width = -1;
+    ASSERT_EQ(measure_draft_aid_text_width(note(text), &width), 0);
+    EXPECT_EQ(width, 0) << "'" << text << "'";
+  }
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ int category_pass(HEntity_definition* slots, int from, int to, const std::functi
     if (slots[id].he_id < 0 || !slots[id].header || !belongs(id)) continue;
     last = write(id);
     final_result = last;
+    if (nx_write.run_ended) break;
   }
   if (last != 0) ++nx_write.error_count;
   return final_result;
@@ -633,37 +634,41 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       if (nx_write.error_count >= nx_write.max_nerr)
         log_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", nx_write.error_count);
       nx_write.entities_created = created;
-      finish_drawing_views(block, extra);
-      if (run_settings.smart) blank_datums_and_sketches();
-      create_groups_from_set_attribute(block, block.num_ents);
-      const int status = UF_MODL_set_distance_tolerance(nx_write.saved_distance_tolerance);
-      if (status != 0) {
-        log_error("ERROR : Error %d in setting distance tolerance in Unigraphics system\n", status);
-        char message[133] = {};
-        if (UF_get_fail_message(status, message) == 0 && message[0]) log_error("ERROR : %s\n", message);
-        run_error_flag = 1;
-      }
-      save_top_part();
-      if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
-      add_solids_to_model_ref_set(nx_write.part);
-      top_filled = true;
-      top_save_status = save_top_part();
-      if (run_settings.nx_writer.write_attrs) {
-        const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
-        if (copied != 0) last_failing = copied;
-      }
-      if (run_settings.mprops && block.num_ents > 0 && slot_type(slots[0]) == GCO_DESIGN)
-        apply_detail_valprops(nx_write.part, slots, 0, block.num_ents);
-      if (os_getenv("VX_MASTER_MODEL")) {
-        int handled = 0;
-        const int master = process_master_model(os_getenv("VX_ALL_DWGS_IN_1PART") != nullptr, handled);
-        if (nx_write.debug) log_debug("Return code from process_master_model = %d\n", master);
-      } else {
-        update_out_of_date_drawings(nx_write.part);
-        const char* view = os_getenv("VX_DEF_MODEL_VIEW");
-        set_default_model_view(view ? view : "TFR-ISO");
-        if (UF_PART_is_modified(nx_write.part) && top_save_status == 0)
-          top_save_status = report_uf_error("UF_PART_save", UF_PART_save());
+      // The font measuring mode ended the run: its table is its product,
+      // the part is not saved.
+      if (!nx_write.run_ended) {
+        finish_drawing_views(block, extra);
+        if (run_settings.smart) blank_datums_and_sketches();
+        create_groups_from_set_attribute(block, block.num_ents);
+        const int status = UF_MODL_set_distance_tolerance(nx_write.saved_distance_tolerance);
+        if (status != 0) {
+          log_error("ERROR : Error %d in setting distance tolerance in Unigraphics system\n", status);
+          char message[133] = {};
+          if (UF_get_fail_message(status, message) == 0 && message[0]) log_error("ERROR : %s\n", message);
+          run_error_flag = 1;
+        }
+        save_top_part();
+        if (nx_write.debug) log_info("INFO : checking refsets of solids in top level part after save\n");
+        add_solids_to_model_ref_set(nx_write.part);
+        top_filled = true;
+        top_save_status = save_top_part();
+        if (run_settings.nx_writer.write_attrs) {
+          const int copied = copy_component_attributes(slots, block.num_ents, nx_write.part);
+          if (copied != 0) last_failing = copied;
+        }
+        if (run_settings.mprops && block.num_ents > 0 && slot_type(slots[0]) == GCO_DESIGN)
+          apply_detail_valprops(nx_write.part, slots, 0, block.num_ents);
+        if (os_getenv("VX_MASTER_MODEL")) {
+          int handled = 0;
+          const int master = process_master_model(os_getenv("VX_ALL_DWGS_IN_1PART") != nullptr, handled);
+          if (nx_write.debug) log_debug("Return code from process_master_model = %d\n", master);
+        } else {
+          update_out_of_date_drawings(nx_write.part);
+          const char* view = os_getenv("VX_DEF_MODEL_VIEW");
+          set_default_model_view(view ? view : "TFR-ISO");
+          if (UF_PART_is_modified(nx_write.part) && top_save_status == 0)
+            top_save_status = report_uf_error("UF_PART_save", UF_PART_save());
+        }
       }
     }
   }

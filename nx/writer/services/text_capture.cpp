@@ -295,7 +295,8 @@ int measure_draft_aid_text_width(tag_t tag, double* width) {
     }
     double low = 1000000, high = -1000000;
     x_range(d, &low, &high);
-    *width = high - low;
+    // A text of blanks draws nothing: it has no width.
+    *width = high >= low ? high - low : 0;
     const char* first = item.num_lines > 0 && item.text && item.text[0] ? item.text[0] : "";
     log_info("### %s Numchars %d height %f aspect_ratio %f gap %f size %f width %f\n", first,
              static_cast<int>(std::strlen(first)), item.size, prefs ? mpr[45] : 0.0, prefs ? mpr[46] : 0.0, item.size,

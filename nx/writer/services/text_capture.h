@@ -64,8 +64,8 @@ extern const UF_DRF_render_callbacks_t render_callbacks;
 int get_draft_aid_text_size(tag_t tag, double* width, double* height);
 
 // The drawn width (x range of every point and arc) of all the texts of a
-// drafting object of the part being written: 0; an object without text
-// leaves *width as it was.
+// drafting object of the part being written, 0 when they draw nothing (a
+// text of blanks): 0; an object without text leaves *width as it was.
 int measure_draft_aid_text_width(tag_t tag, double* width);
 
 // A copy of the first count lines of the text item (an empty string for a

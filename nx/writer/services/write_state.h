@@ -49,6 +49,9 @@ struct Nx_write_state {
   Nx_text_font_map text_fonts;
   bool qzd_fonts_logged = false;  // the qzd font list logged by the drafting preferences
   double part_unit_factor = 1.0;  // 1.0 a part in millimetres, 25.4 in inches
+  // The font measuring mode ran: the leg writes nothing more and saves no
+  // part.
+  bool run_ended = false;
 };
 extern Nx_write_state nx_write;
 

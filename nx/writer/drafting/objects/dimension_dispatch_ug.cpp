@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/drafting/look/frame_geometry_ug.h"
+#include "nx/writer/drafting/objects/font_file_ug.h"
 #include "nx/writer/drafting/views/view_visibility_ug.h"
 #include "nx/writer/services/attributes.h"
 #include "nx/writer/services/palette.h"
@@ -406,6 +407,12 @@ int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag
     log_error("Error - Dimension %d does not have correct type\n", index);
     run_error_flag = 1;
     return -1;
+  }
+  if (is_on("VX_CREATE_ABC_FONT_FILE")) {
+    // The font measuring mode in place of this entity; the run ends after
+    // it, its printed table its product.
+    nx_write.run_ended = true;
+    return write_font_file(slots, count, index);
   }
   if (is_on("VX_UG_CREATE_NON_ASSOCIATIVE")) run_settings.non_assoc = kNonAssociative;
   Dispatch d(slots, count, index, tag_out);

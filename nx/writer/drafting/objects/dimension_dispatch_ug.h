@@ -42,7 +42,10 @@ extern Dim2_creators dim2_creators;
 
 // Writes the DIMENSION2 of gco id index: 0 when an object was made (its
 // tag in tag_out), or for a text dimension without characters, or when the
-// creator it needed is not there yet (counted); -1 otherwise.
+// creator it needed is not there yet (counted); -1 otherwise.  With
+// VX_CREATE_ABC_FONT_FILE "ON" the font measuring mode (write_font_file)
+// runs instead, marks the run ended (nx_write.run_ended) and gives its
+// result; no object is made.
 int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag_out);
 
 // 1 when a text of the dimension is its value (text type 1), else 0 (a
