@@ -726,6 +726,8 @@ TEST_F(Nx_dimension_readers, TheNxToGcoProgramMakesADimension2PerDimensionInBoth
       rendered += static_cast<const DIMENSION2*>(slot.entity)->sub_type == 99;
     }
     free_gco_block(&read);
+    // One per dimension: the PMI dimension shown in two views is one
+    // object, read once.
     EXPECT_EQ(dims, static_cast<int>(subtypes.size())) << log;
     // Rendered, every one is 99; semantic only the assorted parts one,
     // which has an arrow and so stays as it is.
