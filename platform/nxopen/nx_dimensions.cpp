@@ -894,7 +894,8 @@ int nx_check_attached_dimension(const Store& store, const Store_object& o) {
   const auto& n = o.properties[p_ints].ints;
   const bool ordinate = k.subtype == UF_dim_ordinate_horiz_subtype || k.subtype == UF_dim_ordinate_vert_subtype;
   if ((k.subtype < UF_dim_horizontal_subtype || k.subtype > UF_dim_ordinate_vert_subtype) &&
-      k.subtype != UF_dim_folded_radius_subtype && k.subtype != UF_dim_chamfer_subtype)
+      k.subtype != UF_dim_folded_radius_subtype && k.subtype != UF_dim_chain_dimensions_subtype &&
+      k.subtype != UF_dim_chamfer_subtype)
     return UF_ERR_BAD_VALUE;
   if ((n[i_reference] != 0 && n[i_reference] != 1) || k.places < 0 || k.places > 6 || (k.in_plane != 0 && k.in_plane != 1))
     return UF_ERR_BAD_VALUE;
@@ -1079,6 +1080,40 @@ int UF_DRF_create_chamfer_dim(const UF_DRF_object_t* chamfer_line, const UF_DRF_
              dimension, [](const Seen& s, const Setting& set, const UF_DRF_object_t* const*, Made& m) {
                return chamfer_dim(s, set, m);
              });
+}
+
+namespace {
+
+int chain(const char* routine, int along, const UF_DRF_object_t* object_set, int num_of_objects,
+          const double origin[3], tag_t* dimension) {
+  if (!object_set) {
+    if (int s = nx_enter(routine)) return s;
+    if (dimension) *dimension = NULL_TAG;
+    return UF_ERR_NULL_ARGUMENT;
+  }
+  if (num_of_objects != 2) {
+    if (int s = nx_enter(routine)) return s;
+    if (dimension) *dimension = NULL_TAG;
+    return num_of_objects > 2 ? UF_ERR_NOT_SUPPORTED : UF_ERR_BAD_VALUE;
+  }
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+  if (along == 0)
+    return two(routine, UF_dim_chain_dimensions_subtype, &object_set[0], &object_set[1], &none, origin, dimension,
+               [](const Seen& s, const Setting&, const UF_DRF_object_t* const*, Made& m) { return axis_dim(s, 0, m); });
+  return two(routine, UF_dim_chain_dimensions_subtype, &object_set[0], &object_set[1], &none, origin, dimension,
+             [](const Seen& s, const Setting&, const UF_DRF_object_t* const*, Made& m) { return axis_dim(s, 1, m); });
+}
+
+}  // namespace
+
+int UF_DRF_create_horizontal_chain_dimension(const UF_DRF_object_t* object_set, int num_of_objects,
+                                             const double origin[3], tag_t* dimension) {
+  return chain("UF_DRF_create_horizontal_chain_dimension", 0, object_set, num_of_objects, origin, dimension);
+}
+
+int UF_DRF_create_vertical_chain_dimension(const UF_DRF_object_t* object_set, int num_of_objects,
+                                           const double origin[3], tag_t* dimension) {
+  return chain("UF_DRF_create_vertical_chain_dimension", 1, object_set, num_of_objects, origin, dimension);
 }
 
 int UF_DRF_create_angular_dim(int angle_type, const UF_DRF_object_t* object1, const UF_DRF_object_t* object2,

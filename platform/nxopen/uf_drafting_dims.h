@@ -92,6 +92,7 @@ enum {
   UF_dim_ordinate_horiz_subtype = 13,
   UF_dim_ordinate_vert_subtype = 14,
   UF_dim_folded_radius_subtype = 16,
+  UF_dim_chain_dimensions_subtype = 17,
   UF_dim_ordinate_origin_subtype = 18,
   UF_dim_chamfer_subtype = 20,
 };
@@ -159,6 +160,17 @@ int UF_DRF_create_foldedradius_dim(const UF_DRF_object_t* arc, const UF_DRF_obje
 // below 90 degrees: UF_ERR_BAD_VALUE.
 int UF_DRF_create_chamfer_dim(const UF_DRF_object_t* chamfer_line, const UF_DRF_object_t* reference_line,
                               const UF_DRF_text_t* text, const double origin[3], tag_t* dimension);
+// Chain dimensions (subtype UF_dim_chain_dimensions_subtype, the kind of
+// older parts): a run of horizontal or vertical measures from each object
+// of the set to the next, the dimension line through the origin.  The
+// layer keeps a chain of one link: num_of_objects 2 (records that stand
+// for points), read back as a horizontal or vertical dimension of the
+// two; a longer chain gives UF_ERR_NOT_SUPPORTED, fewer objects
+// UF_ERR_BAD_VALUE, a null set UF_ERR_NULL_ARGUMENT.
+int UF_DRF_create_horizontal_chain_dimension(const UF_DRF_object_t* object_set, int num_of_objects,
+                                             const double origin[3], tag_t* dimension);
+int UF_DRF_create_vertical_chain_dimension(const UF_DRF_object_t* object_set, int num_of_objects,
+                                           const double origin[3], tag_t* dimension);
 // The angle between two lines (type 1; modifier 1 or 2 the end its side of
 // the angle runs to, along the line to its other end when that end lies on
 // the crossing; 0 the end farther from the crossing): angle_type 1

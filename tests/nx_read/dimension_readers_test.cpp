@@ -29,6 +29,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_appended.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read_annotations.h"
@@ -444,6 +445,84 @@ TEST_F(Nx_dimension_brackets, DualBracketsMoveDownOnlyWhenShiftingInY) {
   EXPECT_DOUBLE_EQ(dim2->graphics[0]->dim_graphics.dim_line.start.y, 0);
 }
 
+// Texts turned into their view (box x min 0, y max 10, text height 3.5)
+// take the marks NX drew about them along: a dual value's brackets end
+// half a height left of it and reach 0.3 heights below it; a basic box
+// starts a height left of the reference text and sits on its line as laid
+// out before the reference adjustment (the box's height less h / 1.33
+// above its final place).  Only a view turned about X moves them in x,
+// only one flipped in Y in y.
+TEST_F(Nx_dimension_brackets, TurnedTextsTakeTheirBoxAndBracketsAlong) {
+  const double h = 3.5;
+  struct Text {
+    int type;
+    double x, y, length;
+  };
+  struct Case {
+    const char* what;
+    int role;  // 7 brackets, 8 box
+    std::vector<Text> texts;
+    int about_x, flip_y;
+    int mark_text;         // the text the marks follow
+    double x_gap, y_gap;   // the marks' x min and y min less that text's final x and y
+  };
+  const double base = 2 - h / 1.33;  // the box is 2 high
+  const Case cases[] = {
+      {"dual brackets, flipped in y", 7, {{1, 12, 8, 10}, {2, 25, 8, 8}}, 0, 1, 1, 0, -0.3 * h},
+      {"dual brackets, turned about x", 7, {{1, 12, 8, 10}, {2, 25, 8, 8}}, 1, 0, 1, -h / 2, 0},
+      {"dual brackets, both", 7, {{1, 12, 8, 10}, {2, 25, 8, 8}}, 1, 1, 1, -h / 2, -0.3 * h},
+      {"dual brackets, neither", 7, {{1, 12, 8, 10}, {2, 25, 8, 8}}, 0, 0, 1, 0, 0},
+      {"a basic box with an appended text", 8, {{1, 12, 8, 10}, {6, 25, 8, 8}}, 1, 1, 0, -h, base},
+      {"a basic box without appended text stays", 8, {{1, 12, 8, 10}}, 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_dimension2(&dim2);
+    dim2 = create_dimension2(0);
+    ASSERT_NE(dim2, nullptr);
+    // Where NX drew the marks: left of and above every laid-out text.
+    const double x0 = -10, y0 = 20;
+    if (c.role == 7) {
+      for (int k = 0; k < 6; ++k) line(7, x0 + k, y0, x0 + k, y0 + 4);
+    } else {
+      line(8, x0, y0, x0 + 4, y0);
+      line(8, x0 + 4, y0, x0 + 4, y0 + 2);
+      line(8, x0 + 4, y0 + 2, x0, y0 + 2);
+      line(8, x0, y0 + 2, x0, y0);
+    }
+    std::vector<UF_DRF_draft_aid_text_info_t> items(c.texts.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      items[k] = UF_DRF_draft_aid_text_info_t{};
+      items[k].text_type = c.texts[k].type;
+      items[k].origin[0] = c.texts[k].x;
+      items[k].origin[1] = c.texts[k].y;
+      items[k].size = h;
+      items[k].length = c.texts[k].length;
+      items[k].height = h;
+    }
+    Dimension_view_turn turn;
+    const double box[8] = {0, 0, 30, 0, 0, 10, 30, 10};
+    std::copy_n(box, 8, turn.extents);
+    turn.extents_known = 1;
+    turn.turned_about_x = c.about_x;
+    turn.flipped_in_y = c.flip_y;
+    const double corner[3] = {8, 0, 0};
+    std::vector<int> order(items.size(), -1);
+    lay_out_turned_dimension_texts(dim2, items.data(), static_cast<int>(items.size()), corner, h, 30, 10, turn, 0,
+                                   order.data());
+    double xmin = 1e10, ymin = 1e10;
+    for (int g = 0; g < dim2->ngraphics; ++g) {
+      const auto& l = dim2->graphics[g]->dim_graphics.dim_line;
+      xmin = std::min({xmin, l.start.x, l.end.x});
+      ymin = std::min({ymin, l.start.y, l.end.y});
+    }
+    const bool box_moves = c.role == 7 || c.texts.size() > 1;
+    const UF_DRF_draft_aid_text_info_t& t = items[static_cast<std::size_t>(c.mark_text)];
+    EXPECT_NEAR(xmin, box_moves && c.about_x ? t.origin[0] + c.x_gap : x0, 1e-9);
+    EXPECT_NEAR(ymin, box_moves && c.flip_y ? t.origin[1] + c.y_gap : y0, 1e-9);
+  }
+}
+
 TEST_F(Nx_dimension_brackets, ABasicBoxIsMovedOnlyWhereItIsTooSmall) {
   // A box 9 wide and 2 high from (20, -4); the text box 10 long, 3 high.
   line(8, 20, -4, 29, -4);
@@ -611,15 +690,16 @@ TEST_F(Nx_dimension_readers, TheKeptDimensionsSampleIsWhatTheBuilderMakes) {
   EXPECT_TRUE(made == was) << "the PMI dimensions sample differs from the builder's";
 }
 
-// The dimensions of the sample that the read visits (ordinate origins are
-// not among them): their NX subtypes by name.
+// The dimensions of the sample that the read visits (its entity table
+// holds neither ordinate origins nor chain dimensions): their NX subtypes.
 std::vector<int> sample_dimension_subtypes() {
   std::vector<int> subtypes;
   const tag_t part = UF_PART_ask_display_part();
   for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_dimension_type, &o) == 0 && o != NULL_TAG;) {
     int type = 0, subtype = 0;
     UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
-    if (subtype != UF_dim_ordinate_origin_subtype) subtypes.push_back(subtype);
+    if (subtype != UF_dim_ordinate_origin_subtype && subtype != UF_dim_chain_dimensions_subtype)
+      subtypes.push_back(subtype);
   }
   return subtypes;
 }
@@ -646,10 +726,92 @@ TEST_F(Nx_dimension_readers, TheNxToGcoProgramMakesADimension2PerDimensionInBoth
       rendered += static_cast<const DIMENSION2*>(slot.entity)->sub_type == 99;
     }
     free_gco_block(&read);
+    // One per dimension: the PMI dimension shown in two views is one
+    // object, read once.
     EXPECT_EQ(dims, static_cast<int>(subtypes.size())) << log;
     // Rendered, every one is 99; semantic only the assorted parts one,
     // which has an arrow and so stays as it is.
     EXPECT_EQ(rendered, std::strcmp(mode, "read_pmi") == 0 ? dims : 0) << log;
+  }
+}
+
+// A chain dimension (NX subtype 17) has no GCO type: rendered it keeps
+// dim_type -1 and picture_number -101 with NX's strokes, semantic type and
+// subtype -1, and neither reader calls it an error.
+TEST_F(Nx_dimension_readers, AChainDimensionIsReadWithoutATypeBothWays) {
+  open_in_fresh_session(kept_dimensions());
+  tag_t chain = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("DIM_CHAIN", &chain), 0);
+  ASSERT_NE(chain, NULL_TAG);
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(chain, &type, &subtype), 0);
+  ASSERT_EQ(subtype, UF_dim_chain_dimensions_subtype);
+  const DIMENSION2* s = semantic(chain);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->dim_type, -1);
+  EXPECT_EQ(s->sub_type, -1);
+  EXPECT_GT(s->ngraphics, 0);
+  int at = -1;
+  ASSERT_EQ(rendered(chain, &at), 0);
+  const auto* r = static_cast<const DIMENSION2*>(block.gco_data[at].entity);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->dim_type, -1);
+  EXPECT_EQ(r->sub_type, 99);
+  EXPECT_EQ(r->picture_number, -101);
+  bool strokes = false;
+  for (int g = 0; g < r->ngraphics; ++g) strokes = strokes || r->graphics[g]->type == 12;
+  EXPECT_TRUE(strokes);
+  EXPECT_EQ(progress_text().find("Cannot set type/subtype"), std::string::npos);
+  EXPECT_EQ(run_status, 0);
+}
+
+// The layer's chain creators keep one link: two objects make a dimension
+// of subtype 17 measuring them along X or Y; other counts are refused.
+TEST_F(Nx_dimension_readers, ChainCreatorsKeepOneLinkAndRefuseOtherCounts) {
+  const UF_DRF_object_t links[3] = {on(point(0, 0), 1), on(point(30, 12), 1), on(point(50, 20), 1)};
+  const double at[3] = {10, 40, 0};
+  using Creator = int (*)(const UF_DRF_object_t*, int, const double*, tag_t*);
+  struct Case {
+    const char* what;
+    Creator make;
+    const UF_DRF_object_t* set;
+    int count;
+    int status;
+    double value;
+  };
+  const Case cases[] = {
+      {"horizontal", UF_DRF_create_horizontal_chain_dimension, links, 2, 0, 30},
+      {"vertical", UF_DRF_create_vertical_chain_dimension, links, 2, 0, 12},
+      {"three objects", UF_DRF_create_horizontal_chain_dimension, links, 3, UF_ERR_NOT_SUPPORTED, 0},
+      {"one object", UF_DRF_create_vertical_chain_dimension, links, 1, UF_ERR_BAD_VALUE, 0},
+      {"no set", UF_DRF_create_horizontal_chain_dimension, nullptr, 2, UF_ERR_NULL_ARGUMENT, 0},
+  };
+  // The value is shown with the part's decimal places.
+  int mpi[100];
+  double mpr[70];
+  char r[27], d[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, r, d), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t dim = 77;
+    ASSERT_EQ(c.make(c.set, c.count, at, &dim), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(dim, NULL_TAG);
+      continue;
+    }
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(dim, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_dimension_type);
+    EXPECT_EQ(subtype, UF_dim_chain_dimensions_subtype);
+    int count = 0;
+    UF_DRF_draft_aid_text_info_t* items = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(dim, &count, &items), 0);
+    ASSERT_EQ(count, 1);
+    ASSERT_GE(items[0].num_lines, 1);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.*f", mpi[3], c.value);
+    EXPECT_STREQ(items[0].text[0], value);
+    UF_DRF_free_text(count, &items);
   }
 }
 
@@ -815,6 +977,49 @@ TEST_F(Nx_dimension_in_views, ATurnedDimensionAsksForTheAnnotationItIsAlignedTo)
                 static_cast<int>(dim), static_cast<int>(note));
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(run_settings.nx_reader.pmi_pcurves, -1);
+}
+
+// The sample's PMI dimension is a display instance shown in two views that
+// both face it otherwise: NX's own answer turns it into the first, with the
+// notice of the others, and it gets its matrix back; a plain dimension is
+// no display instance and is not turned.
+TEST_F(Nx_dimension_in_views, TheSamplesPmiDimensionIsTurnedIntoTheFirstOfItsTwoViews) {
+  struct Case {
+    const char* name;
+    bool instance;
+  };
+  for (const Case c : {Case{"DIM_PMI", true}, Case{"DIM_VERTICAL", false}}) {
+    SCOPED_TRACE(c.name);
+    open_in_fresh_session(kept_dimensions());
+    progress_switches.debug = 1;
+    run_settings.nx_reader.orient_pmi_in_view = 1;
+    const tag_t dim = named(c.name);
+    logical is = !c.instance;
+    ASSERT_EQ(UF_DRF_is_pmi_display_instance(dim, &is), 0);
+    EXPECT_EQ(static_cast<bool>(is), c.instance);
+    tag_t before = NULL_TAG;
+    UF_CSYS_ask_matrix_of_object(dim, &before);
+    const int made = matrices();
+    const std::size_t from = progress_text().size();
+    int at = take_slot();
+    int index = at;
+    ASSERT_EQ(RD_dimension_stroke_UG(dim, 2, &block, &index), 0);
+    ASSERT_NE(block.gco_data[at].entity, nullptr);
+    const std::string log = progress_text().substr(from);
+    char line[96];
+    std::snprintf(line, sizeof line, "INFO : Dim tag %d is %sa display instance\n", static_cast<int>(dim),
+                  c.instance ? "" : "NOT ");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    for (const char* seen : {"INFO : annotation orient differs in view (1 of 2) tag ",
+                             "INFO : annotation orient differs in view (2 of 2) tag ",
+                             "        but PMI is displayed in 2 views [NOT YET FULLY SUPPORTED]\n",
+                             "  -- The PMI will be reoriented to that of the FIRST view only\n"})
+      EXPECT_EQ(log.find(seen) != std::string::npos, c.instance) << seen << log;
+    tag_t after = NULL_TAG;
+    UF_CSYS_ask_matrix_of_object(dim, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(matrices(), made);
+  }
 }
 
 TEST_F(Nx_dimension_in_views, ADimensionFacingItsOnlyViewIsNotTurned) {

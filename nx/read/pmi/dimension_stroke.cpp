@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -365,7 +366,8 @@ int prepare_dimension_reorientation(tag_t tag, const double matrix[9], double ba
 
 void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, const double corner[3],
                               double text_height, const Dimension_view_turn& turn, double first_text_z, double base_y,
-                              int* order) {
+                              int* order,
+                              const std::function<void(const UF_DRF_draft_aid_text_info_t*, int)>& before_y_adjust) {
   if (!items || count <= 0 || !corner || !order) return;
   const double h = text_height;
   const auto n = static_cast<std::size_t>(count);
@@ -433,6 +435,7 @@ void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, co
     log_debug("INFO : text %d (line %d), org (%f %f %f) => (%f %f %f)\n", static_cast<int>(k), line[k], before[0],
               before[1], before[2], item.origin[0], item.origin[1], item.origin[2]);
   }
+  if (before_y_adjust) before_y_adjust(items, count);
   if (adjusted) {
     const double reference_y = items[reference].origin[1];
     for (std::size_t k = 0; k < n; ++k) {
@@ -443,6 +446,64 @@ void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, co
                 items[k].origin[2]);
     }
   }
+}
+
+namespace {
+
+// The shift routines' view of laid-out text items.
+std::vector<UF_DRF_dim_text_t> as_dim_texts(const UF_DRF_draft_aid_text_info_t* items, int count) {
+  std::vector<UF_DRF_dim_text_t> texts(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    UF_DRF_dim_text_t& t = texts[static_cast<std::size_t>(k)];
+    const UF_DRF_draft_aid_text_info_t& item = items[k];
+    t = UF_DRF_dim_text_t{};
+    t.text_type = item.text_type;
+    t.text_font = item.text_font;
+    t.text_size = item.size;
+    std::memcpy(t.text_origin, item.origin, sizeof t.text_origin);
+    t.text_length = item.length;
+    t.text_height = item.height;
+  }
+  return texts;
+}
+
+}  // namespace
+
+void lay_out_turned_dimension_texts(DIMENSION2* dim2, UF_DRF_draft_aid_text_info_t* items, int count,
+                                    const double corner[3], double text_height, double box_length, double box_height,
+                                    const Dimension_view_turn& turn, double first_text_z, int* order) {
+  if (!dim2 || !items || count <= 0 || !corner || !order) return;
+  bool appended = false;
+  int dual = -1;
+  for (int k = 0; k < count; ++k) {
+    appended = appended || items[k].text_type == 6 || items[k].text_type == 7;
+    if (items[k].text_type == 2 && dual < 0) dual = k;
+  }
+  // The marks NX drew about the texts, looked for when the view turns them.
+  int nbasic = 0, nbrackets = 0;
+  int *basic = nullptr, *brackets = nullptr;
+  bool has_basic = false, has_brackets = false;
+  if (turn.turned_about_x || turn.flipped_in_y) {
+    has_brackets = find_dual_bracket_graphics(dim2, &nbrackets, &brackets) == 1;
+    has_basic = find_basic_tol_graphics(dim2, &nbasic, &basic) == 1;
+  }
+  double base_y = 0;
+  if (has_basic && appended && dual < 0) {
+    double box[8];
+    if (get_basic_tol_box(dim2, nbasic, basic, box) == 0) base_y = (box[5] - box[1]) - text_height / 1.33;
+  }
+  const auto shift_box = [&](const UF_DRF_draft_aid_text_info_t* laid, int n) {
+    if (!has_basic || !appended) return;
+    const std::vector<UF_DRF_dim_text_t> texts = as_dim_texts(laid, n);
+    shift_basic_tol_box(dim2, texts.data(), n, box_length, box_height, nbasic, basic);
+  };
+  lay_out_reoriented_texts(items, count, corner, text_height, turn, first_text_z, base_y, order, shift_box);
+  if (dual >= 0 && has_brackets && nbrackets == 6) {
+    const std::vector<UF_DRF_dim_text_t> texts = as_dim_texts(items, count);
+    shift_dual_brackets(dim2, turn.turned_about_x, turn.flipped_in_y, texts.data(), dual, nbrackets, brackets);
+  }
+  gco_free(basic);
+  gco_free(brackets);
 }
 
 int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index) {
@@ -591,21 +652,9 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
       // Laid out in the view from their places in the annotation's plane.
       const double corner_2d[3] = {matrix[0] * corner[0] + matrix[1] * corner[1] + matrix[2] * corner[2],
                                    matrix[3] * corner[0] + matrix[4] * corner[1] + matrix[5] * corner[2], 0};
-      bool appended = false, dual = false;
-      for (int k = 0; k < count; ++k) {
-        appended = appended || items[k].text_type == 6 || items[k].text_type == 7;
-        dual = dual || items[k].text_type == 2;
-      }
-      double base_y = 0;
-      int nbasic = 0;
-      int* basic = nullptr;
-      if (appended && !dual && find_basic_tol_graphics(dim2, &nbasic, &basic) == 1) {
-        double box[8];
-        if (get_basic_tol_box(dim2, nbasic, basic, box) == 0) base_y = (box[5] - box[1]) - mpr[32] / 1.33;
-      }
-      gco_free(basic);
       const double first_z = dim2->ntext > 0 && dim2->text[0] ? dim2->text[0]->origin.z : 0;
-      lay_out_reoriented_texts(items, count, corner_2d, mpr[32], turn, first_z, base_y, order.data());
+      lay_out_turned_dimension_texts(dim2, items, count, corner_2d, mpr[32], box_length, box_height, turn, first_z,
+                                     order.data());
     }
     auto y_of = [&](int k) { return items[k].origin[1]; };
     auto x_of = [&](int k) { return items[k].origin[0]; };

@@ -7,7 +7,10 @@
 // PMI_POLYLINE_UNICODE attribute; under pmi_pcurves line components that
 // leave the annotation's plane are added as pcurves.
 
+#include <functional>
+
 #include "gco/model/gco_block.h"
+#include "gco/records/dimension2.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -95,10 +98,25 @@ struct Dimension_view_turn {
 // (the prefix text, else the value text) among at least two items, the
 // laid-out reference y less its original height above the item, plus
 // base_y; its z box_z plus first_text_z.  order gets the processing order
-// (count entries).  Items keep their lengths and heights.
+// (count entries).  Items keep their lengths and heights.  before_y_adjust,
+// when given, sees the items laid out before the reference adjustment.
 void lay_out_reoriented_texts(UF_DRF_draft_aid_text_info_t* items, int count, const double corner[3],
                               double text_height, const Dimension_view_turn& turn, double first_text_z, double base_y,
-                              int* order);
+                              int* order,
+                              const std::function<void(const UF_DRF_draft_aid_text_info_t*, int)>& before_y_adjust = {});
+
+// The texts of a dimension turned into its view laid out as above, with
+// the marks NX drew about them following: when the view is turned about X
+// or flipped in Y the dim2's basic-tolerance box and dual brackets are
+// looked for; with a box and an appended text (and no dual text) the
+// reference base is the box height less text_height / 1.33, and the box
+// moves next to the laid-out texts (shift_basic_tol_box with the text box
+// length and height) before the reference adjustment; with a dual text and
+// six bracket lines the brackets move next to it afterwards
+// (shift_dual_brackets, in x when turned about X, in y when flipped in Y).
+void lay_out_turned_dimension_texts(DIMENSION2* dim2, UF_DRF_draft_aid_text_info_t* items, int count,
+                                    const double corner[3], double text_height, double box_length, double box_height,
+                                    const Dimension_view_turn& turn, double first_text_z, int* order);
 
 // Under orient_pmi_in_view, for a dimension whose annotation matrix (rows
 // X, Y and the normal) differs from that of a view showing it: chooses the

@@ -291,6 +291,12 @@ int nx_make_pmi_dimensions_sample(const std::string& folder) {
     if (int s = named_dim(UF_DRF_create_chamfer_dim(&cut, &other, &none, at, &d), &d, "DIM_CHAMFER")) return s;
   }
   {
+    // A chain of one link, the kind older parts hold.
+    const UF_DRF_object_t links[2] = {on(p1, 1), on(p3, 1)};
+    const double at[3] = {-20, 15, 0};
+    if (int s = named_dim(UF_DRF_create_vertical_chain_dimension(links, 2, at, &d), &d, "DIM_CHAIN")) return s;
+  }
+  {
     // Assorted parts: a line, an arrow at its start and a text.
     UF_DRF_assortpart_arc_t arcs;
     UF_DRF_assortpart_line_t lines;
@@ -318,6 +324,23 @@ int nx_make_pmi_dimensions_sample(const std::string& folder) {
     const double basic_at[3] = {20, -35, 0};
     if (int s = named_dim(UF_DRF_create_horizontal_dim(&o1, &o2, &none, basic_at, &d), &d, "DIM_BASIC")) return s;
     if (int s = dim_prefs(d, {{6, 8}})) return s;
+  }
+  // A PMI dimension of its own orientation (the WCS plane), taken into the
+  // model and shown in BACK and BOTTOM only, which both face it the other
+  // way.
+  {
+    const UF_DRF_object_t o1 = on(p1, 1), o2 = on(p3, 1);
+    const double at[3] = {-15, 30, 0};
+    if (int s = named_dim(UF_DRF_create_vertical_dim(&o1, &o2, &none, at, &d), &d, "DIM_PMI")) return s;
+    if (int s = uc6401("", d)) return s;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t matrix = NULL_TAG;
+    if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+    if (int s = UF_CSYS_edit_matrix_of_object(d, matrix)) return s;
+    for (const char* v : {"TOP", "FRONT", "RIGHT", "LEFT", "TFR-ISO", "TFR-TRI"})
+      if (int s = uc6400(v, d)) return s;
+    tag_t pmi = NULL_TAG;
+    if (int s = UF_PMI_create_pmi(d, &pmi)) return s;
   }
   // Ordinate dimensions of P2 on a horizontal and a vertical margin of an
   // origin at P1.

@@ -18,8 +18,12 @@
 //
 // dimensions.prt: in the WCS plane, a dimension of every kind the layer
 // makes, named after it ("DIM_HORIZONTAL" ... "DIM_CHAMFER", "DIM_PARTS"
-// the assorted-parts one), a reference diameter "DIM_REF_DIAMETER", a dual
-// dimension "DIM_DUAL" (inch after metric), a basic one "DIM_BASIC", and
+// the assorted-parts one, "DIM_CHAIN" a vertical chain of one link from
+// P1 to P3), a reference diameter "DIM_REF_DIAMETER", a dual
+// dimension "DIM_DUAL" (inch after metric), a basic one "DIM_BASIC", a PMI
+// dimension "DIM_PMI" (a vertical one from P1 to P3 with an identity matrix
+// object, a PMI's display instance shown in BACK and BOTTOM only, both
+// facing it the other way), and
 // ordinate dimensions "DIM_ORD_HORIZONTAL" and "DIM_ORD_VERTICAL" of an
 // origin "ORD_ORIGIN".
 // views.prt: notes in the XY plane, each given an identity matrix object,
