@@ -311,15 +311,9 @@ int util_gdt_render_display_instance(tag_t instance, GCO_block_struct* block, in
       continue;
     }
     const int at = *count;
-    if (!reserve_gco_slots(block, at, 1)) {
-      log_error("Memory allocation failure in %s\n", "util_gdt_display_instance");
-      return -1;
-    }
-    ENTITY_HEADER* header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
-    if (!header) {
-      log_error("Memory allocation failure in %s\n", "util_gdt_display_instance");
-      return -1;
-    }
+    ENTITY_HEADER* header =
+        reserve_gco_slots(block, at, 1) ? create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n') : nullptr;
+    if (check_malloc(header, "util_gdt_display_instance")) return -1;
     block->gco_data[at].header = header;
     if (block->num_ents < at + 1) block->num_ents = at + 1;
     int last = at;
@@ -455,7 +449,7 @@ void merge_gdt_display_entities(GCO_block_struct* block, int first, int* count) 
   }
   for (int i : later) {
     if (append_dim2_graphics(dimension_at(block, first), dimension_at(block, i)) != 0) {
-      log_error("Memory allocation failure in %s\n", "merge_gdt_display_entities");
+      check_malloc(nullptr, "merge_gdt_display_entities");
       return;
     }
     char* unicode = nullptr;
