@@ -545,8 +545,8 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
                          a))
       return s;
   // The subtype tells what the instance shows: 0 a frame or size
-  // tolerance, 1 a datum identifier, 2 a point, 3 a line, 5 a rectangular
-  // and 6 a circular target.
+  // tolerance, 1 a datum identifier, 2 a point, 3 a line, 5 a rectangular,
+  // 6 a circular and 7 a cylindrical target.
   const Store_object& shown = *object_of(*part, o);
   int subtype = 0;
   if (shown.type == nx_gdt_target) {
@@ -554,6 +554,7 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
     subtype = kind == UF_GDT_DATUM_TARGET_POINT_TYPE  ? 2
               : kind == UF_GDT_DATUM_TARGET_LINE_TYPE ? 3
               : kind == UF_GDT_DATUM_TARGET_RECT_TYPE ? 5
+              : kind == UF_GDT_DATUM_TARGET_CYL_TYPE  ? 7
                                                       : 6;
   } else if (shown.type == nx_gdt_feature && (datum_of(*part, o, nx_gdt_datum) || datum_of(*part, o, nx_gdt_datum_multiple))) {
     subtype = 1;
@@ -574,7 +575,16 @@ int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count) {
                            {nx_gdt_feature, nx_gdt_fcf, nx_gdt_size_tolerance, nx_gdt_target}, part, local))
     return s;
   if (!instances || !count) return UF_ERR_NULL_ARGUMENT;
-  return nx_hand_out_session_tags(*part, owned(*part, local, nx_gdt_instance), instances, count);
+  // A feature is shown by its own instances and those of its control
+  // frames and size tolerance.
+  std::vector<int> found = owned(*part, local, nx_gdt_instance);
+  if (object_of(*part, local)->type == nx_gdt_feature) {
+    std::vector<int> parts = owned(*part, local, nx_gdt_fcf);
+    for (int size : owned(*part, local, nx_gdt_size_tolerance)) parts.push_back(size);
+    for (int p : parts)
+      for (int i : owned(*part, p, nx_gdt_instance)) found.push_back(i);
+  }
+  return nx_hand_out_session_tags(*part, found, instances, count);
 }
 
 int UF_GDT_ask_instance_parms(tag_t instance, UF_GDT_instance_t* parms) {

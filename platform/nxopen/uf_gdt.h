@@ -352,7 +352,11 @@ int UF_GDT_ask_instance_display_information(int* flag);
 int UF_GDT_set_instance_display_information(int flag);
 int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment, const double origin[3],
                            const double attach_point[3], tag_t* instance);
-// The instances of a GD&T object (handed out) and what they show.
+// The instances of a GD&T object (handed out) and what they show; those
+// of a feature are its own, then those of its control frames and size
+// tolerance.  An instance's NX subtype tells what it shows: 0 a frame or
+// size tolerance, 1 a datum identifier, 2 a point, 3 a line, 5 a
+// rectangular, 6 a circular and 7 a cylindrical target.
 int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count);
 struct UF_GDT_instance_t {
   int type;

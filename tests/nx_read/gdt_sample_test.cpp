@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/file/gco_file.h"
@@ -87,6 +88,40 @@ TEST_F(Nx_gdt_sample, TheNxToGcoProgramReadsTheGdtByMeaning) {
   // The frame of two frames, and the size tolerance then its frame value.
   EXPECT_EQ(got.frame_values, (std::vector<double>{0.05, 0.02, 10, 0.1})) << log;
   EXPECT_EQ(log.find("Cannot find GD+T Relationship"), std::string::npos) << log;
+}
+
+TEST_F(Nx_gdt_sample, TheNxToGcoProgramRendersTheGdtDisplayInstances) {
+  const std::string dir = temp_path("gdt_display_run");
+  std::filesystem::create_directory(dir);
+  const Folder_run run = run_in_folder(RE100_GCV_PATH, dir, dir + "/screen.txt",
+                                       {kept(), "gdt.gco", "read_pmi", "progress_file", "r.log"}, dir);
+  const std::string log = read_whole_file(dir + "/r.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  EXPECT_NE(log.find("GD+T Information"), std::string::npos) << log;
+  GCO_block_struct read{nullptr, 0, 0, 5};
+  ASSERT_GT(load_gco_file((dir + "/gdt.gco").c_str(), &read), 0);
+  // Each frame's instance: its symbol's entity carries the frame's four
+  // sides, its divider and its arc as render graphics.
+  std::vector<std::pair<int, int>> framed;  // render lines, render arcs
+  int semantic = 0;
+  for (int k = 0; k < read.num_ents; ++k) {
+    const HEntity_definition& slot = read.gco_data[k];
+    if (!slot.header || !slot.entity || slot.header->entity_type != GCO_DIMENSION2) continue;
+    const auto* d = static_cast<const DIMENSION2*>(slot.entity);
+    for (int r = 0; slot.relations && r < slot.relations->count; ++r)
+      if (slot.relations->items[r].code == 1022 || slot.relations->items[r].code == 1026) ++semantic;
+    int lines = 0, arcs = 0;
+    for (int g = 0; g < d->ngraphics; ++g) {
+      if (d->graphics[g]->type != 11) continue;
+      if (d->graphics[g]->sub_type == 0) ++lines;
+      if (d->graphics[g]->sub_type == 1) ++arcs;
+    }
+    if (lines || arcs) framed.emplace_back(lines, arcs);
+  }
+  free_gco_block(&read);
+  EXPECT_EQ(framed, (std::vector<std::pair<int, int>>{{5, 1}, {5, 1}})) << log;
+  // Nothing is read by meaning: no toleranced faces.
+  EXPECT_EQ(semantic, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "nx/read/pmi/drafting_aid_semantic.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/pmi/drawings.h"
+#include "nx/read/pmi/gdt_display_read.h"
 #include "nx/read/pmi/gdt_tolerances.h"
 #include "nx/read/pmi/pmi_names.h"
 #include "nx/read/pmi/smart_pmi.h"
@@ -674,6 +675,22 @@ bool read_gdt_entry(tag_t tag, int subtype, int layer, GCO_block_struct* block) 
   return true;
 }
 
+// An NX GD&T object's display instances (PMI read modes 1 and 3; only mode
+// 1 renders): the entities RD_gdt_display_UG appends, the object logged as
+// processed when the first slot it was given holds a record.  False when
+// nothing was read.
+bool read_gdt_display_entry(tag_t tag, int subtype, int layer, GCO_block_struct* block) {
+  const int mode = pmi_read_mode();
+  if (mode != 1 && mode != 3) return false;
+  const int at = block->num_ents;
+  int count = at;
+  RD_gdt_display_UG(tag, subtype, block, &count);
+  if (block->num_ents < count) block->num_ents = count;
+  if (at >= block->num_ents || !block->gco_data[at].entity) return false;
+  log_entity_processed(tag, layer, "GD+T Information", at, -1);
+  return true;
+}
+
 // With `create_facet` a model whose solid is in the list is read with
 // that solid.
 bool facet_model_read_with_solid(tag_t model, const tag_t* list, int list_count) {
@@ -783,7 +800,12 @@ int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list
         result = 1;  // finished here
         break;
       case nx_gdt_type:
-        if (!read_gdt_entry(tag, subtype, layer, block)) unprocessed_pmi.push_back(tag);
+      {
+        // Both readers run in linked mode.
+        const bool semantic = read_gdt_entry(tag, subtype, layer, block);
+        const bool shown = read_gdt_display_entry(tag, subtype, layer, block);
+        if (!semantic && !shown) unprocessed_pmi.push_back(tag);
+      }
         result = 1;  // finished here
         break;
       case UF_traceline_type:

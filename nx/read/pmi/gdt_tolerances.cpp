@@ -12,6 +12,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/structure.h"
+#include "nx/read/pmi/gdt_display_read.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_session.h"
@@ -275,6 +276,10 @@ void feature_step(tag_t tag, int index, int size_req, int dir_req, GCO_block_str
       store_size_tolerance(block, slot, f);
       first_value = 1;
     }
+    // The room left unfilled is given back before the frame's own texts
+    // are added.
+    release_unfilled_texts(block, slot, room);
+    util_gdt_fcf_display_instance(f.frames[i], dimension_in(block, slot));
     if (nframes > 1) log_debug("Number of frames %d - ngco %d\n", nframes, *count);
     for (int j = 0; j < nframes; ++j) {
       const UF_GDT_frame_t& frame = fcf.frames[j];
@@ -288,7 +293,6 @@ void feature_step(tag_t tag, int index, int size_req, int dir_req, GCO_block_str
     }
     if (nframes > 1) log_debug("Number of frames %d - ngco %d after processing\n", nframes, *count);
     report_uf_error("UF_GDT_free", UF_GDT_free(UF_GDT_FCF_RECORD, &fcf));
-    release_unfilled_texts(block, slot, room);
   }
 }
 

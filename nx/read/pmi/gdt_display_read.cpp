@@ -1,0 +1,550 @@
+#include "nx/read/pmi/gdt_display_read.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "gco/access/attribute_access.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/point_conic_string.h"
+#include "nx/read/geometry/curve_readers.h"
+#include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/dimension_stroke.h"
+#include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/read/pmi/gdt_display.h"
+#include "nx/read/services/drafting_placement.h"
+#include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/uf_session.h"
+#include "pmi/prep/gdt_records.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+constexpr int render_role = 11;
+constexpr int rendered_text_dim_type = 23;
+// Tolerance types the layer lists by number only.
+constexpr int wall_thickness_type = 11;
+constexpr int depth_tolerance_type = 12;
+
+DIMENSION2* dimension_at(GCO_block_struct* block, int slot) {
+  if (slot < 0 || slot >= block->n_alloc) return nullptr;
+  HEntity_definition& s = block->gco_data[slot];
+  if (!s.header || s.header->entity_type != GCO_DIMENSION2 || !s.entity) return nullptr;
+  return static_cast<DIMENSION2*>(s.entity);
+}
+
+const Gco_char_block2* first_text_of(const DIMENSION2* d) {
+  return d && d->ntext > 0 && d->text ? d->text[0] : nullptr;
+}
+
+void orient_values(const Gco_char_block2* text, double out[9]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[3 * i + j] = text->orient[i][j];
+}
+
+// The point expressed in the text's plane: the transpose of orient times p.
+void into_plane(const Gco_char_block2* text, double p[3]) {
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * i + j] = text->orient[i][j];
+  rotate_point(p, t);
+}
+
+void empty_slot(HEntity_definition& s) {
+  s = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+}
+
+// The style of a render item from the curve's display properties.
+void style_item(Gco_dim_graphics* item, tag_t curve) {
+  UF_OBJ_disp_props_t props{};
+  report_uf_error("UF_OBJ_ask_display_properties", UF_OBJ_ask_display_properties(curve, &props));
+  item->visible = 'y';
+  item->colour = dr_ug_colour(props.color);
+  item->line_font = props.font;
+  item->line_density = 1;
+  item->line_width = static_cast<double>(props.line_width);
+  item->nsymbols = 0;
+  item->term_symbols = nullptr;
+}
+
+int add_render_line(DIMENSION2* d, const Gco_char_block2* text, tag_t curve) {
+  UF_CURVE_line_t line{};
+  if (const int s = UF_CURVE_ask_line_data(curve, &line)) {
+    report_uf_error("UF_CURVE_ask_line_data", s);
+    return -1;
+  }
+  double* p = line.start_point;
+  double* q = line.end_point;
+  log_debug("line start/end pts (%f %f %f) (%f %f %f)\n", p[0], p[1], p[2], q[0], q[1], q[2]);
+  into_plane(text, p);
+  into_plane(text, q);
+  log_debug("Re-oriented line start/end pts (%f %f %f) (%f %f %f)\n", p[0], p[1], p[2], q[0], q[1], q[2]);
+  const double z = text->origin.z;
+  if (std::fabs(p[2] - z) > 1) {
+    if (std::fabs(p[2] + z) > 1e-5) return 0;  // off the plane: dropped
+    log_debug("Re-oriented line values inconsistent with previous plane\n");
+    p[1] = -p[1], p[2] = -p[2], q[1] = -q[1], q[2] = -q[2];
+  }
+  tag_t matrix = NULL_TAG;
+  double m[9];
+  if (UF_CSYS_ask_matrix_of_object(curve, &matrix) != 0)
+    log_debug("Failure to get matrix of object\n");
+  else if (UF_CSYS_ask_matrix_values(matrix, m) != 0)
+    log_debug("Failure to read matrix values\n");
+  else
+    log_debug("Matrix %f, %f, %f\n,       %f, %f, %f\n,       %f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6],
+              m[7], m[8]);
+  Gco_dim_graphics* item = append_dim2_graphic(d, render_role, 0, "add_curve_annotations_to_dim2");
+  if (!item) return -1;
+  item->dim_graphics.dim_line = {{p[0], p[1]}, {q[0], q[1]}};
+  style_item(item, curve);
+  return 0;
+}
+
+// An arc in (or against) the text's plane as an arc item; otherwise a CONIC
+// entity in a new slot of the block, referenced by a conic item.
+int add_render_arc(GCO_block_struct* block, int slot, const Gco_char_block2* text, tag_t curve, int* count,
+                   tag_t owner) {
+  UF_CURVE_arc_t arc{};
+  if (const int s = UF_CURVE_ask_arc_data(curve, &arc)) {
+    report_uf_error("UF_CURVE_ask_arc_data", s);
+    return -1;
+  }
+  double m[9];
+  if (const int s = UF_CSYS_ask_matrix_values(arc.matrix_tag, m)) {
+    report_uf_error("UF_CSYS_ask_matrix_values", s);
+    return -1;
+  }
+  const double* c = arc.arc_center;
+  log_debug("arc centre (%f %f %f) radius (%f) start/end angle (%f %f)\n", c[0], c[1], c[2], arc.radius,
+            arc.start_angle, arc.end_angle);
+  const double dot = m[6] * text->orient[0][2] + m[7] * text->orient[1][2] + m[8] * text->orient[2][2];
+  const bool against = std::fabs(dot + 1) <= 1e-4;
+  if (against || std::fabs(dot - 1) <= 1e-4) {
+    // The centre is absolute: taken into the text's plane, the angles
+    // measured from the text's x axis.
+    double centre[3] = {c[0], c[1], c[2]};
+    into_plane(text, centre);
+    double x_axis[3] = {m[0], m[1], m[2]};
+    into_plane(text, x_axis);
+    const double turn = std::atan2(x_axis[1], x_axis[0]);
+    Gco_dim_graphics* item = append_dim2_graphic(dimension_at(block, slot), render_role, 1,
+                                                 "add_curve_annotations_to_dim2");
+    if (!item) return -1;
+    const double start = against ? turn - arc.end_angle : turn + arc.start_angle;
+    const double end = against ? turn - arc.start_angle : turn + arc.end_angle;
+    item->dim_graphics.dim_arc = {{centre[0], centre[1]}, arc.radius, start, end};
+    style_item(item, curve);
+    return 0;
+  }
+  CONIC* conic = nullptr;
+  if (make_gco_arc(arc.start_angle, arc.end_angle, c, arc.radius, m, &conic) != 0 || !conic) return 0;
+  const int at = *count;
+  if (!reserve_gco_slots(block, at, 1)) {
+    free_conic(&conic);
+    return -1;
+  }
+  ENTITY_HEADER* header = create_entity_header(600, GCO_CONIC, 0, 'm', 'y', 'y', 'g');
+  if (!header) {
+    free_conic(&conic);
+    return -1;
+  }
+  HEntity_definition& s = block->gco_data[at];
+  s.entity = conic;
+  s.header = header;
+  s.he_id = static_cast<int>(owner);
+  *count = at + 1;
+  if (block->num_ents < *count) block->num_ents = *count;
+  // The slot array may have moved.
+  Gco_dim_graphics* item = append_dim2_graphic(dimension_at(block, slot), render_role, 2,
+                                               "add_curve_annotations_to_dim2");
+  if (!item) return -1;
+  item->dim_graphics.dim_conic = at;
+  style_item(item, curve);
+  return 0;
+}
+
+struct Text_at {
+  tag_t tag;
+  double origin[3];
+};
+
+// The texts in reading order: top to bottom, then left to right among
+// those of one height (selection order).  Nothing moves when an origin
+// cannot be had.
+void reading_order(std::vector<tag_t>& texts) {
+  std::vector<Text_at> at;
+  for (tag_t t : texts) {
+    Text_at a{t, {0, 0, 0}};
+    if (get_drafting_object_origin(t, a.origin) != 0) return;
+    log_debug("INFO : text %d tag %d has org (%f, %f %f)\n", static_cast<int>(at.size()), static_cast<int>(t),
+              a.origin[0], a.origin[1], a.origin[2]);
+    at.push_back(a);
+  }
+  bool moved = false;
+  const std::size_t n = at.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t best = i;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (at[j].origin[1] > at[best].origin[1]) best = j;
+    if (best != i) {
+      std::swap(at[i], at[best]);
+      moved = true;
+      log_debug("INFO : Re-ordering GDT texts for y coord\n");
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t best = i;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (std::fabs(at[j].origin[1] - at[i].origin[1]) <= 1e-6 && at[j].origin[0] < at[best].origin[0]) best = j;
+    if (best != i) {
+      std::swap(at[i], at[best]);
+      moved = true;
+      log_debug("INFO : Re-ordering GDT texts for x coord\n");
+    }
+  }
+  if (!moved) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    texts[k] = at[k].tag;
+    log_debug("INFO : text_annot[%d] = %d, org (%f %f %f)\n", static_cast<int>(k), static_cast<int>(at[k].tag),
+              at[k].origin[0], at[k].origin[1], at[k].origin[2]);
+  }
+}
+
+void log_cross_hatch(tag_t text) {
+  log_debug("render_display_instance xhatch found\n");
+  double distance = 0, angle = 0;
+  if (UF_GDT_ask_target_area_xhatch(text, &distance, &angle) == 0)
+    log_debug("     xhatch dist %f angle %f\n", distance, angle);
+  else
+    log_debug("     xhatch ask target area xhatch failed\n");
+  UF_GDT_target_dia_t dia;
+  UF_GDT_init(UF_GDT_TARGET_DIA_RECORD, &dia);
+  if (UF_GDT_ask_target_dia_parms(text, &dia) == 0) {
+    log_debug("     xhatch dia area call successful\n");
+    UF_GDT_free(UF_GDT_TARGET_DIA_RECORD, &dia);
+  } else {
+    log_debug("     xhatch dia area call failed\n");
+  }
+}
+
+// Whether a dim2 of the rendered-text kind made for tag exists after slot 0.
+bool rendered_datum_exists(GCO_block_struct* block, tag_t tag) {
+  for (int i = 1; i < block->num_ents; ++i) {
+    const DIMENSION2* d = dimension_at(block, i);
+    if (d && d->dim_type == rendered_text_dim_type && block->gco_data[i].he_id == static_cast<int>(tag)) return true;
+  }
+  return false;
+}
+
+void renumber(Gco_dim_graphics* g, const std::map<int, int>& moved) {
+  if (g->sub_type != 2 && g->sub_type != 3) return;
+  int& ref = g->sub_type == 2 ? g->dim_graphics.dim_conic : g->dim_graphics.dim_pcurve;
+  if (const auto it = moved.find(ref); it != moved.end()) ref = it->second;
+}
+
+}  // namespace
+
+int add_curve_annotations_to_dim2(GCO_block_struct* block, int slot, int ncurves, const tag_t* curves, int* count,
+                                  tag_t owner) {
+  DIMENSION2* d = dimension_at(block, slot);
+  if (!first_text_of(d)) return -1;
+  // The plane is copied: the slot array may grow under a conic.
+  Gco_char_block2 plane = *d->text[0];
+  for (int k = 0; k < ncurves; ++k) {
+    int type = 0, subtype = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(curves[k], &type, &subtype));
+    log_debug("Curve annot %d of type %d %d\n", k, type, subtype);
+    int s = 0;
+    if (type == UF_line_type)
+      s = add_render_line(dimension_at(block, slot), &plane, curves[k]);
+    else if (type == UF_circle_type)
+      s = add_render_arc(block, slot, &plane, curves[k], count, owner);
+    else
+      log_debug("Unsupported curve type %d\n", type);
+    if (s < 0 && !dimension_at(block, slot)) return -1;
+  }
+  return 0;
+}
+
+int util_gdt_render_display_instance(tag_t instance, GCO_block_struct* block, int* count) {
+  int ncurves = 0, ntexts = 0;
+  tag_t* curves = nullptr;
+  tag_t* texts = nullptr;
+  int status = UF_GDT_ask_tags(instance, &ncurves, &curves, &ntexts, &texts);
+  if (status) {
+    report_uf_error("UF_GDT_ask_tags", status);
+    return status;
+  }
+  log_debug("UF_GDT_ask_tags (util_gdt_render_display_instance) for tag %d returns %d curves, %d texts\n",
+            static_cast<int>(instance), ncurves, ntexts);
+  std::vector<tag_t> list(texts, texts + ntexts);
+  const std::vector<tag_t> curve_list(curves, curves + ncurves);
+  UF_free(texts);
+  UF_free(curves);
+  if (list.size() > 1 && run_settings.pmi_attr) reading_order(list);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const tag_t text = list[k];
+    int type = 0, subtype = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(text, &type, &subtype));
+    log_debug("INFO : text %d tag %d is type, subtype (%d, %d)\n", static_cast<int>(k), static_cast<int>(text), type,
+              subtype);
+    const bool aid = type == UF_drafting_entity_type && (subtype == 1 || subtype == 2 || subtype == 4);
+    const bool dimension = type == UF_dimension_type;
+    if (type == UF_drafting_entity_type && subtype == 6) {
+      log_cross_hatch(text);
+      continue;
+    }
+    if (!aid && !dimension) {
+      log_debug("render_display_instance type %d sub type %d not supported\n", type, subtype);
+      continue;
+    }
+    const int at = *count;
+    ENTITY_HEADER* header =
+        reserve_gco_slots(block, at, 1) ? create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n') : nullptr;
+    if (check_malloc(header, "util_gdt_display_instance")) return -1;
+    block->gco_data[at].header = header;
+    if (block->num_ents < at + 1) block->num_ents = at + 1;
+    int last = at;
+    status = aid ? RD_drafting_aid2_stroke_UG(text, subtype, block, &last)
+                 : RD_dimension_stroke_UG(text, subtype, block, &last);
+    HEntity_definition& slot = block->gco_data[at];
+    if (status != 0 || !slot.entity) {
+      if (slot.entity) free_entity_data(block->gco_data, at);
+      free_entity_header(&slot.header);
+      if (slot.attributes) free_attributes(&slot.attributes);
+      slot.entity = nullptr;
+      slot.he_id = slot.tg_id = -1;
+      // The pcurves a failed stroke made stay counted.
+      *count = last > at ? last + 1 : at;
+      block->num_ents = std::max(*count, at);
+      continue;
+    }
+    slot.he_id = static_cast<int>(text);
+    if (slot.relations) free_relations(&slot.relations);
+    *count = std::max(last, at) + 1;
+    if (block->num_ents < *count) block->num_ents = *count;
+    if (k == 0 && !curve_list.empty())
+      add_curve_annotations_to_dim2(block, at, static_cast<int>(curve_list.size()), curve_list.data(), count,
+                                    instance);
+    if (run_settings.pmi_attr) put_pmi_polyline_attrs(nullptr, block, at);
+  }
+  return status;
+}
+
+int util_gdt_fcf_display_instance(tag_t frame, DIMENSION2* record) {
+  if (!record) return -1;
+  int ncurves = 0, ntexts = 0;
+  tag_t* curves = nullptr;
+  tag_t* texts = nullptr;
+  if (const int s = UF_GDT_ask_tags(frame, &ncurves, &curves, &ntexts, &texts)) {
+    report_uf_error("UF_GDT_ask_tags", s);
+    return 0;
+  }
+  log_debug("UF_GDT_ask_tags (util_gdt_fcf_display_instance) for tag %d returns %d curves, %d texts\n",
+            static_cast<int>(frame), ncurves, ntexts);
+  const std::vector<tag_t> list(texts, texts + ntexts);
+  UF_free(texts);
+  UF_free(curves);
+  if (list.size() > 1)
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      double origin[3] = {0, 0, 0};
+      if (get_drafting_object_origin(list[k], origin) != 0) break;
+      log_debug("INFO : text %d tag %d has org (%f, %f %f)\n", static_cast<int>(k), static_cast<int>(list[k]),
+                origin[0], origin[1], origin[2]);
+    }
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    int type = 0, subtype = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(list[k], &type, &subtype));
+    log_debug("INFO : text %d tag %d is type, subtype (%d, %d)\n", static_cast<int>(k), static_cast<int>(list[k]),
+              type, subtype);
+  }
+  for (const tag_t text : list) {
+    int mpi[100] = {};
+    double mpr[70] = {};
+    char radius[27] = {}, diameter[27] = {};
+    const int s = UF_DRF_ask_object_preferences(text, mpi, mpr, radius, diameter);
+    report_uf_error("UF_DRF_ask_object_preferences", s);
+    // Lines, arcs, texts and arrows.
+    const int mask[4] = {1, 1, 1, 1};
+    double value = 0;
+    dr_ug_dim2_ann_data(text, 2, record, mask, s == 0 ? mpi : nullptr, s == 0 ? mpr : nullptr, &value);
+    double corner[3] = {0, 0, 0}, length = 0, height = 0;
+    if (const int b = UF_DRF_ask_annotation_text_box(text, corner, &length, &height))
+      report_uf_error("UF_DRF_ask_annotation_text_box", b);
+    else
+      log_debug("INFO : Text box upper left pt (%f %f %f), len=%f,ht=%f\n", corner[0], corner[1], corner[2], length,
+                height);
+  }
+  return 0;
+}
+
+void util_gdt_read_display_instances(tag_t tag, GCO_block_struct* block, int* count, int subtype) {
+  tag_t* instances = nullptr;
+  int n = 0;
+  if (const int s = UF_GDT_ask_tol_feat_instance(tag, &instances, &n)) {
+    report_uf_error(" UF_GDT_ask_tol_feat_instance", s);
+    return;
+  }
+  log_debug(" UF_GDT_ask_tol_feat_instance returns %d instances (req type,subtype = (248, %d))\n", n, subtype);
+  if (*count < block->n_alloc && block->gco_data[*count].entity && !block->gco_data[*count].header) {
+    DIMENSION2* stale = static_cast<DIMENSION2*>(block->gco_data[*count].entity);
+    free_dimension2(&stale);
+    block->gco_data[*count].entity = nullptr;
+  }
+  const bool render = run_settings.nx_reader.pmi_read == 1;
+  int matched = 0;
+  for (int k = 0; k < n; ++k) {
+    int type = 0, sub = 0, layer = 0, shown = 0, colour = 0, font = 0, width = 0;
+    check_entity_displayable(instances[k], &type, &sub, &layer, &shown, &colour, &font, &width);
+    log_debug("INFO : instance %d (tag %d), layer=%d, show=%d\n", k, static_cast<int>(instances[k]), layer, shown);
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(instances[k], &type, &sub));
+    log_debug("INFO : instance %d (tag %d) is type, subtype (%d, %d)\n", k, static_cast<int>(instances[k]), type, sub);
+    if (type != UF_gdt_display_instance_type || sub != subtype) continue;
+    if (matched++ > 0) {
+      log_warning("Multiple Display Instances found for GDT Tag Id %d\n", static_cast<int>(tag));
+      log_warning(render ? "adding subsequent display instance\n" : "Ignoring subsequent display instance\n");
+      if (!render) continue;
+    }
+    if (render) util_gdt_render_display_instance(instances[k], block, count);
+  }
+  UF_free(instances);
+}
+
+void merge_gdt_display_entities(GCO_block_struct* block, int first, int* count) {
+  const int end = *count;
+  DIMENSION2* head = dimension_at(block, first);
+  if (end - first < 2 || !head) return;
+  std::vector<int> later;
+  for (int i = first + 1; i < end; ++i)
+    if (dimension_at(block, i)) later.push_back(i);
+  if (later.empty()) return;
+  const Gco_char_block2* head_text = first_text_of(head);
+  for (int i : later) {
+    const Gco_char_block2* text = first_text_of(dimension_at(block, i));
+    // Entities without a text have no plane to share.
+    if (!head_text || !text) return;
+    double a[9], b[9];
+    orient_values(head_text, a);
+    orient_values(text, b);
+    if (gdt_matrices_differ(a, b)) {
+      log_info("INFO : GDT multiple instances on different planes - no merging of instances done\n");
+      return;
+    }
+    if (std::fabs(head_text->origin.z - text->origin.z) > 1e-4) {
+      log_info("INFO : GDT multiple instances on different (parallel) planes - no merging of instances done\n");
+      return;
+    }
+  }
+  for (int i : later) {
+    if (append_dim2_graphics(dimension_at(block, first), dimension_at(block, i)) != 0) {
+      check_malloc(nullptr, "merge_gdt_display_entities");
+      return;
+    }
+    char* unicode = nullptr;
+    if (run_settings.pmi_attr && get_attribute_201002023_text(block->gco_data, i, &unicode) == 0 && unicode) {
+      log_info("INFO : Merging dim (%d) unicode attr str '%s' to dim (%d)\n", i, unicode, first);
+      std::string joined = std::string("\\x") + unicode;
+      add_pmi_unicode_attr(block, first, joined.c_str());
+      put_pmi_polyline_attrs(nullptr, block, first);
+    }
+    gco_free(unicode);
+    free_gco_entity(block->gco_data, i);
+    empty_slot(block->gco_data[i]);
+  }
+  // The slots the merged entities held are closed up: what follows them
+  // (pcurves, conics) moves down, and the references to it follow.
+  std::map<int, int> moved;
+  int to = first + 1;
+  for (int i = first + 1; i < end; ++i) {
+    HEntity_definition& s = block->gco_data[i];
+    if (!s.header && !s.entity) continue;
+    if (i != to) {
+      block->gco_data[to] = s;
+      empty_slot(s);
+      moved[i] = to;
+    }
+    ++to;
+  }
+  for (int i = first; i < to; ++i)
+    if (DIMENSION2* d = dimension_at(block, i))
+      for (int g = 0; g < d->ngraphics; ++g) renumber(d->graphics[g], moved);
+  *count = to;
+  if (block->num_ents == end) block->num_ents = to;
+}
+
+int RD_gdt_display_UG(tag_t tag, int subtype, GCO_block_struct* block, int* count) {
+  (void)subtype;
+  log_info("\nINFO : Processing GDT tag %d\n", static_cast<int>(tag));
+  const int start = *count;
+  int* list = nullptr;
+  int n = 0;
+  if (const int s = UF_GDT_ask_tolerance_types(tag, &list, &n)) {
+    int type = 0, sub = 0;
+    if (const int t = UF_OBJ_ask_type_and_subtype(tag, &type, &sub)) {
+      report_uf_error("UF_GDT_ask_tolerance_types", s);
+      report_uf_error("UF_OBJ_ask_type_and_subtype", t);
+      return 0;
+    }
+    log_info("INFO : Tag %d, type %d, stype %d\n", static_cast<int>(tag), type, sub);
+    tag_t* instances = nullptr;
+    int ni = 0;
+    if (UF_GDT_ask_tol_feat_instance(tag, &instances, &ni) == 0) {
+      log_info("UF_GDT_ask_tol_feat_instance returns %d instances\n", ni);
+      UF_free(instances);
+    }
+    return 0;
+  }
+  log_debug("UF_GDT_ask_tolerance_types returns %d types\n", n);
+  const std::vector<int> types(list, list + n);
+  UF_free(list);
+  int size_req = 0, area_req = 0;
+  for (std::size_t k = 0; k < types.size(); ++k) {
+    log_debug("INFO : type %d = %d\n", static_cast<int>(k), types[k]);
+    const int t = types[k];
+    if ((t == UF_GDT_SIZE_TOLERANCE_TYPE || t == UF_GDT_DIRECTED_DIMENSION_TYPE) && size_req == 0) size_req = 1;
+    if (t == UF_GDT_GEOMETRIC_TOLERANCE_TYPE) size_req = -1;
+    if (t == UF_GDT_DATUM_TARGET_DIA_TYPE) area_req = 1;
+  }
+  if (run_settings.nx_reader.pmi_read != 1) return 0;
+  for (std::size_t k = 0; k < types.size(); ++k) {
+    const int t = types[k];
+    int wanted = -1;
+    if (t == UF_GDT_DATUM_IDENTIFIER_TYPE) {
+      if (rendered_datum_exists(block, tag)) continue;
+      wanted = 1;
+    } else if (t == UF_GDT_GEOMETRIC_TOLERANCE_TYPE || t == wall_thickness_type || t == depth_tolerance_type ||
+               size_req == 1) {
+      wanted = 0;
+    } else if (t == UF_GDT_DATUM_TARGET_DIA_TYPE || area_req == 1) {
+      wanted = 6;
+    } else if (t == UF_GDT_DATUM_TARGET_RECT_TYPE) {
+      wanted = 5;
+    } else if (t == UF_GDT_DATUM_TARGET_CYL_TYPE) {
+      wanted = 7;
+    } else if (t == UF_GDT_DATUM_TARGET_LINE_TYPE) {
+      wanted = 3;
+    } else if (t == UF_GDT_DATUM_TARGET_POINT_TYPE) {
+      wanted = 2;
+    }
+    if (wanted < 0) {
+      log_debug("INFO : Tolerance Feature (%d) type %d, datum_target_area_req = %d, size_dim_req = %d\n",
+                static_cast<int>(tag), t, area_req, size_req);
+      continue;
+    }
+    util_gdt_read_display_instances(tag, block, count, wanted);
+  }
+  merge_gdt_display_entities(block, start, count);
+  return 0;
+}

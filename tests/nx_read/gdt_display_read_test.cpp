@@ -1,0 +1,274 @@
+// GD&T display instances rendered: texts in reading order, the frame's
+// curves as render graphics in the first text's plane (an arc out of it as
+// a CONIC entity), and the merge of one object's entities when they share
+// a plane, the slots their graphics refer to kept.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point_conic_string.h"
+#include "nx/read/geometry/curve_readers.h"
+#include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/annotation_text.h"
+#include "nx/read/pmi/gdt_display_read.h"
+#include "nx/read/pmi/pcurve_entities.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "runtime/core/run_state.h"
+#include "tests/nx_read/nx_read_fixture.h"
+#include "tests/support/nxopen/nx_pmi_sample_parts.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+class Gdt_display_read : public Nx_read_test {
+ protected:
+  void SetUp() override {
+    Nx_read_test::SetUp();
+    install_annotation_text_reader();
+    install_annotation_segment_readers();
+  }
+  // A dim2 in the next slot with one text of the orient (rows) and origin z.
+  int dim2_slot(const double orient[3][3], double z, int he_id) {
+    const int at = block.num_ents;
+    EXPECT_TRUE(reserve_gco_slots(&block, at, 1));
+    DIMENSION2* d = create_dimension2(0);
+    Gco_char_block2* text = create_dimension2_text(0);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) text->orient[i][j] = orient[i][j];
+    text->origin.z = z;
+    d->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+    d->text[0] = text;
+    d->ntext = 1;
+    HEntity_definition& s = block.gco_data[at];
+    s.entity = d;
+    s.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
+    s.he_id = he_id;
+    block.num_ents = at + 1;
+    return at;
+  }
+  // A curve entity in the next slot: a pcurve (of a line) or a conic.
+  int curve_slot(bool pcurve, int he_id) {
+    const int at = block.num_ents;
+    EXPECT_TRUE(reserve_gco_slots(&block, at, 1));
+    HEntity_definition& s = block.gco_data[at];
+    s.he_id = he_id;
+    const double p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (pcurve) {
+      STRING* line = nullptr;
+      EXPECT_EQ(make_gco_line(p, q, &line), 0);
+      s.entity = line;
+      s.header = create_entity_header(600, GCO_STRING, 0, 'm', 'y', 'y', 'g');
+      EXPECT_EQ(convert_to_pcurve(block.gco_data, at), 1);
+    } else {
+      CONIC* arc = nullptr;
+      EXPECT_EQ(make_gco_arc(0, pi, p, 1, identity, &arc), 0);
+      s.entity = arc;
+      s.header = create_entity_header(600, GCO_CONIC, 0, 'm', 'y', 'y', 'g');
+    }
+    s.he_id = he_id;
+    block.num_ents = at + 1;
+    return at;
+  }
+  // A graphics item of the dim2 in slot referring to another slot.
+  void refer(int slot, int form, int to) {
+    auto* d = static_cast<DIMENSION2*>(block.gco_data[slot].entity);
+    auto* item = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
+    item->type = 11;
+    item->sub_type = form;
+    if (form == 2)
+      item->dim_graphics.dim_conic = to;
+    else
+      item->dim_graphics.dim_pcurve = to;
+    d->graphics = static_cast<Gco_dim_graphics**>(
+        gco_realloc(d->graphics, sizeof(Gco_dim_graphics*) * static_cast<std::size_t>(d->ngraphics + 1)));
+    d->graphics[d->ngraphics++] = item;
+  }
+  DIMENSION2* dim2(int slot) { return static_cast<DIMENSION2*>(block.gco_data[slot].entity); }
+  tag_t note(double x, double y) {
+    std::string text = "0.1";
+    char* lines[1] = {text.data()};
+    const double at[3] = {x, y, 0};
+    tag_t made = NULL_TAG;
+    EXPECT_EQ(UF_DRF_create_note(1, lines, at, 0, &made), 0);
+    return made;
+  }
+  tag_t arc(const double matrix[9], const double centre[3], double r, double start, double end) {
+    UF_CURVE_arc_t a{};
+    EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
+    for (int k = 0; k < 3; ++k) a.arc_center[k] = centre[k];
+    a.radius = r, a.start_angle = start, a.end_angle = end;
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
+    return t;
+  }
+  tag_t line(double z0, double z1) {
+    UF_CURVE_line_t l = {{0, 0, z0}, {1, 2, z1}};
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+    return t;
+  }
+  // A datum identifier whose display instance is drawn with the texts.
+  tag_t shown_datum(const std::vector<tag_t>& texts, tag_t* instance) {
+    EXPECT_EQ(UF_GDT_set_instance_display_information(1), 0);
+    std::vector<tag_t> faces;
+    EXPECT_EQ(nx_pmi_sample::cylinder_faces(faces), 0);
+    tag_t datum = NULL_TAG;
+    EXPECT_EQ(nx_pmi_sample::datum(&faces[1], "A", &datum), 0);
+    const double at[3] = {0, 0, 0};
+    EXPECT_EQ(UF_GDT_create_instance(3, datum, NULL_TAG, NULL_TAG, at, at, instance), 0);
+    EXPECT_EQ(UF_GDT_set_instance_graphics(*instance, 0, nullptr, static_cast<int>(texts.size()), texts.data()), 0);
+    return datum;
+  }
+};
+
+const double identity_rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+TEST_F(Gdt_display_read, WithPmiAttrTheTextsAreRenderedTopToBottomThenLeftToRight) {
+  const tag_t low = note(0, 10), right = note(5, 20), left = note(0, 20);
+  tag_t instance = NULL_TAG;
+  shown_datum({low, right, left}, &instance);
+  struct Row {
+    int pmi_attr;
+    std::vector<tag_t> order;
+  };
+  for (const Row& r : {Row{1, {left, right, low}}, Row{0, {low, right, left}}}) {
+    run_settings.pmi_attr = r.pmi_attr;
+    const int first = block.num_ents;
+    int count = first;
+    util_gdt_render_display_instance(instance, &block, &count);
+    std::vector<tag_t> got;
+    for (int k = first; k < count; ++k)
+      if (block.gco_data[k].header && block.gco_data[k].header->entity_type == GCO_DIMENSION2)
+        got.push_back(static_cast<tag_t>(block.gco_data[k].he_id));
+    EXPECT_EQ(got, r.order) << "pmi_attr " << r.pmi_attr;
+  }
+}
+
+TEST_F(Gdt_display_read, TheReaderRendersADatumsInstanceOnlyWhenReadingDisplayInstances) {
+  tag_t instance = NULL_TAG;
+  const tag_t datum = shown_datum({note(0, 10), note(0, 20)}, &instance);
+  for (const int mode : {2, 1}) {
+    run_settings.nx_reader.pmi_read = mode;
+    const int first = block.num_ents;
+    int count = first;
+    EXPECT_EQ(RD_gdt_display_UG(datum, 0, &block, &count), 0);
+    // Both notes lie in one plane: one entity when rendered.
+    EXPECT_EQ(count - first, mode == 1 ? 1 : 0) << mode << progress_text();
+  }
+}
+
+TEST_F(Gdt_display_read, FrameCurvesBecomeRenderGraphicsInTheTextsPlane) {
+  const int slot = dim2_slot(identity_rows, 0, 7);
+  const double flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double flipped[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const double upright[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const double centre[3] = {2, 3, 0};
+  struct Row {
+    tag_t curve;
+    int form;  // -1: no item
+    double start, end;
+  };
+  const std::vector<Row> rows = {
+      {line(0, 0), 0, 0, 0},
+      {line(5, 5), -1, 0, 0},  // off the plane
+      {arc(flat, centre, 1.5, 0.2, 1.0), 1, 0.2, 1.0},
+      {arc(flipped, centre, 1.5, 0.2, 1.0), 1, -1.0, -0.2},
+      {arc(upright, centre, 1.5, 0.2, 1.0), 2, 0, 0},
+  };
+  for (const Row& r : rows) {
+    const int before = dim2(slot)->ngraphics;
+    const int slots = block.num_ents;
+    int count = block.num_ents;
+    ASSERT_EQ(add_curve_annotations_to_dim2(&block, slot, 1, &r.curve, &count, 42), 0);
+    const DIMENSION2* d = dim2(slot);
+    if (r.form < 0) {
+      EXPECT_EQ(d->ngraphics, before);
+      continue;
+    }
+    ASSERT_EQ(d->ngraphics, before + 1) << r.form;
+    const Gco_dim_graphics* item = d->graphics[before];
+    EXPECT_EQ(item->type, 11);
+    EXPECT_EQ(item->sub_type, r.form);
+    EXPECT_EQ(item->visible, 'y');
+    if (r.form == 1) {
+      EXPECT_NEAR(item->dim_graphics.dim_arc.start_angle, r.start, 1e-12);
+      EXPECT_NEAR(item->dim_graphics.dim_arc.end_angle, r.end, 1e-12);
+      EXPECT_NEAR(item->dim_graphics.dim_arc.origin.x, 2.0, 1e-12);
+      EXPECT_EQ(item->dim_graphics.dim_arc.radius, 1.5);
+    }
+    if (r.form == 2) {
+      // The conic is an entity of its own, appended to the block.
+      EXPECT_EQ(count, slots + 1);
+      const int ref = item->dim_graphics.dim_conic;
+      ASSERT_GE(ref, slots);
+      ASSERT_LT(ref, block.num_ents);
+      ASSERT_NE(block.gco_data[ref].header, nullptr);
+      EXPECT_EQ(block.gco_data[ref].header->entity_type, GCO_CONIC);
+      EXPECT_EQ(block.gco_data[ref].he_id, 42);
+      EXPECT_NEAR(static_cast<const CONIC*>(block.gco_data[ref].entity)->hmajor, 1.5, 1e-12);
+    } else {
+      EXPECT_EQ(count, slots);
+    }
+  }
+}
+
+TEST_F(Gdt_display_read, EntitiesOnOnePlaneMergeAndKeepTheCurvesTheyReferTo) {
+  const double turned[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  struct Row {
+    const double (*orient)[3];
+    double dz;
+    bool merged;
+    const char* message;
+  };
+  for (const Row& r : {Row{identity_rows, 0, true, nullptr}, Row{identity_rows, 5e-5, true, nullptr},
+                       Row{identity_rows, 2e-4, false, "different (parallel) planes"},
+                       Row{turned, 0, false, "different planes"}}) {
+    const int first = block.num_ents;
+    const int a = dim2_slot(identity_rows, 1, 201);
+    const int p1 = curve_slot(true, 202);
+    refer(a, 3, p1);
+    const int b = dim2_slot(r.orient, 1 + r.dz, 203);
+    const int p2 = curve_slot(true, 204);
+    const int c = curve_slot(false, 205);
+    refer(b, 3, p2);
+    refer(b, 2, c);
+    int count = block.num_ents;
+    const int end = count;
+    merge_gdt_display_entities(&block, first, &count);
+    const std::string log = progress_text();
+    if (!r.merged) {
+      EXPECT_EQ(count, end) << r.dz;
+      EXPECT_NE(log.find(r.message), std::string::npos) << log;
+      EXPECT_EQ(dim2(b)->ngraphics, 2);
+      continue;
+    }
+    // The merged entity, then the three curves it refers to.
+    EXPECT_EQ(count, end - 1) << r.dz;
+    EXPECT_EQ(block.num_ents, count);
+    const DIMENSION2* d = dim2(a);
+    ASSERT_EQ(d->ngraphics, 3);
+    std::vector<int> he_ids;
+    for (int g = 0; g < d->ngraphics; ++g) {
+      const Gco_dim_graphics* item = d->graphics[g];
+      const int ref = item->sub_type == 2 ? item->dim_graphics.dim_conic : item->dim_graphics.dim_pcurve;
+      ASSERT_GT(ref, a);
+      ASSERT_LT(ref, count);
+      ASSERT_NE(block.gco_data[ref].header, nullptr);
+      EXPECT_EQ(block.gco_data[ref].header->entity_type, item->sub_type == 2 ? GCO_CONIC : GCO_PCURVE);
+      he_ids.push_back(block.gco_data[ref].he_id);
+    }
+    EXPECT_EQ(he_ids, (std::vector<int>{202, 204, 205}));
+    // Nothing is left behind the kept slots.
+    ASSERT_LT(count, block.n_alloc);
+    EXPECT_EQ(block.gco_data[count].header, nullptr);
+    EXPECT_EQ(block.gco_data[count].entity, nullptr);
+  }
+}
+
+}  // namespace
