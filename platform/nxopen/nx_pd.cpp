@@ -302,13 +302,16 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
   int matrix_local;
   if (int s = nx_find(matrix, matrix_part, matrix_local)) return s;
   if (int s = nx_add_made(*part, nx_plain_object(*part, nx_smart_pmi, {local}, {subtype}, {origin[0], origin[1], origin[2]}, ""),
-                          instance))
+                          instance)) {
+    nx_remove(*part, matrix_local);
     return s;
+  }
   Nx_part* made_part;
   int made;
   if (int s = nx_find(*instance, made_part, made)) return s;
   if (int s = nx_set_annotation_matrix(*part, made, matrix_local)) {
     nx_remove(*part, made);
+    nx_remove(*part, matrix_local);
     *instance = NULL_TAG;
     return s;
   }
