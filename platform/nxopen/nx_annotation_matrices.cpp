@@ -1,6 +1,6 @@
-// The orientation matrices of notes, labels, GD&T symbols and dimensions
-// (uf_read_annotations.h: UF_CSYS_edit_matrix_of_object and
-// UF_CSYS_ask_matrix_of_object take them).
+// The orientation matrices of notes, labels, GD&T symbols, dimensions and
+// smart PMI objects (uf_read_annotations.h: UF_CSYS_edit_matrix_of_object
+// and UF_CSYS_ask_matrix_of_object take them).
 //
 // An annotation's matrix is an untagged object that goes with its
 // annotation and with its matrix; after the common two properties:
@@ -14,7 +14,9 @@ enum { m_links = nx_p_first, m_count };
 
 }  // namespace
 
-bool nx_takes_annotation_matrix(int kind) { return kind == nx_note || kind == nx_dimension || nx_is_label_kind(kind); }
+bool nx_takes_annotation_matrix(int kind) {
+  return kind == nx_note || kind == nx_dimension || kind == nx_smart_pmi || nx_is_label_kind(kind);
+}
 
 int nx_check_annotation_matrix(const Store& store, const Store_object& o) {
   const auto& p = o.properties;

@@ -144,7 +144,7 @@ int object_prefs_of(const Nx_part& part, int object_local) {
 // The kinds that keep their preferences in a record of their own.
 bool keeps_object_prefs(int kind) {
   return kind == nx_dimension || kind == nx_assorted_aid || kind == nx_centerline || kind == nx_drafting_aid2 ||
-         kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_crosshatch;
+         kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_crosshatch || kind == nx_smart_pmi;
 }
 
 // A live centreline or drafting aid of the second kind: its kind, with its
@@ -535,6 +535,9 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
   if (nx_is_drawn_aid_tag(object) ||
       (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_assorted_aid))
     return nx_drawn_aid_origin(object, origin);
+  // A smart PMI object: the origin it was made or moved to.
+  if (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_smart_pmi)
+    return nx_smart_pmi_origin(object, origin);
   // A dimension or ordinate origin: the origin its dimension information
   // gives.
   if (nx_find(object, part, local) == 0 &&

@@ -4,7 +4,9 @@
 // record are one property, each text as its byte count, ':' and its bytes.
 //   smart_pmi           l product definition, then the object of each
 //                       leader; i subtype, then (with leaders) the leader
-//                       count; r the arrow point of each leader
+//                       count; r the arrow point of each leader, then its
+//                       origin (none in a part saved before smart PMI
+//                       objects had one)
 //   product_definition  l geometry references; i 1 with a block (then its
 //                       type and text count) or 0; t the block's group,
 //                       name, symbol display string, then title and string
@@ -21,7 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/store/store_checks.h"
@@ -285,8 +289,78 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
   *instance = NULL_TAG;
   if (part != nx_work()) return UF_ERR_BAD_VALUE;
   if (subtype < 0 || subtype > 2) return UF_ERR_BAD_VALUE;
-  if (int s = nx_add_made(*part, nx_plain_object(*part, nx_smart_pmi, {local}, {subtype}, {}, ""), instance)) return s;
+  // Made in the WCS plane at the WCS origin, with the drafting preferences
+  // of the moment as its own.
+  tag_t wcs = NULL_TAG, wcs_matrix = NULL_TAG;
+  double origin[3], values[9];
+  if (int s = UF_CSYS_ask_wcs(&wcs)) return s;
+  if (int s = UF_CSYS_ask_csys_info(wcs, &wcs_matrix, origin)) return s;
+  if (int s = UF_CSYS_ask_matrix_values(wcs_matrix, values)) return s;
+  tag_t matrix = NULL_TAG;
+  if (int s = UF_CSYS_create_matrix(values, &matrix)) return s;
+  Nx_part* matrix_part;
+  int matrix_local;
+  if (int s = nx_find(matrix, matrix_part, matrix_local)) return s;
+  if (int s = nx_add_made(*part, nx_plain_object(*part, nx_smart_pmi, {local}, {subtype}, {origin[0], origin[1], origin[2]}, ""),
+                          instance)) {
+    nx_remove(*part, matrix_local);
+    return s;
+  }
+  Nx_part* made_part;
+  int made;
+  if (int s = nx_find(*instance, made_part, made)) return s;
+  if (int s = nx_set_annotation_matrix(*part, made, matrix_local)) {
+    nx_remove(*part, made);
+    nx_remove(*part, matrix_local);
+    *instance = NULL_TAG;
+    return s;
+  }
+  if (int s = nx_keep_made_preferences(*part, *instance)) {
+    *instance = NULL_TAG;
+    return s;
+  }
   return nx_add_pmi(*part, 0, instance);
+}
+
+namespace {
+
+// The number of leaders of a smart PMI object and whether it has an
+// origin (after the leaders' arrow points).
+bool smart_pmi_origin(const Store_object& o, std::size_t& leaders) {
+  const auto& ints = o.properties[p_ints].ints;
+  leaders = ints.size() == 2 ? static_cast<std::size_t>(ints[1]) : 0;
+  return o.properties[p_reals].reals.size() == 3 * leaders + 3;
+}
+
+}  // namespace
+
+int UF_DRF_set_origin(tag_t drafting_entity, const double origin[3]) {
+  Nx_part* part;
+  int local;
+  if (int s = find_kind("UF_DRF_set_origin", drafting_entity, nx_smart_pmi, part, local)) return s;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
+  if (!store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
+  Store_object o = *object_of(*part, local);
+  std::size_t leaders;
+  smart_pmi_origin(o, leaders);
+  auto& reals = o.properties[p_reals].reals;
+  reals.resize(3 * leaders);
+  reals.insert(reals.end(), origin, origin + 3);
+  nx_replace(*part, local, std::move(o));
+  part->modified = true;
+  return 0;
+}
+
+int nx_smart_pmi_origin(tag_t object, double origin[3]) {
+  Nx_part* part;
+  int local;
+  if (int s = find_kind("UF_DRF_ask_origin", object, nx_smart_pmi, part, local)) return s;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
+  const Store_object& o = *object_of(*part, local);
+  std::size_t leaders;
+  if (!smart_pmi_origin(o, leaders)) return UF_ERR_NOT_SUPPORTED;
+  std::copy_n(o.properties[p_reals].reals.begin() + static_cast<std::ptrdiff_t>(3 * leaders), 3, origin);
+  return 0;
 }
 
 int UF_PD_set_smart_pmi_leaders(tag_t instance, int count, const tag_t* objects, const double* points) {
@@ -307,6 +381,10 @@ int UF_PD_set_smart_pmi_leaders(tag_t instance, int count, const tag_t* objects,
     leaders.push_back(l);
   }
   Store_object o = *object_of(*part, local);
+  std::size_t before;
+  std::vector<double> origin;
+  if (smart_pmi_origin(o, before))
+    origin.assign(o.properties[p_reals].reals.end() - 3, o.properties[p_reals].reals.end());
   auto& links = o.properties[p_links].ints;
   auto& ints = o.properties[p_ints].ints;
   links.resize(1);
@@ -314,6 +392,7 @@ int UF_PD_set_smart_pmi_leaders(tag_t instance, int count, const tag_t* objects,
   ints.resize(1);
   if (count > 0) ints.push_back(count);
   o.properties[p_reals].reals.assign(points, points + 3 * count);
+  o.properties[p_reals].reals.insert(o.properties[p_reals].reals.end(), origin.begin(), origin.end());
   nx_replace(*part, local, std::move(o));
   part->modified = true;
   return 0;
@@ -324,7 +403,8 @@ int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objec
   if (!o || o->type != nx_smart_pmi) return UF_ERR_WRONG_CLASS;
   const auto& links = o->properties[p_links].ints;
   objects.assign(links.begin() + 1, links.end());
-  points = o->properties[p_reals].reals;
+  points.assign(o->properties[p_reals].reals.begin(),
+                o->properties[p_reals].reals.begin() + static_cast<std::ptrdiff_t>(3 * objects.size()));
   return 0;
 }
 
@@ -458,7 +538,8 @@ int nx_check_pd(const Store& store, const Store_object& o) {
         return UF_ERR_BAD_VALUE;
       const long long n = ints.size() == 2 ? ints[1] : 0;
       if ((ints.size() == 2 && (n < 1 || n > max_items)) || static_cast<long long>(links.size()) != 1 + n ||
-          static_cast<long long>(reals.size()) != 3 * n || !store_finite(reals.data(), reals.size()))
+          (static_cast<long long>(reals.size()) != 3 * n && static_cast<long long>(reals.size()) != 3 * n + 3) ||
+          !store_finite(reals.data(), reals.size()))
         return UF_ERR_BAD_VALUE;
       for (std::size_t k = 1; k < links.size(); ++k) {
         const int lk = kind(links[k]);

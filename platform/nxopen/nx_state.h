@@ -319,6 +319,10 @@ void nx_boolean_rules_end();
 // The leaders of a smart PMI object: the objects (store tags) and arrow
 // points, 3 each (nx_pd.cpp); 0 or UF_ERR_WRONG_CLASS.
 int nx_smart_pmi_leaders(const Nx_part& part, int local, std::vector<int>& objects, std::vector<double>& points);
+// UF_DRF_ask_origin of a smart PMI object (entered under that name): its
+// origin, or UF_ERR_NOT_SUPPORTED for one of a part saved before smart PMI
+// objects had one.
+int nx_smart_pmi_origin(tag_t object, double origin[3]);
 // The product attributes of a smart PMI object in the order they were
 // added: type, type name, title, value items and every string of the
 // value data in order (nx_pd.cpp); 0 or the status.

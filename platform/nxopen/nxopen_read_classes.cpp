@@ -146,8 +146,6 @@ Point3d Annotation::AnnotationOrigin() const {
     std::copy_n(region.annotation_origin, 3, origin);
   } else if (kind == nx_gdt_instance) {
     std::copy_n(store_find(part->store, local)->properties[nx_p_first + 2].reals.begin(), 3, origin);
-  } else if (kind == nx_smart_pmi) {
-    fail(UF_ERR_WRONG_CLASS);  // a smart PMI object is placed by its definition's geometry only
   } else if (kind == nx_dimension || kind == nx_assorted_aid || kind == nx_ord_origin) {
     UF_DRF_dim_info_t* info = nullptr;
     if (kind != nx_assorted_aid) {

@@ -112,8 +112,18 @@ int UF_PD_create_product_definition(const UF_PD_attribute_block_t* block, int nu
 // strings; numbers finite.
 int UF_PD_add_product_attribute(tag_t product_definition, const UF_PD_attribute_data_t* data, tag_t* attribute);
 // A smart PMI object of the subtype (0 to 2), the instance of the
-// definition.
+// definition, made in the work part only (UF_ERR_BAD_VALUE for another).
+// It is made at the WCS origin (UF_DRF_ask_origin), with a matrix object
+// of its own holding the WCS orientation (UF_CSYS_ask_matrix_of_object;
+// UF_CSYS_edit_matrix_of_object gives it another) and the part's drafting
+// preferences of the moment as its own (UF_DRF_ask_object_preferences,
+// UF_DRF_set_object_preferences).  A smart PMI object of a part saved
+// before they had these answers UF_ERR_NOT_SUPPORTED for its origin and
+// its matrix, and its part's preferences.
 int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instance);
+// Moves a smart PMI object's origin (finite; null UF_ERR_NULL_ARGUMENT);
+// the layer moves no other drafting object this way (UF_ERR_WRONG_CLASS).
+int UF_DRF_set_origin(tag_t drafting_entity, const double origin[3]);
 
 // The leaders of a smart PMI object (replacing those it had; 0 for none):
 // each points at a face, edge or point of its part, its arrow at the

@@ -1003,11 +1003,65 @@ int UF_DRF_ask_ann_arc_seg_angles(const int ann_data[10], int segment, double* s
   return 0;
 }
 
+namespace {
+
+// The lines a smart PMI object shows: every non-empty string of its
+// attributes' value data, then of each value item its string, or its
+// number (integer items as integers).
+std::vector<std::string> smart_pmi_lines(const std::vector<Nx_pd_attribute>& attributes) {
+  std::vector<std::string> lines;
+  for (const Nx_pd_attribute& a : attributes) {
+    for (const std::string& text : a.strings)
+      if (!text.empty()) lines.push_back(text);
+    for (const Nx_pd_attribute::Item& item : a.items) {
+      char number[64];
+      if (!item.s.empty())
+        lines.push_back(item.s);
+      else if (item.type == 0)
+        lines.push_back(std::to_string(item.i));
+      else if (std::snprintf(number, sizeof number, "%g", item.r) > 0)
+        lines.push_back(number);
+    }
+  }
+  return lines;
+}
+
+// A smart PMI object's box: its lines in its own lettering, the first
+// line's top a character size above its origin along its plane's Y; a
+// box of nothing at that point when it shows no line.
+int smart_pmi_text_box(const Nx_part& part, int local, tag_t object, double upper_left[3], double* length,
+                       double* height) {
+  double origin[3];
+  if (int s = nx_smart_pmi_origin(object, origin)) return s;
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(object, mpi, mpr)) return s;
+  std::vector<Nx_pd_attribute> attributes;
+  if (int s = nx_smart_pmi_attributes(part, local, attributes)) return s;
+  double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  nx_annotation_plane(part, local, plane);
+  const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
+  const std::vector<std::string> lines = smart_pmi_lines(attributes);
+  double longest = 0;
+  for (const std::string& line : lines) {
+    const std::size_t n = characters(line);
+    if (n) longest = std::max(longest, static_cast<double>(n) * width + static_cast<double>(n - 1) * gap);
+  }
+  for (int q = 0; q < 3; ++q) upper_left[q] = origin[q] + (lines.empty() ? 0 : size * plane[3 + q]);
+  *length = longest;
+  *height = lines.empty() ? 0 : size + line_step * size * static_cast<double>(lines.size() - 1);
+  return 0;
+}
+
+}  // namespace
+
 int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], double* length, double* height) {
   if (int s = nx_enter("UF_DRF_ask_annotation_text_box")) return s;
   if (!upper_left || !length || !height) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int local;
+  if (nx_find(annotation, part, local) == 0 && store_find(part->store, local)->type == nx_smart_pmi)
+    return smart_pmi_text_box(*part, local, annotation, upper_left, length, height);
   if (int s = find_annotation(annotation, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   if (o.type == nx_dimension || o.type == nx_assorted_aid)

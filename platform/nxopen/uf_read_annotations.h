@@ -72,6 +72,10 @@ int UF_DRF_ask_ann_arc_seg_angles(const int ann_data[10], int segment, double* s
 // annotation's plane), the text's length along the plane's X and its
 // height; of a drafting aid without text of its own (a centreline, point
 // aid, crosshatch, ID or user-defined symbol) the box of what it draws.
+// A smart PMI object shows every non-empty string of its attributes' value
+// data and each value item's string or number, a line each, in its own
+// lettering from its origin down along its plane's Y (UF_ERR_NOT_SUPPORTED
+// for one of a part saved before smart PMI objects had an origin).
 int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], double* length, double* height);
 
 // Whether a dimension is a reference dimension.

@@ -19,6 +19,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi_builders.h"
+#include "platform/nxopen/uf_read_annotations.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 #include "tests/support/nxopen/nx_pmi_samples.h"
@@ -417,6 +418,63 @@ TEST_F(Smart_pmi_objects, ASurfaceFinishTakesTheLayoutOfItsStandard) {
 // The program on the kept sample in linked PMI mode: one dim2 per smart
 // object, the proprietary notice's copyright on DESIGN, and the entities'
 // own texts as their unicode attributes.
+// The extents item of a slot: its eight values, none without one.
+std::vector<double> extents_of(const HEntity_definition& slot) {
+  std::vector<double> out;
+  const ATTRIBUTES* a = slot.attributes;
+  for (int k = 0; a && k < a->count; ++k)
+    if (a->items[k].code == 444445 && std::strcmp(a->items[k].name, "VX_ATTR_DIM_EXTENTS") == 0 &&
+        a->items[k].value_type == 'd')
+      for (int v = 0; v < a->items[k].nvalues; ++v) out.push_back(a->items[k].values[v].d);
+  return out;
+}
+
+double dot(const double* row, const double p[3]) { return row[0] * p[0] + row[1] * p[1] + row[2] * p[2]; }
+
+TEST_F(Smart_pmi_objects, ItsTextLiesAtItsOriginInItsPlaneAndItsBoxIsItsExtents) {
+  struct Case {
+    const char* plane_name;
+    double plane[9];
+  };
+  const Case cases[] = {
+      {"wcs", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"turned about z", {0, 1, 0, -1, 0, 0, 0, 0, 1}},
+      {"xz", {1, 0, 0, 0, 0, 1, 0, -1, 0}},
+      {"slanted", {0.6, 0.8, 0, -0.8, 0.6, 0, 0, 0, 1}},
+  };
+  const double origin[3] = {7, -3, 11};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plane_name);
+    const tag_t object = make(UF_PD_GENERAL_NOTE, "PLACED", {"a", "b", "c", "MACHINE ALL OVER", "e"});
+    ASSERT_EQ(UF_DRF_set_origin(object, origin), 0);
+    tag_t matrix = NULL_TAG;
+    ASSERT_EQ(UF_CSYS_create_matrix(c.plane, &matrix), 0);
+    ASSERT_EQ(UF_CSYS_edit_matrix_of_object(object, matrix), 0);
+    double upper_left[3], length = 0, height = 0;
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(object, upper_left, &length, &height), 0);
+    EXPECT_GT(length, 0);
+    EXPECT_GT(height, 0);
+    const int slot = read(object);
+    ASSERT_GT(slot, 0);
+    const Gco_char_block2* text = dim2(slot)->text[0];
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) EXPECT_NEAR(text->orient[r][col], c.plane[3 * col + r], 1e-12) << r << col;
+    EXPECT_NEAR(text->origin.x, dot(c.plane, origin), 1e-9);
+    EXPECT_NEAR(text->origin.y, dot(c.plane + 3, origin), 1e-9);
+    EXPECT_NEAR(text->origin.z, dot(c.plane + 6, origin), 1e-9);
+    // The box from its top-left corner, in the plane: bottom-left,
+    // bottom-right, top-left, top-right.
+    const double x = dot(c.plane, upper_left), top = dot(c.plane + 3, upper_left);
+    const std::vector<double> expected = {x, top - height, x + length, top - height, x, top, x + length, top};
+    const std::vector<double> extents = extents_of(block.gco_data[slot]);
+    ASSERT_EQ(extents.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(extents[k], expected[k], 1e-9) << k;
+    // The first line's top stands a text size above the origin in the plane.
+    EXPECT_NEAR(x, text->origin.x, 1e-9);
+    EXPECT_NEAR(top - text->origin.y, text->stxt[0]->params.height, 1e-9);
+  }
+}
+
 TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   const std::string dir = temp_path("smart_linked");
   std::filesystem::create_directory(dir);
@@ -452,6 +510,13 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   EXPECT_NE(gco.find("(C) ACME"), std::string::npos);
   EXPECT_EQ(gco.find("Smart Dim - Test only"), std::string::npos);
   EXPECT_EQ(log.find("NO values"), std::string::npos) << log;
+  // Every smart object has its origin, matrix, preferences and box: no NX
+  // call fails, and each gets its extents.
+  EXPECT_EQ(log.find("ERROR : calling"), std::string::npos) << log;
+  std::size_t extents = 0;
+  for (std::size_t at = gco.find("VX_ATTR_DIM_EXTENTS"); at != std::string::npos; at = gco.find("VX_ATTR_DIM_EXTENTS", at + 1))
+    ++extents;
+  EXPECT_GE(extents, names.size());
 }
 
 }  // namespace

@@ -572,6 +572,125 @@ TEST_F(Nx_pmi_objects, EachSmartPmiAnswersItsDefinitionAndAttributes) {
   EXPECT_EQ(UF_free(data), 0);
 }
 
+TEST_F(Nx_pmi_objects, ASmartPmiObjectIsMadeInTheWcsWithThePreferencesOfTheMomentAndKeepsWhereItIsPut) {
+  // A WCS off the absolute one.
+  const double wcs_origin[3] = {4, -2, 9}, wcs_plane[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  tag_t wcs_matrix = NULL_TAG, wcs = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(wcs_plane, &wcs_matrix), 0);
+  ASSERT_EQ(UF_CSYS_create_csys(wcs_origin, wcs_matrix, &wcs), 0);
+  ASSERT_EQ(UF_CSYS_set_wcs(wcs), 0);
+  int mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  const double made_arrow = mpr[4];
+  std::string empty;
+  UF_PD_attribute_block_t block = {UF_PD_GENERAL_NOTE, empty.data(), empty.data(), empty.data(), 0, nullptr};
+  tag_t pd = NULL_TAG, placed = NULL_TAG, other = NULL_TAG;
+  ASSERT_EQ(UF_PD_create_product_definition(&block, 0, nullptr, &pd), 0);
+  ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &placed), 0);
+  ASSERT_EQ(UF_PD_create_smart_pmi(pd, 0, &other), 0);
+  ASSERT_EQ(UF_OBJ_set_name(placed, "PLACED"), 0);
+  auto origin_of = [](tag_t t, std::vector<double>& at) {
+    double o[3] = {};
+    const int s = UF_DRF_ask_origin(t, o);
+    at.assign(o, o + 3);
+    return s;
+  };
+  auto plane_of = [](tag_t t, std::vector<double>& values, tag_t* matrix) {
+    double v[9] = {};
+    int s = UF_CSYS_ask_matrix_of_object(t, matrix);
+    if (s == 0) s = UF_CSYS_ask_matrix_values(*matrix, v);
+    values.assign(v, v + 9);
+    return s;
+  };
+  std::vector<double> at, plane;
+  tag_t own = NULL_TAG, others = NULL_TAG;
+  ASSERT_EQ(origin_of(placed, at), 0);
+  EXPECT_EQ(at, std::vector<double>(wcs_origin, wcs_origin + 3));
+  ASSERT_EQ(plane_of(placed, plane, &own), 0);
+  EXPECT_EQ(plane, std::vector<double>(wcs_plane, wcs_plane + 9));
+  ASSERT_EQ(plane_of(other, plane, &others), 0);
+  EXPECT_NE(own, others);  // a matrix object each
+  double own_mpr[70];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(placed, mpi, own_mpr, radius, diameter), 0);
+  EXPECT_EQ(own_mpr[4], made_arrow);
+  // The part's preferences changed later are not its own.
+  mpr[4] = made_arrow + 1.5;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  ASSERT_EQ(UF_DRF_ask_object_preferences(placed, mpi, own_mpr, radius, diameter), 0);
+  EXPECT_EQ(own_mpr[4], made_arrow);
+  // Moving it checks what it is given and changes nothing then.
+  const double to[3] = {1, 2, 3}, nan3[3] = {0, std::nan(""), 0};
+  EXPECT_EQ(UF_DRF_set_origin(placed, nullptr), UF_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(UF_DRF_set_origin(placed, nan3), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_DRF_set_origin(pd, to), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_DRF_set_origin(by_name(sample, UF_drafting_entity_type, "FCF_TEXT"), to), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(UF_DRF_set_origin(NULL_TAG, to), UF_ERR_BAD_TAG);
+  ASSERT_EQ(origin_of(placed, at), 0);
+  EXPECT_EQ(at, std::vector<double>(wcs_origin, wcs_origin + 3));
+  ASSERT_EQ(UF_DRF_set_origin(placed, to), 0);
+  // Its leaders and its origin are kept apart.
+  const tag_t note = by_name(sample, UF_smart_pmi_type, "PMI_NOTE");
+  int n = 0;
+  UF_DRF_assoc_data_t* assoc = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(note, &n, &assoc), 0);
+  ASSERT_GE(n, 1);
+  const tag_t face = assoc[0].first_object;
+  UF_free(assoc);
+  const double arrow[3] = {5, 0, 10};
+  ASSERT_EQ(UF_PD_set_smart_pmi_leaders(placed, 1, &face, arrow), 0);
+  ASSERT_EQ(origin_of(placed, at), 0);
+  EXPECT_EQ(at, std::vector<double>(to, to + 3));
+  ASSERT_EQ(UF_DRF_ask_associativity_data(placed, &n, &assoc), 0);
+  ASSERT_EQ(n, 1);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(assoc[0].pick_point[c], arrow[c]);
+  UF_free(assoc);
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  tag_t matrix = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(turned, &matrix), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(placed, matrix), 0);
+  ASSERT_EQ(UF_DRF_set_object_preferences(placed, mpi, mpr, radius, diameter), 0);
+  // Kept by the part.
+  ASSERT_EQ(UF_PART_save(), 0);
+  fresh_session();
+  tag_t reopened = open_part(folder.path("objects.prt"));
+  tag_t again = by_name(reopened, UF_smart_pmi_type, "PLACED");
+  ASSERT_NE(again, NULL_TAG);
+  ASSERT_EQ(origin_of(again, at), 0);
+  EXPECT_EQ(at, std::vector<double>(to, to + 3));
+  ASSERT_EQ(plane_of(again, plane, &own), 0);
+  EXPECT_EQ(plane, std::vector<double>(turned, turned + 9));
+  ASSERT_EQ(UF_DRF_ask_object_preferences(again, mpi, own_mpr, radius, diameter), 0);
+  EXPECT_EQ(own_mpr[4], made_arrow + 1.5);
+  // A part saved before smart PMI objects had an origin still loads; the
+  // object answers none.
+  UF_PART_close_all();
+  std::string text;
+  {
+    std::ifstream in(folder.path("objects.prt"), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  const std::size_t name_at = text.find("t6:PLACED");
+  ASSERT_NE(name_at, std::string::npos);
+  const std::size_t reals_at = text.find(" r6 ", name_at), end_at = text.find(" t0:", name_at);
+  ASSERT_LT(reals_at, end_at);
+  text.replace(reals_at, end_at - reals_at, " r3 5 0 10");
+  std::ofstream(folder.path("objects.prt"), std::ios::binary | std::ios::trunc) << text;
+  fresh_session();
+  reopened = open_part(folder.path("objects.prt"));
+  again = by_name(reopened, UF_smart_pmi_type, "PLACED");
+  ASSERT_NE(again, NULL_TAG);
+  EXPECT_EQ(origin_of(again, at), UF_ERR_NOT_SUPPORTED);
+  double upper_left[3], length, height;
+  EXPECT_EQ(UF_DRF_ask_annotation_text_box(again, upper_left, &length, &height), UF_ERR_NOT_SUPPORTED);
+  ASSERT_EQ(UF_DRF_ask_associativity_data(again, &n, &assoc), 0);
+  EXPECT_EQ(n, 1);
+  UF_free(assoc);
+}
+
 TEST_F(Nx_pmi_objects, TheProductDefinitionCreatorsCheckWhatTheyAreGiven) {
   tag_t pd = NULL_TAG, made = NULL_TAG;
   std::string empty, bad = "A\x01";

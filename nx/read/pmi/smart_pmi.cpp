@@ -881,6 +881,9 @@ int RD_smart_pmi_UG(tag_t tag, int subtype, int layer, GCO_block_struct* block, 
           block->gco_data[slot].entity = r.dim2;
           if (!block->gco_data[slot].header)
             block->gco_data[slot].header = create_entity_header(600, GCO_DIMENSION2, layer, 'm', 'y', 'y', 'n');
+          // The slot counts from here on: the extents go only on a counted
+          // entity.
+          if (block->num_ents < slot + 1) block->num_ents = slot + 1;
           put_dim_extents_attr(block, slot, corners);
         }
         // The object keeps its own matrix; the view's matrix object goes.

@@ -443,6 +443,15 @@ const std::vector<Nx_pmi_smart_finish>& nx_pmi_smart_finishes() {
   return finishes;
 }
 
+Nx_pmi_smart_place nx_pmi_smart_place(std::size_t n) {
+  const double at = static_cast<double>(n);
+  Nx_pmi_smart_place place = {{20 + at, 2 * at, 30 - at}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, upright[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  if (n % 3 == 1) std::copy_n(turned, 9, place.plane);
+  if (n % 3 == 2) std::copy_n(upright, 9, place.plane);
+  return place;
+}
+
 const std::vector<const char*>& nx_pmi_smart_regions() {
   static const std::vector<const char*> regions = {"REGION_PLANAR", "REGION_CYLINDRICAL", "REGION_ARBITRARY"};
   return regions;
@@ -494,6 +503,20 @@ int smart_regions(const std::vector<tag_t>& faces) {
                        faces[2], names[2]);
 }
 
+// Places the n-th smart PMI object as nx_pmi_smart_place says.
+int smart_place(tag_t object, std::size_t n) {
+  const Nx_pmi_smart_place place = nx_pmi_smart_place(n);
+  if (int s = UF_DRF_set_origin(object, place.origin)) return s;
+  tag_t own = NULL_TAG, matrix = NULL_TAG;
+  double values[9];
+  if (int s = UF_CSYS_ask_matrix_of_object(object, &own)) return s;
+  if (int s = UF_CSYS_ask_matrix_values(own, values)) return s;
+  if (std::equal(values, values + 9, place.plane)) return 0;
+  if (int s = UF_CSYS_create_matrix(place.plane, &matrix)) return s;
+  if (int s = UF_CSYS_edit_matrix_of_object(object, matrix)) return s;
+  return UF_OBJ_delete_object(own);
+}
+
 // The builder values every object of smart_pmi.prt answers, with those of
 // its kind.
 int smart_values(tag_t object, int type, const char* name, tag_t side) {
@@ -541,7 +564,7 @@ int nx_make_pmi_smart_sample(const std::string& folder) {
   if (int s = cylinder_faces(faces)) return s;
   const std::vector<Nx_pmi_smart_object>& objects = nx_pmi_smart_objects();
   std::vector<tag_t> made(objects.size(), NULL_TAG);
-  std::size_t first_aid = objects.size();
+  std::size_t first_aid = objects.size(), placed = 0;
   for (std::size_t k = 0; k < objects.size(); ++k) {
     const Nx_pmi_smart_object& o = objects[k];
     if (o.type < 0) {
@@ -554,6 +577,7 @@ int nx_make_pmi_smart_sample(const std::string& folder) {
     if (o.type == UF_PD_NUMBER) items = {item(UF_PD_VALUE_NUMBER, "Depth", 0, 12.5, "")};
     if (o.type == UF_PD_NUMBER_OR_STRING) items = {item(UF_PD_VALUE_URL, "Spec", 0, 0, "https://example.com/spec")};
     if (int s = smart_pmi(o.type, o.name, o.texts, items, faces[0], &made[k])) return s;
+    if (int s = smart_place(made[k], placed++)) return s;
   }
   if (first_aid + 4 != objects.size()) return UF_ERR_BAD_VALUE;
   const char* const aids[4] = {objects[first_aid].name, objects[first_aid + 1].name, objects[first_aid + 2].name,
@@ -564,6 +588,7 @@ int nx_make_pmi_smart_sample(const std::string& folder) {
   for (const Nx_pmi_smart_finish& f : nx_pmi_smart_finishes()) {
     tag_t finish = NULL_TAG;
     if (int s = smart_pmi(UF_PD_SURFACE_FINISH, f.name, f.texts, {}, faces[1], &finish, f.symbol)) return s;
+    if (int s = smart_place(finish, placed++)) return s;
     if (int s = smart_values(finish, UF_PD_SURFACE_FINISH, f.name, faces[0])) return s;
   }
   if (int s = smart_regions(faces)) return s;

@@ -114,6 +114,18 @@ struct Nx_pmi_smart_finish {
 };
 const std::vector<Nx_pmi_smart_finish>& nx_pmi_smart_finishes();
 
+// Where the n-th smart PMI object of smart_pmi.prt (the smart objects of
+// nx_pmi_smart_objects, then the further surface finishes, in their
+// order) is placed: its origin and its plane (rows X, Y and the normal).
+// Every third object from the second lies in the plane turned a quarter
+// about Z, every third from the third in the XZ plane; the others keep
+// the WCS plane they were made in.
+struct Nx_pmi_smart_place {
+  double origin[3];
+  double plane[9];
+};
+Nx_pmi_smart_place nx_pmi_smart_place(std::size_t n);
+
 // The regions of smart_pmi.prt: "REGION_PLANAR", a rectangle (type 0) on
 // the top end (z = 20) of the four lines (-2, -2) to (2, 2), origin point
 // (0, 0, 20), the plane's X axis (0, 1, 0) and Y axis (-1, 0, 0);
