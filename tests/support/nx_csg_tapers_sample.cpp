@@ -8,6 +8,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "tests/support/nx_csg_splines_sample.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/tapered_pocket_tool.h"
 
@@ -177,6 +178,35 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const double area = 8800 - tool.top + (tool.area - tool.top);
     cases.push_back(add_csg_solid(b, "BLOCK_TAPERED_POCKET_BOTH_RADII", {{0, block, 0}, {103, -1, pocket}},
                                   {volume, area, 530, 20, (48000 * 10 - tool.volume * (12 + tool.centroid)) / volume}));
+  }
+  {
+    // A 12 x 8 rectangle in z = 0 at (600, 0) whose corners are parabolic
+    // arcs (quadratic Beziers about each corner from 3 along one side to 3
+    // along the other, tangent to both), swept 5 along z, its walls leaning
+    // in by 5 degrees: a smooth loop, its section's rim shrinking by 2 pi d
+    // as for the stadium.  Each arc keeps r^2 / 3 of its corner's r^2 / 2
+    // and runs 2 r sqrt 2 times the integral of sqrt(u^2 + 1/4) over u from
+    // -1/2 to 1/2.
+    const double w = 12, h = 8, r = 3, x0 = 600;
+    const std::vector<int> ids = {
+        pf::add_line(b, {x0 + r, 0, 0}, {x0 + w - r, 0, 0}),
+        add_bezier(b, {{x0 + w - r, 0, 0}, {x0 + w, 0, 0}, {x0 + w, r, 0}}),
+        pf::add_line(b, {x0 + w, r, 0}, {x0 + w, h - r, 0}),
+        add_bezier(b, {{x0 + w, h - r, 0}, {x0 + w, h, 0}, {x0 + w - r, h, 0}}),
+        pf::add_line(b, {x0 + w - r, h, 0}, {x0 + r, h, 0}),
+        add_bezier(b, {{x0 + r, h, 0}, {x0, h, 0}, {x0, h - r, 0}}),
+        pf::add_line(b, {x0, h - r, 0}, {x0, r, 0}),
+        add_bezier(b, {{x0, r, 0}, {x0, 0, 0}, {x0 + r, 0, 0}})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, 5);
+    auto f = [](double u) {
+      const double s = std::sqrt(u * u + 0.25);
+      return u / 2 * s + 0.125 * std::log(u + s);
+    };
+    const double arc = 2 * r * std::sqrt(2.0) * (f(0.5) - f(-0.5));
+    const double area = w * h - 4 * r * r / 6, rim = 2 * (w - 2 * r) + 2 * (h - 2 * r) + 4 * arc;
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_CORNERS", {{0, prism, 0}},
+                                  tapered_prism_mprops(area, rim, kPi, 5, 5, {x0 + w / 2, h / 2, 0}, 0)));
   }
   return cases;
 }
