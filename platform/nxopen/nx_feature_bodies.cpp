@@ -1328,6 +1328,76 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   return build_tapered_untrimmed(untrimmed, taper, m, tool);
 }
 
+// A tapered extrusion of a polygon slanted to its direction, untrimmed:
+// each wall is the plane through its edge that meets the direction at the
+// taper angle (degrees), leaning in as it goes along the direction for a
+// positive one: the edge's untapered wall turned about the edge by
+// asin(sin(angle) / |a|), a the part of the direction square to the edge.
+// The ends are the profile's plane moved to s0 and s1 along the direction,
+// their corners where the neighbouring walls meet them.  An edge too near
+// the direction for the angle, or an end whose edges turn round or vanish:
+// UF_ERR_BAD_VALUE.
+int build_slanted_tapered_polygon(std::vector<Vec> c, const Vec& dir, double s0, double s1, double taper, double m,
+                                  int* tool) {
+  Vec n = newell(c);
+  n = mul(n, 1 / length(n));
+  // The loop anticlockwise about the normal, which points along the run.
+  if (dot(n, dir) < 0) {
+    std::reverse(c.begin(), c.end());
+    n = mul(n, -1.0);
+  }
+  const std::size_t k = c.size();
+  const double sine = std::sin(taper * M_PI / 180);
+  std::vector<Vec> edges(k), normals(k);
+  std::vector<double> levels(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec e = sub(c[(i + 1) % k], c[i]);
+    if (!(length(e) > 0)) return UF_ERR_BAD_VALUE;
+    const Vec t = mul(e, 1 / length(e));
+    const Vec a = sub(dir, mul(t, dot(dir, t)));
+    const double across = length(a);
+    if (!(across > std::fabs(sine) + 1e-9)) return UF_ERR_BAD_VALUE;
+    const Vec up = mul(a, 1 / across);
+    // Out of the loop, square to the edge and the untapered wall.
+    Vec out = cross(t, up);
+    if (dot(out, cross(t, n)) < 0) out = mul(out, -1.0);
+    const double turned = sine / across;
+    normals[i] = add(mul(out, std::sqrt(1 - turned * turned)), mul(up, turned));
+    levels[i] = dot(normals[i], c[i]);
+    edges[i] = t;
+  }
+  // Corner i at the run s: on walls i - 1 and i and the end's plane.
+  auto corner = [&](std::size_t i, double s, Vec& p) {
+    const Vec& a = normals[(i + k - 1) % k];
+    const Vec& b = normals[i];
+    const double ra = levels[(i + k - 1) % k], rb = levels[i], rn = dot(n, c[0]) + s * dot(n, dir);
+    const double det = dot(a, cross(b, n));
+    if (!(std::fabs(det) > 1e-12)) return false;
+    p = mul(add(add(mul(cross(b, n), ra), mul(cross(n, a), rb)), mul(cross(a, b), rn)), 1 / det);
+    return true;
+  };
+  std::vector<Vec> points(2 * k);
+  for (std::size_t end = 0; end < 2; ++end)
+    for (std::size_t i = 0; i < k; ++i)
+      if (!corner(i, end == 0 ? s0 : s1, points[end * k + i])) return UF_ERR_BAD_VALUE;
+  // Each end's edges keep their way and a length.
+  double size = 1;
+  for (const Vec& q : c) size = std::max(size, length(q));
+  for (std::size_t end = 0; end < 2; ++end)
+    for (std::size_t i = 0; i < k; ++i)
+      if (!(dot(sub(points[end * k + (i + 1) % k], points[end * k + i]), edges[i]) > 1e-9 * size))
+        return UF_ERR_BAD_VALUE;
+  for (Vec& q : points) q = mul(q, m);
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < k; ++i) {
+    faces[0].push_back(static_cast<int>(k - 1 - i));
+    faces[1].push_back(static_cast<int>(k + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
+    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
+  }
+  return polyhedron(points, faces, tool);
+}
+
 // The untrimmed tapered extrusion (its data unmarked, without the taper).
 int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool) {
   const double slope = std::tan(taper * M_PI / 180);
@@ -1347,7 +1417,10 @@ int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool
   const Vec dir = vec(&plain[at]);
   if (plain.size() > at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
   const Vec n = newell(c);
-  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) {
+    if (!(s1 > s0) || !(std::fabs(dot(n, dir)) > 1e-9 * length(n))) return UF_ERR_BAD_VALUE;
+    return build_slanted_tapered_polygon(c, dir, s0, s1, taper, m, tool);
+  }
   if (int s = build_extrusion(plain, m, tool)) return s;
   // The plane of the profile is the neutral plane: faces lean out behind it.
   return taper_tool_sides(*tool, c[0], dir, taper, m);

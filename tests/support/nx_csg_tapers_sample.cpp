@@ -208,6 +208,42 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_CORNERS", {{0, prism, 0}},
                                   tapered_prism_mprops(area, rim, kPi, 5, 5, {x0 + w / 2, h / 2, 0}, 0)));
   }
+  {
+    // A 10 x 10 square in z = 0 at (700, 0) swept 8 along (0, 0.6, 0.8),
+    // slanted by alpha from z towards y, its walls meeting the direction at
+    // 4 degrees, leaning in.  The walls of the edges along y turn about
+    // them by b = asin(sin 4 / cos alpha) from upright; those along x lean
+    // by alpha + 4 at y = 0 and alpha - 4 at y = 10 degrees.  At the height
+    // z the section is (10 - 2 z tan b) across x by 10 + z q along y, q the
+    // difference of the two leans' tangents, about the middle of its y
+    // run; each wall's width its edge there over the cosine of its lean.
+    const double side = 10, x0 = 700, run = 8, angle = 4 * kPi / 180, alpha = std::atan2(0.6, 0.8);
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{x0, 0, 0}, {x0 + side, 0, 0}, {x0 + side, side, 0}, {x0, side, 0}});
+    const int prism =
+        pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0.6, 0.8}, 0, run);
+    taper_prism(b, prism, 4);
+    const double turn = std::asin(std::sin(angle) / std::cos(alpha));
+    const double p = std::tan(turn), low = std::tan(alpha + angle), high = std::tan(alpha - angle);
+    const double top = run * std::cos(alpha);
+    auto across = [&](double z) { return side - 2 * z * p; };
+    auto along = [&](double z) { return side + z * (high - low); };
+    auto middle = [&](double z) { return (z * low + side + z * high) / 2; };
+    // Three-point Gauss-Legendre over [0, top]: exact for these cubics.
+    auto integral = [&](auto f) {
+      const double x[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)}, w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+      double sum = 0;
+      for (int i = 0; i < 3; ++i) sum += w[i] * f(top / 2 * (1 + x[i]));
+      return sum * top / 2;
+    };
+    const double volume = integral([&](double z) { return across(z) * along(z); });
+    const double y = integral([&](double z) { return across(z) * along(z) * middle(z); }) / volume;
+    const double z = integral([&](double h) { return across(h) * along(h) * h; }) / volume;
+    const double walls = integral(across) * (1 / std::cos(alpha + angle) + 1 / std::cos(alpha - angle)) +
+                         2 * integral(along) / std::cos(turn);
+    cases.push_back(add_csg_solid(b, "PRISM_SLANTED_TAPERED_SQUARE", {{0, prism, 0}},
+                                  {volume, side * side + across(top) * along(top) + walls, x0 + side / 2, y, z}));
+  }
   return cases;
 }
 

@@ -6,7 +6,8 @@
 // its apex on the axis) turned a whole turn, and a slab minus a tapered
 // prism trimmed to its top and bottom, and a block with a tapered pocket
 // whose corners and floor are rounded, and a prism of a rectangle whose
-// corners are parabolic arcs (splines tangent to its sides) tapered, as
+// corners are parabolic arcs (splines tangent to its sides) tapered, and
+// a square prism swept slanted to its plane and tapered, as
 // CSG solids, each carrying its closed-form (for the pocket with both
 // radii, integrated) MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.
