@@ -244,6 +244,66 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(add_csg_solid(b, "PRISM_SLANTED_TAPERED_SQUARE", {{0, prism, 0}},
                                   {volume, side * side + across(top) * along(top) + walls, x0 + side / 2, y, z}));
   }
+  {
+    // A ramp at x0 = 1000: its side in y = 0 from x0 to x0 + 100 along z = 0,
+    // up to z = 20 and back to z = 10, swept 100 along y, its top the plane
+    // z = 10 + (x - x0) / 10.  Minus a 10 x 10 square at z = 30 over
+    // x0 + 40 to x0 + 50, y = 40 to 50, swept down with its walls leaning
+    // in by 5 degrees, trimmed to the ramp's top and bottom.  At the depth
+    // s (t = tan 5) the hole's section runs from lo = max(x0 + 40 + t s,
+    // x0 + 200 - 10 s) to hi = x0 + 50 - t s in x, and 10 - 2 t s in y:
+    // it starts at s1 = 150 / (10 - t) and is whole from s2 = 160 / (10 + t)
+    // down to s = 30.  Its walls along x run over that section's width,
+    // those along y from s2 and s1 down, each over the cosine of the taper;
+    // its opening in the top is the trapezoid its corners' lines make there,
+    // over the top's cosine 10 / sqrt 101.
+    const double x0 = 1000, t = std::tan(5 * kPi / 180), c5 = std::cos(5 * kPi / 180);
+    const std::vector<int> side = pf::add_polygon(b, {{x0, 0, 0}, {x0 + 100, 0, 0}, {x0 + 100, 0, 20}, {x0, 0, 10}});
+    const int ramp = pf::add_prism(b, {pf::Contour_solid{{side}}}, {x0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 0}, 0, 100);
+    taper_prism(b, ramp, 0);
+    const double slope = std::sqrt(101.0);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {x0, 0, 10}, {10 / slope, 0, 1 / slope}, {0, 1, 0},
+                           {{{x0, 0, 10}, {x0 + 100, 0, 20}, {x0 + 100, 100, 20}, {x0, 100, 10}}}),
+        pf::add_plane_face(b, {x0, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{x0, 0, 0}, {x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 0, 0}}})};
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{x0 + 40, 40, 30}, {x0 + 50, 40, 30}, {x0 + 50, 50, 30}, {x0 + 40, 50, 30}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0 + 40, 40, 30, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 5);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    const double s1 = 150 / (10 - t), s2 = 160 / (10 + t);
+    auto lo = [&](double s) { return s < s2 ? x0 + 200 - 10 * s : x0 + 40 + t * s; };
+    auto hi = [&](double s) { return x0 + 50 - t * s; };
+    auto wide = [&](double s) { return 10 - 2 * t * s; };
+    // Simpson's rule over [a, c]; over [s1, s2] and [s2, 30] it is exact
+    // for the cubics here.
+    auto simpson = [&](auto f, double a, double c) { return (c - a) / 6 * (f(a) + 4 * f((a + c) / 2) + f(c)); };
+    auto integral = [&](auto f) { return simpson(f, s1, s2) + simpson(f, s2, 30); };
+    const double hole = integral([&](double s) { return (hi(s) - lo(s)) * wide(s); });
+    const double hole_x = integral([&](double s) { return (hi(s) - lo(s)) * wide(s) * (hi(s) + lo(s)) / 2; });
+    const double hole_z = integral([&](double s) { return (hi(s) - lo(s)) * wide(s) * (30 - s); });
+    const double walls = (2 * integral([&](double s) { return hi(s) - lo(s); }) +
+                          simpson(wide, s2, 30) +
+                          integral([&](double s) { return wide(s); })) /
+                         c5;
+    const double opening = (hi(s1) - (x0 + 40 + t * s2)) * (wide(s1) + wide(s2)) / 2 * slope / 10;
+    const double bottom = wide(30) * wide(30);
+    // The ramp: its side of 1500 about (x0 + 50 + 50 / 9, 70 / 9) (the
+    // trapezoid's centre), its faces the two sides, the bottom, the two
+    // ends and the top.
+    const double ramp_area = 2 * 1500 + 100 * 100 + 10 * 100 + 20 * 100 + 10 * slope * 100;
+    const double ramp_x = x0 + 50 + 50.0 / 9, ramp_z = 70.0 / 9;
+    const double volume = 150000 - hole;
+    cases.push_back(add_csg_solid(b, "RAMP_MINUS_TAPERED_PRISM_TO_ITS_SLANTED_TOP", {{0, ramp, 0}, {3, -1, prism}},
+                                  {volume, ramp_area - opening - bottom + walls,
+                                   (150000 * ramp_x - hole_x) / volume, (150000 * 50 - hole * 45) / volume,
+                                   (150000 * ramp_z - hole_z) / volume}));
+  }
   return cases;
 }
 
