@@ -45,7 +45,7 @@ constexpr double kSmooth = 1e-7;
 
 // One edge of the loop: its curve over its range, and whether the loop
 // runs against the curve.
-struct Piece {
+struct Span {
   Handle(Geom_Curve) curve;
   double first = 0, last = 0;
   bool reversed = false;
@@ -56,8 +56,8 @@ Handle(Geom_Curve) basis_of(Handle(Geom_Curve) c) {
   return c;
 }
 
-// The tangent (unit) the loop runs along at a piece's start or end.
-gp_Vec run_tangent(const Piece& p, bool at_end) {
+// The tangent (unit) the loop runs along at a span's start or end.
+gp_Vec run_tangent(const Span& p, bool at_end) {
   gp_Pnt point;
   gp_Vec d1;
   p.curve->D1(at_end != p.reversed ? p.last : p.first, point, d1);
@@ -66,12 +66,12 @@ gp_Vec run_tangent(const Piece& p, bool at_end) {
   return p.reversed ? d1.Reversed() : d1;
 }
 
-// The piece offset by `out` away from the loop in its plane (`up` the
+// The span offset by `out` away from the loop in its plane (`up` the
 // normal about which the loop runs anticlockwise) and moved by `shift`:
-// 0 with the curve, over the piece's own range, or the failure code.  The
+// 0 with the curve, over the span's own range, or the failure code.  The
 // side away from the loop is the run's tangent crossed with `up`: the
 // curve's tangent crossed with the `side` below.
-int offset_piece(const Piece& p, const gp_Dir& up, double out, const gp_Vec& shift, Handle(Geom_Curve)* made) {
+int offset_span(const Span& p, const gp_Dir& up, double out, const gp_Vec& shift, Handle(Geom_Curve)* made) {
   const gp_Dir side = p.reversed ? up.Reversed() : up;
   const Handle(Geom_Curve) c = basis_of(p.curve);
   Handle(Geom_Curve) result;
@@ -90,7 +90,7 @@ int offset_piece(const Piece& p, const gp_Dir& up, double out, const gp_Vec& shi
     if (!(radius > KERNEL_RESOLUTION)) return KERNEL_BAD_VALUE;
     result = new Geom_TrimmedCurve(new Geom_Circle(circle->Position(), radius), p.first, p.last);
   } else {
-    const Handle(Geom_TrimmedCurve) piece = new Geom_TrimmedCurve(c, p.first, p.last);
+    const Handle(Geom_TrimmedCurve) span = new Geom_TrimmedCurve(c, p.first, p.last);
     // The offset stays regular while it stays short of the curve's centre
     // of curvature on its side: 1 - out k > 0, k the curvature towards
     // the side.
@@ -99,7 +99,7 @@ int offset_piece(const Piece& p, const gp_Dir& up, double out, const gp_Vec& shi
       const double u = p.first + (p.last - p.first) * k / samples;
       gp_Pnt point;
       gp_Vec d1, d2;
-      piece->D2(u, point, d1, d2);
+      span->D2(u, point, d1, d2);
       const double speed = d1.SquareMagnitude();
       if (!(speed > 0)) return KERNEL_NOT_OFFERED;
       gp_Vec away = d1.Crossed(gp_Vec(side));
@@ -107,7 +107,7 @@ int offset_piece(const Piece& p, const gp_Dir& up, double out, const gp_Vec& shi
       const gp_Vec bend = (d2 - d1 * (d2.Dot(d1) / speed)) / speed;
       if (!(1 - out * bend.Dot(away) > 1e-3)) return KERNEL_BAD_VALUE;
     }
-    const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(piece, out, side);
+    const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(span, out, side);
     GeomConvert_ApproxCurve fit(offset, kFit, GeomAbs_C2, 400, 14);
     if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
     result = fit.Curve();
@@ -118,30 +118,30 @@ int offset_piece(const Piece& p, const gp_Dir& up, double out, const gp_Vec& shi
 }
 
 // The loop offset by `out` and moved by `shift` as a wire of edges in the
-// loop's order, each running as its piece does.
-int section(const std::vector<Piece>& pieces, const gp_Dir& up, double out, const gp_Vec& shift, TopoDS_Wire* wire) {
+// loop's order, each running as its span does.
+int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const gp_Vec& shift, TopoDS_Wire* wire) {
   std::vector<Handle(Geom_Curve)> curves;
-  for (const Piece& p : pieces) {
+  for (const Span& p : spans) {
     Handle(Geom_Curve) c;
-    if (int code = offset_piece(p, up, out, shift, &c)) return code;
+    if (int code = offset_span(p, up, out, shift, &c)) return code;
     curves.push_back(c);
   }
-  // Each piece's start as the loop runs, shared with the piece before it.
+  // Each span's start as the loop runs, shared with the span before it.
   std::vector<TopoDS_Vertex> starts;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+  for (std::size_t i = 0; i < spans.size(); ++i) {
     const Handle(Geom_Curve)& c = curves[i];
-    starts.push_back(BRepBuilderAPI_MakeVertex(c->Value(pieces[i].reversed ? c->LastParameter() : c->FirstParameter())));
+    starts.push_back(BRepBuilderAPI_MakeVertex(c->Value(spans[i].reversed ? c->LastParameter() : c->FirstParameter())));
   }
   BRepBuilderAPI_MakeWire maker;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+  for (std::size_t i = 0; i < spans.size(); ++i) {
     const Handle(Geom_Curve)& c = curves[i];
     const TopoDS_Vertex& a = starts[i];
-    const TopoDS_Vertex& b = starts[(i + 1) % pieces.size()];
-    BRepBuilderAPI_MakeEdge edge(c, pieces[i].reversed ? b : a, pieces[i].reversed ? a : b, c->FirstParameter(),
+    const TopoDS_Vertex& b = starts[(i + 1) % spans.size()];
+    BRepBuilderAPI_MakeEdge edge(c, spans[i].reversed ? b : a, spans[i].reversed ? a : b, c->FirstParameter(),
                                  c->LastParameter());
     if (!edge.IsDone()) return KERNEL_BLEND_FAILED;
     TopoDS_Edge e = edge.Edge();
-    if (pieces[i].reversed) e.Reverse();
+    if (spans[i].reversed) e.Reverse();
     maker.Add(e);
     if (!maker.IsDone()) return KERNEL_BLEND_FAILED;
   }
@@ -161,27 +161,27 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
   int wires = 0;
   for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) ++wires;
   if (wires != 1) return KERNEL_NOT_OFFERED;
-  std::vector<Piece> pieces;
+  std::vector<Span> spans;
   for (BRepTools_WireExplorer x(BRepTools::OuterWire(face), face); x.More(); x.Next()) {
-    Piece p;
+    Span p;
     const BRepAdaptor_Curve edge(x.Current());
     if (edge.Is3DCurve() == Standard_False || edge.Curve().Curve().IsNull()) return KERNEL_NOT_OFFERED;
     p.curve = Handle(Geom_Curve)::DownCast(edge.Curve().Curve()->Transformed(edge.Trsf()));
     p.first = edge.FirstParameter();
     p.last = edge.LastParameter();
     p.reversed = x.Current().Orientation() == TopAbs_REVERSED;
-    pieces.push_back(p);
+    spans.push_back(p);
   }
-  if (pieces.empty()) return KERNEL_NOT_OFFERED;
+  if (spans.empty()) return KERNEL_NOT_OFFERED;
   // Each edge leaves along the tangent the one before it arrives with.
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const gp_Vec arrive = run_tangent(pieces[i], true), leave = run_tangent(pieces[(i + 1) % pieces.size()], false);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const gp_Vec arrive = run_tangent(spans[i], true), leave = run_tangent(spans[(i + 1) % spans.size()], false);
     if (arrive.Magnitude() < 0.5 || leave.Magnitude() < 0.5 || !(arrive.Angle(leave) < kSmooth))
       return KERNEL_NOT_OFFERED;
   }
   // Which way the loop runs about the plane's normal: its signed area.
   std::vector<gp_Pnt> points;
-  for (const Piece& p : pieces)
+  for (const Span& p : spans)
     for (int k = 0; k < 32; ++k) {
       const double t = p.reversed ? 1 - k / 32.0 : k / 32.0;
       points.push_back(p.curve->Value(p.first + (p.last - p.first) * t));
@@ -192,8 +192,8 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
   const gp_Dir up = area > 0 ? normal : normal.Reversed();
   const double slope = std::tan(angle);
   TopoDS_Wire low, high;
-  if (int code = section(pieces, up, -from * slope, gp_Vec(along) * from, &low)) return code;
-  if (int code = section(pieces, up, -to * slope, gp_Vec(along) * to, &high)) return code;
+  if (int code = section(spans, up, -from * slope, gp_Vec(along) * from, &low)) return code;
+  if (int code = section(spans, up, -to * slope, gp_Vec(along) * to, &high)) return code;
   BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True, 1e-7);
   loft.CheckCompatibility(Standard_False);
   loft.AddWire(low);

@@ -526,13 +526,13 @@ TEST_F(Nx_test, TaperedSquaresTrimmedToASlantedFace) {
   const double t = std::tan(5 * M_PI / 180);
   // The integral of (10 - 2 t s)(f0 + f1 s) over s from a to b (Simpson's
   // rule, exact for cubics).
-  auto piece = [t](double a, double b, double f0, double f1) {
+  auto run = [t](double a, double b, double f0, double f1) {
     auto f = [&](double s) { return (10 - 2 * t * s) * (f0 + f1 * s); };
     return (b - a) / 6 * (f(a) + 4 * f((a + b) / 2) + f(b));
   };
   const double s1 = 150 / (10 - t), s2 = 160 / (10 + t);
-  const double above = piece(0, s1, 10, -2 * t) + piece(s1, s2, 160, -(10 + t));
-  const double inside = piece(0, 30, 10, -2 * t) - above;
+  const double above = run(0, s1, 10, -2 * t) + run(s1, s2, 160, -(10 + t));
+  const double inside = run(0, 30, 10, -2 * t) - above;
   tag_t ramp_top = NULL_TAG, ramp_bottom = NULL_TAG;
   {
     uf_list_p_t side = nullptr;

@@ -29,19 +29,19 @@ class TaperedSweepsTest : public KernelTest {};
 
 constexpr double pi = 3.14159265358979323846;
 
-// The sheet of a closed chain of pieces in z = 0: lines from a to b, or
+// The sheet of a closed chain of spans in z = 0: lines from a to b, or
 // quadratic Beziers from a about c to b.
-struct Piece {
+struct Span {
   Vec a, b;
   bool bent = false;
   Vec c{};
 };
 
-int sheet_of(const std::vector<Piece>& pieces) {
+int sheet_of(const std::vector<Span>& spans) {
   int body = 0, ifail = -1;
   CRMINO(&body, &ifail);
   EXPECT_EQ(ifail, 0);
-  for (const Piece& p : pieces) {
+  for (const Span& p : spans) {
     const int curve = p.bent ? kt::bcurve(3, 3, {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]},
                                           {0, 0, 0, 1, 1, 1})
                              : kt::line(p.a, kt::minus(p.b, p.a));
@@ -65,7 +65,7 @@ int sheet_of(const std::vector<Piece>& pieces) {
 
 // A w x h rectangle at the origin whose corners are cut by parabolic arcs
 // from r along one side about the corner to r along the other.
-std::vector<Piece> rounded_rectangle(double w, double h, double r) {
+std::vector<Span> rounded_rectangle(double w, double h, double r) {
   const Vec p00{0, 0, 0}, p10{w, 0, 0}, p11{w, h, 0}, p01{0, h, 0};
   return {{{r, 0, 0}, {w - r, 0, 0}},          {{w - r, 0, 0}, {w, r, 0}, true, p10},
           {{w, r, 0}, {w, h - r, 0}},          {{w, h - r, 0}, {w - r, h, 0}, true, p11},
@@ -145,7 +145,7 @@ TEST_F(TaperedSweepsTest, ASmoothLoopOfParabolicCornersSweepsToSteinersClosedFor
 // than a sheet; nothing is made.
 TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothing) {
   const double w = 0.04, h = 0.02, r = 0.006;
-  const std::vector<Piece> segment = {{{0, 0, 0}, {0.02, 0, 0}}, {{0.02, 0, 0}, {0, 0, 0}, true, {0.01, 0.015, 0}}};
+  const std::vector<Span> segment = {{{0, 0, 0}, {0.02, 0, 0}}, {{0.02, 0, 0}, {0, 0, 0}, true, {0.01, 0.015, 0}}};
   struct Case {
     const char* name;
     bool cornered, solid_body;
