@@ -26,6 +26,7 @@
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_tapered_sweeps.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transforms.h"
 
@@ -1259,12 +1260,37 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
     }
     p += 2 + static_cast<std::size_t>(plain[p + 1]);
   }
+  // Splines' walls are the kernel's tapered sweep of the profile's sheet
+  // (a loop that runs smoothly through its joins; one with corners is not
+  // made).
+  bool splines = false;
+  for (std::size_t q = 2, k = 0; k < static_cast<std::size_t>(plain[1]); ++k) {
+    const int kind = static_cast<int>(plain[q]);
+    splines = splines || kind == 2 || kind == 3;
+    q += 2 + static_cast<std::size_t>(plain[q + 1]);
+  }
+  if (splines) {
+    int sheet = 0;
+    const Vec unmoved{0, 0, 0};
+    if (int s = nx_curved_profile_sheet(plain.data(), plain.size(), m, unmoved.data(), &sheet)) return s;
+    const double from = s0 * m, to = s1 * m, radians = taper * M_PI / 180;
+    int solid = 0, ifail = 0;
+    TAPSWE(&sheet, dir.data(), &from, &to, &radians, &solid, &ifail);
+    nx_kernel_delete(sheet);
+    if (ifail != 0)
+      return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED
+             : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE
+                                         : kernel_code(ifail);
+    *tool = solid;
+    return 0;
+  }
   if (int s = build_curved_extrusion(plain, m, tool)) return s;
   // The plane of the profile is the neutral plane.
   return taper_tool_sides(*tool, point, dir, taper, m);
 }
 
 int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool);
+int build_tapered_polygon_trimmed(const Data& plain, double taper, double m, int* tool);
 
 // A tapered extrusion of a profile square to the direction: the plain
 // extrusion's side faces leaned by the taper (degrees; positive: in as
@@ -1295,12 +1321,124 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   }
   if (plain.size() < at + 5) return UF_ERR_BAD_VALUE;
   if (plain.size() == at + 5) return build_tapered_untrimmed(plain, taper, m, tool);
+  // A polygon slanted to its direction, or trimmed to planes slanted to
+  // it, runs between its end planes.
+  if (plain[0] >= 3) {
+    const Vec n = newell(corners_of(plain)), dir = vec(&plain[at]);
+    double from = 0, to = 0;
+    const int square = square_trim_run(plain, at, origin, from, to);
+    if (square == UF_MODL_ERR_NOT_EVALUATED || std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n))
+      return build_tapered_polygon_trimmed(plain, taper, m, tool);
+  }
   double from = 0, to = 0;
   if (int s = square_trim_run(plain, at, origin, from, to)) return s;
   Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
   untrimmed.push_back(from);
   untrimmed.push_back(to);
   return build_tapered_untrimmed(untrimmed, taper, m, tool);
+}
+
+// A plane by a point and its normal.
+struct End_plane {
+  Vec point, normal;
+};
+
+// A tapered extrusion of a polygon between two planes: each wall is the
+// plane through its edge that meets the direction at the taper angle
+// (degrees), leaning in as it goes along the direction for a positive
+// one: the edge's untapered wall turned about the edge by
+// asin(sin(angle) / |a|), a the part of the direction square to the edge.
+// The ends lie on the two planes, their corners where the lines on which
+// neighbouring walls meet cross them; the run goes from the plane those
+// lines cross first to the other.  An edge too near the direction for the
+// angle, or an end whose edges turn round or vanish: UF_ERR_BAD_VALUE; a
+// plane that the corner lines cross on both sides of the other:
+// UF_MODL_ERR_NOT_EVALUATED.
+int build_tapered_polygon_between(std::vector<Vec> c, const Vec& dir, const End_plane ends[2], double taper,
+                                  double m, int* tool) {
+  Vec n = newell(c);
+  n = mul(n, 1 / length(n));
+  // The loop anticlockwise about the normal, which points along the run.
+  if (dot(n, dir) < 0) {
+    std::reverse(c.begin(), c.end());
+    n = mul(n, -1.0);
+  }
+  const std::size_t k = c.size();
+  const double sine = std::sin(taper * M_PI / 180);
+  std::vector<Vec> edges(k), normals(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    const Vec e = sub(c[(i + 1) % k], c[i]);
+    if (!(length(e) > 0)) return UF_ERR_BAD_VALUE;
+    const Vec t = mul(e, 1 / length(e));
+    const Vec a = sub(dir, mul(t, dot(dir, t)));
+    const double across = length(a);
+    if (!(across > std::fabs(sine) + 1e-9)) return UF_ERR_BAD_VALUE;
+    const Vec up = mul(a, 1 / across);
+    // Out of the loop, square to the edge and the untapered wall.
+    Vec out = cross(t, up);
+    if (dot(out, cross(t, n)) < 0) out = mul(out, -1.0);
+    const double turned = sine / across;
+    normals[i] = add(mul(out, std::sqrt(1 - turned * turned)), mul(up, turned));
+    edges[i] = t;
+  }
+  // Corner i runs from the profile's corner along the line where walls
+  // i - 1 and i meet, the way of the direction; where it crosses each plane.
+  double size = 1;
+  for (const Vec& q : c) size = std::max(size, length(q));
+  std::vector<Vec> points(2 * k);
+  int order = 0;  // 1: the first plane comes first along every corner line
+  for (std::size_t i = 0; i < k; ++i) {
+    Vec line = cross(normals[(i + k - 1) % k], normals[i]);
+    if (!(length(line) > 1e-9) || !(std::fabs(dot(line, dir)) > 1e-9 * length(line))) return UF_ERR_BAD_VALUE;
+    if (dot(line, dir) < 0) line = mul(line, -1.0);
+    double at[2] = {0, 0};
+    for (int e = 0; e < 2; ++e) {
+      const double meets = dot(line, ends[e].normal);
+      if (!(std::fabs(meets) > 1e-9 * length(line) * length(ends[e].normal))) return UF_MODL_ERR_NOT_EVALUATED;
+      at[e] = dot(sub(ends[e].point, c[i]), ends[e].normal) / meets;
+    }
+    if (!(std::fabs(at[1] - at[0]) > 1e-9 * size)) return UF_ERR_BAD_VALUE;
+    const int here = at[0] < at[1] ? 1 : -1;
+    if (order != 0 && here != order) return UF_MODL_ERR_NOT_EVALUATED;
+    order = here;
+    points[i] = add(c[i], mul(line, order == 1 ? at[0] : at[1]));
+    points[k + i] = add(c[i], mul(line, order == 1 ? at[1] : at[0]));
+  }
+  // Each end's edges keep their way and a length.
+  for (std::size_t end = 0; end < 2; ++end)
+    for (std::size_t i = 0; i < k; ++i)
+      if (!(dot(sub(points[end * k + (i + 1) % k], points[end * k + i]), edges[i]) > 1e-9 * size))
+        return UF_ERR_BAD_VALUE;
+  for (Vec& q : points) q = mul(q, m);
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < k; ++i) {
+    faces[0].push_back(static_cast<int>(k - 1 - i));
+    faces[1].push_back(static_cast<int>(k + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
+    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
+  }
+  return polyhedron(points, faces, tool);
+}
+
+// The trimmed tapered extrusion of a polygon whose ends are not planes
+// square to the direction and to the profile (the data unmarked, without
+// the taper): from the profile's plane moved to the start up to the one
+// plane, or between the two.
+int build_tapered_polygon_trimmed(const Data& plain, double taper, double m, int* tool) {
+  const std::vector<Vec> c = corners_of(plain);
+  const std::size_t at = 1 + 3 * c.size();
+  const Vec dir = vec(&plain[at]);
+  const int count = static_cast<int>(plain[at + 3]);
+  if ((count != 1 && count != 2) || plain.size() != at + 4 + 6 * static_cast<std::size_t>(count) + 2)
+    return UF_ERR_BAD_VALUE;
+  const Vec n = newell(c);
+  if (!(std::fabs(dot(n, dir)) > 1e-9 * length(n))) return UF_ERR_BAD_VALUE;
+  End_plane ends[2];
+  for (int k = 0; k < count; ++k)
+    ends[2 - count + k] = {vec(&plain[at + 4 + 6 * static_cast<std::size_t>(k)]),
+                           vec(&plain[at + 7 + 6 * static_cast<std::size_t>(k)])};
+  if (count == 1) ends[0] = {add(c[0], mul(dir, plain[plain.size() - 2])), n};
+  return build_tapered_polygon_between(c, dir, ends, taper, m, tool);
 }
 
 // The untrimmed tapered extrusion (its data unmarked, without the taper).
@@ -1322,7 +1460,11 @@ int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool
   const Vec dir = vec(&plain[at]);
   if (plain.size() > at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
   const Vec n = newell(c);
-  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) return UF_MODL_ERR_NOT_EVALUATED;
+  if (std::fabs(std::fabs(dot(n, dir)) - length(n)) > 1e-9 * length(n)) {
+    if (!(s1 > s0) || !(std::fabs(dot(n, dir)) > 1e-9 * length(n))) return UF_ERR_BAD_VALUE;
+    const End_plane ends[2] = {{add(c[0], mul(dir, s0)), n}, {add(c[0], mul(dir, s1)), n}};
+    return build_tapered_polygon_between(c, dir, ends, taper, m, tool);
+  }
   if (int s = build_extrusion(plain, m, tool)) return s;
   // The plane of the profile is the neutral plane: faces lean out behind it.
   return taper_tool_sides(*tool, c[0], dir, taper, m);

@@ -89,6 +89,25 @@ double tapered_peanut(double angle, double l) {
   return area * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
 }
 
+// A 12 x 8 rectangle in z = 0 at the origin whose corners are parabolic
+// arcs (quadratic Beziers about each corner from 3 along one side to 3
+// along the other), a smooth loop: each arc keeps r^2 / 3 of its corner's
+// r^2 / 2, and runs 2 r sqrt 2 times the integral of sqrt(u^2 + 1/4) over
+// u from -1/2 to 1/2; extruded l with its walls leaning in by the angle,
+// its section at height h the area less the rim times d = h tan(angle)
+// plus pi d^2.
+double tapered_rounded_rectangle(double angle, double l) {
+  const double w = 12, h = 8, r = 3;
+  auto f = [](double u) {
+    const double s = std::sqrt(u * u + 0.25);
+    return u / 2 * s + 0.125 * std::log(u + s);
+  };
+  const double area = w * h - 4 * r * r / 6;
+  const double rim = 2 * (w - 2 * r) + 2 * (h - 2 * r) + 4 * 2 * r * std::sqrt(2.0) * (f(0.5) - f(-0.5));
+  const double t = std::tan(angle * pi / 180);
+  return area * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
+}
+
 }  // namespace
 
 // Closed forms: a stadium of two lines and two half circles (2 r l + pi
@@ -101,13 +120,18 @@ double tapered_peanut(double angle, double l) {
 // area times the turn of its centroid), refused when its spline reaches
 // the axis; the stadium extruded with its walls leaning in or out (the arcs'
 // sides cones), refused when the lean passes its arcs' centres; a peanut
-// whose arcs bulging into it grow past their radius as its walls lean in.
+// whose arcs bulging into it grow past their radius as its walls lean in;
+// a rectangle of parabolic corners (splines tangent to its sides) with its
+// walls leaning in or out, refused when the lean passes the corners'
+// tightest curvature; a parabolic segment, whose spline meets its chord at
+// corners, not made tapered.
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
     stadium,
     stadium_reversed,
     peanut,
+    rounded,
     parabola,
     parabola_reversed,
     half_disc,
@@ -153,7 +177,15 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
       {"peanut tapered in, the arcs bulging into it growing", peanut, false, {0, 0, 1}, "10", "8", 0,
        tapered_peanut(8, 10)},
       {"stadium tapered past its arcs' centres", stadium, false, {0, 0, 1}, "5", "30", UF_ERR_BAD_VALUE, 0},
-      {"parabolic segment tapered", parabola, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"rectangle of parabolic corners tapered in", rounded, false, {0, 0, 1}, "5", "5", 0,
+       tapered_rounded_rectangle(5, 5)},
+      {"rectangle of parabolic corners tapered in against its normal", rounded, false, {0, 0, -1}, "5", "5", 0,
+       tapered_rounded_rectangle(5, 5)},
+      {"rectangle of parabolic corners tapered out", rounded, false, {0, 0, 1}, "5", "-12", 0,
+       tapered_rounded_rectangle(-12, 5)},
+      {"rectangle of parabolic corners tapered past their curvature", rounded, false, {0, 0, 1}, "5", "30",
+       UF_ERR_BAD_VALUE, 0},
+      {"parabolic segment tapered (corners)", parabola, false, {0, 0, 1}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
@@ -177,6 +209,12 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
                   arc({0, 0, 0}, x, y, 3, 60, 300), arc({2, -c, 0}, x, y, 1, 60, 120)};
         break;
       }
+      case rounded:
+        curves = {line({3, 0, 0}, {9, 0, 0}),  bezier({9, 0, 0}, {12, 0, 0}, {12, 3, 0}),
+                  line({12, 3, 0}, {12, 5, 0}), bezier({12, 5, 0}, {12, 8, 0}, {9, 8, 0}),
+                  line({9, 8, 0}, {3, 8, 0}),  bezier({3, 8, 0}, {0, 8, 0}, {0, 5, 0}),
+                  line({0, 5, 0}, {0, 3, 0}),  bezier({0, 3, 0}, {0, 0, 0}, {3, 0, 0})};
+        break;
       case parabola:  // base 4, height 1.5: 4 / 3 * 1.5 * 4 / 2 = 4
         curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
         break;

@@ -512,3 +512,92 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     EXPECT_EQ(faults(body_of(feature)), 0);
   }
 }
+
+// A 10 x 10 square in z = 30 over x = 240 to 250, y = 40 to 50, swept down
+// with its walls leaning in by 5 degrees up to the slanted top of a ramp,
+// z = 10 + (x - 200) / 10: at the depth s its section runs from 240 + t s
+// to 250 - t s in x (t = tan 5) and is 10 - 2 t s wide in y, cut where the
+// ramp lies at x = 400 - 10 s: whole down to s1 = 150 / (10 - t), then cut
+// until nothing is left at s2 = 160 / (10 + t).  Between the ramp's top and
+// its bottom (z = 0, s = 30), given either way round, it is the whole
+// tapered run to s = 30 less that; a ramp's top through the start is
+// refused.
+TEST_F(Nx_test, TaperedSquaresTrimmedToASlantedFace) {
+  const double t = std::tan(5 * M_PI / 180);
+  // The integral of (10 - 2 t s)(f0 + f1 s) over s from a to b (Simpson's
+  // rule, exact for cubics).
+  auto run = [t](double a, double b, double f0, double f1) {
+    auto f = [&](double s) { return (10 - 2 * t * s) * (f0 + f1 * s); };
+    return (b - a) / 6 * (f(a) + 4 * f((a + b) / 2) + f(b));
+  };
+  const double s1 = 150 / (10 - t), s2 = 160 / (10 + t);
+  const double above = run(0, s1, 10, -2 * t) + run(s1, s2, 160, -(10 + t));
+  const double inside = run(0, 30, 10, -2 * t) - above;
+  tag_t ramp_top = NULL_TAG, ramp_bottom = NULL_TAG;
+  {
+    uf_list_p_t side = nullptr;
+    UF_MODL_create_list(&side);
+    const Vec c[4] = {{200, 0, 0}, {300, 0, 0}, {300, 0, 20}, {200, 0, 10}};
+    for (int k = 0; k < 4; ++k) {
+      UF_CURVE_line_t line{{c[k][0], c[k][1], c[k][2]}, {c[(k + 1) % 4][0], c[(k + 1) % 4][1], c[(k + 1) % 4][2]}};
+      tag_t e = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_line(&line, &e), 0);
+      UF_MODL_put_list_item(side, e);
+    }
+    char r0[] = "0", r1[] = "100", z0[] = "0", z1[] = "0";
+    char* along[2] = {r0, r1};
+    char* no_offsets[2] = {z0, z1};
+    const double origin[3] = {0, 0, 0}, y[3] = {0, 1, 0};
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(side, nullptr, "0", along, no_offsets, origin, false, true, y, UF_NULLSIGN,
+                                       &made),
+              0);
+    UF_MODL_delete_list(&side);
+    tag_t ramp = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(made, 0, &ramp), 0);
+    UF_MODL_delete_list(&made);
+    const double s = std::sqrt(101.0);
+    ramp_top = face_at(body_of(ramp), {250, 50, 15}, {-1 / s, 0, 10 / s});
+    ASSERT_NE(ramp_top, NULL_TAG);
+    ramp_bottom = face_at(body_of(ramp), {250, 50, 0}, {0, 0, -1});
+    ASSERT_NE(ramp_bottom, NULL_TAG);
+  }
+  struct Case {
+    const char* name;
+    double z;  // of the profile
+    std::vector<tag_t> faces;
+    int option;
+    int status;
+    double volume;
+  } cases[] = {
+      {"up to the ramp's top", 30, {ramp_top}, UF_MODL_TRIM_TO_FACE, 0, above},
+      {"between the ramp's top and its bottom", 30, {ramp_top, ramp_bottom}, UF_MODL_TRIM_BETWEEN_FACES, 0, inside},
+      {"between the ramp's bottom and its top", 30, {ramp_bottom, ramp_top}, UF_MODL_TRIM_BETWEEN_FACES, 0, inside},
+      {"the ramp's top through the start", 14.5, {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_MODL_ERR_NOT_EVALUATED, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> faces = c.faces;
+    UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
+    uf_list_p_t profile = square_at(c.z, 240);
+    char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status = UF_MODL_create_extrusion(profile, &trim, "5", limits, offsets, origin, false, true, down,
+                                                UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+    UF_MODL_delete_list(&features);
+    EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faults(body_of(feature)), 0);
+  }
+}

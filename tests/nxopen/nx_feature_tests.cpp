@@ -1552,6 +1552,23 @@ double tapered_square(double side, double s0, double s1, double angle) {
   return cube(s1) - cube(s0);
 }
 
+// A square of the side in z = 0 extruded from s0 to s1 along the direction
+// slanted by alpha (degrees) from z towards y, its walls meeting the
+// direction at the angle, leaning in.  The walls of the edges along y turn
+// about them by asin(sin(angle) / cos(alpha)) from upright, those along x
+// lean by alpha + angle at y = 0 and by alpha - angle at y = side: the
+// section at the height z is (side - 2 z p) by (side + z q), p the tangent
+// of that turn, q = tan(alpha - angle) - tan(alpha + angle), over z from
+// s0 cos(alpha) to s1 cos(alpha).
+double slanted_tapered_square(double side, double alpha, double s0, double s1, double angle) {
+  const double a = alpha * pi / 180, t = angle * pi / 180;
+  const double p = std::tan(std::asin(std::sin(t) / std::cos(a))), q = std::tan(a - t) - std::tan(a + t);
+  auto integral = [&](double z) {
+    return side * side * z + side * (q - 2 * p) * z * z / 2 - 2 * p * q * z * z * z / 3;
+  };
+  return integral(s1 * std::cos(a)) - integral(s0 * std::cos(a));
+}
+
 TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
   const std::vector<Vec> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   const std::vector<Vec> ring = {{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}};
@@ -1588,7 +1605,16 @@ TEST_F(Nx_test, ExtrusionsAndRevolutionsOfPolygonsAreKernelSolids) {
       {"tapered from behind the profile", square, false, {0, 0, 1}, {"-2", "5"}, "taper=2", 0,
        tapered_square(10, -2, 5, 2)},
       {"tapered against the normal", square, false, {0, 0, -1}, {"0", "5"}, "-2", 0, prismatoid(10, 10, 5, -2)},
-      {"slanted tapered extrusion", square, false, {0, 1, 1}, {"0", "10"}, "2", UF_MODL_ERR_NOT_EVALUATED, 0},
+      // Slanted and tapered: each wall meets the direction at the angle.
+      {"slanted tapered extrusion", square, false, {0, 1, 1}, {"0", "10"}, "2", 0,
+       slanted_tapered_square(10, 45, 0, 10, 2)},
+      {"slanted tapered extrusion against the normal", square, false, {0, -1, -1}, {"0", "10"}, "2", 0,
+       slanted_tapered_square(10, 45, 0, 10, 2)},
+      {"slanted tapered out from behind the profile", square, false, {0, 0.6, 0.8}, {"-2", "5"}, "-3", 0,
+       slanted_tapered_square(10, std::atan2(0.6, 0.8) * 180 / pi, -2, 5, -3)},
+      {"slanted tapered until its walls cross", square, false, {0, 1, 1}, {"0", "10"}, "40", UF_ERR_BAD_VALUE, 0},
+      {"slanted tapered more than its slant allows", square, false, {0, 1, 1}, {"0", "10"}, "50",
+       UF_ERR_BAD_VALUE, 0},
       {"triangle", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {0, 0, 1}, {"0", "5"}, "0", 0, 250},
       {"no length", square, false, {0, 0, 1}, {"5", "5"}, "0", UF_ERR_BAD_VALUE, 0},
       {"along the profile", square, false, {1, 0, 0}, {"0", "5"}, "0", UF_ERR_BAD_VALUE, 0},

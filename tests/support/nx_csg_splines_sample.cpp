@@ -48,18 +48,6 @@ void bezier_at(const std::vector<V3>& poles, double t, V3& point, V3& tangent) {
 
 double norm(const V3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// A Bezier spline of the poles as a subordinate GCO curve.
-int add_bezier(Test_block& b, const std::vector<V3>& poles) {
-  // The GCO knots: the degree's count of each end value.
-  std::vector<std::vector<double>> weighted;
-  std::vector<double> knots(poles.size() - 1, 0.0);
-  for (const V3& p : poles) weighted.push_back({p[0], p[1], p[2], 1});
-  knots.insert(knots.end(), poles.size() - 1, 1.0);
-  return b.add(GCO_PCURVE,
-               curve_fixtures::nurbs_pcurve(static_cast<int>(poles.size()) - 1, weighted, knots),
-               Slot_spec{0, 'm', 'g'});
-}
-
 // A rational quadratic from p0 to p2 about the corner p1, weighing w at
 // the corner: an exact conic arc (circular for w the cosine of half its
 // turn with the corner as far from both ends).
@@ -72,6 +60,18 @@ int add_conic(Test_block& b, const V3& p0, const V3& p1, const V3& p2, double w)
 }
 
 }  // namespace
+
+// A Bezier spline of the poles as a subordinate GCO curve.
+int add_bezier(Test_block& b, const std::vector<V3>& poles) {
+  // The GCO knots: the degree's count of each end value.
+  std::vector<std::vector<double>> weighted;
+  std::vector<double> knots(poles.size() - 1, 0.0);
+  for (const V3& p : poles) weighted.push_back({p[0], p[1], p[2], 1});
+  knots.insert(knots.end(), poles.size() - 1, 1.0);
+  return b.add(GCO_PCURVE,
+               curve_fixtures::nurbs_pcurve(static_cast<int>(poles.size()) - 1, weighted, knots),
+               Slot_spec{0, 'm', 'g'});
+}
 
 std::vector<Csg_case> csg_splines_sample(Test_block& b) {
   if (b.count() == 0) b.add(GCO_DESIGN, create_design(900, "CSG_SPLINES", 'a', 0, 0, 1.0));

@@ -9,6 +9,7 @@
 // The operands are subordinate (usage 'g'); only the CSG solids are
 // written.
 
+#include <array>
 #include <vector>
 
 #include "tests/support/block_builder.h"
@@ -18,5 +19,8 @@ namespace nx_samples {
 
 // Builds the sample into the empty block (slot 0 the DESIGN, millimetres).
 std::vector<Csg_case> csg_splines_sample(Test_block& b);
+
+// A Bezier spline of the poles as a subordinate GCO curve.
+int add_bezier(Test_block& b, const std::vector<std::array<double, 3>>& poles);
 
 }  // namespace nx_samples

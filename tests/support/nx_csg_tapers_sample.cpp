@@ -8,6 +8,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "tests/support/nx_csg_splines_sample.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/tapered_pocket_tool.h"
 
@@ -177,6 +178,131 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const double area = 8800 - tool.top + (tool.area - tool.top);
     cases.push_back(add_csg_solid(b, "BLOCK_TAPERED_POCKET_BOTH_RADII", {{0, block, 0}, {103, -1, pocket}},
                                   {volume, area, 530, 20, (48000 * 10 - tool.volume * (12 + tool.centroid)) / volume}));
+  }
+  {
+    // A 12 x 8 rectangle in z = 0 at (600, 0) whose corners are parabolic
+    // arcs (quadratic Beziers about each corner from 3 along one side to 3
+    // along the other, tangent to both), swept 5 along z, its walls leaning
+    // in by 5 degrees: a smooth loop, its section's rim shrinking by 2 pi d
+    // as for the stadium.  Each arc keeps r^2 / 3 of its corner's r^2 / 2
+    // and runs 2 r sqrt 2 times the integral of sqrt(u^2 + 1/4) over u from
+    // -1/2 to 1/2.
+    const double w = 12, h = 8, r = 3, x0 = 600;
+    const std::vector<int> ids = {
+        pf::add_line(b, {x0 + r, 0, 0}, {x0 + w - r, 0, 0}),
+        add_bezier(b, {{x0 + w - r, 0, 0}, {x0 + w, 0, 0}, {x0 + w, r, 0}}),
+        pf::add_line(b, {x0 + w, r, 0}, {x0 + w, h - r, 0}),
+        add_bezier(b, {{x0 + w, h - r, 0}, {x0 + w, h, 0}, {x0 + w - r, h, 0}}),
+        pf::add_line(b, {x0 + w - r, h, 0}, {x0 + r, h, 0}),
+        add_bezier(b, {{x0 + r, h, 0}, {x0, h, 0}, {x0, h - r, 0}}),
+        pf::add_line(b, {x0, h - r, 0}, {x0, r, 0}),
+        add_bezier(b, {{x0, r, 0}, {x0, 0, 0}, {x0 + r, 0, 0}})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, 5);
+    auto f = [](double u) {
+      const double s = std::sqrt(u * u + 0.25);
+      return u / 2 * s + 0.125 * std::log(u + s);
+    };
+    const double arc = 2 * r * std::sqrt(2.0) * (f(0.5) - f(-0.5));
+    const double area = w * h - 4 * r * r / 6, rim = 2 * (w - 2 * r) + 2 * (h - 2 * r) + 4 * arc;
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_CORNERS", {{0, prism, 0}},
+                                  tapered_prism_mprops(area, rim, kPi, 5, 5, {x0 + w / 2, h / 2, 0}, 0)));
+  }
+  {
+    // A 10 x 10 square in z = 0 at (700, 0) swept 8 along (0, 0.6, 0.8),
+    // slanted by alpha from z towards y, its walls meeting the direction at
+    // 4 degrees, leaning in.  The walls of the edges along y turn about
+    // them by b = asin(sin 4 / cos alpha) from upright; those along x lean
+    // by alpha + 4 at y = 0 and alpha - 4 at y = 10 degrees.  At the height
+    // z the section is (10 - 2 z tan b) across x by 10 + z q along y, q the
+    // difference of the two leans' tangents, about the middle of its y
+    // run; each wall's width its edge there over the cosine of its lean.
+    const double side = 10, x0 = 700, run = 8, angle = 4 * kPi / 180, alpha = std::atan2(0.6, 0.8);
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{x0, 0, 0}, {x0 + side, 0, 0}, {x0 + side, side, 0}, {x0, side, 0}});
+    const int prism =
+        pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0.6, 0.8}, 0, run);
+    taper_prism(b, prism, 4);
+    const double turn = std::asin(std::sin(angle) / std::cos(alpha));
+    const double p = std::tan(turn), low = std::tan(alpha + angle), high = std::tan(alpha - angle);
+    const double top = run * std::cos(alpha);
+    auto across = [&](double z) { return side - 2 * z * p; };
+    auto along = [&](double z) { return side + z * (high - low); };
+    auto middle = [&](double z) { return (z * low + side + z * high) / 2; };
+    // Three-point Gauss-Legendre over [0, top]: exact for these cubics.
+    auto integral = [&](auto f) {
+      const double x[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)}, w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+      double sum = 0;
+      for (int i = 0; i < 3; ++i) sum += w[i] * f(top / 2 * (1 + x[i]));
+      return sum * top / 2;
+    };
+    const double volume = integral([&](double z) { return across(z) * along(z); });
+    const double y = integral([&](double z) { return across(z) * along(z) * middle(z); }) / volume;
+    const double z = integral([&](double h) { return across(h) * along(h) * h; }) / volume;
+    const double walls = integral(across) * (1 / std::cos(alpha + angle) + 1 / std::cos(alpha - angle)) +
+                         2 * integral(along) / std::cos(turn);
+    cases.push_back(add_csg_solid(b, "PRISM_SLANTED_TAPERED_SQUARE", {{0, prism, 0}},
+                                  {volume, side * side + across(top) * along(top) + walls, x0 + side / 2, y, z}));
+  }
+  {
+    // A ramp at x0 = 1000: its side in y = 0 from x0 to x0 + 100 along z = 0,
+    // up to z = 20 and back to z = 10, swept 100 along y, its top the plane
+    // z = 10 + (x - x0) / 10.  Minus a 10 x 10 square at z = 30 over
+    // x0 + 40 to x0 + 50, y = 40 to 50, swept down with its walls leaning
+    // in by 5 degrees, trimmed to the ramp's top and bottom.  At the depth
+    // s (t = tan 5) the hole's section runs from lo = max(x0 + 40 + t s,
+    // x0 + 200 - 10 s) to hi = x0 + 50 - t s in x, and 10 - 2 t s in y:
+    // it starts at s1 = 150 / (10 - t) and is whole from s2 = 160 / (10 + t)
+    // down to s = 30.  Its walls along x run over that section's width,
+    // those along y from s2 and s1 down, each over the cosine of the taper;
+    // its opening in the top is the trapezoid its corners' lines make there,
+    // over the top's cosine 10 / sqrt 101.
+    const double x0 = 1000, t = std::tan(5 * kPi / 180), c5 = std::cos(5 * kPi / 180);
+    const std::vector<int> side = pf::add_polygon(b, {{x0, 0, 0}, {x0 + 100, 0, 0}, {x0 + 100, 0, 20}, {x0, 0, 10}});
+    const int ramp = pf::add_prism(b, {pf::Contour_solid{{side}}}, {x0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 0}, 0, 100);
+    taper_prism(b, ramp, 0);
+    const double slope = std::sqrt(101.0);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {x0, 0, 10}, {10 / slope, 0, 1 / slope}, {0, 1, 0},
+                           {{{x0, 0, 10}, {x0 + 100, 0, 20}, {x0 + 100, 100, 20}, {x0, 100, 10}}}),
+        pf::add_plane_face(b, {x0, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{x0, 0, 0}, {x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 0, 0}}})};
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{x0 + 40, 40, 30}, {x0 + 50, 40, 30}, {x0 + 50, 50, 30}, {x0 + 40, 50, 30}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0 + 40, 40, 30, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 5);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    const double s1 = 150 / (10 - t), s2 = 160 / (10 + t);
+    auto lo = [&](double s) { return s < s2 ? x0 + 200 - 10 * s : x0 + 40 + t * s; };
+    auto hi = [&](double s) { return x0 + 50 - t * s; };
+    auto wide = [&](double s) { return 10 - 2 * t * s; };
+    // Simpson's rule over [a, c]; over [s1, s2] and [s2, 30] it is exact
+    // for the cubics here.
+    auto simpson = [&](auto f, double a, double c) { return (c - a) / 6 * (f(a) + 4 * f((a + c) / 2) + f(c)); };
+    auto integral = [&](auto f) { return simpson(f, s1, s2) + simpson(f, s2, 30); };
+    const double hole = integral([&](double s) { return (hi(s) - lo(s)) * wide(s); });
+    const double hole_x = integral([&](double s) { return (hi(s) - lo(s)) * wide(s) * (hi(s) + lo(s)) / 2; });
+    const double hole_z = integral([&](double s) { return (hi(s) - lo(s)) * wide(s) * (30 - s); });
+    const double walls = (2 * integral([&](double s) { return hi(s) - lo(s); }) +
+                          simpson(wide, s2, 30) +
+                          integral([&](double s) { return wide(s); })) /
+                         c5;
+    const double opening = (hi(s1) - (x0 + 40 + t * s2)) * (wide(s1) + wide(s2)) / 2 * slope / 10;
+    const double bottom = wide(30) * wide(30);
+    // The ramp: its side of 1500 about (x0 + 50 + 50 / 9, 70 / 9) (the
+    // trapezoid's centre), its faces the two sides, the bottom, the two
+    // ends and the top.
+    const double ramp_area = 2 * 1500 + 100 * 100 + 10 * 100 + 20 * 100 + 10 * slope * 100;
+    const double ramp_x = x0 + 50 + 50.0 / 9, ramp_z = 70.0 / 9;
+    const double volume = 150000 - hole;
+    cases.push_back(add_csg_solid(b, "RAMP_MINUS_TAPERED_PRISM_TO_ITS_SLANTED_TOP", {{0, ramp, 0}, {3, -1, prism}},
+                                  {volume, ramp_area - opening - bottom + walls,
+                                   (150000 * ramp_x - hole_x) / volume, (150000 * 50 - hole * 45) / volume,
+                                   (150000 * ramp_z - hole_z) / volume}));
   }
   return cases;
 }

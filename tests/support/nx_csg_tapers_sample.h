@@ -5,8 +5,12 @@
 // block with a tapered cylindrical pocket, a cone sketch (a triangle with
 // its apex on the axis) turned a whole turn, and a slab minus a tapered
 // prism trimmed to its top and bottom, and a block with a tapered pocket
-// whose corners and floor are rounded, as CSG solids, each carrying its
-// closed-form (for the last, integrated) MPROPS.  The operands are
+// whose corners and floor are rounded, and a prism of a rectangle whose
+// corners are parabolic arcs (splines tangent to its sides) tapered, and
+// a square prism swept slanted to its plane and tapered, and a ramp minus
+// a tapered prism trimmed to its slanted top and its bottom, as
+// CSG solids, each carrying its closed-form (for the pocket with both
+// radii, integrated) MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.
 
 #include <vector>

@@ -1,0 +1,29 @@
+#pragma once
+// Tapered sweeps of planar sheets into solids.  Conventions as in
+// kernel_session.h; KERNEL_BLEND_FAILED as in kernel_blends.h.
+
+#include "platform/parasolid/kernel_blends.h"
+
+// A new solid body from a sheet body of one face on a plane (the back of a
+// scribed face goes) with one loop that runs smoothly (each edge leaves
+// along the tangent the one before it arrives with): the loop moved along
+// the direction (made unit; square to the plane) to the distances `from`
+// and `to` (metres, from below to), and at each distance s shrunk in its
+// plane by s tan(angle) (radians, below a quarter turn in size; below 0 it
+// grows), so that the walls meet the direction at the angle and pass
+// through the loop itself at s = 0.  The two ends are planes; each edge
+// gives one wall between its curve offset to both ends, ruled along the
+// wall's steepest lines: a line's wall a plane, an arc's a cone, another
+// curve's a ruled B-surface between its offsets fitted to 0.1 nm (each
+// ruling joins the points of one parameter, so that the wall is the
+// surface of constant slope through the curve to that).  The sheet stays.
+// Refused, nothing made: KERNEL_NULL_ARGUMENT; KERNEL_WRONG_CLASS for a
+// body other than a sheet; KERNEL_NOT_OFFERED for more than one face or
+// loop, a face not on a plane, a direction not square to it, edges that
+// meet at a corner; KERNEL_BAD_VALUE for a direction of no length, values
+// that are not finite, from not below to, an angle out of range, a shrink
+// that reaches a curve's centre of curvature (an arc's centre);
+// KERNEL_BLEND_FAILED when Open CASCADE cannot make the solid or it does
+// not read back.
+void TAPSWE(const int* sheet, const double direction[3], const double* from, const double* to, const double* angle,
+            int* solid, int* ifail);

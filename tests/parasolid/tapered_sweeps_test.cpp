@@ -1,0 +1,178 @@
+// Tapered sweeps of a smooth planar loop: a rounded rectangle whose
+// corners are parabolic arcs (quadratic B-curves tangent to its sides)
+// swept with its walls leaning in or out, against the closed form of
+// Steiner's formula; loops and values the sweep refuses leave the session
+// as it was.
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_scribing.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_tapered_sweeps.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+namespace kb = kernel_bodies;
+using kt::Vec;
+
+class TaperedSweepsTest : public KernelTest {};
+
+constexpr double pi = 3.14159265358979323846;
+
+// The sheet of a closed chain of spans in z = 0: lines from a to b, or
+// quadratic Beziers from a about c to b.
+struct Span {
+  Vec a, b;
+  bool bent = false;
+  Vec c{};
+};
+
+int sheet_of(const std::vector<Span>& spans) {
+  int body = 0, ifail = -1;
+  CRMINO(&body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  for (const Span& p : spans) {
+    const int curve = p.bent ? kt::bcurve(3, 3, {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]},
+                                          {0, 0, 0, 1, 1, 1})
+                             : kt::line(p.a, kt::minus(p.b, p.a));
+    int edge = 0;
+    SCRIBE(&body, &curve, p.a.data(), p.b.data(), &edge, &ifail);
+    EXPECT_EQ(ifail, 0);
+  }
+  int shells = 0, count = 0, faces = 0;
+  const int shell_class = KERNEL_CLASS_SHELL, face_class = KERNEL_CLASS_FACE, first = 1, one = 1, sense = 1;
+  IDCOEN(&body, &shell_class, &shells, &count, &ifail);
+  int shell = 0, face = 0;
+  GTTGLI(&shells, &first, &one, &shell, &ifail);
+  IDCOEN(&shell, &face_class, &faces, &count, &ifail);
+  EXPECT_EQ(count, 2);
+  GTTGLI(&faces, &first, &one, &face, &ifail);
+  const int plane = kt::plane({0, 0, 0}, {0, 0, 1});
+  ATTGEO(&face, &plane, &sense, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+// A w x h rectangle at the origin whose corners are cut by parabolic arcs
+// from r along one side about the corner to r along the other.
+std::vector<Span> rounded_rectangle(double w, double h, double r) {
+  const Vec p00{0, 0, 0}, p10{w, 0, 0}, p11{w, h, 0}, p01{0, h, 0};
+  return {{{r, 0, 0}, {w - r, 0, 0}},          {{w - r, 0, 0}, {w, r, 0}, true, p10},
+          {{w, r, 0}, {w, h - r, 0}},          {{w, h - r, 0}, {w - r, h, 0}, true, p11},
+          {{w - r, h, 0}, {r, h, 0}},          {{r, h, 0}, {0, h - r, 0}, true, p01},
+          {{0, h - r, 0}, {0, r, 0}},          {{0, r, 0}, {r, 0, 0}, true, p00}};
+}
+
+// The rounded rectangle's area and rim: each corner's arc leaves the
+// triangle's third r^2 / 3 of its r^2 / 2 inside; its length is
+// 2 r sqrt 2 times the integral of sqrt(u^2 + 1/4) over u from -1/2 to 1/2.
+void rounded_rectangle_measures(double w, double h, double r, double* area, double* rim) {
+  auto f = [](double u) {
+    const double s = std::sqrt(u * u + 0.25);
+    return u / 2 * s + 0.125 * std::log(u + s);
+  };
+  const double arc = 2 * r * std::sqrt(2.0) * (f(0.5) - f(-0.5));
+  *area = w * h - 4 * r * r / 6;
+  *rim = 2 * (w - 2 * r) + 2 * (h - 2 * r) + 4 * arc;
+}
+
+double surface_area(int body) {
+  TopoDS_Shape shape;
+  EXPECT_EQ(kernel_body_shape(body, &shape), 0);
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+// The loop moved along the direction from s0 to s1, shrunk by s tan(angle)
+// at s: a smooth loop's section there has the area A - P d + pi d^2 and
+// the rim P - 2 pi d, d = s tan(angle) (Steiner), its walls' width the rim
+// over cos(angle).
+TEST_F(TaperedSweepsTest, ASmoothLoopOfParabolicCornersSweepsToSteinersClosedForm) {
+  const double w = 0.04, h = 0.02, r = 0.006;
+  double a = 0, p = 0;
+  rounded_rectangle_measures(w, h, r, &a, &p);
+  struct Case {
+    const char* name;
+    double s0, s1, degrees;
+    Vec direction;
+  } cases[] = {
+      {"in by 5 degrees along the normal", 0, 0.01, 5, {0, 0, 1}},
+      {"in by 5 degrees against the normal", 0, 0.01, 5, {0, 0, -2}},
+      {"out by 8 degrees, starting behind the loop", -0.004, 0.008, -8, {0, 0, 1}},
+      {"in by 12 degrees, both ends ahead of the loop", 0.002, 0.012, 12, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int sheet = sheet_of(rounded_rectangle(w, h, r));
+    const double angle = c.degrees * pi / 180;
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0;
+    ENBYTY(&solid, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    ENBYTY(&sheet, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SHEET);
+    const double t = std::tan(angle);
+    auto section = [&](double s) { return a - p * s * t + pi * s * s * t * t; };
+    const double volume = a * (c.s1 - c.s0) - p * t * (c.s1 * c.s1 - c.s0 * c.s0) / 2 +
+                          pi * t * t * (std::pow(c.s1, 3) - std::pow(c.s0, 3)) / 3;
+    const double walls = (p * (c.s1 - c.s0) - pi * t * (c.s1 * c.s1 - c.s0 * c.s0)) / std::cos(angle);
+    const double area = section(c.s0) + section(c.s1) + walls;
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-9 * volume);
+    EXPECT_NEAR(surface_area(solid), area, 1e-9 * area);
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 10u);
+  }
+}
+
+// Refusals: a loop with corners (a parabolic segment on its chord), a
+// direction slanted to the plane, a shrink past the arcs' tightest
+// curvature (r / sqrt 2), a run of no length, a quarter turn, a body other
+// than a sheet; nothing is made.
+TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothing) {
+  const double w = 0.04, h = 0.02, r = 0.006;
+  const std::vector<Span> segment = {{{0, 0, 0}, {0.02, 0, 0}}, {{0.02, 0, 0}, {0, 0, 0}, true, {0.01, 0.015, 0}}};
+  struct Case {
+    const char* name;
+    bool cornered, solid_body;
+    Vec direction;
+    double s0, s1, degrees;
+    int ifail;
+  } cases[] = {
+      {"a loop with corners", true, false, {0, 0, 1}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
+      {"a direction slanted to the plane", false, false, {0, 0.6, 0.8}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
+      {"a shrink past the corners' curvature", false, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
+      {"a run of no length", false, false, {0, 0, 1}, 0.01, 0.01, 5, KERNEL_BAD_VALUE},
+      {"a quarter turn", false, false, {0, 0, 1}, 0, 0.01, 90, KERNEL_BAD_VALUE},
+      {"no direction", false, false, {0, 0, 0}, 0, 0.01, 5, KERNEL_BAD_VALUE},
+      {"a solid body", false, true, {0, 0, 1}, 0, 0.01, 5, KERNEL_WRONG_CLASS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = c.solid_body ? kb::cube(0.01).body : sheet_of(c.cornered ? segment : rounded_rectangle(w, h, r));
+    const std::string before = kernel_save_text();
+    const double angle = c.degrees * pi / 180;
+    int solid = -1, ifail = -1;
+    TAPSWE(&body, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(solid, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+}  // namespace
