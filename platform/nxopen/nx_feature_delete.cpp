@@ -19,7 +19,6 @@ namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
 
-int flags_of(const Nx_part& part, int feature) { return object_of(part, feature)->properties[nx_f_numbers].ints[3]; }
 
 bool instance_set(const Nx_part& part, int feature) {
   const std::string& kind = object_of(part, feature)->properties[nx_f_kind].text;
@@ -124,11 +123,11 @@ int nx_delete_feature_with_children(Nx_part& part, int feature) {
       const std::vector<int>& up = object_of(part, f)->properties[nx_f_parents].ints;
       const int op = boolean_operation(part, f);
       if (op == 0 || up.size() < 2 || std::find(again.begin(), again.end(), up[1]) == again.end() ||
-          (flags_of(part, up[1]) >> 1 & 3) != op)
+          (nx_feature_flags(part, up[1]) >> 1 & 3) != op)
         return UF_ERR_IN_USE;
       carried.push_back(f);
     }
-    if ((goes.count(f) || on == body) && (flags_of(part, f) & nx_flag_suppressed)) return UF_ERR_IN_USE;
+    if ((goes.count(f) || on == body) && (nx_feature_flags(part, f) & nx_flag_suppressed)) return UF_ERR_IN_USE;
   }
   // Only attributes, groups, what goes with its link and the features made
   // again (their parent on the body) may use what goes.

@@ -19,7 +19,7 @@ namespace {
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
 
 bool suppressed(const Nx_part& part, int feature) {
-  return (object_of(part, feature)->properties[nx_f_numbers].ints[3] & nx_flag_suppressed) != 0;
+  return (nx_feature_flags(part, feature) & nx_flag_suppressed) != 0;
 }
 
 // The feature's data with its values as its expressions give them now; 0,
@@ -128,7 +128,7 @@ int nx_features_regenerate(Nx_part& part) {
     bool fits = chain.creates || (nx_feature_replayable(part, chain.features[0]) &&
                                   part.features.before.count(chain.features[0]) != 0 &&
                                   nx_body_state_fits(part.features.before.at(chain.features[0])));
-    if (chain.creates && (object_of(part, chain.features[0])->properties[nx_f_numbers].ints[3] & nx_flag_tool))
+    if (chain.creates && (nx_feature_flags(part, chain.features[0]) & nx_flag_tool))
       fits = false;
     for (std::size_t k = 1; k < chain.features.size() && fits; ++k) {
       const int f = chain.features[k];

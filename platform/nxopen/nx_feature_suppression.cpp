@@ -14,9 +14,8 @@ namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
 
-int flags_of(const Nx_part& part, int local) { return object_of(part, local)->properties[nx_f_numbers].ints[3]; }
 
-bool is_suppressed(const Nx_part& part, int local) { return (flags_of(part, local) & nx_flag_suppressed) != 0; }
+bool is_suppressed(const Nx_part& part, int local) { return (nx_feature_flags(part, local) & nx_flag_suppressed) != 0; }
 
 void set_suppressed(Nx_part& part, int local, bool on) {
   Store_object o = *object_of(part, local);
@@ -161,7 +160,7 @@ bool rolls_back(const Nx_part& part, int feature, int body) {
 // A feature of a tool body a boolean combined into another body, with no
 // state of its own.
 bool merged_tool(const Nx_part& part, int feature) {
-  return (flags_of(part, feature) & nx_flag_tool) != 0 && !part.features.before.count(feature) &&
+  return (nx_feature_flags(part, feature) & nx_flag_tool) != 0 && !part.features.before.count(feature) &&
          !nx_feature_is_boolean(part, feature);
 }
 

@@ -17,6 +17,10 @@
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/store/store_checks.h"
 
+int nx_feature_flags(const Nx_part& part, int feature) {
+  return store_find(part.store, feature)->properties[nx_f_numbers].ints[3];
+}
+
 namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }

@@ -91,6 +91,9 @@ enum {
 // unite, 2 subtract, 3 intersect), bit 3 suppressed.
 enum { nx_flag_tool = 1, nx_flag_suppressed = 8 };
 
+// The flags of the part's feature (a feature's local tag).
+int nx_feature_flags(const Nx_part& part, int feature);
+
 // The sketch's properties after the common two (the name is the sketch's).
 enum {
   nx_s_plane = 2,  // r9 X axis, Y axis, origin

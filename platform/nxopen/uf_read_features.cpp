@@ -72,7 +72,6 @@ bool makes_body(const std::string& k) {
          k == "THICKEN" || k == "THRU_CURVE" || k == "SKIN" || k == "BREP";
 }
 
-int flags_of(const Nx_part& part, int local) { return object_of(part, local)->properties[nx_f_numbers].ints[3]; }
 
 // The features that list the feature as a parent, in feature order.
 std::vector<int> children_of(const Nx_part& part, int local) {
@@ -102,7 +101,7 @@ int made_sign(const Nx_part& part, int local) {
   if (k == "UNITE") return 1;
   if (k == "SUBTRACT") return 2;
   if (k == "INTERSECT") return 3;
-  const int flags = flags_of(part, local);
+  const int flags = nx_feature_flags(part, local);
   if ((flags & nx_flag_tool) == 0 || boolean_tool(part, local)) return 0;
   return flags >> 1 & 3;
 }
