@@ -6,6 +6,8 @@
 
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
+#include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/writer/drafting/objects/pmi_attributes_ug.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/os/os_process.h"
@@ -22,5 +24,8 @@ int main(int argc, char** argv) {
   row.name = name;
   row.target_suffix = build.release_text;
   Gco_to_nx_legs legs;
+  // The made PMI dimensions are read back with the NX reader's own
+  // drafting-object read.
+  set_pmi_readback_ug(RD_drafting_aid2_stroke_UG);
   return os_exit_status(run_translator(row, argc, argv, legs.legs));
 }
