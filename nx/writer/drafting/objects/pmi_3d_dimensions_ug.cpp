@@ -454,12 +454,14 @@ void gather_model_graphics(HEntity_definition* slots, int count, int index, cons
           centre[r] = c->orient[r][0] * c->vertex.x + c->orient[r][1] * c->vertex.y + c->orient[r][2] * c->vertex.z;
         const double cx = centre[0] * plane->x[0] + centre[1] * plane->x[1] + centre[2] * plane->x[2];
         const double cy = centre[0] * plane->y[0] + centre[1] * plane->y[1] + centre[2] * plane->y[2];
-        double xc_x = 0, yc_x = 0;
+        // The turn of the conic's X axis within the plane: its components
+        // along the plane's X and Y axes.
+        double xc_x = 0, xc_y = 0;
         for (int r = 0; r < 3; ++r) {
           xc_x += c->orient[r][0] * plane->x[r];
-          yc_x += c->orient[r][1] * plane->x[r];
+          xc_y += c->orient[r][0] * plane->y[r];
         }
-        const double rho = std::atan2(yc_x, xc_x);
+        const double rho = std::atan2(xc_y, xc_x);
         p.arc_segments.push_back(1);
         p.arcs.insert(p.arcs.end(), {cx, cy, c->hmajor, c->start_angle + rho, c->end_angle + rho});
         break;
@@ -511,8 +513,7 @@ void free_basic_frames(DIMENSION2* dim) {
   if (!boxed) return;
   for (int s = 0; s < value->nstxt; ++s)
     if (value->stxt[s] && value->stxt[s]->frame) {
-      gco_free(value->stxt[s]->frame->graphics);
-      gco_free(value->stxt[s]->frame);
+      free_dimension2_frame(&value->stxt[s]->frame);
       value->stxt[s]->frame = nullptr;
     }
 }
