@@ -98,6 +98,13 @@ DIMENSION2* model_dim(bool text = true) {
   return d;
 }
 
+void drop_appearance(DIMENSION2* d) {
+  gco_free(d->appearance->first_value);
+  gco_free(d->appearance->dual_value);
+  gco_free(d->appearance);
+  d->appearance = nullptr;
+}
+
 void add_graphic(DIMENSION2* d, int sub_type, int id, int type = 0) {
   const int g = add_dim2_line(d, type, {0, 0}, {1, 0});
   d->graphics[g]->sub_type = sub_type;
@@ -304,10 +311,7 @@ TEST_F(Pmi_3d_dimensions, PartsReadBackInTheTextPlane) {
 TEST_F(Pmi_3d_dimensions, WithoutAppearanceADraftingAid) {
   Test_block b;
   DIMENSION2* d = model_dim();
-  gco_free(d->appearance->first_value);
-  gco_free(d->appearance->dual_value);
-  gco_free(d->appearance);
-  d->appearance = nullptr;
+  drop_appearance(d);
   add_dim2_line(d, 0, {0, 0}, {10, 0});
   const tag_t tag = make(b, add(b, d));
   int type = 0, subtype = 0;
@@ -505,6 +509,57 @@ TEST_F(Pmi_3d_dimensions, PolylineAttributesOnlyWithPmiAttr) {
     EXPECT_EQ(said.find("INFO : PMI total graphics length") != std::string::npos, option) << said;
     EXPECT_EQ(said.find("differs from newly created"), std::string::npos) << said;
   }
+}
+
+// Made in the modelling state an assorted-parts object lies in the WCS
+// plane, dependent on the work view until uc6401; the creator takes it into
+// the model, and the part keeps it across a save.
+TEST_F(Pmi_3d_dimensions, ModellingStateObjectsWaitForUc6401) {
+  UF_DRF_assortpart_arc_t arc{};
+  UF_DRF_assortpart_line_t line{};
+  UF_DRF_assortpart_arrow_t arrow{};
+  UF_DRF_assortpart_text_t text{};
+  ASSERT_EQ(UF_DRF_init_assortpart_arc(&arc), 0);
+  ASSERT_EQ(UF_DRF_init_assortpart_line(&line), 0);
+  ASSERT_EQ(UF_DRF_init_assortpart_arrow(&arrow), 0);
+  ASSERT_EQ(UF_DRF_init_assortpart_text(&text), 0);
+  int segments = 1;
+  double ends[4] = {0, 0, 5, 0};
+  line.num_lines = 1;
+  line.num_line_segments = &segments;
+  line.line_data = ends;
+  tag_t raw = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arc, &arrow, &line, &text, &raw), 0);
+  int status = -1;
+  char view[UF_OBJ_NAME_LEN + 1] = {};
+  ASSERT_EQ(uc6409(raw, &status, view), 0);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(uc6401("", raw), 0);
+  ASSERT_EQ(uc6409(raw, &status, view), 0);
+  EXPECT_EQ(status, 0);
+
+  Test_block b;
+  DIMENSION2* d = model_dim();
+  drop_appearance(d);
+  add_dim2_line(d, 0, {0, 0}, {10, 0});
+  const tag_t made = make(b, add(b, d));
+  ASSERT_EQ(uc6409(made, &status, view), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t reopened = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(temp_path("pmi.prt").c_str(), &reopened, &load), 0);
+  int aids = 0;
+  tag_t o = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(reopened, UF_drafting_entity_type, &o) == 0 && o != NULL_TAG) {
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(o, &type, &subtype), 0);
+    if (subtype != UF_draft_assortpart_aid_subtype) continue;
+    ++aids;
+    EXPECT_EQ(all_of(items_of(o), UF_DRF_ann_lines).size(), 1u);
+  }
+  EXPECT_EQ(aids, 2);
 }
 
 // The PMI fixture through gcv_re100, plain and with its stroked copies and

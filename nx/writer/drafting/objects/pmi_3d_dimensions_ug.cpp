@@ -1,6 +1,7 @@
 #include "nx/writer/drafting/objects/pmi_3d_dimensions_ug.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,10 +181,11 @@ void step_names(const DIMENSION2* dim, tag_t tag, bool with_kind) {
   for (int d = 0; d < dim->ndatum; ++d) {
     const Gco_dim_datum* datum = dim->datum ? dim->datum[d] : nullptr;
     if (!datum || datum->he_id <= 0) continue;
-    const std::string title =
-        dim->ndatum < 2 ? std::string("Associated_step_entity_name")
-                        : "Associated_step_entity_name_" + std::to_string(d + 1);
-    assign_text(tag, title.c_str(), "#" + std::to_string(datum->he_id));
+    char title[48], name[24];
+    if (dim->ndatum < 2) std::snprintf(title, sizeof title, "Associated_step_entity_name");
+    else std::snprintf(title, sizeof title, "Associated_step_entity_name_%d", d + 1);
+    std::snprintf(name, sizeof name, "#%d", datum->he_id);
+    assign_text(tag, title, name);
     if (with_kind) assign_text(tag, "Associated_entity_type", datum_kind(datum->type));
   }
 }
@@ -369,8 +371,8 @@ int assign_pmi_attributes_ug(HEntity_definition* slots, int count, int index, ta
         if (debug) log_debug("<ATTR> '%s' - val %d = %f\n", name.c_str(), k, values[static_cast<std::size_t>(k)]);
         v.type = UF_ATTR_real;
         v.value.real = values[static_cast<std::size_t>(k)];
-        const std::string title =
-            item.code == 201002022 ? name + (k == 0 ? "_X" : k == 1 ? "_Y" : "_Z") : name;
+        std::string title = name;
+        if (item.code == 201002022) title.append(k == 0 ? "_X" : k == 1 ? "_Y" : "_Z");
         if (assign(title, v, "UF_ATTR_assign for double ") && debug)
           log_debug("<ATTR> - double attr '%f' successfully assigned\n", v.value.real);
       }
