@@ -6,6 +6,11 @@
 
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
+#include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/annotation_text.h"
+#include "nx/read/pmi/drafting_aid_readers.h"
+#include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/writer/drafting/objects/pmi_attributes_ug.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
 #include "platform/os/os_process.h"
@@ -22,5 +27,11 @@ int main(int argc, char** argv) {
   row.name = name;
   row.target_suffix = build.release_text;
   Gco_to_nx_legs legs;
+  // The made PMI dimensions are read back with the NX reader's own
+  // drafting-object read.
+  install_annotation_text_reader();
+  install_annotation_segment_readers();
+  install_drafting_aid_readers();
+  set_pmi_readback_ug(RD_drafting_aid2_stroke_UG);
   return os_exit_status(run_translator(row, argc, argv, legs.legs));
 }

@@ -2,12 +2,14 @@
 // stored form's reader (nx_assorted_parts.h).
 #include "platform/nxopen/nx_assorted_parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/nx_drafting_state.h"
+#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -130,6 +132,11 @@ int nx_read_assorted_parts(const Store_object& o, Nx_assorted_parts& out) {
     lists[k]->assign(n.begin() + static_cast<long>(at), n.begin() + static_cast<long>(at) + count);
     at += static_cast<std::size_t>(count);
   }
+  if (at + 1 == n.size()) {
+    if (n[at] != 1) return UF_ERR_BAD_VALUE;
+    a.in_plane = true;
+    ++at;
+  }
   if (at != n.size()) return UF_ERR_BAD_VALUE;
   // The reals: as many as the integers ask for, each list in turn.
   const long arc_segments = sum_of(a.arc_segments, 0), line_segments = sum_of(a.line_segments, 0);
@@ -143,6 +150,11 @@ int nx_read_assorted_parts(const Store_object& o, Nx_assorted_parts& out) {
     if (r.size() - at < sizes[k]) return UF_ERR_BAD_VALUE;
     reals[k]->assign(r.begin() + static_cast<long>(at), r.begin() + static_cast<long>(at + sizes[k]));
     at += sizes[k];
+  }
+  if (a.in_plane) {
+    if (r.size() - at < 9) return UF_ERR_BAD_VALUE;
+    std::copy_n(r.begin() + static_cast<long>(at), 9, a.plane);
+    at += 9;
   }
   if (at != r.size()) return UF_ERR_BAD_VALUE;
   // The text: lines each ended by a line feed.
@@ -239,6 +251,19 @@ int create_assorted(const char* routine, Nx_kind kind, const UF_DRF_assortpart_a
   std::vector<double> reals = {a.arrow_size, a.arrow_angle, a.char_size};
   for (const auto* list : {&a.arcs, &a.lines, &a.arrows, &a.text_origins})
     reals.insert(reals.end(), list->begin(), list->end());
+  // In the modelling state the parts are laid in the WCS plane and stay
+  // dependent on the work view until uc6401 takes them into the model.
+  const bool modelling = nx_session().display_state != 2;
+  int work_view = 0;
+  if (modelling) {
+    const auto& wcs = part->kind_locals[nx_wcs];
+    if (wcs.empty()) return UF_ERR_NO_PART;
+    const auto& w = store_find(part->store, wcs.begin()->second)->properties[nx_p_first].reals;
+    if (w.size() < 9) return UF_ERR_BAD_VALUE;
+    ints.push_back(1);
+    reals.insert(reals.end(), w.begin(), w.begin() + 9);
+    work_view = nx_view_by_name(*part, "");
+  }
   std::string text;
   for (const std::string& line : a.texts) text += line + '\n';
   Store_object o;
@@ -248,6 +273,10 @@ int create_assorted(const char* routine, Nx_kind kind, const UF_DRF_assortpart_a
   const tag_t made = nx_add(*part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   if (int s = nx_keep_made_preferences(*part, made)) return s;
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (modelling && work_view && nx_find(made, owner, local) == 0 && owner == part)
+    nx_make_view_dependent(*part, work_view, local);
   *tag = made;
   return 0;
 }

@@ -22,6 +22,11 @@ struct Nx_assorted_parts {
   std::vector<int> arc_segments, line_segments, arrow_heads, text_lines;
   std::vector<double> arcs, lines, arrows, text_origins;
   std::vector<std::string> texts;
+  // Made in the modelling state: the parts lie in the WCS plane of their
+  // making, origin then the X and Y axes (stored after the lists, announced
+  // by a trailing integer 1); else the drawing plane.
+  bool in_plane = false;
+  double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
 };
 
 // Whether a dimension object is an assorted-parts one.

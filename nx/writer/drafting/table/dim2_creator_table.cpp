@@ -10,6 +10,7 @@
 #include "nx/writer/drafting/objects/dim2_notes_ug.h"
 #include "nx/writer/drafting/objects/dimension_dispatch_ug.h"
 #include "nx/writer/drafting/objects/labels_ug.h"
+#include "nx/writer/drafting/objects/pmi_3d_dimensions_ug.h"
 #include "nx/writer/drafting/objects/pt_assoc_dims_ug.h"
 
 Dim2_creators dim2_creators = {
@@ -21,7 +22,7 @@ Dim2_creators dim2_creators = {
     .label_with_frame = create_label_with_frame_ug,
     .non_associative = create_non_associative_dimension2_ug,
     .assoc_3d = create_3d_assoc_dimension2_ug,
-    .non_assoc_3d = nullptr,
+    .non_assoc_3d = create_3d_non_assoc_dimension2_ug,
     .assoc = create_assoc_dimension2_ug,
     .prepare_from_text = prepare_dim2_from_text,
     .pt_assoc = create_pt_assoc_dimension2_ug,
