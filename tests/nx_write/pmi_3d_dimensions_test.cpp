@@ -585,6 +585,9 @@ TEST_F(Pmi_3d_dimensions, FixtureThroughTheProgram) {
     for (std::size_t at = 0; (at = log.find("ent type dimension2", at)) != std::string::npos; ++at) ++made;
     EXPECT_GT(read, 0);
     EXPECT_EQ(made, read) << log;
+    // A part of dimensions alone holds data.
+    EXPECT_NE(log.find("Unigraphics NX10.0 file successfully created"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No data written"), std::string::npos) << log;
   }
 }
 

@@ -432,6 +432,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
   }
   if (result == 0 && tag >= 1) {
     ++nx_write.entities_created;
+    ++nx_write.objects_made;
     slot.tg_id = static_cast<int>(tag);
   }
   if (dressed.empty() && tag >= 1) dressed.push_back(tag);

@@ -620,6 +620,7 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       }
       // Drawings and their views, then the drawings' own geometry, then
       // the texts and dimensions.
+      const int made_before_drawings = nx_write.objects_made;
       write_drawings_and_views(out.c_str(), block, extra, tags);
       slots = block.gco_data;
       // GD&T on the model faces; what cannot become GD&T is left to the
@@ -633,7 +634,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
           [&](int id) { return process_entity(out.c_str(), slots, block.num_ents + extra, id, 1.0, &tags); });
       if (nx_write.error_count >= nx_write.max_nerr)
         log_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", nx_write.error_count);
-      nx_write.entities_created = created;
+      // The part's objects for the end messages: the model pass's and what
+      // the drawing and dimension passes made (a part of drawings or
+      // dimensions alone holds data too).
+      nx_write.entities_created = created + (nx_write.objects_made - made_before_drawings);
       // The font measuring mode ended the run: its table is its product,
       // the part is not saved.
       if (!nx_write.run_ended) {

@@ -24,6 +24,7 @@ struct Nx_write_state {
   int error_count = 0;          // failures counted by the category passes
   int max_nerr = 50;            // the cap of every pass
   int entities_created = 0;     // NX objects created in the current pass
+  int objects_made = 0;         // NX objects created in every pass of the run
   int subpart_error_count = 0;
   bool qzd = false;             // the "qzd" option
   bool debug = false;           // VXL_DEBUG set
