@@ -82,8 +82,8 @@ TEST_F(Nx_annotations_sample, ThePartReportListsEveryAnnotationWithItsCounts) {
     }
   EXPECT_EQ(annotations, 23) << report;
   // The centrelines that run between two ends list them.
-  for (const char* line : {"centerline 35 13 start 80 20 0 end 110 25 0\n", "centerline 41 19 start 120 10 0 end 120 10 40\n",
-                           "centerline 43 20 start 140 0 0 end 140 30 0\n", "centerline 45 21 start 150 0 0 end 160 20 0\n"})
+  for (const char* line : {"centerline 37 13 start 80 20 0 end 110 25 0\n", "centerline 43 19 start 120 10 0 end 120 10 40\n",
+                           "centerline 45 20 start 140 0 0 end 140 30 0\n", "centerline 47 21 start 150 0 0 end 160 20 0\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
 }
 
