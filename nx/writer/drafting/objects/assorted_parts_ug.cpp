@@ -217,12 +217,18 @@ int Text_wcs::begin(const DIMENSION2* dim) {
   if (dim && dim->ntext > 0 && dim->text && dim->text[0])
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) orient[3 * r + c] = dim->text[0]->orient[r][c];
-  if (create_ug_csys(origin, orient, &temporary) != 0) {
+  return begin_at(origin, orient);
+}
+
+int Text_wcs::begin_at(const double origin[3], const double orientation[9]) {
+  if (create_ug_csys(origin, orientation, &temporary) != 0) {
+    temporary = NULL_TAG;
     run_error_flag = 1;
     return -1;
   }
   if (int s = UF_CSYS_ask_wcs(&saved)) {
     log_error("Error %d asking WCS - %s \n", s, uf_fail_text(s).c_str());
+    saved = NULL_TAG;
     run_error_flag = 1;
     return -1;
   }
@@ -234,23 +240,25 @@ int Text_wcs::begin(const DIMENSION2* dim) {
   return 0;
 }
 
-int Text_wcs::end() {
+int Text_wcs::end(const char* set_message) {
+  int rc = 0;
   if (saved != NULL_TAG) {
     if (int s = UF_CSYS_set_wcs(saved)) {
-      log_error("Error %d setting WCS - %s \n", s, uf_fail_text(s).c_str());
+      log_error(set_message, s, uf_fail_text(s).c_str());
       run_error_flag = 1;
-      return -1;
+      rc = -1;
     }
+    saved = NULL_TAG;
   }
   if (temporary != NULL_TAG) {
     if (int s = UF_OBJ_delete_object(temporary)) {
       log_error("Error %d deleting coordinate system UG tag %d \n", s, static_cast<int>(temporary));
       run_error_flag = 1;
-      return -1;
+      rc = -1;
     }
     temporary = NULL_TAG;
   }
-  return 0;
+  return rc;
 }
 
 int adjust_prefix_origin(DIMENSION2* dim) {

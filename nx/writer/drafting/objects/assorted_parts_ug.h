@@ -44,13 +44,16 @@ struct Label_finish {
 };
 
 // The temporary work coordinate system of a text outside the drawing: at
-// the origin, oriented as the first text.  begin: 0 or -1 (reported, the
-// run's error status set); end: the saved one back and the temporary one
-// deleted, 0 or -1 likewise.
+// the origin, oriented as the first text (begin), or at an origin in an
+// orientation (nine values by rows, begin_at).  begin: 0 or -1 (reported,
+// the run's error status set); end: the saved one back (a failure
+// reported with set_message: its code and NX's text) and the temporary
+// one deleted, each tried; 0 or -1 likewise.
 struct Text_wcs {
   tag_t saved = NULL_TAG, temporary = NULL_TAG;
   int begin(const DIMENSION2* dim);
-  int end();
+  int begin_at(const double origin[3], const double orientation[9]);
+  int end(const char* set_message = "Error %d setting WCS - %s \n");
 };
 
 // 0 with the tag, or -1 (reported, the run's error status set).

@@ -83,7 +83,7 @@ bool visible_fsol(const Gco_dim_graphics* g) { return g && g->visible != 'n' && 
 // The plane of the dimension: origin, X and Y axes.
 struct Plane {
   double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  tag_t csys = NULL_TAG, saved = NULL_TAG;
+  Text_wcs wcs;  // the dimension's plane as the work system while it is made
 
   double along(const double p[3], const double axis[3]) const {
     return (p[0] - origin[0]) * axis[0] + (p[1] - origin[1]) * axis[1] + (p[2] - origin[2]) * axis[2];
@@ -98,45 +98,11 @@ struct Plane {
       x[r] = text->orient[r][0];
       y[r] = text->orient[r][1];
     }
-    if (create_ug_csys(origin, orientation, &csys) != 0) {
-      csys = NULL_TAG;
-      run_error_flag = 1;
-      return -1;
-    }
-    if (int s = UF_CSYS_ask_wcs(&saved)) {
-      log_error("Error %d asking WCS - %s \n", s, uf_fail_text(s).c_str());
-      run_error_flag = 1;
-      return -1;
-    }
-    if (int s = UF_CSYS_set_wcs(csys)) {
-      log_error("Error %d setting WCS - %s \n", s, uf_fail_text(s).c_str());
-      run_error_flag = 1;
-      return -1;
-    }
-    return 0;
+    return wcs.begin_at(origin, orientation);
   }
 
   // The saved system back and the made one deleted; 0 or -1 (reported).
-  int leave(const char* set_message) {
-    int rc = 0;
-    if (saved != NULL_TAG) {
-      if (int s = UF_CSYS_set_wcs(saved)) {
-        log_error(set_message, s, uf_fail_text(s).c_str());
-        run_error_flag = 1;
-        rc = -1;
-      }
-      saved = NULL_TAG;
-    }
-    if (csys != NULL_TAG) {
-      if (int s = UF_OBJ_delete_object(csys)) {
-        log_error("Error %d deleting coordinate system UG tag %d \n", s, static_cast<int>(csys));
-        run_error_flag = 1;
-        rc = -1;
-      }
-      csys = NULL_TAG;
-    }
-    return rc;
-  }
+  int leave(const char* set_message) { return wcs.end(set_message); }
 };
 
 struct Parts {
