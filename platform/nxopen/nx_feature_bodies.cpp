@@ -236,6 +236,22 @@ int polyhedron(const std::vector<Vec>& points, const std::vector<std::vector<int
   return 0;
 }
 
+// The prism between two loops of k corners each, the points the first
+// loop's and then the second's, corner i of one facing corner i of the
+// other, each anticlockwise seen from the second end: its two ends and
+// its k walls.  0 with the body, or the status.
+int prism_of_ends(const std::vector<Vec>& points, int* tool) {
+  const std::size_t k = points.size() / 2;
+  std::vector<std::vector<int>> faces(2);
+  for (std::size_t i = 0; i < k; ++i) {
+    faces[0].push_back(static_cast<int>(k - 1 - i));
+    faces[1].push_back(static_cast<int>(k + i));
+    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
+    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
+  }
+  return polyhedron(points, faces, tool);
+}
+
 // A box on the corner along the three unit axes (right-handed) of the
 // lengths (metres).
 int box(const Vec& corner, const Vec& x, const Vec& y, const Vec& z, double lx, double ly, double lz, int* body) {
@@ -1410,14 +1426,7 @@ int build_tapered_polygon_between(std::vector<Vec> c, const Vec& dir, const End_
       if (!(dot(sub(points[end * k + (i + 1) % k], points[end * k + i]), edges[i]) > 1e-9 * size))
         return UF_ERR_BAD_VALUE;
   for (Vec& q : points) q = mul(q, m);
-  std::vector<std::vector<int>> faces(2);
-  for (std::size_t i = 0; i < k; ++i) {
-    faces[0].push_back(static_cast<int>(k - 1 - i));
-    faces[1].push_back(static_cast<int>(k + i));
-    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
-    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
-  }
-  return polyhedron(points, faces, tool);
+  return prism_of_ends(points, tool);
 }
 
 // The trimmed tapered extrusion of a polygon whose ends are not planes
@@ -1638,14 +1647,7 @@ int build_extrusion(const Data& d, double m, int* tool) {
   std::vector<Vec> points;
   for (std::size_t i = 0; i < k; ++i) points.push_back(mul(add(c[i], mul(dir, t0[i])), m));
   for (std::size_t i = 0; i < k; ++i) points.push_back(mul(add(c[i], mul(dir, t1[i])), m));
-  std::vector<std::vector<int>> faces(2);
-  for (std::size_t i = 0; i < k; ++i) {
-    faces[0].push_back(static_cast<int>(k - 1 - i));
-    faces[1].push_back(static_cast<int>(k + i));
-    const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % k);
-    faces.push_back({a, b, b + static_cast<int>(k), a + static_cast<int>(k)});
-  }
-  return polyhedron(points, faces, tool);
+  return prism_of_ends(points, tool);
 }
 // The torus of a whole circle (its centre, plane normal and radius after
 // the mark -1) revolved a whole turn about an axis in the circle's plane.
