@@ -276,7 +276,7 @@ int create_assorted(const char* routine, Nx_kind kind, const UF_DRF_assortpart_a
   Nx_part* owner = nullptr;
   int local = 0;
   if (modelling && work_view && nx_find(made, owner, local) == 0 && owner == part)
-    nx_make_view_dependent(*part, work_view, local);
+    nx_make_view_dependent(*part, work_view, local, true);
   *tag = made;
   return 0;
 }

@@ -58,8 +58,11 @@ int nx_dependent_view(const Nx_part& part, int object);
 // The layer flags a view shows (256, 1 visible).
 std::vector<int> nx_view_layers(const Nx_part& part, int view);
 // Makes the object (store tag) view dependent in the view, out of any
-// other.
-int nx_make_view_dependent(Nx_part& part, int view, int object);
+// other; the drawings of both views go out of date.  A new object made in
+// a modelling view (no drawing's member) passes `new_in_modelling_view`:
+// there is no drawing to mark, and finding none would walk every object
+// already dependent in that view.
+int nx_make_view_dependent(Nx_part& part, int view, int object, bool new_in_modelling_view = false);
 // Gives a copy of a view (uc6450) the modelling view's drafting settings.
 int nx_copy_view_data(Nx_part& part, int from, int to);
 // Hides a component (a part occurrence of an instance of the part) in the

@@ -189,7 +189,7 @@ int uc6402(const char* view_name, tag_t object) {
   return nx_make_view_dependent(*part, view, local);
 }
 
-int nx_make_view_dependent(Nx_part& part, int view, int local) {
+int nx_make_view_dependent(Nx_part& part, int view, int local, bool new_in_modelling_view) {
   Nx_part* p = &part;
   const int was = nx_dependent_view(*p, local);
   if (was == view) return 0;
@@ -197,6 +197,7 @@ int nx_make_view_dependent(Nx_part& part, int view, int local) {
     if (edit_at(*p, e).properties[ve_ints].ints[0] == ve_dependent) nx_remove(*p, e);
   if (nx_add(*p, new_edit(*p, view, local, ve_dependent, -1, -1, -1, 0, 1)) == NULL_TAG)
     return UF_ERR_TAGS_USED_UP;
+  if (new_in_modelling_view) return 0;
   if (was) out_of_date_of(*p, was);
   out_of_date_of(*p, view);
   return 0;
