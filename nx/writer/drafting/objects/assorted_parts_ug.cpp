@@ -40,11 +40,7 @@ constexpr int kFrameRows = 200; // rows and origins the frame layout is given
 
 
 // The four part lists of one dimension, as NX takes them.
-struct Parts {
-  std::vector<int> arc_segments, line_segments, arrow_heads, text_lines;
-  std::vector<double> arcs, lines, arrows, text_origins;
-  std::vector<std::string> texts;
-
+struct Parts : Assortpart_lists {
   void add_text(std::string s, double x, double y) {
     texts.push_back(std::move(s));
     text_lines.push_back(1);
@@ -107,21 +103,8 @@ void gather_graphics(HEntity_definition* slots, int count, int index, int drawin
 // Step 9: the dimension made from the lists; its tag, or NULL_TAG.
 tag_t create_from(Parts& p, UF_DRF_assortpart_arc_t& arc, UF_DRF_assortpart_line_t& line,
                   UF_DRF_assortpart_arrow_t& arrow, UF_DRF_assortpart_text_t& text) {
-  arc.num_arcs = static_cast<int>(p.arc_segments.size());
-  arc.num_arc_segments = p.arc_segments.empty() ? nullptr : p.arc_segments.data();
-  arc.arc_data = p.arcs.empty() ? nullptr : p.arcs.data();
-  arrow.num_arrows = static_cast<int>(p.arrow_heads.size());
-  arrow.arrowhead_subtype = p.arrow_heads.empty() ? nullptr : p.arrow_heads.data();
-  arrow.arrow_data = p.arrows.empty() ? nullptr : p.arrows.data();
-  line.num_lines = static_cast<int>(p.line_segments.size());
-  line.num_line_segments = p.line_segments.empty() ? nullptr : p.line_segments.data();
-  line.line_data = p.lines.empty() ? nullptr : p.lines.data();
   std::vector<char*> strings;
-  for (std::string& s : p.texts) strings.push_back(s.data());
-  text.num_text = static_cast<int>(p.texts.size());
-  text.num_lines_text = p.text_lines.empty() ? nullptr : p.text_lines.data();
-  text.text = strings.empty() ? nullptr : strings.data();
-  text.text_origin = p.text_origins.empty() ? nullptr : p.text_origins.data();
+  point_assortpart_records(p, arc, line, arrow, text, strings);
   tag_t tag = NULL_TAG;
   const int status = UF_DRF_create_assortpart_dim(&arc, &arrow, &line, &text, &tag);
   if (status != 0) {
@@ -209,6 +192,26 @@ void Label_finish::apply(tag_t tag) const {
     named = UF_OBJ_set_name(tag, name.c_str()) == 0;
   }
   if (!named) set_ent_name(tag);
+}
+
+void point_assortpart_records(Assortpart_lists& p, UF_DRF_assortpart_arc_t& arc, UF_DRF_assortpart_line_t& line,
+                              UF_DRF_assortpart_arrow_t& arrow, UF_DRF_assortpart_text_t& text,
+                              std::vector<char*>& strings) {
+  arc.num_arcs = static_cast<int>(p.arc_segments.size());
+  arc.num_arc_segments = p.arc_segments.empty() ? nullptr : p.arc_segments.data();
+  arc.arc_data = p.arcs.empty() ? nullptr : p.arcs.data();
+  arrow.num_arrows = static_cast<int>(p.arrow_heads.size());
+  arrow.arrowhead_subtype = p.arrow_heads.empty() ? nullptr : p.arrow_heads.data();
+  arrow.arrow_data = p.arrows.empty() ? nullptr : p.arrows.data();
+  line.num_lines = static_cast<int>(p.line_segments.size());
+  line.num_line_segments = p.line_segments.empty() ? nullptr : p.line_segments.data();
+  line.line_data = p.lines.empty() ? nullptr : p.lines.data();
+  strings.clear();
+  for (std::string& s : p.texts) strings.push_back(s.data());
+  text.num_text = static_cast<int>(p.texts.size());
+  text.num_lines_text = p.text_lines.empty() ? nullptr : p.text_lines.data();
+  text.text = strings.empty() ? nullptr : strings.data();
+  text.text_origin = p.text_origins.empty() ? nullptr : p.text_origins.data();
 }
 
 int Text_wcs::begin(const DIMENSION2* dim) {

@@ -8,9 +8,11 @@
 // object and the work coordinate system of a text outside the drawing.
 
 #include <string>
+#include <vector>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"
 
 // The NX arrowhead of a visible termination symbol: 6 none, 1 closed (2
@@ -42,6 +44,20 @@ struct Label_finish {
   // characters, else "ENT<tag>".
   void apply(tag_t tag) const;
 };
+
+// The four part lists of one assorted-parts object, as NX takes them.
+struct Assortpart_lists {
+  std::vector<int> arc_segments, line_segments, arrow_heads, text_lines;
+  std::vector<double> arcs, lines, arrows, text_origins;
+  std::vector<std::string> texts;
+};
+
+// Points NX's four part records at the lists; strings receives the text
+// pointers the text record names (kept by the caller until the object is
+// made).
+void point_assortpart_records(Assortpart_lists& p, UF_DRF_assortpart_arc_t& arc, UF_DRF_assortpart_line_t& line,
+                              UF_DRF_assortpart_arrow_t& arrow, UF_DRF_assortpart_text_t& text,
+                              std::vector<char*>& strings);
 
 // The temporary work coordinate system of a text outside the drawing: at
 // the origin, oriented as the first text (begin), or at an origin in an

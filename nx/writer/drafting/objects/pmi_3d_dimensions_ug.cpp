@@ -105,11 +105,7 @@ struct Plane {
   int leave(const char* set_message) { return wcs.end(set_message); }
 };
 
-struct Parts {
-  std::vector<int> arc_segments, line_segments, arrow_heads, text_lines;
-  std::vector<double> arcs, lines, arrows, text_origins;
-  std::vector<std::string> texts;
-};
+using Parts = Assortpart_lists;
 
 void assign_text(tag_t tag, const char* title, const std::string& text) {
   UF_ATTR_value_t v{};
@@ -495,21 +491,8 @@ tag_t create_parts(const DIMENSION2* dim, Parts& p) {
   UF_DRF_init_assortpart_line(&line);
   UF_DRF_init_assortpart_arrow(&arrow);
   UF_DRF_init_assortpart_text(&text);
-  arc.num_arcs = static_cast<int>(p.arc_segments.size());
-  arc.num_arc_segments = p.arc_segments.empty() ? nullptr : p.arc_segments.data();
-  arc.arc_data = p.arcs.empty() ? nullptr : p.arcs.data();
-  arrow.num_arrows = static_cast<int>(p.arrow_heads.size());
-  arrow.arrowhead_subtype = p.arrow_heads.empty() ? nullptr : p.arrow_heads.data();
-  arrow.arrow_data = p.arrows.empty() ? nullptr : p.arrows.data();
-  line.num_lines = static_cast<int>(p.line_segments.size());
-  line.num_line_segments = p.line_segments.empty() ? nullptr : p.line_segments.data();
-  line.line_data = p.lines.empty() ? nullptr : p.lines.data();
   std::vector<char*> strings;
-  for (std::string& s : p.texts) strings.push_back(s.data());
-  text.num_text = static_cast<int>(p.texts.size());
-  text.num_lines_text = p.text_lines.empty() ? nullptr : p.text_lines.data();
-  text.text = strings.empty() ? nullptr : strings.data();
-  text.text_origin = p.text_origins.empty() ? nullptr : p.text_origins.data();
+  point_assortpart_records(p, arc, line, arrow, text, strings);
   tag_t tag = NULL_TAG;
   const int status = dim->appearance ? UF_DRF_create_assortpart_dim(&arc, &arrow, &line, &text, &tag)
                                      : UF_DRF_create_assortpart_aid(&arc, &arrow, &line, &text, &tag);
