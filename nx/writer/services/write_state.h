@@ -53,6 +53,8 @@ struct Nx_write_state {
   // The font measuring mode ran: the leg writes nothing more and saves no
   // part.
   bool run_ended = false;
+  // The "Filled Polyline" message of the 3D dimensions has been written.
+  bool fsol_pmi_reported = false;
 };
 extern Nx_write_state nx_write;
 

@@ -39,9 +39,6 @@ constexpr int tolerance_basic = 9;
 constexpr int kAdjustedCode = 5430101;
 const double pi = 4.0 * std::atan(1.0);
 
-// Whether the "Filled Polyline" message has been written in this run.
-bool fsol_reported = false;
-
 DIMENSION2* record_of(HEntity_definition* slots, int count, int index) {
   if (!slots || index < 0 || index >= count || gco_slot_type(&slots[index]) != GCO_DIMENSION2) return nullptr;
   return static_cast<DIMENSION2*>(slots[index].entity);
@@ -454,8 +451,8 @@ void gather_model_graphics(HEntity_definition* slots, int count, int index, cons
         break;
       }
       case graphic_fsol:
-        if (!fsol_reported) log_info("INFO : Filled Polyline PMI via Fsol NOT supported\n");
-        fsol_reported = true;
+        if (!nx_write.fsol_pmi_reported) log_info("INFO : Filled Polyline PMI via Fsol NOT supported\n");
+        nx_write.fsol_pmi_reported = true;
         break;
       default:
         log_error("Error - Invalid DIM2 Graphics subtype %d dimension %d\n", item->sub_type, index);
