@@ -307,17 +307,19 @@ int UF_PD_create_smart_pmi(tag_t product_definition, int subtype, tag_t* instanc
     return s;
   }
   Nx_part* made_part;
-  int made;
-  if (int s = nx_find(*instance, made_part, made)) return s;
-  if (int s = nx_set_annotation_matrix(*part, made, matrix_local)) {
-    nx_remove(*part, made);
+  int made = 0;
+  // A step that fails takes the object and its matrix away again.
+  auto undo = [&](int status) {
+    if (made) nx_remove(*part, made);
     nx_remove(*part, matrix_local);
     *instance = NULL_TAG;
-    return s;
-  }
+    return status;
+  };
+  if (int s = nx_find(*instance, made_part, made)) return undo(s);
+  if (int s = nx_set_annotation_matrix(*part, made, matrix_local)) return undo(s);
   if (int s = nx_keep_made_preferences(*part, *instance)) {
-    *instance = NULL_TAG;
-    return s;
+    made = 0;  // taken away already
+    return undo(s);
   }
   return nx_add_pmi(*part, 0, instance);
 }
