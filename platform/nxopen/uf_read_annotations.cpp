@@ -1005,6 +1005,17 @@ int UF_DRF_ask_ann_arc_seg_angles(const int ann_data[10], int segment, double* s
 
 namespace {
 
+// The drawn length of the longest of the lines: its characters of the
+// width with the gap between each two.
+double widest_line(const std::vector<std::string>& lines, double width, double gap) {
+  double longest = 0;
+  for (const std::string& line : lines) {
+    const std::size_t n = characters(line);
+    if (n) longest = std::max(longest, static_cast<double>(n) * width + static_cast<double>(n - 1) * gap);
+  }
+  return longest;
+}
+
 // The lines a smart PMI object shows: every non-empty string of its
 // attributes' value data, then of each value item its string, or its
 // number (integer items as integers).
@@ -1042,11 +1053,7 @@ int smart_pmi_text_box(const Nx_part& part, int local, tag_t object, double uppe
   nx_annotation_plane(part, local, plane);
   const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
   const std::vector<std::string> lines = smart_pmi_lines(attributes);
-  double longest = 0;
-  for (const std::string& line : lines) {
-    const std::size_t n = characters(line);
-    if (n) longest = std::max(longest, static_cast<double>(n) * width + static_cast<double>(n - 1) * gap);
-  }
+  const double longest = widest_line(lines, width, gap);
   for (int q = 0; q < 3; ++q) upper_left[q] = origin[q] + (lines.empty() ? 0 : size * plane[3 + q]);
   *length = longest;
   *height = lines.empty() ? 0 : size + line_step * size * static_cast<double>(lines.size() - 1);
@@ -1081,11 +1088,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines
                                          : aid2                   ? nx_drafting_aid2_lines(o)
                                                                   : lines_of(o.properties[note_lines].text);
-  double longest = 0;
-  for (const std::string& line : lines) {
-    const std::size_t n = characters(line);
-    if (n) longest = std::max(longest, static_cast<double>(n) * width + static_cast<double>(n - 1) * gap);
-  }
+  const double longest = widest_line(lines, width, gap);
   // The box in the drafting plane: the first line's top to the last line's
   // foot, then taken back into the note's plane in model space.
   const double* origin = nx_is_label_kind(o.type) ? label.origin
