@@ -56,8 +56,7 @@ void orient_values(const Gco_char_block2* text, double out[9]) {
 // The point expressed in the text's plane: the transpose of orient times p.
 void into_plane(const Gco_char_block2* text, double p[3]) {
   double t[9];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[3 * i + j] = text->orient[i][j];
+  orient_values(text, t);
   rotate_point(p, t);
 }
 

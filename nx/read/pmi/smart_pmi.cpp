@@ -238,8 +238,6 @@ struct Smart_read {
   std::vector<tag_t> references;  // faces and edges, datums of the record
 };
 
-// The slot emptied of what this reader put there (a record without header
-// is the reader's dim2).
 // The record of the slot freed (one without header is the reader's dim2).
 void free_slot_record(GCO_block_struct* block, int index) {
   HEntity_definition& slot = block->gco_data[index];

@@ -45,7 +45,7 @@ bool to_model(const DIMENSION2* dim, double x, double y, double out[3]) {
   return true;
 }
 
-void extent_points(HEntity_definition* slots, int count, int index) {
+void extent_points(HEntity_definition* slots, int index) {
   const DIMENSION2* dim = static_cast<const DIMENSION2*>(slots[index].entity);
   double corners[8];
   if (scaled_gdt_extent_values(slots, index, corners) == 1) {
@@ -67,7 +67,6 @@ void extent_points(HEntity_definition* slots, int count, int index) {
     const tag_t tb = debug_point(pb, "UF_CURVE_create_point for frame extents debug\n");
     log_debug(" ENT%d created\n", static_cast<int>(tb));
   }
-  (void)count;
 }
 
 }  // namespace
@@ -140,5 +139,5 @@ void pmi_check_ug(HEntity_definition* slots, int count, int index, tag_t tag) {
     if (unicode) gco_free(unicode);
     if (recorded || has_unicode) assign_pmi_attributes_ug(slots, count, index, tag);
   }
-  if (os_getenv("VX_PLOT_DIM_EXTENT_PTS")) extent_points(slots, count, index);
+  if (os_getenv("VX_PLOT_DIM_EXTENT_PTS")) extent_points(slots, index);
 }
