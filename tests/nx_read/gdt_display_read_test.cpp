@@ -3,7 +3,9 @@
 // a CONIC entity), and the merge of one object's entities when they share
 // a plane, the slots their graphics refer to kept.
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/model/entity_header.h"
@@ -15,6 +17,8 @@
 #include "nx/read/pmi/annotation_text.h"
 #include "nx/read/pmi/gdt_display_read.h"
 #include "nx/read/pmi/pcurve_entities.h"
+#include "gco/access/attribute_access.h"
+#include "pmi/prep/gdt_records.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -268,6 +272,138 @@ TEST_F(Gdt_display_read, EntitiesOnOnePlaneMergeAndKeepTheCurvesTheyReferTo) {
     ASSERT_LT(count, block.n_alloc);
     EXPECT_EQ(block.gco_data[count].header, nullptr);
     EXPECT_EQ(block.gco_data[count].entity, nullptr);
+  }
+}
+
+// The codes of a sub-text as text.
+std::string codes_of(const Gco_dim2_stxt* s) {
+  std::string out;
+  for (int k = 0; s->string && k < s->string->nchars; ++k) out += static_cast<char>(s->string->gco_chars[k]);
+  return out;
+}
+
+// An assorted-parts dimension of two one-line texts, the first given
+// right of the second.
+tag_t two_text_dimension() {
+  UF_DRF_assortpart_arc_t arcs;
+  UF_DRF_assortpart_line_t lines;
+  UF_DRF_assortpart_arrow_t arrows;
+  UF_DRF_assortpart_text_t texts;
+  UF_DRF_init_assortpart_arc(&arcs);
+  UF_DRF_init_assortpart_line(&lines);
+  UF_DRF_init_assortpart_arrow(&arrows);
+  UF_DRF_init_assortpart_text(&texts);
+  int counts[2] = {1, 1};
+  std::string right = "R", left = "L";
+  char* strings[2] = {right.data(), left.data()};
+  double origins[4] = {10, 0, 2, 0};
+  texts.num_text = 2;
+  texts.num_lines_text = counts;
+  texts.text = strings;
+  texts.text_origin = origins;
+  tag_t made = NULL_TAG;
+  EXPECT_EQ(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &texts, &made), 0);
+  return made;
+}
+
+TEST_F(Gdt_display_read, AnInstanceIsReadIntoTheRecordItsLinesLeftToRightItsCurvesAfter) {
+  const tag_t shown_note = note(0, 5), dimension = two_text_dimension();
+  tag_t instance = NULL_TAG;
+  shown_datum({shown_note, dimension}, &instance);
+  const double flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double centre[3] = {2, 3, 0};
+  const tag_t curves[2] = {line(0, 0), arc(flat, centre, 1.5, 0.2, 1.0)};
+  ASSERT_EQ(UF_GDT_set_instance_graphics(instance, 2, curves, 2, std::vector<tag_t>{shown_note, dimension}.data()), 0);
+  DIMENSION2* record = create_dimension2(0);
+  ASSERT_EQ(util_gdt_display_instance(instance, record), 0) << progress_text();
+  EXPECT_EQ(record->sub_type, 1);
+  ASSERT_EQ(record->ntext, 2);
+  // The note: its line at its origin, in the instance's orientation (none:
+  // the identity, with a warning).
+  const Gco_char_block2* first = record->text[0];
+  EXPECT_EQ(first->origin.y, 5);
+  EXPECT_EQ(first->orient[0][0] + first->orient[1][1] + first->orient[2][2], 3);
+  ASSERT_GE(first->nstxt, 1);
+  EXPECT_EQ(codes_of(first->stxt[0]), "0.1");
+  EXPECT_GT(first->stxt[0]->params.height, 0);
+  EXPECT_NE(progress_text().find("Warning - failed to get GDT positioning matrix"), std::string::npos);
+  // The dimension: its first line's origin is the text's, its lines taken
+  // left to right.
+  const Gco_char_block2* second = record->text[1];
+  EXPECT_EQ(second->origin.x, 10);
+  std::vector<std::pair<std::string, double>> lines;
+  for (int k = 0; k < second->nstxt; ++k)
+    if (!codes_of(second->stxt[k]).empty()) lines.emplace_back(codes_of(second->stxt[k]), second->stxt[k]->origin.x);
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, double>>{{"L", 2.0}, {"R", 10.0}}));
+  // The frame's line and arc, in that order, as frame graphics.
+  std::vector<int> frame_forms;
+  for (int g = 0; g < record->ngraphics; ++g)
+    if (record->graphics[g]->type == -1) frame_forms.push_back(record->graphics[g]->sub_type);
+  EXPECT_EQ(frame_forms, (std::vector<int>{0, 1}));
+  free_dimension2(&record);
+}
+
+TEST_F(Gdt_display_read, FontNamesOfTheFontTable) {
+  struct Row {
+    int font;
+    const char* name;
+  };
+  // The table holds "blockfont", "chinesef", "kanji" and "leroy" as 1 to 4.
+  for (const Row& r : {Row{1, "blockfont"}, Row{3, "KANJ"}, Row{4, "leroy"}, Row{999, "0"}}) {
+    char name[16];
+    std::memset(name, 'x', sizeof name);
+    gdt_font_name(r.font, name);
+    EXPECT_STREQ(name, r.name) << r.font;
+  }
+}
+
+TEST_F(Gdt_display_read, SymbolLeadersBecomeLeaderLinesAndTheirObjectsPointDatums) {
+  double points[12] = {0, 0, 0, 4, 3, 9, 4, 3, 9, 8, 3, 9};
+  UF_DRF_segment_list_t list{2, points};
+  UF_DRF_object_t objects[3] = {};
+  objects[0].object_tag = 77;
+  objects[1].object_tag = 77;  // named twice: one datum
+  objects[2].object_tag = NULL_TAG;
+  UF_DRF_leader_t leaders[2] = {{1, 1, &list, 3, objects}, {1, 1, &list, 0, nullptr}};
+  DIMENSION2* record = create_dimension2(0);
+  ASSERT_EQ(add_gdt_symbol_leaders(record, 2, leaders), 0);
+  EXPECT_EQ(record->associative, 'y');
+  ASSERT_EQ(record->ngraphics, 4);
+  const Gco_dim_graphics* second = record->graphics[1];
+  EXPECT_EQ(second->type, 2);
+  EXPECT_EQ(second->sub_type, 0);
+  EXPECT_EQ(second->visible, 'y');
+  EXPECT_EQ(second->line_font, 1);
+  EXPECT_EQ(second->line_width, -1.0);
+  EXPECT_EQ(second->dim_graphics.dim_line.start.x, 4);
+  EXPECT_EQ(second->dim_graphics.dim_line.end.x, 8);
+  EXPECT_EQ(second->dim_graphics.dim_line.end.y, 3);
+  ASSERT_EQ(record->ndatum, 1);
+  EXPECT_EQ(record->datum[0]->he_id, 77);
+  EXPECT_EQ(record->datum[0]->type, 2);
+  EXPECT_EQ(record->datum[0]->dim_point, 1);
+  EXPECT_EQ(record->datum[0]->picture, 0);
+  free_dimension2(&record);
+}
+
+TEST_F(Gdt_display_read, WithPmiAttrTheMergedEntityJoinsTheUnicodeTexts) {
+  for (const int pmi_attr : {1, 0}) {
+    run_settings.pmi_attr = pmi_attr;
+    const int first = block.num_ents;
+    const int a = dim2_slot(identity_rows, 0, 301);
+    const int b = dim2_slot(identity_rows, 0, 302);
+    const int c = dim2_slot(identity_rows, 0, 303);
+    ASSERT_EQ(set_pmi_unicode_attr(&block, a, "A"), 0);
+    ASSERT_EQ(set_pmi_unicode_attr(&block, b, "0.1"), 0);
+    ASSERT_EQ(set_pmi_unicode_attr(&block, c, "B"), 0);
+    int count = block.num_ents;
+    merge_gdt_display_entities(&block, first, &count);
+    ASSERT_EQ(count, first + 1);
+    char* text = nullptr;
+    ASSERT_EQ(get_attribute_201002023_text(block.gco_data, a, &text), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, pmi_attr ? "A\\x0.1\\xB" : "A") << pmi_attr;
+    gco_free(text);
   }
 }
 

@@ -1,6 +1,7 @@
 // The kept GD&T sample: the builder makes it, and the NX to GCO program
 // reads its GD&T by meaning into GDT features, datum features, datum
 // targets with their points and the multiple datum's GROUP.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,52 @@ TEST_F(Nx_gdt_sample, TheNxToGcoProgramRendersTheGdtDisplayInstances) {
   EXPECT_EQ(framed, (std::vector<std::pair<int, int>>{{5, 1}, {5, 1}})) << log;
   // Nothing is read by meaning: no toleranced faces.
   EXPECT_EQ(semantic, 0);
+}
+
+// Read by meaning, each entity carries what its display instance shows:
+// a frame's feature the frame's lines and arcs, a datum or target whose
+// instance is drawn with a GD&T symbol that symbol's text where it stands.
+TEST_F(Nx_gdt_sample, ReadByMeaningTheEntitiesCarryTheirDisplayInstances) {
+  const std::string dir = temp_path("gdt_shown_run");
+  std::filesystem::create_directory(dir);
+  const Folder_run run = run_in_folder(RE100_GCV_PATH, dir, dir + "/screen.txt",
+                                       {kept(), "gdt.gco", "read_gdt", "progress_file", "r.log"}, dir);
+  const std::string log = read_whole_file(dir + "/r.log");
+  ASSERT_EQ(run.status, 0) << run.screen << log;
+  GCO_block_struct read{nullptr, 0, 0, 5};
+  ASSERT_GT(load_gco_file((dir + "/gdt.gco").c_str(), &read), 0);
+  std::vector<std::pair<int, int>> frames;             // per GDT feature: frame lines, frame arcs
+  std::vector<std::vector<double>> shown;              // per datum feature or target: dim_type, text origin
+  for (int k = 0; k < read.num_ents; ++k) {
+    const HEntity_definition& slot = read.gco_data[k];
+    if (!slot.header || !slot.entity || slot.header->entity_type != GCO_DIMENSION2) continue;
+    const auto* d = static_cast<const DIMENSION2*>(slot.entity);
+    // The GD&T symbols are read as drafting aids too: what the GD&T
+    // objects mean lies on faces.
+    bool on_faces = false;
+    for (int r = 0; slot.relations && r < slot.relations->count; ++r)
+      on_faces = on_faces || slot.relations->items[r].code == 1022 || slot.relations->items[r].code == 1026;
+    if (!on_faces && d->dim_type != 12) continue;
+    if (d->dim_type == 10) {
+      int lines = 0, arcs = 0;
+      for (int g = 0; g < d->ngraphics; ++g)
+        if (d->graphics[g]->type == -1) (d->graphics[g]->sub_type == 0 ? lines : arcs) += 1;
+      frames.emplace_back(lines, arcs);
+    } else if ((d->dim_type == 11 || d->dim_type == 12) && d->ntext > 0) {
+      const Gco_xyz& o = d->text[0]->origin;
+      shown.push_back({static_cast<double>(d->dim_type), o.x, o.y, o.z});
+    }
+  }
+  free_gco_block(&read);
+  std::sort(frames.begin(), frames.end());
+  std::sort(shown.begin(), shown.end());
+  // Both frames' instances (four sides, a divider, an arc); the directed
+  // dimension has none.
+  EXPECT_EQ(frames, (std::vector<std::pair<int, int>>{{0, 0}, {5, 1}, {5, 1}})) << log;
+  // A's symbol at (0, 12, 20); B has no instance (its label alone); its
+  // targets' symbols at (4, -10) and (-4, -10).
+  EXPECT_EQ(shown, (std::vector<std::vector<double>>{{11, 0, 0, 0}, {11, 0, 12, 20}, {12, -4, -10, 0}, {12, 4, -10, 0}}))
+      << log;
 }
 
 }  // namespace

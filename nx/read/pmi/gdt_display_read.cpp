@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,16 @@
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/pmi/gdt_display.h"
+#include "nx/read/pmi/graphic_roles.h"
+#include "nx/read/pmi/text_codes.h"
+#include "nx/read/pmi/text_records.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_read_annotations.h"
 #include "platform/nxopen/uf_session.h"
 #include "pmi/prep/gdt_records.h"
@@ -247,10 +252,262 @@ bool rendered_datum_exists(GCO_block_struct* block, tag_t tag) {
   return false;
 }
 
+// The record a reading left uncounted in the slot (a scratch DIMENSION2,
+// with the header a datum reader may have given it) released.
+void clear_scratch_record(GCO_block_struct* block, int at) {
+  if (at < 0 || at >= block->n_alloc || at < block->num_ents) return;
+  HEntity_definition& s = block->gco_data[at];
+  if (!s.entity) return;
+  if (s.header && s.header->entity_type != GCO_DIMENSION2) return;
+  DIMENSION2* stale = static_cast<DIMENSION2*>(s.entity);
+  free_dimension2(&stale);
+  s.entity = nullptr;
+  if (s.header) free_entity_header(&s.header);
+}
+
 void renumber(Gco_dim_graphics* g, const std::map<int, int>& moved) {
   if (g->sub_type != 2 && g->sub_type != 3) return;
   int& ref = g->sub_type == 2 ? g->dim_graphics.dim_conic : g->dim_graphics.dim_pcurve;
   if (const auto it = moved.find(ref); it != moved.end()) ref = it->second;
+}
+
+constexpr double degrees_to_radians = 3.14159265358979323846 / 180.0;
+constexpr int leader_role = 2;
+
+// One line of a display text as NX gives it: its text, origin, character
+// size, angle, aspect ratio, character-space and line-space factors, font.
+struct Display_line {
+  std::string text;
+  double origin[3] = {0, 0, 0};
+  double size = 0, angle = 0, aspect = 1, gap = 1, spacing = 1;
+  int font = 0;
+};
+
+// The preferences of a display text; false (reported) when NX gives none,
+// the arrays then those of a text without preferences.
+bool display_preferences(tag_t text, int mpi[100], double mpr[70]) {
+  char radius[27] = {}, diameter[27] = {};
+  const int s = UF_DRF_ask_object_preferences(text, mpi, mpr, radius, diameter);
+  if (s == 0) return true;
+  report_uf_error("UF_DRF_ask_object_preferences", s);
+  std::fill(mpi, mpi + 100, 0);
+  std::fill(mpr, mpr + 70, 0.0);
+  for (int k = 44; k <= 47; ++k) mpr[k] = 1.0;
+  for (int k = 32; k <= 35; ++k) mpr[k] = 1.0;
+  return false;
+}
+
+// The lines of a dimension, one per line of each of its texts.
+void dimension_lines(tag_t text, std::vector<Display_line>& lines) {
+  UF_DRF_dim_info_t* info = nullptr;
+  if (const int s = UF_DRF_ask_dim_info(text, &info)) {
+    report_uf_error("UF_DRF_ask_dim_info", s);
+    return;
+  }
+  for (int k = 0; k < info->num_text; ++k) {
+    const UF_DRF_dim_text_t& t = info->text_info[k];
+    for (int j = 0; j < t.num_lines; ++j) {
+      Display_line l;
+      const UF_DRF_dim_text_line_t& line = t.text_line[j];
+      if (line.string && line.num_chars > 0) l.text.assign(line.string, static_cast<std::size_t>(line.num_chars));
+      std::copy(t.text_origin, t.text_origin + 3, l.origin);
+      // The lines of one text lie their spacing apart, downwards.
+      l.origin[1] -= j * t.text_line_spacing * t.text_size;
+      l.size = t.text_size;
+      l.angle = t.text_angle;
+      l.aspect = t.text_aspect_ratio;
+      l.gap = t.text_gap;
+      l.spacing = t.text_line_spacing;
+      l.font = t.text_font;
+      lines.push_back(std::move(l));
+    }
+  }
+  UF_DRF_free_dimension(&info);
+}
+
+// Lines given only as texts at one origin: the lettering preferences give
+// their size, aspect ratio, factors and font; each line 1.5 sizes below
+// the one before.
+void lettered_lines(char* const* texts, int n, const double origin[3], double size, int font, const double* mpr,
+                    std::vector<Display_line>& lines) {
+  for (int j = 0; j < n; ++j) {
+    Display_line l;
+    if (texts && texts[j]) l.text = texts[j];
+    std::copy(origin, origin + 3, l.origin);
+    l.origin[1] -= j * 1.5 * size;
+    l.size = size;
+    l.aspect = mpr[45];
+    l.gap = mpr[46];
+    l.spacing = mpr[47];
+    l.font = font;
+    lines.push_back(std::move(l));
+  }
+}
+
+// The text appended to the record's texts; false without memory.
+bool append_text(DIMENSION2* record, Gco_char_block2* text) {
+  auto** list = static_cast<Gco_char_block2**>(
+      gco_realloc(record->text, sizeof(Gco_char_block2*) * static_cast<std::size_t>(record->ntext + 1)));
+  if (!list) return false;
+  record->text = list;
+  list[record->ntext++] = text;
+  return true;
+}
+
+// The instance's orientation (its matrix transposed), the identity without
+// one.
+void instance_orient(tag_t instance, Gco_char_block2* text) {
+  tag_t matrix = NULL_TAG;
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (UF_CSYS_ask_matrix_of_object(instance, &matrix) != 0 || UF_CSYS_ask_matrix_values(matrix, m) != 0) {
+    log_warning("Warning - failed to get GDT positioning matrix\n");
+    for (int k = 0; k < 9; ++k) m[k] = k % 4 == 0 ? 1 : 0;
+  } else {
+    for (int r = 0; r < 3; ++r) log_debug("  %.6f  %.6f  %.6f\n", m[3 * r], m[3 * r + 1], m[3 * r + 2]);
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) text->orient[c][r] = m[3 * r + c];
+}
+
+void log_text_origins(const std::vector<tag_t>& texts) {
+  if (texts.size() < 2) return;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    double origin[3] = {0, 0, 0};
+    if (get_drafting_object_origin(texts[k], origin) != 0) break;
+    log_debug("INFO : text %d tag %d has org (%f, %f %f)\n", static_cast<int>(k), static_cast<int>(texts[k]),
+              origin[0], origin[1], origin[2]);
+  }
+}
+
+void log_box_and_associations(tag_t text, tag_t owner) {
+  double corner[3] = {0, 0, 0}, length = 0, height = 0;
+  if (const int b = UF_DRF_ask_annotation_text_box(text, corner, &length, &height))
+    report_uf_error("UF_DRF_ask_annotation_text_box", b);
+  else
+    log_debug("INFO : Text box upper left pt (%f %f %f), len=%f,ht=%f\n", corner[0], corner[1], corner[2], length,
+              height);
+  int n = 0;
+  UF_DRF_assoc_data_t* data = nullptr;
+  if (UF_DRF_ask_associativity_data(owner, &n, &data) == 0) {
+    log_debug("INFO : number of associative items %d\n", n);
+    for (int k = 0; k < n; ++k) log_debug("INFO : associative items %d\n", static_cast<int>(data[k].first_object));
+  }
+  UF_free(data);
+}
+
+// One display text read into a new text of the record.  -1 without
+// memory, -2 when the text's type cannot be asked.
+int read_display_text(tag_t instance, tag_t tag, DIMENSION2* record) {
+  int mpi[100];
+  double mpr[70];
+  display_preferences(tag, mpi, mpr);
+  log_debug("GDT composite frame flag %d\n", mpi[33]);
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(tag, &type, &subtype) != 0) {
+    log_error("Error getting object type/subtype for tag %d\n", static_cast<int>(tag));
+    return -2;
+  }
+  const bool dimension = type == UF_dimension_type;
+  const bool symbol = !dimension && subtype == UF_draft_gdt_symbol_subtype;
+  std::vector<Display_line> lines;
+  UF_DRF_label_info_t* symbol_info = nullptr;
+  if (dimension) {
+    dimension_lines(tag, lines);
+  } else if (symbol) {
+    if (const int s = UF_DRF_ask_gdt_symbol_info(tag, &symbol_info)) {
+      report_uf_error("UF_DRF_ask_gdt_symbol_info", s);
+      symbol_info = nullptr;
+    } else {
+      lettered_lines(symbol_info->text, symbol_info->num_lines, symbol_info->origin, mpr[44], mpi[88], mpr, lines);
+    }
+  } else {
+    int n = 0;
+    UF_DRF_draft_aid_text_info_t* info = nullptr;
+    if (const int s = UF_DRF_ask_draft_aid_text_info(tag, &n, &info)) {
+      report_uf_error("UF_DRF_ask_draft_aid_text_info", s);
+    } else {
+      for (int k = 0; k < n; ++k)
+        lettered_lines(info[k].text, info[k].num_lines, info[k].origin, info[k].size, info[k].text_font, mpr, lines);
+      UF_DRF_free_text(n, &info);
+    }
+  }
+  double first_origin[3] = {0, 0, 0};
+  if (!lines.empty()) std::copy(lines[0].origin, lines[0].origin + 3, first_origin);
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Display_line& a, const Display_line& b) { return a.origin[0] < b.origin[0]; });
+  // The frame's lines and arcs first, then its arrows onto them.
+  double value = 0;
+  const int curves_only[4] = {1, 1, 0, 0}, arrows_only[4] = {0, 0, 0, 1};
+  dr_ug_dim2_ann_data(tag, 2, record, curves_only, mpi, mpr, &value);
+  order_dim2_graphics(record);
+  dr_ug_dim2_ann_data(tag, 2, record, arrows_only, mpi, mpr, &value);
+  log_box_and_associations(tag, instance);
+
+  Gco_char_block2* text = create_dimension2_text(0);
+  if (!text || !append_text(record, text)) {
+    if (text) free_dimension2_text(&text);
+    if (symbol_info) UF_DRF_free_gdtsymbol(&symbol_info);
+    return -1;
+  }
+  text->text_type = 0;
+  text->nlines = 1;
+  instance_orient(instance, text);
+  text->origin = {first_origin[0], first_origin[1], first_origin[2]};
+  text->params.justification = 'l';
+  text->params.vjustification = 'b';
+  text->params.horiz_just = mpi[10] == 1 ? 'l' : mpi[10] == 2 ? 'c' : 'r';
+  text->params.proportional = 'n';
+  text->params.mirror = 'n';
+  text->params.direction = 'l';
+  text->params.base_angle = mpr[3] * degrees_to_radians;
+  const int colour = dr_ug_colour(dimension ? mpi[78] : mpi[87]);
+  const int density = mpi[89] == 2 || mpi[89] == 3 ? mpi[89] : 1;
+  for (const Display_line& line : lines) {
+    Gco_dim2_stxt* s = create_dimension2_stxt(0);
+    const int first = s ? append_text_stxt(text, s) : -1;
+    if (first < 0) {
+      if (symbol_info) UF_DRF_free_gdtsymbol(&symbol_info);
+      return -1;
+    }
+    s->nline = 1;
+    s->origin_in_use = 0;
+    s->origin = {line.origin[0], line.origin[1]};
+    Gco_dim2_stxt_params& p = s->params;
+    p.height = line.size;
+    p.slant = line.angle;
+    p.width = line.size * line.aspect;
+    p.line_spacing = line.spacing * 1.5;
+    p.inter_char_spacing = line.gap * 1.333;
+    p.colour = colour;
+    p.font_id = line.font;
+    gdt_font_name(line.font, p.font_name);
+    p.text_density = density;
+    if (std::fabs(line.origin[2] - first_origin[2]) > 1e-4) {
+      log_warning("Warning - mismatch in Z co-ordinate for GDT Text!!!!\n");
+      log_info("%f, %f, %f\n", first_origin[0], first_origin[1], first_origin[2]);
+      log_info("%f, %f, %f\n", line.origin[0], line.origin[1], line.origin[2]);
+    }
+    parse_gdt_display_text(text, line.text.c_str(), static_cast<int>(line.text.size()), p.font_id, p.text_density,
+                           line.angle, p.height, p.width, p.inter_char_spacing, p.line_spacing);
+    for (int k = first; k < text->nstxt; ++k) {
+      Gco_dim2_stxt* made = text->stxt[k];
+      if (made->frame) made->frame->colour = made->frame->int_colour = made->params.colour;
+      if (k > first && made->params.font_id != line.font) gdt_font_name(made->params.font_id, made->params.font_name);
+    }
+  }
+  if (symbol_info) {
+    const int before = record->ngraphics;
+    const int status = add_gdt_symbol_leaders(record, symbol_info->num_leaders, symbol_info->leaders);
+    for (int g = before; g < record->ngraphics; ++g)
+      record->graphics[g]->colour = dr_ug_colour(g == before ? mpi[47] : mpi[50]);
+    for (int k = 0; status == 0 && k < symbol_info->num_arrows; ++k) {
+      const UF_DRF_leader_arrow_t& a = symbol_info->arrows[k];
+      attach_dim2_arrow(record, a.arrow_type, a.point, a.angle, mpi, mpr);
+    }
+    UF_DRF_free_gdtsymbol(&symbol_info);
+    if (status != 0) return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -397,11 +654,7 @@ void util_gdt_read_display_instances(tag_t tag, GCO_block_struct* block, int* co
     return;
   }
   log_debug(" UF_GDT_ask_tol_feat_instance returns %d instances (req type,subtype = (248, %d))\n", n, subtype);
-  if (*count < block->n_alloc && block->gco_data[*count].entity && !block->gco_data[*count].header) {
-    DIMENSION2* stale = static_cast<DIMENSION2*>(block->gco_data[*count].entity);
-    free_dimension2(&stale);
-    block->gco_data[*count].entity = nullptr;
-  }
+  clear_scratch_record(block, *count);
   const bool render = run_settings.nx_reader.pmi_read == 1;
   int matched = 0;
   for (int k = 0; k < n; ++k) {
@@ -416,7 +669,18 @@ void util_gdt_read_display_instances(tag_t tag, GCO_block_struct* block, int* co
       log_warning(render ? "adding subsequent display instance\n" : "Ignoring subsequent display instance\n");
       if (!render) continue;
     }
-    if (render) util_gdt_render_display_instance(instances[k], block, count);
+    if (render) {
+      util_gdt_render_display_instance(instances[k], block, count);
+      continue;
+    }
+    // The scratch record of the next free slot, not counted.
+    DIMENSION2* scratch = reserve_gco_slots(block, *count, 1) ? create_dimension2(0) : nullptr;
+    if (check_malloc(scratch, "util_gdt_display_instance")) break;
+    if (util_gdt_display_instance(instances[k], scratch) == -1) {
+      free_dimension2(&scratch);
+      break;
+    }
+    block->gco_data[*count].entity = scratch;
   }
   UF_free(instances);
 }
@@ -545,5 +809,113 @@ int RD_gdt_display_UG(tag_t tag, int subtype, GCO_block_struct* block, int* coun
     util_gdt_read_display_instances(tag, block, count, wanted);
   }
   merge_gdt_display_entities(block, start, count);
+  return 0;
+}
+
+void gdt_font_name(int font, char name[16]) {
+  std::string found = "0";
+  tag_t table = NULL_TAG;
+  const tag_t part = UF_PART_ask_display_part();
+  char* text = nullptr;
+  if (part != NULL_TAG && UF_OBJ_cycle_objs_in_part(part, UF_font_table_type, &table) == 0 && table != NULL_TAG &&
+      UF_UGFONT_ask_font_name(table, font, &text) == 0 && text)
+    found = std::strcmp(text, "kanji") == 0 ? "KANJ" : text;
+  UF_free(text);
+  std::memset(name, 0, 16);
+  std::memcpy(name, found.data(), std::min<std::size_t>(found.size(), 15));
+}
+
+int add_gdt_symbol_leaders(DIMENSION2* record, int nleaders, const UF_DRF_leader_t* leaders) {
+  if (!record || nleaders < 0 || (nleaders > 0 && !leaders)) return -1;
+  for (int k = 0; k < nleaders; ++k) {
+    const UF_DRF_leader_t& leader = leaders[k];
+    for (int l = 0; l < leader.num_segment_lists; ++l) {
+      const UF_DRF_segment_list_t& list = leader.segment_lists[l];
+      for (int g = 0; g < list.num_segments; ++g) {
+        const double* p = list.points + 6 * g;
+        Gco_dim_graphics* item = append_dim2_graphic(record, leader_role, 0, "util_gdt_display_instance");
+        if (!item) return -1;
+        item->dim_graphics.dim_line = {{p[0], p[1]}, {p[3], p[4]}};
+        item->visible = 'y';
+        item->line_font = 1;
+        item->line_density = 1;
+        item->line_width = -1.0;
+        item->nsymbols = 0;
+        item->term_symbols = nullptr;
+      }
+    }
+    if (leader.num_assoc_objects <= 0) continue;
+    record->associative = 'y';
+    for (int a = 0; a < leader.num_assoc_objects; ++a) {
+      const int object = static_cast<int>(leader.assoc_objects[a].object_tag);
+      if (object <= 0) continue;
+      bool known = false;
+      for (int d = 0; d < record->ndatum && !known; ++d) known = record->datum[d] && record->datum[d]->he_id == object;
+      if (known) continue;
+      auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+      auto** list = datum ? static_cast<Gco_dim_datum**>(gco_realloc(
+                                record->datum, sizeof(Gco_dim_datum*) * static_cast<std::size_t>(record->ndatum + 1)))
+                          : nullptr;
+      if (!list) {
+        gco_free(datum);
+        return -1;
+      }
+      record->datum = list;
+      *datum = {object, 0, 2, 1};
+      list[record->ndatum++] = datum;
+    }
+  }
+  return 0;
+}
+
+int util_gdt_display_instance(tag_t instance, DIMENSION2* record) {
+  if (!record) return -1;
+  int ncurves = 0, ntexts = 0;
+  tag_t* curves = nullptr;
+  tag_t* texts = nullptr;
+  if (const int s = UF_GDT_ask_tags(instance, &ncurves, &curves, &ntexts, &texts)) {
+    report_uf_error("UF_GDT_ask_tags", s);
+    return s;
+  }
+  log_debug("UF_GDT_ask_tags (util_gdt_display_instance) for tag %d returns %d curves, %d texts\n",
+            static_cast<int>(instance), ncurves, ntexts);
+  const std::vector<tag_t> list(texts, texts + ntexts);
+  const std::vector<tag_t> curve_list(curves, curves + ncurves);
+  UF_free(texts);
+  UF_free(curves);
+  log_text_origins(list);
+  std::vector<tag_t> kept;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    int type = 0, subtype = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(list[k], &type, &subtype));
+    log_debug("INFO : text %d tag %d is type, subtype (%d, %d)\n", static_cast<int>(k), static_cast<int>(list[k]),
+              type, subtype);
+    if ((type == UF_drafting_entity_type && (subtype == 1 || subtype == 2 || subtype == 4)) ||
+        type == UF_dimension_type)
+      kept.push_back(list[k]);
+  }
+  if (record->ntext == 0) record->sub_type = 1;
+  for (const tag_t text : kept) {
+    const int s = read_display_text(instance, text, record);
+    if (s == -1) {
+      check_malloc(nullptr, "util_gdt_display_instance");
+      return -1;
+    }
+    if (s == -2) break;
+  }
+  for (std::size_t k = 0; k < curve_list.size(); ++k) {
+    const tag_t curve = curve_list[k];
+    int type = 0, subtype = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(curve, &type, &subtype));
+    log_debug("INFO : curve %d tag %d is type, subtype (%d, %d)\n", static_cast<int>(k), static_cast<int>(curve),
+              type, subtype);
+    if (type == UF_line_type) {
+      const int s = add_fcf_line(curve, record);
+      log_debug(s == 0 ? "FCF line %d read successful\n" : "FCF line %d read error\n", static_cast<int>(k));
+    } else if (type == UF_circle_type) {
+      const int s = add_fcf_arc(curve, record);
+      log_debug(s == 0 ? "FCF arc %d read successful\n" : "FCF arc %d read error\n", static_cast<int>(k));
+    }
+  }
   return 0;
 }

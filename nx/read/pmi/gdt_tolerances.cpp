@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
@@ -257,6 +258,8 @@ void feature_step(tag_t tag, int index, int size_req, int dir_req, GCO_block_str
     if (slot < 0) return;
     if (f.has_size || f.has_directed) store_size_tolerance(block, slot, f);
     release_unfilled_texts(block, slot, 1);
+    util_gdt_read_display_instances(tag, block, count, 0);
+    merge_gdt_display_record(block, slot, *count, false);
     return;
   }
   for (std::size_t i = 0; i < f.frames.size(); ++i) {
@@ -293,6 +296,8 @@ void feature_step(tag_t tag, int index, int size_req, int dir_req, GCO_block_str
     }
     if (nframes > 1) log_debug("Number of frames %d - ngco %d after processing\n", nframes, *count);
     report_uf_error("UF_GDT_free", UF_GDT_free(UF_GDT_FCF_RECORD, &fcf));
+    util_gdt_read_display_instances(tag, block, count, 0);
+    merge_gdt_display_record(block, slot, *count, true);
   }
 }
 
@@ -301,6 +306,49 @@ bool smart_point_xyz(tag_t point, double xyz[3]) {
   const int s = UF_SO_ask_point_3_scalars(point, xyz);
   report_uf_error("UF_SO_ask_point_3_scalars", s);
   return s == 0;
+}
+
+// The display instance subtype of a target of the tolerance type.
+int target_display_subtype(int type) {
+  switch (type) {
+    case UF_GDT_DATUM_TARGET_POINT_TYPE: return 2;
+    case UF_GDT_DATUM_TARGET_LINE_TYPE: return 3;
+    case UF_GDT_DATUM_TARGET_RECT_TYPE: return 5;
+    case UF_GDT_DATUM_TARGET_DIA_TYPE: return 6;
+    default: return 7;
+  }
+}
+
+// The scratch record a display-instance read left in the next free slot
+// (not counted): when there is one it gets the standard dim2 header, so
+// that the GCO step making the entity takes it over, and the dim_type
+// given (unless -1 is given, or it has one already).
+void give_scratch_header(GCO_block_struct* block, int at, int dim_type) {
+  if (at < 0 || at >= block->n_alloc) return;
+  HEntity_definition& s = block->gco_data[at];
+  if (!s.entity) return;
+  auto* d = static_cast<DIMENSION2*>(s.entity);
+  if (dim_type >= 0 && d->dim_type == -1) d->dim_type = dim_type;
+  if (!s.header) s.header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  if (!s.header) {
+    // Without its header the record cannot be taken over: it goes.
+    free_dimension2(&d);
+    s.entity = nullptr;
+  }
+}
+
+// The scratch record of the next free slot released when the step that
+// was to take it over failed.
+void release_scratch(GCO_block_struct* block, int at) {
+  if (at < 0 || at >= block->n_alloc || at < block->num_ents) return;
+  HEntity_definition& s = block->gco_data[at];
+  if (!s.entity || (s.header && s.header->entity_type != GCO_DIMENSION2)) return;
+  auto* d = static_cast<DIMENSION2*>(s.entity);
+  free_dimension2(&d);
+  s.entity = nullptr;
+  if (s.header) free_entity_header(&s.header);
+  if (s.attributes) free_attributes(&s.attributes);
+  if (s.relations) free_relations(&s.relations);
 }
 
 // One target of the datum: its entity's slot, or -1 when none is made.
@@ -375,7 +423,11 @@ int read_target(tag_t target, const char* label, GCO_block_struct* block, int* c
   char name[UF_GDT_MAX_NAME + 24];
   std::snprintf(name, sizeof name, "%s%lld", label, number);
   const int before = *count;
+  // The target's display instance, taken over by the target entity.
+  util_gdt_read_display_instances(target, block, count, target_display_subtype(types[0]));
+  give_scratch_header(block, *count, -1);
   const int slot = create_datum_target_dim(block, count, code, name, size1, size2, first, second);
+  if (slot < 0) release_scratch(block, *count);
   if (slot >= 0 && *count > before && block->gco_data[slot].he_id < 0)
     block->gco_data[slot].he_id = static_cast<int>(target);
   return slot;
@@ -447,11 +499,17 @@ int RD_gdt_datum_feature_UG(tag_t tag, GCO_block_struct* block, int* count) {
     if (slot >= 0) target_slots.push_back(slot);
   }
   if (targets) UF_free(targets);
+  // The datum's own display instance, taken over as the datum feature.
+  util_gdt_read_display_instances(tag, block, count, 1);
+  give_scratch_header(block, *count, DATUM_FEATURE_DIM_TYPE);
   const int slot = create_datum_feature_dim(block, count, feature.faces.empty() ? nullptr : feature.faces.data(),
                                             static_cast<int>(feature.faces.size()), label,
                                             static_cast<int>(target_slots.size()),
                                             target_slots.empty() ? nullptr : target_slots.data());
-  if (slot >= 0) block->gco_data[slot].he_id = static_cast<int>(tag);
+  if (slot >= 0)
+    block->gco_data[slot].he_id = static_cast<int>(tag);
+  else
+    release_scratch(block, *count);
   return slot;
 }
 
