@@ -45,7 +45,10 @@ const int kind_types[][2] = {
     {UF_drafting_entity_type, UF_draft_label_subtype}, {UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
     {UF_drafting_entity_type, UF_draft_assortpart_aid_subtype}, {0, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_crosshatch_subtype},
-    {UF_tol_feature_type, -1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_gdt_display_instance_type, -1},
+    // GD&T features and datum targets; a feature's frames, size
+    // tolerances, datums and multiple datums are parts of it.
+    {UF_tol_feature_type, -1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {UF_tol_feature_type, UF_tol_feature_subtype},
+    {UF_gdt_display_instance_type, -1},
     {UF_point_type, 0}, {0, 0},
     {UF_drafting_entity_type, UF_draft_user_defined_subtype}, {UF_smart_pmi_type, -1},
     {UF_product_definition_type, 0}, {UF_product_attribute_type, 0},

@@ -18,8 +18,11 @@
 
 // The object type of a feature (UF_OBJ_ask_type_and_subtype, the object
 // cycles); its subtype tells what it holds (chosen): a datum identifier,
-// a multiple datum, else tolerances.  Its frames, size tolerances, datum
-// targets, smart points' scalars are parts of it, of no type (0).
+// a multiple datum, else tolerances.  A datum target is a GD&T object of
+// its own (type UF_tol_feature_type, subtype UF_tol_feature_subtype),
+// cycled with the features: its tolerance type is its kind and its display
+// instances are its own.  A feature's frames and size tolerances, smart
+// points and their scalars are parts, of no type (0).
 enum {
   UF_tol_feature_type = 251,
   UF_tol_feature_subtype = 0,

@@ -2,6 +2,7 @@
 // curves as render graphics in the first text's plane (an arc out of it as
 // a CONIC entity), and the merge of one object's entities when they share
 // a plane, the slots their graphics refer to kept.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
@@ -404,6 +406,56 @@ TEST_F(Gdt_display_read, WithPmiAttrTheMergedEntityJoinsTheUnicodeTexts) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, pmi_attr ? "A\\x0.1\\xB" : "A") << pmi_attr;
     gco_free(text);
+  }
+}
+
+// Datum targets are GD&T objects of their own: the read loop meets them
+// with the features, and the display reader renders each target's
+// instance by its kind (a point target's subtype 2, a circle's 6).
+TEST_F(Gdt_display_read, ATargetIsAGdtObjectWhoseInstanceIsRenderedByItsKind) {
+  ASSERT_EQ(UF_GDT_set_instance_display_information(1), 0);
+  std::vector<tag_t> faces;
+  ASSERT_EQ(nx_pmi_sample::cylinder_faces(faces), 0);
+  tag_t datum = NULL_TAG, centre = NULL_TAG, other = NULL_TAG;
+  ASSERT_EQ(nx_pmi_sample::datum(&faces[1], "B", &datum), 0);
+  ASSERT_EQ(nx_pmi_sample::smart_point(faces[1], 1, 2, 0, &centre), 0);
+  ASSERT_EQ(nx_pmi_sample::smart_point(faces[1], 3, 4, 0, &other), 0);
+  UF_GDT_target_point_t p;
+  UF_GDT_init(UF_GDT_TARGET_POINT_RECORD, &p);
+  p.datum = datum, p.number = 1, p.point = centre;
+  UF_GDT_target_dia_t d;
+  UF_GDT_init(UF_GDT_TARGET_DIA_RECORD, &d);
+  d.datum = datum, d.number = 2, d.centre = other, d.diameter = 2.5;
+  tag_t point_target = NULL_TAG, circle = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_target_point(&p, &point_target), 0);
+  ASSERT_EQ(UF_GDT_create_target_dia_area(&d, &circle), 0);
+  tag_t point_symbol = NULL_TAG, circle_symbol = NULL_TAG;
+  const double at1[3] = {4, -10, 0}, at2[3] = {-4, -10, 0};
+  ASSERT_EQ(nx_pmi_sample::shown_symbol(3, point_target, "B1", at1, "SHOWN_B1", &point_symbol), 0);
+  ASSERT_EQ(nx_pmi_sample::shown_symbol(3, circle, "B2", at2, "SHOWN_B2", &circle_symbol), 0);
+  // Both targets are cycled as tolerance features of the tolerance subtype.
+  std::vector<tag_t> cycled;
+  for (tag_t o = NULL_TAG; UF_MODL_ask_object(UF_tol_feature_type, UF_tol_feature_subtype, &o) == 0 && o != NULL_TAG;)
+    cycled.push_back(o);
+  EXPECT_EQ(cycled, (std::vector<tag_t>{point_target, circle}));
+  run_settings.nx_reader.pmi_read = 1;
+  struct Row {
+    tag_t object;
+    std::vector<int> rendered;  // he_ids of the entities made
+  };
+  const std::vector<Row> rows = {{point_target, {static_cast<int>(point_symbol)}},
+                                 {circle, {static_cast<int>(circle_symbol)}},
+                                 {datum, {}}};  // the datum's own instances only: none
+  for (const Row& r : rows) {
+    const int first = block.num_ents;
+    int count = first;
+    EXPECT_EQ(RD_gdt_display_UG(r.object, 0, &block, &count), 0);
+    block.num_ents = std::max(block.num_ents, count);
+    std::vector<int> got;
+    for (int k = first; k < count; ++k)
+      if (block.gco_data[k].header && block.gco_data[k].header->entity_type == GCO_DIMENSION2)
+        got.push_back(block.gco_data[k].he_id);
+    EXPECT_EQ(got, r.rendered) << static_cast<int>(r.object) << progress_text();
   }
 }
 

@@ -89,6 +89,10 @@ TEST_F(Nx_gdt_sample, TheNxToGcoProgramReadsTheGdtByMeaning) {
   // The frame of two frames, and the size tolerance then its frame value.
   EXPECT_EQ(got.frame_values, (std::vector<double>{0.05, 0.02, 10, 0.1})) << log;
   EXPECT_EQ(log.find("Cannot find GD+T Relationship"), std::string::npos) << log;
+  // The targets, met as objects of their own, mean nothing alone.
+  for (const char* line : {"Unprocessed gdt tolerance type  UF_GDT_DATUM_TARGET_POINT_TYPE\n",
+                           "Unprocessed gdt tolerance type  UF_GDT_DATUM_TARGET_DIA_TYPE\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 
 TEST_F(Nx_gdt_sample, TheNxToGcoProgramRendersTheGdtDisplayInstances) {
@@ -98,7 +102,14 @@ TEST_F(Nx_gdt_sample, TheNxToGcoProgramRendersTheGdtDisplayInstances) {
                                        {kept(), "gdt.gco", "read_pmi", "progress_file", "r.log"}, dir);
   const std::string log = read_whole_file(dir + "/r.log");
   ASSERT_EQ(run.status, 0) << run.screen << log;
-  EXPECT_NE(log.find("GD+T Information"), std::string::npos) << log;
+  // Every GD&T object with a display instance is read: datum A, the
+  // targets B1 and B2 (objects of their own), the frame and the size
+  // tolerance's frame.
+  int processed = 0;
+  for (std::size_t at = log.find("GD+T Information UG id"); at != std::string::npos;
+       at = log.find("GD+T Information UG id", at + 1))
+    ++processed;
+  EXPECT_EQ(processed, 5) << log;
   GCO_block_struct read{nullptr, 0, 0, 5};
   ASSERT_GT(load_gco_file((dir + "/gdt.gco").c_str(), &read), 0);
   // Each frame's instance: its symbol's entity carries the frame's four

@@ -1042,9 +1042,11 @@ TEST_F(Nx_pmi_objects, GdtFeaturesAreObjectsOfTheirOwnTypeBySubtype) {
   std::vector<std::string> cycled;
   for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(sample, UF_tol_feature_type, &o) == 0 && o != NULL_TAG;)
     cycled.push_back(word_of(o));
-  EXPECT_EQ(cycled, (std::vector<std::string>{"DATUM_A", "DATUM_B", "FCF_SIDE", "DATUM_AB"}));
+  // B's targets B1 and B2 are GD&T objects of their own.
+  EXPECT_EQ(cycled, (std::vector<std::string>{"DATUM_A", "DATUM_B", "FCF_SIDE", "B1", "B2", "DATUM_AB"}));
   for (const Row& row : {Row{"DATUM_A", UF_tol_feature_datum_subtype}, Row{"DATUM_B", UF_tol_feature_datum_subtype},
-                         Row{"FCF_SIDE", UF_tol_feature_subtype}, Row{"DATUM_AB", UF_tol_feature_multiple_subtype}}) {
+                         Row{"FCF_SIDE", UF_tol_feature_subtype}, Row{"B1", UF_tol_feature_subtype},
+                         Row{"B2", UF_tol_feature_subtype}, Row{"DATUM_AB", UF_tol_feature_multiple_subtype}}) {
     SCOPED_TRACE(row.name);
     int type = 0, subtype = -1;
     ASSERT_EQ(UF_OBJ_ask_type_and_subtype(by_name(sample, UF_tol_feature_type, row.name), &type, &subtype), 0);
