@@ -474,7 +474,7 @@ int read_display_text(tag_t instance, tag_t tag, DIMENSION2* record) {
     s->origin = {line.origin[0], line.origin[1]};
     Gco_dim2_stxt_params& p = s->params;
     p.height = line.size;
-    p.slant = line.angle;
+    p.slant = line.angle * degrees_to_radians;  // the angle is in degrees
     p.width = line.size * line.aspect;
     p.line_spacing = line.spacing * 1.5;
     p.inter_char_spacing = line.gap * 1.333;
