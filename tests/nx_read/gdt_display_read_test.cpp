@@ -459,4 +459,36 @@ TEST_F(Gdt_display_read, ATargetIsAGdtObjectWhoseInstanceIsRenderedByItsKind) {
   }
 }
 
+// Outside rendering the first instance of the subtype is read into a
+// scratch DIMENSION2 left, uncounted, as the record of the next free slot;
+// a further one is only warned of, and a new read clears the record first.
+TEST_F(Gdt_display_read, OutsideRenderingTheFirstInstanceIsReadIntoTheNextFreeSlot) {
+  tag_t first_instance = NULL_TAG, second_instance = NULL_TAG;
+  const tag_t first_note = note(0, 10);
+  const tag_t datum = shown_datum({first_note}, &first_instance);
+  const double at[3] = {0, 0, 0};
+  ASSERT_EQ(UF_GDT_create_instance(3, datum, NULL_TAG, NULL_TAG, at, at, &second_instance), 0);
+  const tag_t second_note = note(7, 30);
+  ASSERT_EQ(UF_GDT_set_instance_graphics(second_instance, 0, nullptr, 1, &second_note), 0);
+  run_settings.nx_reader.pmi_read = 2;
+  for (int pass = 0; pass < 2; ++pass) {
+    int count = block.num_ents;
+    util_gdt_read_display_instances(datum, &block, &count, 1);
+    EXPECT_EQ(count, block.num_ents);
+    HEntity_definition& next = block.gco_data[count];
+    ASSERT_NE(next.entity, nullptr);
+    EXPECT_EQ(next.header, nullptr);
+    const auto* scratch = static_cast<const DIMENSION2*>(next.entity);
+    ASSERT_EQ(scratch->ntext, 1) << pass;
+    EXPECT_EQ(scratch->text[0]->origin.y, 10);
+  }
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("Multiple Display Instances found for GDT Tag Id"), std::string::npos) << log;
+  EXPECT_NE(log.find("Ignoring subsequent display instance"), std::string::npos) << log;
+  // A subtype the datum has no instance of leaves the slot cleared.
+  int count = block.num_ents;
+  util_gdt_read_display_instances(datum, &block, &count, 0);
+  EXPECT_EQ(block.gco_data[count].entity, nullptr);
+}
+
 }  // namespace
