@@ -659,35 +659,58 @@ int find_ordinate_origin(tag_t tag, Nx_part*& part, int& local) {
   return store_find(part->store, local)->type == nx_ord_origin ? 0 : UF_ERR_WRONG_CLASS;
 }
 
+// The drawn length of the longest of the lines in the object's text style
+// and font, at the size, as UF_DRF_render_text draws them
+// (nx_measure_text_item; a line that does not read has no length).
+double drawn_widest_line(const Nx_part& part, tag_t object, const std::vector<std::string>& lines, double size,
+                         int font) {
+  double longest = 0;
+  for (const std::string& line : lines) {
+    std::string copy = line;
+    char* text[1] = {copy.data()};
+    UF_DRF_draft_aid_text_info_t item{};
+    item.text_font = font;
+    item.size = size;
+    item.num_lines = 1;
+    item.text = text;
+    if (nx_measure_text_item(part, object, item) == 0) longest = std::max(longest, item.length);
+  }
+  return longest;
+}
+
 // A dimension's text box: one line of its text, from its origin (the
 // text's lower left) up by the character size, the characters as wide as
 // a note's of the default aspect ratio and gap factor.
-// An assorted-parts dimension's box holds all its text lines, each as a
-// dimension's text line is measured; without text it is empty, at the
-// plane's origin.
-int assorted_text_box(const Store_object& o, double upper_left[3], double* length, double* height) {
+// An assorted-parts object's box holds all its text lines, each as
+// UF_DRF_render_text draws it: from its origin (its foot) up by its
+// character size, as long as its drawn characters in the object's
+// dimension text style and font (nx_measure_text_item; a line that does
+// not read has no length); without text it is empty, at the plane's
+// origin.
+int assorted_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   Nx_assorted_parts a;
-  if (int s = nx_read_assorted_parts(o, a)) return s;
+  if (int s = nx_read_assorted_parts(*store_find(part.store, local), a)) return s;
   std::vector<Item> items;
   assorted_items(a, items);
-  const double size = a.char_size;
+  const tag_t object = nx_session_tag(part, local);
+  int mpi[100];
+  double mpr[70];
+  if (int s = nx_drafting_object_preferences(object, mpi, mpr)) return s;
+  const int font = nx_font_name(part, mpi[dimension_font_at]).empty() ? 1 : mpi[dimension_font_at];
   bool any = false;
   double left = 0, right = 0, top = 0, bottom = 0;
-  std::size_t line = 0;
   for (const Item& item : items) {
     if (item.type != UF_DRF_ann_text) continue;
-    const std::size_t n = characters(a.texts[line++]);
-    const double width =
-        n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
+    const double width = drawn_widest_line(part, object, {item.line}, item.size, font);
     const double x0 = item.origin[0], y0 = item.origin[1];
     if (!any) {
-      left = x0, right = x0 + width, bottom = y0, top = y0 + size;
+      left = x0, right = x0 + width, bottom = y0, top = y0 + item.size;
       any = true;
     }
     left = std::min(left, x0);
     right = std::max(right, x0 + width);
     bottom = std::min(bottom, y0);
-    top = std::max(top, y0 + size);
+    top = std::max(top, y0 + item.size);
   }
   upper_left[0] = left;
   upper_left[1] = top;
@@ -699,7 +722,7 @@ int assorted_text_box(const Store_object& o, double upper_left[3], double* lengt
 
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   const Store_object& dimension = *store_find(part.store, local);
-  if (nx_is_assorted_parts(dimension)) return assorted_text_box(dimension, upper_left, length, height);
+  if (nx_is_assorted_parts(dimension)) return assorted_text_box(part, local, upper_left, length, height);
   if (nx_is_attached_dimension(dimension)) {
     // Its one text line from the text item's origin (its lower left), in
     // the dimension's plane.
@@ -886,7 +909,7 @@ int nx_drawn_aid_origin(tag_t object, double origin[3]) {
     case nx_assorted_aid: {
       // The lower left of its texts' box.
       double corner[3], length, height;
-      if (int s = assorted_text_box(o, corner, &length, &height)) return s;
+      if (int s = assorted_text_box(*part, local, corner, &length, &height)) return s;
       origin[0] = corner[0];
       origin[1] = corner[1] - height;
       origin[2] = corner[2];
@@ -1076,19 +1099,18 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   if (o.type == nx_centerline || drawn_aid_kind(o.type)) return drawn_text_box(*part, local, upper_left, length, height);
   // A note, label or symbol: its lines from its origin down, in its own
   // lettering.
+  int mpi[100];
   double mpr[70];
-  {
-    int mpi[100];
-    if (int s = nx_drafting_object_preferences(annotation, mpi, mpr)) return s;
-  }
-  const double size = mpr[size_at], width = size * mpr[aspect_at], gap = size * mpr[gap_at];
+  if (int s = nx_drafting_object_preferences(annotation, mpi, mpr)) return s;
+  const double size = mpr[size_at];
+  const int font = nx_font_name(*part, mpi[general_font_at]).empty() ? 1 : mpi[general_font_at];
   Nx_label_parts label;
   if (nx_is_label_kind(o.type)) nx_label_parts(o, label);
   const bool aid2 = o.type == nx_drafting_aid2;
   const std::vector<std::string> lines = nx_is_label_kind(o.type) ? label.lines
                                          : aid2                   ? nx_drafting_aid2_lines(o)
                                                                   : lines_of(o.properties[note_lines].text);
-  const double longest = widest_line(lines, width, gap);
+  const double longest = drawn_widest_line(*part, annotation, lines, size, font);
   // The box in the drafting plane: the first line's top to the last line's
   // foot, then taken back into the note's plane in model space.
   const double* origin = nx_is_label_kind(o.type) ? label.origin

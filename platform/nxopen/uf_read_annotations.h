@@ -70,7 +70,8 @@ int UF_DRF_ask_ann_line_seg_ends(const int ann_data[10], int segment, double sta
 int UF_DRF_ask_ann_arc_seg_angles(const int ann_data[10], int segment, double* start_angle, double* end_angle);
 // The upper left corner of the annotation's text (absolute, in the
 // annotation's plane), the text's length along the plane's X and its
-// height; of a drafting aid without text of its own (a centreline, point
+// height, the lines as long as UF_DRF_render_text draws them (notes,
+// labels, symbols and assorted-parts objects); of a drafting aid without text of its own (a centreline, point
 // aid, crosshatch, ID or user-defined symbol) the box of what it draws.
 // A smart PMI object shows every non-empty string of its attributes' value
 // data and each value item's string or number, a line each, in its own

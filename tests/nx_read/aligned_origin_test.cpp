@@ -67,11 +67,11 @@ TEST_F(Aligned_origin, ANoteBelowAnAnnotationGetsItsTagAndBox) {
     SCOPED_TRACE(from == dim ? "dimension" : "note");
     const UF_DRF_assoc_origin_t data = {8, NULL_TAG, from, 1};
     ASSERT_EQ(nx_set_associative_origin(note, &data), 0);
-    // A note's stroke leaves its text box; the layer's dimensions are
-    // stroked without one (no matrix of their own), and give nothing.
+    // A note's stroke and a dimension's (read in its own plane) leave
+    // their text box.
     double expected[8];
     const bool boxed = own_box(from, expected);
-    EXPECT_EQ(boxed, from == other);
+    EXPECT_TRUE(boxed);
     for (const int pcurves : {1, -1}) {
       run_settings.nx_reader.pmi_pcurves = pcurves;
       tag_t offset = NULL_TAG;

@@ -862,6 +862,24 @@ class Nx_dimension_in_views : public Nx_dimension_readers {
       ++n;
     return n;
   }
+  // The extents a dimension read in its own plane keeps: NX's text box,
+  // its corner taken into the plane of the dimension's matrix, corners
+  // bottom-left, bottom-right, top-left, top-right.
+  static std::vector<double> own_plane_box(tag_t dim) {
+    double corner[3] = {}, length = 0, height = 0, m[9] = {};
+    tag_t matrix = NULL_TAG;
+    EXPECT_EQ(UF_DRF_ask_annotation_text_box(dim, corner, &length, &height), 0);
+    EXPECT_EQ(UF_CSYS_ask_matrix_of_object(dim, &matrix), 0);
+    EXPECT_EQ(UF_CSYS_ask_matrix_values(matrix, m), 0);
+    const double x = m[0] * corner[0] + m[1] * corner[1] + m[2] * corner[2];
+    const double y = m[3] * corner[0] + m[4] * corner[1] + m[5] * corner[2];
+    return {x, y - height, x + length, y - height, x, y, x + length, y};
+  }
+  void expect_extents(int at, const std::vector<double>& expected) {
+    double extents[8];
+    ASSERT_EQ(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(extents[k], expected[static_cast<std::size_t>(k)], 1e-9) << k;
+  }
   // Reads the dimension as a PMI display instance into a fresh slot.
   const DIMENSION2* read(tag_t dim, int* at) {
     *at = take_slot();
@@ -939,7 +957,8 @@ TEST_F(Nx_dimension_in_views, APmiDimensionIsReadInTheViewThatShowsItOtherwiseAn
   ASSERT_EQ(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
   EXPECT_LE(extents[0], extents[2]);
   EXPECT_LE(extents[1], extents[5]);
-  EXPECT_NE(get_pmi_plane_values(block.gco_data[plain_at].attributes, extents), 1);
+  // Read in its own plane, it keeps NX's text box in that plane.
+  expect_extents(plain_at, own_plane_box(dim));
 
   // Set back: its own matrix object and values, no matrix object left over.
   tag_t after = NULL_TAG;
@@ -1031,8 +1050,7 @@ TEST_F(Nx_dimension_in_views, ADimensionFacingItsOnlyViewIsNotTurned) {
   int at = 0;
   ASSERT_NE(read(dim, &at), nullptr);
   EXPECT_EQ(progress_text().find("annotation orient differs"), std::string::npos);
-  double extents[8];
-  EXPECT_NE(get_pmi_plane_values(block.gco_data[at].attributes, extents), 1);
+  expect_extents(at, own_plane_box(dim));
   EXPECT_EQ(matrices(), made);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
+#include "tests/support/nxopen/nx_text_measure.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(Nx_annotation_queries, LabelsAndSymbolsGiveTheBoxOfTheirLinesAndTheObject
       double corner[3], length = -1, height = -1;
       ASSERT_EQ(UF_DRF_ask_annotation_text_box(made, corner, &length, &height), 0);
       const double factor = in_view ? 2 : 1;
-      EXPECT_NEAR(length, factor * (10 * l.size * l.aspect + 9 * l.size * l.gap), 1e-9);
+      EXPECT_NEAR(length, factor * nx_drawn_lines_length({l1, l2}, l.size * l.aspect, l.gap), 1e-9);
       EXPECT_NEAR(height, factor * 2.5 * l.size, 1e-9);
       // The top of the first line, up from the origin in the plane.
       double expected[2] = {origin[0], origin[1]};

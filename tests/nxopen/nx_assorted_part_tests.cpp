@@ -13,6 +13,7 @@
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/support/platform/test_files.h"
+#include "tests/support/nxopen/nx_text_measure.h"
 
 namespace {
 
@@ -228,8 +229,12 @@ TEST_F(Nx_assorted_parts_dimension, ItsLinesArcsArrowsAndTextsReadBackAsTheyWere
   // of the highest, from the leftmost start to the longest reach.
   double corner[3], length = 0, height = 0;
   ASSERT_EQ(UF_DRF_ask_annotation_text_box(dim, corner, &length, &height), 0);
-  const auto width = [&](int n) { return n * text_size * 0.6 + (n - 1) * text_size * 0.1; };
-  const double right = std::max(12 + width(5), -8 + width(3));
+  // Each line as long as it is drawn, in the dimension text's aspect ratio
+  // and gap factor.
+  const auto width = [&](const std::vector<std::string>& lines) {
+    return nx_drawn_lines_length(lines, text_size * mpr[33], mpr[34]);
+  };
+  const double right = std::max(12 + width({p.strings[0]}), -8 + width({p.strings[1], p.strings[2]}));
   EXPECT_NEAR(corner[0], -8, 1e-9);
   EXPECT_NEAR(corner[1], 40 + text_size, 1e-9);
   EXPECT_NEAR(corner[2], 0, 1e-9);

@@ -16,6 +16,7 @@
 #include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
+#include "tests/support/nxopen/nx_text_measure.h"
 
 namespace {
 
@@ -97,13 +98,7 @@ void lettering_of(tag_t note, double& size, double& aspect, double& gap) {
 }
 
 double expected_length(const std::vector<std::string>& lines, double size, double aspect, double gap) {
-  double longest = 0;
-  for (const std::string& line : lines) {
-    std::size_t n = 0;
-    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
-    longest = std::max(longest, n * size * aspect + (n - 1) * size * gap);
-  }
-  return longest;
+  return nx_drawn_lines_length(lines, size * aspect, gap);
 }
 
 TEST_F(Nx_annotation_data, NotesGiveTheirLinesAndTextBoxInModelSpaceAndInATurnedScaledMemberView) {

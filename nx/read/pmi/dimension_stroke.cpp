@@ -572,12 +572,19 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
     for (int c = 0; c < 3; ++c) transposed[3 * c + r] = matrix[3 * r + c];
 
   double corner[3] = {0, 0, 0}, box_length = 0, box_height = 0;
+  // The text box in the annotation's plane (bottom-left, bottom-right,
+  // top-left, top-right): the extents of a dimension read in its own plane.
+  double text_box[8] = {};
+  bool text_box_known = false;
   if (UF_DRF_ask_annotation_text_box(tag, corner, &box_length, &box_height) == 0) {
     log_debug("INFO : Text box corner pt - (orig) (%f %f %f), box length = %f, box_height = %f\n", corner[0], corner[1],
               corner[2], box_length, box_height);
     const double x = matrix[0] * corner[0] + matrix[1] * corner[1] + matrix[2] * corner[2];
     const double y = matrix[3] * corner[0] + matrix[4] * corner[1] + matrix[5] * corner[2];
     log_debug("Text box corner pt - in  2D space = (%f %f)\n", x, y);
+    const double box[8] = {x, y - box_height, x + box_length, y - box_height, x, y, x + box_length, y};
+    std::memcpy(text_box, box, sizeof box);
+    text_box_known = true;
   }
 
   // The annotation turned into its view keeps its initial matrix to come
@@ -756,6 +763,9 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
 
   if (run_settings.nx_reader.pmi_pcurves == 1) check_annotation_component_data(tag, dim2, at, block, index);
   dr_ug_dim2_associativity(tag, dim2);
+  // Turned into its view, the dimension has the extents of the view's
+  // box already.
+  if (!reoriented && text_box_known) put_dim_extents_attr(block, at, text_box);
   block->gco_data[at].entity = dim2;
   if (diags()) print_dimension2(dim2);
   return 0;

@@ -22,8 +22,10 @@
 // information cannot be read or nothing was rendered (no record).  A
 // subtype NX's table does not map (19, or outside 1 to 20) gives dim_type
 // 24 and picture_number 2399 with an error line and the run's error flag.
-// An annotation turned into its view's orientation gets its own matrix
-// back on every return.
+// A dimension read in its own plane gets NX's text box (in that plane) as
+// its VX_ATTR_DIM_EXTENTS attribute; one turned into its view's
+// orientation has the turned box, and gets its own matrix back on every
+// return.
 int RD_dimension_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index);
 
 // The same with the answer to whether the dimension is a PMI display
