@@ -7,6 +7,7 @@
 #include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_labels.h"
+#include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/nx_dimensions.h"
 #include "platform/nxopen/uf_read_sketches.h"
@@ -535,6 +536,9 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
   if (nx_is_drawn_aid_tag(object) ||
       (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_assorted_aid))
     return nx_drawn_aid_origin(object, origin);
+  // A PMI region: its annotation origin.
+  if (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_pmi_region)
+    return nx_region_origin(object, origin);
   // A smart PMI object: the origin it was made or moved to.
   if (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_smart_pmi)
     return nx_smart_pmi_origin(object, origin);

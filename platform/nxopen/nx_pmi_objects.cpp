@@ -297,11 +297,13 @@ int UF_DRF_is_pmi_display_instance(tag_t tag, logical* is_instance) {
   Nx_part* part;
   int local;
   if (int s = nx_find(tag, part, local)) return s;
-  // A GD&T object's instance, or an annotation made a PMI (UF_PMI_create_pmi):
-  // the display of its PMI, shown in the views it is shown in.
+  // A GD&T object's instance, an annotation made a PMI (UF_PMI_create_pmi)
+  // or a smart PMI object (made a PMI with it): the display of its PMI,
+  // shown in the views it is shown in.
   const int kind = object_of(*part, local)->type;
   const bool annotation = kind == nx_note || kind == nx_label || kind == nx_gdt_symbol || kind == nx_dimension ||
-                          kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_assorted_aid;
+                          kind == nx_id_symbol || kind == nx_ud_symbol || kind == nx_assorted_aid ||
+                          kind == nx_smart_pmi;
   *is_instance = kind == nx_gdt_instance || (annotation && nx_pmi_of_display(*part, local) != 0);
   return 0;
 }

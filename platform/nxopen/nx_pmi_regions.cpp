@@ -248,6 +248,18 @@ int nx_change_region(Nx_part& part, int local, const Nx_region_values& v) {
   return 0;
 }
 
+int nx_region_origin(tag_t region, double origin[3]) {
+  if (int s = nx_enter("UF_DRF_ask_origin")) return s;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(region, nx_pmi_region, part, local)) return s;
+  Nx_region_values v;
+  if (!nx_region_values(*object_of(*part, local), v)) return UF_ERR_BAD_VALUE;
+  std::copy_n(v.annotation_origin, 3, origin);
+  return 0;
+}
+
 std::vector<int> nx_pmi_display_instances(const Nx_part& part, int pmi) {
   const Store_object* p = object_of(part, pmi);
   if (!p || p->type != nx_pmi) return {};

@@ -26,6 +26,9 @@ int nx_check_region_values(const Nx_part& part, const Nx_region_values& values);
 // replaced: 0 with its tag, or the status, nothing changed.
 int nx_make_region(Nx_part& part, const Nx_region_values& values, tag_t* region);
 int nx_change_region(Nx_part& part, int local, const Nx_region_values& values);
+// UF_DRF_ask_origin of a region (entered under that name): its annotation
+// origin, as for any annotation; 0 or the status.
+int nx_region_origin(tag_t region, double origin[3]);
 
 // The part's PMI in sequence-number order (store tags), those that show
 // nothing left out; a PMI's number; what it shows (its display

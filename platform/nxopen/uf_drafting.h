@@ -351,7 +351,8 @@ int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info);
 // origin its dimension information gives (uf_read.h); of an ID symbol its
 // own, of a user-defined symbol its anchor, of a crosshatch the start of
 // its first boundary curve, of an assorted-parts aid the lower left of its
-// texts' box.
+// texts' box; of a PMI region its annotation origin (the one
+// Annotation::AnnotationOrigin gives).
 int UF_DRF_ask_origin(tag_t object, double origin[3]);
 // The font table of a part (object type UF_font_table_type, one a part).
 // Every part has one: a part with none written yet (a new part, a file

@@ -405,7 +405,8 @@ int UF_GDT_create_inherited_instance(tag_t original, tag_t view, tag_t* instance
 // Display instances and inherited PMI.  A display instance is an instance
 // of a GD&T object (made or inherited) or an annotation made a PMI
 // (UF_PMI_create_pmi, uf_pmi.h): a note, label, GD&T symbol, dimension, ID
-// or user-defined symbol or assorted-parts aid.  UF_DRF_ask_parent_of_inherited_pmi
+// or user-defined symbol or assorted-parts aid; and a smart PMI object
+// (uf_pd.h), the display of the PMI made with it.  UF_DRF_ask_parent_of_inherited_pmi
 // answers the component's original: UF_ERR_BAD_VALUE for an instance
 // that is not inherited, UF_ERR_BAD_TAG when the original's part is not
 // loaded or the original is gone.

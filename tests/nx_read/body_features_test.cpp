@@ -65,6 +65,7 @@ class Body_features : public Nx_read_test {
     for (Feature_process_list& r : records) gco_free(r.feat_tags);
     free_feature_lists();
     free_part_structure();
+    set_part_structure_input("");
     extract_body_counter() = 0;
     Nx_read_test::TearDown();
   }

@@ -12,11 +12,13 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "nx/read/leg/entity_read_loop.h"
 #include "nx/read/leg/read_driver.h"
 #include "nx/read/services/read_state.h"
+#include "nx/read/structure/part_structure.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_brep.h"
@@ -24,12 +26,14 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_read.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/nx_read/read_leg_fixture.h"
+#include "tests/support/nxopen/nx_pmi_sample_parts.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -184,6 +188,61 @@ TEST_F(Read_driver, APartWithComponentsIsWalked) {
   EXPECT_DOUBLE_EQ(d->transform[9], 10.0);
   EXPECT_EQ(run_read_error_flag, 0);
   EXPECT_EQ(UF_is_initialized(), 0);
+}
+
+// Only the input part is the top part: with the PMI of component parts
+// read, a component's proprietary notice becomes its dim2 but its
+// copyright stays off DESIGN, which holds the top part's alone; the run's
+// input name does not outlive it.
+TEST_F(Read_driver, AComponentsCopyrightNoticeStaysOffTheDesign) {
+  auto notice_part = [&](const std::string& name, const char* copyright, std::string* file) {
+    const tag_t made = new_part(name, UF_PART_METRIC, file);
+    std::vector<tag_t> faces;
+    EXPECT_EQ(nx_pmi_sample::cylinder_faces(faces), 0);
+    tag_t notice = NULL_TAG;
+    EXPECT_EQ(nx_pmi_sample::smart_pmi(UF_PD_COMPANY_PROPRIETARY, (name + "_NOTICE").c_str(),
+                                       {name + " PROPRIETARY", copyright}, {}, faces.at(0), &notice),
+              0);
+    return made;
+  };
+  std::string child, file;
+  notice_part("child", "(C) CHILD", &child);
+  save_and_end();
+  const tag_t top = notice_part("top", "(C) TOP", &file);
+  const double origin[3] = {10, 0, 0}, matrix[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, child.c_str(), nullptr, "CHILD", origin, matrix, 1, &instance, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  save_and_end();
+  run_settings.nx_reader.pmi_read = 3;
+  run_settings.nx_reader.read_assy_pmi = 1;
+  ASSERT_GT(read(file), 0) << progress_text();
+  // Both notices are read; only the top part's reaches DESIGN.
+  std::vector<std::string> notices;
+  for (int id = 1; id < block.num_ents; ++id) {
+    const HEntity_definition& slot = block.gco_data[id];
+    if (!slot.header || slot.header->entity_type != GCO_DIMENSION2) continue;
+    const DIMENSION2* d = static_cast<const DIMENSION2*>(slot.entity);
+    for (int t = 0; t < d->ntext; ++t)
+      for (int k = 0; k < d->text[t]->nstxt; ++k) {
+        const Gco_char_string* line = d->text[t]->stxt[k]->string;
+        std::string text;
+        for (int c = 0; line && c < line->nchars; ++c) text += static_cast<char>(line->gco_chars[c]);
+        notices.push_back(text);
+      }
+  }
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "child PROPRIETARY"), notices.end()) << progress_text();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "top PROPRIETARY"), notices.end()) << progress_text();
+  std::vector<std::string> copyrights;
+  const ATTRIBUTES* a = block.gco_data[0].attributes;
+  for (int k = 0; a && k < a->count; ++k)
+    if (a->items[k].code == 10000) copyrights.push_back(a->items[k].values[0].t);
+  EXPECT_EQ(copyrights, std::vector<std::string>{"\n(C) TOP"});
+  // The run's input name goes with it.
+  EXPECT_EQ(part_structure_input(), "");
+  EXPECT_EQ(nx_read_state.input_part, 1);
 }
 
 TEST_F(Read_driver, AMissingComponentIsNamed) {

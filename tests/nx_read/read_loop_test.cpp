@@ -449,6 +449,7 @@ TEST_F(Read_loop_part, ABodyOfAComponentPartIsRecordedInThePartStructure) {
     free_gco_block(&block);
   }
   free_part_structure();
+  set_part_structure_input("");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // of referenced faces and edges, the unicode text under pmi_attr).
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/smart_pmi.h"
 #include "nx/read/pmi/surface_finish.h"
+#include "nx/read/pmi/view_orients.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
@@ -475,6 +479,146 @@ TEST_F(Smart_pmi_objects, ItsTextLiesAtItsOriginInItsPlaneAndItsBoxIsItsExtents)
   }
 }
 
+// An object whose builder has no leaders but that points at a face gets
+// a basic leader from the pointed point: to the side of its box when its
+// own preferences cannot be had, to its text's origin when it has no box;
+// with its own preferences and a box it gets none.
+TEST_F(Smart_pmi_objects, WithoutBuilderLeadersItsPointGetsABasicLeader) {
+  int mpi[100] = {};
+  double mpr[70] = {};
+  char radius[27] = {}, diameter[27] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  // A stub of 3 and arrows of 2.5 on the objects made from here on.
+  mpr[8] = 3;
+  mpr[4] = 2.5;
+  if (mpi[28] >= 6) mpi[28] = 1;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  const double a = mpr[8], arrow = mpi[28] >= 6 ? 0.0 : mpr[4];
+  ASSERT_GT(a, 0.001);  // the stub is drawn
+  ASSERT_GT(arrow, 1e-6);  // and the arrow
+  enum Leader { none, to_box, to_origin };
+  struct Case {
+    const char* name;
+    const char* failing;  // the call that fails for the object, or null
+    Leader leader;
+  };
+  const Case cases[] = {
+      {"own preferences and a box", nullptr, none},
+      {"no own preferences", "UF_DRF_ask_object_preferences", to_box},
+      {"no box", "UF_DRF_ask_annotation_text_box", to_origin},
+  };
+  const double pointed[3] = {40, 3, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t object = make(UF_PD_GENERAL_NOTE, "POINTING", {"", "", "", "MACHINE ALL OVER"});
+    ASSERT_EQ(UF_PD_set_smart_pmi_leaders(object, 1, &faces[1], pointed), 0);
+    // Its builder's values without leaders.
+    UF_PMI_builder_values_t v;
+    UF_PMI_init_builder_values(&v);
+    ASSERT_EQ(v.num_leaders, 0);
+    ASSERT_EQ(UF_PMI_set_builder_values(object, &v), 0);
+    if (c.failing) nx_fault_set(c.failing, 1, UF_ERR_NOT_SUPPORTED);
+    const int slot = read(object);
+    nx_faults_off();
+    ASSERT_GT(slot, 0);
+    const DIMENSION2* d = dim2(slot);
+    const std::vector<double> box = extents_of(block.gco_data[slot]);
+    EXPECT_EQ(box.size(), c.failing && c.leader == to_origin ? 0u : 8u);
+    if (c.leader == none) {
+      EXPECT_EQ(d->ngraphics, 0);
+      EXPECT_EQ(d->nsymbols, 0);
+      continue;
+    }
+    // The leader from the point to the end, then the stub.
+    ASSERT_EQ(d->ngraphics, 2);
+    const Gco_char_block2* text = d->text[0];
+    double ex = 0, ey = 0, end_x = 0, stub_from = 0;
+    if (c.leader == to_box) {
+      ASSERT_EQ(box.size(), 8u);
+      ex = box[2];  // right of the box: the point lies right of the text
+      ey = (box[1] + box[7]) / 2;
+      end_x = ex + 0.75 * a;
+      stub_from = ex;
+    } else {
+      ex = text->origin.x;
+      ey = text->origin.y;
+      end_x = ex + 0.25 * a;
+      stub_from = ex - 0.75 * a;
+    }
+    const Gco_dim_graphics* leader = d->graphics[0];
+    EXPECT_EQ(leader->type, 2);
+    EXPECT_EQ(leader->sub_type, 0);
+    EXPECT_NEAR(leader->dim_graphics.dim_line.start.x, pointed[0], 1e-9);
+    EXPECT_NEAR(leader->dim_graphics.dim_line.start.y, pointed[1], 1e-9);
+    EXPECT_NEAR(leader->dim_graphics.dim_line.end.x, end_x, 1e-9);
+    EXPECT_NEAR(leader->dim_graphics.dim_line.end.y, ey, 1e-9);
+    const Gco_dim_graphics* stub = d->graphics[1];
+    EXPECT_EQ(stub->type, 2);
+    EXPECT_NEAR(stub->dim_graphics.dim_line.start.x, stub_from, 1e-9);
+    EXPECT_NEAR(stub->dim_graphics.dim_line.start.y, ey, 1e-9);
+    EXPECT_NEAR(stub->dim_graphics.dim_line.end.x, end_x, 1e-9);
+    // The arrow at the point, pointing at it.
+    ASSERT_EQ(d->nsymbols, 1);
+    const Gco_dim2_term_symbol* head = d->term_symbols[0];
+    EXPECT_EQ(head->type, 1);
+    EXPECT_EQ(head->assoc_graphics, 0);
+    EXPECT_NEAR(head->length, arrow, 1e-12);
+    EXPECT_NEAR(head->position.x, pointed[0], 1e-9);
+    EXPECT_NEAR(head->position.y, pointed[1], 1e-9);
+  }
+}
+
+int matrix_objects(tag_t part) {
+  int n = 0;
+  for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_matrix_type, &o) == 0 && o != NULL_TAG;) ++n;
+  return n;
+}
+
+// Under orient_pmi_in_view a smart object shown in a view of another
+// orientation first is read in that view's: its texts and box turned
+// there, and the object keeps its own matrix, the view's matrix object
+// deleted again.
+TEST_F(Smart_pmi_objects, ReorientedIntoItsFirstViewItKeepsItsOwnMatrix) {
+  run_settings.nx_reader.orient_pmi_in_view = 1;
+  // Seen from below: its Y axis and normal face away from the first view's
+  // (TOP).
+  const double below[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const tag_t object = make(UF_PD_GENERAL_NOTE, "UNDER NOTE", {"", "", "", "MACHINE ALL OVER"});
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_matrix(below, &own), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(object, own), 0);
+  logical shown = false;
+  ASSERT_EQ(UF_DRF_is_pmi_display_instance(object, &shown), 0);
+  EXPECT_TRUE(shown);
+  // The view it is turned into: the first that shows it, with another
+  // orientation.
+  PMI_view_struct* views = nullptr;
+  int nviews = 0;
+  ASSERT_EQ(check_pmi_orient_in_views(object, below, &views, &nviews), 0);
+  ASSERT_GT(nviews, 0);
+  ASSERT_EQ(views[0].state, 0);
+  double view[9];
+  std::memcpy(view, views[0].matrix, sizeof view);
+  free_pmi_views(&views);
+  const int matrices = matrix_objects(part);
+  const int slot = read(object);
+  ASSERT_GT(slot, 0);
+  EXPECT_NE(progress_text().find("INFO : Dim (Tag " + std::to_string(object) + ") re-oriented"), std::string::npos)
+      << progress_text();
+  const Gco_char_block2* text = dim2(slot)->text[0];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(text->orient[r][c], view[3 * c + r], 1e-12) << r << c;
+  EXPECT_EQ(extents_of(block.gco_data[slot]).size(), 8u);
+  // Its own matrix back, no matrix object left behind.
+  tag_t now = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(object, &now), 0);
+  EXPECT_EQ(now, own);
+  double values[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(now, values), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], below[k]) << k;
+  EXPECT_EQ(matrix_objects(part), matrices);
+}
+
 TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   const std::string dir = temp_path("smart_linked");
   std::filesystem::create_directory(dir);
@@ -513,6 +657,23 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   // Every smart object has its origin, matrix, preferences and box: no NX
   // call fails, and each gets its extents.
   EXPECT_EQ(log.find("ERROR : calling"), std::string::npos) << log;
+  // The error lines left: the leader pcurves of the builders' graphics,
+  // which the polyline length passes over by name, and the planar region's
+  // plane, an orientation of no tag of its own.  A region answers its
+  // origin.
+  std::size_t pcurve_lines = 0;
+  std::istringstream lines(log + run.screen);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("ERROR") == std::string::npos) continue;
+    const bool pcurve = line.rfind("ERROR: Unsupported dim2 (", 0) == 0 &&
+                        line.find(" PMI graphics type ") != std::string::npos &&
+                        line.size() >= 9 && line.compare(line.size() - 9, 9, " (type=3)") == 0;
+    pcurve_lines += pcurve;
+    EXPECT_TRUE(pcurve || line == "ERROR : UF_OBJ_ask_type_and_subtype  - The tag names no object of this session")
+        << line;
+  }
+  EXPECT_GT(pcurve_lines, 0u);
+  EXPECT_EQ(log.find("ERROR : UF_DRF_ask_origin"), std::string::npos) << log;
   std::size_t extents = 0;
   for (std::size_t at = gco.find("VX_ATTR_DIM_EXTENTS"); at != std::string::npos; at = gco.find("VX_ATTR_DIM_EXTENTS", at + 1))
     ++extents;

@@ -862,6 +862,13 @@ TEST_F(Nx_pmi_objects, RegionsAnswerTheirKindCurvesOriginAndPlane) {
     ASSERT_EQ(UF_OBJ_ask_type_and_subtype(associated[0]->Tag(), &type, &subtype), 0);
     EXPECT_EQ(subtype, UF_solid_face_subtype);
     EXPECT_EQ(region->AnnotationOrigin().Z, row.origin_z);
+    // Its origin as a drafting object is its annotation origin.
+    double origin[3] = {-1, -1, -1};
+    ASSERT_EQ(UF_DRF_ask_origin(tag, origin), 0);
+    EXPECT_EQ(origin[0], region->AnnotationOrigin().X);
+    EXPECT_EQ(origin[1], region->AnnotationOrigin().Y);
+    EXPECT_EQ(origin[2], row.origin_z);
+    EXPECT_EQ(UF_DRF_ask_origin(tag, nullptr), UF_ERR_NULL_ARGUMENT);
     EXPECT_EQ(region->AnnotationPlane()->Orientation().Zz, row.normal_z);
     tag_t pmi = NULL_TAG;
     EXPECT_EQ(UF_PMI_ask_pmi_of_display(tag, &pmi), 0);

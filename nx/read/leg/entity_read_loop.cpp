@@ -708,6 +708,30 @@ void resolve_gdt_relations_from(GCO_block_struct* block, int first) { resolve_gd
 
 namespace {
 
+// The name without a final ".prt".
+std::string without_prt(std::string name) {
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".prt") == 0) name.resize(name.size() - 4);
+  return name;
+}
+
+// The part flag of a read: the part read is the input part when its name
+// is the input name of the run (with or without ".prt"), or names the same
+// loaded part.  Without an input name (no run around the read) the one
+// part read is the input part.
+bool is_input_part(const char* part_name) {
+  const std::string& input = part_structure_input();
+  if (input.empty()) return true;
+  const std::string name = part_name ? part_name : "";
+  if (without_prt(name) == without_prt(input)) return true;
+  if (name.empty()) return false;
+  const auto loaded = [](const std::string& n) {
+    const tag_t named = UF_PART_ask_part_tag(n.c_str());
+    return named != NULL_TAG ? named : UF_PART_ask_part_tag((without_prt(n) + ".prt").c_str());
+  };
+  const tag_t part = loaded(name);
+  return part != NULL_TAG && part == loaded(input);
+}
+
 // The loaded part of the name (with or without ".prt"), else the display
 // part.
 tag_t part_of_name(const char* part_name) {
@@ -724,7 +748,7 @@ tag_t part_of_name(const char* part_name) {
 int read_ug_gco(GCO_block_struct* block, int* count, const tag_t* list, int list_count, const char* part_name) {
   block->num_ents = *count;
   const int first = *count;
-  nx_read_state.input_part = 1;
+  nx_read_state.input_part = is_input_part(part_name) ? 1 : 0;
   const int level = listing_level();
   int counters[COUNT_KINDS] = {};
   unprocessed_pmi.clear();

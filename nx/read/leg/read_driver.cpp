@@ -530,6 +530,10 @@ int finish_read(Read_run& run, int result) {
       log_debug("INFO : Part '%s', (Tag %d), refset '%s'\n", e.part_name.c_str(), static_cast<int>(e.part_occ),
                 e.refset_name.c_str());
   free_assembly_lists();
+  // The run's input name and part flag go with the run: a later read (of
+  // another run, or a lone read_ug_gco) compares its parts with its own.
+  set_part_structure_input("");
+  nx_read_state.input_part = 1;
   if (run.session && !run_settings.nx_reader.internal && UF_is_initialized() == 1) {
     UF_PART_close_all();
     log_info("INFO : Terminating NX\n");
@@ -570,6 +574,7 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
   nx_read_state.internal = run_settings.nx_reader.internal;
   nx_read_state.model_units = run_settings.units > 0 ? run_settings.units : 1.0;
   free_assembly_lists();
+  set_part_structure_input("");
   work_view_name.clear();
   work_view_tag = NULL_TAG;
   nx_views_input_part = NULL_TAG;
