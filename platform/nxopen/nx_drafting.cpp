@@ -851,7 +851,9 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
         if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
       return 0;
     case nx_camera:
-      if (!sized(p[2], 0, 7) || !finite(p[2].reals) || !(p[2].reals[6] > 0)) return UF_ERR_BAD_VALUE;
+      if ((!sized(p[2], 0, 7) && !sized(p[2], 0, 8)) || !finite(p[2].reals) || !(p[2].reals[6] > 0))
+        return UF_ERR_BAD_VALUE;
+      if (p[2].reals.size() == 8 && !(p[2].reals[7] > 0 && p[2].reals[7] < 180)) return UF_ERR_BAD_VALUE;
       for (int view : p[3].ints)
         if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
       return 0;

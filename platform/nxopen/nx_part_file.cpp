@@ -90,8 +90,10 @@
 //   font_table  t the font names, each ended by a line feed (one a part)
 //   layout      l<n> its views, i2 arrangement, option, r1 scale; the
 //               name is the layout's
-//   camera      r7 camera position, target position, magnification, l<n>
-//               the views it is applied to
+//   camera      r7 camera position, target position, magnification, or
+//               r8 with the field-of-view angle (degrees, above 0, below
+//               180) when it is not the default 30; l<n> the views it is
+//               applied to
 //   lightweight_section  r6 origin, unit normal, l1 its view
 // Also in version 2 (kinds added later to it):
 //   feature     t kind, i4 number, place in the feature list, body (store

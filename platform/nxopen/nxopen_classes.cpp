@@ -267,7 +267,22 @@ CameraBuilder::CameraBuilder(tag_t camera) : camera_(camera) {
   position_ = {r[0], r[1], r[2]};
   target_ = {r[3], r[4], r[5]};
   magnification_ = r[6];
+  // A camera kept without an angle has the default one.
+  if (r.size() > 7) field_of_view_ = r[7];
 }
+
+namespace {
+
+// The camera's values as the part keeps them: the angle only when it is
+// not the default, so that cameras made before it keep their form.
+std::vector<double> camera_values(const Point3d& position, const Point3d& target, double magnification,
+                                  double field_of_view) {
+  std::vector<double> v{position.X, position.Y, position.Z, target.X, target.Y, target.Z, magnification};
+  if (field_of_view != CameraBuilder::default_field_of_view) v.push_back(field_of_view);
+  return v;
+}
+
+}  // namespace
 
 bool CameraBuilder::Validate() {
   enter("NXOpen::CameraBuilder::Validate");
@@ -275,14 +290,15 @@ bool CameraBuilder::Validate() {
   for (double x : v)
     if (!std::isfinite(x)) return false;
   const double d = std::hypot(position_.X - target_.X, position_.Y - target_.Y, position_.Z - target_.Z);
-  return magnification_ > 0 && d > 1e-9;
+  return magnification_ > 0 && d > 1e-9 && std::isfinite(field_of_view_) && field_of_view_ > 0 &&
+         field_of_view_ < 180;
 }
 
 NXObject* CameraBuilder::Commit() {
   enter("NXOpen::CameraBuilder::Commit");
   Nx_part& part = work_part();
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
-  const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
+  const std::vector<double> v = camera_values(position_, target_, magnification_, field_of_view_);
   if (camera_ == NULL_TAG) {
     Store_object c;
     c.type = nx_camera;
@@ -292,12 +308,12 @@ NXObject* CameraBuilder::Commit() {
       name = "CAMERA";
       name += std::to_string(n++);
     } while (part.names.count(name));
-    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v, 7), nx_links({})};
+    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v.data(), static_cast<int>(v.size())), nx_links({})};
     camera_ = nx_add(part, std::move(c));
     if (camera_ == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
   } else {
     const int local = local_of(camera_, nx_camera);
-    set_view(part, local, c_values, nx_reals(v, 7));
+    set_view(part, local, c_values, nx_reals(v.data(), static_cast<int>(v.size())));
   }
   return hand_out<Camera>(camera_);
 }

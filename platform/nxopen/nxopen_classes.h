@@ -12,8 +12,10 @@
 // PartCollection::Display and SelectTaggedObjectList::Add hold no state
 // of the session and are not in the table.
 //
-// A camera holds a camera position, a target position and a
-// magnification; applied to a modelling view it sets the view's centre to
+// A camera holds a camera position, a target position, a magnification
+// and a field-of-view angle (degrees, above 0 and below 180; 30 unless set,
+// chosen: the angle a perspective view takes, the view itself does not
+// change with it); applied to a modelling view it sets the view's centre to
 // the target, turns the view to look from the camera position at the
 // target (its X axis kept as near as it goes) and gives it the
 // magnification as its scale.  A lightweight section builder's commit
@@ -142,15 +144,21 @@ class CameraBuilder : public Builder {
   void SetMagnification(double magnification) { magnification_ = magnification; }
   void SetCameraPosition(const Point3d& position) { position_ = position; }
   void SetTargetPosition(const Point3d& target) { target_ = target; }
+  // Degrees; a commit refuses an angle not above 0 and below 180.
+  void SetFieldOfViewAngle(double degrees) { field_of_view_ = degrees; }
   double Magnification() const { return magnification_; }
   Point3d CameraPosition() const { return position_; }
   Point3d TargetPosition() const { return target_; }
+  double FieldOfViewAngle() const { return field_of_view_; }
+
+  static constexpr double default_field_of_view = 30;
 
  private:
   tag_t camera_;  // NULL_TAG: a new camera
   Point3d position_{0, 0, 1000};
   Point3d target_{0, 0, 0};
   double magnification_ = 1;
+  double field_of_view_ = default_field_of_view;
 };
 
 class CameraCollection {

@@ -188,6 +188,7 @@ TEST_F(Model_views, EveryModelingViewBecomesAView3dWithItsOrientationClipAndLaye
     EXPECT_EQ(items_of(id, VIEW_3D_LAYMASK_CODE), front ? 1 : 0) << name;
     // Every view is a plain view here: no camera.
     EXPECT_TRUE(reals(id, 444445, "CAMERA_TARGET").empty());
+    EXPECT_TRUE(reals(id, 30307, "CAPTURES_ANGLE").empty());
   }
   const ATTRIBUTE_ITEM* laymask = first_attribute_item(block.gco_data, view_slot("FRONT"), VIEW_3D_LAYMASK_CODE);
   ASSERT_NE(laymask, nullptr);
@@ -254,6 +255,7 @@ TEST_F(Model_views, ACameraGivesItsPointsAsTheWriterReadsThem) {
   builder->SetCameraPosition({0, -500, 100});
   builder->SetTargetPosition({0, 0, 10});
   builder->SetMagnification(1.5);
+  builder->SetFieldOfViewAngle(40);
   auto* camera = dynamic_cast<NXOpen::Camera*>(builder->Commit());
   builder->Destroy();
   ASSERT_NE(camera, nullptr);
@@ -273,6 +275,7 @@ TEST_F(Model_views, ACameraGivesItsPointsAsTheWriterReadsThem) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(camera_point[k], v.origin[k] + distance * matrix[6 + k], 1e-9) << k;
   EXPECT_EQ(reals(id, 444445, "CAMERA_POSITION"), (std::vector<double>{0, 0, 10}));
   EXPECT_EQ(reals(id, 30306, "CAPTURES_ZOOM"), (std::vector<double>{1.5}));
+  EXPECT_EQ(reals(id, 30307, "CAPTURES_ANGLE"), (std::vector<double>{40}));
   char* type = get_text_attribute(block.gco_data, id, 30312);
   ASSERT_NE(type, nullptr);
   EXPECT_STREQ(type, "View");

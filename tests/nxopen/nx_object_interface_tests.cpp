@@ -2,9 +2,12 @@
 // builder, lightweight sections, hidden components, the listing window and
 // object details, and the temporary file helpers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -112,6 +115,63 @@ TEST_F(Nx_object_interface, ACameraPutsItsPositionsAndMagnificationOnTheView) {
   EXPECT_FALSE(view->SyncViews());
   view->SetSyncViews(true);
   EXPECT_TRUE(view->SyncViews());
+}
+
+// The field-of-view angle: 30 degrees unless set, refused outside 0 to
+// 180, and kept in the part file only when it is not the default (a
+// camera of the older form reads with the default).
+TEST_F(Nx_object_interface, ACameraKeepsItsFieldOfViewInThePartFile) {
+  NXOpen::Part* part = display();
+  struct Case {
+    const char* what;
+    bool set;
+    double angle, kept;
+    bool committed;
+  };
+  const Case cases[] = {{"unset", false, 0, 30, true},     {"45", true, 45, 45, true},
+                        {"179.5", true, 179.5, 179.5, true}, {"0", true, 0, 30, false},
+                        {"180", true, 180, 30, false},      {"-10", true, -10, 30, false},
+                        {"nan", true, std::nan(""), 30, false}};
+  std::vector<std::pair<std::string, double>> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NXOpen::CameraBuilder* builder = part->Cameras()->CreateCameraBuilder(nullptr);
+    EXPECT_EQ(builder->FieldOfViewAngle(), 30);
+    if (c.set) builder->SetFieldOfViewAngle(c.angle);
+    EXPECT_EQ(builder->Validate(), c.committed);
+    NXOpen::NXObject* camera = nullptr;
+    if (c.committed) {
+      camera = builder->Commit();
+    } else {
+      EXPECT_THROW(builder->Commit(), NXOpen::NXException);
+    }
+    builder->Destroy();
+    if (!camera) continue;
+    made.emplace_back(camera->Name(), c.kept);
+    NXOpen::CameraBuilder* read = part->Cameras()->CreateCameraBuilder(dynamic_cast<NXOpen::Camera*>(camera));
+    EXPECT_EQ(read->FieldOfViewAngle(), c.kept);
+    read->Destroy();
+  }
+  ASSERT_EQ(made.size(), 3u);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read_whole_file(file("part"));
+  EXPECT_NE(text.find(" r8 0 0 1000 0 0 0 1 45 "), std::string::npos);
+  EXPECT_NE(text.find(" r7 0 0 1000 0 0 0 1 "), std::string::npos) << "the default angle is not written";
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  for (const auto& [name, angle] : made) {
+    SCOPED_TRACE(name);
+    tag_t found = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(opened, name.c_str(), UF_camera_type, false, &found), 0);
+    auto* camera = dynamic_cast<NXOpen::Camera*>(NXOpen::NXObjectManager::Get(found));
+    ASSERT_NE(camera, nullptr);
+    NXOpen::CameraBuilder* read = display()->Cameras()->CreateCameraBuilder(camera);
+    EXPECT_EQ(read->FieldOfViewAngle(), angle);
+    read->Destroy();
+  }
 }
 
 TEST_F(Nx_object_interface, ALightweightSectionReplacesTheWorkViewInL1) {
