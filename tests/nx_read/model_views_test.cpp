@@ -28,6 +28,7 @@
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/nx_section_cuts.h"
@@ -551,6 +552,31 @@ TEST_F(Model_views, SectionsOfEachTypeKeepTheirPartOfTheBody) {
     EXPECT_EQ(items_of(id, 444445), c.type == B::TypeBox ? 0 : 2);
     EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
   }
+}
+
+// The boolean builder's intersection gives the committed feature's body
+// once; a tool that is no body gives -1 and nothing.
+TEST_F(Model_views, AnIntersectionThroughTheBuilderGivesItsBodiesOnce) {
+  const tag_t target = cube(0), tool = cube(5);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+  std::vector<tag_t> bodies;
+  int count = -1;
+  EXPECT_EQ(intersect_promoted_body(target, tool, &bodies, &count), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(bodies.size(), 1u);
+  double box[6] = {};
+  ASSERT_EQ(UF_MODL_ask_bounding_box(bodies[0], box), 0);
+  EXPECT_NEAR(box[0], 5, 1e-9);
+  EXPECT_NEAR(box[3], 10, 1e-9);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  UF_UNDO_delete_mark(mark, nullptr);
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  tag_t line = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  EXPECT_EQ(intersect_promoted_body(target, line, &bodies, &count), -1);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(bodies.empty());
 }
 
 TEST_F(Model_views, ASectionViewCutReadsItsCopyAndHidesItsTargets) {
