@@ -796,6 +796,29 @@ int check_lines(const std::string& text, std::size_t most) {
 
 }  // namespace
 
+int nx_check_section_values(const std::vector<double>& r) {
+  if ((r.size() != 6 && r.size() != static_cast<std::size_t>(nx_section_full)) || !finite(r)) return UF_ERR_BAD_VALUE;
+  auto unit = [&](std::size_t at) {
+    return std::fabs(std::sqrt(r[at] * r[at] + r[at + 1] * r[at + 1] + r[at + 2] * r[at + 2]) - 1) < 1e-9;
+  };
+  if (!unit(3)) return UF_ERR_BAD_VALUE;
+  if (r.size() == 6) return 0;
+  const double type = r[6], clip = r[7];
+  if ((type != 0 && type != 1 && type != 2) || (clip != 0 && clip != 1) || (clip == 1 && type != 0))
+    return UF_ERR_BAD_VALUE;
+  for (std::size_t k = 8; k < 11; ++k)
+    if (r[k] < 0 || r[k] > 1) return UF_ERR_BAD_VALUE;
+  for (std::size_t k = 11; k < 14; ++k)
+    if (r[k] < 0) return UF_ERR_BAD_VALUE;
+  if (!unit(17) || !unit(23)) return UF_ERR_BAD_VALUE;
+  if (type != 2) return 0;
+  // A box's planes meet at right angles.
+  auto dot = [&](std::size_t a, std::size_t b) { return r[a] * r[b] + r[a + 1] * r[b + 1] + r[a + 2] * r[b + 2]; };
+  return std::fabs(dot(3, 17)) < 1e-9 && std::fabs(dot(3, 23)) < 1e-9 && std::fabs(dot(17, 23)) < 1e-9
+             ? 0
+             : UF_ERR_BAD_VALUE;
+}
+
 int nx_check_drafting(const Store& store, const Store_object& o) {
   const auto& p = o.properties;
   switch (o.type) {
@@ -855,16 +878,16 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
         if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
       return 0;
     case nx_camera:
-      if (!sized(p[2], 0, 7) || !finite(p[2].reals) || !(p[2].reals[6] > 0)) return UF_ERR_BAD_VALUE;
+      if ((!sized(p[2], 0, 7) && !sized(p[2], 0, 8)) || !finite(p[2].reals) || !(p[2].reals[6] > 0))
+        return UF_ERR_BAD_VALUE;
+      if (p[2].reals.size() == 8 && !(p[2].reals[7] > 0 && p[2].reals[7] < 180)) return UF_ERR_BAD_VALUE;
       for (int view : p[3].ints)
         if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
       return 0;
-    case nx_section: {
-      if (!sized(p[2], 0, 6) || !finite(p[2].reals) || p[3].ints.size() != 1) return UF_ERR_BAD_VALUE;
+    case nx_section:
+      if (p[3].ints.size() != 1) return UF_ERR_BAD_VALUE;
       if (link_kind(store, p[3].ints[0]) != nx_view) return UF_ERR_WRONG_CLASS;
-      const double* n = p[2].reals.data() + 3;
-      return std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1) < 1e-9 ? 0 : UF_ERR_BAD_VALUE;
-    }
+      return nx_check_section_values(p[2].reals);
     default: return UF_ERR_BAD_VALUE;
   }
 }

@@ -68,3 +68,11 @@ int nx_copy_view_data(Nx_part& part, int from, int to);
 // Hides a component (a part occurrence of an instance of the part) in the
 // view: 0, or the status.
 int nx_hide_component(Nx_part& part, int view, tag_t component);
+
+// A lightweight section's reals (the part file's form): 6 (one clipping
+// plane, the older form) or nx_section_full: plane 1's origin and unit
+// normal, type, clip type, cap colour, the three thicknesses, planes 2
+// and 3 (origin, unit normal).  0, or UF_ERR_BAD_VALUE for values out of
+// range (nxopen_classes.h).
+enum { nx_section_full = 26 };
+int nx_check_section_values(const std::vector<double>& values);

@@ -90,9 +90,16 @@
 //   font_table  t the font names, each ended by a line feed (one a part)
 //   layout      l<n> its views, i2 arrangement, option, r1 scale; the
 //               name is the layout's
-//   camera      r7 camera position, target position, magnification, l<n>
-//               the views it is applied to
-//   lightweight_section  r6 origin, unit normal, l1 its view
+//   camera      r7 camera position, target position, magnification, or
+//               r8 with the field-of-view angle (degrees, above 0, below
+//               180) when it is not the default 30; l<n> the views it is
+//               applied to
+//   lightweight_section  r6 origin, unit normal (one clipping plane), or
+//               r26: plane 1's origin and unit normal, type (0 one plane,
+//               1 two parallel planes, 2 box), clip type (0 clip, 1 slice),
+//               cap colour (red, green, blue, 0 to 1), the thicknesses of
+//               planes 1 to 3 (0 or more), planes 2 and 3 (origin, unit
+//               normal; a box's three normals at right angles); l1 its view
 // Also in version 2 (kinds added later to it):
 //   feature     t kind, i4 number, place in the feature list, body (store
 //               tag, 0 none), flags; l expressions, l parents, i<f> faces

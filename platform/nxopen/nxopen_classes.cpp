@@ -267,7 +267,22 @@ CameraBuilder::CameraBuilder(tag_t camera) : camera_(camera) {
   position_ = {r[0], r[1], r[2]};
   target_ = {r[3], r[4], r[5]};
   magnification_ = r[6];
+  // A camera kept without an angle has the default one.
+  if (r.size() > 7) field_of_view_ = r[7];
 }
+
+namespace {
+
+// The camera's values as the part keeps them: the angle only when it is
+// not the default, so that cameras made before it keep their form.
+std::vector<double> camera_values(const Point3d& position, const Point3d& target, double magnification,
+                                  double field_of_view) {
+  std::vector<double> v{position.X, position.Y, position.Z, target.X, target.Y, target.Z, magnification};
+  if (field_of_view != CameraBuilder::default_field_of_view) v.push_back(field_of_view);
+  return v;
+}
+
+}  // namespace
 
 bool CameraBuilder::Validate() {
   enter("NXOpen::CameraBuilder::Validate");
@@ -275,14 +290,15 @@ bool CameraBuilder::Validate() {
   for (double x : v)
     if (!std::isfinite(x)) return false;
   const double d = std::hypot(position_.X - target_.X, position_.Y - target_.Y, position_.Z - target_.Z);
-  return magnification_ > 0 && d > 1e-9;
+  return magnification_ > 0 && d > 1e-9 && std::isfinite(field_of_view_) && field_of_view_ > 0 &&
+         field_of_view_ < 180;
 }
 
 NXObject* CameraBuilder::Commit() {
   enter("NXOpen::CameraBuilder::Commit");
   Nx_part& part = work_part();
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
-  const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
+  const std::vector<double> v = camera_values(position_, target_, magnification_, field_of_view_);
   if (camera_ == NULL_TAG) {
     Store_object c;
     c.type = nx_camera;
@@ -292,12 +308,12 @@ NXObject* CameraBuilder::Commit() {
       name = "CAMERA";
       name += std::to_string(n++);
     } while (part.names.count(name));
-    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v, 7), nx_links({})};
+    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v.data(), static_cast<int>(v.size())), nx_links({})};
     camera_ = nx_add(part, std::move(c));
     if (camera_ == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
   } else {
     const int local = local_of(camera_, nx_camera);
-    set_view(part, local, c_values, nx_reals(v, 7));
+    set_view(part, local, c_values, nx_reals(v.data(), static_cast<int>(v.size())));
   }
   return hand_out<Camera>(camera_);
 }
@@ -333,22 +349,72 @@ void Camera::ApplyToView(ModelingView* view) {
 
 // Lightweight sections.
 
+namespace {
+
+// A section's reals as the part keeps them (nx_drafting_views.h), the
+// normals made unit: the older six when it is one clipping plane of no
+// thickness in the default colour.  False when a normal is zero or the
+// values are out of range.
+bool section_values(const Point3d origins[3], const Point3d normals[3], const double thickness[3], int type, int clip,
+                    const double cap[3], std::vector<double>& values) {
+  values.clear();
+  for (int k = 0; k < 3; ++k) {
+    const double length = std::hypot(normals[k].X, normals[k].Y, normals[k].Z);
+    if (!(length > 1e-12) || !std::isfinite(length)) return false;
+  }
+  auto plane = [&](int k) {
+    double n[3] = {normals[k].X, normals[k].Y, normals[k].Z};
+    normalise(n);
+    values.insert(values.end(), {origins[k].X, origins[k].Y, origins[k].Z, n[0], n[1], n[2]});
+  };
+  plane(0);
+  const bool older = type == 0 && clip == 0 && thickness[0] == 0 && cap[0] == 1 && cap[1] == 0 && cap[2] == 0;
+  if (!older) {
+    values.insert(values.end(), {static_cast<double>(type), static_cast<double>(clip), cap[0], cap[1], cap[2],
+                                 thickness[0], thickness[1], thickness[2]});
+    plane(1);
+    plane(2);
+  }
+  return nx_check_section_values(values) == 0;
+}
+
+}  // namespace
+
 LightweightSectionBuilder::LightweightSectionBuilder(tag_t section) : section_(section) {
   enter("NXOpen::LightweightSectionBuilder::LightweightSectionBuilder");
   if (section == NULL_TAG) return;
   const Store_object& o = *store_find(work_part().store, local_of(section, nx_section));
   const auto& r = o.properties[s_values].reals;
-  origin_ = {r[0], r[1], r[2]};
-  normal_ = {r[3], r[4], r[5]};
+  planes_[0].origin = {r[0], r[1], r[2]};
+  planes_[0].normal = {r[3], r[4], r[5]};
   view_name_ = o.properties[nx_p_name].text;
+  // The older form is one clipping plane.
+  if (r.size() < static_cast<std::size_t>(nx_section_full)) return;
+  type_ = static_cast<Type>(static_cast<int>(r[6]));
+  clip_ = static_cast<ClipType>(static_cast<int>(r[7]));
+  std::copy(r.begin() + 8, r.begin() + 11, cap_);
+  for (int k = 0; k < 3; ++k) planes_[k].thickness = r[11 + static_cast<std::size_t>(k)];
+  for (int k = 1; k < 3; ++k) {
+    const std::size_t at = 14 + 6 * static_cast<std::size_t>(k - 1);
+    planes_[k].origin = {r[at], r[at + 1], r[at + 2]};
+    planes_[k].normal = {r[at + 3], r[at + 4], r[at + 5]};
+  }
+}
+
+void LightweightSectionBuilder::SetActivePlane(int plane) {
+  enter("NXOpen::LightweightSectionBuilder::SetActivePlane");
+  if (plane < 1 || plane > 3) fail(UF_ERR_BAD_VALUE);
+  active_ = plane - 1;
 }
 
 bool LightweightSectionBuilder::Validate() {
   enter("NXOpen::LightweightSectionBuilder::Validate");
-  const double v[6] = {origin_.X, origin_.Y, origin_.Z, normal_.X, normal_.Y, normal_.Z};
-  for (double x : v)
-    if (!std::isfinite(x)) return false;
-  if (!(std::hypot(normal_.X, normal_.Y, normal_.Z) > 1e-12)) return false;
+  std::vector<double> values;
+  const Point3d origins[3] = {planes_[0].origin, planes_[1].origin, planes_[2].origin};
+  const Point3d normals[3] = {planes_[0].normal, planes_[1].normal, planes_[2].normal};
+  const double thickness[3] = {planes_[0].thickness, planes_[1].thickness, planes_[2].thickness};
+  if (!section_values(origins, normals, thickness, type_, clip_, cap_, values))
+    return false;
   if (section_ != NULL_TAG) return true;
   Nx_part& part = work_part();
   return nx_check_name(view_name_, UF_OBJ_NAME_LEN) == 0 && !nx_view_by_name(part, view_name_) &&
@@ -359,11 +425,15 @@ NXObject* LightweightSectionBuilder::Commit() {
   enter("NXOpen::LightweightSectionBuilder::Commit");
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
   Nx_part& part = work_part();
-  double n[3] = {normal_.X, normal_.Y, normal_.Z};
-  normalise(n);
-  const double values[6] = {origin_.X, origin_.Y, origin_.Z, n[0], n[1], n[2]};
+  std::vector<double> values;
+  const Point3d origins[3] = {planes_[0].origin, planes_[1].origin, planes_[2].origin};
+  const Point3d normals[3] = {planes_[0].normal, planes_[1].normal, planes_[2].normal};
+  const double thickness[3] = {planes_[0].thickness, planes_[1].thickness, planes_[2].thickness};
+  section_values(origins, normals, thickness, type_, clip_, cap_, values);
+  const Store_property kept = nx_reals(values.data(), static_cast<int>(values.size()));
+  double n[3] = {values[3], values[4], values[5]};
   if (section_ != NULL_TAG) {
-    set_view(part, local_of(section_, nx_section), s_values, nx_reals(values, 6));
+    set_view(part, local_of(section_, nx_section), s_values, kept);
     return hand_out<LightweightSection>(section_);
   }
   // The section's view: the work view's settings, looking against the
@@ -373,13 +443,12 @@ NXObject* LightweightSectionBuilder::Commit() {
   view_matrix(view.properties[2].reals.data(), n, m);
   view.properties[nx_p_name] = nx_text(view_name_);
   view.properties[2] = nx_reals(m, 9);
-  view.properties[3] = nx_reals(values, 3);
+  view.properties[3] = nx_reals(values.data(), 3);
   const tag_t view_tag = nx_add(part, std::move(view));
   if (view_tag == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
   Store_object s;
   s.type = nx_section;
-  s.properties = {nx_new_display(part, nx_section), nx_text(view_name_), nx_reals(values, 6),
-                  nx_links({part.locals.at(view_tag)})};
+  s.properties = {nx_new_display(part, nx_section), nx_text(view_name_), kept, nx_links({part.locals.at(view_tag)})};
   section_ = nx_add(part, std::move(s));
   if (section_ == NULL_TAG) {
     nx_remove(part, part.locals.at(view_tag));

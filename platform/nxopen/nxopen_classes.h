@@ -12,8 +12,10 @@
 // PartCollection::Display and SelectTaggedObjectList::Add hold no state
 // of the session and are not in the table.
 //
-// A camera holds a camera position, a target position and a
-// magnification; applied to a modelling view it sets the view's centre to
+// A camera holds a camera position, a target position, a magnification
+// and a field-of-view angle (degrees, above 0 and below 180; 30 unless set,
+// chosen: the angle a perspective view takes, the view itself does not
+// change with it); applied to a modelling view it sets the view's centre to
 // the target, turns the view to look from the camera position at the
 // target (its X axis kept as near as it goes) and gives it the
 // magnification as its scale.  A lightweight section builder's commit
@@ -27,6 +29,7 @@
 // uc4575 a path of a folder, a file type (0 none, 4 a listing ".lis",
 // chosen; 100 a folder) and a name, uc4561 deleting the file of a path and type.
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -142,15 +145,21 @@ class CameraBuilder : public Builder {
   void SetMagnification(double magnification) { magnification_ = magnification; }
   void SetCameraPosition(const Point3d& position) { position_ = position; }
   void SetTargetPosition(const Point3d& target) { target_ = target; }
+  // Degrees; a commit refuses an angle not above 0 and below 180.
+  void SetFieldOfViewAngle(double degrees) { field_of_view_ = degrees; }
   double Magnification() const { return magnification_; }
   Point3d CameraPosition() const { return position_; }
   Point3d TargetPosition() const { return target_; }
+  double FieldOfViewAngle() const { return field_of_view_; }
+
+  static constexpr double default_field_of_view = 30;
 
  private:
   tag_t camera_;  // NULL_TAG: a new camera
   Point3d position_{0, 0, 1000};
   Point3d target_{0, 0, 0};
   double magnification_ = 1;
+  double field_of_view_ = default_field_of_view;
 };
 
 class CameraCollection {
@@ -164,16 +173,41 @@ class LightweightSection : public NXObject {
   using NXObject::NXObject;
 };
 
+// A lightweight section is one plane, two parallel planes (the first
+// plane and its copy at the plane thickness behind it, against the
+// normal) or a box (three planes meeting at a corner, the box reaching
+// from there the thickness of each plane against its normal); it clips
+// (clip type 0) or, one plane, shows a slice (1) of the plane's thickness;
+// its cut faces take the cap colour (red, green, blue, 0 to 1; chosen
+// default 1, 0, 0).  Origin, normal and thickness are those of the active
+// plane (1, 2 or 3; planes 2 and 3 only of a box).  A section of the older
+// form is one plane that clips, of thickness 0, with the default colour.
+// A commit refuses (UF_ERR_BAD_VALUE) a type, clip type, colour or
+// thickness (0 or more) out of range, a slice of a type other than one
+// plane, and a box whose three normals are not at right angles.
 class LightweightSectionBuilder : public Builder {
  public:
+  enum Type { TypeOnePlane = 0, TypeTwoParallelPlanes = 1, TypeBox = 2 };
+  enum ClipType { ClipTypeClip = 0, ClipTypeSlice = 1 };
   explicit LightweightSectionBuilder(tag_t section);
   bool Validate() override;
   NXObject* Commit() override;
   void SetViewName(const std::string& name) { view_name_ = name; }
-  void SetOrigin(const Point3d& origin) { origin_ = origin; }
-  void SetNormal(const Point3d& normal) { normal_ = normal; }
-  Point3d Origin() const { return origin_; }
-  Point3d Normal() const { return normal_; }
+  void SetOrigin(const Point3d& origin) { planes_[active_].origin = origin; }
+  void SetNormal(const Point3d& normal) { planes_[active_].normal = normal; }
+  void SetPlaneThickness(double thickness) { planes_[active_].thickness = thickness; }
+  Point3d Origin() const { return planes_[active_].origin; }
+  Point3d Normal() const { return planes_[active_].normal; }
+  double PlaneThickness() const { return planes_[active_].thickness; }
+  // Plane 1 to 3 (others: UF_ERR_BAD_VALUE).
+  void SetActivePlane(int plane);
+  int ActivePlane() const { return active_ + 1; }
+  void SetType(Type type) { type_ = type; }
+  Type SectionType() const { return type_; }
+  void SetClipType(ClipType clip) { clip_ = clip; }
+  ClipType SectionClipType() const { return clip_; }
+  void SetCapColor(const double rgb[3]) { std::copy(rgb, rgb + 3, cap_); }
+  void CapColor(double rgb[3]) const { std::copy(cap_, cap_ + 3, rgb); }
   // The section's view after a commit (or of the section opened), else
   // null.
   ModelingView* View() const;
@@ -181,10 +215,18 @@ class LightweightSectionBuilder : public Builder {
   void RotationMatrix(double matrix[9]) const;
 
  private:
+  struct Plane {
+    Point3d origin{0, 0, 0};
+    Point3d normal{0, 0, 1};
+    double thickness = 0;
+  };
   tag_t section_;
   std::string view_name_;
-  Point3d origin_{0, 0, 0};
-  Point3d normal_{0, 0, 1};
+  Plane planes_[3] = {{}, {{0, 0, 0}, {1, 0, 0}, 0}, {{0, 0, 0}, {0, 1, 0}, 0}};
+  int active_ = 0;
+  Type type_ = TypeOnePlane;
+  ClipType clip_ = ClipTypeClip;
+  double cap_[3] = {1, 0, 0};
 };
 
 class LightweightSectionCollection {

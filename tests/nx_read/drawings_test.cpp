@@ -154,6 +154,55 @@ class Drawing_read : public Read_leg_test {
   GCO_block_struct block{nullptr, 0, 0, 5};
 };
 
+// The count step's view-dependency test: drafting read or
+// VX_NO_MODEL_VIEW_ENTS drops every view-dependent object; with
+// VX_ONLY_WORK_VIEW_ENTS only those dependent in the work view stay.
+TEST_F(Drawing_read, ViewDependentObjectsStayByTheWorkViewAndTheSwitches) {
+  new_part("view_dep", UF_PART_METRIC);
+  auto point = [](double x) {
+    const double at[3] = {x, 0, 0};
+    tag_t t = NULL_TAG;
+    EXPECT_EQ(UF_CURVE_create_point(at, &t), 0);
+    return t;
+  };
+  char work[UF_OBJ_NAME_LEN + 1] = {};
+  ASSERT_EQ(uc6448(work), 0);
+  const std::string other = std::string(work) == "TOP" ? "FRONT" : "TOP";
+  const tag_t free_point = point(1), in_work = point(2), in_other = point(3);
+  ASSERT_EQ(uc6402(work, in_work), 0);
+  ASSERT_EQ(uc6402(other.c_str(), in_other), 0);
+  struct Case {
+    int draft;
+    const char* no_model;   // VX_NO_MODEL_VIEW_ENTS
+    const char* only_work;  // VX_ONLY_WORK_VIEW_ENTS
+    bool free_dropped, work_dropped, other_dropped;
+  };
+  const Case cases[] = {
+      {0, nullptr, nullptr, false, false, false},
+      {0, nullptr, "1", false, false, true},
+      {0, "1", nullptr, false, true, true},
+      {0, "1", "1", false, true, true},
+      {2, nullptr, "1", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.draft) + (c.no_model ? " no model" : "") + (c.only_work ? " only work" : ""));
+    Scoped_env env;
+    env.assign("VX_NO_MODEL_VIEW_ENTS", c.no_model);
+    env.assign("VX_ONLY_WORK_VIEW_ENTS", c.only_work);
+    run_settings.draft_selection = c.draft;
+    EXPECT_EQ(drop_view_dependent_object(free_point), c.free_dropped);
+    EXPECT_EQ(drop_view_dependent_object(in_work), c.work_dropped);
+    EXPECT_EQ(drop_view_dependent_object(in_other), c.other_dropped);
+  }
+  // Another work view turns the answers round.
+  Scoped_env env;
+  env.set("VX_ONLY_WORK_VIEW_ENTS", "1");
+  run_settings.draft_selection = 0;
+  ASSERT_EQ(uc6449(other.c_str()), 0);
+  EXPECT_TRUE(drop_view_dependent_object(in_work));
+  EXPECT_FALSE(drop_view_dependent_object(in_other));
+}
+
 // The kept drafting sample: two drawings with member views, a section
 // view, sheet notes, a pattern of symbol.prt on D2, view edits.
 TEST_F(Drawing_read, TheDraftingSampleGivesItsDrawingsViewsAndTheirObjects) {

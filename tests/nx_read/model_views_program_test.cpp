@@ -56,6 +56,7 @@ TEST_F(Model_views_program, ReadViewsGivesView3dEntitiesWithCamerasAndKeepsThePa
   EXPECT_EQ(camera_items["CAMERA_TARGET"], 1);
   EXPECT_EQ(camera_items["CAMERA_POSITION"], 1);
   EXPECT_EQ(camera_items["CAPTURES_ZOOM"], 1);
+  EXPECT_EQ(camera_items["CAPTURES_ANGLE"], 1) << "the kept camera has the default angle";
   EXPECT_EQ(camera_items["VIEW_TYPE"], 1);
   // The lightweight section view keeps its plane.
   std::map<std::string, int> section_items;

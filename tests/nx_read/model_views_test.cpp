@@ -28,6 +28,7 @@
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/nx_section_cuts.h"
@@ -188,6 +189,7 @@ TEST_F(Model_views, EveryModelingViewBecomesAView3dWithItsOrientationClipAndLaye
     EXPECT_EQ(items_of(id, VIEW_3D_LAYMASK_CODE), front ? 1 : 0) << name;
     // Every view is a plain view here: no camera.
     EXPECT_TRUE(reals(id, 444445, "CAMERA_TARGET").empty());
+    EXPECT_TRUE(reals(id, 30307, "CAPTURES_ANGLE").empty());
   }
   const ATTRIBUTE_ITEM* laymask = first_attribute_item(block.gco_data, view_slot("FRONT"), VIEW_3D_LAYMASK_CODE);
   ASSERT_NE(laymask, nullptr);
@@ -254,6 +256,7 @@ TEST_F(Model_views, ACameraGivesItsPointsAsTheWriterReadsThem) {
   builder->SetCameraPosition({0, -500, 100});
   builder->SetTargetPosition({0, 0, 10});
   builder->SetMagnification(1.5);
+  builder->SetFieldOfViewAngle(40);
   auto* camera = dynamic_cast<NXOpen::Camera*>(builder->Commit());
   builder->Destroy();
   ASSERT_NE(camera, nullptr);
@@ -273,6 +276,7 @@ TEST_F(Model_views, ACameraGivesItsPointsAsTheWriterReadsThem) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(camera_point[k], v.origin[k] + distance * matrix[6 + k], 1e-9) << k;
   EXPECT_EQ(reals(id, 444445, "CAMERA_POSITION"), (std::vector<double>{0, 0, 10}));
   EXPECT_EQ(reals(id, 30306, "CAPTURES_ZOOM"), (std::vector<double>{1.5}));
+  EXPECT_EQ(reals(id, 30307, "CAPTURES_ANGLE"), (std::vector<double>{40}));
   char* type = get_text_attribute(block.gco_data, id, 30312);
   ASSERT_NE(type, nullptr);
   EXPECT_STREQ(type, "View");
@@ -447,6 +451,132 @@ TEST_F(Model_views, ATrimmedSectionMakesBodiesOfTheViewAndLeavesThePart) {
   EXPECT_EQ(items_of(id, 444445), 2);
   EXPECT_EQ(solids_in_part(), solids);
   EXPECT_TRUE(saved_text() == text);
+}
+
+// Each kind of lightweight section keeps its part of the cube [0, 10]^3:
+// one plane what lies behind it, a slice and two parallel planes what
+// lies between the plane and its copy at the thickness, a box what lies
+// inside it.  The cut faces (planar faces through a plane's origin or
+// second origin; the origins here lie on no other face) are named after
+// their tags before the read,
+// the originals hidden in the view, and the part is left as it was.
+TEST_F(Model_views, SectionsOfEachTypeKeepTheirPartOfTheBody) {
+  using B = NXOpen::LightweightSectionBuilder;
+  struct Plane {
+    NXOpen::Point3d origin, normal;
+    double thickness;
+  };
+  struct Case {
+    const char* view;
+    B::Type type;
+    B::ClipType clip;
+    std::vector<Plane> planes;
+    double low[3], high[3];  // the kept body's extents
+    int cut_faces;
+    bool numbered;  // named "<view>_<gco id>"
+  };
+  const std::vector<Case> cases = {
+      {"ONE", B::TypeOnePlane, B::ClipTypeClip, {{{4, 5, 5}, {1, 0, 0}, 0}}, {0, 0, 0}, {4, 10, 10}, 1, true},
+      {"SLICE", B::TypeOnePlane, B::ClipTypeSlice, {{{6, 5, 5}, {1, 0, 0}, 3}}, {3, 0, 0}, {6, 10, 10}, 2, true},
+      {"TWO", B::TypeTwoParallelPlanes, B::ClipTypeClip, {{{5, 5, 8}, {0, 0, 1}, 2}}, {0, 0, 6}, {10, 10, 8}, 2,
+       true},
+      {"BOX",
+       B::TypeBox,
+       B::ClipTypeClip,
+       {{{7, 4, 7}, {1, 0, 0}, 5}, {{4, 6, 7}, {0, 1, 0}, 4}, {{4, 4, 9}, {0, 0, 1}, 3}},
+       {2, 2, 6},
+       {7, 6, 9},
+       6,
+       false},
+  };
+  const tag_t body = cube(0);
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Display();
+  std::vector<tag_t> views;
+  for (const Case& c : cases) {
+    B* builder = p->PmiManager()->CreateLightweightSectionBuilder(nullptr);
+    builder->SetViewName(c.view);
+    builder->SetType(c.type);
+    builder->SetClipType(c.clip);
+    const double cap[3] = {0, 0, 1};
+    builder->SetCapColor(cap);
+    for (std::size_t k = 0; k < c.planes.size(); ++k) {
+      builder->SetActivePlane(static_cast<int>(k) + 1);
+      builder->SetOrigin(c.planes[k].origin);
+      builder->SetNormal(c.planes[k].normal);
+      builder->SetPlaneThickness(c.planes[k].thickness);
+    }
+    builder->Commit();
+    views.push_back(builder->View() ? builder->View()->Tag() : NULL_TAG);
+    builder->Destroy();
+    ASSERT_NE(views.back(), NULL_TAG) << c.view;
+  }
+  run_settings.nx_reader.trim_section_bodies = 1;
+  run_settings.nx_reader.read_name = 1;
+  const int original = slot_of(GCO_BREPSOL, 1, static_cast<int>(body));
+  const std::string text = saved_text();
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.view);
+    const int id = view_3d(static_cast<int>(views[n]), c.view);
+    const int first_new = block.num_ents;
+    EXPECT_EQ(read_lightweight_section(views[n], c.view, &block, id), 0);
+    std::vector<int> made;
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    int cut_faces = 0;
+    for (int g = first_new; g < block.num_ents; ++g) {
+      const int type = gco_slot_type(&block.gco_data[g]);
+      if (type == GCO_BREPSOL) made.push_back(g);
+      if (type == GCO_VERTEX) {
+        const VERTEX* v = static_cast<const VERTEX*>(block.gco_data[g].entity);
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v->org[k]), high[k] = std::max(high[k], v->org[k]);
+      }
+      if (type == GCO_FACE) {
+        char* name = get_tag_attribute(block.gco_data, g);
+        if (name && std::string(name) == "FACE_" + std::to_string(block.gco_data[g].he_id)) ++cut_faces;
+        gco_free(name);
+      }
+    }
+    ASSERT_EQ(made.size(), 1u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(low[k], c.low[k], 1e-6) << k;
+      EXPECT_NEAR(high[k], c.high[k], 1e-6) << k;
+    }
+    EXPECT_EQ(cut_faces, c.cut_faces);
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, made[0], id), 2);
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), 0);
+    char* name = get_tag_attribute(block.gco_data, made[0]);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name), c.numbered ? std::string(c.view) + "_" + std::to_string(made[0]) : c.view);
+    gco_free(name);
+    // A box keeps no single plane on its view.
+    EXPECT_EQ(items_of(id, 444445), c.type == B::TypeBox ? 0 : 2);
+    EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
+  }
+}
+
+// The boolean builder's intersection gives the committed feature's body
+// once; a tool that is no body gives -1 and nothing.
+TEST_F(Model_views, AnIntersectionThroughTheBuilderGivesItsBodiesOnce) {
+  const tag_t target = cube(0), tool = cube(5);
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark), 0);
+  std::vector<tag_t> bodies;
+  int count = -1;
+  EXPECT_EQ(intersect_promoted_body(target, tool, &bodies, &count), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(bodies.size(), 1u);
+  double box[6] = {};
+  ASSERT_EQ(UF_MODL_ask_bounding_box(bodies[0], box), 0);
+  EXPECT_NEAR(box[0], 5, 1e-9);
+  EXPECT_NEAR(box[3], 10, 1e-9);
+  ASSERT_EQ(UF_UNDO_undo_to_mark(mark, nullptr), 0);
+  UF_UNDO_delete_mark(mark, nullptr);
+  UF_CURVE_line_t l = {{0, 0, 0}, {1, 0, 0}};
+  tag_t line = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  EXPECT_EQ(intersect_promoted_body(target, line, &bodies, &count), -1);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(bodies.empty());
 }
 
 TEST_F(Model_views, ASectionViewCutReadsItsCopyAndHidesItsTargets) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,12 +18,14 @@
 #include "nx/read/pmi/pmi_names.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/read_leg_fixture.h"
+#include "tests/support/nxopen/nx_pmi_sample_parts.h"
 
 namespace {
 
@@ -120,6 +123,86 @@ TEST_F(Pmi_tree_names, NotesAndOtherDimensionsTakeTheirKindsNames) {
   EXPECT_EQ(pmi_tree_name(vertical, 1), "Vertical Dimension (1)");
   EXPECT_EQ(pmi_tree_name(note, 2), "Note (2)");
   EXPECT_EQ(pmi_tree_name(line(0, 0, 1, 1), 7), "PMI Annotation (7)") << "anything else";
+}
+
+// GD&T display instances are named by what they show: a frame, a datum
+// feature symbol with its datum's label, a multiple datum, and datum
+// targets of each kind with their datum's label and their own number.
+TEST_F(Pmi_tree_names, GdtInstancesAreNamedByWhatTheyShowWithLabelsAndTargetNumbers) {
+  using namespace nx_pmi_sample;
+  new_part("gdt", UF_PART_METRIC);
+  std::vector<tag_t> faces;
+  ASSERT_EQ(cylinder_faces(faces), 0);
+  tag_t a = NULL_TAG, b = NULL_TAG;
+  ASSERT_EQ(datum(&faces[1], "A", &a), 0);
+  ASSERT_EQ(datum(&faces[2], "DAT", &b), 0);
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 7;
+  fcf.num_frames = 1;
+  fcf.frames[0].tolerance.value = 0.1;
+  fcf.frames[0].primary.datum = a;
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_fcf(&side, &fcf, &feature, &frame), 0);
+  UF_GDT_feature_t none_faces;
+  UF_GDT_init(UF_GDT_FEATURE_RECORD, &none_faces);
+  UF_GDT_multiple_t m;
+  UF_GDT_init(UF_GDT_MULTIPLE_RECORD, &m);
+  m.num_datums = 2, m.datums[0] = a, m.datums[1] = b;
+  tag_t multiple = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_datum_multiple(&none_faces, &m, &multiple), 0);
+  tag_t p1 = NULL_TAG, p2 = NULL_TAG;
+  ASSERT_EQ(smart_point(faces[2], 1, 0, 0, &p1), 0);
+  ASSERT_EQ(smart_point(faces[2], 2, 0, 0, &p2), 0);
+  UF_GDT_target_point_t tp;
+  UF_GDT_init(UF_GDT_TARGET_POINT_RECORD, &tp);
+  tp.datum = a, tp.number = 3, tp.point = p1;
+  tag_t point_target = NULL_TAG, line_target = NULL_TAG, rect_target = NULL_TAG, dia_target = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_target_point(&tp, &point_target), 0);
+  UF_GDT_target_line_t tl;
+  UF_GDT_init(UF_GDT_TARGET_LINE_RECORD, &tl);
+  tl.datum = b, tl.number = 12, tl.start = p1, tl.end = p2;
+  ASSERT_EQ(UF_GDT_create_target_line(&tl, &line_target), 0);
+  UF_GDT_target_rect_t tr;
+  UF_GDT_init(UF_GDT_TARGET_RECT_RECORD, &tr);
+  tr.datum = b, tr.number = 1, tr.centre = p1, tr.length = 2, tr.width = 1;
+  ASSERT_EQ(UF_GDT_create_target_rect_area(&tr, &rect_target), 0);
+  UF_GDT_target_dia_t td;
+  UF_GDT_init(UF_GDT_TARGET_DIA_RECORD, &td);
+  td.datum = a, td.number = 7, td.centre = p2, td.diameter = 2;
+  ASSERT_EQ(UF_GDT_create_target_dia_area(&td, &dia_target), 0);
+  struct Case {
+    int type;
+    tag_t object;
+    std::string name;  // with the instance's PMI sequence number
+  };
+  const std::vector<Case> cases = {
+      {5, frame, "Feature Control Frame (%d)"},
+      {3, a, "Datum Feature Symbol A (%d)"},
+      {3, b, "Datum Feature Symbol DAT (%d)"},
+      {3, multiple, "Datum Reference (%d)"},
+      {3, point_target, "Datum Target A3 (%d)"},
+      {3, line_target, "Datum Target DAT12 (%d)"},
+      {3, rect_target, "Datum Target DAT1 (%d)"},
+      {3, dia_target, "Datum Target A7 (%d)"},
+  };
+  ASSERT_EQ(UF_GDT_set_instance_display_information(1), 0);
+  std::vector<int> ids;
+  for (const Case& c : cases) {
+    const double at[3] = {0, 0, 30}, attach[3] = {0, 0, 0};
+    tag_t instance = NULL_TAG;
+    ASSERT_EQ(UF_GDT_create_instance(c.type, c.object, view_tag("TOP"), NULL_TAG, at, attach, &instance), 0)
+        << c.name;
+    ids.push_back(slot_of(instance, nullptr));
+  }
+  EXPECT_EQ(set_pmi_tree_names(block.gco_data, block.num_ents, nullptr, 0), 0);
+  // Each object's first instance made its PMI, numbered in that order.
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    char expected[128];
+    std::snprintf(expected, sizeof expected, cases[k].name.c_str(), static_cast<int>(k + 1));
+    EXPECT_EQ(tag_text(ids[k]), expected);
+  }
 }
 
 TEST_F(Pmi_tree_names, TheReadOfAPartNamesItsPmi) {

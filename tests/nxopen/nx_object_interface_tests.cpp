@@ -2,9 +2,12 @@
 // builder, lightweight sections, hidden components, the listing window and
 // object details, and the temporary file helpers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_assem.h"
@@ -112,6 +115,145 @@ TEST_F(Nx_object_interface, ACameraPutsItsPositionsAndMagnificationOnTheView) {
   EXPECT_FALSE(view->SyncViews());
   view->SetSyncViews(true);
   EXPECT_TRUE(view->SyncViews());
+}
+
+// The field-of-view angle: 30 degrees unless set, refused outside 0 to
+// 180, and kept in the part file only when it is not the default (a
+// camera of the older form reads with the default).
+TEST_F(Nx_object_interface, ACameraKeepsItsFieldOfViewInThePartFile) {
+  NXOpen::Part* part = display();
+  struct Case {
+    const char* what;
+    bool set;
+    double angle, kept;
+    bool committed;
+  };
+  const Case cases[] = {{"unset", false, 0, 30, true},     {"45", true, 45, 45, true},
+                        {"179.5", true, 179.5, 179.5, true}, {"0", true, 0, 30, false},
+                        {"180", true, 180, 30, false},      {"-10", true, -10, 30, false},
+                        {"nan", true, std::nan(""), 30, false}};
+  std::vector<std::pair<std::string, double>> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NXOpen::CameraBuilder* builder = part->Cameras()->CreateCameraBuilder(nullptr);
+    EXPECT_EQ(builder->FieldOfViewAngle(), 30);
+    if (c.set) builder->SetFieldOfViewAngle(c.angle);
+    EXPECT_EQ(builder->Validate(), c.committed);
+    NXOpen::NXObject* camera = nullptr;
+    if (c.committed) {
+      camera = builder->Commit();
+    } else {
+      EXPECT_THROW(builder->Commit(), NXOpen::NXException);
+    }
+    builder->Destroy();
+    if (!camera) continue;
+    made.emplace_back(camera->Name(), c.kept);
+    NXOpen::CameraBuilder* read = part->Cameras()->CreateCameraBuilder(dynamic_cast<NXOpen::Camera*>(camera));
+    EXPECT_EQ(read->FieldOfViewAngle(), c.kept);
+    read->Destroy();
+  }
+  ASSERT_EQ(made.size(), 3u);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read_whole_file(file("part"));
+  EXPECT_NE(text.find(" r8 0 0 1000 0 0 0 1 45 "), std::string::npos);
+  EXPECT_NE(text.find(" r7 0 0 1000 0 0 0 1 "), std::string::npos) << "the default angle is not written";
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  for (const auto& [name, angle] : made) {
+    SCOPED_TRACE(name);
+    tag_t found = NULL_TAG;
+    ASSERT_EQ(UF_OBJ_cycle_by_name_and_type(opened, name.c_str(), UF_camera_type, false, &found), 0);
+    auto* camera = dynamic_cast<NXOpen::Camera*>(NXOpen::NXObjectManager::Get(found));
+    ASSERT_NE(camera, nullptr);
+    NXOpen::CameraBuilder* read = display()->Cameras()->CreateCameraBuilder(camera);
+    EXPECT_EQ(read->FieldOfViewAngle(), angle);
+    read->Destroy();
+  }
+}
+
+// Lightweight sections of two planes and boxes keep their type, clip
+// type, cap colour, planes and thicknesses in the part file; a one-plane
+// clipping section of no thickness in the default colour keeps the older
+// six reals; values out of range are refused.
+TEST_F(Nx_object_interface, LightweightSectionKindsAreCheckedAndKeptInThePartFile) {
+  using B = NXOpen::LightweightSectionBuilder;
+  NXOpen::Part* part = display();
+  auto make = [&](const char* view, B::Type type, B::ClipType clip, const std::vector<NXOpen::Point3d>& normals,
+                  double thickness, const double cap[3]) {
+    B* builder = part->PmiManager()->CreateLightweightSectionBuilder(nullptr);
+    builder->SetViewName(view);
+    builder->SetType(type);
+    builder->SetClipType(clip);
+    builder->SetCapColor(cap);
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+      builder->SetActivePlane(static_cast<int>(k) + 1);
+      builder->SetOrigin({1.0 + static_cast<double>(k), 2, 3});
+      builder->SetNormal(normals[k]);
+      builder->SetPlaneThickness(thickness + static_cast<double>(k));
+    }
+    bool made = builder->Validate();
+    if (made) builder->Commit();
+    else EXPECT_THROW(builder->Commit(), NXOpen::NXException) << view;
+    builder->Destroy();
+    return made;
+  };
+  const double red[3] = {1, 0, 0}, blue[3] = {0, 0, 1}, bright[3] = {0, 0, 1.5};
+  const NXOpen::Point3d x{2, 0, 0}, y{0, 1, 0}, z{0, 0, 3}, slant{1, 1, 0};
+  struct Case {
+    const char* view;
+    B::Type type;
+    B::ClipType clip;
+    std::vector<NXOpen::Point3d> normals;
+    double thickness;
+    const double* cap;
+    bool made;
+  };
+  const Case cases[] = {
+      {"OLD", B::TypeOnePlane, B::ClipTypeClip, {x}, 0, red, true},
+      {"SLICE", B::TypeOnePlane, B::ClipTypeSlice, {x}, 2, blue, true},
+      {"TWO", B::TypeTwoParallelPlanes, B::ClipTypeClip, {z}, 4, red, true},
+      {"BOX", B::TypeBox, B::ClipTypeClip, {x, y, z}, 5, blue, true},
+      {"TWO_SLICE", B::TypeTwoParallelPlanes, B::ClipTypeSlice, {z}, 4, red, false},
+      {"SLANT_BOX", B::TypeBox, B::ClipTypeClip, {x, slant, z}, 5, red, false},
+      {"THIN", B::TypeTwoParallelPlanes, B::ClipTypeClip, {z}, -1, red, false},
+      {"BRIGHT", B::TypeOnePlane, B::ClipTypeClip, {x}, 0, bright, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(make(c.view, c.type, c.clip, c.normals, c.thickness, c.cap), c.made) << c.view;
+  EXPECT_THROW(part->PmiManager()->CreateLightweightSectionBuilder(nullptr)->SetActivePlane(4), NXOpen::NXException);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read_whole_file(file("part"));
+  EXPECT_NE(text.find("t3:OLD r6 1 2 3 1 0 0 l1"), std::string::npos) << "the older form";
+  EXPECT_NE(text.find("t3:BOX r26 "), std::string::npos);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  for (const Case& c : cases) {
+    if (!c.made) continue;
+    SCOPED_TRACE(c.view);
+    NXOpen::LightweightSection* section = display()->PmiManager()->LightweightSections()->FindObject(c.view);
+    ASSERT_NE(section, nullptr);
+    B* read = display()->PmiManager()->CreateLightweightSectionBuilder(section);
+    EXPECT_EQ(read->SectionType(), c.type);
+    EXPECT_EQ(read->SectionClipType(), c.clip);
+    double cap[3];
+    read->CapColor(cap);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(cap[k], c.cap[k]);
+    for (std::size_t k = 0; k < c.normals.size(); ++k) {
+      read->SetActivePlane(static_cast<int>(k) + 1);
+      EXPECT_EQ(read->Origin().X, 1.0 + static_cast<double>(k));
+      const NXOpen::Point3d n = read->Normal();
+      const double length = std::hypot(c.normals[k].X, c.normals[k].Y, c.normals[k].Z);
+      EXPECT_NEAR(n.X, c.normals[k].X / length, 1e-12);
+      EXPECT_NEAR(n.Z, c.normals[k].Z / length, 1e-12);
+      EXPECT_EQ(read->PlaneThickness(), c.thickness + static_cast<double>(k));
+    }
+    read->Destroy();
+  }
 }
 
 TEST_F(Nx_object_interface, ALightweightSectionReplacesTheWorkViewInL1) {

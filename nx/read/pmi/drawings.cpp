@@ -114,19 +114,34 @@ Drawing_sheet drawing_sheet(const UF_DRAW_info_t& info) {
 bool drop_view_dependent_object(tag_t object) {
   int status = 0;
   char name[UF_OBJ_NAME_LEN + 1] = {};
-  if (uc6409(object, &status, name) != 0 || status != 1) return false;
+  int t = 0, s = 0;
+  UF_OBJ_ask_type_and_subtype(object, &t, &s);
+  // Occurrences answer no view of their own: they are kept as of model
+  // space.
+  if (uc6409(object, &status, name) != 0) return false;
+  if (t == UF_solid_type) log_debug("Body %d has view_dep = %d\n", static_cast<int>(object), status);
+  if (status != 1) return false;
   if (run_settings.draft_selection >= 1 || os_getenv("VX_NO_MODEL_VIEW_ENTS")) return true;
   tag_t view = NULL_TAG;
   int type = -1, subtype = 0;
   if (UF_VIEW_ask_tag_of_view_name(name, &view) != 0 || view == NULL_TAG) return true;
   if (UF_VIEW_ask_type(view, &type, &subtype) != 0 || type != UF_VIEW_MODEL_TYPE) {
-    if (os_getenv("VXL_CODE_DEBUG")) {
-      int t = 0, s = 0;
-      UF_OBJ_ask_type_and_subtype(object, &t, &s);
+    if (os_getenv("VXL_CODE_DEBUG"))
       log_debug("ignore view dep ent %d (type %d, %d), view type (%d) - not model realm\n", static_cast<int>(object), t,
                 s, type);
-    }
     return true;
+  }
+  if (os_getenv("VX_ONLY_WORK_VIEW_ENTS")) {
+    char work[UF_OBJ_NAME_LEN + 1] = {};
+    // A work view that cannot be asked matches no view.
+    if (uc6448(work) != 0) work[0] = '\0';
+    log_debug("Entity %d, view dep in view '%s', work_view = '%s'\n", static_cast<int>(object), name, work);
+    if (std::strcmp(name, work) != 0) {
+      if (nx_read_state.vxl_debug)
+        log_debug("<DEBUG> - ignoring ent %d (type %d, stype %d) - view dep in '%s' (work view = '%s')\n",
+                  static_cast<int>(object), t, s, name, work);
+      return true;
+    }
   }
   return false;
 }

@@ -57,6 +57,8 @@ int add_ent_vis_attr(HEntity_definition* slots, int gco_id, tag_t view, const do
 
 // The count step's test: true for a view-dependent object when drafting
 // is read (or VX_NO_MODEL_VIEW_ENTS is set), so that the model read leaves
-// it to the drawing read, and for one whose view cannot be found or is no
-// modelling view.
+// it to the drawing read, for one whose view cannot be found or is no
+// modelling view, and, with VX_ONLY_WORK_VIEW_ENTS set, for one dependent
+// in a modelling view other than the work view.  An object whose view
+// dependency cannot be asked (an occurrence) is kept.
 bool drop_view_dependent_object(tag_t object);

@@ -61,12 +61,13 @@ void read_view_camera(tag_t view, const char* view_name, GCO_block_struct* block
       part->Cameras()->CreateCameraBuilder(camera), [](NXOpen::CameraBuilder* b) { b->Destroy(); });
   const NXOpen::Point3d position = builder->CameraPosition(), target = builder->TargetPosition();
   const double magnification = builder->Magnification();
+  const double field_of_view = builder->FieldOfViewAngle();
   const double dx = position.X - target.X, dy = position.Y - target.Y, dz = position.Z - target.Z;
   const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
   log_debug(
       "INFO : CameraPos (%f %f %f), CameraTarget (%f %f %f), Camera Dist = %f, Magnification = %f, FieldOfView Angle "
       "(%f)\n",
-      position.X, position.Y, position.Z, target.X, target.Y, target.Z, distance, magnification, 0.0);
+      position.X, position.Y, position.Z, target.X, target.Y, target.Z, distance, magnification, field_of_view);
   // The layer keeps both positions in absolute coordinates: the target
   // matrix is the identity, so its transpose leaves them as they are.
   const double camera_point[3] = {origin.X + distance * matrix[6], origin.Y + distance * matrix[7],
@@ -81,6 +82,7 @@ void read_view_camera(tag_t view, const char* view_name, GCO_block_struct* block
   add_real_attribute(block, view_id, 444445, "CAMERA_POSITION", 3, target_point);
   current_model_view_step(view, block, view_id);
   add_real_attribute_value(block, view_id, 30306, "CAPTURES_ZOOM", magnification);
+  add_real_attribute_value(block, view_id, 30307, "CAPTURES_ANGLE", field_of_view);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // attributes ("VIEW_TYPE" 30312 "View"; "CAMERA_TARGET" 444445, the
 // evaluated camera point: the view's origin plus the camera distance along
 // the view's Z axis; "CAMERA_POSITION" 444445, the camera's target;
-// "CAPTURES_ZOOM" 30306, the magnification), and the section of a section
+// "CAPTURES_ZOOM" 30306, the magnification; "CAPTURES_ANGLE" 30307, the
+// field-of-view angle in degrees), and the section of a section
 // view (section_bodies.h).  Everything done in NX for a view is undone
 // before it returns: the part is left as it was.
 

@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pmi.h"
+#include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -56,6 +57,114 @@ int region_type(tag_t region) {
   return type;
 }
 
+// The GD&T tolerance types the object holds (none when it cannot be asked).
+std::vector<int> tolerance_types(tag_t object) {
+  int* types = nullptr;
+  int count = 0;
+  std::vector<int> out;
+  if (object == NULL_TAG || UF_GDT_ask_tolerance_types(object, &types, &count) != 0) return out;
+  out.assign(types, types + count);
+  UF_free(types);
+  return out;
+}
+
+bool holds(const std::vector<int>& types, int type) {
+  for (int t : types)
+    if (t == type) return true;
+  return false;
+}
+
+// The label of a datum identifier, empty when it has none.
+std::string datum_label(tag_t datum) {
+  char label[UF_GDT_MAX_NAME] = "";
+  if (datum == NULL_TAG || UF_GDT_ask_label_of_datum(datum, label) != 0) return "";
+  return label;
+}
+
+// The datum and number of a datum target of any kind: false when the
+// target cannot be asked.
+bool target_datum_and_number(tag_t target, tag_t* datum, long long* number) {
+  const std::vector<int> types = tolerance_types(target);
+  if (types.empty()) return false;
+  switch (types[0]) {
+    case UF_GDT_DATUM_TARGET_POINT_TYPE: {
+      UF_GDT_target_point_t t;
+      if (UF_GDT_ask_target_point_parms(target, &t) != 0) return false;
+      *datum = t.datum, *number = t.number;
+      return true;
+    }
+    case UF_GDT_DATUM_TARGET_LINE_TYPE: {
+      UF_GDT_target_line_t t;
+      if (UF_GDT_ask_target_line_parms(target, &t) != 0) return false;
+      *datum = t.datum, *number = t.number;
+      return true;
+    }
+    case UF_GDT_DATUM_TARGET_RECT_TYPE: {
+      UF_GDT_target_rect_t t;
+      if (UF_GDT_ask_target_rect_parms(target, &t) != 0) return false;
+      *datum = t.datum, *number = t.number;
+      return true;
+    }
+    case UF_GDT_DATUM_TARGET_DIA_TYPE: {
+      UF_GDT_target_dia_t t;
+      if (UF_GDT_ask_target_dia_parms(target, &t) != 0) return false;
+      *datum = t.datum, *number = t.number;
+      return true;
+    }
+    case UF_GDT_DATUM_TARGET_CYL_TYPE: {
+      UF_GDT_target_cyl_t t;
+      if (UF_GDT_ask_target_cyl_parms(target, &t) != 0) return false;
+      *datum = t.datum, *number = t.number;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The tree name of a GD&T display instance by what it shows (its subtype:
+// 0 a frame or size tolerance, 1 a datum identifier or multiple datum, 2,
+// 3, 5, 6, 7 a datum target), empty for anything else.  A datum feature
+// symbol carries its datum's label, a datum target its datum's label and
+// its own number.
+std::string gdt_instance_name(tag_t instance, int subtype, int seq) {
+  const int tag = static_cast<int>(instance);
+  UF_GDT_instance_t parms{};
+  const tag_t shown = UF_GDT_ask_instance_parms(instance, &parms) == 0 ? parms.object : NULL_TAG;
+  switch (subtype) {
+    case 0:
+      if (!holds(tolerance_types(shown), UF_GDT_GEOMETRIC_TOLERANCE_TYPE)) return "";
+      log_debug("This tag (%d) is an FCF (%d)\n", tag, seq);
+      return formatted("Feature Control Frame (%d)", seq);
+    case 1: {
+      const std::vector<int> types = tolerance_types(shown);
+      if (holds(types, UF_GDT_DATUM_MULTIPLE_TYPE) && !holds(types, UF_GDT_DATUM_IDENTIFIER_TYPE)) {
+        log_debug("This tag (%d) is an Datum Reference (%d)\n", tag, seq);
+        return formatted("Datum Reference (%d)", seq);
+      }
+      log_debug("This tag (%d) is an Datum Feature (%d)\n", tag, seq);
+      const std::string label = holds(types, UF_GDT_DATUM_IDENTIFIER_TYPE) ? datum_label(shown) : "";
+      if (label.empty()) return formatted("Datum Feature Symbol (%d)", seq);
+      log_debug("This tag (%d) is an Datum Feature (%d) label '%s'\n", tag, seq, label.c_str());
+      return "Datum Feature Symbol " + label + formatted(" (%d)", seq);
+    }
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7: {
+      log_debug("This tag (%d) is an DatumTarget (%d)\n", tag, seq);
+      tag_t datum = NULL_TAG;
+      long long number = 0;
+      const std::string label = target_datum_and_number(shown, &datum, &number) ? datum_label(datum) : "";
+      if (label.empty()) return formatted("Datum Target (%d)", seq);
+      char text[UF_GDT_MAX_NAME + 64];
+      std::snprintf(text, sizeof text, "Datum Target %s%lld (%d)", label.c_str(), number, seq);
+      return text;
+    }
+    default: return "";
+  }
+}
+
 }  // namespace
 
 std::string pmi_tree_name(tag_t annotation, int seq) {
@@ -76,24 +185,7 @@ std::string pmi_tree_name(tag_t annotation, int seq) {
     return formatted("Dimension (%d)", seq);
   }
   if (type == UF_gdt_display_instance_type) {
-    switch (subtype) {
-      case UF_GDT_DATUM_IDENTIFIER_TYPE:
-        log_debug("This tag (%d) is an Datum Feature (%d)\n", tag, seq);
-        return formatted("Datum Feature Symbol (%d)", seq);
-      case UF_GDT_GEOMETRIC_TOLERANCE_TYPE:
-        log_debug("This tag (%d) is an FCF (%d)\n", tag, seq);
-        return formatted("Feature Control Frame (%d)", seq);
-      case UF_GDT_DATUM_TARGET_POINT_TYPE:
-      case UF_GDT_DATUM_TARGET_LINE_TYPE:
-      case UF_GDT_DATUM_TARGET_DIA_TYPE:
-      case UF_GDT_DATUM_TARGET_RECT_TYPE:
-        log_debug("This tag (%d) is an DatumTarget (%d)\n", tag, seq);
-        return formatted("Datum Target (%d)", seq);
-      case UF_GDT_DATUM_MULTIPLE_TYPE:
-        log_debug("This tag (%d) is an Datum Reference (%d)\n", tag, seq);
-        return formatted("Datum Reference (%d)", seq);
-      default: break;
-    }
+    if (std::string name = gdt_instance_name(annotation, subtype, seq); !name.empty()) return name;
   } else if (type == UF_drafting_entity_type) {
     switch (subtype) {
       case UF_draft_note_subtype:

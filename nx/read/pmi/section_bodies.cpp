@@ -2,6 +2,7 @@
 // plane, section-view cuts read from their cut-body copy.
 #include "nx/read/pmi/section_bodies.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/object_details_ug.h"
 #include "nx/writer/services/uf_services.h"
+#include "nx/writer/services/write_state.h"
+#include "platform/nxopen/nxopen_boolean_builders.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/nxopen_master_cut.h"
 #include "platform/nxopen/uf_assem.h"
@@ -30,6 +33,10 @@
 #include "runtime/core/run_state.h"
 
 namespace {
+
+struct Point3 {
+  double v[3];
+};
 
 bool debugging() { return nx_read_state.vxl_debug != 0 || nx_read_debug(); }
 
@@ -99,6 +106,99 @@ std::vector<tag_t> trim_at_plane(tag_t body, const double origin[3], const doubl
   int count = 0;
   split_body_keep_side(body, plane, normal, origin, &count, &out);
   return out;
+}
+
+// Marks the cut faces of a result body before it is read: its planar
+// faces whose surface passes within 0.001 of a section plane's origin take
+// the cap colour and the name "FACE_<tag>".
+void mark_cut_faces(tag_t body, const std::vector<Point3>& origins, int colour) {
+  uf_list_p_t faces = nullptr;
+  if (UF_MODL_ask_body_faces(body, &faces) != 0) return;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t face = NULL_TAG;
+    int type = 0;
+    if (UF_MODL_ask_list_item(faces, k, &face) != 0 || UF_MODL_ask_face_type(face, &type) != 0 ||
+        type != UF_MODL_PLANAR_FACE)
+      continue;
+    UF_EVALSF_p_t evaluator = nullptr;
+    if (UF_EVALSF_initialize(face, &evaluator) != 0) continue;
+    for (const Point3& origin : origins) {
+      UF_EVALSF_pos3_t at{};
+      if (UF_EVALSF_find_closest_point(evaluator, origin.v, &at) != 0) continue;
+      log_debug("<SURF_CHCK> - Dist from UF_EVALSF = %f\n", at.distance);
+      if (at.distance >= 0.001) continue;
+      log_info("INFO : Cut face at (%f %f %f)\n", at.pnt3[0], at.pnt3[1], at.pnt3[2]);
+      char name[32];
+      std::snprintf(name, sizeof name, "FACE_%d", static_cast<int>(face));
+      report_uf_error("UF_OBJ_set_color", UF_OBJ_set_color(face, colour));
+      report_uf_error("UF_OBJ_set_name", UF_OBJ_set_name(face, name));
+      break;
+    }
+    UF_EVALSF_free(&evaluator);
+  }
+  UF_MODL_delete_list(&faces);
+}
+
+// The NX colour nearest the cap colour's RGB (7 when there is none).
+int cap_colour_of(const double rgb[3]) {
+  int colour = 7;
+  const int packed = (static_cast<int>(std::lround(rgb[0] * 255)) << 16) |
+                     (static_cast<int>(std::lround(rgb[1] * 255)) << 8) | static_cast<int>(std::lround(rgb[2] * 255));
+  if (UF_DISP_ask_closest_color(UF_DISP_rgb_model, rgb, UF_DISP_CCM_EUCLIDEAN_DISTANCE, &colour) != 0) {
+    log_error("Error obtaining UG colour from rgb value %d \n", packed);
+    colour = 7;
+  }
+  return colour;
+}
+
+// The box of the section as a solid: the rectangle of the corner's edges
+// along planes 1 and 2 (in plane 3), extruded against plane 3's normal by
+// its length.  NULL_TAG when it cannot be made.
+tag_t box_tool(const double corner[3], const Lw_section_plane planes[3], const double lengths[3]) {
+  double p[4][3];
+  for (int k = 0; k < 3; ++k) {
+    p[0][k] = corner[k];
+    p[1][k] = corner[k] - lengths[0] * planes[0].normal[k];
+    p[2][k] = p[1][k] - lengths[1] * planes[1].normal[k];
+    p[3][k] = corner[k] - lengths[1] * planes[1].normal[k];
+  }
+  uf_list_p_t lines = nullptr;
+  if (UF_MODL_create_list(&lines) != 0) return NULL_TAG;
+  for (int i = 0; i < 4; ++i) {
+    UF_CURVE_line_t l;
+    for (int k = 0; k < 3; ++k) {
+      l.start_point[k] = p[i][k];
+      l.end_point[k] = p[(i + 1) % 4][k];
+    }
+    tag_t line = NULL_TAG;
+    char what[64];
+    std::snprintf(what, sizeof what, "UF_CURVE_create_line for extrude tool line %d", i + 1);
+    if (report_uf_error(what, UF_CURVE_create_line(&l, &line)) != 0) {
+      UF_MODL_delete_list(&lines);
+      return NULL_TAG;
+    }
+    log_debug(" line%d (%f %f %f)  (%f %f %f)\n", i + 1, l.start_point[0], l.start_point[1], l.start_point[2],
+              l.end_point[0], l.end_point[1], l.end_point[2]);
+    UF_MODL_put_list_item(lines, line);
+  }
+  char start[] = "0.0";
+  char end[64];
+  std::snprintf(end, sizeof end, "%.17g", lengths[2]);
+  char* limits[2] = {start, end};
+  char taper[] = "0.0";
+  double point[3] = {corner[0], corner[1], corner[2]};
+  double direction[3] = {-planes[2].normal[0], -planes[2].normal[1], -planes[2].normal[2]};
+  uf_list_p_t features = nullptr;
+  const int status = UF_MODL_create_extruded(lines, taper, limits, point, direction, UF_NULLSIGN, &features);
+  UF_MODL_delete_list(&lines);
+  if (report_uf_error("UF_MODL_create_extruded", status) != 0) return NULL_TAG;
+  tag_t feature = NULL_TAG, body = NULL_TAG;
+  UF_MODL_ask_list_item(features, 0, &feature);
+  UF_MODL_delete_list(&features);
+  if (UF_MODL_ask_feat_body(feature, &body) != 0) return NULL_TAG;
+  return body;
 }
 
 }  // namespace
@@ -182,7 +282,8 @@ int split_body_keep_side(tag_t body, tag_t plane, const double n[3], const doubl
 
 int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_name, GCO_block_struct* block,
                                      const double origin[3], const double normal[3], const std::vector<int>& body_ids,
-                                     const std::vector<tag_t>& body_tags, int slice, double thickness) {
+                                     const std::vector<tag_t>& body_tags, int slice, double thickness,
+                                     int cap_colour) {
   const double u = section_unit_factor();
   const double a = run_settings.nx_reader.xsec_org_value;
   const bool adjust = run_settings.nx_reader.xsec_org_adjust && std::fabs(a) > 1e-5;
@@ -247,8 +348,12 @@ int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_n
       sliced = sliced || !slices.empty();
       results = slices;
     }
-    for (const tag_t r : results)
+    std::vector<Point3> cut_origins = {{{trim_origin[0], trim_origin[1], trim_origin[2]}}};
+    if (slice) cut_origins.push_back({{slice_origin[0], slice_origin[1], slice_origin[2]}});
+    for (const tag_t r : results) {
+      mark_cut_faces(r, cut_origins, cap_colour);
       made += read_section_body(r, layer, view_name, true, view, view_id, block, "INFO LW One Plane Section BREP");
+    }
     report_uf_error("UF_UNDO_undo_to_mark", UF_UNDO_undo_to_mark(mark, nullptr));
     UF_UNDO_delete_mark(mark, nullptr);
   }
@@ -264,15 +369,166 @@ int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_n
   return made;
 }
 
+int intersect_promoted_body(tag_t target, tag_t tool, std::vector<tag_t>* bodies, int* count) {
+  bodies->clear();
+  *count = 0;
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  NXOpen::Part* part = session->Parts()->Display();
+  if (!part) return -1;
+  const NXOpen::Session::UndoMarkId dialog = session->SetUndoMark(NXOpen::Session::MarkVisibilityVisible,
+                                                                  "Intersect Dialog");
+  NXOpen::Features::BooleanBuilder* builder = part->Features()->CreateBooleanBuilder(nullptr);
+  int result = 0;
+  try {
+    builder->SetTolerance(0.01);
+    builder->SetOperation(NXOpen::Features::BooleanBuilder::BooleanTypeIntersect);
+    auto* target_body = dynamic_cast<NXOpen::Body*>(NXOpen::NXObjectManager::Get(target));
+    auto* tool_body = dynamic_cast<NXOpen::Body*>(NXOpen::NXObjectManager::Get(tool));
+    if (!target_body || !tool_body) {
+      builder->Destroy();
+      return -1;
+    }
+    builder->Targets()->Add(target_body);
+    NXOpen::ScRuleFactory* factory = NXOpen::SessionScRuleFactory();
+    // The NX 8.5 builds know the rule without its sheet-body flag.
+    NXOpen::BodyDumbRule* rule = nx_build.release >= 90 ? factory->CreateRuleBodyDumb({tool_body}, true)
+                                                         : factory->CreateRuleBodyDumb({tool_body});
+    builder->ToolBodyCollector()->ReplaceRules({rule}, false);
+    session->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, "Intersect");
+    if (!builder->Validate()) {
+      result = -1;
+    } else {
+      builder->Commit();
+      for (NXOpen::NXObject* feature : builder->GetCommittedObjects()) {
+        if (!feature) continue;
+        tag_t body = NULL_TAG;
+        if (UF_MODL_ask_feat_body(feature->Tag(), &body) == 0 && body != NULL_TAG &&
+            std::find(bodies->begin(), bodies->end(), body) == bodies->end())
+          bodies->push_back(body);
+        // The bodies of the feature's faces.
+        uf_list_p_t faces = nullptr;
+        if (UF_MODL_ask_feat_faces(feature->Tag(), &faces) != 0) continue;
+        int n = 0;
+        UF_MODL_ask_list_count(faces, &n);
+        log_debug("INFO : No of faces for feat %d = %d\n", static_cast<int>(feature->Tag()), n);
+        for (int k = 0; k < n; ++k) {
+          tag_t face = NULL_TAG, of = NULL_TAG;
+          if (UF_MODL_ask_list_item(faces, k, &face) != 0 || UF_MODL_ask_face_body(face, &of) != 0) continue;
+          log_debug("INFO : face (%d of %d) tag %d is of body %d\n", k + 1, n, static_cast<int>(face),
+                    static_cast<int>(of));
+          if (std::find(bodies->begin(), bodies->end(), of) == bodies->end()) bodies->push_back(of);
+        }
+        UF_MODL_delete_list(&faces);
+      }
+    }
+  } catch (const NXOpen::NXException& e) {
+    log_debug("INFO : intersect of promoted body %d failed: %s\n", static_cast<int>(target), e.what());
+    result = -1;
+  }
+  builder->Destroy();
+  (void)dialog;
+  *count = static_cast<int>(bodies->size());
+  return result;
+}
+
+int create_body_rep_of_box_section(tag_t view, int view_id, const char* view_name, GCO_block_struct* block,
+                                   const Lw_section_plane planes[3], const std::vector<int>& body_ids,
+                                   const std::vector<tag_t>& body_tags, int cap_colour) {
+  static const char* const axes[3] = {"X", "Y", "Z"};
+  for (int k = 0; k < 3; ++k) {
+    const double* o = planes[k].origin;
+    const double* n = planes[k].normal;
+    log_debug("org%s  = %f %f %f\n", axes[k], o[0], o[1], o[2]);
+    log_debug("norm%s3 = %f %f %f\n", axes[k], n[0], n[1], n[2]);
+  }
+  // The corner where the three planes meet (their normals at right
+  // angles): the sum of each normal times its plane's offset.
+  double corner[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const double* o = planes[k].origin;
+    const double* n = planes[k].normal;
+    const double offset = o[0] * n[0] + o[1] * n[1] + o[2] * n[2];
+    for (int i = 0; i < 3; ++i) corner[i] += offset * n[i];
+  }
+  log_info("INFO : 3 section plane intersection pt (%f %f %f)\n", corner[0], corner[1], corner[2]);
+  const double lengths[3] = {planes[0].thickness, planes[1].thickness, planes[2].thickness};
+  char l0[32], l1[32], l2[32];
+  std::snprintf(l0, sizeof l0, "%f", lengths[0]);
+  std::snprintf(l1, sizeof l1, "%f", lengths[1]);
+  std::snprintf(l2, sizeof l2, "%f", lengths[2]);
+  log_info("INFO : Edge lengths (%s %s %s)\n", l0, l1, l2);
+  std::vector<Point3> cut_origins;
+  for (int k = 0; k < 3; ++k) {
+    cut_origins.push_back({{planes[k].origin[0], planes[k].origin[1], planes[k].origin[2]}});
+    cut_origins.push_back({{planes[k].second[0], planes[k].second[1], planes[k].second[2]}});
+  }
+  UF_UNDO_mark_id_t mark = 0;
+  if (report_uf_error("UF_UNDO_set_mark", UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark)) != 0) return 0;
+  const tag_t work = UF_PART_ask_display_part();
+  int made = 0;
+  for (std::size_t i = 0; i < body_tags.size() && i < body_ids.size(); ++i) {
+    const int id = body_ids[i];
+    if (id < 0) continue;
+    tag_t body = body_tags[i];
+    // Each intersection uses its own box.
+    const tag_t tool = box_tool(corner, planes, lengths);
+    if (tool == NULL_TAG) break;
+    int n = 0;
+    tag_t* results = nullptr;
+    std::vector<tag_t> pieces;
+    if (UF_MODL_intersect_bodies(body, tool, &n, &results) == 0) {
+      pieces.assign(results, results + n);
+      UF_free(results);
+    } else {
+      tag_t owner = NULL_TAG, promotion = NULL_TAG, promoted = NULL_TAG;
+      if (UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work &&
+          report_uf_error("UF_MODL_create_promotion", UF_MODL_create_promotion(body, &promotion)) == 0 &&
+          UF_MODL_ask_feat_body(promotion, &promoted) == 0) {
+        log_debug("INFO : Promoting body tag %d\n", static_cast<int>(body));
+        int count = 0;
+        intersect_promoted_body(promoted, tool, &pieces, &count);
+        log_info("INFO : No of feature tags from Promoted Body intersection = %d\n", count);
+      }
+    }
+    for (const tag_t piece : pieces) {
+      mark_cut_faces(piece, cut_origins, cap_colour);
+      made += read_section_body(piece, 0, view_name, false, view, view_id, block, "INFO LW Box section BREP");
+    }
+  }
+  for (std::size_t i = 0; i < body_ids.size(); ++i) {
+    if (body_ids[i] < 0) continue;
+    log_info("INFO : make original body (gco id %d, Tag %d) invisible in view '%s'\n", body_ids[i],
+             block->gco_data[body_ids[i]].he_id, view_name);
+    set_obj_3d_view_vis_attr(block->gco_data, body_ids[i], view_id, view, 0);
+  }
+  report_uf_error("UF_UNDO_undo_to_mark", UF_UNDO_undo_to_mark(mark, nullptr));
+  UF_UNDO_delete_mark(mark, nullptr);
+  return made;
+}
+
 int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct* block, int view_id) {
   NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
   if (!part) return 0;
   NXOpen::LightweightSection* section = part->PmiManager()->LightweightSections()->FindObject(view_name);
   if (!section) return 0;
   NXOpen::LightweightSectionBuilder* builder = part->PmiManager()->CreateLightweightSectionBuilder(section);
-  const NXOpen::Point3d o = builder->Origin(), v = builder->Normal();
+  const int type = builder->SectionType();
+  const int clip = builder->SectionClipType();
+  double cap[3];
+  builder->CapColor(cap);
+  const int n_planes = type == NXOpen::LightweightSectionBuilder::TypeBox ? 3 : 1;
+  const double u = section_unit_factor();
+  Lw_section_plane planes[3] = {};
+  for (int k = 0; k < n_planes; ++k) {
+    if (n_planes == 3) builder->SetActivePlane(k + 1);
+    const NXOpen::Point3d o = builder->Origin(), v = builder->Normal();
+    Lw_section_plane& plane = planes[k];
+    plane.origin[0] = o.X, plane.origin[1] = o.Y, plane.origin[2] = o.Z;
+    plane.normal[0] = v.X, plane.normal[1] = v.Y, plane.normal[2] = v.Z;
+    plane.thickness = builder->PlaneThickness();
+  }
   builder->Destroy();
-  const double origin[3] = {o.X, o.Y, o.Z}, normal[3] = {v.X, v.Y, v.Z};
+  const int cap_colour = cap_colour_of(cap);
   // The solids the view shows.
   std::vector<tag_t> tags;
   std::vector<int> ids;
@@ -281,12 +537,12 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
     const int status = UF_VIEW_cycle_objects(view, UF_VIEW_VISIBLE_OBJECTS, &object);
     if (first && status != 0) report_uf_error("UF_VIEW_cycle_objects (Visible)", status);
     if (status != 0 || object == NULL_TAG) break;
-    int type = 0, subtype = 0;
-    if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) != 0 || type != UF_solid_type ||
+    int otype = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(object, &otype, &subtype) != 0 || otype != UF_solid_type ||
         subtype != UF_solid_body_subtype)
       continue;
     log_debug("   View %d (%s) VISible : solid %d : %d,%d", static_cast<int>(view), view_name,
-              static_cast<int>(object), type, subtype);
+              static_cast<int>(object), otype, subtype);
     tag_t prototype = NULL_TAG;
     if (UF_ASSEM_is_occurrence(object)) {
       prototype = UF_ASSEM_ask_prototype_of_occ(object);
@@ -299,12 +555,41 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
     ids.push_back(id);
   }
   log_info("INFO :No. of Target bodies before section Cut = %d\n", static_cast<int>(tags.size()));
-  log_info("Section type : OnePlane\n");
+  const bool slice = type == NXOpen::LightweightSectionBuilder::TypeOnePlane &&
+                     clip == NXOpen::LightweightSectionBuilder::ClipTypeSlice;
+  if (type == NXOpen::LightweightSectionBuilder::TypeTwoParallelPlanes)
+    log_info("Section type : TwoParallelPlanes\n");
+  else if (type == NXOpen::LightweightSectionBuilder::TypeBox)
+    log_info("Section type : Box\n");
+  else
+    log_info("Section type : OnePlane\n");
+  if (slice) log_info("\tDisplay is ClipSlice\n");
+  // The planes of two parallel planes and of a box are locked at their
+  // thickness: the second origin lies the thickness behind the plane.
+  for (int k = 0; k < n_planes; ++k) {
+    Lw_section_plane& plane = planes[k];
+    if (type != NXOpen::LightweightSectionBuilder::TypeOnePlane) {
+      plane.thickness = lw_section_thickness(plane.thickness, u);
+      log_debug("PlaneThickness %f \n", plane.thickness);
+    }
+    for (int i = 0; i < 3; ++i) plane.second[i] = plane.origin[i] - plane.thickness * plane.normal[i];
+    if (type != NXOpen::LightweightSectionBuilder::TypeOnePlane)
+      log_debug("INFO : LightweightSection (at thickness %f) Origin = (%f %f %f)\n", plane.thickness,
+                plane.second[0], plane.second[1], plane.second[2]);
+  }
   double stored[3];
-  adjusted_section_origin(origin, normal, stored);
+  adjusted_section_origin(planes[0].origin, planes[0].normal, stored);
   int made = 0;
   if (!tags.empty() && run_settings.nx_reader.trim_section_bodies) {
-    made = create_body_rep_of_plane_section(view, view_id, view_name, block, stored, normal, ids, tags, 0, 0.0);
+    if (type == NXOpen::LightweightSectionBuilder::TypeBox) {
+      made = create_body_rep_of_box_section(view, view_id, view_name, block, planes, ids, tags, cap_colour);
+    } else {
+      // Two parallel planes keep what lies between them: a slice of the
+      // thickness.
+      const bool between = slice || type == NXOpen::LightweightSectionBuilder::TypeTwoParallelPlanes;
+      made = create_body_rep_of_plane_section(view, view_id, view_name, block, stored, planes[0].normal, ids, tags,
+                                              between ? 1 : 0, planes[0].thickness, cap_colour);
+    }
     if (made > 0) {
       log_info("INFO : blanking solids in view '%s'\n", view_name);
       for (int g = 1; g < block->num_ents; ++g) {
@@ -312,12 +597,17 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
         bool target = false;
         for (const tag_t t : tags) target = target || block->gco_data[g].he_id == static_cast<int>(t);
         if (target) continue;
+        // The new bodies of this view stay.
+        if (get_obj_3d_view_vis_state(block->gco_data, g, view_id) == 2) continue;
         log_debug("INFO : blanking solid gco id %d (Tag %d)\n", g, block->gco_data[g].he_id);
         set_obj_3d_view_vis_attr(block->gco_data, g, view_id, view, 0);
       }
     }
   }
-  add_clip_plane_attrs(block, view_id, stored, normal);
+  // The plane of a one-plane or two-plane section is kept on the view; a
+  // box's first plane only when it made no body.
+  if (type != NXOpen::LightweightSectionBuilder::TypeBox || made == 0)
+    add_clip_plane_attrs(block, view_id, stored, planes[0].normal);
   return 0;
 }
 

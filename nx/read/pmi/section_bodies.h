@@ -7,9 +7,12 @@
 // (444445, three reals each).  Every change made in NX is undone before
 // the operations return.
 //
-// The lightweight sections of our NX layer are one plane (an origin and a
-// normal); the section-view cut is a "CUT" feature with its cut-body copy
-// and master cut (platform/nxopen/nx_section_cuts.h).
+// A lightweight section is one plane, two parallel planes or a box
+// (nxopen_classes.h); the section-view cut is a "CUT" feature with its
+// cut-body copy and master cut (platform/nxopen/nx_section_cuts.h).  The
+// planar faces of a lightweight section's result bodies that lie in a
+// section plane take the section's cap colour and the name "FACE_<tag>"
+// before the bodies are read.
 
 #include <string>
 #include <vector>
@@ -27,9 +30,21 @@ void adjusted_section_origin(const double origin[3], const double normal[3], dou
 // Adds "CLIP_PLANE_ORG" and "CLIP_PLANE_NORM" to the view: 0, or -1.
 int add_clip_plane_attrs(GCO_block_struct* block, int view_id, const double origin[3], const double normal[3]);
 
+// One plane of a lightweight section: its origin, unit normal, the
+// second origin at the thickness (origin - thickness x normal) and the
+// thickness (lw_section_thickness).
+struct Lw_section_plane {
+  double origin[3];
+  double normal[3];
+  double second[3];
+  double thickness;
+};
+
 // The lightweight section of the view's name (the view lists it): targets
-// are the solids the view shows; with trimming on they are cut by the
-// plane into new bodies of the view.  0.
+// are the solids the view shows; with trimming on they are cut into new
+// bodies of the view: by the plane (one plane, a slice of its thickness
+// when its clip type is 1), between the two planes (two parallel planes),
+// or kept inside the box.  0.
 int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct* block, int view_id);
 
 // Trims (else splits) each target at the plane, keeping the side against
@@ -40,7 +55,24 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
 // is on and nothing was sliced.  The number of bodies made.
 int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_name, GCO_block_struct* block,
                                      const double origin[3], const double normal[3], const std::vector<int>& body_ids,
-                                     const std::vector<tag_t>& body_tags, int slice, double thickness);
+                                     const std::vector<tag_t>& body_tags, int slice, double thickness,
+                                     int cap_colour = 7);
+
+// Intersects each target with the box of the three planes (the corner
+// where they meet, each plane's thickness as the box's edge against its
+// normal) and reads the results into new slots shown only in the view,
+// named as the view; the targets are hidden in the view.  A target the
+// intersection refuses is promoted and intersected through the boolean
+// builder (intersect_promoted_body).  The number of bodies made.
+int create_body_rep_of_box_section(tag_t view, int view_id, const char* view_name, GCO_block_struct* block,
+                                   const Lw_section_plane planes[3], const std::vector<int>& body_ids,
+                                   const std::vector<tag_t>& body_tags, int cap_colour);
+
+// The intersection of the target with the tool through the object
+// interface's boolean builder (tolerance 0.01): the solid bodies of the
+// committed features, each once.  0, or -1 when the builder does not
+// validate or its commit fails.
+int intersect_promoted_body(tag_t target, tag_t tool, std::vector<tag_t>* bodies, int* count);
 
 // Splits the body by the plane and keeps the pieces whose centre of
 // gravity does not lie on the side the normal n points to (one piece is
