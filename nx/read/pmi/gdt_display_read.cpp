@@ -369,6 +369,25 @@ void instance_orient(tag_t instance, Gco_char_block2* text) {
     for (int c = 0; c < 3; ++c) text->orient[c][r] = m[3 * r + c];
 }
 
+// The curves and texts of a display instance or frame as lists, with the
+// debug line naming the routine asking; the status of UF_GDT_ask_tags.
+int ask_instance_tags(tag_t object, const char* routine, std::vector<tag_t>& curve_list, std::vector<tag_t>& text_list) {
+  int ncurves = 0, ntexts = 0;
+  tag_t* curves = nullptr;
+  tag_t* texts = nullptr;
+  if (const int s = UF_GDT_ask_tags(object, &ncurves, &curves, &ntexts, &texts)) {
+    report_uf_error("UF_GDT_ask_tags", s);
+    return s;
+  }
+  log_debug("UF_GDT_ask_tags (%s) for tag %d returns %d curves, %d texts\n", routine, static_cast<int>(object), ncurves,
+            ntexts);
+  text_list.assign(texts, texts + ntexts);
+  curve_list.assign(curves, curves + ncurves);
+  UF_free(texts);
+  UF_free(curves);
+  return 0;
+}
+
 void log_text_origins(const std::vector<tag_t>& texts) {
   if (texts.size() < 2) return;
   for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -535,20 +554,9 @@ int add_curve_annotations_to_dim2(GCO_block_struct* block, int slot, int ncurves
 }
 
 int util_gdt_render_display_instance(tag_t instance, GCO_block_struct* block, int* count) {
-  int ncurves = 0, ntexts = 0;
-  tag_t* curves = nullptr;
-  tag_t* texts = nullptr;
-  int status = UF_GDT_ask_tags(instance, &ncurves, &curves, &ntexts, &texts);
-  if (status) {
-    report_uf_error("UF_GDT_ask_tags", status);
-    return status;
-  }
-  log_debug("UF_GDT_ask_tags (util_gdt_render_display_instance) for tag %d returns %d curves, %d texts\n",
-            static_cast<int>(instance), ncurves, ntexts);
-  std::vector<tag_t> list(texts, texts + ntexts);
-  const std::vector<tag_t> curve_list(curves, curves + ncurves);
-  UF_free(texts);
-  UF_free(curves);
+  std::vector<tag_t> list, curve_list;
+  int status = ask_instance_tags(instance, "util_gdt_render_display_instance", curve_list, list);
+  if (status) return status;
   if (list.size() > 1 && run_settings.pmi_attr) reading_order(list);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const tag_t text = list[k];
@@ -601,18 +609,8 @@ int util_gdt_render_display_instance(tag_t instance, GCO_block_struct* block, in
 
 int util_gdt_fcf_display_instance(tag_t frame, DIMENSION2* record) {
   if (!record) return -1;
-  int ncurves = 0, ntexts = 0;
-  tag_t* curves = nullptr;
-  tag_t* texts = nullptr;
-  if (const int s = UF_GDT_ask_tags(frame, &ncurves, &curves, &ntexts, &texts)) {
-    report_uf_error("UF_GDT_ask_tags", s);
-    return 0;
-  }
-  log_debug("UF_GDT_ask_tags (util_gdt_fcf_display_instance) for tag %d returns %d curves, %d texts\n",
-            static_cast<int>(frame), ncurves, ntexts);
-  const std::vector<tag_t> list(texts, texts + ntexts);
-  UF_free(texts);
-  UF_free(curves);
+  std::vector<tag_t> list, curve_list;
+  if (ask_instance_tags(frame, "util_gdt_fcf_display_instance", curve_list, list)) return 0;
   if (list.size() > 1)
     for (std::size_t k = 0; k < list.size(); ++k) {
       double origin[3] = {0, 0, 0};
@@ -870,19 +868,8 @@ int add_gdt_symbol_leaders(DIMENSION2* record, int nleaders, const UF_DRF_leader
 
 int util_gdt_display_instance(tag_t instance, DIMENSION2* record) {
   if (!record) return -1;
-  int ncurves = 0, ntexts = 0;
-  tag_t* curves = nullptr;
-  tag_t* texts = nullptr;
-  if (const int s = UF_GDT_ask_tags(instance, &ncurves, &curves, &ntexts, &texts)) {
-    report_uf_error("UF_GDT_ask_tags", s);
-    return s;
-  }
-  log_debug("UF_GDT_ask_tags (util_gdt_display_instance) for tag %d returns %d curves, %d texts\n",
-            static_cast<int>(instance), ncurves, ntexts);
-  const std::vector<tag_t> list(texts, texts + ntexts);
-  const std::vector<tag_t> curve_list(curves, curves + ncurves);
-  UF_free(texts);
-  UF_free(curves);
+  std::vector<tag_t> list, curve_list;
+  if (const int s = ask_instance_tags(instance, "util_gdt_display_instance", curve_list, list)) return s;
   log_text_origins(list);
   std::vector<tag_t> kept;
   for (std::size_t k = 0; k < list.size(); ++k) {

@@ -86,37 +86,18 @@ std::string datum_label(tag_t datum) {
 bool target_datum_and_number(tag_t target, tag_t* datum, long long* number) {
   const std::vector<int> types = tolerance_types(target);
   if (types.empty()) return false;
+  // The target's parameters of its kind, of which the datum and number.
+  const auto ask = [&](auto parms, auto ask_parms) {
+    if (ask_parms(target, &parms) != 0) return false;
+    *datum = parms.datum, *number = parms.number;
+    return true;
+  };
   switch (types[0]) {
-    case UF_GDT_DATUM_TARGET_POINT_TYPE: {
-      UF_GDT_target_point_t t;
-      if (UF_GDT_ask_target_point_parms(target, &t) != 0) return false;
-      *datum = t.datum, *number = t.number;
-      return true;
-    }
-    case UF_GDT_DATUM_TARGET_LINE_TYPE: {
-      UF_GDT_target_line_t t;
-      if (UF_GDT_ask_target_line_parms(target, &t) != 0) return false;
-      *datum = t.datum, *number = t.number;
-      return true;
-    }
-    case UF_GDT_DATUM_TARGET_RECT_TYPE: {
-      UF_GDT_target_rect_t t;
-      if (UF_GDT_ask_target_rect_parms(target, &t) != 0) return false;
-      *datum = t.datum, *number = t.number;
-      return true;
-    }
-    case UF_GDT_DATUM_TARGET_DIA_TYPE: {
-      UF_GDT_target_dia_t t;
-      if (UF_GDT_ask_target_dia_parms(target, &t) != 0) return false;
-      *datum = t.datum, *number = t.number;
-      return true;
-    }
-    case UF_GDT_DATUM_TARGET_CYL_TYPE: {
-      UF_GDT_target_cyl_t t;
-      if (UF_GDT_ask_target_cyl_parms(target, &t) != 0) return false;
-      *datum = t.datum, *number = t.number;
-      return true;
-    }
+    case UF_GDT_DATUM_TARGET_POINT_TYPE: return ask(UF_GDT_target_point_t{}, UF_GDT_ask_target_point_parms);
+    case UF_GDT_DATUM_TARGET_LINE_TYPE: return ask(UF_GDT_target_line_t{}, UF_GDT_ask_target_line_parms);
+    case UF_GDT_DATUM_TARGET_RECT_TYPE: return ask(UF_GDT_target_rect_t{}, UF_GDT_ask_target_rect_parms);
+    case UF_GDT_DATUM_TARGET_DIA_TYPE: return ask(UF_GDT_target_dia_t{}, UF_GDT_ask_target_dia_parms);
+    case UF_GDT_DATUM_TARGET_CYL_TYPE: return ask(UF_GDT_target_cyl_t{}, UF_GDT_ask_target_cyl_parms);
     default: return false;
   }
 }
