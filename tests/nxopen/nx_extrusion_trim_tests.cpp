@@ -205,7 +205,9 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
 // and 5 deep across its top (at x = 20 and 60) has three top faces at
 // z = 10, two floors at z = 5 and its bottom at z = 0; a 10 x 10 square at
 // z = 30 extruded down from limit 0 trims to the faces' planes, coplanar
-// faces counting as one, tapered or not.
+// faces counting as one, tapered or not.  Faces on three planes trim as
+// themselves: under each top face or floor down to the bottom, nothing
+// where the profile has no face over it.
 TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -240,20 +242,26 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
     int status;
     double volume;
     const char* taper = "0";
+    double x = 80;  // the square's low x
   } cases[] = {
       {"three faces on one plane: up to it", {t1, t2, t3}, 0, 10 * 10 * 20},
       {"faces on two planes: between them", {t1, t2, t3, bottom}, 0, 10 * 10 * 10},
       {"faces on two planes, tapered", {t1, t2, t3, bottom}, 0, tapered(20, 30), "5"},
       {"the bottom first", {bottom, t3, t1}, 0, 10 * 10 * 10},
       {"a top and two floors", {t3, f1, f2}, 0, 10 * 10 * 5},
-      {"faces on three planes", {t1, f1, bottom}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"faces on three planes, none over the profile but the bottom", {t1, f1, bottom}, UF_MODL_ERR_NO_RESULT, 0},
+      {"faces on three planes, the profile under a top and a floor", {t1, f1, bottom}, 0, 5 * 10 * 10 + 5 * 10 * 5,
+       "0", 15},
+      {"faces on three planes, the bottom first", {bottom, f1, t1}, 0, 5 * 10 * 10 + 5 * 10 * 5, "0", 15},
+      {"faces on three planes, one over none of the profile", {t3, f1, bottom}, 0, 10 * 10 * 10},
+      {"faces on three planes, one over none of the profile, tapered", {t3, f1, bottom}, 0, tapered(20, 30), "5"},
       {"two faces", {t1, t2}, UF_ERR_BAD_VALUE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), UF_MODL_TRIM_TO_FACES, 0, nullptr};
-    uf_list_p_t profile = square_at(30, 80);
+    uf_list_p_t profile = square_at(30, c.x);
     char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
