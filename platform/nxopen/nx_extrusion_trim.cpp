@@ -17,8 +17,8 @@
 namespace {
 
 // The corners (part units) of a planar face bounded by one loop of
-// straight edges, in the loop's order: 0, or UF_MODL_ERR_NOT_EVALUATED for
-// a face with other edges or more loops.
+// straight edges, in the loop's order: 0, UF_MODL_ERR_NOT_EVALUATED for a
+// face with other edges or more loops, or the status of a query.
 int face_polygon(tag_t face, double m, std::vector<double>& corners) {
   corners.clear();
   uf_list_p_t edges = nullptr;
@@ -123,7 +123,6 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
       faces.push_back(static_cast<double>(corners.size() / 3));
       faces.insert(faces.end(), corners.begin(), corners.end());
       polygons = polygons && polygon == 0;
-      if (polygon != 0 && polygon != UF_MODL_ERR_NOT_EVALUATED) return polygon;
     }
     bool known = false;
     for (int j = 0; j < static_cast<int>(planes[0]) && !known; ++j) {

@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -280,6 +281,23 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
     ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
     UF_MODL_delete_list(&features);
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    // Read back as a trim up to one plane, between two, or to the faces.
+    int n = 0;
+    tag_t* objects = nullptr;
+    UF_MODL_SWEEP_TRIM_object_t* trim_read = nullptr;
+    char *taper = nullptr, *got_limits[2] = {nullptr, nullptr}, *got_offsets[2] = {nullptr, nullptr};
+    double region[3], along[3];
+    logical region_set = true, solid = false;
+    ASSERT_EQ(UF_MODL_ask_extrusion(feature, &n, &objects, &trim_read, &taper, got_limits, got_offsets, region,
+                                    &region_set, &solid, along),
+              0);
+    ASSERT_NE(trim_read, nullptr);
+    const bool three = std::string(c.name).find("three planes") != std::string::npos;
+    const bool one = std::string(c.name).find("one plane") != std::string::npos;
+    EXPECT_EQ(trim_read->sign, three ? UF_MODL_TRIM_TO_FACES : one ? UF_MODL_TRIM_TO_FACE : UF_MODL_TRIM_BETWEEN_FACES);
+    UF_MODL_free_sweep_trim(trim_read);
+    UF_free(objects);
+    for (char* text : {taper, got_limits[0], got_limits[1], got_offsets[0], got_offsets[1]}) UF_free(text);
   }
 }
 
