@@ -1627,7 +1627,151 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   return curved_sweep(d, dir, s0, s1, m, tool);
 }
 
+// Where the direction starts in an extrusion's data (its count marked for
+// a taper or not), 0 for data of no known profile.
+std::size_t direction_at(const Data& d) {
+  Data plain = d;
+  if (plain[0] >= kTaperedMark || plain[0] <= -1 - kTaperedMark) plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
+  if (plain[0] == -1) return 8;
+  if (plain[0] == -2) return nx_curved_profile_size(plain.data(), plain.size());
+  return plain[0] >= 3 ? 1 + 3 * static_cast<std::size_t>(plain[0]) : 0;
+}
+
+// The common part of the body with each tool (kernel tags; the tools are
+// used up, the body kept): the pieces, or the status.
+int common_pieces(int body, const std::vector<int>& tools, std::vector<int>& pieces) {
+  pieces.clear();
+  int status = 0;
+  for (int t : tools) {
+    int copy = 0;
+    if (status == 0) status = copy_body(body, &copy);
+    if (status != 0) {
+      nx_kernel_delete(t);
+      continue;
+    }
+    const int list = nx_kernel_tag_list({t});
+    int n = 0, results = 0, ifail = 0;
+    INTBYS(&copy, &list, &n, &results, &ifail);
+    nx_kernel_delete(list);
+    if (ifail != 0) {
+      nx_kernel_delete(copy);
+      nx_kernel_delete(t);
+      status = UF_MODL_ERR_NOT_EVALUATED;
+      continue;
+    }
+    for (int p : take_tags(results)) pieces.push_back(p);
+  }
+  if (status != 0) {
+    for (int p : pieces) nx_kernel_delete(p);
+    pieces.clear();
+  }
+  return status;
+}
+
+// An extrusion trimmed to planar faces on more than two planes (the trim's
+// data minus the faces' count, then per face its outward normal, corner
+// count and corners): the part of the extrusion between the faces.  The
+// faces facing along the direction and those facing against it are the
+// two ends, the ones the direction meets first wholly before the others
+// (else UF_MODL_ERR_NOT_EVALUATED); the kept part is that of a long
+// extrusion over the faces' reach lying behind some face of the far end
+// and ahead of some face of the near one (each face's shadow along the
+// direction), one piece (UF_MODL_ERR_NOT_EVALUATED for several,
+// UF_MODL_ERR_NO_RESULT for none).
+int build_face_trimmed_extrusion(const Data& d, std::size_t at, double m, int* tool) {
+  const Vec dir = vec(&d[at]);
+  const bool tapered = d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark;
+  const int count = static_cast<int>(-d[at + 3]);
+  struct Face {
+    Vec normal;
+    std::vector<Vec> corners;
+  };
+  std::vector<Face> faces;
+  std::size_t p = at + 4;
+  for (int k = 0; k < count; ++k) {
+    if (p + 4 > d.size()) return UF_ERR_BAD_VALUE;
+    Face f{vec(&d[p]), {}};
+    const int n = static_cast<int>(d[p + 3]);
+    p += 4;
+    if (n < 3 || p + 3 * static_cast<std::size_t>(n) > d.size()) return UF_ERR_BAD_VALUE;
+    for (int i = 0; i < n; ++i, p += 3) f.corners.push_back(vec(&d[p]));
+    if (!(std::fabs(dot(f.normal, dir)) > 1e-9)) return UF_ERR_BAD_VALUE;
+    faces.push_back(f);
+  }
+  if (count < 3 || d.size() != p + 2 + (tapered ? 1 : 0)) return UF_ERR_BAD_VALUE;
+  // The profile's points, to reach past the faces from all of it.
+  Data plain(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at + 3));
+  if (tapered) plain[0] += plain[0] < 0 ? kTaperedMark : -kTaperedMark;
+  std::vector<Vec> profile;
+  if (plain[0] == -1) {
+    for (int c = 0; c < 8; ++c)
+      profile.push_back({d[1] + (c & 1 ? d[7] : -d[7]), d[2] + (c & 2 ? d[7] : -d[7]), d[3] + (c & 4 ? d[7] : -d[7])});
+  } else if (plain[0] == -2) {
+    profile = curved_profile_hull(plain);
+  } else {
+    profile = corners_of(plain);
+  }
+  // The two ends and how far along the direction each reaches.
+  double low = 1e300, high = -1e300, reach[2][2] = {{1e300, -1e300}, {1e300, -1e300}};
+  double size = 1;
+  for (const Face& f : faces)
+    for (const Vec& c : f.corners) {
+      const int end = dot(f.normal, dir) > 0 ? 1 : 0;
+      reach[end][0] = std::min(reach[end][0], dot(c, dir));
+      reach[end][1] = std::max(reach[end][1], dot(c, dir));
+      size = std::max(size, length(c));
+      for (const Vec& q : profile) {
+        low = std::min(low, dot(sub(c, q), dir));
+        high = std::max(high, dot(sub(c, q), dir));
+      }
+    }
+  if (reach[0][0] > reach[0][1] || reach[1][0] > reach[1][1]) return UF_MODL_ERR_NOT_EVALUATED;
+  int first = 0;
+  if (reach[1][1] < reach[0][0] - 1e-9 * size) first = 1;
+  else if (!(reach[0][1] < reach[1][0] - 1e-9 * size)) return UF_MODL_ERR_NOT_EVALUATED;
+  const double margin = std::max(1.0, high - low), shadow = high - low + 4 * margin + size;
+  Data long_run = plain;
+  if (tapered) long_run[0] = d[0];
+  long_run.push_back(low - margin);
+  long_run.push_back(high + margin);
+  if (tapered) long_run.push_back(d.back());
+  int solid = 0;
+  if (int s = build_extrusion(long_run, m, &solid)) return s;
+  // Ahead of the near end's faces, then behind the far end's.
+  for (const int end : {first, 1 - first}) {
+    const Vec way = end == first ? dir : mul(dir, -1.0);
+    std::vector<int> shadows;
+    int status = 0;
+    for (const Face& f : faces) {
+      if ((dot(f.normal, dir) > 0 ? 1 : 0) != end || status != 0) continue;
+      std::vector<Vec> c = f.corners;
+      if (dot(newell(c), way) < 0) std::reverse(c.begin(), c.end());
+      std::vector<Vec> points;
+      for (const Vec& q : c) points.push_back(mul(q, m));
+      for (const Vec& q : c) points.push_back(mul(add(q, mul(way, shadow)), m));
+      int prism = 0;
+      status = prism_of_ends(points, &prism);
+      if (status == 0) shadows.push_back(prism);
+    }
+    std::vector<int> pieces;
+    if (status == 0) status = common_pieces(solid, shadows, pieces);
+    else
+      for (int t : shadows) nx_kernel_delete(t);
+    nx_kernel_delete(solid);
+    if (status != 0) return status;
+    if (pieces.empty()) return UF_MODL_ERR_NO_RESULT;
+    if (int s = unite_pieces(pieces, &solid)) return s == UF_ERR_KERNEL ? UF_MODL_ERR_NOT_EVALUATED : s;
+  }
+  *tool = solid;
+  return 0;
+}
+
 int build_extrusion(const Data& d, double m, int* tool) {
+  // Trimmed data holds more than the limits (and the taper) after the
+  // direction; a count below 0 starts faces.
+  const bool marked = d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark;
+  if (const std::size_t at = direction_at(d); at != 0 && d.size() > at + 5 + (marked ? 1 : 0) && d[at + 3] < 0)
+    return build_face_trimmed_extrusion(d, at, m, tool);
   if (d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark) return build_tapered_extrusion(d, m, tool);
   if (d[0] == -1) return build_circle_extrusion(d, m, tool);
   if (d[0] == -2) return build_curved_extrusion(d, m, tool);

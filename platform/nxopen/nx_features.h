@@ -283,7 +283,11 @@ void nx_links_update(Nx_part& part);
 // Trimmed extrusions (nx_extrusion_trim.cpp).  The planes of the trim's
 // faces as data (their count, then point and unit normal each, part
 // units) and the faces' body: 0, or the status UF_MODL_create_extrusion
-// gives for the trim.
+// gives for the trim.  Faces (UF_MODL_TRIM_TO_FACES) on more than two
+// planes are the faces themselves: minus their count, then each face's
+// outward unit normal, its number of corners and the corners (part units)
+// round its one loop of straight edges (UF_MODL_ERR_NOT_EVALUATED for a
+// face of other edges or loops).
 int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::vector<double>& planes,
                              tag_t* body);
 // Where each corner's line along the direction meets the trim: the

@@ -450,12 +450,20 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
 // all reach it on the same side); option 2, two faces: it runs from the
 // first face's plane to the second's.  Option 0, three faces or more:
 // the faces on one plane are one limit, so that faces on one plane trim
-// as option 1 and faces on two planes as option 2; faces on more planes:
-// UF_MODL_ERR_NOT_EVALUATED.  A signed trimmed extrusion is combined with
-// the faces' body.  Faces on other surfaces: UF_MODL_ERR_NOT_EVALUATED; a
-// count that does not match the option (option 0: fewer than three),
-// faces of several bodies or a face the direction runs along:
-// UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
+// as option 1 and faces on two planes as option 2.  Faces on more planes
+// trim as themselves: the faces facing along the direction and those
+// facing against it are the two ends, one wholly ahead of the other along
+// the direction, and the extrusion is what lies between a face of each
+// (over each part of the profile, from the face it meets first to the
+// face it meets last), one piece; each such face must be bounded by one
+// loop of straight edges and the two ends must not overlap along the
+// direction (else UF_MODL_ERR_NOT_EVALUATED); no part of the profile
+// between faces of both ends: UF_MODL_ERR_NO_RESULT.  A face's place is
+// kept as it was when the extrusion was made.  A signed trimmed extrusion
+// is combined with the faces' body.  Faces on other surfaces:
+// UF_MODL_ERR_NOT_EVALUATED; a count that does not match the option
+// (option 0: fewer than three), faces of several bodies or a face the
+// direction runs along: UF_ERR_BAD_VALUE.  num_thru_bodies must be 0.
 enum { UF_MODL_TRIM_TO_FACES = 0, UF_MODL_TRIM_TO_FACE = 1, UF_MODL_TRIM_BETWEEN_FACES = 2 };
 struct UF_MODL_SWEEP_TRIM_object_s {
   tag_t* trim_objects;

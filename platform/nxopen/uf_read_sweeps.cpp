@@ -78,7 +78,7 @@ struct Swept {
   std::size_t at = 0;           // where the direction (or axis point) starts
   int profile_count = 0;        // curves of the profile
   bool tapered = false;
-  int trim_planes = 0;          // 0: untrimmed
+  int trim_planes = 0;          // 0: untrimmed; 1, 2 planes; 3 faces on more planes
   std::vector<int> profile_inputs;  // the objects the profile was given as
   std::vector<int> profile;         // its curves
   std::vector<int> guides;
@@ -194,7 +194,21 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
       s.orientation_at = d.size() - 4;
       rest = 0;
     }
-    if (rest > 0) {
+    if (rest > 0 && d[s.at + 3] < 0) {
+      // Faces on more than two planes: minus their count, then each one's
+      // normal, corner count and corners.
+      const double faces = -d[s.at + 3];
+      if (!(faces >= 3) || faces != std::floor(faces)) return UF_ERR_BAD_VALUE;
+      std::size_t used = 1;
+      for (int k = 0; k < static_cast<int>(faces); ++k) {
+        if (used + 4 > rest) return UF_ERR_BAD_VALUE;
+        const double corners = d[s.at + 3 + used + 3];
+        if (!(corners >= 3) || corners != std::floor(corners)) return UF_ERR_BAD_VALUE;
+        used += 4 + 3 * static_cast<std::size_t>(corners);
+      }
+      if (used != rest) return UF_ERR_BAD_VALUE;
+      s.trim_planes = 3;
+    } else if (rest > 0) {
       const double planes = d[s.at + 3];
       if (!(planes >= 1) || planes != std::floor(planes) || rest != 1 + 6 * static_cast<std::size_t>(planes))
         return UF_ERR_BAD_VALUE;
@@ -406,7 +420,9 @@ int hand_out_sweep_objects(const Nx_part& part, const Swept& s, int* num_objects
       return UF_ERR_BAD_VALUE;
     }
     **trim = {};
-    (*trim)->sign = s.trim_planes == 1 ? UF_MODL_TRIM_TO_FACE : UF_MODL_TRIM_BETWEEN_FACES;
+    (*trim)->sign = s.trim_planes == 1   ? UF_MODL_TRIM_TO_FACE
+                    : s.trim_planes == 2 ? UF_MODL_TRIM_BETWEEN_FACES
+                                         : UF_MODL_TRIM_TO_FACES;
   }
   region_point[0] = region_point[1] = region_point[2] = 0;
   *region_specified = false;
@@ -515,7 +531,7 @@ int UF_MODL_mswp_ask_extrude(tag_t feature, UF_MODL_mswp_extrude_t* data) {
   out.solid_body = true;
   // A trim to one face ends the extrusion there; between two faces both
   // limits are the faces.
-  out.start_limit.type = s.trim_planes == 2 ? UF_MODL_LIMIT_UNTIL_SELECTED : UF_MODL_LIMIT_DISTANCE;
+  out.start_limit.type = s.trim_planes >= 2 ? UF_MODL_LIMIT_UNTIL_SELECTED : UF_MODL_LIMIT_DISTANCE;
   out.end_limit.type = s.trim_planes > 0 ? UF_MODL_LIMIT_UNTIL_SELECTED : UF_MODL_LIMIT_DISTANCE;
   out.offset.flag = false;
   out.taper.type = s.tapered ? UF_MODL_TAPER_FROM_START : UF_MODL_TAPER_NONE;

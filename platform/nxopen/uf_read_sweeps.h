@@ -86,7 +86,8 @@ int UF_MODL_ask_blend_face_data(tag_t feature, UF_MODL_face_blend_data_t* data);
 // The extrusion's objects (its profile curves, a sketch's curves in its
 // place: handed out), the trim (handed out with its arrays, null for an
 // untrimmed extrusion; the layer keeps the trim's option, not its faces:
-// trim_count 0), the taper, limit and offset texts, the region point
+// trim_count 0; faces on one plane read as option 1, on two as option 2,
+// on more as option 0), the taper, limit and offset texts, the region point
 // (none: 0, 0, 0 and false), the solid flag and the unit direction.
 // "EXTRUDED" features (and the sweeps the layer makes by extrusion).
 int UF_MODL_ask_extrusion(tag_t feature, int* num_objects, tag_t** objects, UF_MODL_SWEEP_TRIM_object_t** trim,

@@ -67,7 +67,8 @@ TEST_P(Mprops_samples, ShippedSampleIsTheBuildersOutput) {
 
 // Every solid replayed with all its features, measured at the default
 // accuracy: volume and area within 1e-6 relative of MPROPS, the centre of
-// gravity within the sample's tolerance; none through Parasolid.
+// gravity within the sample's tolerance; none through Parasolid, and every
+// trimmed extrusion made trimmed (not by the untrimmed retry).
 TEST_P(Mprops_samples, EverySolidReplaysToItsMassProperties) {
   Test_block b;
   for (const nx_samples::Csg_case& c : GetParam().build(b)) {
@@ -87,6 +88,7 @@ TEST_P(Mprops_samples, EverySolidReplaysToItsMassProperties) {
   }
   EXPECT_EQ(progress_text().find("ERROR"), std::string::npos) << progress_text();
   EXPECT_EQ(progress_text().find("via Parasolid"), std::string::npos) << progress_text();
+  EXPECT_EQ(progress_text().find("retrying without any trimming"), std::string::npos) << progress_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Mprops_samples, ::testing::ValuesIn(samples),

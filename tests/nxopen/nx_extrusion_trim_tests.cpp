@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_read_sweeps.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 
@@ -205,7 +206,9 @@ TEST_F(Nx_test, ExtrusionsTrimmedToFaces) {
 // and 5 deep across its top (at x = 20 and 60) has three top faces at
 // z = 10, two floors at z = 5 and its bottom at z = 0; a 10 x 10 square at
 // z = 30 extruded down from limit 0 trims to the faces' planes, coplanar
-// faces counting as one, tapered or not.
+// faces counting as one, tapered or not.  Faces on three planes trim as
+// themselves: under each top face or floor down to the bottom, nothing
+// where the profile has no face over it.
 TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
@@ -240,20 +243,26 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
     int status;
     double volume;
     const char* taper = "0";
+    double x = 80;  // the square's low x
   } cases[] = {
       {"three faces on one plane: up to it", {t1, t2, t3}, 0, 10 * 10 * 20},
       {"faces on two planes: between them", {t1, t2, t3, bottom}, 0, 10 * 10 * 10},
       {"faces on two planes, tapered", {t1, t2, t3, bottom}, 0, tapered(20, 30), "5"},
       {"the bottom first", {bottom, t3, t1}, 0, 10 * 10 * 10},
       {"a top and two floors", {t3, f1, f2}, 0, 10 * 10 * 5},
-      {"faces on three planes", {t1, f1, bottom}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"faces on three planes, none over the profile but the bottom", {t1, f1, bottom}, UF_MODL_ERR_NO_RESULT, 0},
+      {"faces on three planes, the profile under a top and a floor", {t1, f1, bottom}, 0, 5 * 10 * 10 + 5 * 10 * 5,
+       "0", 15},
+      {"faces on three planes, the bottom first", {bottom, f1, t1}, 0, 5 * 10 * 10 + 5 * 10 * 5, "0", 15},
+      {"faces on three planes, one over none of the profile", {t3, f1, bottom}, 0, 10 * 10 * 10},
+      {"faces on three planes, one over none of the profile, tapered", {t3, f1, bottom}, 0, tapered(20, 30), "5"},
       {"two faces", {t1, t2}, UF_ERR_BAD_VALUE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), UF_MODL_TRIM_TO_FACES, 0, nullptr};
-    uf_list_p_t profile = square_at(30, 80);
+    uf_list_p_t profile = square_at(30, c.x);
     char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
@@ -272,6 +281,23 @@ TEST_F(Nx_test, ExtrusionsTrimmedToMoreThanTwoFaces) {
     ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
     UF_MODL_delete_list(&features);
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-6 * c.volume);
+    // Read back as a trim up to one plane, between two, or to the faces.
+    int n = 0;
+    tag_t* objects = nullptr;
+    UF_MODL_SWEEP_TRIM_object_t* trim_read = nullptr;
+    char *taper = nullptr, *got_limits[2] = {nullptr, nullptr}, *got_offsets[2] = {nullptr, nullptr};
+    double region[3], along[3];
+    logical region_set = true, solid = false;
+    ASSERT_EQ(UF_MODL_ask_extrusion(feature, &n, &objects, &trim_read, &taper, got_limits, got_offsets, region,
+                                    &region_set, &solid, along),
+              0);
+    ASSERT_NE(trim_read, nullptr);
+    const bool three = std::string(c.name).find("three planes") != std::string::npos;
+    const bool one = std::string(c.name).find("one plane") != std::string::npos;
+    EXPECT_EQ(trim_read->sign, three ? UF_MODL_TRIM_TO_FACES : one ? UF_MODL_TRIM_TO_FACE : UF_MODL_TRIM_BETWEEN_FACES);
+    UF_MODL_free_sweep_trim(trim_read);
+    UF_free(objects);
+    for (char* text : {taper, got_limits[0], got_limits[1], got_offsets[0], got_offsets[1]}) UF_free(text);
   }
 }
 

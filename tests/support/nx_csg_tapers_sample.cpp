@@ -304,6 +304,47 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
                                    (150000 * ramp_x - hole_x) / volume, (150000 * 50 - hole * 45) / volume,
                                    (150000 * ramp_z - hole_z) / volume}));
   }
+  {
+    // A step at x0 = 1200: its side in y = 0 10 high over x0 to x0 + 50 and
+    // 20 high over x0 + 50 to x0 + 100, swept 100 along y.  Minus a 10 x 10
+    // square at z = 30 over x0 + 45 to x0 + 55, y = 45 to 55, swept down,
+    // trimmed to the step's two tops and its bottom (faces on three
+    // planes): the hole runs 10 deep under the low top and 20 under the
+    // high one.  Its openings in the two tops, the bottom and the riser
+    // between the tops go; its walls (two of 5 x 10 + 5 x 20, one 10 x 10,
+    // one 10 x 20) come.
+    const double x0 = 1200;
+    const std::vector<int> side = pf::add_polygon(
+        b, {{x0, 0, 0}, {x0 + 100, 0, 0}, {x0 + 100, 0, 20}, {x0 + 50, 0, 20}, {x0 + 50, 0, 10}, {x0, 0, 10}});
+    const int step = pf::add_prism(b, {pf::Contour_solid{{side}}}, {x0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 0}, 0, 100);
+    taper_prism(b, step, 0);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {x0, 0, 10}, {1, 0, 0}, {0, 1, 0},
+                           {{{x0, 0, 10}, {x0 + 50, 0, 10}, {x0 + 50, 100, 10}, {x0, 100, 10}}}),
+        pf::add_plane_face(b, {x0 + 50, 0, 20}, {1, 0, 0}, {0, 1, 0},
+                           {{{x0 + 50, 0, 20}, {x0 + 100, 0, 20}, {x0 + 100, 100, 20}, {x0 + 50, 100, 20}}}),
+        pf::add_plane_face(b, {x0, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{x0, 0, 0}, {x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 0, 0}}})};
+    const std::vector<int> ids =
+        pf::add_polygon(b, {{x0 + 45, 45, 30}, {x0 + 55, 45, 30}, {x0 + 55, 55, 30}, {x0 + 45, 55, 30}});
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0 + 45, 45, 30, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 0);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // The step: 1000 about (x0 + 50, 5) and 500 about (x0 + 75, 15) in its
+    // side; the hole: 500 about (x0 + 47.5, 50, 5) and 1000 about
+    // (x0 + 52.5, 50, 10).
+    const double step_x = x0 + (1000 * 50 + 500 * 75) / 1500.0, step_z = (1000 * 5 + 500 * 15) / 1500.0;
+    const double hole = 1500, hole_x = 500 * (x0 + 47.5) + 1000 * (x0 + 52.5), hole_z = 500 * 5 + 1000 * 10;
+    const double step_area = 2 * 1500 + (100 + 20 + 50 + 10 + 50 + 10) * 100;
+    const double volume = 150000 - hole;
+    cases.push_back(add_csg_solid(b, "STEP_MINUS_PRISM_TO_FACES_ON_THREE_PLANES", {{0, step, 0}, {3, -1, prism}},
+                                  {volume, step_area - (50 + 50 + 100 + 100) + (2 * 150 + 100 + 200),
+                                   (150000 * step_x - hole_x) / volume, 50, (150000 * step_z - hole_z) / volume}));
+  }
   return cases;
 }
 
