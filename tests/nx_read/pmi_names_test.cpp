@@ -21,6 +21,7 @@
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
@@ -202,6 +203,40 @@ TEST_F(Pmi_tree_names, GdtInstancesAreNamedByWhatTheyShowWithLabelsAndTargetNumb
     char expected[128];
     std::snprintf(expected, sizeof expected, cases[k].name.c_str(), static_cast<int>(k + 1));
     EXPECT_EQ(tag_text(ids[k]), expected);
+  }
+}
+
+// Smart PMI objects are named by the kind of their product definition;
+// a kind the navigator has no name for is any other PMI annotation.
+TEST_F(Pmi_tree_names, SmartPmiObjectsAreNamedByTheirProductDefinitionsKind) {
+  using namespace nx_pmi_sample;
+  new_part("smart", UF_PART_METRIC);
+  std::vector<tag_t> faces;
+  ASSERT_EQ(cylinder_faces(faces), 0);
+  struct Row {
+    int type;
+    std::vector<UF_PD_value_item_t> items;
+    const char* name;
+  };
+  const std::vector<Row> rows = {
+      {UF_PD_SURFACE_FINISH, {}, "Surface Finish (1)"},
+      {UF_PD_GENERAL_NOTE, {}, "Note (2)"},
+      {UF_PD_SPECIFIC_NOTE, {}, "Specific Note (3)"},
+      {UF_PD_BALLOON, {}, "Balloon Note (4)"},
+      {UF_PD_NUMBER_OR_STRING, {item(UF_PD_VALUE_URL, "LINK", 0, 0, "http://example.com")}, "Url Note (5)"},
+      {UF_PD_NUMBER_OR_STRING, {item(UF_PD_VALUE_NUMBER, "COUNT", 0, 12.5, "")}, "Note (6)"},
+      {UF_PD_COMPANY_PROPRIETARY, {}, "Company Proprietary Information (7)"},
+      {UF_PD_GOVERNMENT_SECURITY, {}, "Government Security Information (8)"},
+      {UF_PD_EXPORT_CONTROL, {}, "Export Control (9)"},
+      {UF_PD_COORDINATE_NOTE, {}, "Coordinate Note (10)"},
+      {UF_PD_LOCATOR_DESIGNATOR, {}, "PMI Annotation (11)"},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Row& row = rows[k];
+    const std::string name = "SMART" + std::to_string(k);
+    tag_t made = NULL_TAG;
+    ASSERT_EQ(smart_pmi(row.type, name.c_str(), {"TEXT"}, row.items, faces[0], &made), 0) << row.name;
+    EXPECT_EQ(pmi_tree_name(made, static_cast<int>(k) + 1), row.name);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_drafting_symbols.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/progress.h"
@@ -146,6 +147,60 @@ std::string gdt_instance_name(tag_t instance, int subtype, int seq) {
   }
 }
 
+// The kind of a smart PMI object: its product definition's type (of its
+// attribute block, else of its first attribute), -1 when it cannot be
+// asked; `url` whether a number-or-string note's first value is a URL.
+int smart_pmi_kind(tag_t object, bool* url) {
+  *url = false;
+  tag_t pd = NULL_TAG;
+  if (UF_PD_ask_product_definition_from_instance(object, &pd) != 0 || pd == NULL_TAG) return -1;
+  UF_PD_product_definition_data_t* data = nullptr;
+  if (UF_PD_ask_product_definition_data(pd, &data) != 0 || !data) return -1;
+  int kind = data->attribute_block ? data->attribute_block->type : -1;
+  UF_PD_free_product_definition_data(data);
+  int count = 0;
+  tag_t* attributes = nullptr;
+  if (UF_PD_ask_product_attribues(pd, &count, &attributes) != 0) return kind;
+  UF_PD_attribute_data_t* first = nullptr;
+  if (count > 0 && UF_PD_ask_product_attribue_data(attributes[0], &first) == 0 && first) {
+    if (kind < 0) kind = first->type;
+    *url = kind == UF_PD_NUMBER_OR_STRING && first->num_values > 0 && first->values[0].value_type == UF_PD_VALUE_URL;
+    UF_free(first);
+  }
+  UF_free(attributes);
+  return kind;
+}
+
+// The tree name of a smart PMI object by its kind, empty for a kind the
+// navigator names as any other PMI.
+std::string smart_pmi_name(tag_t object, int seq) {
+  const int tag = static_cast<int>(object);
+  bool url = false;
+  const int kind = smart_pmi_kind(object, &url);
+  const auto named = [&](const char* debug, const char* format) {
+    log_debug(debug, tag, seq);
+    return formatted(format, seq);
+  };
+  switch (kind) {
+    case UF_PD_NUMBER_OR_STRING:
+      if (url) return named("This tag (%d) is an Url Note (%d)\n", "Url Note (%d)");
+      [[fallthrough]];
+    case UF_PD_STRING:
+    case UF_PD_INTEGER:
+    case UF_PD_NUMBER:
+    case UF_PD_GENERAL_NOTE: return named("This tag (%d) is an Note (%d)\n", "Note (%d)");
+    case UF_PD_SURFACE_FINISH: return named("This tag (%d) is an SurfaceFinish (%d)\n", "Surface Finish (%d)");
+    case UF_PD_SPECIFIC_NOTE: return named("This tag (%d) is an Specific Note (%d)\n", "Specific Note (%d)");
+    case UF_PD_BALLOON: return named("This tag (%d) is an Balloon Note (%d)\n", "Balloon Note (%d)");
+    case UF_PD_COMPANY_PROPRIETARY: return formatted("Company Proprietary Information (%d)", seq);
+    case UF_PD_GOVERNMENT_SECURITY: return formatted("Government Security Information (%d)", seq);
+    case UF_PD_EXPORT_CONTROL: return formatted("Export Control (%d)", seq);
+    case UF_PD_COORDINATE_NOTE:
+      return named("This tag (%d) is an CoordinateNote Symbol (%d)\n", "Coordinate Note (%d)");
+    default: return "";
+  }
+}
+
 }  // namespace
 
 std::string pmi_tree_name(tag_t annotation, int seq) {
@@ -197,6 +252,8 @@ std::string pmi_tree_name(tag_t annotation, int seq) {
         return formatted("CenterLine (%d)", seq);
       default: break;
     }
+  } else if (type == UF_smart_pmi_type) {
+    if (std::string name = smart_pmi_name(annotation, seq); !name.empty()) return name;
   } else if (type == UF_pmi_region_type) {
     log_debug("This tag (%d) is an Region Symbol (%d)\n", tag, seq);
     static const char* const regions[5] = {"Rectangular Region (%d)", "Circular Region (%d)", "Annular Region (%d)",
