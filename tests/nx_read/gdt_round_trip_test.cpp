@@ -1,12 +1,13 @@
 // True GD&T through both programs as a user runs them: a cube with a
 // feature control frame on its top face referencing datums A (bottom) and
-// B (front), the datum features on their faces and a size tolerance on a
-// side, written by gcv_re100 into an NX part as GD&T on the NX faces and
-// read back by re100_gcv read_gdt by meaning.  The frame comes back as a
-// GDT feature on the read-back top face with its value and its datum
+// B (front), the datum features on their faces and a size tolerance
+// between two sides, written by gcv_re100 (assoc: the GCO faces are tied
+// to the NX faces) into an NX part as GD&T on the NX faces and read back
+// by re100_gcv read_gdt by meaning.  The frame comes back as a GDT
+// feature on the read-back top face with its value and its datum
 // references as relations to datum features labelled A and B on the
 // read-back bottom and front faces; the size tolerance as a GDT feature
-// of its own holding its values.
+// of its own holding its values; with display instances and without.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,11 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -228,6 +234,53 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
     EXPECT_EQ(f->sub_type, -1);
     ASSERT_EQ(f->nvals, 1);
     EXPECT_DOUBLE_EQ(f->value[0], 0.1);
+
+    // What the reader cannot give: the part holds the characteristic and
+    // the modifier on the frame of the top face.
+    {
+      SCOPED_TRACE("the written part");
+      ASSERT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
+      tag_t opened = NULL_TAG;
+      UF_PART_load_status_t load{};
+      ASSERT_EQ(UF_PART_open((dir + "/in.prt").c_str(), &opened, &load), 0);
+      UF_PART_free_load_status(&load);
+      tag_t top = NULL_TAG;
+      for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(opened, UF_solid_type, &o) == 0 && o != NULL_TAG;) {
+        int type = 0, subtype = 0;
+        UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+        uf_list_p_t faces = nullptr;
+        if (subtype != UF_solid_body_subtype || UF_MODL_ask_body_faces(o, &faces) != 0) continue;
+        int nfaces = 0;
+        UF_MODL_ask_list_count(faces, &nfaces);
+        for (int k = 0; k < nfaces; ++k) {
+          tag_t t = NULL_TAG;
+          char name[UF_OBJ_NAME_LEN + 1] = "";
+          UF_MODL_ask_list_item(faces, k, &t);
+          if (UF_OBJ_ask_name(t, name) == 0 && std::strcmp(name, "#TOP") == 0) top = t;
+        }
+        UF_MODL_delete_list(&faces);
+      }
+      ASSERT_NE(top, NULL_TAG);
+      tag_t* list = nullptr;
+      int n = 0;
+      ASSERT_EQ(UF_GDT_ask_features_of_face(top, &list, &n), 0);
+      ASSERT_EQ(n, 1);
+      tag_t* fcfs = nullptr;
+      int nfcf = 0;
+      ASSERT_EQ(UF_GDT_ask_fcf_tags(list[0], &fcfs, &nfcf), 0);
+      UF_free(list);
+      ASSERT_EQ(nfcf, 1);
+      UF_GDT_fcf_t parms;
+      ASSERT_EQ(UF_GDT_ask_fcf_parms(fcfs[0], &parms), 0);
+      UF_free(fcfs);
+      EXPECT_EQ(parms.tolerance_type, 10);
+      ASSERT_EQ(parms.num_frames, 1);
+      EXPECT_DOUBLE_EQ(parms.frames[0].tolerance.value, 0.1);
+      EXPECT_EQ(parms.frames[0].tolerance.material_condition, 0);
+      EXPECT_NE(parms.frames[0].secondary.datum, NULL_TAG);
+      UF_GDT_free(UF_GDT_FCF_RECORD, &parms);
+      UF_PART_close_all();
+    }
 
     // The size tolerance: its faces, nominal and limits (the lower one
     // signed) and its symbol.
