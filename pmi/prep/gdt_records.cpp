@@ -125,6 +125,34 @@ bool set_only_text(DIMENSION2* dim, Gco_char_block2* text) {
   return true;
 }
 
+// The label as the dimension's only text: one sub-text on line 1,
+// relative, of inter-character spacing 1.25.  A text array without
+// counted texts is replaced.  False (the record unchanged) when memory
+// runs out.
+bool give_label_text(DIMENSION2* dim, const char* label) {
+  Gco_char_block2* text = new_text(1);
+  Gco_dim2_stxt* stxt = text ? text_stxt(label) : nullptr;
+  if (!stxt) {
+    if (text) free_dimension2_text(&text);
+    return false;
+  }
+  text->nstxt = 1;
+  text->stxt[0] = stxt;
+  stxt->nline = 1;
+  stxt->origin_in_use = 0;
+  stxt->origin = {0.0, 0.0};
+  stxt->params.inter_char_spacing = 1.25;
+  Gco_char_block2** old = dim->text;
+  if (!set_only_text(dim, text)) {
+    dim->text = old;
+    free_dimension2_text(&text);
+    return false;
+  }
+  gco_free(old);
+  log_debug("DEBUG - Written Datum %c to GCO Chars\n", label[0]);
+  return true;
+}
+
 // n zero doubles, or null.
 double* zeros(int n) {
   return static_cast<double*>(gco_calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(double)));
@@ -476,25 +504,14 @@ int create_datum_feature_dim(GCO_block_struct* block, int* next, const int* face
       gco_free_and_null(dim->appearance);
     }
     dim->dim_type = DATUM_FEATURE_DIM_TYPE;
+    // A display record without texts would leave the datum without its
+    // label: it gets the label text a new datum feature has.
+    if (dim->ntext < 1 && !give_label_text(dim, label)) return fail();
   } else {
     DIMENSION2* dim = create_dimension2(0);
     if (!dim) return -1;
     slot->entity = dim;
-    Gco_char_block2* text = new_text(1);
-    if (!text) return fail();
-    if (!set_only_text(dim, text)) {
-      free_dimension2_text(&text);
-      return fail();
-    }
-    text->nstxt = 1;
-    Gco_dim2_stxt* stxt = text_stxt(label);
-    if (!stxt) return fail();
-    text->stxt[0] = stxt;
-    stxt->nline = 1;
-    stxt->origin_in_use = 0;
-    stxt->origin = {0.0, 0.0};
-    stxt->params.inter_char_spacing = 1.25;
-    log_debug("DEBUG - Written Datum %c to GCO Chars\n", label[0]);
+    if (!give_label_text(dim, label)) return fail();
     if (!(slot->header = dimension_header())) return fail();
     dim->dim_type = DATUM_FEATURE_DIM_TYPE;
   }

@@ -413,8 +413,25 @@ TEST_F(GdtRecordsTest, RecordsAlreadyInTheSlotAreReused) {
   const DIMENSION2* f = dim_at(block.block(), feature);
   EXPECT_EQ(f->appearance, nullptr);
   EXPECT_EQ(f->dim_type, 11);
-  EXPECT_EQ(f->ntext, 0);
+  // A record without texts (a display instance that gave none) would
+  // leave the datum unlabelled: it gets the label as its text.
+  ASSERT_EQ(f->ntext, 1);
+  ASSERT_EQ(f->text[0]->nstxt, 1);
+  ASSERT_EQ(f->text[0]->stxt[0]->string->nchars, 1);
+  EXPECT_EQ(f->text[0]->stxt[0]->string->gco_chars[0], 'C');
   EXPECT_EQ(relations_of(block[feature]), (std::vector<Relation>{{'k', 1022, 5}, {'k', 1027, target}}));
+
+  // A record with a text keeps it.
+  DIMENSION2* texted = create_dimension2(0);
+  std::vector<Gco_dim2_stxt*> stxts = {dim2_stxt_of("D", 1)};
+  add_dim2_text(texted, dim2_text_of(1, stxts, Gco_xyz{1, 2, 3}));
+  const int kept = block.add(GCO_DIMENSION2, texted);
+  next = kept;
+  ASSERT_EQ(create_datum_feature_dim(block.block(), &next, faces, 1, "E", 0, nullptr), kept);
+  const DIMENSION2* k = dim_at(block.block(), kept);
+  ASSERT_EQ(k->ntext, 1);
+  EXPECT_EQ(k->text[0]->origin.z, 3.0);
+  EXPECT_EQ(k->text[0]->stxt[0]->string->gco_chars[0], 'D');
 
   // A target whose point would land on an occupied slot is refused.
   next = target;
