@@ -26,6 +26,7 @@
 #include "nx/read/pmi/gdt_display_read.h"
 #include "nx/read/pmi/gdt_tolerances.h"
 #include "nx/read/pmi/pmi_names.h"
+#include "nx/read/pmi/pmi_slot.h"
 #include "nx/read/pmi/smart_pmi.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_log.h"
@@ -543,11 +544,8 @@ int close_pmi_slot(tag_t tag, GCO_block_struct* block, int at, int last, int res
     report_entity_read_error(tag, kind);
     set_read_error_flag();
   }
-  if (slot.entity && result != 0 && !keep_failed) free_entity_data(block->gco_data, at);
-  if (!slot.entity) {
-    if (slot.header) free_entity_header(&slot.header);
-    if (slot.attributes) free_attributes(&slot.attributes);
-    slot.he_id = slot.tg_id = -1;
+  if (!slot.entity || (result != 0 && !keep_failed)) {
+    empty_pmi_slot(block, at);
     if (last > at) block->num_ents = last + 1;
     return -1;
   }

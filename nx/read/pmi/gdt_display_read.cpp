@@ -19,6 +19,7 @@
 #include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/pmi/gdt_display.h"
 #include "nx/read/pmi/graphic_roles.h"
+#include "nx/read/pmi/pmi_slot.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/text_records.h"
 #include "nx/read/services/drafting_placement.h"
@@ -250,19 +251,6 @@ bool rendered_datum_exists(GCO_block_struct* block, tag_t tag) {
     if (d && d->dim_type == rendered_text_dim_type && block->gco_data[i].he_id == static_cast<int>(tag)) return true;
   }
   return false;
-}
-
-// The record a reading left uncounted in the slot (a scratch DIMENSION2,
-// with the header a datum reader may have given it) released.
-void clear_scratch_record(GCO_block_struct* block, int at) {
-  if (at < 0 || at >= block->n_alloc || at < block->num_ents) return;
-  HEntity_definition& s = block->gco_data[at];
-  if (!s.entity) return;
-  if (s.header && s.header->entity_type != GCO_DIMENSION2) return;
-  DIMENSION2* stale = static_cast<DIMENSION2*>(s.entity);
-  free_dimension2(&stale);
-  s.entity = nullptr;
-  if (s.header) free_entity_header(&s.header);
 }
 
 void renumber(Gco_dim_graphics* g, const std::map<int, int>& moved) {
@@ -585,11 +573,7 @@ int util_gdt_render_display_instance(tag_t instance, GCO_block_struct* block, in
                  : RD_dimension_stroke_UG(text, subtype, block, &last);
     HEntity_definition& slot = block->gco_data[at];
     if (status != 0 || !slot.entity) {
-      if (slot.entity) free_entity_data(block->gco_data, at);
-      free_entity_header(&slot.header);
-      if (slot.attributes) free_attributes(&slot.attributes);
-      slot.entity = nullptr;
-      slot.he_id = slot.tg_id = -1;
+      empty_pmi_slot(block, at);
       // The pcurves a failed stroke made stay counted.
       *count = last > at ? last + 1 : at;
       block->num_ents = std::max(*count, at);
@@ -652,7 +636,7 @@ void util_gdt_read_display_instances(tag_t tag, GCO_block_struct* block, int* co
     return;
   }
   log_debug(" UF_GDT_ask_tol_feat_instance returns %d instances (req type,subtype = (248, %d))\n", n, subtype);
-  clear_scratch_record(block, *count);
+  release_scratch_record(block, *count);
   const bool render = run_settings.nx_reader.pmi_read == 1;
   int matched = 0;
   for (int k = 0; k < n; ++k) {

@@ -14,6 +14,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/structure.h"
 #include "nx/read/pmi/gdt_display_read.h"
+#include "nx/read/pmi/pmi_slot.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_session.h"
@@ -337,20 +338,6 @@ void give_scratch_header(GCO_block_struct* block, int at, int dim_type) {
   }
 }
 
-// The scratch record of the next free slot released when the step that
-// was to take it over failed.
-void release_scratch(GCO_block_struct* block, int at) {
-  if (at < 0 || at >= block->n_alloc || at < block->num_ents) return;
-  HEntity_definition& s = block->gco_data[at];
-  if (!s.entity || (s.header && s.header->entity_type != GCO_DIMENSION2)) return;
-  auto* d = static_cast<DIMENSION2*>(s.entity);
-  free_dimension2(&d);
-  s.entity = nullptr;
-  if (s.header) free_entity_header(&s.header);
-  if (s.attributes) free_attributes(&s.attributes);
-  if (s.relations) free_relations(&s.relations);
-}
-
 // One target of the datum: its entity's slot, or -1 when none is made.
 int read_target(tag_t target, const char* label, GCO_block_struct* block, int* count) {
   std::vector<int> types;
@@ -427,7 +414,7 @@ int read_target(tag_t target, const char* label, GCO_block_struct* block, int* c
   util_gdt_read_display_instances(target, block, count, target_display_subtype(types[0]));
   give_scratch_header(block, *count, -1);
   const int slot = create_datum_target_dim(block, count, code, name, size1, size2, first, second);
-  if (slot < 0) release_scratch(block, *count);
+  if (slot < 0) release_scratch_record(block, *count);
   if (slot >= 0 && *count > before && block->gco_data[slot].he_id < 0)
     block->gco_data[slot].he_id = static_cast<int>(target);
   return slot;
@@ -509,7 +496,7 @@ int RD_gdt_datum_feature_UG(tag_t tag, GCO_block_struct* block, int* count) {
   if (slot >= 0)
     block->gco_data[slot].he_id = static_cast<int>(tag);
   else
-    release_scratch(block, *count);
+    release_scratch_record(block, *count);
   return slot;
 }
 

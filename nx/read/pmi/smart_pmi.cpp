@@ -17,6 +17,7 @@
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/leaders.h"
 #include "nx/read/pmi/pmi_builder_readers.h"
+#include "nx/read/pmi/pmi_slot.h"
 #include "nx/read/pmi/surface_finish.h"
 #include "nx/read/pmi/text_codes.h"
 #include "nx/read/pmi/view_orients.h"
@@ -237,27 +238,6 @@ struct Smart_read {
   int main_text = -1;
   std::vector<tag_t> references;  // faces and edges, datums of the record
 };
-
-// The record of the slot freed (one without header is the reader's dim2).
-void free_slot_record(GCO_block_struct* block, int index) {
-  HEntity_definition& slot = block->gco_data[index];
-  if (slot.header) {
-    free_entity_data(block->gco_data, index);
-  } else if (slot.entity) {
-    DIMENSION2* record = static_cast<DIMENSION2*>(slot.entity);
-    free_dimension2(&record);
-  }
-  slot.entity = nullptr;
-}
-
-void drop_slot(GCO_block_struct* block, int index) {
-  HEntity_definition& slot = block->gco_data[index];
-  free_slot_record(block, index);
-  if (slot.header) free_entity_header(&slot.header);
-  if (slot.attributes) free_attributes(&slot.attributes);
-  if (slot.relations) free_relations(&slot.relations);
-  slot.he_id = slot.tg_id = -1;
-}
 
 DIMENSION2* record_of(GCO_block_struct* block, int slot) {
   return static_cast<DIMENSION2*>(block->gco_data[slot].entity);
@@ -946,7 +926,7 @@ int RD_smart_pmi_UG(tag_t tag, int subtype, int layer, GCO_block_struct* block, 
 
   HEntity_definition* slots = block->gco_data;
   auto no_entity = [&]() {
-    for (int i = slot; i <= last_pcurve; ++i) drop_slot(block, i);
+    for (int i = slot; i <= last_pcurve; ++i) empty_pmi_slot(block, i);
     *count = slot;
     if (block->num_ents > slot) block->num_ents = slot;
     return 0;
