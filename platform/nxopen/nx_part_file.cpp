@@ -112,7 +112,8 @@
 //               expression (0 none), r origin and values, or the
 //               help data of each geometry, then (where one has help
 //               data, in later parts) each geometry's help kind
-//   xform       r12 origin, rows X, Y, Z
+//   xform       r12 origin, rows X, Y, Z (the transform of an assembly
+//               context, or a PMI region's annotation plane)
 // From version 3:
 //   bsurface    i4 order u, order v, poles u, poles v, r knots u, r knots v,
 //               r<4 nu nv> poles (w x, w y, w z, w), u running fastest
@@ -228,10 +229,14 @@
 //               the part's WCS, i1 the next sequence number, above
 //               every PMI's
 //   pmi_region  a PMI region: l its boundary curves, hatch curves and
-//               associated objects; i type (0 rectangular, 1 circular, 2
-//               annular, 3 cylindrical, 4 arbitrary), 1 when it has an
-//               origin point, the three counts; r origin, annotation
-//               origin, plane rows X, Y and normal (nx_pmi_regions.cpp)
+//               associated objects, then its annotation plane (an xform:
+//               r12 the annotation origin, plane rows X, Y and normal;
+//               a region of a file written before regions kept it is
+//               given one when loaded); i type (0 rectangular, 1
+//               circular, 2 annular, 3 cylindrical, 4 arbitrary), 1 when
+//               it has an origin point, the three counts; r origin,
+//               annotation origin, plane rows X, Y and normal
+//               (nx_pmi_regions.cpp)
 //   smart_direction  a smart direction: l1 its parent, i1 update, r3 the
 //               direction as given
 //   pmi_builder_values  what the PMI builders of an object answer beyond
@@ -256,6 +261,7 @@
 #include "platform/nxopen/nx_centerlines.h"
 #include "platform/nxopen/nx_crosshatch.h"
 #include "platform/nxopen/nx_dimensions.h"
+#include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_read_sweeps.h"
 #include "platform/nxopen/uf_session.h"
@@ -635,7 +641,8 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   int status = nx_index_part(*part, &reason);
   if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
   if (status == 0 && (status = nx_feature_states_from_store(*part, states, &reason)) != 0) nx_bodies_release(*part);
-  if (status == 0 && (status = nx_datum_objects_complete(*part)) != 0) {
+  if (status == 0 &&
+      ((status = nx_datum_objects_complete(*part)) != 0 || (status = nx_region_planes_complete(*part)) != 0)) {
     nx_release_bodies_before(*part);
     nx_bodies_release(*part);
     reason = "the tags are used up";

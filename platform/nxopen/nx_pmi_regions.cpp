@@ -4,10 +4,16 @@
 //   pmi_numbering  l1 the part's WCS (where it is found); i1 the part's
 //                  next sequence number (untagged, one per part, made
 //                  with the first PMI)
-//   pmi_region     l boundary curves, hatch curves, associated objects;
-//                  i type, 1 with an origin point, boundary count, hatch
-//                  count, object count; r origin point, annotation origin,
-//                  plane rows X, Y and normal
+//   pmi_region     l boundary curves, hatch curves, associated objects,
+//                  then its plane object (left out by part files written
+//                  before regions kept one); i type, 1 with an origin
+//                  point, boundary count, hatch count, object count;
+//                  r origin point, annotation origin, plane rows X, Y and
+//                  normal
+// A region's annotation plane is an xform of the part (UF_xform_type):
+// r12 the annotation origin, the plane rows X, Y and normal.  It is made
+// with its region, follows the region's values, cannot be deleted while
+// the region lives and goes with it.
 // A GD&T object's PMI shows the object's display instances; any other
 // PMI shows the one object it links.
 #include <algorithm>
@@ -15,6 +21,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_gdt.h"
@@ -84,6 +91,7 @@ Store_object region_record(const Nx_part& part, const Nx_region_values& v) {
   std::vector<int> links = v.boundary;
   links.insert(links.end(), v.hatch.begin(), v.hatch.end());
   links.insert(links.end(), v.objects.begin(), v.objects.end());
+  if (v.plane_object) links.push_back(v.plane_object);
   std::vector<double> reals(v.origin, v.origin + 3);
   reals.insert(reals.end(), v.annotation_origin, v.annotation_origin + 3);
   reals.insert(reals.end(), v.plane, v.plane + 9);
@@ -91,6 +99,30 @@ Store_object region_record(const Nx_part& part, const Nx_region_values& v) {
                 {v.type, v.has_origin ? 1 : 0, static_cast<int>(v.boundary.size()), static_cast<int>(v.hatch.size()),
                  static_cast<int>(v.objects.size())},
                 reals);
+}
+
+// The region's plane object's reals: the annotation origin, then the
+// plane rows.
+std::vector<double> plane_place(const Nx_region_values& v) {
+  std::vector<double> place(v.annotation_origin, v.annotation_origin + 3);
+  place.insert(place.end(), v.plane, v.plane + 9);
+  return place;
+}
+
+Store_object plane_record(const Nx_part& part, const Nx_region_values& v, const Store_object* was) {
+  const std::vector<double> place = plane_place(v);
+  Store_object o;
+  o.type = nx_xform;
+  o.properties = {was ? was->properties[nx_p_display] : nx_new_display(part, nx_xform),
+                  was ? was->properties[nx_p_name] : nx_text(""), nx_reals(place.data(), 12)};
+  return o;
+}
+
+// A new plane object of the values: its store tag, 0 when the tags are
+// used up.
+int add_plane(Nx_part& part, const Nx_region_values& v) {
+  const tag_t made = nx_add(part, plane_record(part, v, nullptr));
+  return made == NULL_TAG ? 0 : part.locals.at(made);
 }
 
 bool unique(std::vector<int> tags) {
@@ -118,9 +150,9 @@ bool nx_region_values(const Store_object& o, Nx_region_values& v) {
   const auto& reals = o.properties[p_reals].reals;
   if (ints.size() != r_count || reals.size() != 15) return false;
   const long long nb = ints[r_boundary], nh = ints[r_hatch], no = ints[r_objects];
-  if (nb < 0 || nh < 0 || no < 0 || nb > max_curves || nh > max_curves || no > max_curves ||
-      static_cast<long long>(links.size()) != nb + nh + no)
-    return false;
+  if (nb < 0 || nh < 0 || no < 0 || nb > max_curves || nh > max_curves || no > max_curves) return false;
+  const long long nl = static_cast<long long>(links.size());
+  if (nl != nb + nh + no && nl != nb + nh + no + 1) return false;
   v.type = ints[r_type];
   v.has_origin = ints[r_has_origin] == 1;
   std::copy_n(reals.begin(), 3, v.origin);
@@ -128,7 +160,8 @@ bool nx_region_values(const Store_object& o, Nx_region_values& v) {
   std::copy_n(reals.begin() + 6, 9, v.plane);
   v.boundary.assign(links.begin(), links.begin() + nb);
   v.hatch.assign(links.begin() + nb, links.begin() + nb + nh);
-  v.objects.assign(links.begin() + nb + nh, links.end());
+  v.objects.assign(links.begin() + nb + nh, links.begin() + nb + nh + no);
+  v.plane_object = nl > nb + nh + no ? links.back() : 0;
   return (ints[r_has_origin] == 0 || ints[r_has_origin] == 1);
 }
 
@@ -151,6 +184,18 @@ static int check_region(const Store& store, const Nx_region_values& v) {
     const Store_object* o = store_find(store, a);
     if (!o) return UF_ERR_BAD_TAG;
     if (!associated_kind(o->type)) return UF_ERR_WRONG_CLASS;
+  }
+  if (v.plane_object) {
+    // The plane holds the region's own annotation origin and plane, and
+    // serves that region alone.
+    const Store_object* o = store_find(store, v.plane_object);
+    if (!o) return UF_ERR_BAD_TAG;
+    if (o->type != nx_xform) return UF_ERR_WRONG_CLASS;
+    if (o->properties.size() != nx_x_place + 1 || o->properties[nx_x_place].reals != plane_place(v))
+      return UF_ERR_BAD_VALUE;
+    int regions = 0;
+    for (int user : store_users(store, v.plane_object)) regions += store_find(store, user)->type == nx_pmi_region;
+    if (regions > 1) return UF_ERR_BAD_VALUE;
   }
   return 0;
 }
@@ -226,25 +271,72 @@ int nx_add_pmi(Nx_part& part, int shown, tag_t* made) {
   return 0;
 }
 
-int nx_make_region(Nx_part& part, const Nx_region_values& v, tag_t* region) {
+int nx_make_region(Nx_part& part, const Nx_region_values& values, tag_t* region) {
   *region = NULL_TAG;
+  Nx_region_values v = values;
+  v.plane_object = 0;
   if (int s = check_region(part.store, v)) return s;
+  v.plane_object = add_plane(part, v);
+  if (!v.plane_object) return UF_ERR_TAGS_USED_UP;
   tag_t made = nx_add(part, region_record(part, v));
-  if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (made == NULL_TAG) {
+    nx_remove(part, v.plane_object);
+    return UF_ERR_TAGS_USED_UP;
+  }
+  // A region refused its PMI goes, and its plane with it.
   if (int s = nx_add_pmi(part, 0, &made)) return s;
   part.modified = true;
   *region = made;
   return 0;
 }
 
-int nx_change_region(Nx_part& part, int local, const Nx_region_values& v) {
+int nx_change_region(Nx_part& part, int local, const Nx_region_values& values) {
+  Nx_region_values v = values;
+  Nx_region_values kept;
+  v.plane_object = nx_region_values(*object_of(part, local), kept) ? kept.plane_object : 0;
+  const int plane = v.plane_object;
+  v.plane_object = 0;
   if (int s = check_region(part.store, v)) return s;
+  if (plane) {
+    nx_replace(part, plane, plane_record(part, v, object_of(part, plane)));
+    v.plane_object = plane;
+  } else if (!(v.plane_object = add_plane(part, v))) {
+    return UF_ERR_TAGS_USED_UP;
+  }
   Store_object o = region_record(part, v);
   const Store_object& was = *object_of(part, local);
   o.properties[nx_p_display] = was.properties[nx_p_display];
   o.properties[nx_p_name] = was.properties[nx_p_name];
   nx_replace(part, local, std::move(o));
   part.modified = true;
+  return 0;
+}
+
+int nx_region_plane_object(const Store& store, int region) {
+  const Store_object* o = store_find(store, region);
+  Nx_region_values v;
+  if (!o || !nx_region_values(*o, v) || !v.plane_object) return 0;
+  const Store_object* plane = store_find(store, v.plane_object);
+  return plane && plane->type == nx_xform ? v.plane_object : 0;
+}
+
+int nx_region_planes_complete(Nx_part& part) {
+  std::vector<int> lacking;
+  for (const auto& [tag, local] : part.kind_locals[nx_pmi_region]) {
+    Nx_region_values v;
+    if (nx_region_values(*object_of(part, local), v) && !v.plane_object) lacking.push_back(local);
+  }
+  for (int local : lacking) {
+    Nx_region_values v;
+    nx_region_values(*object_of(part, local), v);
+    v.plane_object = add_plane(part, v);
+    if (!v.plane_object) return UF_ERR_TAGS_USED_UP;
+    Store_object o = region_record(part, v);
+    const Store_object& was = *object_of(part, local);
+    o.properties[nx_p_display] = was.properties[nx_p_display];
+    o.properties[nx_p_name] = was.properties[nx_p_name];
+    nx_replace(part, local, std::move(o));
+  }
   return 0;
 }
 

@@ -14,6 +14,11 @@ struct Nx_region_values {
   double annotation_origin[3] = {0, 0, 0};
   double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows X, Y, normal
   std::vector<int> boundary, hatch, objects;
+  // Its annotation plane: an xform of the part holding the annotation
+  // origin and the plane's rows, made and deleted with the region (0 in
+  // the values a builder gives, and in a region of an older part file
+  // until its load makes one).
+  int plane_object = 0;
 };
 
 // A region's values; false for a record that does not hold them.
@@ -29,6 +34,11 @@ int nx_change_region(Nx_part& part, int local, const Nx_region_values& values);
 // UF_DRF_ask_origin of a region (entered under that name): its annotation
 // origin, as for any annotation; 0 or the status.
 int nx_region_origin(tag_t region, double origin[3]);
+// The xform that is a region's annotation plane (store tag), 0 for none.
+int nx_region_plane_object(const Store& store, int region);
+// Gives every region of a loaded part that has no plane object one:
+// 0, or UF_ERR_TAGS_USED_UP.
+int nx_region_planes_complete(Nx_part& part);
 
 // The part's PMI in sequence-number order (store tags), those that show
 // nothing left out; a PMI's number; what it shows (its display

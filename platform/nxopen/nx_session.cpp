@@ -9,6 +9,7 @@
 
 #include "platform/os/os_file.h"
 #include "platform/nxopen/nx_geometry_eval.h"
+#include "platform/nxopen/nx_pmi_state.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_read.h"
@@ -271,6 +272,8 @@ void nx_replace(Nx_part& part, int local, Store_object object) {
 }
 
 void nx_remove(Nx_part& part, int local) {
+  // A region's annotation plane goes with it.
+  const int plane = nx_region_plane_object(part.store, local);
   const std::vector<int> users = store_users(part.store, local);
   for (int user : users) {
     const Store_object* u = store_find(part.store, user);
@@ -297,6 +300,7 @@ void nx_remove(Nx_part& part, int local) {
   }
   store_erase(part.store, local);
   part.modified = true;
+  if (plane && store_find(part.store, plane) && store_users(part.store, plane).empty()) nx_remove(part, plane);
 }
 
 int nx_index_part(Nx_part& part, std::string* reason) {

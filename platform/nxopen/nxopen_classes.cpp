@@ -548,6 +548,7 @@ TaggedObject* NXObjectManager::Get(tag_t tag) {
     case nx_layout: return hand_out<Layout>(tag);
     case nx_section: return hand_out<LightweightSection>(tag);
     case nx_datum_plane:
+    case nx_xform:
     case nx_traceline:
     case nx_note:
     case nx_label:

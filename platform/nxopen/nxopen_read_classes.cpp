@@ -86,10 +86,13 @@ NXObject* TraceLine::Shape() const {
   return dynamic_cast<NXObject*>(NXObjectManager::Get(shape));
 }
 
+Xform::Xform(tag_t tag) : NXObject(tag), object_(true) {}
+
 Xform::Xform(tag_t tag, const double matrix[9]) : NXObject(tag) { std::copy_n(matrix, 9, matrix_); }
 
 Matrix3x3 Xform::Orientation() const {
   const double* m = matrix_;
+  if (object_) m = object_of("NXOpen::Xform::Orientation", Tag(), nx_xform).properties[nx_x_place].reals.data() + 3;
   return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
 }
 
@@ -182,9 +185,12 @@ Xform* Annotation::AnnotationPlane() const {
   int local;
   check(nx_find(Tag(), part, local));
   Nx_region_values region;
+  if (const int plane = nx_region_plane_object(part->store, local))
+    return hand_out<Xform>(nx_session_tag(*part, plane));
   if (nx_region_values(*store_find(part->store, local), region)) {
-    // A region lies in a plane of its own: one orientation per region and
-    // plane it had, kept for the session's life.
+    // A region without its plane object lies in a plane of its own: one
+    // orientation per region and plane it had, kept for the session's
+    // life.
     static std::map<tag_t, std::vector<std::unique_ptr<Xform>>> region_planes;
     auto& kept = region_planes[Tag()];
     for (const auto& x : kept) {
@@ -326,6 +332,7 @@ Options::OptionsManager* SessionOptions() {
 TaggedObject* nx_read_interface_object(tag_t tag, int kind) {
   switch (kind) {
     case nx_datum_plane: return hand_out<DatumPlane>(tag);
+    case nx_xform: return hand_out<Xform>(tag);
     case nx_traceline: return hand_out<TraceLine>(tag);
     case nx_note: return hand_out<Annotations::Note>(tag);
     case nx_gdt_symbol: return nx_pmi_interface_object(tag, kind);  // a datum, a frame or another symbol

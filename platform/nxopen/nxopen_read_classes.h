@@ -41,17 +41,21 @@ class TraceLine : public DisplayableObject {
   NXObject* Shape() const;
 };
 
-// An orientation: the layer keeps no separate orientation objects, so an
-// annotation's plane is an object of no tag (NULL_TAG, chosen) that holds
-// its matrix.
+// An orientation.  A PMI region's plane is an xform object of its part
+// (UF_xform_type; NXObjectManager::Get hands out this class for xforms),
+// whose values are asked when wanted.  Another annotation keeps no
+// separate plane object, so its plane is an object of no tag (NULL_TAG,
+// chosen) that holds its matrix.
 class Xform : public NXObject {
  public:
+  explicit Xform(tag_t tag);
   Xform(tag_t tag, const double matrix[9]);
   // Rows X, Y and the normal.
   Matrix3x3 Orientation() const;
 
  private:
-  double matrix_[9];
+  bool object_ = false;
+  double matrix_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 namespace Annotations {

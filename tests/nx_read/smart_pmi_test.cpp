@@ -658,9 +658,10 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
   // call fails, and each gets its extents.
   EXPECT_EQ(log.find("ERROR : calling"), std::string::npos) << log;
   // The error lines left: the leader pcurves of the builders' graphics,
-  // which the polyline length passes over by name, and the planar region's
-  // plane, an orientation of no tag of its own.  A region answers its
-  // origin.
+  // which the polyline length passes over by name.  The planar region's
+  // plane is an object of the session that answers its type, and a region
+  // answers its origin.
+  EXPECT_EQ((log + run.screen).find("ERROR : UF_OBJ_ask_type_and_subtype"), std::string::npos) << log;
   std::size_t pcurve_lines = 0;
   std::istringstream lines(log + run.screen);
   for (std::string line; std::getline(lines, line);) {
@@ -669,8 +670,7 @@ TEST_F(Smart_pmi_objects, TheProgramReadsEverySmartObjectOfTheSample) {
                         line.find(" PMI graphics type ") != std::string::npos &&
                         line.size() >= 9 && line.compare(line.size() - 9, 9, " (type=3)") == 0;
     pcurve_lines += pcurve;
-    EXPECT_TRUE(pcurve || line == "ERROR : UF_OBJ_ask_type_and_subtype  - The tag names no object of this session")
-        << line;
+    EXPECT_TRUE(pcurve) << line;
   }
   EXPECT_GT(pcurve_lines, 0u);
   EXPECT_EQ(log.find("ERROR : UF_DRF_ask_origin"), std::string::npos) << log;

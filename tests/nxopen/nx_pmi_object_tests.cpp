@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
+#include "platform/nxopen/nxopen_read_classes.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi.h"
 #include "platform/nxopen/uf_read.h"
@@ -874,6 +876,192 @@ TEST_F(Nx_pmi_objects, RegionsAnswerTheirKindCurvesOriginAndPlane) {
     EXPECT_EQ(UF_PMI_ask_pmi_of_display(tag, &pmi), 0);
     EXPECT_NE(pmi, NULL_TAG);
   }
+}
+
+// A region's plane as an object: its tag, the rows it answers.
+struct Region_plane {
+  tag_t tag;
+  std::vector<double> rows;
+};
+
+Region_plane plane_of(tag_t region) {
+  auto* r = dynamic_cast<nxa::Region*>(NXOpen::NXObjectManager::Get(region));
+  if (!r) return {NULL_TAG, {}};
+  NXOpen::Xform* plane = r->AnnotationPlane();
+  const NXOpen::Matrix3x3 m = plane->Orientation();
+  return {plane->Tag(), {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}};
+}
+
+std::vector<tag_t> xforms_of(tag_t part) {
+  std::vector<tag_t> found;
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_xform_type, &object) == 0 && object != NULL_TAG) found.push_back(object);
+  return found;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+  return line;
+}
+
+bool link_count(const std::string& word) {
+  return word.size() > 1 && word[0] == 'l' && word.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The part file's text as a part written before regions kept their plane
+// objects: each region's last link and the xform it names left out, the
+// end line counting the objects left (the sample's names hold no spaces).
+std::string without_region_planes(const std::string& text) {
+  std::vector<std::string> lines;
+  std::set<std::string> planes;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words_of(line);
+    if (w.size() > 2 && w[1] == "pmi_region") {
+      const auto l = std::find_if(w.begin() + 2, w.end(), link_count);
+      const std::size_t at = static_cast<std::size_t>(l - w.begin()), n = std::stoul(l->substr(1));
+      planes.insert(w.at(at + n));
+      w.erase(w.begin() + static_cast<std::ptrdiff_t>(at + n));
+      w[at] = "l" + std::to_string(n - 1);
+      line = joined(w);
+    }
+    lines.push_back(line);
+  }
+  // The end line counts the objects.
+  std::string out;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> w = words_of(line);
+    if (w.size() == 2 && w[0] == "end") {
+      out += "end " + std::to_string(std::stoul(w[1]) - planes.size()) + "\n";
+    } else if (!(w.size() > 1 && w[1] == "xform" && planes.count(w[0]))) {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+// The text with the first xform's origin x changed to 7.
+std::string first_xform_moved(const std::string& text) {
+  std::string out;
+  bool moved = false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words_of(line);
+    if (!moved && w.size() > 1 && w[1] == "xform") {
+      const auto r = std::find(w.begin(), w.end(), "r12");
+      if (r != w.end() && r + 1 != w.end()) {
+        *(r + 1) = "7";
+        moved = true;
+        line = joined(w);
+      }
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST_F(Nx_pmi_objects, ARegionsPlaneIsAnXformKeptWithTheRegionAndGoneWithIt) {
+  const char* names[] = {"REGION_TOP", "REGION_SIDE", "REGION_BOTTOM"};
+  std::vector<Region_plane> planes;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const tag_t region = by_name(sample, UF_pmi_region_type, name);
+    const Region_plane plane = plane_of(region);
+    ASSERT_NE(plane.tag, NULL_TAG);
+    int type = -1, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(plane.tag, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_xform_type);
+    EXPECT_EQ(subtype, 0);
+    // The object manager hands out the same plane; it answers the rows the
+    // region's builder gives.
+    EXPECT_EQ(NXOpen::NXObjectManager::Get(plane.tag),
+              dynamic_cast<nxa::Region*>(NXOpen::NXObjectManager::Get(region))->AnnotationPlane());
+    nxa::RegionBuilder* b = display_part()->PmiManager()->PmiRegions()->CreateRegionBuilder(
+        dynamic_cast<nxa::Region*>(NXOpen::NXObjectManager::Get(region)));
+    const NXOpen::Matrix3x3 m = b->Plane();
+    b->Destroy();
+    EXPECT_EQ(plane.rows, (std::vector<double>{m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}));
+    // It cannot go while its region lives.
+    EXPECT_EQ(UF_OBJ_delete_object(plane.tag), UF_ERR_IN_USE);
+    planes.push_back(plane);
+  }
+  EXPECT_EQ(xforms_of(sample).size(), 3u);
+  // A region given another plane keeps its plane object, which follows.
+  const tag_t top = by_name(sample, UF_pmi_region_type, "REGION_TOP");
+  nxa::RegionBuilder* b = display_part()->PmiManager()->PmiRegions()->CreateRegionBuilder(
+      dynamic_cast<nxa::Region*>(NXOpen::NXObjectManager::Get(top)));
+  b->SetPlane({0, 1, 0, 0, 0, 1, 1, 0, 0});
+  b->Commit();
+  b->Destroy();
+  Region_plane turned = plane_of(top);
+  EXPECT_EQ(turned.tag, planes[0].tag);
+  EXPECT_EQ(turned.rows, (std::vector<double>{0, 1, 0, 0, 0, 1, 1, 0, 0}));
+  planes[0] = turned;
+  // Saved and read back in a fresh session, every region has its plane
+  // again, of the same rows, and no other xform is made.
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string saved = read_whole_file(folder.path("objects.prt"));
+  fresh_session();
+  tag_t part = open_part(folder.path("objects.prt"));
+  ASSERT_NE(part, NULL_TAG);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k]);
+    const Region_plane plane = plane_of(by_name(part, UF_pmi_region_type, names[k]));
+    int type = -1, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(plane.tag, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_xform_type);
+    EXPECT_EQ(plane.rows, planes[k].rows);
+  }
+  EXPECT_EQ(xforms_of(part).size(), 3u);
+  // Deleting a region deletes its plane; the others keep theirs, also in
+  // the part saved after.
+  const Region_plane side = plane_of(by_name(part, UF_pmi_region_type, "REGION_SIDE"));
+  ASSERT_EQ(UF_OBJ_delete_object(by_name(part, UF_pmi_region_type, "REGION_SIDE")), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(side.tag), UF_OBJ_DELETED);
+  EXPECT_EQ(xforms_of(part).size(), 2u);
+  ASSERT_EQ(UF_PART_save(), 0);
+  fresh_session();
+  part = open_part(folder.path("objects.prt"));
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_EQ(xforms_of(part).size(), 2u);
+  EXPECT_EQ(by_name(part, UF_pmi_region_type, "REGION_SIDE"), NULL_TAG);
+  // A part written before regions kept their planes loads, each region
+  // given a plane of its own rows.
+  const std::string older = without_region_planes(saved);
+  ASSERT_NE(older, saved);
+  ASSERT_EQ(older.find(" xform "), std::string::npos);
+  std::ofstream(folder.path("older.prt"), std::ios::binary) << older;
+  fresh_session();
+  part = open_part(folder.path("older.prt"));
+  ASSERT_NE(part, NULL_TAG);
+  std::set<tag_t> distinct;
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k]);
+    const Region_plane plane = plane_of(by_name(part, UF_pmi_region_type, names[k]));
+    int type = -1, subtype = -1;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(plane.tag, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_xform_type);
+    EXPECT_EQ(plane.rows, planes[k].rows);
+    distinct.insert(plane.tag);
+  }
+  EXPECT_EQ(distinct.size(), 3u);
+  // A plane object that is not its region's is refused at load.
+  const std::string wrong = first_xform_moved(saved);
+  ASSERT_NE(wrong, saved);
+  std::ofstream(folder.path("wrong.prt"), std::ios::binary) << wrong;
+  fresh_session();
+  tag_t refused = NULL_TAG;
+  UF_PART_load_status_t status{};
+  EXPECT_NE(UF_PART_open(folder.path("wrong.prt").c_str(), &refused, &status), 0);
+  UF_PART_free_load_status(&status);
 }
 
 TEST_F(Nx_pmi_objects, TheRegionBuilderChecksWhatItIsGivenAndChangesNothingOnFailure) {
