@@ -386,13 +386,18 @@ void log_text_origins(const std::vector<tag_t>& texts) {
   }
 }
 
-void log_box_and_associations(tag_t text, tag_t owner) {
+// The text's box on the debug channel.
+void log_text_box(tag_t text) {
   double corner[3] = {0, 0, 0}, length = 0, height = 0;
   if (const int b = UF_DRF_ask_annotation_text_box(text, corner, &length, &height))
     report_uf_error("UF_DRF_ask_annotation_text_box", b);
   else
     log_debug("INFO : Text box upper left pt (%f %f %f), len=%f,ht=%f\n", corner[0], corner[1], corner[2], length,
               height);
+}
+
+void log_box_and_associations(tag_t text, tag_t owner) {
+  log_text_box(text);
   int n = 0;
   UF_DRF_assoc_data_t* data = nullptr;
   if (UF_DRF_ask_associativity_data(owner, &n, &data) == 0) {
@@ -618,12 +623,7 @@ int util_gdt_fcf_display_instance(tag_t frame, DIMENSION2* record) {
     const int mask[4] = {1, 1, 1, 1};
     double value = 0;
     dr_ug_dim2_ann_data(text, 2, record, mask, s == 0 ? mpi : nullptr, s == 0 ? mpr : nullptr, &value);
-    double corner[3] = {0, 0, 0}, length = 0, height = 0;
-    if (const int b = UF_DRF_ask_annotation_text_box(text, corner, &length, &height))
-      report_uf_error("UF_DRF_ask_annotation_text_box", b);
-    else
-      log_debug("INFO : Text box upper left pt (%f %f %f), len=%f,ht=%f\n", corner[0], corner[1], corner[2], length,
-                height);
+    log_text_box(text);
   }
   return 0;
 }
