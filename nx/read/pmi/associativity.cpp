@@ -75,27 +75,13 @@ int datum_type_of(tag_t object) {
 // Appends the tags not yet among the dim2's datums: -1 when the list
 // cannot grow.
 int add_assoc_datums(DIMENSION2* dim2, const tag_t* tags, int count) {
-  auto** grown = static_cast<Gco_dim_datum**>(
-      gco_calloc(static_cast<std::size_t>(dim2->ndatum + count), sizeof(Gco_dim_datum*)));
-  if (!grown) {
-    print_gco_error(GCO_NO_MEMORY, "dr_ug_dim2_associativity");
-    return -1;
-  }
-  for (int i = 0; i < dim2->ndatum; ++i) grown[i] = dim2->datum[i];
-  if (dim2->datum) gco_free(dim2->datum);
-  dim2->datum = grown;
   for (int k = 0; k < count; ++k) {
-    bool present = false;
-    for (int i = 0; i < dim2->ndatum && !present; ++i) present = dim2->datum[i]->he_id == static_cast<int>(tags[k]);
-    if (present) continue;
-    auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
-    if (!datum) {
+    const int id = static_cast<int>(tags[k]);
+    if (dim2_has_datum(dim2, id)) continue;
+    if (!append_dim2_datum(dim2, {id, 0, datum_type_of(tags[k]), 0})) {
       print_gco_error(GCO_NO_MEMORY, "dr_ug_dim2_associativity");
       return -1;
     }
-    datum->he_id = static_cast<int>(tags[k]);
-    datum->type = datum_type_of(tags[k]);
-    dim2->datum[dim2->ndatum++] = datum;
   }
   return 0;
 }
@@ -293,4 +279,25 @@ int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
   }
   if (dim2->ndatum > 0) dim2->associative = 'y';
   return 0;
+}
+
+bool dim2_has_datum(const DIMENSION2* dim2, int he_id) {
+  for (int i = 0; i < dim2->ndatum; ++i)
+    if (dim2->datum[i] && dim2->datum[i]->he_id == he_id) return true;
+  return false;
+}
+
+bool append_dim2_datum(DIMENSION2* dim2, const Gco_dim_datum& datum) {
+  auto* made = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
+  auto** grown = made ? static_cast<Gco_dim_datum**>(gco_realloc(
+                            dim2->datum, sizeof(Gco_dim_datum*) * static_cast<std::size_t>(dim2->ndatum + 1)))
+                      : nullptr;
+  if (!grown) {
+    gco_free(made);
+    return false;
+  }
+  *made = datum;
+  dim2->datum = grown;
+  dim2->datum[dim2->ndatum++] = made;
+  return true;
 }

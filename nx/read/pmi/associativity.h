@@ -32,3 +32,9 @@ int read_tag_pmi_assoc_object(tag_t tag, int* count, tag_t** tags);
 // objects of tag 0 left out.  The array is the caller's (gco_free); null
 // when there are none.
 void collect_assoc_object_tags(const NXOpen::Annotations::AssociatedObject* record, int* count, tag_t** tags);
+
+// Whether one of the dim2's datums is the object of the source id.
+bool dim2_has_datum(const DIMENSION2* dim2, int he_id);
+// A copy of the datum appended to the dim2's datums; false without memory
+// (the datums unchanged).
+bool append_dim2_datum(DIMENSION2* dim2, const Gco_dim_datum& datum);

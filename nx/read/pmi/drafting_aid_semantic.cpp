@@ -82,18 +82,10 @@ bool points_equal(const Gco_xy& a, const Gco_xy& b) {
 bool add_leader_datums(DIMENSION2* dim2, const UF_DRF_leader_t& leader) {
   const int n = leader.num_assoc_objects;
   if (n <= 0 || !leader.assoc_objects) return true;
-  auto** grown = static_cast<Gco_dim_datum**>(
-      gco_realloc(dim2->datum, sizeof(Gco_dim_datum*) * static_cast<std::size_t>(dim2->ndatum + n)));
-  if (!grown) return false;
-  dim2->datum = grown;
   for (int k = 0; k < n; ++k) {
-    auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
-    if (!datum) return false;
-    datum->he_id = static_cast<int>(leader.assoc_objects[k].object_tag);
-    datum->picture = static_cast<int>(leader.assoc_objects[k].object_view_tag);
-    datum->type = 2;
-    datum->dim_point = 1;
-    dim2->datum[dim2->ndatum++] = datum;
+    const UF_DRF_object_t& object = leader.assoc_objects[k];
+    if (!append_dim2_datum(dim2, {static_cast<int>(object.object_tag), static_cast<int>(object.object_view_tag), 2, 1}))
+      return false;
   }
   return true;
 }

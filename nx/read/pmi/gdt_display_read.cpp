@@ -15,6 +15,7 @@
 #include "gco/records/point_conic_string.h"
 #include "nx/read/geometry/curve_readers.h"
 #include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/associativity.h"
 #include "nx/read/pmi/dimension_stroke.h"
 #include "nx/read/pmi/drafting_aid_stroke.h"
 #include "nx/read/pmi/gdt_display.h"
@@ -359,7 +360,8 @@ void instance_orient(tag_t instance, Gco_char_block2* text) {
 
 // The curves and texts of a display instance or frame as lists, with the
 // debug line naming the routine asking; the status of UF_GDT_ask_tags.
-int ask_instance_tags(tag_t object, const char* routine, std::vector<tag_t>& curve_list, std::vector<tag_t>& text_list) {
+int ask_instance_tags(tag_t object, const char* routine, std::vector<tag_t>& curve_list,
+                      std::vector<tag_t>& text_list) {
   int ncurves = 0, ntexts = 0;
   tag_t* curves = nullptr;
   tag_t* texts = nullptr;
@@ -600,13 +602,7 @@ int util_gdt_fcf_display_instance(tag_t frame, DIMENSION2* record) {
   if (!record) return -1;
   std::vector<tag_t> list, curve_list;
   if (ask_instance_tags(frame, "util_gdt_fcf_display_instance", curve_list, list)) return 0;
-  if (list.size() > 1)
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      double origin[3] = {0, 0, 0};
-      if (get_drafting_object_origin(list[k], origin) != 0) break;
-      log_debug("INFO : text %d tag %d has org (%f, %f %f)\n", static_cast<int>(k), static_cast<int>(list[k]),
-                origin[0], origin[1], origin[2]);
-    }
+  log_text_origins(list);
   for (std::size_t k = 0; k < list.size(); ++k) {
     int type = 0, subtype = 0;
     report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(list[k], &type, &subtype));
@@ -830,21 +826,8 @@ int add_gdt_symbol_leaders(DIMENSION2* record, int nleaders, const UF_DRF_leader
     record->associative = 'y';
     for (int a = 0; a < leader.num_assoc_objects; ++a) {
       const int object = static_cast<int>(leader.assoc_objects[a].object_tag);
-      if (object <= 0) continue;
-      bool known = false;
-      for (int d = 0; d < record->ndatum && !known; ++d) known = record->datum[d] && record->datum[d]->he_id == object;
-      if (known) continue;
-      auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
-      auto** list = datum ? static_cast<Gco_dim_datum**>(gco_realloc(
-                                record->datum, sizeof(Gco_dim_datum*) * static_cast<std::size_t>(record->ndatum + 1)))
-                          : nullptr;
-      if (!list) {
-        gco_free(datum);
-        return -1;
-      }
-      record->datum = list;
-      *datum = {object, 0, 2, 1};
-      list[record->ndatum++] = datum;
+      if (object <= 0 || dim2_has_datum(record, object)) continue;
+      if (!append_dim2_datum(record, {object, 0, 2, 1})) return -1;
     }
   }
   return 0;

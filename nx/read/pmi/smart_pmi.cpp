@@ -246,24 +246,12 @@ DIMENSION2* record_of(GCO_block_struct* block, int slot) {
 // Datum items of the references the associativity step does not give.
 void keep_reference_datums(DIMENSION2* dim2, const std::vector<tag_t>& references, const std::vector<int>& types) {
   for (std::size_t k = 0; k < references.size(); ++k) {
-    bool present = false;
-    for (int i = 0; i < dim2->ndatum && !present; ++i)
-      present = dim2->datum[i] && dim2->datum[i]->he_id == static_cast<int>(references[k]);
-    if (present) continue;
-    auto** grown = static_cast<Gco_dim_datum**>(
-        gco_realloc(dim2->datum, sizeof(Gco_dim_datum*) * static_cast<std::size_t>(dim2->ndatum + 1)));
-    auto* datum = static_cast<Gco_dim_datum*>(gco_calloc(1, sizeof(Gco_dim_datum)));
-    if (grown) dim2->datum = grown;
-    if (!grown || !datum) {
-      gco_free(datum);
+    const int id = static_cast<int>(references[k]);
+    if (dim2_has_datum(dim2, id)) continue;
+    if (!append_dim2_datum(dim2, {id, dim2->picture_number, types[k], 0})) {
       print_gco_error(GCO_NO_MEMORY, "RD_smart_pmi_UG");
       return;
     }
-    datum->he_id = static_cast<int>(references[k]);
-    datum->picture = dim2->picture_number;
-    datum->type = types[k];
-    datum->dim_point = 0;
-    dim2->datum[dim2->ndatum++] = datum;
     dim2->associative = 'y';
   }
 }
