@@ -125,6 +125,16 @@ int add_plane(Nx_part& part, const Nx_region_values& v) {
   return made == NULL_TAG ? 0 : part.locals.at(made);
 }
 
+// The region's record replaced by one of the values, its display and name
+// kept.
+void replace_region(Nx_part& part, int local, const Nx_region_values& v) {
+  Store_object o = region_record(part, v);
+  const Store_object& was = *object_of(part, local);
+  o.properties[nx_p_display] = was.properties[nx_p_display];
+  o.properties[nx_p_name] = was.properties[nx_p_name];
+  nx_replace(part, local, std::move(o));
+}
+
 bool unique(std::vector<int> tags) {
   std::sort(tags.begin(), tags.end());
   return std::adjacent_find(tags.begin(), tags.end()) == tags.end();
@@ -291,10 +301,9 @@ int nx_make_region(Nx_part& part, const Nx_region_values& values, tag_t* region)
 }
 
 int nx_change_region(Nx_part& part, int local, const Nx_region_values& values) {
-  Nx_region_values v = values;
   Nx_region_values kept;
-  v.plane_object = nx_region_values(*object_of(part, local), kept) ? kept.plane_object : 0;
-  const int plane = v.plane_object;
+  const int plane = nx_region_values(*object_of(part, local), kept) ? kept.plane_object : 0;
+  Nx_region_values v = values;
   v.plane_object = 0;
   if (int s = check_region(part.store, v)) return s;
   if (plane) {
@@ -303,11 +312,7 @@ int nx_change_region(Nx_part& part, int local, const Nx_region_values& values) {
   } else if (!(v.plane_object = add_plane(part, v))) {
     return UF_ERR_TAGS_USED_UP;
   }
-  Store_object o = region_record(part, v);
-  const Store_object& was = *object_of(part, local);
-  o.properties[nx_p_display] = was.properties[nx_p_display];
-  o.properties[nx_p_name] = was.properties[nx_p_name];
-  nx_replace(part, local, std::move(o));
+  replace_region(part, local, v);
   part.modified = true;
   return 0;
 }
@@ -331,11 +336,7 @@ int nx_region_planes_complete(Nx_part& part) {
     nx_region_values(*object_of(part, local), v);
     v.plane_object = add_plane(part, v);
     if (!v.plane_object) return UF_ERR_TAGS_USED_UP;
-    Store_object o = region_record(part, v);
-    const Store_object& was = *object_of(part, local);
-    o.properties[nx_p_display] = was.properties[nx_p_display];
-    o.properties[nx_p_name] = was.properties[nx_p_name];
-    nx_replace(part, local, std::move(o));
+    replace_region(part, local, v);
   }
   return 0;
 }
