@@ -308,7 +308,8 @@ NXObject* CameraBuilder::Commit() {
       name = "CAMERA";
       name += std::to_string(n++);
     } while (part.names.count(name));
-    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v.data(), static_cast<int>(v.size())), nx_links({})};
+    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v.data(), static_cast<int>(v.size())),
+                    nx_links({})};
     camera_ = nx_add(part, std::move(c));
     if (camera_ == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
   } else {
@@ -407,14 +408,17 @@ void LightweightSectionBuilder::SetActivePlane(int plane) {
   active_ = plane - 1;
 }
 
-bool LightweightSectionBuilder::Validate() {
-  enter("NXOpen::LightweightSectionBuilder::Validate");
-  std::vector<double> values;
+bool LightweightSectionBuilder::kept_values(std::vector<double>& values) const {
   const Point3d origins[3] = {planes_[0].origin, planes_[1].origin, planes_[2].origin};
   const Point3d normals[3] = {planes_[0].normal, planes_[1].normal, planes_[2].normal};
   const double thickness[3] = {planes_[0].thickness, planes_[1].thickness, planes_[2].thickness};
-  if (!section_values(origins, normals, thickness, type_, clip_, cap_, values))
-    return false;
+  return section_values(origins, normals, thickness, type_, clip_, cap_, values);
+}
+
+bool LightweightSectionBuilder::Validate() {
+  enter("NXOpen::LightweightSectionBuilder::Validate");
+  std::vector<double> values;
+  if (!kept_values(values)) return false;
   if (section_ != NULL_TAG) return true;
   Nx_part& part = work_part();
   return nx_check_name(view_name_, UF_OBJ_NAME_LEN) == 0 && !nx_view_by_name(part, view_name_) &&
@@ -426,10 +430,7 @@ NXObject* LightweightSectionBuilder::Commit() {
   if (!Validate()) fail(UF_ERR_BAD_VALUE);
   Nx_part& part = work_part();
   std::vector<double> values;
-  const Point3d origins[3] = {planes_[0].origin, planes_[1].origin, planes_[2].origin};
-  const Point3d normals[3] = {planes_[0].normal, planes_[1].normal, planes_[2].normal};
-  const double thickness[3] = {planes_[0].thickness, planes_[1].thickness, planes_[2].thickness};
-  section_values(origins, normals, thickness, type_, clip_, cap_, values);
+  kept_values(values);
   const Store_property kept = nx_reals(values.data(), static_cast<int>(values.size()));
   double n[3] = {values[3], values[4], values[5]};
   if (section_ != NULL_TAG) {

@@ -220,6 +220,9 @@ class LightweightSectionBuilder : public Builder {
     Point3d normal{0, 0, 1};
     double thickness = 0;
   };
+  // The reals the part keeps for the section; false when they are out of
+  // range.
+  bool kept_values(std::vector<double>& values) const;
   tag_t section_;
   std::string view_name_;
   Plane planes_[3] = {{}, {{0, 0, 0}, {1, 0, 0}, 0}, {{0, 0, 0}, {0, 1, 0}, 0}};
