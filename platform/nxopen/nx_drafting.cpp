@@ -533,19 +533,15 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
       std::copy_n(nx_drafting_aid2_reals(o), 3, origin);
     return 0;
   }
-  if (nx_is_drawn_aid_tag(object) ||
-      (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_assorted_aid))
-    return nx_drawn_aid_origin(object, origin);
+  const int type = nx_find(object, part, local) == 0 ? store_find(part->store, local)->type : -1;
+  if (nx_is_drawn_aid_tag(object) || type == nx_assorted_aid) return nx_drawn_aid_origin(object, origin);
   // A PMI region: its annotation origin.
-  if (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_pmi_region)
-    return nx_region_origin(object, origin);
+  if (type == nx_pmi_region) return nx_region_origin(object, origin);
   // A smart PMI object: the origin it was made or moved to.
-  if (nx_find(object, part, local) == 0 && store_find(part->store, local)->type == nx_smart_pmi)
-    return nx_smart_pmi_origin(object, origin);
+  if (type == nx_smart_pmi) return nx_smart_pmi_origin(object, origin);
   // A dimension or ordinate origin: the origin its dimension information
   // gives.
-  if (nx_find(object, part, local) == 0 &&
-      (store_find(part->store, local)->type == nx_dimension || store_find(part->store, local)->type == nx_ord_origin)) {
+  if (type == nx_dimension || type == nx_ord_origin) {
     if (int s = nx_enter("UF_DRF_ask_origin")) return s;
     if (!origin) return UF_ERR_NULL_ARGUMENT;
     return nx_dimension_origin(object, origin);
