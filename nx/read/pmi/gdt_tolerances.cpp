@@ -110,18 +110,6 @@ int datum_slot_of(GCO_block_struct* block, tag_t tag) {
   return -1;
 }
 
-// The tolerance types of the object; the status of the call.
-int tolerance_types(tag_t tag, std::vector<int>& types) {
-  types.clear();
-  int* list = nullptr;
-  int n = 0;
-  const int s = UF_GDT_ask_tolerance_types(tag, &list, &n);
-  if (s == 0)
-    for (int k = 0; k < n; ++k) types.push_back(list[k]);
-  if (list) UF_free(list);
-  return s;
-}
-
 // The faces of a feature, each tag's sign dropped.  The parameters are
 // released before the return.
 struct Feature_faces {
@@ -341,7 +329,7 @@ void give_scratch_header(GCO_block_struct* block, int at, int dim_type) {
 // One target of the datum: its entity's slot, or -1 when none is made.
 int read_target(tag_t target, const char* label, GCO_block_struct* block, int* count) {
   std::vector<int> types;
-  if (const int s = tolerance_types(target, types)) {
+  if (const int s = gdt_tolerance_types(target, types)) {
     report_uf_error("UF_GDT_ask_tolerance_types", s);
     return -1;
   }
@@ -421,6 +409,17 @@ int read_target(tag_t target, const char* label, GCO_block_struct* block, int* c
 }
 
 }  // namespace
+
+int gdt_tolerance_types(tag_t tag, std::vector<int>& types) {
+  types.clear();
+  int* list = nullptr;
+  int n = 0;
+  const int s = UF_GDT_ask_tolerance_types(tag, &list, &n);
+  if (s == 0)
+    for (int k = 0; k < n; ++k) types.push_back(list[k]);
+  if (list) UF_free(list);
+  return s;
+}
 
 void gdt_tolerance_type_name(int type, char* buffer) {
   constexpr int known = static_cast<int>(sizeof tolerance_words / sizeof tolerance_words[0]);
@@ -502,7 +501,7 @@ int RD_gdt_datum_feature_UG(tag_t tag, GCO_block_struct* block, int* count) {
 
 int find_or_create_gdt_datum(tag_t tag, GCO_block_struct* block, int* count) {
   std::vector<int> types;
-  if (const int s = tolerance_types(tag, types)) report_uf_error("UF_GDT_ask_tolerance_types", s);
+  if (const int s = gdt_tolerance_types(tag, types)) report_uf_error("UF_GDT_ask_tolerance_types", s);
   int kind = -1;
   for (int t : types)
     if (t == UF_GDT_DATUM_IDENTIFIER_TYPE || t == UF_GDT_DATUM_MULTIPLE_TYPE) kind = t;
@@ -542,7 +541,7 @@ int find_or_create_gdt_datum(tag_t tag, GCO_block_struct* block, int* count) {
 int RD_gdt_tolerance_UG(tag_t tag, int subtype, GCO_block_struct* block, int* count) {
   (void)subtype;
   std::vector<int> types;
-  if (const int s = tolerance_types(tag, types)) {
+  if (const int s = gdt_tolerance_types(tag, types)) {
     report_uf_error("UF_GDT_ask_tolerance_types", s);
     types.clear();
   } else {

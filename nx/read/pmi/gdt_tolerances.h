@@ -11,6 +11,8 @@
 // advances *count past what it made.  The he_id of each entity made is an
 // NX tag: the GD&T object's, the datum's or the target's.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -26,6 +28,10 @@ constexpr int GDT_FRAME_VALUE_RELATION = 1024;  // ('u', 1024, 1) per frame valu
 // "Unprocessed gdt tolerance type %s\n" on the info channel when none of
 // its types was read.  Returns 0.
 int RD_gdt_tolerance_UG(tag_t tag, int subtype, GCO_block_struct* block, int* count);
+
+// The GD&T tolerance types the object holds (none when it cannot be
+// asked); the status of UF_GDT_ask_tolerance_types.
+int gdt_tolerance_types(tag_t tag, std::vector<int>& types);
 
 // The word of a tolerance type (" UF_GDT_SIZE_TOLERANCE_TYPE" ..., or
 // " Unknown tolerance type %d") into buffer (at least 40 characters).

@@ -7,6 +7,7 @@
 
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
+#include "nx/read/pmi/gdt_tolerances.h"
 #include "nx/read/pmi/pmi_regions.h"
 #include "nx/read/pmi/view_vis_attrs.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -60,13 +61,9 @@ int region_type(tag_t region) {
 
 // The GD&T tolerance types the object holds (none when it cannot be asked).
 std::vector<int> tolerance_types(tag_t object) {
-  int* types = nullptr;
-  int count = 0;
-  std::vector<int> out;
-  if (object == NULL_TAG || UF_GDT_ask_tolerance_types(object, &types, &count) != 0) return out;
-  out.assign(types, types + count);
-  UF_free(types);
-  return out;
+  std::vector<int> types;
+  gdt_tolerance_types(object, types);
+  return types;
 }
 
 bool holds(const std::vector<int>& types, int type) {
