@@ -3,8 +3,9 @@
 // part file and opened again, in the same run.  Every step costs the same
 // per object in both parts: the counter "large_over_small" of
 // BM_part_objects is the larger part's time per object over the smaller
-// one's (target: at most 1.5).  Every line must be found by its name, and
-// the opened part must hold every line again.
+// one's, each size's fastest of the iterations (target: at most 1.5).
+// Every line must be found by its name, and the opened part must hold
+// every line again.
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -69,17 +70,23 @@ double seconds_per_object(int n) {
 }
 
 void BM_part_objects(benchmark::State& state) {
-  double small = 0, large = 0;
+  // One larger part first, untimed: the store's node pool then holds
+  // blocks freed in another order than they were carved, as it does in
+  // any session past its first part, for both sizes alike.  Measured from
+  // a fresh pool only the first smaller part would run on blocks in
+  // carving order, and the ratio would swing with the iteration count.
+  if (seconds_per_object(100000) < 0) state.SkipWithError("a step failed or a line was lost");
+  Fastest_case small{"object_10000_us"}, large{"object_100000_us"};
   for (auto _ : state) {
     const double s = seconds_per_object(10000);
     const double l = seconds_per_object(100000);
     if (s < 0 || l < 0) state.SkipWithError("a step failed or a line was lost");
-    small += s;
-    large += l;
+    small.add(s);
+    large.add(l);
   }
-  set_ratio_counters(state, "large_over_small", {"object_100000_us", large}, {"object_10000_us", small}, 1e6);
+  set_fastest_ratio_counters(state, "large_over_small", large, small, 1e6);
 }
-BENCHMARK(BM_part_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_part_objects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
