@@ -227,7 +227,14 @@ int uc6409(tag_t object, int* status, char view_name[UF_OBJ_NAME_LEN + 1]) {
   if (!status || !view_name) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int local;
-  if (int s = nx_find(object, part, local)) return s;
+  if (int s = nx_find(object, part, local)) {
+    // An occurrence is of the assembly's model space: only an object of
+    // the part that holds the view is dependent in it.
+    if (!UF_ASSEM_is_occurrence(object)) return s;
+    *status = 0;
+    view_name[0] = '\0';
+    return 0;
+  }
   const int view = nx_dependent_view(*part, local);
   *status = view ? 1 : 0;
   const std::string name = view ? store_find(part->store, view)->properties[nx_p_name].text : "";

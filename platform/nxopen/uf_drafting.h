@@ -186,7 +186,7 @@ int uc6402(const char* view_name, tag_t object);
 // earlier one.
 int uc6406(const char* view_name, tag_t object, const double range[2], int color, int font, int width);
 // Whether the object is view dependent (status 1, with its view's name)
-// or of model space (0, empty name).
+// or of model space (0, empty name; every occurrence).
 int uc6409(tag_t object, int* status, char view_name[UF_OBJ_NAME_LEN + 1]);
 // The clipping of a view: status[0] front, status[1] back, each 1 off, 2
 // at the distance, 3 automatic.  31 when both are at a distance and the

@@ -13,6 +13,7 @@
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_facets.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_read.h"
@@ -581,6 +582,11 @@ TEST_F(Nx_assembly_test, BodyOccurrencesAnswerTheirPrototypesTypeAndPlacedMass) 
       int type = 0;
       ASSERT_EQ(UF_MODL_ask_body_type(o, &type), 0);
       EXPECT_EQ(type, UF_MODL_SOLID_BODY);
+      int dependent = -1;
+      char view[UF_OBJ_NAME_LEN + 1] = "x";
+      ASSERT_EQ(uc6409(o, &dependent, view), 0);
+      EXPECT_EQ(dependent, 0);
+      EXPECT_STREQ(view, "");
       const Mass own = mass_of({UF_ASSEM_ask_prototype_of_occ(o)}), seen = mass_of({o});
       ASSERT_EQ(own.status, 0);
       ASSERT_EQ(seen.status, 0);
