@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -380,7 +381,12 @@ TEST_F(Model_views, AOnePlaneSectionUntrimmedGivesOnlyItsPlane) {
     const int before = block.num_ents;
     const std::string text = saved_text();
     EXPECT_EQ(read_lightweight_section(view, "SEC1", &block, id), 0);
-    EXPECT_EQ(block.num_ents, before);
+    // No body: only the section's four curves, shown in the view alone.
+    EXPECT_EQ(block.num_ents, before + 4);
+    for (int g = before; g < block.num_ents; ++g) {
+      EXPECT_EQ(gco_slot_type(&block.gco_data[g]), GCO_STRING) << g;
+      EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+    }
     const std::vector<double> origin = reals(id, 444445, "CLIP_PLANE_ORG");
     ASSERT_EQ(origin.size(), 3u);
     EXPECT_NEAR(origin[0], c.x, 1e-12) << c.value << " " << c.units;
@@ -550,6 +556,74 @@ TEST_F(Model_views, SectionsOfEachTypeKeepTheirPartOfTheBody) {
     gco_free(name);
     // A box keeps no single plane on its view.
     EXPECT_EQ(items_of(id, 444445), c.type == B::TypeBox ? 0 : 2);
+    EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
+  }
+}
+
+// A section's curves are read after its bodies into slots of their own,
+// curves shown only in the section's view, their number and tags logged,
+// and the part is left as it was: a cube cut through its middle gives the
+// four lines of its cap (with trimming on, after the trimmed body), a
+// cylinder cut across its axis its circle, a plane beyond both bodies
+// none.
+TEST_F(Model_views, SectionCurvesAreReadAsCurvesShownOnlyInTheirView) {
+  struct Case {
+    const char* view;
+    NXOpen::Point3d origin, normal;
+    int trim;
+    int lines, conics, bodies;
+  };
+  const Case cases[] = {
+      {"CUBE_MID", {5, 5, 5}, {1, 0, 0}, 1, 4, 0, 1},
+      {"CYL_MID", {30, 0, 15}, {0, 0, 1}, 0, 0, 1, 0},
+      {"MISSED", {50, 0, 0}, {1, 0, 0}, 0, 0, 0, 0},
+  };
+  const int original = slot_of(GCO_BREPSOL, 1, static_cast<int>(cube(0)));
+  const double base[3] = {30, 0, 0}, up[3] = {0, 0, 1};
+  tag_t cylinder = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, base, "20", "8", up, &cylinder), 0);
+  std::vector<tag_t> views;
+  for (const Case& c : cases) views.push_back(lightweight_section(c.view, c.origin, c.normal));
+  const std::string text = saved_text();
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.view);
+    ASSERT_NE(views[n], NULL_TAG);
+    run_settings.nx_reader.trim_section_bodies = c.trim;
+    const int id = view_3d(static_cast<int>(views[n]), c.view);
+    const int first_new = block.num_ents;
+    const std::string before = progress_text();
+    EXPECT_EQ(read_lightweight_section(views[n], c.view, &block, id), 0);
+    const std::string log = progress_text().substr(before.size());
+    int lines = 0, conics = 0, bodies = 0, last_body = -1, first_curve = -1;
+    std::vector<int> curve_tags;
+    for (int g = first_new; g < block.num_ents; ++g) {
+      const int type = gco_slot_type(&block.gco_data[g]);
+      if (type == GCO_BREPSOL) ++bodies, last_body = g;
+      if (type != GCO_STRING && type != GCO_CONIC) continue;
+      if (!block.gco_data[g].header || block.gco_data[g].header->usage != 'n') continue;  // a body's own geometry
+      (type == GCO_STRING ? lines : conics) += 1;
+      if (first_curve < 0) first_curve = g;
+      curve_tags.push_back(block.gco_data[g].he_id);
+      EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(conics, c.conics);
+    EXPECT_EQ(bodies, c.bodies);
+    // Trimmed, the cube is hidden in the view; its curves are not its own.
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), c.bodies ? 0 : -1);
+    if (first_curve >= 0) {
+      EXPECT_GT(first_curve, last_body) << "the curves follow the bodies";
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "INFO : there are %d lightweight section curves for view '%s'\n",
+                  c.lines + c.conics, c.view);
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO : Bounding box component size = 0\n"), std::string::npos);
+    for (std::size_t k = 0; k < curve_tags.size(); ++k) {
+      std::snprintf(expected, sizeof expected, "INFO : curve %d Tag %d \n", static_cast<int>(k), curve_tags[k]);
+      EXPECT_NE(log.find(expected), std::string::npos) << expected;
+    }
     EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
   }
 }
