@@ -20,6 +20,7 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
 
 namespace NXOpen {
 
@@ -173,6 +174,49 @@ int outline_curves(const std::vector<int>& pieces, const std::vector<Half_space>
   return 0;
 }
 
+// A kernel copy of a solid body the work part shows: one of its own, or
+// an object occurrence of one placed into it by the occurrence's
+// transform; *copy 0 for any other object.  0 or the status.
+int solid_copy(const Nx_part& work, tag_t body, int* copy) {
+  *copy = 0;
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(body, &type, &subtype) != 0 || type != UF_solid_type ||
+      subtype != UF_solid_body_subtype)
+    return 0;
+  tag_t prototype = body;
+  double t[4][4];
+  const Nx_occurrence_tree& tree = nx_occurrences();
+  const auto it = tree.all.find(body);
+  const bool placed = it != tree.all.end();
+  if (placed && (it->second.root != &work || nx_object_occurrence_metres(body, &prototype, t) != 0)) return 0;
+  Nx_part* owner = nullptr;
+  int local = 0, kernel = 0;
+  if (nx_body_kernel(prototype, owner, local, kernel) != 0 || (!placed && owner != &work) ||
+      nx_body_kind(kernel) != KERNEL_BODY_SOLID)
+    return 0;
+  int ifail = 0;
+  COPYEN(&kernel, copy, &ifail);
+  if (ifail != 0) {
+    *copy = 0;
+    return UF_ERR_KERNEL;
+  }
+  if (!placed) return 0;
+  double matrix[16] = {};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) matrix[4 * r + c] = t[r][c];
+  matrix[15] = 1;
+  int place = 0;
+  CRETFM(matrix, &place, &ifail);
+  if (ifail == 0) APPTRA(copy, &place, &ifail);
+  nx_kernel_delete(place);
+  if (ifail != 0) {
+    nx_kernel_delete(*copy);
+    *copy = 0;
+    return UF_ERR_KERNEL;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<NXObject*> LightweightSectionBuilder::GetSectionCurves() {
@@ -204,19 +248,10 @@ std::vector<NXObject*> LightweightSectionBuilder::GetSectionCurves() {
   std::vector<tag_t> curves;
   int status = 0;
   for (tag_t body : shown) {
-    int type = 0, subtype = 0;
-    Nx_part* owner = nullptr;
-    int local = 0, kernel = 0;
-    if (UF_OBJ_ask_type_and_subtype(body, &type, &subtype) != 0 || type != UF_solid_type ||
-        subtype != UF_solid_body_subtype || nx_body_kernel(body, owner, local, kernel) != 0 || owner != work ||
-        nx_body_kind(kernel) != KERNEL_BODY_SOLID)
-      continue;
-    int copy = 0, ifail = 0;
-    COPYEN(&kernel, &copy, &ifail);
-    if (ifail != 0) {
-      status = UF_ERR_KERNEL;
-      break;
-    }
+    int copy = 0;
+    status = solid_copy(*work, body, &copy);
+    if (status != 0) break;
+    if (copy == 0) continue;
     std::vector<int> pieces = {copy};
     for (const Half_space& h : spaces) {
       if (pieces.empty()) break;

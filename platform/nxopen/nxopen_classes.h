@@ -214,8 +214,9 @@ class LightweightSectionBuilder : public Builder {
   // The section view's matrix, rows X, Y, Z.
   void RotationMatrix(double matrix[9]) const;
   // The section's curves: the outlines of its cut faces on the solid
-  // bodies of the work part that its view shows (the bodies are cut by a
-  // copy; what the section keeps lies behind each plane and, for a slice,
+  // bodies that its view shows, the work part's own and the object
+  // occurrences of its components' bodies where they are placed (the
+  // bodies are cut by a copy; what the section keeps lies behind each plane and, for a slice,
   // two planes and a box, ahead of the plane's copy at its thickness; a
   // plane of no thickness bounds its own side only).  Each asking makes
   // them anew as lines, arcs and ellipses of the work part (part units),

@@ -44,6 +44,11 @@
 
 namespace {
 
+struct Plane_values {
+  NXOpen::Point3d origin, normal;
+  double thickness;
+};
+
 class Model_views : public Nx_read_test {
  protected:
   void SetUp() override {
@@ -624,6 +629,95 @@ TEST_F(Model_views, SectionCurvesAreReadAsCurvesShownOnlyInTheirView) {
       std::snprintf(expected, sizeof expected, "INFO : curve %d Tag %d \n", static_cast<int>(k), curve_tags[k]);
       EXPECT_NE(log.find(expected), std::string::npos) << expected;
     }
+    EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
+  }
+}
+
+// A component's body is cut where its occurrence is placed: a plane
+// through the middle of a component cube gives its four lines, and
+// trimmed, the promoted body's half; a box in the component cube is
+// intersected through the promoted body and the boolean builder, giving
+// the box's part of it as the view's body and the box's twelve edges as
+// curves; the occurrence is hidden in a view that made a body, and the
+// part is left as it was.
+TEST_F(Model_views, AComponentBodyIsCutWhereItsOccurrenceIsPlaced) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("child.prt").c_str(), UF_PART_METRIC, &child), 0);
+  cube(0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, at[3] = {20, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, temp_path("child.prt").c_str(), "", "C1", at, axes, -1, &instance,
+                                          &status),
+            0);
+  UF_PART_free_load_status(&status);
+  using B = NXOpen::LightweightSectionBuilder;
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Display();
+  B* builder = p->PmiManager()->CreateLightweightSectionBuilder(nullptr);
+  builder->SetViewName("BOXED");
+  builder->SetType(B::TypeBox);
+  const Plane_values planes[3] = {{{27, 4, 7}, {1, 0, 0}, 5}, {{24, 6, 7}, {0, 1, 0}, 4}, {{24, 4, 9}, {0, 0, 1}, 3}};
+  for (int k = 0; k < 3; ++k) {
+    builder->SetActivePlane(k + 1);
+    builder->SetOrigin(planes[k].origin);
+    builder->SetNormal(planes[k].normal);
+    builder->SetPlaneThickness(planes[k].thickness);
+  }
+  builder->Commit();
+  const tag_t boxed = builder->View() ? builder->View()->Tag() : NULL_TAG;
+  builder->Destroy();
+  ASSERT_NE(boxed, NULL_TAG);
+  struct Case {
+    const char* view;
+    tag_t tag;
+    int trim, lines, bodies;
+    double low[3], high[3];  // the body made
+  };
+  const Case cases[] = {
+      {"MIDDLE", lightweight_section("MIDDLE", {25, 5, 5}, {1, 0, 0}), 0, 4, 0, {}, {}},
+      {"TRIMMED", lightweight_section("TRIMMED", {25, 5, 5}, {1, 0, 0}), 1, 4, 1, {20, 0, 0}, {25, 10, 10}},
+      {"BOXED", boxed, 1, 12, 1, {22, 2, 6}, {27, 6, 9}},
+  };
+  // The occurrence of the component's cube the views show.
+  tag_t occurrence = NULL_TAG;
+  for (tag_t o = NULL_TAG; UF_VIEW_cycle_objects(boxed, UF_VIEW_VISIBLE_OBJECTS, &o) == 0 && o != NULL_TAG;)
+    if (UF_ASSEM_is_occurrence(o)) {
+      int type = 0, subtype = 0;
+      if (UF_OBJ_ask_type_and_subtype(o, &type, &subtype) == 0 && type == UF_solid_type) occurrence = o;
+    }
+  ASSERT_NE(occurrence, NULL_TAG);
+  const int original = slot_of(GCO_BREPSOL, 1, static_cast<int>(occurrence));
+  const std::string text = saved_text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    ASSERT_NE(c.tag, NULL_TAG);
+    run_settings.nx_reader.trim_section_bodies = c.trim;
+    const int id = view_3d(static_cast<int>(c.tag), c.view);
+    const int first_new = block.num_ents;
+    EXPECT_EQ(read_lightweight_section(c.tag, c.view, &block, id), 0);
+    int lines = 0, bodies = 0;
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    for (int g = first_new; g < block.num_ents; ++g) {
+      const int type = gco_slot_type(&block.gco_data[g]);
+      if (type == GCO_BREPSOL) ++bodies;
+      if (type == GCO_VERTEX) {
+        const VERTEX* v = static_cast<const VERTEX*>(block.gco_data[g].entity);
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v->org[k]), high[k] = std::max(high[k], v->org[k]);
+      }
+      if (type == GCO_STRING && block.gco_data[g].header->usage == 'n') {
+        ++lines;
+        EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(bodies, c.bodies);
+    for (int k = 0; k < 3 && c.bodies; ++k) {
+      EXPECT_NEAR(low[k], c.low[k], 1e-6) << k;
+      EXPECT_NEAR(high[k], c.high[k], 1e-6) << k;
+    }
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), c.bodies ? 0 : -1);
     EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
   }
 }

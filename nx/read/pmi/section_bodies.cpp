@@ -81,6 +81,14 @@ int read_section_body(tag_t body, int layer, const char* view_name, bool numbere
   return solids;
 }
 
+// Whether the body is not the work part's own: an occurrence of a
+// component's body, or a body of another part.
+bool foreign_body(tag_t body, tag_t work) {
+  if (UF_ASSEM_is_occurrence(body)) return true;
+  tag_t owner = NULL_TAG;
+  return UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work;
+}
+
 // The trimmed (or split) pieces of one body at a plane: the pieces kept.
 std::vector<tag_t> trim_at_plane(tag_t body, const double origin[3], const double normal[3]) {
   std::vector<tag_t> out;
@@ -359,8 +367,7 @@ int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_n
     const int id = body_ids[i];
     if (id < 0) continue;
     tag_t body = body_tags[i];
-    tag_t owner = NULL_TAG;
-    const bool foreign = UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work;
+    const bool foreign = foreign_body(body, work);
     if (foreign && UF_ASSEM_ask_prototype_of_occ(body) == body) {
       log_info("INFO : Body tag %d is not in current work part - can't trim\n", static_cast<int>(body));
       continue;
@@ -529,8 +536,8 @@ int create_body_rep_of_box_section(tag_t view, int view_id, const char* view_nam
       pieces.assign(results, results + n);
       UF_free(results);
     } else {
-      tag_t owner = NULL_TAG, promotion = NULL_TAG, promoted = NULL_TAG;
-      if (UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work &&
+      tag_t promotion = NULL_TAG, promoted = NULL_TAG;
+      if (foreign_body(body, work) &&
           report_uf_error("UF_MODL_create_promotion", UF_MODL_create_promotion(body, &promotion)) == 0 &&
           UF_MODL_ask_feat_body(promotion, &promoted) == 0) {
         log_debug("INFO : Promoting body tag %d\n", static_cast<int>(body));
