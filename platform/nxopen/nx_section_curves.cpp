@@ -93,8 +93,8 @@ int frame_matrix(const double x[3], const double z[3], tag_t* matrix) {
 
 // The curve of a kernel edge as a line, arc or ellipse of the work part
 // (part units): 0 with its tag, NULL_TAG for an edge of another kind of
-// curve; else the status.
-int curve_of_edge(int edge, double m, tag_t* made) {
+// curve; else the status.  The matrix objects made are added to the list.
+int curve_of_edge(int edge, double m, tag_t* made, std::vector<tag_t>& matrices) {
   *made = NULL_TAG;
   int curve = 0, ifail = 0;
   IDCOFE(&edge, &curve, &ifail);
@@ -118,6 +118,7 @@ int curve_of_edge(int edge, double m, tag_t* made) {
     case KERNEL_CURVE_CIRCLE: {  // centre, axis, reference direction, radius
       UF_CURVE_arc_t arc;
       if (int s = frame_matrix(third, second, &arc.matrix_tag)) return s;
+      matrices.push_back(arc.matrix_tag);
       arc.start_angle = t_start;
       arc.end_angle = t_end;
       for (int k = 0; k < 3; ++k) arc.arc_center[k] = first[k] / m;
@@ -129,6 +130,7 @@ int curve_of_edge(int edge, double m, tag_t* made) {
       const double z[3] = {second[1] * third[2] - second[2] * third[1], second[2] * third[0] - second[0] * third[2],
                            second[0] * third[1] - second[1] * third[0]};
       if (int s = frame_matrix(second, z, &conic.matrix_tag)) return s;
+      matrices.push_back(conic.matrix_tag);
       conic.conic_type = UF_conic_ellipse_subtype;
       for (int k = 0; k < 3; ++k) conic.center[k] = first[k] / m;
       conic.rotation_angle = 0;
@@ -145,7 +147,7 @@ int curve_of_edge(int edge, double m, tag_t* made) {
 // The edges of the kernel pieces that lie on a plane of the half spaces
 // (their ends and their middle), made curves of the work part.
 int outline_curves(const std::vector<int>& pieces, const std::vector<Half_space>& spaces, double m,
-                   std::vector<tag_t>& curves) {
+                   std::vector<tag_t>& curves, std::vector<tag_t>& matrices) {
   for (int piece : pieces) {
     const int edge_class = KERNEL_CLASS_EDGE;
     int list = 0, count = 0, ifail = 0;
@@ -167,7 +169,7 @@ int outline_curves(const std::vector<int>& pieces, const std::vector<Half_space>
           !on_a_plane(middle, spaces, m))
         continue;
       tag_t made = NULL_TAG;
-      if (int s = curve_of_edge(edge, m, &made)) return s;
+      if (int s = curve_of_edge(edge, m, &made, matrices)) return s;
       if (made != NULL_TAG) curves.push_back(made);
     }
   }
@@ -245,7 +247,7 @@ std::vector<NXObject*> LightweightSectionBuilder::GetSectionCurves() {
   UF_free(visible);
   UF_free(clipped);
   const double m = nx_metres(*work);
-  std::vector<tag_t> curves;
+  std::vector<tag_t> curves, matrices;
   int status = 0;
   for (tag_t body : shown) {
     int copy = 0;
@@ -258,13 +260,14 @@ std::vector<NXObject*> LightweightSectionBuilder::GetSectionCurves() {
       status = keep_inside(pieces, h, m);
       if (status != 0) break;
     }
-    if (status == 0) status = outline_curves(pieces, spaces, m, curves);
+    if (status == 0) status = outline_curves(pieces, spaces, m, curves, matrices);
     for (int p : pieces) nx_kernel_delete(p);
     if (status != 0) break;
   }
   if (status != 0) {
     // Nothing half made is left.
-    for (tag_t c : curves) UF_OBJ_delete_object(c);
+    for (const std::vector<tag_t>* made : {&curves, &matrices})
+      for (tag_t t : *made) UF_OBJ_delete_object(t);
     fail(status);
   }
   std::vector<NXObject*> out;

@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_undo.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
@@ -182,6 +183,39 @@ TEST_F(Nx_section_curves, ACylinderCutGivesACircleOrAnEllipse) {
     ASSERT_EQ(UF_UNDO_delete_mark(mark, nullptr), 0);
     EXPECT_EQ(type_of(curve), -1);
   }
+}
+
+// A curve the part refuses part way ends the asking with its status and
+// leaves none of the curves, nor their matrices, made before it: a slice
+// of a cylinder gives two circles, the second refused.
+TEST_F(Nx_section_curves, ARefusedCurveLeavesNoneOfTheSectionsCurves) {
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, origin, "20", "8", up, &feature), 0);
+  B* builder = section("SLICED", B::TypeOnePlane, B::ClipTypeSlice, {{{0, 0, 15}, {0, 0, 1}, 5}});
+  ASSERT_NE(builder, nullptr);
+  auto count = [&](int type) {
+    int n = 0;
+    for (tag_t o = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, type, &o) == 0 && o != NULL_TAG;) ++n;
+    return n;
+  };
+  const int arcs = count(UF_circle_type), matrices = count(UF_matrix_type);
+  nx_fault_set("UF_CURVE_create_arc", 2, UF_ERR_BAD_VALUE);
+  int code = 0;
+  try {
+    builder->GetSectionCurves();
+  } catch (const NXOpen::NXException& e) {
+    code = e.ErrorCode();
+  }
+  nx_faults_off();
+  EXPECT_EQ(code, UF_ERR_BAD_VALUE);
+  EXPECT_EQ(count(UF_circle_type), arcs);
+  EXPECT_EQ(count(UF_matrix_type), matrices);
+  // Unrefused, the two circles come.
+  const std::vector<NXOpen::NXObject*> curves = builder->GetSectionCurves();
+  builder->Destroy();
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(count(UF_circle_type), arcs + 2);
 }
 
 // A box section's box: its eight corners, from the corner where the
