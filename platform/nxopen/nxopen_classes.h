@@ -213,6 +213,23 @@ class LightweightSectionBuilder : public Builder {
   ModelingView* View() const;
   // The section view's matrix, rows X, Y, Z.
   void RotationMatrix(double matrix[9]) const;
+  // The section's curves: the outlines of its cut faces on the solid
+  // bodies that its view shows, the work part's own and the object
+  // occurrences of its components' bodies where they are placed (the
+  // bodies are cut by a copy; what the section keeps lies behind each plane and, for a slice,
+  // two planes and a box, ahead of the plane's copy at its thickness; a
+  // plane of no thickness bounds its own side only).  Each asking makes
+  // them anew as lines, arcs and ellipses of the work part (part units),
+  // in the order of the bodies and their edges; the section keeps no
+  // record of them: the caller deletes them, or sets an undo mark before
+  // asking and undoes to it.  An edge of another kind of curve gives none.
+  // A builder of a section not yet made has no view: UF_ERR_NO_VIEW.
+  std::vector<NXObject*> GetSectionCurves();
+  // The corners of a box section's box (eight: the corner where the three
+  // planes meet first, then each combination of steps of the planes'
+  // thicknesses against their normals, plane 1 the fastest); one or two
+  // planes bound no box: none.
+  std::vector<Point3d> GetBoundingBoxComponents() const;
 
  private:
   struct Plane {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,11 @@
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {
+
+struct Plane_values {
+  NXOpen::Point3d origin, normal;
+  double thickness;
+};
 
 class Model_views : public Nx_read_test {
  protected:
@@ -380,7 +386,12 @@ TEST_F(Model_views, AOnePlaneSectionUntrimmedGivesOnlyItsPlane) {
     const int before = block.num_ents;
     const std::string text = saved_text();
     EXPECT_EQ(read_lightweight_section(view, "SEC1", &block, id), 0);
-    EXPECT_EQ(block.num_ents, before);
+    // No body: only the section's four curves, shown in the view alone.
+    EXPECT_EQ(block.num_ents, before + 4);
+    for (int g = before; g < block.num_ents; ++g) {
+      EXPECT_EQ(gco_slot_type(&block.gco_data[g]), GCO_STRING) << g;
+      EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+    }
     const std::vector<double> origin = reals(id, 444445, "CLIP_PLANE_ORG");
     ASSERT_EQ(origin.size(), 3u);
     EXPECT_NEAR(origin[0], c.x, 1e-12) << c.value << " " << c.units;
@@ -550,6 +561,163 @@ TEST_F(Model_views, SectionsOfEachTypeKeepTheirPartOfTheBody) {
     gco_free(name);
     // A box keeps no single plane on its view.
     EXPECT_EQ(items_of(id, 444445), c.type == B::TypeBox ? 0 : 2);
+    EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
+  }
+}
+
+// A section's curves are read after its bodies into slots of their own,
+// curves shown only in the section's view, their number and tags logged,
+// and the part is left as it was: a cube cut through its middle gives the
+// four lines of its cap (with trimming on, after the trimmed body), a
+// cylinder cut across its axis its circle, a plane beyond both bodies
+// none.
+TEST_F(Model_views, SectionCurvesAreReadAsCurvesShownOnlyInTheirView) {
+  struct Case {
+    const char* view;
+    NXOpen::Point3d origin, normal;
+    int trim;
+    int lines, conics, bodies;
+  };
+  const Case cases[] = {
+      {"CUBE_MID", {5, 5, 5}, {1, 0, 0}, 1, 4, 0, 1},
+      {"CYL_MID", {30, 0, 15}, {0, 0, 1}, 0, 0, 1, 0},
+      {"MISSED", {50, 0, 0}, {1, 0, 0}, 0, 0, 0, 0},
+  };
+  const int original = slot_of(GCO_BREPSOL, 1, static_cast<int>(cube(0)));
+  const double base[3] = {30, 0, 0}, up[3] = {0, 0, 1};
+  tag_t cylinder = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, base, "20", "8", up, &cylinder), 0);
+  std::vector<tag_t> views;
+  for (const Case& c : cases) views.push_back(lightweight_section(c.view, c.origin, c.normal));
+  const std::string text = saved_text();
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.view);
+    ASSERT_NE(views[n], NULL_TAG);
+    run_settings.nx_reader.trim_section_bodies = c.trim;
+    const int id = view_3d(static_cast<int>(views[n]), c.view);
+    const int first_new = block.num_ents;
+    const std::string before = progress_text();
+    EXPECT_EQ(read_lightweight_section(views[n], c.view, &block, id), 0);
+    const std::string log = progress_text().substr(before.size());
+    int lines = 0, conics = 0, bodies = 0, last_body = -1, first_curve = -1;
+    std::vector<int> curve_tags;
+    for (int g = first_new; g < block.num_ents; ++g) {
+      const int type = gco_slot_type(&block.gco_data[g]);
+      if (type == GCO_BREPSOL) ++bodies, last_body = g;
+      if (type != GCO_STRING && type != GCO_CONIC) continue;
+      if (!block.gco_data[g].header || block.gco_data[g].header->usage != 'n') continue;  // a body's own geometry
+      (type == GCO_STRING ? lines : conics) += 1;
+      if (first_curve < 0) first_curve = g;
+      curve_tags.push_back(block.gco_data[g].he_id);
+      EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(conics, c.conics);
+    EXPECT_EQ(bodies, c.bodies);
+    // Trimmed, the cube is hidden in the view; its curves are not its own.
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), c.bodies ? 0 : -1);
+    if (first_curve >= 0) {
+      EXPECT_GT(first_curve, last_body) << "the curves follow the bodies";
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "INFO : there are %d lightweight section curves for view '%s'\n",
+                  c.lines + c.conics, c.view);
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO : Bounding box component size = 0\n"), std::string::npos);
+    for (std::size_t k = 0; k < curve_tags.size(); ++k) {
+      std::snprintf(expected, sizeof expected, "INFO : curve %d Tag %d \n", static_cast<int>(k), curve_tags[k]);
+      EXPECT_NE(log.find(expected), std::string::npos) << expected;
+    }
+    EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
+  }
+}
+
+// A component's body is cut where its occurrence is placed: a plane
+// through the middle of a component cube gives its four lines, and
+// trimmed, the promoted body's half; a box in the component cube is
+// intersected through the promoted body and the boolean builder, giving
+// the box's part of it as the view's body and the box's twelve edges as
+// curves; the occurrence is hidden in a view that made a body, and the
+// part is left as it was.
+TEST_F(Model_views, AComponentBodyIsCutWhereItsOccurrenceIsPlaced) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("child.prt").c_str(), UF_PART_METRIC, &child), 0);
+  cube(0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, at[3] = {20, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, temp_path("child.prt").c_str(), "", "C1", at, axes, -1, &instance,
+                                          &status),
+            0);
+  UF_PART_free_load_status(&status);
+  using B = NXOpen::LightweightSectionBuilder;
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Display();
+  B* builder = p->PmiManager()->CreateLightweightSectionBuilder(nullptr);
+  builder->SetViewName("BOXED");
+  builder->SetType(B::TypeBox);
+  const Plane_values planes[3] = {{{27, 4, 7}, {1, 0, 0}, 5}, {{24, 6, 7}, {0, 1, 0}, 4}, {{24, 4, 9}, {0, 0, 1}, 3}};
+  for (int k = 0; k < 3; ++k) {
+    builder->SetActivePlane(k + 1);
+    builder->SetOrigin(planes[k].origin);
+    builder->SetNormal(planes[k].normal);
+    builder->SetPlaneThickness(planes[k].thickness);
+  }
+  builder->Commit();
+  const tag_t boxed = builder->View() ? builder->View()->Tag() : NULL_TAG;
+  builder->Destroy();
+  ASSERT_NE(boxed, NULL_TAG);
+  struct Case {
+    const char* view;
+    tag_t tag;
+    int trim, lines, bodies;
+    double low[3], high[3];  // the body made
+  };
+  const Case cases[] = {
+      {"MIDDLE", lightweight_section("MIDDLE", {25, 5, 5}, {1, 0, 0}), 0, 4, 0, {}, {}},
+      {"TRIMMED", lightweight_section("TRIMMED", {25, 5, 5}, {1, 0, 0}), 1, 4, 1, {20, 0, 0}, {25, 10, 10}},
+      {"BOXED", boxed, 1, 12, 1, {22, 2, 6}, {27, 6, 9}},
+  };
+  // The occurrence of the component's cube the views show.
+  tag_t occurrence = NULL_TAG;
+  for (tag_t o = NULL_TAG; UF_VIEW_cycle_objects(boxed, UF_VIEW_VISIBLE_OBJECTS, &o) == 0 && o != NULL_TAG;)
+    if (UF_ASSEM_is_occurrence(o)) {
+      int type = 0, subtype = 0;
+      if (UF_OBJ_ask_type_and_subtype(o, &type, &subtype) == 0 && type == UF_solid_type) occurrence = o;
+    }
+  ASSERT_NE(occurrence, NULL_TAG);
+  const int original = slot_of(GCO_BREPSOL, 1, static_cast<int>(occurrence));
+  const std::string text = saved_text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    ASSERT_NE(c.tag, NULL_TAG);
+    run_settings.nx_reader.trim_section_bodies = c.trim;
+    const int id = view_3d(static_cast<int>(c.tag), c.view);
+    const int first_new = block.num_ents;
+    EXPECT_EQ(read_lightweight_section(c.tag, c.view, &block, id), 0);
+    int lines = 0, bodies = 0;
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    for (int g = first_new; g < block.num_ents; ++g) {
+      const int type = gco_slot_type(&block.gco_data[g]);
+      if (type == GCO_BREPSOL) ++bodies;
+      if (type == GCO_VERTEX) {
+        const VERTEX* v = static_cast<const VERTEX*>(block.gco_data[g].entity);
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v->org[k]), high[k] = std::max(high[k], v->org[k]);
+      }
+      if (type == GCO_STRING && block.gco_data[g].header->usage == 'n') {
+        ++lines;
+        EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, g, id), 2) << g;
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(bodies, c.bodies);
+    for (int k = 0; k < 3 && c.bodies; ++k) {
+      EXPECT_NEAR(low[k], c.low[k], 1e-6) << k;
+      EXPECT_NEAR(high[k], c.high[k], 1e-6) << k;
+    }
+    EXPECT_EQ(get_obj_3d_view_vis_state(block.gco_data, original, id), c.bodies ? 0 : -1);
     EXPECT_TRUE(saved_text() == text) << "the part is left as it was";
   }
 }

@@ -11,6 +11,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "nx/read/geometry/body_via_ps.h"
+#include "nx/read/pmi/curve_graphics.h"
 #include "nx/read/pmi/view_vis_attrs.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/object_details_ug.h"
@@ -78,6 +79,14 @@ int read_section_body(tag_t body, int layer, const char* view_name, bool numbere
     set_obj_3d_view_vis_attr(block->gco_data, g, view_id, view, 2);
   }
   return solids;
+}
+
+// Whether the body is not the work part's own: an occurrence of a
+// component's body, or a body of another part.
+bool foreign_body(tag_t body, tag_t work) {
+  if (UF_ASSEM_is_occurrence(body)) return true;
+  tag_t owner = NULL_TAG;
+  return UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work;
 }
 
 // The trimmed (or split) pieces of one body at a plane: the pieces kept.
@@ -201,6 +210,54 @@ tag_t box_tool(const double corner[3], const Lw_section_plane planes[3], const d
   return body;
 }
 
+// An undo mark of the reader's own, undone and deleted when it goes.
+class Undo_scope {
+ public:
+  Undo_scope() { marked_ = report_uf_error("UF_UNDO_set_mark", UF_UNDO_set_mark(UF_UNDO_invisible, nullptr, &mark_)) == 0; }
+  ~Undo_scope() {
+    if (!marked_) return;
+    report_uf_error("UF_UNDO_undo_to_mark", UF_UNDO_undo_to_mark(mark_, nullptr));
+    UF_UNDO_delete_mark(mark_, nullptr);
+  }
+  Undo_scope(const Undo_scope&) = delete;
+  Undo_scope& operator=(const Undo_scope&) = delete;
+  bool marked() const { return marked_; }
+
+ private:
+  UF_UNDO_mark_id_t mark_ = 0;
+  bool marked_ = false;
+};
+
+// The builder's box corners and, made under the caller's undo mark, its
+// section curves (none without the mark: they would stay in the part).
+std::vector<tag_t> list_section_curves(NXOpen::LightweightSectionBuilder* builder, const Undo_scope& mark,
+                                       const char* view_name) {
+  const std::vector<NXOpen::Point3d> box = builder->GetBoundingBoxComponents();
+  log_info("INFO : Bounding box component size = %d\n", static_cast<int>(box.size()));
+  for (const NXOpen::Point3d& p : box) log_info("INFO : box pt (%f %f %f)\n", p.X, p.Y, p.Z);
+  std::vector<tag_t> curves;
+  if (mark.marked())
+    for (NXOpen::NXObject* curve : builder->GetSectionCurves())
+      if (curve) curves.push_back(curve->Tag());
+  log_info("INFO : there are %d lightweight section curves for view '%s'\n", static_cast<int>(curves.size()),
+           view_name);
+  for (std::size_t k = 0; k < curves.size(); ++k)
+    log_info("INFO : curve %d Tag %d \n", static_cast<int>(k), static_cast<int>(curves[k]));
+  return curves;
+}
+
+// Reads the section curves into the next slots, shown only in the view.
+void read_section_curves(const std::vector<tag_t>& curves, tag_t view, int view_id, GCO_block_struct* block) {
+  for (const tag_t curve : curves) {
+    if (!reserve_gco_slots(block, block->num_ents, 1)) break;
+    const int at = block->num_ents;
+    int count = at;
+    if (dr_ug_curve_to_gco(curve, block->gco_data, &count) != 0 || count <= at) continue;
+    block->num_ents = count;
+    set_obj_3d_view_vis_attr(block->gco_data, at, view_id, view, 2);
+  }
+}
+
 }  // namespace
 
 double section_unit_factor() { return nx_read_state.model_units > 0 ? nx_read_state.model_units : 1.0; }
@@ -310,8 +367,7 @@ int create_body_rep_of_plane_section(tag_t view, int view_id, const char* view_n
     const int id = body_ids[i];
     if (id < 0) continue;
     tag_t body = body_tags[i];
-    tag_t owner = NULL_TAG;
-    const bool foreign = UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work;
+    const bool foreign = foreign_body(body, work);
     if (foreign && UF_ASSEM_ask_prototype_of_occ(body) == body) {
       log_info("INFO : Body tag %d is not in current work part - can't trim\n", static_cast<int>(body));
       continue;
@@ -480,8 +536,8 @@ int create_body_rep_of_box_section(tag_t view, int view_id, const char* view_nam
       pieces.assign(results, results + n);
       UF_free(results);
     } else {
-      tag_t owner = NULL_TAG, promotion = NULL_TAG, promoted = NULL_TAG;
-      if (UF_OBJ_ask_owning_part(body, &owner) == 0 && owner != work &&
+      tag_t promotion = NULL_TAG, promoted = NULL_TAG;
+      if (foreign_body(body, work) &&
           report_uf_error("UF_MODL_create_promotion", UF_MODL_create_promotion(body, &promotion)) == 0 &&
           UF_MODL_ask_feat_body(promotion, &promoted) == 0) {
         log_debug("INFO : Promoting body tag %d\n", static_cast<int>(body));
@@ -511,7 +567,9 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
   if (!part) return 0;
   NXOpen::LightweightSection* section = part->PmiManager()->LightweightSections()->FindObject(view_name);
   if (!section) return 0;
-  NXOpen::LightweightSectionBuilder* builder = part->PmiManager()->CreateLightweightSectionBuilder(section);
+  std::unique_ptr<NXOpen::LightweightSectionBuilder, void (*)(NXOpen::LightweightSectionBuilder*)> builder(
+      part->PmiManager()->CreateLightweightSectionBuilder(section),
+      [](NXOpen::LightweightSectionBuilder* b) { b->Destroy(); });
   const int type = builder->SectionType();
   const int clip = builder->SectionClipType();
   double cap[3];
@@ -527,7 +585,6 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
     plane.normal[0] = v.X, plane.normal[1] = v.Y, plane.normal[2] = v.Z;
     plane.thickness = builder->PlaneThickness();
   }
-  builder->Destroy();
   const int cap_colour = cap_colour_of(cap);
   // The solids the view shows.
   std::vector<tag_t> tags;
@@ -579,6 +636,12 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
   }
   double stored[3];
   adjusted_section_origin(planes[0].origin, planes[0].normal, stored);
+  // The section curves are the part's objects till the mark is undone,
+  // after they are read.
+  const Undo_scope curves_mark;
+  if (n_planes == 3) builder->SetActivePlane(1);
+  const std::vector<tag_t> curves = list_section_curves(builder.get(), curves_mark, view_name);
+  builder.reset();
   int made = 0;
   if (!tags.empty() && run_settings.nx_reader.trim_section_bodies) {
     if (type == NXOpen::LightweightSectionBuilder::TypeBox) {
@@ -608,6 +671,7 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
   // box's first plane only when it made no body.
   if (type != NXOpen::LightweightSectionBuilder::TypeBox || made == 0)
     add_clip_plane_attrs(block, view_id, stored, planes[0].normal);
+  read_section_curves(curves, view, view_id, block);
   return 0;
 }
 

@@ -44,7 +44,9 @@ struct Lw_section_plane {
 // are the solids the view shows; with trimming on they are cut into new
 // bodies of the view: by the plane (one plane, a slice of its thickness
 // when its clip type is 1), between the two planes (two parallel planes),
-// or kept inside the box.  0.
+// or kept inside the box.  The section's curves (the builder's, made in
+// the part under an undo mark of the read's own and undone after) follow
+// in new slots as curves shown only in the view.  0.
 int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct* block, int view_id);
 
 // Trims (else splits) each target at the plane, keeping the side against
