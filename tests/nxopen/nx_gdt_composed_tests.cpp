@@ -2,6 +2,8 @@
 // frame or a size tolerance: a GD&T symbol of NX's text codes, made with
 // the instance, composed again when the size tolerance changes, given up
 // when the instance is drawn with other texts, and kept in the part file.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,27 @@ TEST_F(Nx_gdt_composed, TheComposedTextIsKeptInThePartAndGivenUpForOtherTexts) {
   ASSERT_EQ(UF_OBJ_cycle_by_name("SHOWN", &again), 0);
   ASSERT_NE(again, NULL_TAG);
   EXPECT_EQ(shown_lines(again), wanted);
+  UF_PART_close_all();
+
+  // A file whose instance claims more composed texts than it has is
+  // refused.
+  {
+    std::ifstream in(file("part"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string form = "gdt_instance", counts = " i8 5 0 0 1 0 0 0 1 ";
+    const std::size_t at = text.find(counts, text.find(form));
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, counts.size(), " i8 5 0 0 1 0 0 0 2 ");
+    std::ofstream(file("bad"), std::ios::binary) << text;
+    tag_t bad = NULL_TAG;
+    EXPECT_NE(UF_PART_open(file("bad").c_str(), &bad, &status), 0);
+    UF_PART_free_load_status(&status);
+    UF_PART_close_all();
+  }
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0);
+  UF_PART_free_load_status(&status);
+  again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("SHOWN", &again), 0);
 
   // Drawn with a symbol of its own: the composed one goes.
   const tag_t composed = texts_of(again).at(0);
