@@ -27,7 +27,10 @@
 //                curves, texts and further views; i type, subtype (what
 //                it shows), and when it has graphics, further views or
 //                is inherited: curve count, text count, view count,
-//                inherited flag, the original's store tag; r origin,
+//                inherited flag, the original's store tag, then, when
+//                its first texts are those the layer composed for what it
+//                shows (nx_gdt_composed.cpp), their count (1 or more,
+//                at most the text count; absent in older files); r origin,
 //                attach point; t the original's part file when inherited
 //                (relative to the part's folder when it lies there)
 //   (an area target's reals may end in its hatch distance and angle)
