@@ -27,7 +27,10 @@
 //                curves, texts and further views; i type, subtype (what
 //                it shows), and when it has graphics, further views or
 //                is inherited: curve count, text count, view count,
-//                inherited flag, the original's store tag; r origin,
+//                inherited flag, the original's store tag, then, when
+//                its first texts are those the layer composed for what it
+//                shows (nx_gdt_composed.cpp), their count (1 or more,
+//                at most the text count; absent in older files); r origin,
 //                attach point; t the original's part file when inherited
 //                (relative to the part's folder when it lies there)
 //   (an area target's reals may end in its hatch distance and angle)
@@ -40,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_gdt_composed.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_read.h"
@@ -675,7 +679,7 @@ int UF_GDT_add_size_tolerance(tag_t feature, const UF_GDT_size_t* size) {
     o.properties[nx_p_display] = old.properties[nx_p_display];
     nx_replace(*part, existing, std::move(o));
     part->modified = true;
-    return 0;
+    return nx_compose_instances_of(*part, existing);
   }
   return nx_add_made(*part, make(*part, nx_gdt_size_tolerance, std::move(sp)), nullptr);
 }
@@ -711,7 +715,7 @@ int UF_GDT_set_directed_dimension(tag_t tag, const UF_GDT_directed_t* directed) 
   o.properties[nx_p_display] = old.properties[nx_p_display];
   nx_replace(*part, size_local, std::move(o));
   part->modified = true;
-  return 0;
+  return nx_compose_instances_of(*part, size_local);
 }
 
 int UF_GDT_ask_size_tolerance_tag(tag_t feature, tag_t* size_tag) {
@@ -749,4 +753,16 @@ int UF_GDT_ask_directed_dimension(tag_t tag, UF_GDT_directed_t* directed) {
   bool has = false;
   if (!read_size_object(part, *object_of(*part, l), size, directed, &has)) return UF_ERR_BAD_VALUE;
   return has ? 0 : UF_ERR_BAD_VALUE;
+}
+
+// --- records for the texts a display instance is composed of ---------------
+
+bool nx_gdt_fcf_record(const Nx_part& part, int local, UF_GDT_fcf_t& fcf) {
+  const Store_object* o = object_of(part, local);
+  return o && o->type == nx_gdt_fcf && read_fcf(nullptr, *o, fcf);
+}
+
+bool nx_gdt_size_record(const Nx_part& part, int local, UF_GDT_size_t& size) {
+  const Store_object* o = object_of(part, local);
+  return o && o->type == nx_gdt_size_tolerance && read_size_object(nullptr, *o, size, nullptr, nullptr);
 }

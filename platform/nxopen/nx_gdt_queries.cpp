@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nx_gdt_composed.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_session.h"
@@ -564,8 +565,24 @@ int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment,
                               {origin[0], origin[1], origin[2], attach_point[0], attach_point[1], attach_point[2]}, ""),
                          instance))
     return s;
-  // The object's first instance makes its PMI.
-  return nx_add_pmi(*part, o, instance);
+  // NX composes the texts of a frame's or size tolerance's instance.
+  Nx_part* p;
+  int made;
+  nx_find(*instance, p, made);
+  if (int s = nx_compose_instance(*part, made)) {
+    nx_remove(*part, made);
+    *instance = NULL_TAG;
+    return s;
+  }
+  const Nx_instance_graphics composed = nx_instance_graphics(*object_of(*part, made));
+  // The object's first instance makes its PMI; without it the instance
+  // goes, and the texts composed for it with it.
+  const int s = nx_add_pmi(*part, o, instance);
+  if (s)
+    for (int k = 0; k < composed.composed; ++k)
+      if (object_of(*part, composed.texts[static_cast<std::size_t>(k)]))
+        nx_remove(*part, composed.texts[static_cast<std::size_t>(k)]);
+  return s;
 }
 
 int UF_GDT_ask_tol_feat_instance(tag_t object, tag_t** instances, int* count) {
@@ -705,7 +722,8 @@ int nx_check_gdt(const Store& store, const Store_object& o) {
                                                                                                : UF_ERR_WRONG_CLASS;
     }
     case nx_gdt_instance: {
-      if ((ints.size() != 2 && ints.size() != 7) || ints[1] < 0 || ints[1] > 7 || reals.size() != 6)
+      if ((ints.size() != 2 && ints.size() != 7 && ints.size() != 8) || ints[1] < 0 || ints[1] > 7 ||
+          reals.size() != 6)
         return UF_ERR_BAD_VALUE;
       const Nx_instance_graphics g = nx_instance_graphics(o);
       if (!g.valid) return UF_ERR_BAD_VALUE;

@@ -323,6 +323,56 @@ int UF_DRF_create_gdt_symbol(int num_lines, char* const lines[], const double or
               model_pos, leader_type, frame_corner, symbol);
 }
 
+int nx_compose_gdt_symbol(Nx_part& part, const std::vector<std::string>& lines, const double origin[3], int& local) {
+  local = 0;
+  if (lines.empty() || lines.size() > most_lines || !store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
+  std::string text;
+  for (const std::string& line : lines) {
+    if (line.find('\0') != std::string::npos || !line_ok(line.c_str())) return UF_ERR_BAD_VALUE;
+    text += line;
+    text += '\n';
+  }
+  int mpi[n_mpi];
+  double mpr[n_mpr];
+  char radius[n_text], diameter[n_text];
+  if (int s = UF_DRF_ask_preferences(mpi, mpr, radius, diameter)) return s;
+  const double reals[r_count] = {origin[0], origin[1], origin[2], origin[0], origin[1], origin[2], 0, 0, 0};
+  Store_object o;
+  o.type = nx_gdt_symbol;
+  o.properties = {nx_new_display(part, nx_gdt_symbol),
+                  nx_text(""),
+                  nx_text(std::move(text)),
+                  nx_reals(reals, r_count),
+                  nx_ints({UF_DRF_leader_attach_screen, 0, 0, UF_DRF_no_leader, 0}),
+                  nx_links({0, 0}),
+                  nx_ints(std::vector<int>(mpi, mpi + n_mpi)),
+                  nx_reals(mpr, n_mpr),
+                  nx_text(radius),
+                  nx_text(diameter)};
+  const tag_t tag = nx_add(part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  Nx_part* owner;
+  return nx_find(tag, owner, local);
+}
+
+int nx_set_gdt_symbol_lines(Nx_part& part, int local, const std::vector<std::string>& lines) {
+  const Store_object* found = store_find(part.store, local);
+  if (!found || found->type != nx_gdt_symbol) return UF_ERR_WRONG_CLASS;
+  if (lines.empty() || lines.size() > most_lines) return UF_ERR_BAD_VALUE;
+  std::string text;
+  for (const std::string& line : lines) {
+    if (line.find('\0') != std::string::npos || !line_ok(line.c_str())) return UF_ERR_BAD_VALUE;
+    text += line;
+    text += '\n';
+  }
+  if (found->properties[l_lines].text == text) return 0;
+  Store_object o = *found;
+  o.properties[l_lines] = nx_text(std::move(text));
+  nx_replace(part, local, std::move(o));
+  part.modified = true;
+  return 0;
+}
+
 int UF_DRF_ask_label_info(tag_t label, UF_DRF_label_info_t** info) {
   return ask_info("UF_DRF_ask_label_info", nx_label, label, info);
 }

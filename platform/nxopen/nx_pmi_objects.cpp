@@ -17,7 +17,9 @@ namespace {
 enum { p_links = nx_p_first, p_ints, p_reals, p_text };
 
 // The integers of an instance in its long form.
-enum { i_type, i_subtype, i_curves, i_texts, i_views, i_inherited, i_original, i_count };
+// An instance that shows texts the layer composed for it (nx_gdt_composed.cpp)
+// holds one more: their count, the first of its texts.
+enum { i_type, i_subtype, i_curves, i_texts, i_views, i_inherited, i_original, i_count, i_composed = i_count };
 
 constexpr int max_members = 10000;
 
@@ -42,8 +44,10 @@ std::vector<int> instances_of(const Nx_part& part, int owner) {
   return found;
 }
 
+}  // namespace
+
 // An instance written back in its long form from its parts.
-void rewrite(Nx_part& part, int local, const Nx_instance_graphics& g) {
+void nx_rewrite_instance_graphics(Nx_part& part, int local, const Nx_instance_graphics& g) {
   Store_object o = *object_of(part, local);
   auto& links = o.properties[p_links].ints;
   auto& ints = o.properties[p_ints].ints;
@@ -51,7 +55,8 @@ void rewrite(Nx_part& part, int local, const Nx_instance_graphics& g) {
   links.insert(links.end(), g.curves.begin(), g.curves.end());
   links.insert(links.end(), g.texts.begin(), g.texts.end());
   links.insert(links.end(), g.views.begin(), g.views.end());
-  ints.resize(i_count);
+  ints.resize(g.composed > 0 ? i_count + 1 : i_count);
+  if (g.composed > 0) ints[i_composed] = g.composed;
   ints[i_curves] = static_cast<int>(g.curves.size());
   ints[i_texts] = static_cast<int>(g.texts.size());
   ints[i_views] = static_cast<int>(g.views.size());
@@ -60,6 +65,10 @@ void rewrite(Nx_part& part, int local, const Nx_instance_graphics& g) {
   nx_replace(part, local, std::move(o));
   part.modified = true;
 }
+
+namespace {
+
+void rewrite(Nx_part& part, int local, const Nx_instance_graphics& g) { nx_rewrite_instance_graphics(part, local, g); }
 
 // The members of a list as store tags of the part, each of an accepted
 // kind and each once.
@@ -111,7 +120,7 @@ Nx_instance_graphics nx_instance_graphics(const Store_object& o) {
     g.valid = links.size() == 3;
     return g;
   }
-  if (ints.size() != i_count || links.size() < 3) {
+  if ((ints.size() != i_count && ints.size() != i_count + 1) || links.size() < 3) {
     g.valid = false;
     return g;
   }
@@ -127,6 +136,10 @@ Nx_instance_graphics nx_instance_graphics(const Store_object& o) {
   g.views.assign(at + nc + nt, links.end());
   g.inherited = ints[i_inherited] == 1;
   g.original = ints[i_original];
+  if (ints.size() == i_count + 1) {
+    g.composed = ints[i_composed];
+    if (g.composed < 1 || g.composed > nt) g.valid = false;
+  }
   return g;
 }
 
@@ -143,9 +156,19 @@ int UF_GDT_set_instance_graphics(tag_t instance, int num_curves, const tag_t* cu
   int local;
   if (int s = find_kind("UF_GDT_set_instance_graphics", instance, {nx_gdt_instance}, part, local)) return s;
   Nx_instance_graphics g = nx_instance_graphics(*object_of(*part, local));
+  const std::vector<int> composed(g.texts.begin(), g.texts.begin() + g.composed);
   if (int s = members(*part, num_curves, curves, nx_instance_curve_kind, g.curves)) return s;
   if (int s = members(*part, num_texts, texts, nx_instance_text_kind, g.texts)) return s;
+  // The texts the layer composed stay composed while they lead the new
+  // list in their order; those left out go with what they showed.
+  g.composed = 0;
+  while (g.composed < static_cast<int>(composed.size()) && g.composed < static_cast<int>(g.texts.size()) &&
+         g.texts[static_cast<std::size_t>(g.composed)] == composed[static_cast<std::size_t>(g.composed)])
+    ++g.composed;
   rewrite(*part, local, g);
+  for (int text : composed)
+    if (std::find(g.texts.begin(), g.texts.end(), text) == g.texts.end() && object_of(*part, text))
+      nx_remove(*part, text);
   return 0;
 }
 

@@ -290,8 +290,11 @@ struct Nx_instance_graphics {
   std::vector<int> curves, texts, views;  // store tags; views after the first
   bool inherited = false;
   int original = 0;  // the original's store tag in its part
+  int composed = 0;  // the first texts, made by the layer for what it shows
 };
 Nx_instance_graphics nx_instance_graphics(const Store_object& instance);
+// The instance written back with these graphics (its long form).
+void nx_rewrite_instance_graphics(Nx_part& part, int local, const Nx_instance_graphics& graphics);
 // PMI of the object interface (nx_pmi_regions.cpp): the check of a PMI,
 // the part's numbering or a region; a new PMI of the part shown by the
 // object (a GD&T object, an instance, a smart PMI object, a region or

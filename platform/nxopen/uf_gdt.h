@@ -350,7 +350,13 @@ int UF_GDT_ask_tolerance_types(tag_t tag, int** types, int* count);
 int UF_GDT_ask_feature_type(tag_t feature, int* type);
 
 // Display instances: made only while the instance display information is
-// 1.  Type 5 a frame's, 3 a datum's, 0 a size tolerance's.
+// 1.  Type 5 a frame's, 3 a datum's, 0 a size tolerance's.  An instance of
+// a frame or a size tolerance is drawn with the GD&T symbol NX composes
+// for it at the instance's origin, in NX's text codes (one line per frame:
+// "<&70><+>", the characteristic, "<+>", zone, value and material
+// condition, "<+>" and each datum with its modifier, "<+><&90>"; a size
+// its sign, nominal and limits), composed again when the size tolerance
+// changes.
 int UF_GDT_ask_instance_display_information(int* flag);
 int UF_GDT_set_instance_display_information(int flag);
 int UF_GDT_create_instance(int type, tag_t object, tag_t view, tag_t attachment, const double origin[3],
@@ -377,8 +383,9 @@ int UF_GDT_ask_instance_parms(tag_t instance, UF_GDT_instance_t* parms);
 int UF_GDT_ask_tags(tag_t tag, int* num_curves, tag_t** curves, int* num_texts, tag_t** texts);
 // What an instance is drawn with: curves are lines and arcs, texts are
 // drafting aids (notes, labels, GD&T symbols, crosshatches) and
-// dimensions of the part; they replace what it had.  Each list at most
-// 10000, a member once.
+// dimensions of the part; they replace what it had (a symbol NX composed
+// for it that is left out is deleted).  Each list at most 10000, a member
+// once.
 int UF_GDT_set_instance_graphics(tag_t instance, int num_curves, const tag_t* curves, int num_texts,
                                  const tag_t* texts);
 // The views an instance is shown in: the view it was made in, then those

@@ -7,7 +7,9 @@
 // feature on the read-back top face with its value and its datum
 // references as relations to datum features labelled A and B on the
 // read-back bottom and front faces; the size tolerance as a GDT feature
-// of its own holding its values; with display instances and without.
+// of its own holding its values; with display instances and without,
+// the frame's characteristic and modifier coming back through the texts
+// NX composes for its display instance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +93,17 @@ std::string first_text(const DIMENSION2* d) {
   if (!d || d->ntext < 1 || !d->text[0] || d->text[0]->nstxt < 1) return out;
   const Gco_dim2_stxt* s = d->text[0]->stxt[0];
   for (int c = 0; s && s->string && c < s->string->nchars; ++c) out += static_cast<char>(s->string->gco_chars[c]);
+  return out;
+}
+
+// The character codes of each sub-text of a text.
+std::vector<std::vector<int>> cells_of(const Gco_char_block2* t) {
+  std::vector<std::vector<int>> out;
+  for (int k = 0; t && k < t->nstxt; ++k) {
+    const Gco_dim2_stxt* s = t->stxt[k];
+    out.emplace_back();
+    for (int c = 0; s && s->string && c < s->string->nchars; ++c) out.back().push_back(s->string->gco_chars[c]);
+  }
   return out;
 }
 
@@ -221,12 +234,12 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
     EXPECT_EQ(first_text(dim_of(read, datum_2)), "B");
 
     // The frame: on the top face, its one value the tolerance, A then B
-    // its datum references.  NX keeps the characteristic (parallelism) and
-    // the material modifier in the frame, but the reader gives a GDT
-    // feature those only through the texts of its display instance, and
-    // the layer's display instances hold no texts (UF_GDT_ask_tags answers
-    // none): the feature comes back as a GDT feature (dim_type 10) of no
-    // subtype, without texts.
+    // its datum references.  The reader gives a GDT feature its
+    // characteristic and material modifier through the texts of the
+    // frame's display instance, which NX composes: with an instance the
+    // feature's text is the framed row of parallelism (161), the value at
+    // maximum material (167) and the datums A and B; without one NX shows
+    // the frame nowhere and the feature has no text.
     const DIMENSION2* f = dim_of(read, frame);
     EXPECT_EQ(relation_text(relations_of(read.gco_data[frame])),
               relation_text({{'k', kTol, face[1]}, {'k', kDatum, datum_a}, {'k', kDatum, datum_2}}));
@@ -234,9 +247,17 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
     EXPECT_EQ(f->sub_type, -1);
     ASSERT_EQ(f->nvals, 1);
     EXPECT_DOUBLE_EQ(f->value[0], 0.1);
+    if (c.instances) {
+      ASSERT_EQ(f->ntext, 1) << read_log;
+      EXPECT_EQ(cells_of(f->text[0]),
+                (std::vector<std::vector<int>>{{161}, {'0', '.', '1', '0', '0', '0', 167}, {'A'}, {'B'}}));
+      for (int k = 0; k < f->text[0]->nstxt; ++k) EXPECT_NE(f->text[0]->stxt[k]->frame, nullptr) << k;
+    } else {
+      EXPECT_EQ(f->ntext, 0);
+    }
 
-    // What the reader cannot give: the part holds the characteristic and
-    // the modifier on the frame of the top face.
+    // The written part holds the characteristic and the modifier on the
+    // frame of the top face, with display instances or without.
     {
       SCOPED_TRACE("the written part");
       ASSERT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
