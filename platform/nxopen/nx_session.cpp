@@ -272,8 +272,14 @@ void nx_replace(Nx_part& part, int local, Store_object object) {
 }
 
 void nx_remove(Nx_part& part, int local) {
-  // A region's annotation plane goes with it.
+  // A region's annotation plane goes with it, and a GD&T display
+  // instance's texts that the layer composed for it.
   const int plane = nx_region_plane_object(part.store, local);
+  std::vector<int> composed;
+  if (const Store_object* o = store_find(part.store, local); o && o->type == nx_gdt_instance) {
+    const Nx_instance_graphics g = nx_instance_graphics(*o);
+    if (g.valid) composed.assign(g.texts.begin(), g.texts.begin() + g.composed);
+  }
   const std::vector<int> users = store_users(part.store, local);
   for (int user : users) {
     const Store_object* u = store_find(part.store, user);
@@ -301,6 +307,8 @@ void nx_remove(Nx_part& part, int local) {
   store_erase(part.store, local);
   part.modified = true;
   if (plane && store_find(part.store, plane) && store_users(part.store, plane).empty()) nx_remove(part, plane);
+  for (int text : composed)
+    if (store_find(part.store, text) && store_users(part.store, text).empty()) nx_remove(part, text);
 }
 
 int nx_index_part(Nx_part& part, std::string* reason) {

@@ -1,7 +1,8 @@
 // The texts NX composes for the display instance of a feature control
 // frame or a size tolerance: a GD&T symbol of NX's text codes, made with
 // the instance, composed again when the size tolerance changes, given up
-// when the instance is drawn with other texts, and kept in the part file.
+// when the instance is drawn with other texts or deleted, and kept in the
+// part file.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -254,3 +255,36 @@ TEST_F(Nx_gdt_composed, ADatumsInstanceIsDrawnOnlyWithWhatItIsGiven) {
 }
 
 }  // namespace
+
+// An instance deleted takes the symbol composed for it along; a symbol
+// the caller drew it with stays.
+TEST_F(Nx_gdt_composed, ADeletedInstanceTakesOnlyItsComposedTextAlong) {
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 10;
+  fcf.num_frames = 1;
+  fcf.frames[0] = frame_of(0.1, 4, 0, 0, a, NULL_TAG, -1);
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  ASSERT_EQ(UF_GDT_create_fcf(&side, &fcf, &feature, &frame), 0);
+  const tag_t composed_only = show(5, frame);
+  const tag_t drawn = show(5, frame);
+  const std::vector<tag_t> composed = {texts_of(composed_only).at(0), texts_of(drawn).at(0)};
+  std::string text = "0.1 A";
+  char* lines[1] = {text.data()};
+  UF_DRF_object_t none{};
+  const double at[3] = {0, 0, 0};
+  tag_t own = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, at, 0, &own),
+            0);
+  const tag_t both[2] = {composed[1], own};
+  ASSERT_EQ(UF_GDT_set_instance_graphics(drawn, 0, nullptr, 2, both), 0);
+  ASSERT_EQ(texts_of(drawn), (std::vector<tag_t>{composed[1], own}));
+
+  ASSERT_EQ(UF_OBJ_delete_object(composed_only), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(composed[0]), UF_OBJ_DELETED);
+  EXPECT_EQ(texts_of(drawn), (std::vector<tag_t>{composed[1], own}));
+  ASSERT_EQ(UF_OBJ_delete_object(drawn), 0);
+  EXPECT_EQ(UF_OBJ_ask_status(composed[1]), UF_OBJ_DELETED);
+  EXPECT_NE(UF_OBJ_ask_status(own), UF_OBJ_DELETED);
+}
