@@ -587,6 +587,8 @@ TEST_F(Model_views, SectionCurvesAreReadAsCurvesShownOnlyInTheirView) {
   const double base[3] = {30, 0, 0}, up[3] = {0, 0, 1};
   tag_t cylinder = NULL_TAG;
   ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, base, "20", "8", up, &cylinder), 0);
+  tag_t cylinder_body = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_feat_body(cylinder, &cylinder_body), 0);
   std::vector<tag_t> views;
   for (const Case& c : cases) views.push_back(lightweight_section(c.view, c.origin, c.normal));
   const std::string text = saved_text();
@@ -625,6 +627,11 @@ TEST_F(Model_views, SectionCurvesAreReadAsCurvesShownOnlyInTheirView) {
                   c.lines + c.conics, c.view);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_NE(log.find("INFO : Bounding box component size = 0\n"), std::string::npos);
+    // The part's bodies are listed before the view's targets.
+    for (const int body : {block.gco_data[original].he_id, static_cast<int>(cylinder_body)}) {
+      std::snprintf(expected, sizeof expected, "INFO : Body Tag %d \n", body);
+      EXPECT_LT(log.find(expected), log.find("INFO :No. of Target bodies")) << expected;
+    }
     for (std::size_t k = 0; k < curve_tags.size(); ++k) {
       std::snprintf(expected, sizeof expected, "INFO : curve %d Tag %d \n", static_cast<int>(k), curve_tags[k]);
       EXPECT_NE(log.find(expected), std::string::npos) << expected;

@@ -586,6 +586,12 @@ int read_lightweight_section(tag_t view, const char* view_name, GCO_block_struct
     plane.thickness = builder->PlaneThickness();
   }
   const int cap_colour = cap_colour_of(cap);
+  for (tag_t body = NULL_TAG;
+       UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_solid_type, &body) == 0 && body != NULL_TAG;) {
+    int otype = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(body, &otype, &subtype) == 0 && subtype == UF_solid_body_subtype)
+      log_info("INFO : Body Tag %d \n", static_cast<int>(body));
+  }
   // The solids the view shows.
   std::vector<tag_t> tags;
   std::vector<int> ids;
