@@ -320,9 +320,12 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
 int cornered_sections(const std::vector<Span>& spans, const gp_Dir& up, const gp_Dir& along, double from, double to,
                       double slope, std::vector<TopoDS_Wire>* wires) {
   const std::size_t k = spans.size();
-  std::vector<Extended_span> extended(k);
-  for (std::size_t i = 0; i < k; ++i)
-    if (int code = extend_span(spans[i], up, &extended[i])) return code;
+  std::vector<Extended_span> extended;
+  for (const Span& p : spans) {
+    Extended_span e;
+    if (int code = extend_span(p, up, &e)) return code;
+    extended.push_back(e);
+  }
   std::vector<double> starts(k), ends(k);
   for (std::size_t i = 0; i < k; ++i) {
     starts[i] = spans[i].reversed ? spans[i].last : spans[i].first;
