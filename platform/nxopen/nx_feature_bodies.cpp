@@ -1306,10 +1306,11 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
   int solid = 0, ifail = 0;
   TAPSWE(&sheet, dir.data(), &from, &to, &radians, &solid, &ifail);
   nx_kernel_delete(sheet);
+  // A sweep Open CASCADE cannot make or read back is not made.
   if (ifail != 0)
-    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED
-           : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE
-                                       : kernel_code(ifail);
+    return ifail == KERNEL_NOT_OFFERED || ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED
+           : ifail == KERNEL_BAD_VALUE                                 ? UF_ERR_BAD_VALUE
+                                                                       : kernel_code(ifail);
   *tool = solid;
   return 0;
 }

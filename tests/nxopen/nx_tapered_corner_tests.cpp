@@ -136,7 +136,9 @@ double tapered_parabola(double angle) {
 // walls where the taper closes their corners (the walls cut back) and where
 // it opens them (the arc's cone run on past the arc to meet the line's
 // plane); the parabolic segment's spline wall meeting the chord's, and a
-// taper that closes the segment before the top refused.  Within 1e-7 of
+// taper that closes the segment before the top refused.  The tab tapered
+// in, its arc's cone run on into the rectangle's walls, is lofted but
+// does not read back: not made.  Within 1e-7 of
 // the volume: the walls of arcs met past their ends and of splines are
 // lofted through sections to some 1e-8.
 TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) {
@@ -155,6 +157,8 @@ TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) 
       {"half disc tapered out, its arc's cone run on", half_disc, "-5", 0, tapered_half_disc(-5)},
       {"half disc tapered steeply out", half_disc, "-10", 0, tapered_half_disc(-10)},
       {"tab tapered out, its reflex corners closing", tab, "-5", 0, tapered_tab(-5)},
+      {"tab tapered in, its arc's cone run on into the rectangle (not read back)", tab, "5",
+       UF_MODL_ERR_NOT_EVALUATED, 0},
       {"parabolic segment tapered in", parabola, "5", 0, tapered_parabola(5)},
       {"parabolic segment tapered in a little", parabola, "3", 0, tapered_parabola(3)},
       {"parabolic segment tapered in till it closes below the top", parabola, "10", UF_ERR_BAD_VALUE, 0},
