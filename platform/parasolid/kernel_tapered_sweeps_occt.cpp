@@ -276,14 +276,14 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
       // A spline's wall is not carried on past its ends.
       const double slack = 1e-9 * (p.last - p.first);
       if (lo < p.first - slack || hi > p.last + slack) return KERNEL_NOT_OFFERED;
-      const Handle(Geom_TrimmedCurve) piece =
+      const Handle(Geom_TrimmedCurve) trimmed =
           new Geom_TrimmedCurve(basis, std::max(lo, p.first), std::min(hi, p.last));
       constexpr int samples = 256;
       for (int s = 0; s <= samples; ++s) {
         const double u = lo + (hi - lo) * s / samples;
         gp_Pnt point;
         gp_Vec d1, d2;
-        piece->D2(u, point, d1, d2);
+        trimmed->D2(u, point, d1, d2);
         const double speed = d1.SquareMagnitude();
         if (!(speed > 0)) return KERNEL_NOT_OFFERED;
         gp_Vec away = d1.Crossed(gp_Vec(e.side));
@@ -292,9 +292,9 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
         if (!(1 - out * bend.Dot(away) > 1e-3)) return KERNEL_BAD_VALUE;
       }
       if (out == 0) {
-        c = piece;
+        c = trimmed;
       } else {
-        const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(piece, out, e.side);
+        const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(trimmed, out, e.side);
         GeomConvert_ApproxCurve fit(offset, kFit, GeomAbs_C2, 400, 14);
         if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
         c = fit.Curve();
