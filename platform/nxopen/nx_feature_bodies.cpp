@@ -1281,33 +1281,38 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
     }
     p += 2 + static_cast<std::size_t>(plain[p + 1]);
   }
-  // Splines' walls are the kernel's tapered sweep of the profile's sheet
-  // (a loop that runs smoothly through its joins; one with corners is not
-  // made).
+  // Lines' and arcs' walls are the plain extrusion's side faces leaned
+  // about the profile's plane, where the kernel's taper meets them as they
+  // are; splines' walls, and walls that must run on past a corner to meet
+  // (an arc's wall at a corner the taper opens), are the kernel's tapered
+  // sweep of the profile's sheet.
   bool splines = false;
   for (std::size_t q = 2, k = 0; k < static_cast<std::size_t>(plain[1]); ++k) {
     const int kind = static_cast<int>(plain[q]);
     splines = splines || kind == 2 || kind == 3;
     q += 2 + static_cast<std::size_t>(plain[q + 1]);
   }
-  if (splines) {
-    int sheet = 0;
-    const Vec unmoved{0, 0, 0};
-    if (int s = nx_curved_profile_sheet(plain.data(), plain.size(), m, unmoved.data(), &sheet)) return s;
-    const double from = s0 * m, to = s1 * m, radians = taper * M_PI / 180;
-    int solid = 0, ifail = 0;
-    TAPSWE(&sheet, dir.data(), &from, &to, &radians, &solid, &ifail);
-    nx_kernel_delete(sheet);
-    if (ifail != 0)
-      return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED
-             : ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE
-                                         : kernel_code(ifail);
-    *tool = solid;
-    return 0;
+  if (!splines) {
+    if (int s = build_curved_extrusion(plain, m, tool)) return s;
+    // The plane of the profile is the neutral plane.
+    const int s = taper_tool_sides(*tool, point, dir, taper, m);
+    if (s != UF_MODL_ERR_NOT_EVALUATED) return s;
+    *tool = 0;
   }
-  if (int s = build_curved_extrusion(plain, m, tool)) return s;
-  // The plane of the profile is the neutral plane.
-  return taper_tool_sides(*tool, point, dir, taper, m);
+  int sheet = 0;
+  const Vec unmoved{0, 0, 0};
+  if (int s = nx_curved_profile_sheet(plain.data(), plain.size(), m, unmoved.data(), &sheet)) return s;
+  const double from = s0 * m, to = s1 * m, radians = taper * M_PI / 180;
+  int solid = 0, ifail = 0;
+  TAPSWE(&sheet, dir.data(), &from, &to, &radians, &solid, &ifail);
+  nx_kernel_delete(sheet);
+  // A sweep Open CASCADE cannot make or read back is not made.
+  if (ifail != 0)
+    return ifail == KERNEL_NOT_OFFERED || ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED
+           : ifail == KERNEL_BAD_VALUE                                 ? UF_ERR_BAD_VALUE
+                                                                       : kernel_code(ifail);
+  *tool = solid;
+  return 0;
 }
 
 int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool);

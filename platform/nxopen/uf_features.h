@@ -27,8 +27,9 @@
 // for a taper angle of a rectangular pocket together with a floor radius,
 // for an instance set
 // of intersected features,
-// for an offset extrusion, a tapered one slanted, trimmed to a slanted face
-// or with spline sides, for a profile of other curves than lines, arcs and splines, and
+// for an offset extrusion, a tapered one slanted or trimmed to a slanted
+// face, one whose spline side would have to run past its ends to meet a
+// neighbouring wall, for a profile of other curves than lines, arcs and splines, and
 // for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.
 
@@ -79,8 +80,8 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // planes are square to it; slanted, or trimmed to slanted faces:
 // UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
-// sheet: extruded (tapered only square to the profile and without
-// splines; else UF_MODL_ERR_NOT_EVALUATED),
+// sheet: extruded (tapered only square to the profile and untrimmed; else
+// UF_MODL_ERR_NOT_EVALUATED),
 // revolved as the kernel's swing takes it (lines and arcs; else
 // UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
 // UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
@@ -93,7 +94,11 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // bulging in would, with walls leaning out); only for an extrusion square
 // to its profile, untrimmed or trimmed to faces whose planes are square to
 // the direction, from its start to the one plane or between the two (else
-// UF_MODL_ERR_NOT_EVALUATED).
+// UF_MODL_ERR_NOT_EVALUATED).  Corners stay sharp: neighbouring walls meet
+// where they run on to (a line's wall as its plane, an arc's as its cone);
+// a spline's wall is not run on past the spline's ends (a corner the taper
+// opens beside a spline: UF_MODL_ERR_NOT_EVALUATED), and a section that
+// vanishes before the end is UF_ERR_BAD_VALUE.
 // *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],

@@ -23,6 +23,8 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +44,8 @@ constexpr double kFit = 1e-10, kFitAllowed = 1e-9;
 // Edges meet smoothly when their tangents differ by less than this
 // (radians).
 constexpr double kSmooth = 1e-7;
+// The sections a loop with corners is lofted through.
+constexpr int kCorneredSections = 9;
 
 // One edge of the loop: its curve over its range, and whether the loop
 // runs against the curve.
@@ -149,6 +153,202 @@ int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const 
   return 0;
 }
 
+// A span of a loop with corners: the curve its offsets are taken from (a
+// line's line and an arc's circle run on past its ends; a spline's offsets
+// stay within its range), and the side away from the loop as in
+// offset_span.
+struct Extended_span {
+  Handle(Geom_Curve) curve;
+  gp_Dir side;
+  bool line = false, circle = false;
+};
+
+// 0 with the extended span, or KERNEL_NOT_OFFERED for a curve other than a
+// line, a circle or a bounded curve that does not close on itself.
+int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
+  e->side = p.reversed ? up.Reversed() : up;
+  Handle(Geom_Curve) c = basis_of(p.curve);
+  if (!Handle(Geom_Line)::DownCast(c).IsNull()) {
+    e->line = true;
+  } else if (!Handle(Geom_Circle)::DownCast(c).IsNull()) {
+    e->circle = true;
+  } else if (!c->IsKind(STANDARD_TYPE(Geom_BoundedCurve)) || c->IsPeriodic()) {
+    return KERNEL_NOT_OFFERED;
+  }
+  e->curve = c;
+  return 0;
+}
+
+// The point of the span's offset by `out` at the parameter, with its
+// derivative there.
+void offset_point(const Extended_span& e, double out, double u, gp_Pnt* point, gp_Vec* d1) {
+  gp_Pnt c;
+  gp_Vec t, t2;
+  e.curve->D2(u, c, t, t2);
+  gp_Vec away = t.Crossed(gp_Vec(e.side));
+  const double speed = away.Magnitude();
+  away /= speed;
+  // The unit normal turns as the tangent does: its derivative is the
+  // tangent's turning rate times the normal's own turn.
+  const gp_Vec dt = t2.Crossed(gp_Vec(e.side)) / speed;
+  const gp_Vec turn = dt - away * dt.Dot(away);
+  *point = c.Translated(away * out);
+  *d1 = t + turn * out;
+}
+
+// Where the offsets by `out` of the span ending a corner (at the parameter
+// u) and the span starting it (at w) meet, u and w moved there from the
+// guesses: 0, or KERNEL_BAD_VALUE when they do not meet near.
+int meet(const Extended_span& a, const Extended_span& b, double out, double* u, double* w, gp_Pnt* at) {
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    gp_Pnt p, q;
+    gp_Vec dp, dq;
+    offset_point(a, out, *u, &p, &dp);
+    offset_point(b, out, *w, &q, &dq);
+    const gp_Vec f(q, p);
+    // dp du - dq dw = -f in the least-squares sense.
+    const double m11 = dp.Dot(dp), m12 = -dp.Dot(dq), m22 = dq.Dot(dq);
+    const double r1 = -f.Dot(dp), r2 = f.Dot(dq);
+    const double det = m11 * m22 - m12 * m12;
+    if (!(std::fabs(det) > 1e-30 * (m11 * m22 + 1e-300))) return KERNEL_BAD_VALUE;
+    const double du = (r1 * m22 - r2 * m12) / det, dw = (m11 * r2 - m12 * r1) / det;
+    *u += du;
+    *w += dw;
+    if (!std::isfinite(*u) || !std::isfinite(*w)) return KERNEL_BAD_VALUE;
+    if (f.Magnitude() < 1e-15 && std::fabs(du) + std::fabs(dw) < 1e-15) break;
+  }
+  gp_Pnt p, q;
+  gp_Vec dp, dq;
+  offset_point(a, out, *u, &p, &dp);
+  offset_point(b, out, *w, &q, &dq);
+  if (!(p.Distance(q) < 1e-12)) return KERNEL_BAD_VALUE;
+  *at = gp_Pnt((p.XYZ() + q.XYZ()) / 2);
+  return 0;
+}
+
+// The loop of spans with corners offset by `out` and moved by `shift`: each
+// span's offset carried on or cut back to where it meets its neighbours'
+// (the walls' corners stay sharp), as a wire in the loop's order.  `starts`
+// and `ends` hold each span's parameters at its corners as the loop runs,
+// moved from the last offset's (the loop's own at first).  0, or
+// KERNEL_BAD_VALUE for offsets that pass a curve's centre of curvature or
+// do not meet, or a span whose offset vanishes or turns round.
+int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_span>& extended, double out,
+                     const gp_Vec& shift, std::vector<double>* starts, std::vector<double>* ends, TopoDS_Wire* wire) {
+  const std::size_t k = spans.size();
+  std::vector<gp_Pnt> corners(k);  // corner i ends span i
+  for (std::size_t i = 0; i < k; ++i) {
+    const std::size_t j = (i + 1) % k;
+    if (int code = meet(extended[i], extended[j], out, &(*ends)[i], &(*starts)[j], &corners[i])) return code;
+  }
+  BRepBuilderAPI_MakeWire maker;
+  std::vector<TopoDS_Vertex> vertices;
+  for (const gp_Pnt& c : corners) vertices.push_back(BRepBuilderAPI_MakeVertex(c.Translated(shift)));
+  for (std::size_t i = 0; i < k; ++i) {
+    const Span& p = spans[i];
+    const Extended_span& e = extended[i];
+    const double lo = p.reversed ? (*ends)[i] : (*starts)[i], hi = p.reversed ? (*starts)[i] : (*ends)[i];
+    // The span keeps its way and a length.
+    if (!(hi - lo > 1e-9 * std::max(1.0, p.last - p.first))) return KERNEL_BAD_VALUE;
+    Handle(Geom_Curve) c;
+    const Handle(Geom_Curve) basis = e.curve;
+    if (e.line) {
+      gp_Pnt point;
+      gp_Vec d1;
+      offset_point(e, out, lo, &point, &d1);
+      c = new Geom_TrimmedCurve(Handle(Geom_Curve)::DownCast(basis->Translated(gp_Vec(basis->Value(lo), point))), lo,
+                                hi);
+    } else if (e.circle) {
+      const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(basis);
+      gp_Pnt point;
+      gp_Vec d1;
+      offset_point(e, out, lo, &point, &d1);
+      const double radius = circle->Location().Distance(point);
+      const gp_Vec from_centre(circle->Location(), point), to_curve(circle->Location(), basis->Value(lo));
+      if (!(radius > KERNEL_RESOLUTION) || from_centre.Dot(to_curve) <= 0) return KERNEL_BAD_VALUE;
+      // Fitted by a polynomial spline: the loft's walls through rational
+      // arcs of changing turn come out some 1e-6 of the volume off.
+      GeomConvert_ApproxCurve fit(new Geom_TrimmedCurve(new Geom_Circle(circle->Position(), radius), lo, hi), kFit,
+                                  GeomAbs_C2, 400, 14);
+      if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
+      c = fit.Curve();
+    } else {
+      // A spline's wall is not carried on past its ends.
+      const double slack = 1e-9 * (p.last - p.first);
+      if (lo < p.first - slack || hi > p.last + slack) return KERNEL_NOT_OFFERED;
+      const Handle(Geom_TrimmedCurve) trimmed =
+          new Geom_TrimmedCurve(basis, std::max(lo, p.first), std::min(hi, p.last));
+      constexpr int samples = 256;
+      for (int s = 0; s <= samples; ++s) {
+        const double u = lo + (hi - lo) * s / samples;
+        gp_Pnt point;
+        gp_Vec d1, d2;
+        trimmed->D2(u, point, d1, d2);
+        const double speed = d1.SquareMagnitude();
+        if (!(speed > 0)) return KERNEL_NOT_OFFERED;
+        gp_Vec away = d1.Crossed(gp_Vec(e.side));
+        away.Normalize();
+        const gp_Vec bend = (d2 - d1 * (d2.Dot(d1) / speed)) / speed;
+        if (!(1 - out * bend.Dot(away) > 1e-3)) return KERNEL_BAD_VALUE;
+      }
+      if (out == 0) {
+        c = trimmed;
+      } else {
+        const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(trimmed, out, e.side);
+        GeomConvert_ApproxCurve fit(offset, kFit, GeomAbs_C2, 400, 14);
+        if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
+        c = fit.Curve();
+      }
+    }
+    c = Handle(Geom_Curve)::DownCast(c->Translated(shift));
+    const TopoDS_Vertex& a = vertices[(i + k - 1) % k];  // the span's start as the loop runs
+    const TopoDS_Vertex& b = vertices[i];
+    BRepBuilderAPI_MakeEdge edge(c, p.reversed ? b : a, p.reversed ? a : b, c->FirstParameter(), c->LastParameter());
+    if (!edge.IsDone()) return KERNEL_BLEND_FAILED;
+    TopoDS_Edge made = edge.Edge();
+    if (p.reversed) made.Reverse();
+    maker.Add(made);
+    if (!maker.IsDone()) return KERNEL_BLEND_FAILED;
+  }
+  *wire = maker.Wire();
+  return 0;
+}
+
+// The sections of a loop with corners from `from` to `to` along `along`,
+// its offsets -s slope at the distance s: through the corners' tracks,
+// each section's corners found from the last's.
+int cornered_sections(const std::vector<Span>& spans, const gp_Dir& up, const gp_Dir& along, double from, double to,
+                      double slope, std::vector<TopoDS_Wire>* wires) {
+  const std::size_t k = spans.size();
+  std::vector<Extended_span> extended;
+  for (const Span& p : spans) {
+    Extended_span e;
+    if (int code = extend_span(p, up, &e)) return code;
+    extended.push_back(e);
+  }
+  std::vector<double> starts(k), ends(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    starts[i] = spans[i].reversed ? spans[i].last : spans[i].first;
+    ends[i] = spans[i].reversed ? spans[i].first : spans[i].last;
+  }
+  // Walked out from the loop itself in small steps to the first section,
+  // then from each section to the next.
+  constexpr int walk = 32;
+  TopoDS_Wire unused;
+  for (int step = 1; step <= walk; ++step) {
+    const double out = -from * slope * step / walk;
+    if (int code = cornered_section(spans, extended, out, gp_Vec(0, 0, 0), &starts, &ends, &unused)) return code;
+  }
+  for (int n = 0; n < kCorneredSections; ++n) {
+    // Chebyshev-spaced heights, closer at the ends, ends included.
+    const double s = from + (to - from) * (1 - std::cos(M_PI * n / (kCorneredSections - 1))) / 2;
+    TopoDS_Wire wire;
+    if (int code = cornered_section(spans, extended, -s * slope, gp_Vec(along) * s, &starts, &ends, &wire)) return code;
+    wires->push_back(wire);
+  }
+  return 0;
+}
+
 int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double angle, int* made) {
   Kernel_shape shape;
   if (int code = kernel_convert_body(sheet, shape)) return code;
@@ -173,11 +373,14 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
     spans.push_back(p);
   }
   if (spans.empty()) return KERNEL_NOT_OFFERED;
-  // Each edge leaves along the tangent the one before it arrives with.
+  // Whether each edge leaves along the tangent the one before it arrives
+  // with; a corner may not turn back on itself.
+  bool smooth = true;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const gp_Vec arrive = run_tangent(spans[i], true), leave = run_tangent(spans[(i + 1) % spans.size()], false);
-    if (arrive.Magnitude() < 0.5 || leave.Magnitude() < 0.5 || !(arrive.Angle(leave) < kSmooth))
+    if (arrive.Magnitude() < 0.5 || leave.Magnitude() < 0.5 || !(arrive.Angle(leave) < M_PI - 1e-6))
       return KERNEL_NOT_OFFERED;
+    smooth = smooth && arrive.Angle(leave) < kSmooth;
   }
   // Which way the loop runs about the plane's normal: its signed area.
   std::vector<gp_Pnt> points;
@@ -191,13 +394,20 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
     area += gp_Vec(points[0], points[i]).Crossed(gp_Vec(points[0], points[(i + 1) % points.size()])).Dot(gp_Vec(normal));
   const gp_Dir up = area > 0 ? normal : normal.Reversed();
   const double slope = std::tan(angle);
-  TopoDS_Wire low, high;
-  if (int code = section(spans, up, -from * slope, gp_Vec(along) * from, &low)) return code;
-  if (int code = section(spans, up, -to * slope, gp_Vec(along) * to, &high)) return code;
-  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True, 1e-7);
+  std::vector<TopoDS_Wire> sections;
+  if (smooth) {
+    TopoDS_Wire low, high;
+    if (int code = section(spans, up, -from * slope, gp_Vec(along) * from, &low)) return code;
+    if (int code = section(spans, up, -to * slope, gp_Vec(along) * to, &high)) return code;
+    sections = {low, high};
+  } else if (int code = cornered_sections(spans, up, along, from, to, slope, &sections)) {
+    return code;
+  }
+  // The lofted walls of a loop with corners approximated to 0.1 nm.
+  BRepOffsetAPI_ThruSections loft(Standard_True, smooth ? Standard_True : Standard_False, smooth ? 1e-7 : 1e-10);
+  if (!smooth) loft.SetMaxDegree(12);
   loft.CheckCompatibility(Standard_False);
-  loft.AddWire(low);
-  loft.AddWire(high);
+  for (const TopoDS_Wire& w : sections) loft.AddWire(w);
   loft.Build();
   if (!loft.IsDone()) return KERNEL_BLEND_FAILED;
   TopoDS_Shape result = loft.Shape();

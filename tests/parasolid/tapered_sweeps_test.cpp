@@ -139,7 +139,9 @@ TEST_F(TaperedSweepsTest, ASmoothLoopOfParabolicCornersSweepsToSteinersClosedFor
   }
 }
 
-// Refusals: a loop with corners (a parabolic segment on its chord), a
+// Refusals: a loop with corners (a parabolic segment on its chord) growing,
+// its spline's offset having to run on past the spline's ends to meet the
+// chord's, or shrinking to nothing before the run's end, a
 // direction slanted to the plane, a shrink past the arcs' tightest
 // curvature (r / sqrt 2), a run of no length, a quarter turn, a body other
 // than a sheet; nothing is made.
@@ -153,7 +155,9 @@ TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothi
     double s0, s1, degrees;
     int ifail;
   } cases[] = {
-      {"a loop with corners", true, false, {0, 0, 1}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
+      {"a loop with corners growing, its spline's offset past its ends", true, false, {0, 0, 1}, 0, 0.01, -5,
+       KERNEL_NOT_OFFERED},
+      {"a loop with corners shrunk to nothing before the end", true, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
       {"a direction slanted to the plane", false, false, {0, 0.6, 0.8}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
       {"a shrink past the corners' curvature", false, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
       {"a run of no length", false, false, {0, 0, 1}, 0.01, 0.01, 5, KERNEL_BAD_VALUE},

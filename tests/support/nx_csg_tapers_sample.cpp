@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
@@ -32,6 +34,58 @@ std::array<double, 5> tapered_prism_mprops(double a, double p, double k, double 
   const double top = a - p * t * l + k * t * t * l * l;
   const double walls = (p * l - k * t * l * l) / std::cos(angle * kPi / 180);
   return {volume, a + top + walls, middle[0], middle[1], z0 + moment / volume};
+}
+
+// A section of a tapered prism at one height: its area, its first moments
+// about the planes x = 0 and y = 0, and its rim's length.
+struct Section {
+  double area, mx, my, rim;
+};
+
+// The mass properties of a prism swept h along +z from z = 0 whose walls
+// lean by the angle (degrees; positive in), its section at the offset
+// d = z tan(angle) given: the volume and moments the integrals of the
+// section's over z, the area the two ends' and the walls' (the rim's
+// integral over the cosine of the taper, every wall meeting the sweep at
+// the angle).  Eight-point Gauss-Legendre on 32 panels: exact for the
+// polygons' polynomials, within 1e-13 for the smooth sections of arcs and
+// splines.
+template <typename F>
+std::array<double, 5> tapered_section_mprops(F section, double angle, double h) {
+  const double t = std::tan(angle * kPi / 180);
+  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  constexpr int panels = 32;
+  const double step = h / panels;
+  double volume = 0, mx = 0, my = 0, mz = 0, rim = 0;
+  for (int p = 0; p < panels; ++p) {
+    for (int i = 0; i < 8; ++i) {
+      const double z = step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * x[i % 4], weight = w[i % 4] * step / 2;
+      const Section s = section(z * t);
+      volume += weight * s.area;
+      mx += weight * s.mx;
+      my += weight * s.my;
+      mz += weight * s.area * z;
+      rim += weight * s.rim;
+    }
+  }
+  const double area = section(0).area + section(h * t).area + rim / std::cos(angle * kPi / 180);
+  return {volume, area, mx / volume, my / volume, mz / volume};
+}
+
+// A polygon's section: its area, first moments and rim by the shoelace.
+Section polygon_section(const std::vector<std::array<double, 2>>& p) {
+  Section s{0, 0, 0, 0};
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % p.size()];
+    const double cross = a[0] * b[1] - b[0] * a[1];
+    s.area += cross / 2;
+    s.mx += (a[0] + b[0]) * cross / 6;
+    s.my += (a[1] + b[1]) * cross / 6;
+    s.rim += std::hypot(b[0] - a[0], b[1] - a[1]);
+  }
+  return s;
 }
 
 // The prism's taper: the angle without a text (the fixture's text "0.0"
@@ -344,6 +398,101 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(add_csg_solid(b, "STEP_MINUS_PRISM_TO_FACES_ON_THREE_PLANES", {{0, step, 0}, {3, -1, prism}},
                                   {volume, step_area - (50 + 50 + 100 + 100) + (2 * 150 + 100 + 200),
                                    (150000 * step_x - hole_x) / volume, 50, (150000 * step_z - hole_z) / volume}));
+  }
+  {
+    // An L in z = 0 at x0 = 1400: the square 10 x 10 less the square 6 x 6
+    // at (x0 + 4, 4), its corner there reflex, swept 5 along z with its
+    // walls leaning in by 5 degrees and again at x0 = 1420 leaning out by
+    // 5: each wall a plane, neighbouring walls meeting where they run on
+    // to, the reflex corner's too.  At the offset d the section is the L of
+    // the corners (x0 + d, d), (x0 + 10 - d, d), (x0 + 10 - d, 4 - d),
+    // (x0 + 4 - d, 4 - d), (x0 + 4 - d, 10 - d), (x0 + d, 10 - d): its area
+    // 64 - 40 d + 4 d^2, its rim 40 - 8 d.
+    for (const auto& [x0, angle, name] : {std::tuple{1400.0, 5.0, "PRISM_TAPERED_L"},
+                                          std::tuple{1420.0, -5.0, "PRISM_TAPERED_L_OUTWARDS"}}) {
+      const std::vector<int> ids = pf::add_polygon(
+          b, {{x0, 0, 0}, {x0 + 10, 0, 0}, {x0 + 10, 4, 0}, {x0 + 4, 4, 0}, {x0 + 4, 10, 0}, {x0, 10, 0}});
+      const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+      taper_prism(b, prism, angle);
+      const double left = x0;
+      auto section = [left](double d) {
+        return polygon_section({{left + d, d},
+                                {left + 10 - d, d},
+                                {left + 10 - d, 4 - d},
+                                {left + 4 - d, 4 - d},
+                                {left + 4 - d, 10 - d},
+                                {left + d, 10 - d}});
+      };
+      cases.push_back(add_csg_solid(b, name, {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
+    }
+  }
+  {
+    // A half disc in z = 0 of radius 3 about (1450, 0) over its diameter
+    // along y = 0, swept 5 along z with its walls leaning out by 5
+    // degrees: the diameter's wall a plane, the arc's a cone, meeting at
+    // the two corners where the cone runs on past the arc's ends.  At the
+    // offset d (< 0 here) the section is the disc of radius r = 3 - d over
+    // its chord y = d: the area r^2 acos(d / r) - d c, c = sqrt(r^2 - d^2),
+    // its moment about y = 0 2 c^3 / 3, its rim the chord 2 c and the arc
+    // 2 r acos(d / r).
+    const double cx = 1450, angle = -5;
+    const std::vector<int> ids = {pf::add_line(b, {cx - 3, 0, 0}, {cx + 3, 0, 0}),
+                                  pf::add_arc(b, {cx, 0, 0}, 3, 0, kPi)};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {cx, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [cx](double d) {
+      const double r = 3 - d, c = std::sqrt(r * r - d * d), turn = std::acos(d / r);
+      const double area = r * r * turn - d * c;
+      return Section{area, cx * area, 2 * c * c * c / 3, 2 * c + 2 * r * turn};
+    };
+    cases.push_back(
+        add_csg_solid(b, "PRISM_TAPERED_HALF_DISC_OUTWARDS", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
+  }
+  {
+    // A parabolic segment in z = 0 at x0 = 1460: the chord from (x0, 0) to
+    // (x0 + 4, 0) and the quadratic Bezier back through the pole
+    // (x0 + 2, 3), y = 3 / 8 u (4 - u) at u = x - x0, swept 5 along z with
+    // its walls leaning in by 5 degrees: the chord's wall a plane, the
+    // spline's the surface of constant slope through it, meeting at the
+    // two corners.  At the offset d the spline's offset runs
+    // (u + d y' / q, y - d / q), q = sqrt(1 + y'^2), with the speed
+    // (1 - 3 d / (4 q^3)) q, and the section lies between it and the
+    // chord's wall y = d where they meet: the integrals of (Y - d) dX and
+    // of (Y^2 - d^2) / 2 dX, its rim the offset's length and the chord
+    // between.  Its walls lofted through sections: within some 1e-8.
+    const double x0 = 1460, angle = 5;
+    const std::vector<int> ids = {pf::add_line(b, {x0, 0, 0}, {x0 + 4, 0, 0}),
+                                  add_bezier(b, {{x0 + 4, 0, 0}, {x0 + 2, 3, 0}, {x0, 0, 0}})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [x0](double d) {
+      auto q = [](double u) { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); };
+      auto x = [&](double u) { return u - 0.75 * (u - 2) * d / q(u); };
+      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
+      auto stretch = [&](double u) { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); };
+      // Where the offset comes down to the chord's wall, left of the middle.
+      double lo = 0, hi = 2;
+      for (int i = 0; i < 200; ++i) {
+        const double m = (lo + hi) / 2;
+        (y(m) < d ? lo : hi) = m;
+      }
+      const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+      const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+      constexpr int panels = 32;
+      const double step = (4 - 2 * lo) / panels;
+      double area = 0, my = 0, length = 0;
+      for (int p = 0; p < panels; ++p)
+        for (int i = 0; i < 8; ++i) {
+          const double u = lo + step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
+          const double weight = weights[i % 4] * step / 2, dx = stretch(u);
+          area += weight * (y(u) - d) * dx;
+          my += weight * (y(u) * y(u) - d * d) / 2 * dx;
+          length += weight * dx * q(u);
+        }
+      return Section{area, (x0 + 2) * area, my, length + x(4 - lo) - x(lo)};
+    };
+    cases.push_back(
+        add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
   }
   return cases;
 }

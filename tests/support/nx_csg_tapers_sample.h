@@ -8,9 +8,13 @@
 // whose corners and floor are rounded, and a prism of a rectangle whose
 // corners are parabolic arcs (splines tangent to its sides) tapered, and
 // a square prism swept slanted to its plane and tapered, and a ramp minus
-// a tapered prism trimmed to its slanted top and its bottom, as
+// a tapered prism trimmed to its slanted top and its bottom, and tapered
+// prisms of profiles with corners (an L with a reflex corner leaning in and
+// out, a half disc leaning out so that its arc's cone runs on past the arc
+// to meet its diameter's wall, a parabolic segment whose spline meets its
+// chord), as
 // CSG solids, each carrying its closed-form (for the pocket with both
-// radii, integrated) MPROPS.  The operands are
+// radii and the sections of the profiles with corners, integrated) MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.
 
 #include <vector>

@@ -1,0 +1,205 @@
+// Tapered extrusions of profiles with corners, their walls meeting where
+// the walls run on to: polygons with a reflex corner, arcs meeting lines at
+// corners the taper closes or opens, and a spline meeting a line, each
+// against its closed form or the integral of its section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+using namespace nx_feature_support;
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+// An arc about the centre in z = 0, anticlockwise from a0 to a1 (degrees).
+tag_t arc(const Vec& centre, double radius, double a0, double a1) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  double matrix[9];
+  EXPECT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+  UF_CURVE_arc_t a{};
+  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
+  a.start_angle = a0 * pi / 180;
+  a.end_angle = a1 * pi / 180;
+  for (int i = 0; i < 3; ++i) a.arc_center[i] = centre[static_cast<std::size_t>(i)];
+  a.radius = radius;
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
+  return t;
+}
+
+// A quadratic Bezier spline through the three poles (weights 1).
+tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  std::vector<double> poles;
+  for (const Vec& p : {p0, p1, p2}) poles.insert(poles.end(), {p[0], p[1], p[2], 1});
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles.data(), &t, &kf, &pf), 0);
+  return t;
+}
+
+// The integral of f over [a, b]: eight-point Gauss-Legendre on each of the
+// panels (the sections here are smooth: well below 1e-12 relative).
+template <typename F>
+double integral(F f, double a, double b, int panels = 32) {
+  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  const double h = (b - a) / panels;
+  double sum = 0;
+  for (int p = 0; p < panels; ++p) {
+    const double m = a + h * (p + 0.5);
+    for (int i = 0; i < 4; ++i) sum += w[i] * (f(m - h / 2 * x[i]) + f(m + h / 2 * x[i]));
+  }
+  return sum * h / 2;
+}
+
+// The height every profile below is extruded along z.
+constexpr double kHeight = 5;
+
+// An L in z = 0: the square 10 x 10 less the square 6 x 6 at (4, 4), its
+// corner there reflex.  Its section, the walls leaning in by d = z tan(a):
+// area 64 - 40 d + 4 d^2 (five right-angled corners each give d^2, the
+// reflex one takes it), so the volume 64 h - 20 t h^2 + 4 t^2 h^3 / 3.
+double tapered_l(double angle) {
+  const double t = std::tan(angle * pi / 180), h = kHeight;
+  return 64 * h - 20 * t * h * h + 4 * t * t * h * h * h / 3;
+}
+
+// A half disc of radius 3 about the origin above its diameter on y = 0:
+// at the offset d the diameter's wall at y = d, the arc's cone at radius
+// r = 3 - d, the corners where they meet: the circular segment
+// r^2 acos(d / r) - d sqrt(r^2 - d^2) (d < 0: the arc's circle run on
+// below the old diameter).
+double tapered_half_disc(double angle) {
+  const double t = std::tan(angle * pi / 180);
+  return integral(
+      [&](double z) {
+        const double d = z * t, r = 3 - d;
+        return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+      },
+      0, kHeight);
+}
+
+// A 10 x 4 rectangle with a half disc of radius 3 about (5, 4) on its top
+// (its corners at (2, 4) and (8, 4) reflex): at the offset d the rectangle
+// (10 - 2 d) x (4 - 2 d) and the part of the disc of radius 3 - d over
+// the top's wall y = 4 - d.
+double tapered_tab(double angle) {
+  const double t = std::tan(angle * pi / 180);
+  return integral(
+      [&](double z) {
+        const double d = z * t, r = 3 - d;
+        return (10 - 2 * d) * (4 - 2 * d) + r * r * std::acos(-d / r) + d * std::sqrt(r * r - d * d);
+      },
+      0, kHeight);
+}
+
+// A parabolic segment: the chord from (0, 0) to (4, 0) and the quadratic
+// Bezier back through the pole (2, 3), y = 3 / 8 x (4 - x).  At the offset
+// d > 0 the chord's wall at y = d and the parabola's offset
+// (x + d y' / q, y - d / q), q = sqrt(1 + y'^2), which meet where that
+// offset comes down to y = d; the section is the integral of
+// (Y - d) dX between.
+double tapered_parabola(double angle) {
+  const double t = std::tan(angle * pi / 180);
+  return integral(
+      [&](double z) {
+        const double d = z * t;
+        auto slope = [](double u) { return -0.75 * (u - 2); };
+        auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / std::sqrt(1 + slope(u) * slope(u)); };
+        auto dx = [&](double u) { return 1 - 0.75 * d / std::pow(1 + slope(u) * slope(u), 1.5); };
+        double lo = 0, hi = 2;
+        for (int i = 0; i < 200; ++i) {
+          const double m = (lo + hi) / 2;
+          (y(m) < d ? lo : hi) = m;
+        }
+        return integral([&](double u) { return (y(u) - d) * dx(u); }, lo, 4 - lo);
+      },
+      0, kHeight, 8);
+}
+
+}  // namespace
+
+// Each profile extruded 5 along z with the taper (degrees; positive leans
+// the walls in): the L's walls plane, meeting at its reflex corner too, in
+// and out; the half disc's and the tab's arcs cones, meeting the lines'
+// walls where the taper closes their corners (the walls cut back) and where
+// it opens them (the arc's cone run on past the arc to meet the line's
+// plane); the parabolic segment's spline wall meeting the chord's, and a
+// taper that closes the segment before the top refused.  The tab tapered
+// in, its arc's cone run on into the rectangle's walls, is lofted but
+// does not read back: not made.  Within 1e-7 of
+// the volume: the walls of arcs met past their ends and of splines are
+// lofted through sections to some 1e-8.
+TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) {
+  enum Profile { l_shape, half_disc, tab, parabola };
+  struct Case {
+    const char* name;
+    Profile profile;
+    const char* taper;
+    int status;
+    double volume;
+  } cases[] = {
+      {"L tapered in", l_shape, "5", 0, tapered_l(5)},
+      {"L tapered out", l_shape, "-5", 0, tapered_l(-5)},
+      {"L tapered steeply in", l_shape, "10", 0, tapered_l(10)},
+      {"half disc tapered in", half_disc, "5", 0, tapered_half_disc(5)},
+      {"half disc tapered out, its arc's cone run on", half_disc, "-5", 0, tapered_half_disc(-5)},
+      {"half disc tapered steeply out", half_disc, "-10", 0, tapered_half_disc(-10)},
+      {"tab tapered out, its reflex corners closing", tab, "-5", 0, tapered_tab(-5)},
+      {"tab tapered in, its arc's cone run on into the rectangle (not read back)", tab, "5",
+       UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"parabolic segment tapered in", parabola, "5", 0, tapered_parabola(5)},
+      {"parabolic segment tapered in a little", parabola, "3", 0, tapered_parabola(3)},
+      {"parabolic segment tapered in till it closes below the top", parabola, "10", UF_ERR_BAD_VALUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tag_t> curves;
+    switch (c.profile) {
+      case l_shape:
+        curves = {line({0, 0, 0}, {10, 0, 0}), line({10, 0, 0}, {10, 4, 0}), line({10, 4, 0}, {4, 4, 0}),
+                  line({4, 4, 0}, {4, 10, 0}), line({4, 10, 0}, {0, 10, 0}), line({0, 10, 0}, {0, 0, 0})};
+        break;
+      case half_disc:
+        curves = {line({-3, 0, 0}, {3, 0, 0}), arc({0, 0, 0}, 3, 0, 180)};
+        break;
+      case tab:
+        curves = {line({0, 0, 0}, {10, 0, 0}), line({10, 0, 0}, {10, 4, 0}), line({10, 4, 0}, {8, 4, 0}),
+                  arc({5, 4, 0}, 3, 0, 180),       line({2, 4, 0}, {0, 4, 0}),   line({0, 4, 0}, {0, 0, 0})};
+        break;
+      case parabola:
+        curves = {line({0, 0, 0}, {4, 0, 0}), bezier({4, 0, 0}, {2, 3, 0}, {0, 0, 0})};
+        break;
+    }
+    uf_list_p_t profile = list_of(curves);
+    std::string taper = c.taper;
+    char l0[] = "0", l1[] = "5", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    uf_list_p_t features = nullptr;
+    const int before = count(part, UF_feature_type);
+    const int status = UF_MODL_create_extrusion(profile, nullptr, taper.data(), limits, offsets, origin, false, true,
+                                                z, UF_NULLSIGN, &features);
+    UF_MODL_delete_list(&profile);
+    ASSERT_EQ(status, c.status);
+    if (status != 0) {
+      EXPECT_EQ(count(part, UF_feature_type), before);
+      continue;
+    }
+    const tag_t body = body_of(only(&features));
+    EXPECT_NEAR(volume(body), c.volume, 1e-7 * c.volume);
+    EXPECT_EQ(faults(body), 0);
+  }
+}
