@@ -3693,7 +3693,7 @@ bool nx_feature_replayable(const Nx_part& part, int feature) { return tool_opera
 
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel) {
   const int op = tool_operation(part, feature);
-  if (op == 0) return UF_ERR_NOT_SUPPORTED;
+  if (op == 0) return nx_edge_feature_on_kernel(part, feature, kernel);
   std::vector<int> tools, pieces;
   if (int s = rebuild(part, feature, &tools)) return s;
   if (int s = kernel_combine(op, kernel, tools, pieces)) {
@@ -3744,6 +3744,7 @@ int nx_replay_feature(Nx_part& part, int feature, int body) {
   nx_replace(part, feature, std::move(o));
   const auto old = part.features.before.find(feature);
   if (old != part.features.before.end()) {
+    nx_edge_feature_follow(part, feature, old->second, kept.kept);
     nx_drop_body_before(old->second);
     part.features.before.erase(old);
   }

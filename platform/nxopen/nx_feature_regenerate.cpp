@@ -22,13 +22,20 @@ bool suppressed(const Nx_part& part, int feature) {
   return (nx_feature_flags(part, feature) & nx_flag_suppressed) != 0;
 }
 
+// Whether the feature is made again on the body it changed: a tool
+// combined with it, or a blend or chamfer of its edges.
+bool made_on_body(const Nx_part& part, int feature) {
+  return nx_feature_replayable(part, feature) || nx_edge_feature_remade(part, feature);
+}
+
 // The feature's data with its values as its expressions give them now; 0,
 // or the status of an expression that does not evaluate.
 int data_now(const Nx_part& part, int feature, std::vector<double>& data) {
   const Store_object* o = object_of(part, feature);
   data = o->properties[nx_f_data].reals;
   const std::vector<int>& expressions = o->properties[nx_f_expressions].ints;
-  const std::size_t at = data.size() - expressions.size();
+  const std::size_t at = nx_feature_values_at(part, feature);
+  if (at + expressions.size() > data.size()) return UF_ERR_BAD_VALUE;
   for (std::size_t k = 0; k < expressions.size(); ++k) {
     const Store_object* e = object_of(part, expressions[k]);
     if (!e || e->type != nx_expression) return UF_ERR_EXPRESSION;
@@ -97,7 +104,7 @@ int nx_features_regenerate(Nx_part& part) {
   // The edited features and their data with the new values.
   std::map<int, std::vector<double>> renewed;
   for (int f : order) {
-    if (!nx_feature_made_from_values(part, f) || suppressed(part, f)) continue;
+    if (!(nx_feature_made_from_values(part, f) || nx_edge_feature_remade(part, f)) || suppressed(part, f)) continue;
     std::vector<double> data;
     if (data_now(part, f, data) != 0) continue;
     if (data != object_of(part, f)->properties[nx_f_data].reals) renewed[f] = std::move(data);
@@ -125,14 +132,14 @@ int nx_features_regenerate(Nx_part& part) {
   }
   std::vector<Chain> made;
   for (Chain& chain : chains) {
-    bool fits = chain.creates || (nx_feature_replayable(part, chain.features[0]) &&
+    bool fits = chain.creates || (made_on_body(part, chain.features[0]) &&
                                   part.features.before.count(chain.features[0]) != 0 &&
                                   nx_body_state_fits(part.features.before.at(chain.features[0])));
     if (chain.creates && (nx_feature_flags(part, chain.features[0]) & nx_flag_tool))
       fits = false;
     for (std::size_t k = 1; k < chain.features.size() && fits; ++k) {
       const int f = chain.features[k];
-      fits = nx_feature_replayable(part, f) && !suppressed(part, f);
+      fits = made_on_body(part, f) && !suppressed(part, f);
     }
     if (fits) made.push_back(std::move(chain));
   }

@@ -197,7 +197,21 @@ int nx_delete_feature_with_children(Nx_part& part, int feature);
 // not stay one piece); a kernel copy of a body; the combination on the
 // feature's part body with its faces and its kept state of the body
 // following.
+// A blend, running-radius blend or chamfer (nx_edge_feature_replay.cpp) is
+// made again the same way when it kept its edges and its body is not a
+// later boolean's tool: nx_replay_on_kernel finds its edges again on the
+// body by their places among the body's edges before it (its kept state;
+// without one, the body's own edges), and gives UF_ERR_NOT_SUPPORTED when
+// one is not there (another count of faces or edges, another kind of
+// curve), the kernel's refusal otherwise (UF_MODL_ERR_NOT_EVALUATED for a
+// blend it cannot make); nx_replay_feature then points the feature's data
+// at the body's edges of those places.  Where a feature's expression
+// values begin in its data (an edge feature's first, a tool's last).
 bool nx_feature_replayable(const Nx_part& part, int feature);
+bool nx_edge_feature_remade(const Nx_part& part, int feature);
+int nx_edge_feature_on_kernel(const Nx_part& part, int feature, int kernel);
+void nx_edge_feature_follow(Nx_part& part, int feature, const Nx_body_before& then, const Nx_body_before& now);
+std::size_t nx_feature_values_at(const Nx_part& part, int feature);
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel);
 int nx_copy_kernel_body(int kernel, int* copy);
 int nx_replay_feature(Nx_part& part, int feature, int body);
@@ -213,7 +227,7 @@ int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // after it; each body's features are tried first on a kernel copy, so
 // that a failure (a value the feature cannot take) changes nothing: 0, or
 // the failing feature's status.  A body whose features are not all made
-// from their data (a blend, a sweep, a suppressed one) is left as it is.
+// from their data (a sweep, a suppressed one) is left as it is.
 int nx_features_regenerate(Nx_part& part);
 // A body out of the part while its creating feature is suppressed
 // (nx_feature_bodies.cpp): the body, its faces, edges and attributes

@@ -366,14 +366,17 @@ int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
 // other expressions follow); UF_MODL_update first makes again every
-// feature whose expressions now give other values (placed features and
-// primitives: a body's first feature gives the body anew, a later one
-// starts from the body before it), with the later features on its body,
-// each body tried on a copy first; when a feature cannot take its new
-// values the update gives that feature's status, puts the expressions
-// edited since the last update back and changes no body.  A body with a
-// feature that is not made from its data alone (a blend, a sweep, a
-// suppressed one) among those is left as it is.  Then it brings the work
+// feature whose expressions now give other values (placed features,
+// primitives, blends, running-radius blends and chamfers: a body's first
+// feature gives the body anew, a later one starts from the body before
+// it), with the later features on its body, each body tried on a copy
+// first; a blend or chamfer is made on the edges of the same places on
+// the body as made again (UF_ERR_NOT_SUPPORTED when the body before it no
+// longer has them); when a feature cannot take its new values the update
+// gives that feature's status, puts the expressions edited since the last
+// update back and changes no body.  A body with a feature that is not
+// made from its data alone (a sweep, a suppressed one) among those is
+// left as it is.  Then it brings the work
 // part's associative linked bodies up to their sources (above) and solves
 // its sketches again at their dimensions' new values (uf_sketches.h).
 int UF_MODL_edit_exp(const char* expression);

@@ -1,0 +1,231 @@
+// Expression edits of blends, running-radius blends and chamfers, and of
+// the features before them on their body: at the update the edge feature
+// is made again on the same edges of the body as made again, with the
+// later features after it; an edit it cannot take, or one after which its
+// edges are not there, is refused with the part as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+const double pi = M_PI;
+
+// The right side an expression of the part holds now.
+std::string right_side(tag_t part, const char* name) {
+  int n = 0;
+  tag_t* expressions = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
+  std::string found;
+  for (int k = 0; k < n; ++k) {
+    char* text = nullptr;
+    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
+    const std::string whole = text;
+    UF_free(text);
+    const std::size_t equals = whole.find('=');
+    if (equals != std::string::npos && whole.substr(0, equals) == name) found = whole.substr(equals + 1);
+  }
+  UF_free(expressions);
+  return found;
+}
+
+// The edge of the body along z through (x, y), in a new list.
+uf_list_p_t edge_at(tag_t body, double x, double y) {
+  uf_list_p_t all = nullptr, picked = nullptr;
+  UF_MODL_ask_body_edges(body, &all);
+  UF_MODL_create_list(&picked);
+  int n = 0;
+  UF_MODL_ask_list_count(all, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(all, k, &e);
+    UF_EVAL_p_t eval = nullptr;
+    if (UF_EVAL_initialize(e, &eval) != 0) continue;
+    double limits[2], a[3], b[3];
+    UF_EVAL_ask_limits(eval, limits);
+    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
+    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
+    UF_EVAL_free(eval);
+    bool on = std::fabs(a[2] - b[2]) > 1e-9;
+    for (const double* p : {a, b}) on = on && std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9;
+    if (on) UF_MODL_put_list_item(picked, e);
+  }
+  UF_MODL_delete_list(&all);
+  int found = 0;
+  UF_MODL_ask_list_count(picked, &found);
+  EXPECT_EQ(found, 1);
+  return picked;
+}
+
+// Makes the edge feature on the edges: 0 or the status.
+using Edge_maker = std::function<int(uf_list_p_t edges, tag_t* feature)>;
+
+int blend(uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("r=2", e, 0, 0, 0, 0, f); }
+int chamfer(uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(1, "d=2", "0", "0", e, f); }
+int two_offsets(uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(2, "d=1", "e=3", "0", e, f); }
+int offset_angle(uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(3, "d=2", "0", "ang=45", e, f); }
+int running(uf_list_p_t e, tag_t* f) {
+  tag_t edge = NULL_TAG;
+  UF_MODL_ask_list_item(e, 0, &edge);
+  char r[] = "r=2";
+  UF_MODL_blend_point_t point{r, 0};
+  UF_MODL_blend_edge_t blend_edge{edge, nullptr, 1, &point};
+  UF_MODL_edge_blend_data_t data{};
+  data.n_edges = 1;
+  data.edges = &blend_edge;
+  return UF_MODL_create_edge_blend(&data, f);
+}
+
+// A block a x 16 x 12 with a through hole of diameter "hd=2" along z at
+// (5, 5), the edge feature on its edge along z at (a, 16), then a second
+// hole of diameter 2 at (5, 11).
+struct Plate {
+  tag_t block = NULL_TAG, edge_feature = NULL_TAG, later = NULL_TAG;
+};
+Plate make_plate(const Edge_maker& make) {
+  Plate p;
+  char a[] = "a=20", b[] = "16", c[] = "12";
+  char* lengths[3] = {a, b, c};
+  const double corner[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &p.block), 0);
+  tag_t hole = NULL_TAG;
+  const double first[3] = {5, 5, -1}, second[3] = {5, 11, -1};
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, first, "14", "hd=2", axis, &hole), 0);
+  uf_list_p_t edges = edge_at(body_of(p.block), 20, 16);
+  EXPECT_EQ(make(edges, &p.edge_feature), 0);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, second, "14", "2", axis, &p.later), 0);
+  return p;
+}
+// Its volume with the section the edge feature takes away.
+double plate_volume(double a, double hd, double removed) {
+  return a * 192 - pi * hd * hd / 4 * 12 - pi * 12 - removed * 12;
+}
+double round_off(double r) { return r * r * (1 - pi / 4); }
+
+struct Edit_case {
+  const char* name;
+  Edge_maker make;
+  double removed;  // the section taken away before the edit
+  const char* edit;
+  double a, hd, removed_after;
+};
+
+TEST_F(Nx_test, AnEditRemakesBlendsAndChamfersWithTheLaterFeatures) {
+  const Edit_case cases[] = {
+      {"a blend's radius", blend, round_off(2), "r=3", 20, 2, round_off(3)},
+      {"a chamfer's offset", chamfer, 2, "d=3", 20, 2, 4.5},
+      {"the second offset of a chamfer", two_offsets, 1.5, "e=4", 20, 2, 2},
+      {"the angle of a chamfer", offset_angle, 2, "ang=30", 20, 2, 2 * std::tan(pi / 6)},
+      {"a running-radius blend's radius", running, round_off(2), "r=1.5", 20, 2, round_off(1.5)},
+      {"the block under a blend (its edge found again)", blend, round_off(2), "a=30", 30, 2, round_off(2)},
+      {"the block under a chamfer", offset_angle, 2, "a=25", 25, 2, 2},
+      {"the hole before a blend", blend, round_off(2), "hd=3", 20, 3, round_off(2)},
+      {"the hole before a running-radius blend", running, round_off(2), "hd=4", 20, 4, round_off(2)},
+  };
+  for (const Edit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const Plate p = make_plate(c.make);
+    const tag_t body = body_of(p.block);
+    const double before = plate_volume(20, 2, c.removed);
+    EXPECT_NEAR(volume(body), before, 1e-6 * before);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double after = plate_volume(c.a, c.hd, c.removed_after);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(p.edge_feature), body);
+    EXPECT_EQ(body_of(p.later), body) << "the later hole still on the body";
+    // One face of the edge feature, on the body.
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(p.edge_feature, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    UF_MODL_delete_list(&faces);
+    EXPECT_EQ(n, 1);
+    // A second update changes nothing; deleting the later hole gives the
+    // body back without it.
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    ASSERT_EQ(UF_OBJ_delete_object(p.later), 0);
+    EXPECT_NEAR(volume(body), after + pi * 12, 1e-6 * after);
+  }
+}
+
+struct Refused_case {
+  const char* name;
+  Edge_maker make;
+  double removed;
+  const char* edit;
+  const char* expression;
+  const char* before;
+  int status;
+};
+
+TEST_F(Nx_test, AnEditABlendOrChamferCannotTakeIsRefusedWithThePartAsItWas) {
+  const Refused_case cases[] = {
+      {"a blend radius too large", blend, round_off(2), "r=50", "r", "2", UF_MODL_ERR_NOT_EVALUATED},
+      {"a running radius too large", running, round_off(2), "r=50", "r", "2", UF_MODL_ERR_NOT_EVALUATED},
+      {"a chamfer offset of 0", chamfer, 2, "d=0", "d", "2", UF_ERR_BAD_VALUE},
+      // The wider hole cuts the block's corner edge: the body before the
+      // blend has other edges, among which the blend's is not found.
+      {"a hole that changes the edges before a blend", blend, round_off(2), "hd=12", "hd", "2",
+       UF_ERR_NOT_SUPPORTED},
+  };
+  for (const Refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const Plate p = make_plate(c.make);
+    const tag_t body = body_of(p.block);
+    const double before = plate_volume(20, 2, c.removed);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    EXPECT_EQ(UF_MODL_update(), c.status);
+    EXPECT_EQ(right_side(part, c.expression), c.before) << "the edit put back";
+    EXPECT_NEAR(volume(body), before, 1e-6 * before);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(p.later), body);
+    // A later edit it can take goes through.
+    ASSERT_EQ(UF_MODL_edit_exp("a=22"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double after = plate_volume(22, 2, c.removed);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+  }
+}
+
+// The part file keeps the edges' places: opened again, an edit of the
+// block's length remakes the blend on the same edge.
+TEST_F(Nx_test, AnEditRemakesTheBlendOfAPartOpenedAgain) {
+  make_plate(blend);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string name = file("part");
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t block = NULL_TAG;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("BLOCK", 0) == 0) block = f;
+  ASSERT_NE(block, NULL_TAG);
+  const tag_t body = body_of(block);
+  ASSERT_EQ(UF_MODL_edit_exp("a=26"), 0);
+  ASSERT_EQ(UF_MODL_edit_exp("r=2.5"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  const double after = plate_volume(26, 2, round_off(2.5));
+  EXPECT_NEAR(volume(body), after, 1e-6 * after);
+  EXPECT_EQ(faults(body), 0);
+}
+
+}  // namespace
