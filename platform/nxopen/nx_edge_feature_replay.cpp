@@ -144,25 +144,27 @@ int status_of(int ifail) {
 
 }  // namespace
 
-bool nx_edge_feature_remade(const Nx_part& part, int feature) {
+bool nx_edge_feature_has_edges(const Nx_part& part, int feature) {
   const Store_object* o = object_of(part, feature);
-  if (!o || o->type != nx_feature) return false;
-  // One on a body later combined as a tool is made with that body.
-  if (o->properties[nx_f_numbers].ints[3] & nx_flag_tool) return false;
   Edge_data e;
-  return edge_data(*o, e);
+  return o && o->type == nx_feature && edge_data(*o, e);
+}
+
+bool nx_edge_feature_remade(const Nx_part& part, int feature) {
+  // One on a body later combined as a tool is made with that body.
+  return nx_edge_feature_has_edges(part, feature) && (nx_feature_flags(part, feature) & nx_flag_tool) == 0;
 }
 
 std::size_t nx_feature_values_at(const Nx_part& part, int feature) {
   const Store_object* o = object_of(part, feature);
   const std::size_t n = o->properties[nx_f_expressions].ints.size(), size = o->properties[nx_f_data].reals.size();
   // An edge feature's values come first; a tool's come last.
-  if (nx_edge_feature_remade(part, feature)) return 0;
+  if (nx_edge_feature_has_edges(part, feature)) return 0;
   return size >= n ? size - n : 0;
 }
 
 int nx_edge_feature_on_kernel(const Nx_part& part, int feature, int kernel) {
-  if (!nx_edge_feature_remade(part, feature)) return UF_ERR_NOT_SUPPORTED;
+  if (!nx_edge_feature_has_edges(part, feature)) return UF_ERR_NOT_SUPPORTED;
   const Store_object* o = object_of(part, feature);
   const std::string& kind = o->properties[nx_f_kind].text;
   const std::vector<double>& d = o->properties[nx_f_data].reals;

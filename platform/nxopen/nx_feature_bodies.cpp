@@ -3751,3 +3751,55 @@ int nx_replay_feature(Nx_part& part, int feature, int body) {
   nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
   return 0;
 }
+
+namespace {
+
+int boolean_operation(const Nx_part& part, int feature) {
+  const std::string& k = store_find(part.store, feature)->properties[nx_f_kind].text;
+  return k == "UNITE" ? 1 : k == "SUBTRACT" ? 2 : k == "INTERSECT" ? 3 : 0;
+}
+
+}  // namespace
+
+int nx_boolean_on_kernel(const Nx_part& part, int feature, int kernel, int tool) {
+  const int op = boolean_operation(part, feature);
+  if (op == 0) {
+    nx_kernel_delete(tool);
+    return UF_ERR_NOT_SUPPORTED;
+  }
+  std::vector<int> pieces;
+  if (int s = kernel_combine(op, kernel, {tool}, pieces)) {
+    nx_kernel_delete(tool);
+    return s;
+  }
+  bool split = false;
+  for (int p : pieces)
+    if (p != kernel) {
+      nx_kernel_delete(p);
+      split = true;
+    }
+  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+}
+
+int nx_replay_boolean(Nx_part& part, int feature, int body, int tool) {
+  const int kernel = part.kernel_of.at(body);
+  const Face_set before = face_set(kernel);
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(part, body, kept.kept)) {
+    nx_kernel_delete(tool);
+    return s;
+  }
+  if (int s = nx_boolean_on_kernel(part, feature, kernel, tool)) return s;
+  std::vector<int> piece_locals, faces;
+  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  Store_object o = *store_find(part.store, feature);
+  o.properties[nx_f_faces].ints = faces;
+  nx_replace(part, feature, std::move(o));
+  const auto old = part.features.before.find(feature);
+  if (old != part.features.before.end()) {
+    nx_drop_body_before(old->second);
+    part.features.before.erase(old);
+  }
+  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
+  return 0;
+}

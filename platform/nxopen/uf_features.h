@@ -372,7 +372,11 @@ int UF_MODL_active_part(tag_t body, int flag);
 // it), with the later features on its body, each body tried on a copy
 // first; a blend or chamfer is made on the edges of the same places on
 // the body as made again (UF_ERR_NOT_SUPPORTED when the body before it no
-// longer has them); when a feature cannot take its new values the update
+// longer has them); a boolean whose tool body was made by its own
+// features is made again with that tool made again by them, when one of
+// them or a feature of its target before it was edited (the tool lying
+// wholly outside: UF_MODL_ERR_TOOL_OUTSIDE); when a feature cannot take
+// its new values the update
 // gives that feature's status, puts the expressions edited since the last
 // update back and changes no body.  A body with a feature that is not
 // made from its data alone (a sweep, a suppressed one) among those is

@@ -229,3 +229,102 @@ TEST_F(Nx_test, AnEditRemakesTheBlendOfAPartOpenedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target block a x 16 x 12 on the origin; a tool block "t" x 8 x h on
+// (x0, 4, 4) with a blend of radius "tr=1" on its edge along z at
+// (x0 + t, 12); the tool united with or subtracted from the target; then
+// a hole of diameter 2 along z through the target at (5, 5).
+struct Combined {
+  tag_t target = NULL_TAG, tool = NULL_TAG, tool_blend = NULL_TAG, later = NULL_TAG;
+};
+Combined make_combined(bool unite, double x0, double h, double t_length) {
+  Combined c;
+  char a[] = "a=20", b[] = "16", z[] = "12";
+  char* lengths[3] = {a, b, z};
+  const double origin[3] = {0, 0, 0}, corner[3] = {x0, 4, 4}, axis[3] = {0, 0, 1};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, origin, lengths, &c.target), 0);
+  const std::string height = text(h);
+  std::string t = "t=" + text(t_length);
+  char w[] = "8";
+  char* sides[3] = {t.data(), w, const_cast<char*>(height.c_str())};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, sides, &c.tool), 0);
+  uf_list_p_t edges = edge_at(body_of(c.tool), x0 + t_length, 12);
+  EXPECT_EQ(UF_MODL_create_blend("tr=1", edges, 0, 0, 0, 0, &c.tool_blend), 0);
+  UF_MODL_delete_list(&edges);
+  if (unite) {
+    EXPECT_EQ(UF_MODL_unite_bodies(body_of(c.target), body_of(c.tool)), 0);
+  } else {
+    int n = 0;
+    tag_t* results = nullptr;
+    EXPECT_EQ(UF_MODL_subtract_bodies(body_of(c.target), body_of(c.tool), &n, &results), 0);
+    EXPECT_EQ(n, 1);
+    UF_free(results);
+  }
+  const double at[3] = {5, 5, -1};
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, at, "14", "2", axis, &c.later), 0);
+  return c;
+}
+
+struct Combined_case {
+  const char* name;
+  bool unite;
+  double x0, h;
+  const char* edit;
+  // The body's volume from a, t and tr.
+  std::function<double(double a, double t, double tr)> volume_of;
+  double a, t, tr;  // after the edit
+};
+
+// United: the tool's part beyond the target (x from a to 15 + t, 8 wide,
+// 4 high) less its blend.  Subtracted: a pocket x 12 to 12 + t (inside
+// the target), 8 wide, from z 4 up through the top, less the blend's
+// section that stays.
+double united(double a, double t, double tr) { return a * 192 + (15 + t - a) * 32 - round_off(tr) * 4 - pi * 12; }
+double pocketed(double a, double t, double tr) { return a * 192 - (t * 8 - round_off(tr)) * 8 - pi * 12; }
+
+}  // namespace
+
+TEST_F(Nx_test, AnEditRemakesABooleanWhoseToolHasSeveralFeatures) {
+  const Combined_case cases[] = {
+      {"the united tool's length", true, 15, 4, "t=12", united, 20, 12, 1},
+      {"the united tool's blend radius", true, 15, 4, "tr=1.5", united, 20, 10, 1.5},
+      {"the target's length under the united tool", true, 15, 4, "a=18", united, 18, 10, 1},
+      {"the subtracted tool's length", false, 12, 10, "t=6", pocketed, 20, 6, 1},
+      {"the subtracted tool's blend radius", false, 12, 10, "tr=2", pocketed, 20, 5, 2},
+  };
+  for (const Combined_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    // The subtracted tool is 5 long at first.
+    const Combined made = make_combined(c.unite, c.x0, c.h, c.unite ? 10 : 5);
+    const tag_t body = body_of(made.target);
+    const double before = c.volume_of(20, c.unite ? 10 : 5, 1);
+    EXPECT_NEAR(volume(body), before, 1e-6 * before);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double after = c.volume_of(c.a, c.t, c.tr);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(made.later), body) << "the later hole still on the body";
+    EXPECT_EQ(count(part, UF_solid_type), 1) << "no tool body left beside it";
+  }
+}
+
+TEST_F(Nx_test, AnEditABooleansToolCannotTakeIsRefusedWithThePartAsItWas) {
+  ASSERT_EQ(UF_PART_new(file("refused").c_str(), UF_PART_METRIC, &part), 0);
+  const Combined made = make_combined(true, 15, 4, 10);
+  const tag_t body = body_of(made.target);
+  const double before = united(20, 10, 1);
+  ASSERT_EQ(UF_MODL_edit_exp("tr=50"), 0);
+  EXPECT_EQ(UF_MODL_update(), UF_MODL_ERR_NOT_EVALUATED);
+  EXPECT_EQ(right_side(part, "tr"), "1");
+  EXPECT_NEAR(volume(body), before, 1e-6 * before);
+  EXPECT_EQ(faults(body), 0);
+  // A tool moved wholly off the target.
+  ASSERT_EQ(UF_MODL_edit_exp("a=4"), 0);
+  EXPECT_EQ(UF_MODL_update(), UF_MODL_ERR_TOOL_OUTSIDE);
+  EXPECT_EQ(right_side(part, "a"), "20");
+  EXPECT_NEAR(volume(body), before, 1e-6 * before);
+}
