@@ -3720,12 +3720,14 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature) {
   // A sweep's data carries marks and values its expressions do not give
   // (an untapered extrusion keeps a taper expression its data lacks).
   if (kind == "EXTRUDED" || kind == "EXTRUDE" || kind == "REVOLVED") return false;
+  if (kind == "TUBE") return nx_tube_made_from_values(part, feature);
   return builder_of(kind) != nullptr &&
          o->properties[nx_f_data].reals.size() >= o->properties[nx_f_expressions].ints.size();
 }
 
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel) {
   *kernel = 0;
+  if (nx_tube_made_from_values(part, feature)) return nx_tube_body(part, feature, kernel);
   std::vector<int> tools;
   if (int s = rebuild(part, feature, &tools)) return s;
   return unite_pieces(tools, kernel);

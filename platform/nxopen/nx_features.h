@@ -230,6 +230,11 @@ int nx_replay_feature(Nx_part& part, int feature, int body);
 // and primitives; not sweeps); its tool made from its data as one kernel
 // body (0 with the kernel tag, or the status).
 bool nx_feature_made_from_values(const Nx_part& part, int feature);
+// A tube (nx_sweeps.cpp) whose data ends with its two diameters (tubes made
+// since it keeps them) is made from its path's curves and them: whether it
+// is, and its body made so (0 with the kernel body, or the status).
+bool nx_tube_made_from_values(const Nx_part& part, int feature);
+int nx_tube_body(const Nx_part& part, int feature, int* body);
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // Regeneration after expression edits (nx_feature_regenerate.cpp): every
 // feature whose expressions no longer give the values its data holds is

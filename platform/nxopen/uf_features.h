@@ -367,7 +367,7 @@ int UF_MODL_active_part(tag_t body, int flag);
 // Expressions: "name=rhs" given the new right side; renamed (references in
 // other expressions follow); UF_MODL_update first makes again every
 // feature whose expressions now give other values (placed features,
-// primitives, blends, running-radius blends and chamfers: a body's first
+// primitives, tubes, blends, running-radius blends and chamfers: a body's first
 // feature gives the body anew, a later one starts from the body before
 // it), with the later features on its body, each body tried on a copy
 // first; a blend or chamfer is made on the edges of the same places on
@@ -424,7 +424,8 @@ struct UF_METHOD_t {
 // or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED; curves that
 // do not meet, a bend at or inside a spline, or diameters out of order:
 // UF_ERR_BAD_VALUE.
-// *features a new list of the one "TUBE" feature.
+// *features a new list of the one "TUBE" feature.  An edit of a diameter
+// makes the tube again along its path's curves at the update.
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
 // of the section over the line's length; along any other chain of lines,

@@ -328,3 +328,57 @@ TEST_F(Nx_test, AnEditABooleansToolCannotTakeIsRefusedWithThePartAsItWas) {
   EXPECT_EQ(right_side(part, "a"), "20");
   EXPECT_NEAR(volume(body), before, 1e-6 * before);
 }
+
+namespace {
+
+// A tube of diameters "od=10" and "id=4" along x over 40, cut to 30 by a
+// later block.
+struct Cut_tube {
+  tag_t tube = NULL_TAG, cut = NULL_TAG;
+};
+Cut_tube make_cut_tube() {
+  Cut_tube t;
+  uf_list_p_t path = list_of({line({0, 0, 0}, {40, 0, 0})});
+  char od[] = "od=10", id[] = "id=4";
+  char* diameters[2] = {od, id};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_tube(path, diameters, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&path);
+  t.tube = only(&features);
+  t.cut = block({30, -10, -10}, 20, 20, 20, UF_NEGATIVE);
+  EXPECT_NE(t.cut, NULL_TAG);
+  return t;
+}
+double tube_volume(double od, double id) { return pi / 4 * (od * od - id * id) * 30; }
+
+}  // namespace
+
+TEST_F(Nx_test, AnEditOfATubesDiameterRemakesItWithTheLaterFeatures) {
+  struct Tube_case {
+    const char* edit;
+    double od, id;
+  };
+  const Tube_case cases[] = {{"od=12", 12, 4}, {"id=6", 10, 6}, {"id=0", 10, 0}};
+  for (const Tube_case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    ASSERT_EQ(UF_PART_new(file(c.edit).c_str(), UF_PART_METRIC, &part), 0);
+    const Cut_tube t = make_cut_tube();
+    const tag_t body = body_of(t.tube);
+    EXPECT_NEAR(volume(body), tube_volume(10, 4), 1e-6 * tube_volume(10, 4));
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(body_of(t.cut), body) << "the cut still on the tube's body";
+    EXPECT_NEAR(volume(body), tube_volume(c.od, c.id), 1e-6 * tube_volume(c.od, c.id));
+    EXPECT_EQ(faults(body), 0);
+  }
+}
+
+TEST_F(Nx_test, AnEditATubeCannotTakeIsRefusedWithThePartAsItWas) {
+  const Cut_tube t = make_cut_tube();
+  const tag_t body = body_of(t.tube);
+  ASSERT_EQ(UF_MODL_edit_exp("id=10"), 0);
+  EXPECT_EQ(UF_MODL_update(), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(right_side(part, "id"), "4");
+  EXPECT_NEAR(volume(body), tube_volume(10, 4), 1e-6 * tube_volume(10, 4));
+  EXPECT_EQ(faults(body), 0);
+}
