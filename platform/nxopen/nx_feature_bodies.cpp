@@ -3698,7 +3698,7 @@ bool nx_feature_replayable(const Nx_part& part, int feature) { return tool_opera
 
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel) {
   const int op = tool_operation(part, feature);
-  if (op == 0) return UF_ERR_NOT_SUPPORTED;
+  if (op == 0) return nx_edge_feature_on_kernel(part, feature, kernel);
   std::vector<int> tools, pieces;
   if (int s = rebuild(part, feature, &tools)) return s;
   if (int s = kernel_combine(op, kernel, tools, pieces)) {
@@ -3725,12 +3725,14 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature) {
   // A sweep's data carries marks and values its expressions do not give
   // (an untapered extrusion keeps a taper expression its data lacks).
   if (kind == "EXTRUDED" || kind == "EXTRUDE" || kind == "REVOLVED") return false;
+  if (kind == "TUBE") return nx_tube_made_from_values(part, feature);
   return builder_of(kind) != nullptr &&
          o->properties[nx_f_data].reals.size() >= o->properties[nx_f_expressions].ints.size();
 }
 
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel) {
   *kernel = 0;
+  if (nx_tube_made_from_values(part, feature)) return nx_tube_body(part, feature, kernel);
   std::vector<int> tools;
   if (int s = rebuild(part, feature, &tools)) return s;
   return unite_pieces(tools, kernel);
@@ -3742,6 +3744,59 @@ int nx_replay_feature(Nx_part& part, int feature, int body) {
   Body_before_guard kept;
   if (int s = nx_keep_body_before(part, body, kept.kept)) return s;
   if (int s = nx_replay_on_kernel(part, feature, kernel)) return s;
+  std::vector<int> piece_locals, faces;
+  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  Store_object o = *store_find(part.store, feature);
+  o.properties[nx_f_faces].ints = faces;
+  nx_replace(part, feature, std::move(o));
+  const auto old = part.features.before.find(feature);
+  if (old != part.features.before.end()) {
+    nx_edge_feature_follow(part, feature, old->second, kept.kept);
+    nx_drop_body_before(old->second);
+    part.features.before.erase(old);
+  }
+  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
+  return 0;
+}
+
+namespace {
+
+int boolean_operation(const Nx_part& part, int feature) {
+  const std::string& k = store_find(part.store, feature)->properties[nx_f_kind].text;
+  return k == "UNITE" ? 1 : k == "SUBTRACT" ? 2 : k == "INTERSECT" ? 3 : 0;
+}
+
+}  // namespace
+
+int nx_boolean_on_kernel(const Nx_part& part, int feature, int kernel, int tool) {
+  const int op = boolean_operation(part, feature);
+  if (op == 0) {
+    nx_kernel_delete(tool);
+    return UF_ERR_NOT_SUPPORTED;
+  }
+  std::vector<int> pieces;
+  if (int s = kernel_combine(op, kernel, {tool}, pieces)) {
+    nx_kernel_delete(tool);
+    return s;
+  }
+  bool split = false;
+  for (int p : pieces)
+    if (p != kernel) {
+      nx_kernel_delete(p);
+      split = true;
+    }
+  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+}
+
+int nx_replay_boolean(Nx_part& part, int feature, int body, int tool) {
+  const int kernel = part.kernel_of.at(body);
+  const Face_set before = face_set(kernel);
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(part, body, kept.kept)) {
+    nx_kernel_delete(tool);
+    return s;
+  }
+  if (int s = nx_boolean_on_kernel(part, feature, kernel, tool)) return s;
   std::vector<int> piece_locals, faces;
   if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
   Store_object o = *store_find(part.store, feature);

@@ -197,8 +197,32 @@ int nx_delete_feature_with_children(Nx_part& part, int feature);
 // not stay one piece); a kernel copy of a body; the combination on the
 // feature's part body with its faces and its kept state of the body
 // following.
+// A blend, running-radius blend or chamfer (nx_edge_feature_replay.cpp) is
+// made again the same way when it kept its edges and its body is not a
+// later boolean's tool: nx_replay_on_kernel finds its edges again on the
+// body by their places among the body's edges before it (its kept state;
+// without one, the body's own edges), and gives UF_ERR_NOT_SUPPORTED when
+// one is not there (another count of faces or edges, another kind of
+// curve), the kernel's refusal otherwise (UF_MODL_ERR_NOT_EVALUATED for a
+// blend it cannot make); nx_replay_feature then points the feature's data
+// at the body's edges of those places.  Whether it kept its edges, on a
+// tool body or not (a tool body's is made again with the boolean's tool
+// through nx_replay_on_kernel too).  Where a feature's expression
+// values begin in its data (an edge feature's first, a tool's last).
 bool nx_feature_replayable(const Nx_part& part, int feature);
+bool nx_edge_feature_has_edges(const Nx_part& part, int feature);
+bool nx_edge_feature_remade(const Nx_part& part, int feature);
+int nx_edge_feature_on_kernel(const Nx_part& part, int feature, int kernel);
+void nx_edge_feature_follow(Nx_part& part, int feature, const Nx_body_before& then, const Nx_body_before& now);
+std::size_t nx_feature_values_at(const Nx_part& part, int feature);
 int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel);
+// A boolean of two bodies made again with its tool body made again (a
+// kernel body, used up either way): on a kernel body (0, or the status;
+// UF_ERR_NOT_SUPPORTED when the body does not stay one piece), and on the
+// feature's part body with its faces and its kept state of the body
+// following.
+int nx_boolean_on_kernel(const Nx_part& part, int feature, int kernel, int tool);
+int nx_replay_boolean(Nx_part& part, int feature, int body, int tool);
 int nx_copy_kernel_body(int kernel, int* copy);
 int nx_replay_feature(Nx_part& part, int feature, int body);
 // Whether the feature's data ends with the values of its expressions, in
@@ -206,14 +230,21 @@ int nx_replay_feature(Nx_part& part, int feature, int body);
 // and primitives; not sweeps); its tool made from its data as one kernel
 // body (0 with the kernel tag, or the status).
 bool nx_feature_made_from_values(const Nx_part& part, int feature);
+// A tube (nx_sweeps.cpp) whose data ends with its two diameters (tubes made
+// since it keeps them) is made from its path's curves and them: whether it
+// is, and its body made so (0 with the kernel body, or the status).
+bool nx_tube_made_from_values(const Nx_part& part, int feature);
+int nx_tube_body(const Nx_part& part, int feature, int* body);
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // Regeneration after expression edits (nx_feature_regenerate.cpp): every
 // feature whose expressions no longer give the values its data holds is
 // made again with the new values, and the later features on its body
 // after it; each body's features are tried first on a kernel copy, so
 // that a failure (a value the feature cannot take) changes nothing: 0, or
-// the failing feature's status.  A body whose features are not all made
-// from their data (a blend, a sweep, a suppressed one) is left as it is.
+// the failing feature's status.  A boolean whose tool body was made by
+// features of its own is made again with that tool made again by them.
+// A body whose features are not all made from their data (a sweep, a
+// suppressed one) is left as it is.
 int nx_features_regenerate(Nx_part& part);
 // A body out of the part while its creating feature is suppressed
 // (nx_feature_bodies.cpp): the body, its faces, edges and attributes

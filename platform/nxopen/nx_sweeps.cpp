@@ -379,11 +379,53 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   for (const Kernel_pipe_piece& p : pieces)
     for (const double* v : {p.start, p.end})
       for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
+  // The two diameters after the path's ends, so that the tube can be made
+  // again from its path and them.
+  data.insert(data.end(), values.begin(), values.end());
   const tag_t feature = nx_add_feature(*part, "TUBE", expressions, {}, local,
                                        store_find(part->store, local)->properties[nx_p_first + 1].ints, data, inputs);
   if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   UF_MODL_create_list(features);
   UF_MODL_put_list_item(*features, feature);
+  return 0;
+}
+
+bool nx_tube_made_from_values(const Nx_part& part, int feature) {
+  const Store_object* o = store_find(part.store, feature);
+  if (!o || o->type != nx_feature || o->properties[nx_f_kind].text != "TUBE") return false;
+  const std::size_t n = o->properties[nx_f_data].reals.size(), path = o->properties[nx_f_inputs].ints.size();
+  return path > 0 && o->properties[nx_f_expressions].ints.size() == 2 && n == 6 * path + 2;
+}
+
+int nx_tube_body(const Nx_part& part, int feature, int* body) {
+  *body = 0;
+  if (!nx_tube_made_from_values(part, feature)) return UF_MODL_ERR_NOT_EVALUATED;
+  const Store_object* o = store_find(part.store, feature);
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  const double m = nx_metres(part);
+  std::vector<Kernel_pipe_piece> pieces;
+  Piece_arrays arrays;
+  // The path's curves as they are now.
+  Nx_part& owner = const_cast<Nx_part&>(part);
+  for (int curve : o->properties[nx_f_inputs].ints) {
+    const tag_t tag = store_find(part.store, curve) ? nx_session_tag(part, curve) : NULL_TAG;
+    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(owner, tag, m, &piece, &local, arrays)) return s;
+    pieces.push_back(piece);
+  }
+  if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
+  const double outer_d = d[d.size() - 2], inner_d = d[d.size() - 1];
+  if (!(outer_d > 0) || inner_d < 0 || inner_d >= outer_d) return UF_ERR_BAD_VALUE;
+  const double outer = outer_d / 2 * m, inner = inner_d / 2 * m;
+  int ifail = 0;
+  const int count = static_cast<int>(pieces.size());
+  PIPESW(&count, pieces.data(), &outer, &inner, body, &ifail);
+  if (ifail != 0) {
+    *body = 0;
+    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  }
   return 0;
 }
 

@@ -371,14 +371,21 @@ int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
 // other expressions follow); UF_MODL_update first makes again every
-// feature whose expressions now give other values (placed features and
-// primitives: a body's first feature gives the body anew, a later one
-// starts from the body before it), with the later features on its body,
-// each body tried on a copy first; when a feature cannot take its new
-// values the update gives that feature's status, puts the expressions
-// edited since the last update back and changes no body.  A body with a
-// feature that is not made from its data alone (a blend, a sweep, a
-// suppressed one) among those is left as it is.  Then it brings the work
+// feature whose expressions now give other values (placed features,
+// primitives, tubes, blends, running-radius blends and chamfers: a body's first
+// feature gives the body anew, a later one starts from the body before
+// it), with the later features on its body, each body tried on a copy
+// first; a blend or chamfer is made on the edges of the same places on
+// the body as made again (UF_ERR_NOT_SUPPORTED when the body before it no
+// longer has them); a boolean whose tool body was made by its own
+// features is made again with that tool made again by them, when one of
+// them or a feature of its target before it was edited (the tool lying
+// wholly outside: UF_MODL_ERR_TOOL_OUTSIDE); when a feature cannot take
+// its new values the update
+// gives that feature's status, puts the expressions edited since the last
+// update back and changes no body.  A body with a feature that is not
+// made from its data alone (a sweep, a suppressed one) among those is
+// left as it is.  Then it brings the work
 // part's associative linked bodies up to their sources (above) and solves
 // its sketches again at their dimensions' new values (uf_sketches.h).
 int UF_MODL_edit_exp(const char* expression);
@@ -422,7 +429,8 @@ struct UF_METHOD_t {
 // or a pipe the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED; curves that
 // do not meet, a bend at or inside a spline, or diameters out of order:
 // UF_ERR_BAD_VALUE.
-// *features a new list of the one "TUBE" feature.
+// *features a new list of the one "TUBE" feature.  An edit of a diameter
+// makes the tube again along its path's curves at the update.
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
 // of the section over the line's length; along any other chain of lines,
