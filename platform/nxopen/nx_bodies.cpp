@@ -723,19 +723,21 @@ int UF_MODL_ask_body_consistency(tag_t body, int* num_states, int** states, tag_
 int nx_edge_curve(const Nx_part& part, int local, Nx_curve& c) {
   const auto it = part.kernel_of.find(local);
   if (it == part.kernel_of.end()) return UF_ERR_WRONG_CLASS;
-  const int edge = it->second;
-  int curve = 0, ifail = 0;
-  IDCOFE(&edge, &curve, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  const int which = 1;
-  int kind = 0, sense = 0;
-  double start[3], end[3], t_start = 0, t_end = 0;
-  OUGEEF(&edge, &which, &curve, &kind, start, &t_start, end, &t_end, &sense, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  double first[3], second[3], third[3], value1 = 0, value2 = 0;
-  OUTCUR(&curve, &kind, first, second, third, &value1, &value2, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
   const double unit = part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  return nx_kernel_edge_curve(it->second, unit, c);
+}
+
+int nx_kernel_edge_curve(int edge, double unit, Nx_curve& c) {
+  Nx_kernel_edge e;
+  if (nx_kernel_edge(edge, e) != 0) return UF_ERR_KERNEL;
+  const double *start = e.start, *end = e.end;
+  const double t_start = e.t_start;
+  double t_end = e.t_end;
+  int ifail = 0;
+  double first[3], second[3], third[3], value1 = 0, value2 = 0;
+  OUTCUR(&e.curve, &e.kind, first, second, third, &value1, &value2, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const int kind = e.kind;
   c = Nx_curve{};
   // The kernel's piece in the curve's direction: a closed edge a whole turn.
   if (t_end <= t_start) t_end = t_start + 2 * M_PI;

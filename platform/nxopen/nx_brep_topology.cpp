@@ -39,14 +39,8 @@ std::vector<int> constituents(int entity, int entity_class) {
 
 // The sense of an edge or fin along its curve.
 int curve_sense(int entity) {
-  int curve = 0, ifail = 0;
-  IDCOFE(&entity, &curve, &ifail);
-  if (ifail != 0) return 1;
-  const int which = 1;
-  int kind = 0, sense = 1;
-  double start[3], end[3], t_start = 0, t_end = 0;
-  OUGEEF(&entity, &which, &curve, &kind, start, &t_start, end, &t_end, &sense, &ifail);
-  return ifail == 0 ? sense : 1;
+  Nx_kernel_edge e;
+  return nx_kernel_edge(entity, e) == 0 ? e.sense : 1;
 }
 
 UF_BREP_topology_t* new_node(UF_BREP_topology_type_t type, tag_t tag, std::size_t children) {

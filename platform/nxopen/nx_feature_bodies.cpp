@@ -3692,6 +3692,41 @@ int tool_operation(const Nx_part& part, int feature) {
   return flags >> 1 & 3;
 }
 
+// After a replay on the body: the body must stay one piece, as it was
+// when the feature was made on it; any other piece is deleted.  0, or
+// UF_ERR_NOT_SUPPORTED (left to the caller's check on a copy).
+int one_piece(int kernel, const std::vector<int>& pieces) {
+  bool split = false;
+  for (int p : pieces)
+    if (p != kernel) {
+      nx_kernel_delete(p);
+      split = true;
+    }
+  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+}
+
+// The part's body after a feature was replayed on its kernel body: its
+// faces and pieces, the feature's faces, and the body as it was before
+// the feature kept for the next replay (an edge feature's edges followed
+// to it first).  0 or the status.
+int take_replay(Nx_part& part, int feature, int body, const Face_set& before, Body_before_guard& kept,
+                bool follow_edges) {
+  const int kernel = part.kernel_of.at(body);
+  std::vector<int> piece_locals, faces;
+  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  Store_object o = *store_find(part.store, feature);
+  o.properties[nx_f_faces].ints = faces;
+  nx_replace(part, feature, std::move(o));
+  const auto old = part.features.before.find(feature);
+  if (old != part.features.before.end()) {
+    if (follow_edges) nx_edge_feature_follow(part, feature, old->second, kept.kept);
+    nx_drop_body_before(old->second);
+    part.features.before.erase(old);
+  }
+  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
+  return 0;
+}
+
 }  // namespace
 
 bool nx_feature_replayable(const Nx_part& part, int feature) { return tool_operation(part, feature) != 0; }
@@ -3705,15 +3740,7 @@ int nx_replay_on_kernel(const Nx_part& part, int feature, int kernel) {
     for (int t : tools) nx_kernel_delete(t);
     return s;
   }
-  // The body must stay one piece, as it was when the feature was made on
-  // it; anything else is left to the caller's check on a copy.
-  bool split = false;
-  for (int p : pieces)
-    if (p != kernel) {
-      nx_kernel_delete(p);
-      split = true;
-    }
-  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+  return one_piece(kernel, pieces);
 }
 
 int nx_copy_kernel_body(int kernel, int* copy) { return copy_body(kernel, copy); }
@@ -3744,19 +3771,7 @@ int nx_replay_feature(Nx_part& part, int feature, int body) {
   Body_before_guard kept;
   if (int s = nx_keep_body_before(part, body, kept.kept)) return s;
   if (int s = nx_replay_on_kernel(part, feature, kernel)) return s;
-  std::vector<int> piece_locals, faces;
-  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
-  Store_object o = *store_find(part.store, feature);
-  o.properties[nx_f_faces].ints = faces;
-  nx_replace(part, feature, std::move(o));
-  const auto old = part.features.before.find(feature);
-  if (old != part.features.before.end()) {
-    nx_edge_feature_follow(part, feature, old->second, kept.kept);
-    nx_drop_body_before(old->second);
-    part.features.before.erase(old);
-  }
-  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
-  return 0;
+  return take_replay(part, feature, body, before, kept, true);
 }
 
 namespace {
@@ -3779,13 +3794,7 @@ int nx_boolean_on_kernel(const Nx_part& part, int feature, int kernel, int tool)
     nx_kernel_delete(tool);
     return s;
   }
-  bool split = false;
-  for (int p : pieces)
-    if (p != kernel) {
-      nx_kernel_delete(p);
-      split = true;
-    }
-  return split || pieces.empty() ? UF_ERR_NOT_SUPPORTED : 0;
+  return one_piece(kernel, pieces);
 }
 
 int nx_replay_boolean(Nx_part& part, int feature, int body, int tool) {
@@ -3797,16 +3806,5 @@ int nx_replay_boolean(Nx_part& part, int feature, int body, int tool) {
     return s;
   }
   if (int s = nx_boolean_on_kernel(part, feature, kernel, tool)) return s;
-  std::vector<int> piece_locals, faces;
-  if (int s = sync_pieces(part, body, before, {kernel}, {}, piece_locals, faces)) return s;
-  Store_object o = *store_find(part.store, feature);
-  o.properties[nx_f_faces].ints = faces;
-  nx_replace(part, feature, std::move(o));
-  const auto old = part.features.before.find(feature);
-  if (old != part.features.before.end()) {
-    nx_drop_body_before(old->second);
-    part.features.before.erase(old);
-  }
-  nx_feature_keeps_before(part, nx_session_tag(part, feature), kept.kept);
-  return 0;
+  return take_replay(part, feature, body, before, kept, false);
 }

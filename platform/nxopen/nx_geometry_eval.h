@@ -26,6 +26,8 @@ int nx_curve_of(const Nx_part& part, int local, Nx_curve& curve);
 // The curve of an edge of a body, in part units over the edge's piece:
 // lines, circles and ellipses (others: UF_ERR_NOT_SUPPORTED).
 int nx_edge_curve(const Nx_part& part, int local, Nx_curve& curve);
+// The same of a kernel edge, with `unit` metres to the part unit.
+int nx_kernel_edge_curve(int edge, double unit, Nx_curve& curve);
 // The point at t and the first n (0 to 2) derivatives (3 values each).
 void nx_curve_eval(const Nx_curve& curve, double t, int n, double point[3], double* derivatives);
 // The parameter within the limits of the point closest to the target.

@@ -1,12 +1,13 @@
 #pragma once
-// Two kernel calls the layer's modelling makes everywhere: deleting an
-// entity it made (a null tag is passed over; a failure leaves nothing to
-// do) and a kernel list of tags.
+// Kernel calls the layer's modelling makes everywhere: deleting an entity
+// it made (a null tag is passed over; a failure leaves nothing to do), a
+// kernel list of tags, and an edge's curve with its ends.
 #include <vector>
 
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
 
 inline void nx_kernel_delete(int entity) {
   int ifail = 0;
@@ -20,4 +21,22 @@ inline int nx_kernel_tag_list(const std::vector<int>& tags) {
   CRLIST(&type, &list, &ifail);
   if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
   return ifail == 0 ? list : 0;
+}
+
+// An edge's curve, the curve's kind, the edge's ends with their
+// parameters along the curve, and its sense along it.
+struct Nx_kernel_edge {
+  int curve = 0, kind = 0, sense = 1;
+  double start[3] = {}, end[3] = {};
+  double t_start = 0, t_end = 0;
+};
+
+// The edge's curve and ends: 0, or the kernel's failure code.
+inline int nx_kernel_edge(int edge, Nx_kernel_edge& e) {
+  int ifail = 0;
+  IDCOFE(&edge, &e.curve, &ifail);
+  if (ifail != 0) return ifail;
+  const int which = 1;
+  OUGEEF(&edge, &which, &e.curve, &e.kind, e.start, &e.t_start, e.end, &e.t_end, &e.sense, &ifail);
+  return ifail;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_kernel_calls.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/nxopen_classes.h"
@@ -96,52 +97,36 @@ int frame_matrix(const double x[3], const double z[3], tag_t* matrix) {
 // curve; else the status.  The matrix objects made are added to the list.
 int curve_of_edge(int edge, double m, tag_t* made, std::vector<tag_t>& matrices) {
   *made = NULL_TAG;
-  int curve = 0, ifail = 0;
-  IDCOFE(&edge, &curve, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  const int which = 1;
-  int kind = 0, sense = 0;
-  double start[3], end[3], t_start = 0, t_end = 0;
-  OUGEEF(&edge, &which, &curve, &kind, start, &t_start, end, &t_end, &sense, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  double first[3], second[3], third[3], value1 = 0, value2 = 0;
-  OUTCUR(&curve, &kind, first, second, third, &value1, &value2, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  // A closed edge runs a whole turn.
-  if (t_end <= t_start) t_end = t_start + 2 * M_PI;
-  switch (kind) {
-    case KERNEL_CURVE_LINE: {
-      UF_CURVE_line_t line;
-      for (int k = 0; k < 3; ++k) line.start_point[k] = start[k] / m, line.end_point[k] = end[k] / m;
-      return UF_CURVE_create_line(&line, made);
-    }
-    case KERNEL_CURVE_CIRCLE: {  // centre, axis, reference direction, radius
-      UF_CURVE_arc_t arc;
-      if (int s = frame_matrix(third, second, &arc.matrix_tag)) return s;
-      matrices.push_back(arc.matrix_tag);
-      arc.start_angle = t_start;
-      arc.end_angle = t_end;
-      for (int k = 0; k < 3; ++k) arc.arc_center[k] = first[k] / m;
-      arc.radius = value1 / m;
-      return UF_CURVE_create_arc(&arc, made);
-    }
-    case KERNEL_CURVE_ELLIPSE: {  // centre, major and minor directions, radii
-      UF_CURVE_conic_t conic;
-      const double z[3] = {second[1] * third[2] - second[2] * third[1], second[2] * third[0] - second[0] * third[2],
-                           second[0] * third[1] - second[1] * third[0]};
-      if (int s = frame_matrix(second, z, &conic.matrix_tag)) return s;
-      matrices.push_back(conic.matrix_tag);
-      conic.conic_type = UF_conic_ellipse_subtype;
-      for (int k = 0; k < 3; ++k) conic.center[k] = first[k] / m;
-      conic.rotation_angle = 0;
-      conic.start_param = t_start;
-      conic.end_param = t_end;
-      conic.k1 = value1 / m;
-      conic.k2 = value2 / m;
-      return UF_CURVE_create_conic(&conic, made);
-    }
-    default: return 0;
+  Nx_curve c;
+  if (const int s = nx_kernel_edge_curve(edge, m, c)) return s == UF_ERR_NOT_SUPPORTED ? 0 : s;
+  const double* v = c.values.data();
+  if (c.kind == nx_line) {
+    UF_CURVE_line_t line;
+    for (int k = 0; k < 3; ++k) line.start_point[k] = v[k], line.end_point[k] = v[3 + k];
+    return UF_CURVE_create_line(&line, made);
   }
+  tag_t matrix = NULL_TAG;
+  if (int s = frame_matrix(c.matrix, c.matrix + 6, &matrix)) return s;
+  matrices.push_back(matrix);
+  if (c.kind == nx_arc) {  // start and end angles, centre, radius
+    UF_CURVE_arc_t arc;
+    arc.matrix_tag = matrix;
+    arc.start_angle = v[0];
+    arc.end_angle = v[1];
+    for (int k = 0; k < 3; ++k) arc.arc_center[k] = v[2 + k];
+    arc.radius = v[5];
+    return UF_CURVE_create_arc(&arc, made);
+  }
+  UF_CURVE_conic_t conic;  // an ellipse: centre, rotation, parameters, radii
+  conic.matrix_tag = matrix;
+  conic.conic_type = UF_conic_ellipse_subtype;
+  for (int k = 0; k < 3; ++k) conic.center[k] = v[k];
+  conic.rotation_angle = v[3];
+  conic.start_param = v[4];
+  conic.end_param = v[5];
+  conic.k1 = v[6];
+  conic.k2 = v[7];
+  return UF_CURVE_create_conic(&conic, made);
 }
 
 // The edges of the kernel pieces that lie on a plane of the half spaces
@@ -154,18 +139,12 @@ int outline_curves(const std::vector<int>& pieces, const std::vector<Half_space>
     IDCOEN(&piece, &edge_class, &list, &count, &ifail);
     if (ifail != 0) return UF_ERR_KERNEL;
     for (int edge : nx_kernel_list_items(list)) {
-      int curve = 0;
-      IDCOFE(&edge, &curve, &ifail);
-      if (ifail != 0) return UF_ERR_KERNEL;
-      const int which = 1;
-      int kind = 0, sense = 0;
-      double start[3], end[3], t_start = 0, t_end = 0;
-      OUGEEF(&edge, &which, &curve, &kind, start, &t_start, end, &t_end, &sense, &ifail);
-      if (ifail != 0) return UF_ERR_KERNEL;
-      const double t_mid = t_end > t_start ? (t_start + t_end) / 2 : t_start + M_PI;
+      Nx_kernel_edge e;
+      if (nx_kernel_edge(edge, e) != 0) return UF_ERR_KERNEL;
+      const double t_mid = e.t_end > e.t_start ? (e.t_start + e.t_end) / 2 : e.t_start + M_PI;
       double middle[3];
-      ENPOPC(&curve, &t_mid, middle, &ifail);
-      if (ifail != 0 || !on_a_plane(start, spaces, m) || !on_a_plane(end, spaces, m) ||
+      ENPOPC(&e.curve, &t_mid, middle, &ifail);
+      if (ifail != 0 || !on_a_plane(e.start, spaces, m) || !on_a_plane(e.end, spaces, m) ||
           !on_a_plane(middle, spaces, m))
         continue;
       tag_t made = NULL_TAG;

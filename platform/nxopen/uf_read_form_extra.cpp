@@ -21,12 +21,10 @@ double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * 
 
 // The two ends of a kernel edge (metres): 0 or the status.
 int edge_ends(int edge, double start[3], double end[3]) {
-  int curve = 0, ifail = 0, kind = 0, sense = 0;
-  const int one = 1;
-  double t0 = 0, t1 = 0;
-  IDCOFE(&edge, &curve, &ifail);
-  if (ifail == 0) OUGEEF(&edge, &one, &curve, &kind, start, &t0, end, &t1, &sense, &ifail);
-  return ifail == 0 ? 0 : UF_ERR_KERNEL;
+  Nx_kernel_edge e;
+  if (nx_kernel_edge(edge, e) != 0) return UF_ERR_KERNEL;
+  for (int i = 0; i < 3; ++i) start[i] = e.start[i], end[i] = e.end[i];
+  return 0;
 }
 
 // Whether the kernel face is planar with its normal along the direction.

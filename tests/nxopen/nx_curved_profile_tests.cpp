@@ -19,33 +19,6 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-// An arc about the centre in the plane of the axes x and y, anticlockwise
-// about x × y from a0 to a1 (degrees).
-tag_t arc(const Vec& centre, const Vec& x, const Vec& y, double radius, double a0, double a1) {
-  double matrix[9];
-  EXPECT_EQ(UF_MTX3_initialize(x.data(), y.data(), matrix), 0);
-  UF_CURVE_arc_t a{};
-  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
-  a.start_angle = a0 * pi / 180;
-  a.end_angle = a1 * pi / 180;
-  for (int i = 0; i < 3; ++i) a.arc_center[i] = centre[static_cast<std::size_t>(i)];
-  a.radius = radius;
-  tag_t t = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
-  return t;
-}
-
-// A quadratic Bezier spline through the three poles (weights 1).
-tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
-  const double knots[6] = {0, 0, 0, 1, 1, 1};
-  std::vector<double> poles;
-  for (const Vec& p : {p0, p1, p2}) poles.insert(poles.end(), {p[0], p[1], p[2], 1});
-  tag_t t = NULL_TAG;
-  int kf = 0, pf = 0;
-  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles.data(), &t, &kf, &pf), 0);
-  return t;
-}
-
 // A rational quadratic from p0 to p2 about the corner p1 with the weight w
 // at the corner (the ends weigh 1): an exact conic arc, a circular one
 // when w is the cosine of half the turn and the corner lies as far from

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers of the feature tests: volumes and centres of bodies in
-// millimetres, the kernel check, counts of objects, and features made
-// from plain numbers.
+// millimetres, the kernel check, counts of objects, features made from
+// plain numbers, the curves of profiles, edges and their ends, and
+// expressions as they are now.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_read_features.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace nx_feature_support {
@@ -112,6 +114,82 @@ inline tag_t only(uf_list_p_t* features) {
   UF_MODL_ask_list_item(*features, 0, &f);
   UF_MODL_delete_list(features);
   return f;
+}
+
+// The right side an expression of the part holds now.
+inline std::string right_side(tag_t part, const char* name) {
+  int n = 0;
+  tag_t* expressions = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
+  std::string found;
+  for (int k = 0; k < n; ++k) {
+    char* text = nullptr;
+    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
+    const std::string whole = text;
+    UF_free(text);
+    const std::size_t equals = whole.find('=');
+    if (equals != std::string::npos && whole.substr(0, equals) == name) found = whole.substr(equals + 1);
+  }
+  UF_free(expressions);
+  return found;
+}
+
+// An arc about the centre in the plane of the axes x and y, anticlockwise
+// about x × y from a0 to a1 (degrees).
+inline tag_t arc(const Vec& centre, const Vec& x, const Vec& y, double radius, double a0, double a1) {
+  double matrix[9];
+  EXPECT_EQ(UF_MTX3_initialize(x.data(), y.data(), matrix), 0);
+  UF_CURVE_arc_t a{};
+  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
+  a.start_angle = a0 * M_PI / 180;
+  a.end_angle = a1 * M_PI / 180;
+  for (int i = 0; i < 3; ++i) a.arc_center[i] = centre[static_cast<std::size_t>(i)];
+  a.radius = radius;
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
+  return t;
+}
+
+// An arc about the centre in the plane z = centre's z, anticlockwise
+// about z from a0 to a1 (degrees).
+inline tag_t arc(const Vec& centre, double radius, double a0, double a1) {
+  return arc(centre, {1, 0, 0}, {0, 1, 0}, radius, a0, a1);
+}
+
+// A quadratic Bezier spline through the three poles (weights 1).
+inline tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  std::vector<double> poles;
+  for (const Vec& p : {p0, p1, p2}) poles.insert(poles.end(), {p[0], p[1], p[2], 1});
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles.data(), &t, &kf, &pf), 0);
+  return t;
+}
+
+// The edges of the body, in its order.
+inline std::vector<tag_t> edges_of(tag_t body) {
+  uf_list_p_t all = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_edges(body, &all), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(all, &n);
+  std::vector<tag_t> edges(static_cast<std::size_t>(n), NULL_TAG);
+  for (int k = 0; k < n; ++k) UF_MODL_ask_list_item(all, k, &edges[static_cast<std::size_t>(k)]);
+  UF_MODL_delete_list(&all);
+  return edges;
+}
+
+// The points at the ends of the edge's parameter range: false when it
+// cannot be evaluated.
+inline bool edge_ends(tag_t edge, Vec& a, Vec& b) {
+  UF_EVAL_p_t eval = nullptr;
+  if (UF_EVAL_initialize(edge, &eval) != 0) return false;
+  double limits[2];
+  UF_EVAL_ask_limits(eval, limits);
+  UF_EVAL_evaluate(eval, 0, limits[0], a.data(), nullptr);
+  UF_EVAL_evaluate(eval, 0, limits[1], b.data(), nullptr);
+  UF_EVAL_free(eval);
+  return true;
 }
 
 }  // namespace nx_feature_support

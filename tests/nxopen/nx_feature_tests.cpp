@@ -1281,30 +1281,20 @@ TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
 
 // The edges of a body that run along an axis (0 x, 1 y, 2 z), in a new list.
 uf_list_p_t edges_along(tag_t body, int axis, int how_many) {
-  uf_list_p_t all = nullptr, picked = nullptr;
-  UF_MODL_ask_body_edges(body, &all);
+  uf_list_p_t picked = nullptr;
   UF_MODL_create_list(&picked);
-  int n = 0, taken = 0;
-  UF_MODL_ask_list_count(all, &n);
-  for (int k = 0; k < n && taken < how_many; ++k) {
-    tag_t e = NULL_TAG;
-    UF_MODL_ask_list_item(all, k, &e);
-    UF_EVAL_p_t eval = nullptr;
-    if (UF_EVAL_initialize(e, &eval) != 0) continue;
-    double limits[2], a[3], b[3];
-    UF_EVAL_ask_limits(eval, limits);
-    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
-    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
-    UF_EVAL_free(eval);
+  int taken = 0;
+  for (tag_t e : edges_of(body)) {
+    Vec a, b;
+    if (taken == how_many || !edge_ends(e, a, b)) continue;
     bool along = true;
-    for (int c = 0; c < 3; ++c)
-      if (c != axis && std::fabs(a[c] - b[c]) > 1e-9) along = false;
+    for (std::size_t c = 0; c < 3; ++c)
+      if (c != static_cast<std::size_t>(axis) && std::fabs(a[c] - b[c]) > 1e-9) along = false;
     if (along) {
       UF_MODL_put_list_item(picked, e);
       ++taken;
     }
   }
-  UF_MODL_delete_list(&all);
   return picked;
 }
 

@@ -48,29 +48,17 @@ tag_t face_with_normal(tag_t body, const Vec& normal) {
 // The straight edge of the body from a to b (either way round), NULL_TAG
 // when there is none.
 tag_t edge_from_to(tag_t body, const Vec& a, const Vec& b) {
-  uf_list_p_t edges = nullptr;
-  UF_MODL_ask_body_edges(body, &edges);
-  int n = 0;
-  UF_MODL_ask_list_count(edges, &n);
   tag_t found = NULL_TAG;
-  for (int k = 0; k < n; ++k) {
-    tag_t e = NULL_TAG;
-    UF_MODL_ask_list_item(edges, k, &e);
-    UF_EVAL_p_t eval = nullptr;
-    if (UF_EVAL_initialize(e, &eval) != 0) continue;
-    double limits[2], p[3], q[3];
-    UF_EVAL_ask_limits(eval, limits);
-    UF_EVAL_evaluate(eval, 0, limits[0], p, nullptr);
-    UF_EVAL_evaluate(eval, 0, limits[1], q, nullptr);
-    UF_EVAL_free(eval);
+  for (tag_t e : edges_of(body)) {
+    Vec p, q;
+    if (!edge_ends(e, p, q)) continue;
     double forward = 0, back = 0;
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       forward += std::fabs(p[c] - a[c]) + std::fabs(q[c] - b[c]);
       back += std::fabs(p[c] - b[c]) + std::fabs(q[c] - a[c]);
     }
     if (forward < 1e-9 || back < 1e-9) found = e;
   }
-  UF_MODL_delete_list(&edges);
   return found;
 }
 

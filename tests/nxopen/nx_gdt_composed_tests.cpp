@@ -38,6 +38,19 @@ class Nx_gdt_composed : public Nx_test {
     return made;
   }
 
+  // A GD&T symbol "0.1 A" at the origin, as a caller draws one.
+  static tag_t own_symbol() {
+    std::string text = "0.1 A";
+    char* lines[1] = {text.data()};
+    UF_DRF_object_t none{};
+    const double at[3] = {0, 0, 0};
+    tag_t own = NULL_TAG;
+    const int status =
+        UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, at, 0, &own);
+    EXPECT_EQ(status, 0);
+    return own;
+  }
+
   // The instance's texts.
   static std::vector<tag_t> texts_of(tag_t instance) {
     int nc = 0, nt = 0;
@@ -90,6 +103,19 @@ UF_GDT_frame_t frame_of(double value, int decimals, int zone, int material, tag_
     f.secondary.modifiers[0] = secondary_modifier;
   }
   return f;
+}
+
+// A parallelism of 0.1 to datum A on the first face: its frame.
+tag_t parallel_to(std::vector<tag_t>& faces, tag_t a) {
+  UF_GDT_fcf_t fcf;
+  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
+  fcf.tolerance_type = 10;
+  fcf.num_frames = 1;
+  fcf.frames[0] = frame_of(0.1, 4, 0, 0, a, NULL_TAG, -1);
+  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
+  tag_t feature = NULL_TAG, frame = NULL_TAG;
+  EXPECT_EQ(UF_GDT_create_fcf(&side, &fcf, &feature, &frame), 0);
+  return frame;
 }
 
 TEST_F(Nx_gdt_composed, AFramesInstanceShowsTheFrameInNxsTextCodes) {
@@ -180,14 +206,8 @@ TEST_F(Nx_gdt_composed, ASizeTolerancesInstanceShowsItsSizeAndFollowsItsChanges)
 }
 
 TEST_F(Nx_gdt_composed, TheComposedTextIsKeptInThePartAndGivenUpForOtherTexts) {
-  UF_GDT_fcf_t fcf;
-  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
-  fcf.tolerance_type = 10;
-  fcf.num_frames = 1;
-  fcf.frames[0] = frame_of(0.1, 4, 0, 0, a, NULL_TAG, -1);
-  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
-  tag_t feature = NULL_TAG, frame = NULL_TAG;
-  ASSERT_EQ(UF_GDT_create_fcf(&side, &fcf, &feature, &frame), 0);
+  const tag_t frame = parallel_to(faces, a);
+  ASSERT_NE(frame, NULL_TAG);
   const tag_t instance = show(5, frame);
   ASSERT_EQ(UF_OBJ_set_name(instance, "SHOWN"), 0);
   const std::vector<std::string> wanted = {"<&70><+><&11><+>0.1000<M><+>A<+><&90>"};
@@ -228,13 +248,8 @@ TEST_F(Nx_gdt_composed, TheComposedTextIsKeptInThePartAndGivenUpForOtherTexts) {
 
   // Drawn with a symbol of its own: the composed one goes.
   const tag_t composed = texts_of(again).at(0);
-  std::string text = "0.1 A";
-  char* lines[1] = {text.data()};
-  UF_DRF_object_t none{};
-  const double at[3] = {0, 0, 0};
-  tag_t own = NULL_TAG;
-  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, at, 0, &own),
-            0);
+  const tag_t own = own_symbol();
+  ASSERT_NE(own, NULL_TAG);
   ASSERT_EQ(UF_GDT_set_instance_graphics(again, 0, nullptr, 1, &own), 0);
   EXPECT_EQ(texts_of(again), std::vector<tag_t>{own});
   EXPECT_EQ(UF_OBJ_ask_status(composed), UF_OBJ_DELETED);
@@ -259,24 +274,13 @@ TEST_F(Nx_gdt_composed, ADatumsInstanceIsDrawnOnlyWithWhatItIsGiven) {
 // An instance deleted takes the symbol composed for it along; a symbol
 // the caller drew it with stays.
 TEST_F(Nx_gdt_composed, ADeletedInstanceTakesOnlyItsComposedTextAlong) {
-  UF_GDT_fcf_t fcf;
-  UF_GDT_init(UF_GDT_FCF_RECORD, &fcf);
-  fcf.tolerance_type = 10;
-  fcf.num_frames = 1;
-  fcf.frames[0] = frame_of(0.1, 4, 0, 0, a, NULL_TAG, -1);
-  UF_GDT_feature_t side = feature_on(&faces[0], "SIDE");
-  tag_t feature = NULL_TAG, frame = NULL_TAG;
-  ASSERT_EQ(UF_GDT_create_fcf(&side, &fcf, &feature, &frame), 0);
+  const tag_t frame = parallel_to(faces, a);
+  ASSERT_NE(frame, NULL_TAG);
   const tag_t composed_only = show(5, frame);
   const tag_t drawn = show(5, frame);
   const std::vector<tag_t> composed = {texts_of(composed_only).at(0), texts_of(drawn).at(0)};
-  std::string text = "0.1 A";
-  char* lines[1] = {text.data()};
-  UF_DRF_object_t none{};
-  const double at[3] = {0, 0, 0};
-  tag_t own = NULL_TAG;
-  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, lines, at, UF_DRF_no_leader, UF_DRF_leader_attach_screen, &none, at, 0, &own),
-            0);
+  const tag_t own = own_symbol();
+  ASSERT_NE(own, NULL_TAG);
   const tag_t both[2] = {composed[1], own};
   ASSERT_EQ(UF_GDT_set_instance_graphics(drawn, 0, nullptr, 2, both), 0);
   ASSERT_EQ(texts_of(drawn), (std::vector<tag_t>{composed[1], own}));

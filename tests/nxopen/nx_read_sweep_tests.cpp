@@ -56,27 +56,15 @@ void expect_vec(const double* got, const Vec& want, double tolerance = 1e-12) {
 
 // The edges of a body running along an axis.
 std::vector<tag_t> edges_along(tag_t body, int axis) {
-  uf_list_p_t all = nullptr;
-  UF_MODL_ask_body_edges(body, &all);
   std::vector<tag_t> found;
-  int n = 0;
-  UF_MODL_ask_list_count(all, &n);
-  for (int k = 0; k < n; ++k) {
-    tag_t e = NULL_TAG;
-    UF_MODL_ask_list_item(all, k, &e);
-    UF_EVAL_p_t eval = nullptr;
-    if (UF_EVAL_initialize(e, &eval) != 0) continue;
-    double limits[2], a[3], b[3];
-    UF_EVAL_ask_limits(eval, limits);
-    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
-    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
-    UF_EVAL_free(eval);
+  for (tag_t e : edges_of(body)) {
+    Vec a, b;
+    if (!edge_ends(e, a, b)) continue;
     bool along = true;
-    for (int c = 0; c < 3; ++c)
-      if (c != axis && std::fabs(a[c] - b[c]) > 1e-9) along = false;
+    for (std::size_t c = 0; c < 3; ++c)
+      if (c != static_cast<std::size_t>(axis) && std::fabs(a[c] - b[c]) > 1e-9) along = false;
     if (along) found.push_back(e);
   }
-  UF_MODL_delete_list(&all);
   return found;
 }
 

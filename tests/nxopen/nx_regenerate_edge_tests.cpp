@@ -23,46 +23,17 @@ using namespace nx_feature_support;
 
 const double pi = M_PI;
 
-// The right side an expression of the part holds now.
-std::string right_side(tag_t part, const char* name) {
-  int n = 0;
-  tag_t* expressions = nullptr;
-  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
-  std::string found;
-  for (int k = 0; k < n; ++k) {
-    char* text = nullptr;
-    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
-    const std::string whole = text;
-    UF_free(text);
-    const std::size_t equals = whole.find('=');
-    if (equals != std::string::npos && whole.substr(0, equals) == name) found = whole.substr(equals + 1);
-  }
-  UF_free(expressions);
-  return found;
-}
-
 // The edge of the body along z through (x, y), in a new list.
 uf_list_p_t edge_at(tag_t body, double x, double y) {
-  uf_list_p_t all = nullptr, picked = nullptr;
-  UF_MODL_ask_body_edges(body, &all);
+  uf_list_p_t picked = nullptr;
   UF_MODL_create_list(&picked);
-  int n = 0;
-  UF_MODL_ask_list_count(all, &n);
-  for (int k = 0; k < n; ++k) {
-    tag_t e = NULL_TAG;
-    UF_MODL_ask_list_item(all, k, &e);
-    UF_EVAL_p_t eval = nullptr;
-    if (UF_EVAL_initialize(e, &eval) != 0) continue;
-    double limits[2], a[3], b[3];
-    UF_EVAL_ask_limits(eval, limits);
-    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
-    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
-    UF_EVAL_free(eval);
+  for (tag_t e : edges_of(body)) {
+    Vec a, b;
+    if (!edge_ends(e, a, b)) continue;
     bool on = std::fabs(a[2] - b[2]) > 1e-9;
-    for (const double* p : {a, b}) on = on && std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9;
+    for (const Vec& p : {a, b}) on = on && std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9;
     if (on) UF_MODL_put_list_item(picked, e);
   }
-  UF_MODL_delete_list(&all);
   int found = 0;
   UF_MODL_ask_list_count(picked, &found);
   EXPECT_EQ(found, 1);

@@ -25,24 +25,6 @@ using namespace nx_feature_support;
 
 const double pi = M_PI;
 
-// The right side an expression of the part holds now.
-std::string right_side(tag_t part, const char* name) {
-  int n = 0;
-  tag_t* expressions = nullptr;
-  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
-  std::string found;
-  for (int k = 0; k < n; ++k) {
-    char* text = nullptr;
-    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
-    const std::string whole = text;
-    UF_free(text);
-    const std::size_t equals = whole.find('=');
-    if (equals != std::string::npos && whole.substr(0, equals) == name) found = whole.substr(equals + 1);
-  }
-  UF_free(expressions);
-  return found;
-}
-
 // A 10 x 20 x 30 block of length "len", a through hole of diameter "hd"
 // along z at (5, 14), and a pocket 4 x 4, 2 deep, of corner radius "pr"
 // in its top at (5, 5).

@@ -21,33 +21,6 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-// An arc about the centre in z = 0, anticlockwise from a0 to a1 (degrees).
-tag_t arc(const Vec& centre, double radius, double a0, double a1) {
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  double matrix[9];
-  EXPECT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
-  UF_CURVE_arc_t a{};
-  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &a.matrix_tag), 0);
-  a.start_angle = a0 * pi / 180;
-  a.end_angle = a1 * pi / 180;
-  for (int i = 0; i < 3; ++i) a.arc_center[i] = centre[static_cast<std::size_t>(i)];
-  a.radius = radius;
-  tag_t t = NULL_TAG;
-  EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
-  return t;
-}
-
-// A quadratic Bezier spline through the three poles (weights 1).
-tag_t bezier(const Vec& p0, const Vec& p1, const Vec& p2) {
-  const double knots[6] = {0, 0, 0, 1, 1, 1};
-  std::vector<double> poles;
-  for (const Vec& p : {p0, p1, p2}) poles.insert(poles.end(), {p[0], p[1], p[2], 1});
-  tag_t t = NULL_TAG;
-  int kf = 0, pf = 0;
-  EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles.data(), &t, &kf, &pf), 0);
-  return t;
-}
-
 // The integral of f over [a, b]: eight-point Gauss-Legendre on each of the
 // panels (the sections here are smooth: well below 1e-12 relative).
 template <typename F>
