@@ -285,7 +285,16 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   const Store_schema& schema = *store.schema;
   Store loaded;
   loaded.schema = store.schema;
-  std::map<int, std::size_t> line_of;
+  // At most one object per line: the table is sized once.
+  loaded.objects.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  // Each object's tag, line and place in the table, in the text's order
+  // (the table's nodes stay where they are as it grows).
+  struct Loaded_line {
+    int tag;
+    std::size_t line;
+    const Store_object* object;
+  };
+  std::vector<Loaded_line> line_of;
   std::size_t line_number = 0;
   std::size_t at = 0;
   bool ended = false;
@@ -366,16 +375,19 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
       object.properties.push_back(std::move(value));
     }
     if (k != tokens.size()) return refuse(reason, line_number, "an object with more values than its type");
-    loaded.objects.emplace(tag, std::move(object));
-    line_of[tag] = line_number;
+    const auto placed = loaded.objects.emplace(tag, std::move(object)).first;
+    line_of.push_back({tag, line_number, &placed->second});
     max_tag = std::max(max_tag, tag);
   }
   if (line_number == 0) return refuse(reason, 1, "an empty text");
   if (!ended) return refuse(reason, line_number, "the text ends before its end line");
   for (const Store_setting& s : schema.settings)
     if (!loaded.settings.count(s.name)) return refuse(reason, line_number, "the setting " + s.name + " is missing");
-  for (const auto& [tag, line] : line_of) {
-    for (const Store_property& p : loaded.objects.at(tag).properties) {
+  // Faults are told of the object of the lowest tag first.
+  const auto by_tag = [](const Loaded_line& a, const Loaded_line& b) { return a.tag < b.tag; };
+  if (!std::is_sorted(line_of.begin(), line_of.end(), by_tag)) std::sort(line_of.begin(), line_of.end(), by_tag);
+  for (const auto& [tag, line, object] : line_of) {
+    for (const Store_property& p : object->properties) {
       if (p.kind != Store_kind::links) continue;
       for (int target : p.ints)
         if (target != 0 && !loaded.objects.count(target))
@@ -384,8 +396,8 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   }
   store_rebuild_users(loaded);
   if (schema.validate) {
-    for (const auto& [tag, line] : line_of) {
-      const int code = schema.validate(loaded, tag, loaded.objects.at(tag));
+    for (const auto& [tag, line, object] : line_of) {
+      const int code = schema.validate(loaded, tag, *object);
       if (code != 0)
         return refuse(reason, line, "an object the layer refuses (code " + std::to_string(code) + ")");
     }
