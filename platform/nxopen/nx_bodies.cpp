@@ -615,14 +615,9 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
       double matrix[16];
       for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) matrix[4 * r + c] = placement[r][c];
-      int copy = 0, transform = 0, ifail = 0;
-      COPYEN(&kernel, &copy, &ifail);
-      if (ifail != 0) return UF_ERR_KERNEL;
+      int copy = 0;
+      if (nx_kernel_placed_copy(kernel, matrix, &copy) != 0) return UF_ERR_KERNEL;
       copies.made.push_back(copy);
-      CRETFM(matrix, &transform, &ifail);
-      if (ifail == 0) APPTRA(&copy, &transform, &ifail);
-      if (transform != 0) delete_kernel(transform);
-      if (ifail != 0) return UF_ERR_KERNEL;
       kernel = copy;
     }
     const int kind = body_kind(kernel);

@@ -1,13 +1,17 @@
 #pragma once
 // Kernel calls the layer's modelling makes everywhere: deleting an entity
 // it made (a null tag is passed over; a failure leaves nothing to do), a
-// kernel list of tags, and an edge's curve with its ends.
+// kernel list of tags, a body's copy moved by a transform, and an edge's
+// curve with its ends.
 #include <vector>
 
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
 
 inline void nx_kernel_delete(int entity) {
   int ifail = 0;
@@ -21,6 +25,27 @@ inline int nx_kernel_tag_list(const std::vector<int>& tags) {
   CRLIST(&type, &list, &ifail);
   if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
   return ifail == 0 ? list : 0;
+}
+
+// A copy of the kernel body moved by the 4 x 4 transform (row after row,
+// metres; none: where it is): 0 with its tag in *copy, or the kernel's
+// failure code with nothing made (*copy 0).
+inline int nx_kernel_placed_copy(int body, const double* matrix, int* copy) {
+  int ifail = 0, transform = 0;
+  COPYEN(&body, copy, &ifail);
+  if (ifail != 0) {
+    *copy = 0;
+    return ifail;
+  }
+  if (!matrix) return 0;
+  CRETFM(matrix, &transform, &ifail);
+  if (ifail == 0) APPTRA(copy, &transform, &ifail);
+  nx_kernel_delete(transform);
+  if (ifail != 0) {
+    nx_kernel_delete(*copy);
+    *copy = 0;
+  }
+  return ifail;
 }
 
 // An edge's curve, the curve's kind, the edge's ends with their

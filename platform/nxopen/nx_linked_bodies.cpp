@@ -35,9 +35,6 @@ int own_body(const Nx_part& part, int feature) {
 // A copy of the source body placed by the link's data (origin, rows X, Y,
 // Z of the rotation): 0 with its kernel tag.
 int placed_copy(const Nx_part& part, int source_kernel, const std::vector<double>& place, int* copy) {
-  int ifail = 0;
-  COPYEN(&source_kernel, copy, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
   const double m = nx_metres(part);
   double t[16];
   for (int r = 0; r < 3; ++r) {
@@ -46,16 +43,7 @@ int placed_copy(const Nx_part& part, int source_kernel, const std::vector<double
   }
   t[12] = t[13] = t[14] = 0;
   t[15] = 1;
-  int transform = 0;
-  CRETFM(t, &transform, &ifail);
-  if (ifail == 0) APPTRA(copy, &transform, &ifail);
-  nx_kernel_delete(transform);
-  if (ifail != 0) {
-    nx_kernel_delete(*copy);
-    *copy = 0;
-    return UF_ERR_KERNEL;
-  }
-  return 0;
+  return nx_kernel_placed_copy(source_kernel, t, copy) == 0 ? 0 : UF_ERR_KERNEL;
 }
 
 // The source's file as the part file keeps it: relative to the part's

@@ -165,7 +165,7 @@ int solid_copy(const Nx_part& work, tag_t body, int* copy) {
       subtype != UF_solid_body_subtype)
     return 0;
   tag_t prototype = body;
-  double t[4][4];
+  double t[4][4] = {};
   const Nx_occurrence_tree& tree = nx_occurrences();
   const auto it = tree.all.find(body);
   const bool placed = it != tree.all.end();
@@ -175,27 +175,11 @@ int solid_copy(const Nx_part& work, tag_t body, int* copy) {
   if (nx_body_kernel(prototype, owner, local, kernel) != 0 || (!placed && owner != &work) ||
       nx_body_kind(kernel) != KERNEL_BODY_SOLID)
     return 0;
-  int ifail = 0;
-  COPYEN(&kernel, copy, &ifail);
-  if (ifail != 0) {
-    *copy = 0;
-    return UF_ERR_KERNEL;
-  }
-  if (!placed) return 0;
   double matrix[16] = {};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) matrix[4 * r + c] = t[r][c];
   matrix[15] = 1;
-  int place = 0;
-  CRETFM(matrix, &place, &ifail);
-  if (ifail == 0) APPTRA(copy, &place, &ifail);
-  nx_kernel_delete(place);
-  if (ifail != 0) {
-    nx_kernel_delete(*copy);
-    *copy = 0;
-    return UF_ERR_KERNEL;
-  }
-  return 0;
+  return nx_kernel_placed_copy(kernel, placed ? matrix : nullptr, copy) == 0 ? 0 : UF_ERR_KERNEL;
 }
 
 }  // namespace

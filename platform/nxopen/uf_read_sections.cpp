@@ -168,16 +168,8 @@ int UF_MODL_create_promotion(tag_t body, tag_t* promotion) {
   }
   t[12] = t[13] = t[14] = 0;
   t[15] = 1;
-  int copy = 0, place = 0, ifail = 0;
-  COPYEN(&kernel, &copy, &ifail);
-  if (ifail != 0) return UF_ERR_KERNEL;
-  CRETFM(t, &place, &ifail);
-  if (ifail == 0) APPTRA(&copy, &place, &ifail);
-  nx_kernel_delete(place);
-  if (ifail != 0) {
-    nx_kernel_delete(copy);
-    return UF_ERR_KERNEL;
-  }
+  int copy = 0;
+  if (nx_kernel_placed_copy(kernel, t, &copy) != 0) return UF_ERR_KERNEL;
   tag_t made = NULL_TAG;
   if (int s = nx_wrap_kernel_body(*part, copy, &made)) {
     nx_kernel_delete(copy);
