@@ -241,6 +241,11 @@ int nx_bodies_to_store(Nx_part& part) {
 
 std::vector<int> nx_kernel_list_items(int list) { return take_list(list); }
 
+std::vector<int> nx_kernel_constituents(int entity, int entity_class) {
+  std::vector<int> found;
+  return constituents(entity, entity_class, found) == 0 ? found : std::vector<int>{};
+}
+
 int nx_body_kind(int kernel_body) { return body_kind(kernel_body); }
 
 double nx_metres(const Nx_part& part) {

@@ -31,12 +31,6 @@ std::unordered_set<const UF_BREP_geometry_t*>& layer_geometry() {
   return records;
 }
 
-std::vector<int> constituents(int entity, int entity_class) {
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  return ifail == 0 ? nx_kernel_list_items(list) : std::vector<int>{};
-}
-
 // The sense of an edge or fin along its curve.
 int curve_sense(int entity) {
   Nx_kernel_edge e;
@@ -80,7 +74,7 @@ struct Tree_builder {
 
   UF_BREP_topology_t* edge(int e) {
     if (UF_BREP_topology_t* known = shared[e]) return known;
-    const std::vector<int> vertices = constituents(e, KERNEL_CLASS_VERTEX);
+    const std::vector<int> vertices = nx_kernel_constituents(e, KERNEL_CLASS_VERTEX);
     UF_BREP_topology_t* node = new_node(UF_BREP_EDGE_TOPO, nx_tag(e), vertices.size());
     shared[e] = node;
     int curve = 0, ifail = 0;
@@ -91,16 +85,16 @@ struct Tree_builder {
   }
 
   UF_BREP_topology_t* loop(int l) {
-    const std::vector<int> fins = constituents(l, KERNEL_CLASS_FIN);
+    const std::vector<int> fins = nx_kernel_constituents(l, KERNEL_CLASS_FIN);
     if (fins.empty()) {
-      const std::vector<int> vertices = constituents(l, KERNEL_CLASS_VERTEX);
+      const std::vector<int> vertices = nx_kernel_constituents(l, KERNEL_CLASS_VERTEX);
       UF_BREP_topology_t* node = new_node(UF_BREP_LOOP_TOPO, NULL_TAG, vertices.size());
       for (std::size_t k = 0; k < vertices.size(); ++k) node->children[k] = {vertex(vertices[k]), 1};
       return node;
     }
     UF_BREP_topology_t* node = new_node(UF_BREP_LOOP_TOPO, NULL_TAG, fins.size());
     for (std::size_t k = 0; k < fins.size(); ++k) {
-      const std::vector<int> edges = constituents(fins[k], KERNEL_CLASS_EDGE);
+      const std::vector<int> edges = nx_kernel_constituents(fins[k], KERNEL_CLASS_EDGE);
       UF_BREP_topology_t* fin = new_node(UF_BREP_FIN_TOPO, NULL_TAG, edges.size() == 1 ? 1 : 0);
       if (edges.size() == 1)
         fin->children[0] = {edge(edges[0]), curve_sense(fins[k]) == curve_sense(edges[0]) ? 1 : 0};
@@ -110,7 +104,7 @@ struct Tree_builder {
   }
 
   UF_BREP_topology_t* face(int f) {
-    const std::vector<int> loops = constituents(f, KERNEL_CLASS_LOOP);
+    const std::vector<int> loops = nx_kernel_constituents(f, KERNEL_CLASS_LOOP);
     UF_BREP_topology_t* node = new_node(UF_BREP_FACE_TOPO, nx_tag(f), loops.size());
     int surface = 0, sense = 1, ifail = 0;
     IDSOFF(&f, &surface, &sense, &ifail);
@@ -120,10 +114,10 @@ struct Tree_builder {
   }
 
   UF_BREP_topology_t* body(int b, UF_BREP_topology_type_t type) {
-    const std::vector<int> shells = constituents(b, KERNEL_CLASS_SHELL);
+    const std::vector<int> shells = nx_kernel_constituents(b, KERNEL_CLASS_SHELL);
     UF_BREP_topology_t* node = new_node(type, NULL_TAG, shells.size());
     for (std::size_t s = 0; s < shells.size(); ++s) {
-      const std::vector<int> faces = constituents(shells[s], KERNEL_CLASS_FACE);
+      const std::vector<int> faces = nx_kernel_constituents(shells[s], KERNEL_CLASS_FACE);
       UF_BREP_topology_t* shell = new_node(UF_BREP_SHELL_TOPO, NULL_TAG, faces.size());
       for (std::size_t k = 0; k < faces.size(); ++k) shell->children[k] = {face(faces[k]), 1};
       node->children[s] = {shell, 1};

@@ -25,20 +25,6 @@ namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
 
-std::vector<int> kernel_edges(int body) {
-  const int edge_class = KERNEL_CLASS_EDGE;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&body, &edge_class, &list, &count, &ifail);
-  return ifail == 0 ? nx_kernel_list_items(list) : std::vector<int>{};
-}
-
-std::size_t kernel_face_count(int body) {
-  const int face_class = KERNEL_CLASS_FACE;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&body, &face_class, &list, &count, &ifail);
-  return ifail == 0 ? nx_kernel_list_items(list).size() : 0;
-}
-
 // The kind of curve of a kernel edge, 0 when it has none.
 int curve_kind(int edge) {
   int curve = 0, ifail = 0, kind = 0;
@@ -108,18 +94,26 @@ long rank_in(const Nx_body_before& state, int edge) {
 int edges_on(const Nx_part& part, int feature, const Edge_data& e, int kernel, std::vector<int>& found) {
   found.clear();
   const std::vector<double>& d = object_of(part, feature)->properties[nx_f_data].reals;
-  const std::vector<int> now = kernel_edges(kernel);
+  const std::vector<int> now = nx_kernel_constituents(kernel, KERNEL_CLASS_EDGE);
   const auto kept = part.features.before.find(feature);
+  // With the feature's state kept, the body must have the state's faces
+  // and edges in number.
+  std::vector<int> then;
+  if (kept != part.features.before.end()) {
+    const Nx_body_before& state = kept->second;
+    if (now.size() != state.edges.size() ||
+        nx_kernel_constituents(kernel, KERNEL_CLASS_FACE).size() != state.faces.size())
+      return UF_ERR_NOT_SUPPORTED;
+    then = nx_kernel_constituents(state.kernel, KERNEL_CLASS_EDGE);
+    if (then.size() != now.size()) return UF_ERR_NOT_SUPPORTED;
+  }
   for (std::size_t place : e.places) {
     const int edge = static_cast<int>(d[place]);
     if (kept != part.features.before.end()) {
-      const Nx_body_before& state = kept->second;
-      const long rank = rank_in(state, edge);
-      if (rank < 0 || now.size() != state.edges.size() || kernel_face_count(kernel) != state.faces.size())
-        return UF_ERR_NOT_SUPPORTED;
-      const std::vector<int> then = kernel_edges(state.kernel);
+      const long rank = rank_in(kept->second, edge);
+      if (rank < 0) return UF_ERR_NOT_SUPPORTED;
       const int candidate = now[static_cast<std::size_t>(rank)];
-      if (then.size() != now.size() || curve_kind(candidate) == 0 ||
+      if (curve_kind(candidate) == 0 ||
           curve_kind(candidate) != curve_kind(then[static_cast<std::size_t>(rank)]))
         return UF_ERR_NOT_SUPPORTED;
       found.push_back(candidate);

@@ -82,13 +82,6 @@ void wcs_of(const Nx_part& part, Vec frame[4]) {
 
 std::vector<int> take_tags(int list) { return nx_kernel_list_items(list); }
 
-std::vector<int> kernel_faces(int body) {
-  const int face_class = KERNEL_CLASS_FACE;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&body, &face_class, &list, &count, &ifail);
-  return ifail == 0 ? take_tags(list) : std::vector<int>{};
-}
-
 double kernel_volume(int body) {
   const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
   const double accuracy = 1 - 1e-9;
@@ -410,7 +403,7 @@ struct Face_set {
 };
 Face_set face_set(int body) {
   Face_set before;
-  before.kernels = kernel_faces(body);
+  before.kernels = nx_kernel_constituents(body, KERNEL_CLASS_FACE);
   for (int f : before.kernels) before.keys.push_back(surface_key(f));
   return before;
 }
@@ -441,9 +434,9 @@ int sync_pieces(Nx_part& part, int target_local, const Face_set& faces_before, c
   std::vector<bool> taken(faces_before.kernels.size(), false);
   std::set<int> now;
   for (int piece : pieces)
-    for (int f : kernel_faces(piece)) now.insert(f);
+    for (int f : nx_kernel_constituents(piece, KERNEL_CLASS_FACE)) now.insert(f);
   for (int piece : pieces)
-    for (int f : kernel_faces(piece)) {
+    for (int f : nx_kernel_constituents(piece, KERNEL_CLASS_FACE)) {
       if (part.local_of.count(f)) continue;
       const Surface_key key = surface_key(f);
       for (std::size_t k = 0; k < faces_before.kernels.size(); ++k) {
@@ -470,7 +463,7 @@ int sync_pieces(Nx_part& part, int target_local, const Face_set& faces_before, c
       local = part.locals.at(tag);
     }
     piece_locals.push_back(local);
-    for (int f : kernel_faces(piece))
+    for (int f : nx_kernel_constituents(piece, KERNEL_CLASS_FACE))
       if (!was_there(faces_before, f)) new_faces.push_back(part.local_of.at(f));
   }
   if (std::find(pieces.begin(), pieces.end(), target_kernel) == pieces.end()) nx_delete_body(part, target_local);
@@ -977,7 +970,7 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
     return UF_ERR_BAD_VALUE;
   }
   std::vector<int> sides;
-  for (int face : kernel_faces(tool)) {
+  for (int face : nx_kernel_constituents(tool, KERNEL_CLASS_FACE)) {
     const int vertex_class = KERNEL_CLASS_VERTEX;
     int list = 0, count = 0, ifail = 0;
     IDCOEN(&face, &vertex_class, &list, &count, &ifail);
@@ -2155,8 +2148,9 @@ int plane_of(Nx_part* part, tag_t tool, Vec& point, Vec& normal) {
     return unit_of(&o->properties[nx_p_first].reals[3], normal) ? 0 : UF_ERR_BAD_VALUE;
   }
   if (o->type == nx_body || o->type == nx_face) {
+    const int kernel = owner->kernel_of.at(local);
     const std::vector<int> faces =
-        o->type == nx_face ? std::vector<int>{owner->kernel_of.at(local)} : kernel_faces(owner->kernel_of.at(local));
+        o->type == nx_face ? std::vector<int>{kernel} : nx_kernel_constituents(kernel, KERNEL_CLASS_FACE);
     if (faces.empty()) return UF_ERR_WRONG_CLASS;
     int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
     double values[11];
@@ -3416,13 +3410,6 @@ int UF_MODL_create_dove_tail_slot(const double location[3], const double directi
 
 namespace {
 
-std::vector<int> kernel_edges(int body) {
-  const int edge_class = KERNEL_CLASS_EDGE;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&body, &edge_class, &list, &count, &ifail);
-  return ifail == 0 ? take_tags(list) : std::vector<int>{};
-}
-
 // The session tags and objects of kernel faces or edges of the part.
 bool kept_objects(const Nx_part& part, const std::vector<int>& kernels,
                   std::vector<std::pair<tag_t, Store_object>>& kept, std::vector<int>& locals) {
@@ -3466,9 +3453,10 @@ int nx_keep_body_before(Nx_part& part, int body, Nx_body_before& kept) {
   const int kernel = part.kernel_of.at(body);
   int copy = 0;
   if (int s = copy_body(kernel, &copy)) return s;
-  if (!kept_objects(part, kernel_faces(kernel), kept.faces, kept.face_locals) ||
-      !kept_objects(part, kernel_edges(kernel), kept.edges, kept.edge_locals) ||
-      kernel_faces(copy).size() != kept.faces.size() || kernel_edges(copy).size() != kept.edges.size()) {
+  if (!kept_objects(part, nx_kernel_constituents(kernel, KERNEL_CLASS_FACE), kept.faces, kept.face_locals) ||
+      !kept_objects(part, nx_kernel_constituents(kernel, KERNEL_CLASS_EDGE), kept.edges, kept.edge_locals) ||
+      nx_kernel_constituents(copy, KERNEL_CLASS_FACE).size() != kept.faces.size() ||
+      nx_kernel_constituents(copy, KERNEL_CLASS_EDGE).size() != kept.edges.size()) {
     nx_kernel_delete(copy);
     kept = Nx_body_before{};
     return UF_ERR_KERNEL;
@@ -3518,7 +3506,8 @@ int nx_restore_feature_body(Nx_part& part, int feature) {
   // The body must still be the one the feature left: no later feature on
   // it (those are its children) and not united away.
   if (nx_feature_body(part, feature) != kept.body) return UF_ERR_IN_USE;
-  const std::vector<int> faces = kernel_faces(kept.kernel), edges = kernel_edges(kept.kernel);
+  const std::vector<int> faces = nx_kernel_constituents(kept.kernel, KERNEL_CLASS_FACE),
+                         edges = nx_kernel_constituents(kept.kernel, KERNEL_CLASS_EDGE);
   if (faces.size() != kept.faces.size() || edges.size() != kept.edges.size()) return UF_ERR_KERNEL;
   const int changed = part.kernel_of.at(kept.body);
   if (!bind_again(part, kept.faces, kept.face_locals, faces) || !bind_again(part, kept.edges, kept.edge_locals, edges))
@@ -3541,15 +3530,16 @@ void nx_release_bodies_before(Nx_part& part) {
 }
 
 bool nx_body_state_fits(const Nx_body_before& state) {
-  return state.kernel != 0 && kernel_faces(state.kernel).size() == state.faces.size() &&
-         kernel_edges(state.kernel).size() == state.edges.size();
+  return state.kernel != 0 && nx_kernel_constituents(state.kernel, KERNEL_CLASS_FACE).size() == state.faces.size() &&
+         nx_kernel_constituents(state.kernel, KERNEL_CLASS_EDGE).size() == state.edges.size();
 }
 
 int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy) {
   copy = Nx_body_before{};
   int kernel = 0;
   if (int s = copy_body(state.kernel, &kernel)) return s;
-  if (kernel_faces(kernel).size() != state.faces.size() || kernel_edges(kernel).size() != state.edges.size()) {
+  if (nx_kernel_constituents(kernel, KERNEL_CLASS_FACE).size() != state.faces.size() ||
+      nx_kernel_constituents(kernel, KERNEL_CLASS_EDGE).size() != state.edges.size()) {
     nx_kernel_delete(kernel);
     return UF_ERR_KERNEL;
   }
@@ -3561,7 +3551,8 @@ int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy) {
 int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& present) {
   if (!part.kernel_of.count(state.body)) return UF_ERR_BAD_TAG;
   if (int s = nx_keep_body_before(part, state.body, present)) return s;
-  const std::vector<int> faces = kernel_faces(state.kernel), edges = kernel_edges(state.kernel);
+  const std::vector<int> faces = nx_kernel_constituents(state.kernel, KERNEL_CLASS_FACE),
+                         edges = nx_kernel_constituents(state.kernel, KERNEL_CLASS_EDGE);
   if (faces.size() != state.faces.size() || edges.size() != state.edges.size()) {
     nx_drop_body_before(present);
     return UF_ERR_KERNEL;
@@ -3633,7 +3624,8 @@ int nx_take_body_out(Nx_part& part, int body, Nx_body_before& kept) {
 
 int nx_put_body_back(Nx_part& part, Nx_body_before& kept) {
   if (!kept.taken_out || store_find(part.store, kept.body)) return UF_ERR_IN_USE;
-  const std::vector<int> faces = kernel_faces(kept.kernel), edges = kernel_edges(kept.kernel);
+  const std::vector<int> faces = nx_kernel_constituents(kept.kernel, KERNEL_CLASS_FACE),
+                         edges = nx_kernel_constituents(kept.kernel, KERNEL_CLASS_EDGE);
   if (faces.size() != kept.faces.size() || edges.size() != kept.edges.size()) return UF_ERR_KERNEL;
   if (!bind_again(part, kept.faces, kept.face_locals, faces) || !bind_again(part, kept.edges, kept.edge_locals, edges))
     return UF_ERR_TAGS_USED_UP;

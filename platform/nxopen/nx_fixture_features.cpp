@@ -207,12 +207,6 @@ int sew(std::vector<int> sheets, double tolerance, bool* solid, std::vector<int>
 
 // ---- Bodies of flat polygon faces ----
 
-std::vector<int> kernel_items(int entity, int cls) {
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &cls, &list, &count, &ifail);
-  return ifail == 0 ? nx_kernel_list_items(list) : std::vector<int>{};
-}
-
 // A plane face's point and unit normal (its outward side), metres.
 bool face_plane(int face, Vec& point, Vec& normal) {
   int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
@@ -232,13 +226,13 @@ bool face_polygon(int face, double metres, Ring& ring, Vec& normal) {
   Vec point;
   if (!face_plane(face, point, normal)) return false;
   std::vector<std::array<Vec, 2>> edges;
-  for (int e : kernel_items(face, KERNEL_CLASS_EDGE)) {
+  for (int e : nx_kernel_constituents(face, KERNEL_CLASS_EDGE)) {
     int curve = 0, kind = 0, ifail = 0;
     double first[3], second[3], third[3], value1 = 0, value2 = 0;
     IDCOFE(&e, &curve, &ifail);
     if (ifail == 0) OUTCUR(&curve, &kind, first, second, third, &value1, &value2, &ifail);
     if (ifail != 0 || kind != KERNEL_CURVE_LINE) return false;
-    const std::vector<int> vertices = kernel_items(e, KERNEL_CLASS_VERTEX);
+    const std::vector<int> vertices = nx_kernel_constituents(e, KERNEL_CLASS_VERTEX);
     if (vertices.size() != 2) return false;
     std::array<Vec, 2> ends;
     for (std::size_t k = 0; k < 2; ++k) {
@@ -280,7 +274,7 @@ bool face_polygon(int face, double metres, Ring& ring, Vec& normal) {
 // The polygons of every face of a body (in the kernel's order).
 int body_polygons(int kernel, double metres, std::vector<Ring>& rings, std::vector<int>& faces) {
   rings.clear();
-  faces = kernel_items(kernel, KERNEL_CLASS_FACE);
+  faces = nx_kernel_constituents(kernel, KERNEL_CLASS_FACE);
   for (int f : faces) {
     Ring ring;
     Vec normal;
@@ -416,10 +410,10 @@ int polygons_body(const std::vector<Ring>& rings, double metres, bool sheet, int
 // other faces and the edges are made afresh; 0 or the status.
 int take_kernel_body(Nx_part& part, int body, int made) {
   const int old = part.kernel_of.at(body);
-  const std::vector<int> old_faces = kernel_items(old, KERNEL_CLASS_FACE);
+  const std::vector<int> old_faces = nx_kernel_constituents(old, KERNEL_CLASS_FACE);
   std::vector<bool> taken(old_faces.size(), false);
   const double tol = 1e-9;
-  for (int f : kernel_items(made, KERNEL_CLASS_FACE)) {
+  for (int f : nx_kernel_constituents(made, KERNEL_CLASS_FACE)) {
     Vec p, n;
     if (!face_plane(f, p, n)) continue;
     for (std::size_t k = 0; k < old_faces.size(); ++k) {

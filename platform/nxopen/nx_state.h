@@ -391,6 +391,9 @@ int nx_body_refresh(Nx_part& part, int local);
 int nx_body_take_kernel(Nx_part& part, int feature, int body, int kernel);
 // The tags of a kernel tag list, which is deleted (none for 0).
 std::vector<int> nx_kernel_list_items(int list);
+// The kernel entity's constituents of a class (KERNEL_CLASS_FACE, ...),
+// none when the kernel cannot say.
+std::vector<int> nx_kernel_constituents(int entity, int entity_class);
 // The kernel's kind of a kernel body (KERNEL_BODY_SOLID, ...), 0 when it
 // cannot say; the length of the part's unit in metres.
 int nx_body_kind(int kernel_body);
