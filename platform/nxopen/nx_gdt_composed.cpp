@@ -51,22 +51,6 @@ const char* material(int condition) {
   }
 }
 
-// The label of a datum (a feature holding a datum identifier, or a
-// multiple datum whose label is its feature's name); empty for none.
-std::string datum_label(const Nx_part& part, int feature) {
-  const Store_object* f = feature ? store_find(part.store, feature) : nullptr;
-  if (!f || f->type != nx_gdt_feature) return {};
-  std::vector<int> users = store_users(part.store, feature);
-  std::sort(users.begin(), users.end());
-  for (int user : users) {
-    const Store_object* o = store_find(part.store, user);
-    if (!o || o->properties[p_links].ints.empty() || o->properties[p_links].ints[0] != feature) continue;
-    if (o->type == nx_gdt_datum) return o->properties[p_text].text;
-    if (o->type == nx_gdt_datum_multiple) return f->properties[p_text].text;
-  }
-  return {};
-}
-
 std::vector<std::string> frame_lines(const Nx_part& part, int local) {
   UF_GDT_fcf_t fcf{};
   if (!nx_gdt_fcf_record(part, local, fcf)) return {};
@@ -82,8 +66,8 @@ std::vector<std::string> frame_lines(const Nx_part& part, int local) {
     line += material(f.tolerance.material_condition);
     for (const UF_GDT_datum_ref_t* d : {&f.primary, &f.secondary, &f.tertiary}) {
       // The datum is its store tag here.
-      const std::string label = datum_label(part, static_cast<int>(d->datum));
-      if (label.empty()) continue;
+      std::string label;
+      if (!d->datum || !nx_gdt_datum_label(part, static_cast<int>(d->datum), label) || label.empty()) continue;
       line += "<+>" + label;
       if (d->num_modifiers > 0) line += material(d->modifiers[0]);
     }

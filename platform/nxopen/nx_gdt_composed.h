@@ -13,6 +13,9 @@
 // store tags of the part (0 none).
 bool nx_gdt_fcf_record(const Nx_part& part, int local, UF_GDT_fcf_t& fcf);
 bool nx_gdt_size_record(const Nx_part& part, int local, UF_GDT_size_t& size);
+// The label of a datum feature (its datum identifier's, or a multiple
+// datum's: the feature's name): false when it is neither (nx_gdt_queries.cpp).
+bool nx_gdt_datum_label(const Nx_part& part, int feature, std::string& label);
 // The lines NX composes for what an instance shows (a frame or a size
 // tolerance); none for anything else.
 std::vector<std::string> nx_gdt_composed_lines(const Nx_part& part, int shown);

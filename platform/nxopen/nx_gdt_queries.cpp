@@ -101,6 +101,23 @@ int datum_feature(const Nx_part& part, tag_t datum, int& local) {
                                                                                                : UF_ERR_WRONG_CLASS;
 }
 
+}  // namespace
+
+bool nx_gdt_datum_label(const Nx_part& part, int feature, std::string& label) {
+  const Store_object* f = store_find(part.store, feature);
+  if (!f || f->type != nx_gdt_feature) return false;
+  if (const int id = datum_of(part, feature, nx_gdt_datum)) {
+    label = object_of(part, id)->properties[p_text].text;
+    return true;
+  }
+  // A multiple datum's label is its feature's name.
+  if (!datum_of(part, feature, nx_gdt_datum_multiple)) return false;
+  label = f->properties[p_text].text;
+  return true;
+}
+
+namespace {
+
 std::string number_text(long long number) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld", number);
@@ -213,20 +230,13 @@ int UF_GDT_create_datum_multiple(const UF_GDT_feature_t* feature, const UF_GDT_m
 }
 
 int UF_GDT_ask_label_of_datum(tag_t datum, char label[UF_GDT_MAX_NAME]) {
-  UF_GDT_datum_t d;
   Nx_part* part;
   int local;
   if (int s = find_in_work("UF_GDT_ask_label_of_datum", datum, {nx_gdt_feature}, part, local)) return s;
   if (!label) return UF_ERR_NULL_ARGUMENT;
-  const int id = datum_of(*part, local, nx_gdt_datum);
-  if (!id) {
-    // A multiple datum's label is its feature's name.
-    if (!datum_of(*part, local, nx_gdt_datum_multiple)) return UF_ERR_WRONG_CLASS;
-    std::snprintf(label, UF_GDT_MAX_NAME, "%s", object_of(*part, local)->properties[p_text].text.c_str());
-    return 0;
-  }
-  std::snprintf(label, UF_GDT_MAX_NAME, "%s", object_of(*part, id)->properties[p_text].text.c_str());
-  (void)d;
+  std::string text;
+  if (!nx_gdt_datum_label(*part, local, text)) return UF_ERR_WRONG_CLASS;
+  std::snprintf(label, UF_GDT_MAX_NAME, "%s", text.c_str());
   return 0;
 }
 
