@@ -39,7 +39,7 @@
 #include "nx/read/geometry/body_reader.h"
 #include "nx/read/leg/read_driver.h"
 #include "nx/read/leg/view_visibility.h"
-#include "nx/read/pmi/view_vis_attrs.h"
+#include "nx/read/pmi/records/view_vis_attrs.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

@@ -15,8 +15,8 @@
 
 #include "fuzz/gco_fuzz_run.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/annotation_text.h"
-#include "nx/read/pmi/text_codes.h"
+#include "nx/read/pmi/text/annotation_text.h"
+#include "nx/read/pmi/text/text_codes.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_labels.h"
 #include "platform/nxopen/uf_objects.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/text_records.h"
+#include "nx/read/pmi/text/text_records.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read.h"
 

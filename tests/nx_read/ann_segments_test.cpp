@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/ann_segments.h"
+#include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_read.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/annotation_text.h"
-#include "nx/read/pmi/dim_value_text.h"
+#include "nx/read/pmi/text/annotation_text.h"
+#include "nx/read/pmi/text/dim_value_text.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/drafting/look/text_codes_ug.h"
 #include "platform/nxopen/uf_drafting.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/arrows.h"
+#include "nx/read/pmi/graphics/arrows.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_read.h"
 #include "tests/nx_read/ann_parts.h"

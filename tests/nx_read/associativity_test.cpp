@@ -6,7 +6,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/associativity.h"
+#include "nx/read/pmi/records/associativity.h"
 #include "platform/nxopen/nxopen_pmi_classes.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_session.h"

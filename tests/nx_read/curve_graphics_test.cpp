@@ -6,7 +6,7 @@
 
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
-#include "nx/read/pmi/curve_graphics.h"
+#include "nx/read/pmi/graphics/curve_graphics.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"

@@ -22,7 +22,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/text_codes.h"
+#include "nx/read/pmi/text/text_codes.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/test_env.h"
 

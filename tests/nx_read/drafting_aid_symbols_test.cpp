@@ -14,7 +14,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/drafting_aid_symbols.h"
+#include "nx/read/pmi/annotations/drafting_aid_symbols.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_drafting_centerlines.h"

@@ -14,7 +14,7 @@
 #include "gco/records/structure.h"
 #include "nx/read/geometry/coordinate_systems.h"
 #include "nx/read/geometry/curve_readers.h"
-#include "nx/read/pmi/pmi_names.h"
+#include "nx/read/pmi/views/pmi_names.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"

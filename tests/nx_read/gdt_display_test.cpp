@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/gdt_display.h"
+#include "nx/read/pmi/graphics/gdt_display.h"
 #include "nx/read/services/read_state.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"

@@ -11,7 +11,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
-#include "nx/read/pmi/gdt_tolerances.h"
+#include "nx/read/pmi/annotations/gdt_tolerances.h"
 #include "platform/nxopen/uf_gdt.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

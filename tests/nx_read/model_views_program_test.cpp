@@ -13,7 +13,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/drawing_view.h"
-#include "nx/read/pmi/view_vis_attrs.h"
+#include "nx/read/pmi/records/view_vis_attrs.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"

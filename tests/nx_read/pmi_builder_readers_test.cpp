@@ -17,7 +17,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/pmi_builder_readers.h"
+#include "nx/read/pmi/annotations/pmi_builder_readers.h"
 #include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/ann_segments.h"
-#include "nx/read/pmi/arrows.h"
-#include "nx/read/pmi/associativity.h"
-#include "nx/read/pmi/curve_graphics.h"
+#include "nx/read/pmi/graphics/ann_segments.h"
+#include "nx/read/pmi/graphics/arrows.h"
+#include "nx/read/pmi/graphics/curve_graphics.h"
+#include "nx/read/pmi/records/associativity.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"

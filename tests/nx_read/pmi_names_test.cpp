@@ -15,7 +15,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "nx/read/leg/read_driver.h"
-#include "nx/read/pmi/pmi_names.h"
+#include "nx/read/pmi/views/pmi_names.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_dims.h"
 #include "platform/nxopen/uf_gdt.h"

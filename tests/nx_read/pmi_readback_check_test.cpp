@@ -4,10 +4,10 @@
 #include <string>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/ann_segments.h"
-#include "nx/read/pmi/annotation_text.h"
-#include "nx/read/pmi/drafting_aid_readers.h"
-#include "nx/read/pmi/drafting_aid_stroke.h"
+#include "nx/read/pmi/annotations/drafting_aid_readers.h"
+#include "nx/read/pmi/annotations/drafting_aid_stroke.h"
+#include "nx/read/pmi/graphics/ann_segments.h"
+#include "nx/read/pmi/text/annotation_text.h"
 #include "nx/writer/drafting/objects/pmi_3d_dimensions_ug.h"
 #include "nx/writer/drafting/objects/pmi_attributes_ug.h"
 #include "tests/nx_read/nx_read_fixture.h"

@@ -8,8 +8,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "math/vectors.h"
-#include "nx/read/pmi/ann_segments.h"
-#include "nx/read/pmi/reorient.h"
+#include "nx/read/pmi/annotations/reorient.h"
+#include "nx/read/pmi/graphics/ann_segments.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/annotation_text.h"
+#include "nx/read/pmi/text/annotation_text.h"
 #include "nx/read/services/drafting_placement.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drafting_notes.h"

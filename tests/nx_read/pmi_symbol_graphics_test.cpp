@@ -10,7 +10,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/pmi_symbol_graphics.h"
+#include "nx/read/pmi/graphics/pmi_symbol_graphics.h"
 #include "runtime/core/progress.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/dimension2_builder.h"

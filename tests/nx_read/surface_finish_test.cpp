@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/surface_finish.h"
+#include "nx/read/pmi/annotations/surface_finish.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_pd.h"
 #include "platform/nxopen/uf_pmi_builders.h"

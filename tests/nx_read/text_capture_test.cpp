@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/text_graphics.h"
+#include "nx/read/pmi/text/text_graphics.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/text_capture.h"
 #include "platform/nxopen/nx_text_font.h"

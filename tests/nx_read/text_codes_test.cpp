@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "nx/read/pmi/text_codes.h"
-#include "nx/read/pmi/text_records.h"
+#include "nx/read/pmi/text/text_codes.h"
+#include "nx/read/pmi/text/text_records.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
-#include "nx/read/pmi/view_vis_attrs.h"
+#include "nx/read/pmi/records/view_vis_attrs.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"

@@ -17,7 +17,7 @@
 #include "gco/records/structure.h"
 #include "nx/read/leg/model_views.h"
 #include "nx/read/leg/read_driver.h"
-#include "nx/read/pmi/view_vis_attrs.h"
+#include "nx/read/pmi/records/view_vis_attrs.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
 #include "platform/nxopen/nxopen_classes.h"
