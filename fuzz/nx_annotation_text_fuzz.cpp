@@ -17,11 +17,11 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/text/annotation_text.h"
 #include "nx/read/pmi/text/text_codes.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/platform/run_folder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "fuzz/gco_fuzz_run.h"
 #include "gco/file/gco_file.h"
 #include "nx/read/leg/read_driver.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/platform/run_folder.h"
 

@@ -15,11 +15,11 @@
 #include "nx/read/pmi/annotations/drafting_aid_stroke.h"
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/pmi/text/annotation_text.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

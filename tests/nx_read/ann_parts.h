@@ -11,8 +11,8 @@
 
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/text/text_records.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_read.h"
 
 struct Ann_parts {
   std::vector<std::vector<double>> lines;   // x1 y1 x2 y2 per segment

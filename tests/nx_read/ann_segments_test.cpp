@@ -8,9 +8,9 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/services/drafting_placement.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nx_read/ann_parts.h"
 #include "tests/nx_read/nx_read_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/graphics/arrows.h"
 #include "nx/read/services/drafting_placement.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "tests/nx_read/ann_parts.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"

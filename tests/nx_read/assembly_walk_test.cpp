@@ -23,7 +23,7 @@
 #include "nx/read/structure/output_names.h"
 #include "nx/read/structure/part_structure.h"
 #include "nx/read/structure/valid_refsets.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/read_leg_fixture.h"
 #include "tests/support/nx_read/assembly_parts.h"

@@ -21,7 +21,7 @@
 #include "nx/read/history/feature_history.h"
 #include "nx/read/services/feature_lists.h"
 #include "nx/read/services/feature_services.h"
-#include "platform/nxopen/uf_read_form_parms.h"
+#include "platform/nxopen/api/uf_read_form_parms.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/nx_read/sheet_feature_parts.h"
 #include "tests/support/nx_read/history_report.h"

@@ -8,8 +8,8 @@
 #include "gco/records/point_conic_string.h"
 #include "nx/read/pmi/graphics/curve_graphics.h"
 #include "nx/read/services/drafting_placement.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "tests/nx_read/ann_parts.h"
 #include "tests/nx_read/nx_read_fixture.h"
 

@@ -15,11 +15,11 @@
 #include "geometry/eval/psurface_eval.h"
 #include "nx/read/geometry/curve_readers.h"
 #include "nx/read/services/feature_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_types.h"
 
 namespace drafting_objects {
 

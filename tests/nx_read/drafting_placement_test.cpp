@@ -3,7 +3,7 @@
 #include <string>
 
 #include "nx/read/services/drafting_placement.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

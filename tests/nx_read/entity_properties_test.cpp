@@ -18,9 +18,9 @@
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/entity_properties.h"
 #include "nx/read/services/entity_selection.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

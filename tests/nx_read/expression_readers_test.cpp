@@ -19,12 +19,12 @@
 #include "nx/read/services/feature_lists.h"
 #include "nx/read/services/read_state.h"
 #include "nx/read/structure/part_structure.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

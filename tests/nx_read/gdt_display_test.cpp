@@ -8,9 +8,9 @@
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/graphics/gdt_display.h"
 #include "nx/read/services/read_state.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/nx_read_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_gdt_sample.h"
 #include "tests/support/program_runs.h"

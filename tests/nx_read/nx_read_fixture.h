@@ -10,7 +10,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "nx/read/services/read_state.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

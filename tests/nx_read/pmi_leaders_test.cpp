@@ -12,9 +12,9 @@
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/pmi/records/dim2_styles.h"
 #include "nx/read/services/drafting_placement.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "nx/read/leg/entity_read_loop.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 
 void Read_leg_test::SetUp() {
   Gcv_test::SetUp();

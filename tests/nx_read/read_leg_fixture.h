@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 #include "tests/support/test_env.h"
 
 class Read_leg_test : public Gcv_test {

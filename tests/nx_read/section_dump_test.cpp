@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "nx/read/features/section_dump.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_sweeps.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_sketches.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"
 

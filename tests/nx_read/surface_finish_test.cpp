@@ -6,9 +6,9 @@
 
 #include "gco/records/dimension2.h"
 #include "nx/read/pmi/annotations/surface_finish.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_pd.h"
-#include "platform/nxopen/uf_pmi_builders.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_pd.h"
+#include "platform/nxopen/api/uf_pmi_builders.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 #include "tests/support/stdout_capture.h"

@@ -10,8 +10,8 @@
 #include "nx/read/pmi/text/text_graphics.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/text_capture.h"
-#include "platform/nxopen/nx_text_font.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/core/nx_text_font.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/scoped_env.h"
 

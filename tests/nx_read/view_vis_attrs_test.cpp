@@ -9,9 +9,9 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
 #include "nx/read/pmi/records/view_vis_attrs.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "tests/nx_read/nx_read_fixture.h"
 
 namespace {

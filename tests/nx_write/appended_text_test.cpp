@@ -9,10 +9,10 @@
 #include "nx/writer/drafting/look/appended_text_ug.h"
 #include "nx/writer/drafting/look/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting_appended.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting_appended.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/dim_text_fixture.h"
 
 namespace {

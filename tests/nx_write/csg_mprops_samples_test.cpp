@@ -15,7 +15,7 @@
 
 #include "gco/file/gco_file.h"
 #include "nx/writer/replay/csg_replay.h"
-#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/api/uf_bodies.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_kinds_sample.h"

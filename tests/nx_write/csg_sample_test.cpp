@@ -12,9 +12,9 @@
 
 #include "gco/file/gco_file.h"
 #include "nx/writer/replay/csg_replay.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nx/writer/replay/csg_replay.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/nx_csg_transforms_sample.h"
 

@@ -5,10 +5,10 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "nx/writer/drafting/views/drawings_ug.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 
 void Datum_drawing_test::SetUp() {
   Nx_write_test::SetUp();

@@ -9,9 +9,9 @@
 
 #include "nx/writer/drafting/datums/dim_checks_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/dimension2_builder.h"

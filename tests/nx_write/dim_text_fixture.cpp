@@ -7,8 +7,8 @@
 
 #include "nx/writer/drafting/look/text_fonts_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "tests/support/dimension2_builder.h"
 

@@ -9,8 +9,8 @@
 
 #include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "nx/writer/structure/drawing_part_attrs.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"
 

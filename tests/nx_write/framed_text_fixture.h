@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/scoped_env.h"
 

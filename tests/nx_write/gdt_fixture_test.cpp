@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/gdt_dims.h"
 #include "tests/support/program_runs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/records/text_hatch.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 #include "tests/nx_write/nx_write_fixture.h"
 
 struct Read_note {

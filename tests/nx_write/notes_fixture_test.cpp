@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/note_test_support.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/stdout_capture.h"

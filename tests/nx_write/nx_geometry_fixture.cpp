@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "gco/records/curves.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/program_runs.h"
 
 void Nx_geometry_test::SetUp() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 #include "tests/support/test_env.h"
 
 struct STRING;

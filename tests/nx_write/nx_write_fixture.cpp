@@ -3,7 +3,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/curve_records.h"
 
 void Nx_write_test::SetUp() {

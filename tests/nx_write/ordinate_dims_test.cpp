@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "nx/writer/drafting/datums/ordinate_dims_ug.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"

@@ -20,10 +20,10 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/structure.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/program_runs.h"
 

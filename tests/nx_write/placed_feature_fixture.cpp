@@ -7,10 +7,10 @@
 #include <string>
 
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 

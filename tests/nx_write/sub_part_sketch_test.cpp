@@ -9,9 +9,9 @@
 #include "gco/records/structure.h"
 #include "nx/writer/structure/sub_parts.h"
 #include "nx/writer/leg/write_leg.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nx_write/nx_write_fixture.h"
 
 namespace {

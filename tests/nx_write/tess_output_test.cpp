@@ -10,7 +10,7 @@
 
 #include "nx/writer/solids/tess_output.h"
 #include "nx/writer/leg/write_leg.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "nx/writer/drafting/look/text_rows_ug.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 #include "tests/nx_write/dim_text_fixture.h"
 
 namespace {

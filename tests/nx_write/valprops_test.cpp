@@ -9,7 +9,7 @@
 #include "gco/records/structure.h"
 #include "nx/writer/services/valprops.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/api/uf_bodies.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_geometry_fixture.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "nx/writer/services/work_view_ug.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "runtime/core/progress.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/nxopen/nx_assembly_sample.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_drafting_appended.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_drafting_appended.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "tests/support/nxopen/nx_dimensions_sample.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_text_measure.h"
 

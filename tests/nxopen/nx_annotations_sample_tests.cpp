@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_annotations_sample.h"
 #include "tests/support/nxopen/nx_part_report.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_appended.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_appended.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

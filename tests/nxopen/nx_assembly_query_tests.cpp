@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/support/platform/test_files.h"
 

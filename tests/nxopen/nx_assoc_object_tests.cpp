@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_drafting_centerlines.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_drafting_centerlines.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

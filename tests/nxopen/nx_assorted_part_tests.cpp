@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_undo.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/support/platform/test_files.h"

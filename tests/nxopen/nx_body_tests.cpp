@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "platform/parasolid/kernel_attribute_output.h"
 #include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_codes.h"

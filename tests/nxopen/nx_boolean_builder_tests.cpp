@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_boolean_builders.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/classes/nxopen_boolean_builders.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nxopen_error_code.h"
 

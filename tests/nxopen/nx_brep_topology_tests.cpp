@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_brep.h"
+#include "platform/nxopen/api/uf_brep.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_centerline_classes.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_pmi_classes.h"
-#include "platform/nxopen/uf_drafting_centerlines.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting_centerlines.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_centerline_classes.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_pmi_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_drawn_aids.h"
 #include "tests/support/nxopen/nx_listing_search.h"

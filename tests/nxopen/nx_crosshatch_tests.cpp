@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_xhatch.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting_xhatch.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_dimensions_sample.h"
 

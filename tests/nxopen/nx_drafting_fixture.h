@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_drafting_sample.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drawing_points.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drawing_points.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

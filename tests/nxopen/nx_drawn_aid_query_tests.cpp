@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_drafting_centerlines.h"
-#include "platform/nxopen/uf_drafting_id_symbols.h"
-#include "platform/nxopen/uf_drafting_point_aids.h"
-#include "platform/nxopen/uf_drafting_symbols.h"
-#include "platform/nxopen/uf_drafting_xhatch.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_drafting_centerlines.h"
+#include "platform/nxopen/api/uf_drafting_id_symbols.h"
+#include "platform/nxopen/api/uf_drafting_point_aids.h"
+#include "platform/nxopen/api/uf_drafting_symbols.h"
+#include "platform/nxopen/api/uf_drafting_xhatch.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_drawn_aids.h"
 #include "tests/support/nxopen/assorted_text_aid.h"

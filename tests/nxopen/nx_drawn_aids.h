@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace drawn_aids {

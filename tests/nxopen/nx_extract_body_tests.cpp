@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_read_routing.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_read_routing.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read_sweeps.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

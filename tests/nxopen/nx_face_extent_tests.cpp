@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

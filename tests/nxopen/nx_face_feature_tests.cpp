@@ -2,11 +2,11 @@
 // body, and the arguments refused.
 #include <string>
 
-#include "platform/nxopen/uf_face_features.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_features.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

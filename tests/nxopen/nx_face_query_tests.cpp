@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/nxopen/nx_fixture.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_facets.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_facets.h"
+#include "platform/nxopen/api/uf_undo.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_facets.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_facets.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/platform/test_files.h"
 
 class Nx_test : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nx_frustrum.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/core/nx_frustrum.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_fixture.h"

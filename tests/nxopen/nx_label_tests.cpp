@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drawing_points.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_drawing_points.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_body_samples.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nx_section_cuts.h"
-#include "platform/nxopen/nxopen_master_cut.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_undo.h"
+#include "platform/nxopen/classes/nxopen_master_cut.h"
+#include "platform/nxopen/drafting/nx_section_cuts.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nxopen_error_code.h"
 

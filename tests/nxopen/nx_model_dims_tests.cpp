@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 

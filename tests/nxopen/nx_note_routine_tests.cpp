@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

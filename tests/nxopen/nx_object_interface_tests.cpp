@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/os/os_file.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_assembly_sample.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_fixture.h"
 

@@ -2,9 +2,9 @@
 // displayed; with no part displayed it becomes the displayed one.
 #include <gtest/gtest.h>
 
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

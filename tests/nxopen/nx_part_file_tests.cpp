@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"
 

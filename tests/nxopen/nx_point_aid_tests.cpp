@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting_centerlines.h"
-#include "platform/nxopen/uf_drafting_point_aids.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting_centerlines.h"
+#include "platform/nxopen/api/uf_drafting_point_aids.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_drawn_aids.h"
 

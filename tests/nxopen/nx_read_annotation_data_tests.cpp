@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_brep.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_brep.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_part_report.h"
 #include "tests/nxopen/nx_drafting_fixture.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_read_form_parms.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_read_form_parms.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

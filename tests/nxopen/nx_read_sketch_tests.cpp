@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_sketches.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_sketches.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_sketches.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

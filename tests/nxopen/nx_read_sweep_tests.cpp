@@ -14,16 +14,16 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_read_sweeps.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_sketches.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_sketches.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

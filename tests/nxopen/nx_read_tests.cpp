@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/os/os_file.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"

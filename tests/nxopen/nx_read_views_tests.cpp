@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_assem_queries.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_facets.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_views.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_assem_queries.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_facets.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_listing_search.h"
 #include "tests/support/nxopen/nx_part_report.h"

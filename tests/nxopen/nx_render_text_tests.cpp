@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nx_text_font.h"
-#include "platform/nxopen/uf_drafting_appended.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_drafting_id_symbols.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting_appended.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_id_symbols.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/core/nx_text_font.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

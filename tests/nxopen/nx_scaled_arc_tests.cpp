@@ -3,8 +3,8 @@
 // its angles stay.
 #include <cmath>
 
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

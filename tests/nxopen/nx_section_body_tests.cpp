@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_read_sections.h"
-#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_read_sections.h"
+#include "platform/nxopen/api/uf_undo.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

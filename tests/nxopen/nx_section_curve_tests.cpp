@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_undo.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_undo.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_topology.h"

@@ -3,12 +3,12 @@
 // answer it, kept through an update and a save.
 #include <gtest/gtest.h>
 
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_sketches.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_sketches.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_sketches.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/platform/test_files.h"

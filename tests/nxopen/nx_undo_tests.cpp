@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_read_sections.h"
-#include "platform/nxopen/uf_undo.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_read_sections.h"
+#include "platform/nxopen/api/uf_undo.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"

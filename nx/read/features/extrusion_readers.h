@@ -21,8 +21,8 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/read/features/feature_records.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_types.h"
 
 int rd_extrude_feature(tag_t tag, int layer, int pos, FEAT_STRUC* feat, int count, GCO_block_struct* block,
                        int capacity, int* next_id, int* processed);

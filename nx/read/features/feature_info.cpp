@@ -8,10 +8,10 @@
 #include "nx/read/features/feature_suppression.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_features.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 

@@ -9,7 +9,7 @@
 // unit of the read.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Reads the NX tags into the block from *next_id on, or finds them in it.
 // *ids is allocated (gco_malloc, owned by the caller, null for a count of

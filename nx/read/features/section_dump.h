@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_read_sweeps.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Lists the section and hands out its output objects over all its rules:
 // *count of them in *tags, each with its own copy of "Extrude Section" in

@@ -11,8 +11,8 @@
 #include "gco/records/point_conic_string.h"
 #include "nx/read/features/sketch_readers.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_read_sketches.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_read_sketches.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 
 namespace {

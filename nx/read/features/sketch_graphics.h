@@ -3,7 +3,7 @@
 // its lines and arcs as line and arc items of the DIMENSION2, in the plane
 // of the DIMENSION2's first text.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct DIMENSION2;
 

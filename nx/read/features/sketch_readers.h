@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_sketches.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_sketches.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Constraint_geometry;
 struct DIMENSION2;

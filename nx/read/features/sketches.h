@@ -5,7 +5,7 @@
 // constraints (read by sketch_readers.h after the SKETCH's own slot).
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Every sketch of the display part (with dittos on, not those seen
 // through a component) read at *num_ents: a SKETCH (layer 0, usage 'n',

@@ -6,7 +6,7 @@
 // facetted solid and the B-rep solid of its body, both ways.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Kinds of the CGR text attribute the FCETSOL carries when its points are
 // followed by their normals.

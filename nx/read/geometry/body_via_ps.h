@@ -11,8 +11,8 @@
 // name and NX's message; a failure sets the run status to 1.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_brep.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_brep.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // One NX body (an occurrence or a prototype) into the block from *used on:
 // layer 0 takes the body's own, colour 0 the body's own display colour (a

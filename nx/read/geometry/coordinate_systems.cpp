@@ -4,8 +4,8 @@
 #include "gco/records/drawing_view.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 
 int RD_csys_UG(tag_t tag, HEntity_definition* slot) {

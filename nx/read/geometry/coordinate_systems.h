@@ -3,7 +3,7 @@
 // object that a reader failed to read.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The ESPACE of the coordinate system into the slot's entity pointer: its
 // name (empty without one), its origin as offset, scale 1, 1, 1, and the

@@ -11,7 +11,7 @@
 // transposed times the centre), which its orient brings back to the model.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct CONIC;
 struct PCURVE;

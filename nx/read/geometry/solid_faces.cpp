@@ -2,7 +2,7 @@
 
 #include "nx/read/geometry/body_via_ps.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/api/uf_bodies.h"
 
 int dr_ug_solid_faces(tag_t tag, int layer, GCO_block_struct* block, int* used, void* aux) {
   int count = 0, error = 0;

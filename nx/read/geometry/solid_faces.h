@@ -4,7 +4,7 @@
 // becomes an open solid of its own through the kernel body route.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The faces of the body into the block from *used on (rd_body_faces_via_ps
 // with the layer and `aux`): 0 when every face was read, -1 when a face

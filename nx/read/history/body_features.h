@@ -9,7 +9,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/read/services/feature_lists.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The body's history into the block from *used on.  layer 0: the body's
 // own; colour 0: the body's.  0 done (also when there was nothing to do),

@@ -13,7 +13,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/read/services/feature_lists.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Load-time checks of one solid-table entry (prototype NULL_TAG for a solid
 // that is no occurrence).

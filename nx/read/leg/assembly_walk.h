@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Walks the part of the node name (its file as NX names it) placed by the
 // part occurrence, read with the reference set ("None" when none): the

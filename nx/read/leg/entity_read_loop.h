@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The object type table: the order in which object kinds are visited, as
 // (NX type, subtype) pairs.

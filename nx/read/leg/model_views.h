@@ -7,7 +7,7 @@
 // when that fails); nothing here puts the previous work view back.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Makes the view the work view, writing the failure line (a printf format
 // given the status and the view's name, %d then %s) before falling back on

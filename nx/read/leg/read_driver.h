@@ -14,7 +14,7 @@
 #include "frame/sequence/legs.h"
 #include "frame/sequence/run_sequence.h"
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Reads the part into the block (whose four fields it sets): the entity
 // count (at least 1, the DESIGN entity); -1 when the session cannot be

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The NX objects that take part in view visibility: types 2, 3, 5, 6, 7,
 // 9, 22, 25, 26, 45, 46, 139, 144, 151, 158, 164, 165, 197, 205, 251; part

@@ -5,7 +5,7 @@
 // drafting object sits (its placement) and the walk over its annotation
 // data.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Type and subtype of the object; for an object NX does not display, every
 // other output 0 ("INFO : Component %d is blanked\n" for a component).

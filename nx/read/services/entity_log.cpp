@@ -1,7 +1,7 @@
 // The processed-entity line and object names.
 #include "nx/read/services/entity_log.h"
 
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 
 void ask_object_name(tag_t tag, int* length, char* name) {

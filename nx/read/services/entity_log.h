@@ -1,7 +1,7 @@
 #pragma once
 // The processed-entity line of the NX read and the name of an NX object.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The object's name into name (at least UF_OBJ_NAME_LEN + 1 bytes) and its
 // length; length 0 and an empty name when it has none.

@@ -10,7 +10,7 @@
 // a warning.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The per-entity finisher (the slot at gco_id holds the record a reader
 // made): header (gco_type, the object's layer, 'm', 'y', visible 'n' for an

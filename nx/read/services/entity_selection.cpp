@@ -2,8 +2,8 @@
 #include "nx/read/services/entity_selection.h"
 
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

@@ -3,7 +3,7 @@
 // layer mask and the shown state of an object; and the layer mask taken
 // from the display part.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 1 read, 0 skip, or the mask value that decides.  An object not shown is
 // skipped unless hidden objects are read (the NOSHOW mask flag or

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // A promoted or linked body.
 struct Feature_promote_body_list {

@@ -25,7 +25,7 @@ int create_psurface_from_poles(int n_u, int n_v, int order_u, int order_v, int t
                                const double* u_knots, const double* v_knots, const double* poles,
                                PSURFACE** surface);
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The value of a feature parameter's expression text: the display part's
 // expression with that text, or whose right side it is, else the text

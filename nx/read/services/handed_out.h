@@ -2,8 +2,8 @@
 // What NX hands out to the readers, released with UF_free when it goes: a
 // text, and a tag array with its count.
 
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Nx_text {
   char* text = nullptr;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Nx_read_state {
   // Millimetres per model unit: the `units` option to start with, then 1.0

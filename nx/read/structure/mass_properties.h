@@ -15,7 +15,7 @@
 // these ones compute them, hence their own namespace.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Feature_process_list;
 

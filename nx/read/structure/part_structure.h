@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Part_struct_node {
   std::string part_name;    // the part file as NX names it

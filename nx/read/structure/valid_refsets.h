@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // What a part occurrence places: the part file, the reference set ("None"
 // for the whole part), the instance name, origin, matrix (rows X, Y, Z) and

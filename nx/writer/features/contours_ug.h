@@ -12,7 +12,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Every GCO sketch not yet written (tg_id 0 or less) whose list of
 // primitives holds `primitive_id`, passed to update_ug_sketch with the

@@ -11,7 +11,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/writer/features/csg_primitives.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Skip codes of a failed form feature: -9999 the replay goes on, -9998 it
 // goes on only when the solid has no alternative B-rep.

@@ -10,7 +10,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // One operation of a CSG replay: its code, its two operands (gco id,
 // -k the result of operation k, 0 none), each operand's NX bodies and the

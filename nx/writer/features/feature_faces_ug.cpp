@@ -8,9 +8,9 @@
 #include "gco/records/features.h"
 #include "model_ops/compound_extents.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_face_queries.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The faces of the bodies nearest to the reference faces of the
 // primitive's feature information (its face list, else its second face

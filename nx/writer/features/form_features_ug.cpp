@@ -4,9 +4,9 @@
 #include "nx/writer/features/edge_features_ug.h"
 #include "nx/writer/features/placed_features_ug.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 
 int create_form_feature_ug(int code, GCO_block_struct* block, int feature_id, const std::vector<tag_t>& targets,

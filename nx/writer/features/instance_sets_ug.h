@@ -8,7 +8,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/writer/features/csg_primitives.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The instance primitive of the row's second operand applied to the
 // features: the instance set's name and body out, the set added to the

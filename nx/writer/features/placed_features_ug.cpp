@@ -10,8 +10,8 @@
 #include "nx/writer/services/feature_expressions.h"
 #include "nx/writer/features/placement_faces_ug.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -11,7 +11,7 @@
 // layer does not evaluate answers UF_MODL_ERR_NOT_EVALUATED.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 int create_boss_ug(GCO_block_struct* block, int feature_id, tag_t body, tag_t* feature);
 // Simple, countersunk (2), counterbored (3), or counterbored then

@@ -10,7 +10,7 @@
 // failing NX call, ends there and returns its status.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The planar face nearest to the feature's position, written even when
 // farther than 0.1 mm: 0, -9999 when farther, -1 for an invalid body or a

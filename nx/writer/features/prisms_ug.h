@@ -11,7 +11,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/writer/features/csg_primitives.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The limits of a prism's extrusion: the NX objects that trim it (0 none),
 // which side of each is kept (+1 the side its normal points to), and the

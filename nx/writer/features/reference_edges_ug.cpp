@@ -13,9 +13,9 @@
 #include "math/vectors.h"
 #include "nx/writer/geometry/curves.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Feature_edges {
   int count = 0;                 // NX edges found

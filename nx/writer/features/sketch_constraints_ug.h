@@ -8,7 +8,7 @@
 // among the bodies, or by writing it through process_entity.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The NX dimension type of a GCO dimension type and sub-type: 0 for one
 // not supported (*warning receives its message form, 1 linear, 2 radius /

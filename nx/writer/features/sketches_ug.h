@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The work layer of the SKETCH, then create_ug_sketch.
 int wr_sketch_ug(HEntity_definition* slots, int count, int gco_id);

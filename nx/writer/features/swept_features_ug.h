@@ -12,7 +12,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/writer/features/csg_primitives.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The vase `id`, operand `operand` of the row: its solid features (or the
 // fall-back's body) in *tags.  0 or a non-zero status.

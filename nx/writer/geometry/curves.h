@@ -15,7 +15,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 int create_ug_point(const POINT* point, tag_t& tag);
 // The curves of every section; `all` (when given) receives every tag

@@ -6,7 +6,7 @@
 // surface.  A face that fails leaves nothing in the part: the curves and
 // the untrimmed sheet made for it are deleted.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct FACE;
 struct GCO_block_struct;

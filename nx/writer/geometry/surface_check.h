@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The NX face and text of a point off its face.
 using Surface_check_errors = std::vector<std::pair<tag_t, std::string>>;

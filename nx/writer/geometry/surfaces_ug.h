@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct HEntity_definition;
 struct PLANE;

@@ -15,7 +15,7 @@
 
 #include "gco/model/gco_block.h"
 #include "nx/writer/services/entity_services.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // A creator: the slot (its record may be replaced) and the out tag of the
 // first NX object made; 0 when it was made.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The CSG solid `gco_id` replayed: its result bodies in *bodies; 0 or the
 // failing status (-1 for a solid without operations).

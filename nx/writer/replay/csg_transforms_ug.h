@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The ditto's sub-part added as a component at the ditto's placement and
 // each of its solids linked into the part of part_path: 0 with the linked

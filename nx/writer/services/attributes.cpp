@@ -6,7 +6,7 @@
 
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The CAD property map's answer for an attribute name: 1 when the file of
 // "cad_prop_map_file" maps it (its target name, "derived from" mode and

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct DIMENSION2;
 struct GCO_block_struct;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The write-side entity mask: true when the entity is to be written.
 bool entity_mask_passes(const HEntity_definition& slot);

@@ -11,8 +11,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/multiply_expression.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

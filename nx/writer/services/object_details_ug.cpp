@@ -5,8 +5,8 @@
 #include <string>
 #include <fstream>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_file.h"
 

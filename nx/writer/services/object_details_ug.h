@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // A fresh file of the type (4: a listing) in the folder "UGII_TMP_DIR"
 // names, or in the system's temporary folder when it names none, made

@@ -7,8 +7,8 @@
 #include "gco/access/attribute_access.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "nx/writer/services/drawing_prefix_ug.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 enum { NX_PART_PLAIN = 0, NX_PART_MASTER = 1, NX_PART_DRAWING = 2 };
 enum { NX_UNITS_MM = 1, NX_UNITS_INCH = 2 };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"

@@ -8,10 +8,10 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // strokes into dim2 graphics or measure a text line with them; the NX
 // writer measures the width of a text it has just made.
 
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct UF_DRF_draft_aid_text_info_t;
 

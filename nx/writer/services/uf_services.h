@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 when the session is usable (out set to 0), -1 when it is not.
 int ug_logon(int& out);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 constexpr int MPROPS_READ = 80001;
 constexpr int MPROPS_COMPUTED = 980001;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -6,8 +6,8 @@
 // printed on standard error and on the error channel and gives -1, so that
 // the caller's own messages follow.
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 
 // 0, or -1 after an NX exception (the work view then stays).
 int set_work_view(tag_t view_tag, const char* view_name);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nx/writer/services/mapping_files.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The text font mapping file of the run: read at most once, listed once.
 struct Nx_text_font_map {

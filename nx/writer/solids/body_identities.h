@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The colour shared by every face of the BREPSOL or OPENSOL gco_id (the
 // kind of the last face); both -1 when a face has none or another value.

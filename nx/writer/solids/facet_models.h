@@ -9,7 +9,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/facet_solids.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The triangles of a strip or a fan of n vertices as list positions from
 // 0: n - 2 of them; a strip swaps the first two of every second triangle.

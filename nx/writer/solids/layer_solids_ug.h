@@ -5,7 +5,7 @@
 // the same arguments, returning its result.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 int wr_fsol_on_layer_ug(HEntity_definition* slots, int count, int gco_id, tag_t& model);
 int wr_fsol2_on_layer_ug(HEntity_definition* slots, int count, int gco_id, tag_t& model);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The room of the kernel body buffer for a block of n slots.
 int open_solid_body_room(int n);

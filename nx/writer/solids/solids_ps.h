@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // "B-Rep", "Facetted", "Primitive", "CSG" for types 26, 28, 29, 30; null
 // for any other.

@@ -16,9 +16,9 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/valprops.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -8,7 +8,7 @@
 // instance and occurrence carry the ditto's attributes and its DITTO_ID.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The GCO attribute code of DITTO_ID (user class, integer): a plain user
 // attribute (code 0), so the attribute writer hands it to NX.

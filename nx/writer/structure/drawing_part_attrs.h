@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // One part attribute: a title of at most 150 characters and a value of at
 // most 400 (longer texts are cut).

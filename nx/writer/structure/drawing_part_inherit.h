@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The status of layers 1 to 256 of the display part: 0.
 int save_layer_status(int statuses[256]);

@@ -10,7 +10,7 @@
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The status of the last NX call (n when none was made).  Expressions that
 // refer to later ones are created in a later attempt.

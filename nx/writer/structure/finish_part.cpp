@@ -9,9 +9,9 @@
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

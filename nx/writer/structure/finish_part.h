@@ -4,7 +4,7 @@
 // out-of-date drawings brought up to date, and the default model view.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 int blank_datums_and_sketches();
 // The status of the last NX call.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "nx/writer/services/drawing_prefix_ug.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Today's local date as "%Y%m%d" in buffer (9 characters): 0.
 int get_date_string(char buffer[9]);

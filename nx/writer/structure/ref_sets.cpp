@@ -4,10 +4,10 @@
 
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 
 int get_ref_set_names(tag_t object, std::vector<tag_t>& sets, std::vector<std::string>& names) {

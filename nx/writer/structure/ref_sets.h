@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The last NX status; 1 when no model reference set exists and no default
 // name is given.

@@ -1,10 +1,10 @@
 #include "tests/support/nx_read/assembly_parts.h"
 
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 
 #include <cstdio>
 #define TRY(x) do { if (int s_ = (x)) { std::fprintf(stderr, "assembly_parts.cpp:%d status %d\n", __LINE__, s_); return s_; } } while (0)

@@ -1,8 +1,8 @@
 // Feature histories made with the NX layer's calls.
 #include "tests/support/nx_read/feature_parts.h"
 
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
 
 namespace {
 

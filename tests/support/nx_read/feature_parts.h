@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Feature_part {
   tag_t body = NULL_TAG;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Body_history {
   tag_t body = NULL_TAG;

@@ -10,9 +10,9 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_eval.h"
 #include "nx/read/leg/read_driver.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/run_state.h"
 
 namespace nxrd {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 
 inline int make_assorted_text_aid(std::vector<std::string> rows, std::vector<double> origins, tag_t* aid) {
   UF_DRF_assortpart_arc_t arcs;

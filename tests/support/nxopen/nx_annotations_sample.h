@@ -9,7 +9,7 @@
 // a plain linear dimension and an associative one with appended text.
 #include <string>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Builds annotations.prt in the folder (which must exist) and saves it:
 // 0, or the first failing status.  The part is closed afterwards.

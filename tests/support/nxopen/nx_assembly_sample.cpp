@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_facets.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_facets.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/nxopen/nx_body_samples.h"

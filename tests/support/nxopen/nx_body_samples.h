@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Nx_sample_body {
   const char* name;

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "tests/support/nxopen/nx_drafting_sample.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // view with a camera, a lightweight section and a layout.
 #include <string>
 
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 
 // A custom sheet of 297 by 420 at scale 1, metric, first angle.
 UF_DRAW_info_t nx_custom_sheet_info();

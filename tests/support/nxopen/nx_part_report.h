@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Opens the part file in the session (initialising it when needed) and
 // reports it, one line each:

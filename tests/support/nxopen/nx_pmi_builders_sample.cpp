@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drafting_symbols.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_pd.h"
-#include "platform/nxopen/uf_pmi_builders.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drafting_symbols.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_pd.h"
+#include "platform/nxopen/api/uf_pmi_builders.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 

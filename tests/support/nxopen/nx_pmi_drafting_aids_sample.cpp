@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_centerlines.h"
-#include "platform/nxopen/uf_drafting_id_symbols.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_drafting_point_aids.h"
-#include "platform/nxopen/uf_drafting_symbols.h"
-#include "platform/nxopen/uf_drafting_xhatch.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_centerlines.h"
+#include "platform/nxopen/api/uf_drafting_id_symbols.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_drafting_point_aids.h"
+#include "platform/nxopen/api/uf_drafting_symbols.h"
+#include "platform/nxopen/api/uf_drafting_xhatch.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 #include "tests/support/nxopen/nx_pmi_samples.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/nxopen/nxopen_pmi_classes.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_pmi_classes.h"
 #include "platform/parasolid/kernel_primitives.h"
 
 namespace nx_pmi_sample {

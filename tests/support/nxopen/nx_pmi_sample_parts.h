@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_pd.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_pd.h"
+#include "platform/nxopen/api/uf_types.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 
 namespace nx_pmi_sample {
 

@@ -64,7 +64,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The rows of the sample's notes and symbol that are plain NX text (the
 // attribute note's row names the point's tag, which the part fixes).

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_features.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_session.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/nxopen/nx_state.h"
-#include "platform/nxopen/nx_text_font.h"
+#include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/core/nx_text_font.h"
 
 double nx_drawn_lines_length(const std::vector<std::string>& lines, double width, double gap_factor,
                              const char* font) {

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_bodies.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_facets.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_views.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_bodies.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_facets.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_views.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Builds views_child.prt and views_read.prt in the folder (which must
 // exist) and saves them: 0, or the first failing status.  add_more, when

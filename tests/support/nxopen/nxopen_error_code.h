@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 
 inline int nxopen_error_code(const std::function<void()>& call) {
   try {

@@ -10,9 +10,9 @@
 #include "nx/read/pmi/annotations/drafting_aid_stroke.h"
 #include "nx/read/pmi/records/pmi_exceptions.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -4,7 +4,7 @@
 // dimension, aligned to it (alignment 1), sits below that annotation; the
 // annotation is stroked on its own to learn its extents box.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The annotation the PMI of tag is aligned to: *offset its tag, *found 1
 // and extents its dim-extents box (bottom-left, bottom-right, top-left,

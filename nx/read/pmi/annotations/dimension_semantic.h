@@ -8,8 +8,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The GCO dimension type and semantic subtype of an NX dimension subtype
 // (1 to 20): false for 19 and any value outside 1 to 20, which have none.

@@ -31,19 +31,19 @@
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/text_capture.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_read_views.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_read_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "pmi/prep/gdt_records.h"
-#include "platform/nxopen/uf_session.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -109,19 +109,6 @@ double captured_width(const pen_data* d) {
     if (passes(d->arc.start[k], d->arc.end[k], 4 * std::atan(1.0))) low = std::fmin(low, cx - r);
   }
   return high - low;
-}
-
-void list_capture(const pen_data* d) {
-  log_debug("INFO :  No of points stored = %d, (alloc'd = %d)\n", d->line.num, d->line.alloc);
-  for (int k = 0; k < d->line.num; ++k)
-    log_debug("    loc[%d] = %f %f %f, (Pen = %d)\n", k, d->line.loc[k][0], d->line.loc[k][1], d->line.loc[k][2],
-              d->line.pen[k]);
-  log_debug("INFO :  No of arcs stored = %d, (alloc'd = %d)\n", d->arc.num, d->arc.alloc);
-  for (int k = 0; k < d->arc.num; ++k)
-    log_debug("    centre[%d] = %f %f %f, radius = %f, start/end angle = %f %f\n", k, d->arc.centre[k][0],
-              d->arc.centre[k][1], d->arc.centre[k][2], d->arc.radius[k], d->arc.start[k], d->arc.end[k]);
-  log_debug("INFO : Orient matrix is\n");
-  for (int k = 0; k < 9; ++k) log_debug("%f%c", d->orient[k], k % 3 == 2 ? '\n' : ' ');
 }
 
 void log_rows(const double m[9]) {
@@ -744,7 +731,7 @@ int read_dimension_stroke(tag_t tag, int subtype, GCO_block_struct* block, int* 
       UF_free_string_array(item.num_lines, lines);
     }
     UF_DRF_free_text(count, &items);
-    if (nx_read_state.vxl_debug >= 6) list_capture(pen);
+    if (nx_read_state.vxl_debug >= 6) log_pen_data(pen);
     if (pen->line.num == 0 && pen->arc.num == 0) {
       free_pen_data(&pen);
       free_dimension2(&dim2);

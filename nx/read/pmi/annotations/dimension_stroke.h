@@ -11,8 +11,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Reads the dimension of tag into the record of block slot *index (not
 // counted; the caller completes it).  The subtype the caller passes is

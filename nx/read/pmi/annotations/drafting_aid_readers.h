@@ -7,7 +7,7 @@
 // those steps again before a part is read (whatever a caller set before).
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Gives the rendered drafting-aid reader its default steps, every one.
 void install_drafting_aid_readers();

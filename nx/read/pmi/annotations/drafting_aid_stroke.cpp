@@ -30,19 +30,19 @@
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/text_capture.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_assem.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_drafting_render.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_drafting_render.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "pmi/prep/gdt_records.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
@@ -238,19 +238,6 @@ Aid_kind kind_of(int subtype, bool weld, int preference_29, const char* first_li
     case 37: return {20, 4, nullptr};
     default: return {9, -1, nullptr};
   }
-}
-
-void list_capture(const pen_data* d) {
-  log_debug("INFO :  No of points stored = %d, (alloc'd = %d)\n", d->line.num, d->line.alloc);
-  for (int k = 0; k < d->line.num; ++k)
-    log_debug("    loc[%d] = %f %f %f, (Pen = %d)\n", k, d->line.loc[k][0], d->line.loc[k][1], d->line.loc[k][2],
-              d->line.pen[k]);
-  log_debug("INFO :  No of arcs stored = %d, (alloc'd = %d)\n", d->arc.num, d->arc.alloc);
-  for (int k = 0; k < d->arc.num; ++k)
-    log_debug("    centre[%d] = %f %f %f, radius = %f, start/end angle = %f %f\n", k, d->arc.centre[k][0],
-              d->arc.centre[k][1], d->arc.centre[k][2], d->arc.radius[k], d->arc.start[k], d->arc.end[k]);
-  log_debug("INFO : Orient matrix is\n");
-  for (int k = 0; k < 9; ++k) log_debug("%f%c", d->orient[k], k % 3 == 2 ? '\n' : ' ');
 }
 
 // M applied to p (each coordinate the dot product of one row with p).
@@ -702,7 +689,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
     add_gco_text_attribute(block->gco_data, at, unicode_attr_code, "PMI_POLYLINE_UNICODE", unicode.text.c_str());
   }
   if (pen) {
-    list_capture(pen);
+    log_pen_data(pen);
     if (pen->line.num > 0 || pen->arc.num > 0) pen_data_to_dim2_graphics(dim2, pen, 87, mpi);
     free_pen_data(&pen);
   }

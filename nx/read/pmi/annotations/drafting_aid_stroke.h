@@ -12,7 +12,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Reads the drafting aid of tag (with its drafting-aid subtype) into the
 // record of block slot *index (not counted; the caller completes the slot).

@@ -20,7 +20,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The strokes of the user-defined symbol `tag` appended to the dim2 as
 // line graphics (type -1, sub_type 0, visible, in the object's colour,

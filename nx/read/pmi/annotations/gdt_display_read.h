@@ -6,8 +6,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The display reader of the GD&T object of tag (the subtype is not used):
 // in PMI read mode 1 the instances of each of its tolerance types are

@@ -16,8 +16,8 @@
 #include "nx/read/pmi/annotations/gdt_display_read.h"
 #include "nx/read/pmi/records/pmi_slot.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_gdt.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_gdt.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "pmi/prep/gdt_records.h"
 #include "runtime/core/progress.h"
 

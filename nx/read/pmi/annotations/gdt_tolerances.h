@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Relation codes of the GDT feature entities besides those of
 // pmi/prep/gdt_records.h.

@@ -13,8 +13,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting_labels.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Pmi_reorientation;
 

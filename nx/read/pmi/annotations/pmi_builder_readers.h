@@ -33,7 +33,7 @@
 // tag.  Each returns 0.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The PMI attribute objects.
 int get_pmi_string_note_data(tag_t tag, GCO_block_struct* block, int* id);

@@ -21,7 +21,7 @@
 // model-space dim2 on the region's layer and the region's tag as he_id.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // A cylindrical region (builder type 3): its curve entities with the set
 // attribute; under pmi_pcurves the entities made pcurves and a pcurve

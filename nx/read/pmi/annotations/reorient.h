@@ -20,8 +20,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The annotation a PMI is aligned to (check_pmi_aligned_origin): found 1
 // when the PMI sits below it, and that annotation's extents box.

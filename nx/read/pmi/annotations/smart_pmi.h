@@ -18,8 +18,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_pd.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_pd.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The object into slot *count of the block (room for it made): the record
 // with the dim2 header (type 37, the layer, 'm', 'y', 'y', 'n') and the

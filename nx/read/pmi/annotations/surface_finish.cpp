@@ -9,9 +9,9 @@
 #include "nx/read/pmi/records/pmi_exceptions.h"
 #include "nx/read/pmi/text/text_records.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_pmi_builders.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_pmi_builders.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_pd.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_pd.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The symbol kind of the display string: without "_surfin_" -1 (the
 // standard untouched).  The word between the first ':' and the next '_'

@@ -10,7 +10,7 @@
 #include "math/vectors.h"
 #include "nx/read/services/drafting_placement.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

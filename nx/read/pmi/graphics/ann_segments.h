@@ -11,7 +11,7 @@
 // size) and 27 (arrowhead included angle, degrees).
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // One graphics item per line segment of the item whose data block is
 // ann_data, skipping segments shorter than 1e-5 (sum of the coordinate

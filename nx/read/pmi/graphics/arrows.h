@@ -12,7 +12,7 @@
 // an arrow's direction in radians, its included angle in degrees.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Draws each shown arrow (instance 1 or 2) of the object; the others are
 // skipped with a debug line.  The result of the last arrow drawn, 0 when

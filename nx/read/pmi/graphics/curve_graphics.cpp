@@ -18,9 +18,9 @@
 #include "nx/read/services/drafting_placement.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -13,7 +13,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The curve `tag` as a GCO curve entity in slots[*count] (the caller has
 // room for it), with its NX tag as he_id and a model-space header on its

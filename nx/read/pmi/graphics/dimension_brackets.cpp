@@ -11,9 +11,9 @@
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/pmi/records/pcurve_entities.h"
 #include "nx/read/pmi/records/pmi_exceptions.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_pmi_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_pmi_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The dual-bracket (type 7) or basic-tolerance (type 8) lines of the dim2:
 // 1 when some were found, 0 when none, -1 when the dim2 has no graphics or

@@ -4,7 +4,7 @@
 // two display entities.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 1 when any of the nine elements differs by more than 1e-5, else 0.
 int gdt_matrices_differ(const double a[9], const double b[9]);

@@ -11,7 +11,7 @@
 // The dim2 is associative when it has a datum.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 namespace NXOpen::Annotations {
 class AssociatedObject;

@@ -3,7 +3,7 @@
 // the GCO colour of an NX Open colour.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/nxopen_centerline_classes.h"
+#include "platform/nxopen/classes/nxopen_centerline_classes.h"
 
 // Text k of the dim2, or null when it has none there.
 inline Gco_char_block2* dim2_text_at(const DIMENSION2* dim2, int k) {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
 
 void report_pmi_exception(const char* routine, tag_t tag, const NXOpen::NXException& e) {
   std::printf("ERROR : Exception thown in '%s' for tag %d Message : %s Code : %d\n", routine, static_cast<int>(tag),

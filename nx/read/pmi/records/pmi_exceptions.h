@@ -4,7 +4,7 @@
 // message and the code, and the code handed to NX's assertion (whose
 // re-throw is caught here).
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 namespace NXOpen {
 class NXException;

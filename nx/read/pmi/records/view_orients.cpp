@@ -13,11 +13,11 @@
 #include "nx/read/pmi/records/pmi_exceptions.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/nxopen_classes.h"
-#include "platform/nxopen/nxopen_read_classes.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read_views.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_views.h"
+#include "platform/nxopen/api/uf_views.h"
+#include "platform/nxopen/classes/nxopen_classes.h"
+#include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // at least the tolerance away from 0 and from 1; a row is off-axis when an
 // entry is, a matrix when a row is.
 
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // One model view showing an annotation.  state: 1 the annotation's
 // orientation agrees with the view's; 0 its plane differs (matrix is then

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 constexpr int VIEW_VIS_BITMASK_CODE = 1;
 constexpr int VIEW_3D_LAYMASK_CODE = 20141222;

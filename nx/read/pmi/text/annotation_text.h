@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Appends one text to the dim2 from the `nlines` lines of the text item
 // whose data block ann_data is (UF_DRF_ask_ann_data of the object `tag`):

@@ -4,6 +4,7 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/read/services/drafting_placement.h"
 #include "runtime/core/gco_error.h"
+#include "runtime/core/progress.h"
 
 namespace {
 
@@ -62,4 +63,17 @@ int pen_data_to_dim2_graphics(DIMENSION2* dim2, const pen_data* data, int first_
     if (!append_graphic(dim2, item)) return -1;
   }
   return 0;
+}
+
+void log_pen_data(const pen_data* d) {
+  log_debug("INFO :  No of points stored = %d, (alloc'd = %d)\n", d->line.num, d->line.alloc);
+  for (int k = 0; k < d->line.num; ++k)
+    log_debug("    loc[%d] = %f %f %f, (Pen = %d)\n", k, d->line.loc[k][0], d->line.loc[k][1], d->line.loc[k][2],
+              d->line.pen[k]);
+  log_debug("INFO :  No of arcs stored = %d, (alloc'd = %d)\n", d->arc.num, d->arc.alloc);
+  for (int k = 0; k < d->arc.num; ++k)
+    log_debug("    centre[%d] = %f %f %f, radius = %f, start/end angle = %f %f\n", k, d->arc.centre[k][0],
+              d->arc.centre[k][1], d->arc.centre[k][2], d->arc.radius[k], d->arc.start[k], d->arc.end[k]);
+  log_debug("INFO : Orient matrix is\n");
+  for (int k = 0; k < 9; ++k) log_debug("%f%c", d->orient[k], k % 3 == 2 ? '\n' : ' ');
 }

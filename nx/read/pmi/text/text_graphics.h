@@ -10,3 +10,6 @@
 // three integer preferences from first_entry (font 1 for the drafting-aid
 // entry 87), width -1: 0; -1 without memory (what was appended stays).
 int pen_data_to_dim2_graphics(DIMENSION2* dim2, const pen_data* data, int first_entry, const int* mpi);
+
+// Logs the capture's points, arcs and orientation at the debug level.
+void log_pen_data(const pen_data* data);

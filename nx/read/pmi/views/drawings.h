@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The sheet of a drawing: its units text ("Millimetres", "Inches"), size
 // code text ("A0" to "A4", "A" to "F", "H", "J", "User") and its height

@@ -11,7 +11,7 @@
 // before it returns: the part is left as it was.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The session's "UG_viewFittingOption" as the read driver found it when
 // the part was loaded: 0 'Fit', 1 'Current', 2 'Saved'; -1 never read.

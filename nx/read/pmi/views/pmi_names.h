@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The tree name of the annotation of a PMI of sequence number seq.
 std::string pmi_tree_name(tag_t annotation, int seq);

@@ -9,7 +9,7 @@
 //
 // A lightweight section is one plane, two parallel planes or a box
 // (nxopen_classes.h); the section-view cut is a "CUT" feature with its
-// cut-body copy and master cut (platform/nxopen/nx_section_cuts.h).  The
+// cut-body copy and master cut (platform/nxopen/drafting/nx_section_cuts.h).  The
 // planar faces of a lightweight section's result bodies that lie in a
 // section plane take the section's cap colour and the name "FACE_<tag>"
 // before the bodies are read.
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Millimetres per unit of the output (1, 1000 m, 25.4 in, 304.8 ft).
 double section_unit_factor();

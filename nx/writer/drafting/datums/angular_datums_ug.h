@@ -11,7 +11,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
 
 // One combination: tag A, modifier A, tag B, modifier B.
 using Datum_object_pair = int[4];

@@ -12,8 +12,8 @@
 #include "nx/writer/drafting/look/dim2_text_values_ug.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "runtime/core/progress.h"
 
 namespace {

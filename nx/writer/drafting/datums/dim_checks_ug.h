@@ -9,7 +9,7 @@
 // of its text entries (form 1), read with uc5574.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 the dimension shows the GCO value (or nothing can be compared), 1 its
 // value differs, -2 its value text differs from the GCO value text by more

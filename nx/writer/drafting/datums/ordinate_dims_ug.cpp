@@ -7,8 +7,8 @@
 
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
 
 // Makes the ordinate dimension of dim (type 8, sub_type 0 horizontal or 1
 // vertical, three datums): objects[0] the origin's record, objects[1] the

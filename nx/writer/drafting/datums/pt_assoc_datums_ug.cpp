@@ -14,9 +14,9 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drawing_points.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_views.h"
+#include "platform/nxopen/api/uf_drawing_points.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_views.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

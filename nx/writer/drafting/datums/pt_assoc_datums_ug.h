@@ -11,7 +11,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 
 // Which builder suits the DIMENSION2 of gco id `dim_id`: 0 none, 1 datum
 // points, 2 datum lines, 3 a perpendicular line and point, 4 parameter

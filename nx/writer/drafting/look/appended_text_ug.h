@@ -17,7 +17,7 @@
 // (with "qzd": the frame font of the framed builder).
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Appended text from a dimension copy that carries frame markers (frame
 // kind 1 single or 2 composite, the number of frame lines): 0, or -99 when

@@ -7,9 +7,9 @@
 
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

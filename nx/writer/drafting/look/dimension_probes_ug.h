@@ -6,7 +6,7 @@
 // preference listed by name.  NX statuses go through report_uf_error.
 
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The texts of types 4 to 7, 9 and 10 (prefix, suffix, before, after,
 // above, below).

@@ -7,8 +7,8 @@
 #include "nx/writer/services/csys_ug.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_geometry.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

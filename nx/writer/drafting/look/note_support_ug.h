@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 constexpr std::size_t UG_NOTE_NAME_MOST = 128;  // the longest note name made
 

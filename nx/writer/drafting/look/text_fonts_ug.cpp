@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/nx_text_font.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/core/nx_text_font.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"

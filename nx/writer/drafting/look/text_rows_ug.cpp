@@ -8,7 +8,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 #include "runtime/core/progress.h"
 
 Ug_framed_rows_state ug_framed_rows;

@@ -11,8 +11,8 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting_dims.h"
-#include "platform/nxopen/uf_read.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -8,7 +8,7 @@
 // gco_malloc'd, as are the arrays that hold them.
 
 #include "nx/writer/services/mapping_files.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Appends the annotation's text lines (each a new string) to *lines and
 // adds their number to *count.  0.

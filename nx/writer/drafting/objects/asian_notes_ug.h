@@ -11,7 +11,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 constexpr int UG_KANJI_BLOCK_MOST = 512;    // characters converted per Kanji text block
 constexpr int UG_CHINESE_BLOCK_MOST = 132;  // characters per Chinese text block (per sub-text, mixed)

@@ -10,7 +10,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 with tag set; -1 failure; -2 a non-linear dimension whose value text
 // does not round to the GCO value; -3 a sub-type 4 linear dimension whose

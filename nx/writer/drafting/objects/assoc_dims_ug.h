@@ -25,7 +25,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting_dims.h"
+#include "platform/nxopen/api/uf_drafting_dims.h"
 
 // The drawing creator: 0 with tag set; -1 failure; -2 to be made
 // non-associatively (listed in VX_NON_ASSOC_IDS, a value text that does not

@@ -12,8 +12,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The NX arrowhead of a visible termination symbol: 6 none, 1 closed (2
 // open), 3 cross, X or "/", 4 dot, 5 circle, 7 triangle in the drawing (in

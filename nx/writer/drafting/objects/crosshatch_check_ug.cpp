@@ -9,8 +9,8 @@
 #include "math/vectors.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_read.h"
-#include "platform/nxopen/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_read.h"
+#include "platform/nxopen/api/uf_read_annotations.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 

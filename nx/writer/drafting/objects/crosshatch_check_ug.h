@@ -7,7 +7,7 @@
 // hatch lines a failure.  A hatch of no boundaries counts as one.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 when the crosshatch is accepted, -1 when it is to be replaced (or the
 // status of a failed segment query).

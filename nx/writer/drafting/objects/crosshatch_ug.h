@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 with the crosshatch's tag (or of the object standing for it, 0 for a
 // hatch in an "SX@" view) in *tag; the fallback's result when it was

@@ -9,7 +9,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Writes the text DIMENSION2 of gco id gco_id, on its drawing (drawing the
 // DRAWING's gco id) or in the model (-1): 0 (tag the last note made), or

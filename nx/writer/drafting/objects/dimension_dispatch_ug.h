@@ -14,7 +14,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // A creator: the slots, their count, the entity's gco id, the drawing
 // index (-1 on the 3D path) and the out tag: 0 on success.

@@ -7,7 +7,7 @@
 // holds is followed outside the block.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_gdt.h"
+#include "platform/nxopen/api/uf_gdt.h"
 
 struct Gco_char_block2;
 

@@ -8,7 +8,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
 #include "nx/writer/drafting/look/text_codes_ug.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // rows[0 .. nrows - 1] at the origin (drawing coordinates, the offset
 // taken off here): 0 with the tag, or -1 (reported, the run's error

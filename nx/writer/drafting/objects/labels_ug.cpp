@@ -17,7 +17,7 @@
 #include "nx/writer/drafting/objects/gdt_symbols_ug.h"
 #include "nx/writer/services/write_settings.h"
 #include "nx/writer/services/write_state.h"
-#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

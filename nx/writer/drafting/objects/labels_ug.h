@@ -9,7 +9,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
 #include "nx/writer/drafting/look/text_codes_ug.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 constexpr int LABEL_TEXT_ROWS = 100;
 

@@ -7,7 +7,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 0 with the tag, or -1 (reported, the run's error status set).
 int create_3d_non_assoc_dimension2_ug(HEntity_definition* slots, int count, int index, int drawing, tag_t& tag);

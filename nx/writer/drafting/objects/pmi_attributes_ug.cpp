@@ -13,7 +13,7 @@
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/write_settings.h"
-#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/api/uf_geometry.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

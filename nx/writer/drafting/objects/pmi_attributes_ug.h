@@ -5,7 +5,7 @@
 // copied onto it; debug points at its centre and extents.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Reads the drafting object of tag (object kind 7: an assorted-parts
 // object) into the record of slot *index of the block: 0 when the record

@@ -5,7 +5,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The dimension creator of the DIMENSION2 writer: 0 with *tag a made
 // dimension; -99 when its datum objects lie in different views (QZD mode

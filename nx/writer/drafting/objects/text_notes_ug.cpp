@@ -11,9 +11,9 @@
 #include "nx/writer/drafting/look/text_codes_ug.h"
 #include "nx/writer/drafting/views/view_visibility_ug.h"
 #include "nx/writer/services/uf_services.h"
-#include "platform/nxopen/uf_drafting.h"
-#include "platform/nxopen/uf_drafting_notes.h"
-#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_drafting_notes.h"
+#include "platform/nxopen/api/uf_objects.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,7 +7,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/text_hatch.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // Limits of one note made from a TEXT.
 constexpr int UG_TEXT_NOTE_LINES = 100;

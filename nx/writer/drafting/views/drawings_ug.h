@@ -14,7 +14,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_view.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 struct Nx_drafting_state {
   std::string view_name;   // the current view name

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // The NX tag of the model view, or -1.  created becomes 1 when the view
 // was made or claimed now, 0 when the entity had one.

@@ -6,7 +6,7 @@
 // stretches hidden, or the whole object erased.
 
 #include "gco/model/gco_block.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // target: the gco id of a VIEW (edits of its number), of a DRAWING (every
 // edit, in the sheet's own view) or -1 (edits for every view only).  0; 1

@@ -10,7 +10,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_view.h"
-#include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/api/uf_types.h"
 
 // 1 when the GCO type is switched off in the entity mask of the VIEW or
 // DRAWING slot, 0 when on or beyond the mask, -1 for another kind of slot.

@@ -1,0 +1,62 @@
+// The orientation matrices of notes, labels, GD&T symbols, dimensions and
+// smart PMI objects (uf_read_annotations.h: UF_CSYS_edit_matrix_of_object
+// and UF_CSYS_ask_matrix_of_object take them).
+//
+// An annotation's matrix is an untagged object that goes with its
+// annotation and with its matrix; after the common two properties:
+//   2 l2  the annotation, the matrix object
+// An annotation holds at most one; giving it another replaces it.
+#include "platform/nxopen/core/nx_state.h"
+
+namespace {
+
+enum { m_links = nx_p_first, m_count };
+
+}  // namespace
+
+bool nx_takes_annotation_matrix(int kind) {
+  return kind == nx_note || kind == nx_dimension || kind == nx_smart_pmi || nx_is_label_kind(kind);
+}
+
+int nx_check_annotation_matrix(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p.size() != m_count || p[m_links].ints.size() != 2) return UF_ERR_BAD_VALUE;
+  const Store_object* annotation = store_find(store, p[m_links].ints[0]);
+  const Store_object* matrix = store_find(store, p[m_links].ints[1]);
+  if (!annotation || !nx_takes_annotation_matrix(annotation->type)) return UF_ERR_WRONG_CLASS;
+  if (!matrix || matrix->type != nx_matrix) return UF_ERR_WRONG_CLASS;
+  return 0;
+}
+
+int nx_annotation_matrix_record(const Nx_part& part, int annotation_local) {
+  for (int user : store_users(part.store, annotation_local)) {
+    const Store_object* o = store_find(part.store, user);
+    if (o && o->type == nx_annotation_matrix && o->properties[m_links].ints[0] == annotation_local) return user;
+  }
+  return 0;
+}
+
+int nx_annotation_matrix_of(const Nx_part& part, int annotation_local) {
+  const int record = nx_annotation_matrix_record(part, annotation_local);
+  return record ? store_find(part.store, record)->properties[m_links].ints[1] : 0;
+}
+
+bool nx_annotation_plane(const Nx_part& part, int annotation_local, double matrix[9]) {
+  const int m = nx_annotation_matrix_of(part, annotation_local);
+  const Store_object* o = m ? store_find(part.store, m) : nullptr;
+  if (!o || o->type != nx_matrix) return false;
+  for (int k = 0; k < 9; ++k) matrix[k] = o->properties[nx_p_first].reals[static_cast<std::size_t>(k)];
+  return true;
+}
+
+int nx_set_annotation_matrix(Nx_part& part, int annotation_local, int matrix_local) {
+  Store_object o;
+  o.type = nx_annotation_matrix;
+  o.properties = {nx_new_display(part, nx_annotation_matrix), nx_text(""), nx_links({annotation_local, matrix_local})};
+  if (int s = nx_check_annotation_matrix(part.store, o)) return s;
+  if (const int kept = nx_annotation_matrix_record(part, annotation_local)) {
+    nx_replace(part, kept, std::move(o));
+    return 0;
+  }
+  return nx_add(part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+}

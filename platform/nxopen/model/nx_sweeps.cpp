@@ -1,0 +1,492 @@
+// Tubes and sweeps along a straight guide line (see uf_features.h).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/core/nx_features.h"
+#include "platform/nxopen/core/nx_geometry_eval.h"
+#include "platform/nxopen/core/nx_state.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_pipes.h"
+
+namespace {
+
+// The guide: one straight line of the work part; its start, unit
+// direction and length, else UF_MODL_ERR_NOT_EVALUATED (or the lookup's
+// status for what is not a curve of the part).
+int guide_line(Nx_part& part, tag_t guide, double start[3], double direction[3], double* length, int* local) {
+  Nx_part* owner = nullptr;
+  if (int s = nx_find_kind(guide, nx_line, owner, *local)) {
+    Nx_part* any = nullptr;
+    int other = 0;
+    if (nx_find(guide, any, other) == 0 && any == &part) return UF_MODL_ERR_NOT_EVALUATED;
+    return s;
+  }
+  if (owner != &part) return UF_ERR_WRONG_CLASS;
+  UF_CURVE_line_t line{};
+  if (int s = UF_CURVE_ask_line_data(guide, &line)) return s;
+  double l = 0;
+  for (int i = 0; i < 3; ++i) {
+    start[i] = line.start_point[i];
+    direction[i] = line.end_point[i] - line.start_point[i];
+    l += direction[i] * direction[i];
+  }
+  *length = std::sqrt(l);
+  if (!(*length > 0)) return UF_ERR_BAD_VALUE;
+  for (int i = 0; i < 3; ++i) direction[i] /= *length;
+  return 0;
+}
+
+// The feature of a list's one item renamed to the kind of the sweep.
+void rename_kind(Nx_part& part, tag_t feature, const char* kind) {
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (nx_find_kind(feature, nx_feature, owner, local) != 0 || owner != &part) return;
+  Store_object o = *store_find(part.store, local);
+  o.properties[nx_f_kind].text = kind;
+  nx_replace(part, local, std::move(o));
+}
+
+// The arrays the B-curve pieces point into, kept while the pieces are in
+// use (a list, so that adding one moves none of the others).
+struct Piece_arrays {
+  std::list<std::vector<double>> arrays;
+  const double* keep(std::vector<double> values) {
+    arrays.push_back(std::move(values));
+    return arrays.back().data();
+  }
+};
+
+// A spline of the part over its whole range as a B-curve piece in metres
+// (its homogeneous poles made Cartesian with their weights, none for a
+// polynomial spline); a spline trimmed inside its range:
+// UF_MODL_ERR_NOT_EVALUATED.
+int spline_piece(Nx_part& part, int local, double m, Kernel_pipe_piece* piece, Piece_arrays& arrays) {
+  Nx_curve c;
+  if (int s = nx_curve_of(part, local, c)) return s;
+  const int n = static_cast<int>(c.poles.size() / 4);
+  if (c.order < 2 || n < c.order || c.knots.size() != static_cast<std::size_t>(n + c.order))
+    return UF_ERR_BAD_VALUE;
+  const double low = c.knots[static_cast<std::size_t>(c.order - 1)], high = c.knots[static_cast<std::size_t>(n)];
+  const double span = high - low;
+  if (std::fabs(c.limits[0] - low) > 1e-12 * std::max(1.0, span) ||
+      std::fabs(c.limits[1] - high) > 1e-12 * std::max(1.0, span))
+    return UF_MODL_ERR_NOT_EVALUATED;
+  std::vector<double> poles, weights;
+  bool rational = false;
+  for (int i = 0; i < n; ++i) {
+    const double w = c.poles[static_cast<std::size_t>(4 * i + 3)];
+    if (!(w > 0)) return UF_ERR_BAD_VALUE;
+    rational = rational || w != 1;
+    for (int q = 0; q < 3; ++q) poles.push_back(c.poles[static_cast<std::size_t>(4 * i + q)] / w * m);
+    weights.push_back(w);
+  }
+  piece->kind = 2;
+  piece->order = c.order;
+  piece->n_poles = n;
+  piece->poles = arrays.keep(std::move(poles));
+  piece->weights = rational ? arrays.keep(std::move(weights)) : nullptr;
+  piece->knots = arrays.keep(c.knots);
+  double p[3], d[6];
+  nx_curve_eval(c, low, 0, p, d);
+  for (int q = 0; q < 3; ++q) piece->start[q] = p[q] * m;
+  nx_curve_eval(c, high, 0, p, d);
+  for (int q = 0; q < 3; ++q) piece->end[q] = p[q] * m;
+  return 0;
+}
+
+// A line, arc or spline of the work part as a pipe piece in metres;
+// another curve: UF_MODL_ERR_NOT_EVALUATED.
+int curve_piece(Nx_part& part, tag_t curve, double m, Kernel_pipe_piece* piece, int* local, Piece_arrays& arrays) {
+  Nx_part* owner = nullptr;
+  if (nx_find_kind(curve, nx_line, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    UF_CURVE_line_t line{};
+    if (int s = UF_CURVE_ask_line_data(curve, &line)) return s;
+    piece->kind = 0;
+    for (int i = 0; i < 3; ++i) {
+      piece->start[i] = line.start_point[i] * m;
+      piece->end[i] = line.end_point[i] * m;
+    }
+    return 0;
+  }
+  if (nx_find_kind(curve, nx_arc, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    UF_CURVE_arc_t arc{};
+    if (int s = UF_CURVE_ask_arc_data(curve, &arc)) return s;
+    double axes[9];
+    if (int s = UF_CSYS_ask_matrix_values(arc.matrix_tag, axes)) return s;
+    piece->kind = 1;
+    for (int i = 0; i < 3; ++i) {
+      piece->centre[i] = arc.arc_center[i] * m;
+      piece->normal[i] = axes[6 + i];
+      piece->start[i] = (arc.arc_center[i] + arc.radius * (std::cos(arc.start_angle) * axes[i] +
+                                                           std::sin(arc.start_angle) * axes[3 + i])) * m;
+      piece->end[i] = (arc.arc_center[i] + arc.radius * (std::cos(arc.end_angle) * axes[i] +
+                                                         std::sin(arc.end_angle) * axes[3 + i])) * m;
+    }
+    return 0;
+  }
+  if (nx_find_kind(curve, nx_spline, owner, *local) == 0) {
+    if (owner != &part) return UF_ERR_WRONG_CLASS;
+    return spline_piece(part, *local, m, piece, arrays);
+  }
+  Nx_part* any = nullptr;
+  int other = 0;
+  if (int s = nx_find(curve, any, other)) return s;
+  return any == &part ? static_cast<int>(UF_MODL_ERR_NOT_EVALUATED) : static_cast<int>(UF_ERR_WRONG_CLASS);
+}
+
+// The piece run the other way (a B-curve's poles, weights and knots
+// turned round into new arrays).
+void reverse(Kernel_pipe_piece& p, Piece_arrays& arrays) {
+  for (int i = 0; i < 3; ++i) {
+    std::swap(p.start[i], p.end[i]);
+    p.normal[i] = -p.normal[i];
+  }
+  if (p.kind != 2) return;
+  const int n = p.n_poles, count = p.n_poles + p.order;
+  std::vector<double> poles, weights, knots;
+  for (int i = n - 1; i >= 0; --i) {
+    poles.insert(poles.end(), p.poles + 3 * i, p.poles + 3 * i + 3);
+    if (p.weights) weights.push_back(p.weights[i]);
+  }
+  const double low = p.knots[0], high = p.knots[count - 1];
+  for (int k = count - 1; k >= 0; --k) knots.push_back(low + high - p.knots[k]);
+  p.poles = arrays.keep(std::move(poles));
+  if (p.weights) p.weights = arrays.keep(std::move(weights));
+  p.knots = arrays.keep(std::move(knots));
+}
+
+double gap(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The pieces turned to run one after another (in list order): false when
+// two of them do not meet.
+bool chain(std::vector<Kernel_pipe_piece>& pieces, Piece_arrays& arrays) {
+  constexpr double touch = 1e-7;  // metres
+  if (pieces.size() > 1) {
+    Kernel_pipe_piece& a = pieces[0];
+    const Kernel_pipe_piece& b = pieces[1];
+    if (std::min(gap(a.end, b.start), gap(a.end, b.end)) > touch) reverse(a, arrays);
+  }
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    if (gap(pieces[k - 1].end, pieces[k].start) <= touch) continue;
+    reverse(pieces[k], arrays);
+    if (gap(pieces[k - 1].end, pieces[k].start) > touch) return false;
+  }
+  return true;
+}
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The section swept along a straight guide: the extrusion of the section
+// along the guide's direction over its length, made the kind.
+int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2], tag_t guide,
+                     uf_list_p_t* features) {
+  double start[3], direction[3], length = 0;
+  int local = 0;
+  if (int s = guide_line(part, guide, start, direction, &length, &local)) return s;
+  std::string end = number(length);
+  char zero[] = "0";
+  char* limits[2] = {zero, end.data()};
+  char* no_offsets[2] = {zero, zero};
+  const double origin[3] = {0, 0, 0};
+  if (int s = UF_MODL_create_extrusion(section, nullptr, "0", limits, offsets ? offsets : no_offsets, origin, false,
+                                       true, direction, UF_NULLSIGN, features))
+    return s;
+  tag_t feature = NULL_TAG;
+  if (UF_MODL_ask_list_item(*features, 0, &feature) == 0) {
+    rename_kind(part, feature, kind);
+    // The guide after the section's objects, for the sweep's readers.
+    Store_object o = *store_find(part.store, part.locals.at(feature));
+    o.properties[nx_f_inputs].ints.push_back(local);
+    // The extrusion's taper angle is no parameter of the sweep.
+    std::vector<int>& exps = o.properties[nx_f_expressions].ints;
+    const int taper = exps.size() == 3 ? exps.back() : 0;
+    if (taper) exps.pop_back();
+    nx_replace(part, part.locals.at(feature), std::move(o));
+    if (taper && store_users(part.store, taper).empty()) nx_remove(part, taper);
+  }
+  return 0;
+}
+
+// The section (a closed loop of lines, arcs and splines) swept along a
+// chain of lines, arcs and splines by the kernel (SWEEPW for a polygon,
+// SWEEPC with curves), with the binormal kept when one is given; the
+// feature of the kind in a new list.
+int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
+                      const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
+  const double m = nx_metres(part);
+  std::vector<Kernel_pipe_piece> path, loop;
+  Piece_arrays arrays;
+  std::vector<int> inputs;
+  for (tag_t g : guides) {
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(part, g, m, &piece, &local, arrays)) return s;
+    path.push_back(piece);
+    inputs.push_back(local);
+  }
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(section, &n)) return s;
+  std::vector<tag_t> section_curves;
+  for (int k = 0; k < n; ++k) {
+    tag_t object = NULL_TAG;
+    UF_MODL_ask_list_item(section, k, &object);
+    // A sketch stands for its curves.
+    Nx_part* owner = nullptr;
+    int sketch = 0;
+    if (nx_find_kind(object, nx_sketch, owner, sketch) == 0 && owner == &part) {
+      for (int g : store_find(part.store, sketch)->properties[nx_s_geometry].ints)
+        if (store_find(part.store, g)->type != nx_point) section_curves.push_back(nx_session_tag(part, g));
+    } else {
+      section_curves.push_back(object);
+    }
+  }
+  for (tag_t curve : section_curves) {
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(part, curve, m, &piece, &local, arrays)) return s;
+    loop.push_back(piece);
+    inputs.push_back(local);
+  }
+  bool arcs = false;
+  for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
+  if (!chain(path, arrays) || loop.size() < (arcs ? 1u : 3u) || !chain(loop, arrays) ||
+      gap(loop.back().end, loop.front().start) > 1e-7)
+    return UF_ERR_BAD_VALUE;
+  if (offsets) {
+    std::vector<double> values;
+    if (int s = nx_feature_expressions_check(part, {offsets[0], offsets[1]}, values)) return s;
+    if (values[0] != 0 || values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  }
+  std::vector<double> points;
+  for (const Kernel_pipe_piece& p : loop) points.insert(points.end(), p.start, p.start + 3);
+  int body = 0, ifail = 0;
+  const int count = static_cast<int>(path.size()), corners = static_cast<int>(loop.size());
+  if (arcs) SWEEPC(&count, path.data(), &corners, loop.data(), binormal, &body, &ifail);
+  else SWEEPW(&count, path.data(), &corners, points.data(), binormal, &body, &ifail);
+  if (ifail != 0)
+    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  tag_t tag = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(part, body, &tag)) return s;
+  const int local = part.locals.at(tag);
+  std::vector<double> data;
+  for (const Kernel_pipe_piece& p : path)
+    for (const double* v : {p.start, p.end})
+      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
+  const tag_t feature = nx_add_feature(part, kind, {}, {}, local,
+                                       store_find(part.store, local)->properties[nx_p_first + 1].ints, data, inputs);
+  if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  UF_MODL_create_list(features);
+  UF_MODL_put_list_item(*features, feature);
+  return 0;
+}
+
+// A straight guide by extrusion, any other chain by the kernel's sweep.
+int sweep_along(const char* routine, const char* kind, uf_list_p_t section, char* offsets[2],
+                const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
+  if (int s = nx_enter(routine)) return s;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (guides.empty()) return UF_ERR_BAD_VALUE;
+  Nx_part* owner = nullptr;
+  int local = 0;
+  if (guides.size() == 1 && nx_find_kind(guides[0], nx_line, owner, local) == 0)
+    return sweep_along_line(*part, kind, section, offsets, guides[0], features);
+  return sweep_along_chain(*part, kind, section, offsets, guides, binormal, features);
+}
+
+}  // namespace
+
+void UF_MODL_init_string_list(UF_STRING_p_t string_list) {
+  if (!string_list) return;
+  string_list->num = 0;
+  string_list->string = nullptr;
+  string_list->dir = nullptr;
+  string_list->id = nullptr;
+}
+
+void UF_MODL_create_string_list(int num_string, int num_object, UF_STRING_p_t string_list) {
+  if (!string_list || num_string < 0 || num_object < 0) return;
+  UF_MODL_init_string_list(string_list);
+  string_list->num = num_string;
+  string_list->string = static_cast<int*>(std::calloc(static_cast<std::size_t>(num_string) + 1, sizeof(int)));
+  string_list->dir = static_cast<int*>(std::calloc(static_cast<std::size_t>(num_string) + 1, sizeof(int)));
+  string_list->id = static_cast<tag_t*>(std::calloc(static_cast<std::size_t>(num_object) + 1, sizeof(tag_t)));
+  if (!string_list->string || !string_list->dir || !string_list->id) UF_MODL_free_string_list(string_list);
+}
+
+void UF_MODL_free_string_list(UF_STRING_p_t string_list) {
+  if (!string_list) return;
+  std::free(string_list->string);
+  std::free(string_list->dir);
+  std::free(string_list->id);
+  UF_MODL_init_string_list(string_list);
+}
+
+int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features) {
+  if (int s = nx_enter("UF_MODL_create_tube")) return s;
+  if (features) *features = nullptr;
+  if (!path || !limits || !limits[0] || !limits[1] || !features) return UF_ERR_NULL_ARGUMENT;
+  if (sign != UF_NULLSIGN) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(path, &n)) return s;
+  if (n < 1) return UF_ERR_BAD_VALUE;
+  const double m = nx_metres(*part);
+  std::vector<Kernel_pipe_piece> pieces;
+  Piece_arrays arrays;
+  std::vector<int> inputs;
+  for (int k = 0; k < n; ++k) {
+    tag_t guide = NULL_TAG;
+    UF_MODL_ask_list_item(path, k, &guide);
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(*part, guide, m, &piece, &local, arrays)) return s;
+    pieces.push_back(piece);
+    inputs.push_back(local);
+  }
+  if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
+  const std::vector<std::string> texts = {limits[0], limits[1]};
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  if (!(values[0] > 0) || values[1] < 0 || values[1] >= values[0]) return UF_ERR_BAD_VALUE;
+  const double outer = values[0] / 2 * m, inner = values[1] / 2 * m;
+  int body = 0, ifail = 0;
+  const int count = static_cast<int>(pieces.size());
+  PIPESW(&count, pieces.data(), &outer, &inner, &body, &ifail);
+  if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  std::vector<int> expressions;
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
+  tag_t tag = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(*part, body, &tag)) return s;
+  const int local = part->locals.at(tag);
+  std::vector<double> data;
+  for (const Kernel_pipe_piece& p : pieces)
+    for (const double* v : {p.start, p.end})
+      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
+  // The two diameters after the path's ends, so that the tube can be made
+  // again from its path and them.
+  data.insert(data.end(), values.begin(), values.end());
+  const tag_t feature = nx_add_feature(*part, "TUBE", expressions, {}, local,
+                                       store_find(part->store, local)->properties[nx_p_first + 1].ints, data, inputs);
+  if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  UF_MODL_create_list(features);
+  UF_MODL_put_list_item(*features, feature);
+  return 0;
+}
+
+bool nx_tube_made_from_values(const Nx_part& part, int feature) {
+  const Store_object* o = store_find(part.store, feature);
+  if (!o || o->type != nx_feature || o->properties[nx_f_kind].text != "TUBE") return false;
+  const std::size_t n = o->properties[nx_f_data].reals.size(), path = o->properties[nx_f_inputs].ints.size();
+  return path > 0 && o->properties[nx_f_expressions].ints.size() == 2 && n == 6 * path + 2;
+}
+
+int nx_tube_body(const Nx_part& part, int feature, int* body) {
+  *body = 0;
+  if (!nx_tube_made_from_values(part, feature)) return UF_MODL_ERR_NOT_EVALUATED;
+  const Store_object* o = store_find(part.store, feature);
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  const double m = nx_metres(part);
+  std::vector<Kernel_pipe_piece> pieces;
+  Piece_arrays arrays;
+  // The path's curves as they are now.
+  Nx_part& owner = const_cast<Nx_part&>(part);
+  for (int curve : o->properties[nx_f_inputs].ints) {
+    const tag_t tag = store_find(part.store, curve) ? nx_session_tag(part, curve) : NULL_TAG;
+    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(owner, tag, m, &piece, &local, arrays)) return s;
+    pieces.push_back(piece);
+  }
+  if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
+  const double outer_d = d[d.size() - 2], inner_d = d[d.size() - 1];
+  if (!(outer_d > 0) || inner_d < 0 || inner_d >= outer_d) return UF_ERR_BAD_VALUE;
+  const double outer = outer_d / 2 * m, inner = inner_d / 2 * m;
+  int ifail = 0;
+  const int count = static_cast<int>(pieces.size());
+  PIPESW(&count, pieces.data(), &outer, &inner, body, &ifail);
+  if (ifail != 0) {
+    *body = 0;
+    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  }
+  return 0;
+}
+
+int UF_MODL_create_extrusion_path1(uf_list_p_t section, void* trim, char* offsets[2], const double region_point[3],
+                                   logical region_specified, logical solid_body, uf_list_p_t path, int alignment,
+                                   UF_FEATURE_SIGN sign, uf_list_p_t* features) {
+  (void)region_point;
+  (void)region_specified;
+  if (int s = nx_enter("UF_MODL_create_extrusion_path1")) return s;
+  if (features) *features = nullptr;
+  if (!section || !path || !features) return UF_ERR_NULL_ARGUMENT;
+  if (trim || sign != UF_NULLSIGN || (alignment != 0 && alignment != 1)) return UF_ERR_BAD_VALUE;
+  if (!solid_body) return UF_ERR_NOT_SUPPORTED;
+  int n = 0;
+  if (int s = UF_MODL_ask_list_count(path, &n)) return s;
+  std::vector<tag_t> guides(static_cast<std::size_t>(n > 0 ? n : 0));
+  for (int k = 0; k < n; ++k) UF_MODL_ask_list_item(path, k, &guides[static_cast<std::size_t>(k)]);
+  return sweep_along("UF_MODL_create_extrusion_path1", "SWEEP_GUIDE", section, offsets, guides, nullptr, features);
+}
+
+int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, const UF_STRING_t* spine,
+                         const UF_METHOD_t* orientation, const UF_METHOD_t* scaling, const int* alignment,
+                         const int* inter, const int* body_type, UF_FEATURE_SIGN sign, const double tol[3],
+                         tag_t* feature) {
+  (void)alignment;
+  (void)inter;
+  (void)tol;
+  if (int s = nx_enter("UF_MODL_create_sweep")) return s;
+  if (feature) *feature = NULL_TAG;
+  if (!guide || !section || !orientation || !scaling || !body_type || !feature) return UF_ERR_NULL_ARGUMENT;
+  if (spine && spine->num != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  if (sign != UF_NULLSIGN || *body_type != 1 || (orientation->method != 1 && orientation->method != 2) ||
+      scaling->method != 1 || scaling->value[0] != 1.0)
+    return UF_ERR_BAD_VALUE;
+  if (guide->num != 1 || section->num != 1 || !guide->string || !section->string || !guide->id || !section->id)
+    return UF_ERR_BAD_VALUE;
+  std::vector<tag_t> guides(guide->id, guide->id + (guide->string[0] > 0 ? guide->string[0] : 0));
+  double binormal[3] = {orientation->value[0], orientation->value[1], orientation->value[2]};
+  const double l = std::sqrt(binormal[0] * binormal[0] + binormal[1] * binormal[1] + binormal[2] * binormal[2]);
+  if (orientation->method == 2) {
+    if (!(l > 0)) return UF_ERR_BAD_VALUE;
+    for (double& c : binormal) c /= l;
+  }
+  uf_list_p_t curves = nullptr;
+  UF_MODL_create_list(&curves);
+  for (int k = 0; k < section->string[0]; ++k) UF_MODL_put_list_item(curves, section->id[k]);
+  uf_list_p_t made = nullptr;
+  const int status = sweep_along("UF_MODL_create_sweep", "SWEEP", curves, nullptr, guides,
+                                 orientation->method == 2 ? binormal : nullptr, &made);
+  UF_MODL_delete_list(&curves);
+  if (status != 0) return status;
+  UF_MODL_ask_list_item(made, 0, feature);
+  UF_MODL_delete_list(&made);
+  // The orientation after the sweep's data, for its readers: the method
+  // and the vector as given.
+  Nx_part* part = nx_work();
+  const int local = part->locals.at(*feature);
+  Store_object o = *store_find(part->store, local);
+  auto& data = o.properties[nx_f_data].reals;
+  data.push_back(orientation->method);
+  data.insert(data.end(), orientation->value, orientation->value + 3);
+  nx_replace(*part, local, std::move(o));
+  return 0;
+}
