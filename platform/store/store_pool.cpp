@@ -1,6 +1,8 @@
-// The free lists of the store's node blocks (store_pool.h).
+// The slabs of the store's node blocks (store_pool.h).
 #include "platform/store/store_pool.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -9,11 +11,35 @@
 namespace {
 
 constexpr std::size_t SIZES = store_pool::LARGEST / store_pool::GRAIN;
-constexpr std::size_t PIECE = std::size_t{64} << 10;  // bytes carved at a time
+constexpr std::size_t PIECE = std::size_t{64} << 10;  // bytes of a slab, aligned to its size
 
 struct Free_block {
   Free_block* next;
 };
+
+// Where a slab is: the one its size is taken from (or full: on no list),
+// among the slabs of its size with blocks given back, or empty.
+enum class Slab_list : unsigned char { none, partial, empty };
+
+// The head of a slab, at the start of its piece; its blocks follow.
+struct Slab {
+  std::uint64_t owner = 0;  // the thread whose lists hold it
+  Slab* prev = nullptr;
+  Slab* next = nullptr;
+  Free_block* free = nullptr;  // blocks given back
+  char* carve = nullptr;       // the next block never taken since the slab was last empty
+  std::size_t size = 0;        // its blocks' size
+  std::size_t live = 0;        // blocks taken and not given back
+  Slab_list list = Slab_list::none;
+};
+
+constexpr std::size_t HEAD = (sizeof(Slab) + store_pool::GRAIN - 1) / store_pool::GRAIN * store_pool::GRAIN;
+
+char* blocks_of(Slab* s) { return reinterpret_cast<char*>(s) + HEAD; }
+char* end_of(Slab* s) { return reinterpret_cast<char*>(s) + PIECE; }
+Slab* slab_of(void* block) {
+  return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t{PIECE} - 1));
+}
 
 // The pieces taken from the C library, kept for the life of the process
 // (every block of every thread lies in one of them).
@@ -26,8 +52,8 @@ std::vector<void*>& pieces() {
   return *kept;
 }
 
-void* new_piece() {
-  void* piece = std::malloc(PIECE);
+Slab* new_slab() {
+  void* piece = std::aligned_alloc(PIECE, PIECE);
   if (!piece) throw std::bad_alloc();
   try {
     const std::lock_guard<std::mutex> hold(pieces_lock());
@@ -36,15 +62,46 @@ void* new_piece() {
     std::free(piece);
     throw;
   }
-  return piece;
+  return ::new (piece) Slab;
 }
 
-// A thread's lists: the free blocks of each size, and what is left of the
-// piece being carved.
+void push(Slab*& head, Slab* s, Slab_list list) {
+  s->prev = nullptr;
+  s->next = head;
+  if (head) head->prev = s;
+  head = s;
+  s->list = list;
+}
+
+void unlink(Slab*& head, Slab* s) {
+  if (s->prev) s->prev->next = s->next;
+  else head = s->next;
+  if (s->next) s->next->prev = s->prev;
+  s->prev = s->next = nullptr;
+  s->list = Slab_list::none;
+}
+
+// A slab whose blocks are all back starts again from its first block, so
+// that the next blocks taken from it lie in address order.
+void restart(Slab* s) {
+  s->free = nullptr;
+  s->carve = blocks_of(s);
+}
+
+std::uint64_t new_owner() {
+  static std::atomic<std::uint64_t> count{0};
+  return ++count;
+}
+
+// A thread's lists: per size the slab blocks are taken from and the slabs
+// with blocks given back, the empty slabs of any size, and per size the
+// blocks of other threads' slabs this thread gave back.
 struct Lists {
-  Free_block* free[SIZES] = {};
-  char* carve = nullptr;
-  std::size_t left = 0;
+  std::uint64_t id = new_owner();
+  Slab* current[SIZES] = {};
+  Slab* partial[SIZES] = {};
+  Slab* empty = nullptr;
+  Free_block* foreign[SIZES] = {};
 };
 
 Lists& lists() {
@@ -52,36 +109,69 @@ Lists& lists() {
   return l;
 }
 
+// The slab to take blocks of size index k from once the current one is
+// used up: one with blocks given back, else an empty or a new one.
+Slab* next_slab(Lists& l, std::size_t k, std::size_t size) {
+  Slab* s = l.partial[k];
+  if (s) {
+    unlink(l.partial[k], s);
+    return s;
+  }
+  s = l.empty;
+  if (s) unlink(l.empty, s);
+  else s = new_slab();
+  s->owner = l.id;
+  s->size = size;
+  s->live = 0;
+  restart(s);
+  return s;
+}
+
 }  // namespace
 
 void* store_pool::take(std::size_t size) {
   Lists& l = lists();
   const std::size_t k = size / GRAIN - 1;
-  if (Free_block* b = l.free[k]) {
-    l.free[k] = b->next;
+  if (Free_block* b = l.foreign[k]) {
+    l.foreign[k] = b->next;
     return b;
   }
-  if (l.left < size) {
-    // What is left of the piece goes to the lists of the sizes it holds.
-    while (l.left >= GRAIN) {
-      const std::size_t s = l.left >= LARGEST ? LARGEST : l.left / GRAIN * GRAIN;
-      give(l.carve, s);
-      l.carve += s;
-      l.left -= s;
-    }
-    l.carve = static_cast<char*>(new_piece());
-    l.left = PIECE;
+  Slab* s = l.current[k];
+  if (!s || (!s->free && end_of(s) - s->carve < static_cast<std::ptrdiff_t>(size))) {
+    s = next_slab(l, k, size);
+    l.current[k] = s;
   }
-  void* block = l.carve;
-  l.carve += size;
-  l.left -= size;
+  ++s->live;
+  if (Free_block* b = s->free) {
+    s->free = b->next;
+    return b;
+  }
+  void* block = s->carve;
+  s->carve += size;
   return block;
 }
 
 void store_pool::give(void* block, std::size_t size) noexcept {
   Lists& l = lists();
-  Free_block* b = static_cast<Free_block*>(block);
   const std::size_t k = size / GRAIN - 1;
-  b->next = l.free[k];
-  l.free[k] = b;
+  Free_block* b = static_cast<Free_block*>(block);
+  Slab* s = slab_of(block);
+  if (s->owner != l.id) {
+    b->next = l.foreign[k];
+    l.foreign[k] = b;
+    return;
+  }
+  b->next = s->free;
+  s->free = b;
+  if (--s->live == 0) {
+    if (s == l.current[k]) {
+      restart(s);
+      return;
+    }
+    if (s->list == Slab_list::partial) unlink(l.partial[k], s);
+    restart(s);
+    push(l.empty, s, Slab_list::empty);
+  } else if (s != l.current[k] && s->list == Slab_list::none) {
+    push(l.partial[k], s, Slab_list::partial);
+  }
 }

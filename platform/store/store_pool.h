@@ -1,12 +1,16 @@
 #pragma once
 // The allocator of the store's table nodes (an object under its tag, the
 // users of a tag): a node is one small block of a fixed size, taken from
-// and given back to lists of free blocks of that size, carved from large
-// pieces of memory, so that the many nodes of a large model cost neither a
-// call into the C library each nor its search of its free lists.  The
-// pieces stay for the next nodes of any store of the process; a thread
-// keeps its own lists (a block freed by another thread joins that one's;
-// the free blocks of a thread that ends are not taken again).
+// slabs of blocks of that size (64 KiB each, aligned to their size), so
+// that the many nodes of a large model cost neither a call into the C
+// library each nor its search of its free lists.  A slab whose blocks are
+// all given back (a part closed) is empty again and starts over from its
+// first block, for any size: the nodes of the next model lie in the order
+// they are made, as in a fresh process, not scattered over the memory the
+// last one left.  The slabs stay for the next nodes of any store of the
+// process; a thread keeps its own slabs (a block freed by another thread
+// joins that one's lists and is taken by it first; the slabs of a thread
+// that ends are not taken again).
 // Arrays (the tables' buckets) go to the C library as before; so does every
 // block in builds with the address sanitizer, which then sees each node.
 

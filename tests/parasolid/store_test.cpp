@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/store.h"
@@ -390,11 +391,36 @@ TEST(StorePool, BlocksStayApartAndAreTakenAgainOnceGiven) {
     for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_GE(sorted[k] - sorted[k - 1], static_cast<std::ptrdiff_t>(size));
     for (int k = 0; k < 5000; ++k)
       for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(taken[k][i], static_cast<unsigned char>(k & 0xff));
-    // The last given is the first taken again.
+    // Every block back: their slabs start over, and blocks are taken again
+    // in address order, one after the other but where a slab ends.
     for (unsigned char* b : taken) store_pool::give(b, size);
-    EXPECT_EQ(store_pool::take(size), taken.back());
-    store_pool::give(taken.back(), size);
+    std::vector<unsigned char*> again;
+    for (int k = 0; k < 5000; ++k) again.push_back(static_cast<unsigned char*>(store_pool::take(size)));
+    int apart = 0;
+    for (std::size_t k = 1; k < again.size(); ++k) apart += again[k] - again[k - 1] != static_cast<std::ptrdiff_t>(size);
+    EXPECT_LE(apart, static_cast<int>(5000 * size / (std::size_t{64} << 10)) + 1);
+    for (unsigned char* b : again) store_pool::give(b, size);
   }
+}
+
+// A block given back by another thread than the one that took it joins
+// the giver's lists: the giver takes it first, the taker never again.
+TEST(StorePool, ABlockGivenByAnotherThreadIsTakenByTheGiver) {
+  constexpr std::size_t size = 48;
+  void* block = store_pool::take(size);
+  void* taken_there = nullptr;
+  std::thread([&] {
+    store_pool::give(block, size);
+    taken_there = store_pool::take(size);
+  }).join();
+  EXPECT_EQ(taken_there, block);
+  std::vector<void*> here;
+  for (int k = 0; k < 2000; ++k) {
+    here.push_back(store_pool::take(size));
+    EXPECT_NE(here.back(), block);
+  }
+  for (void* b : here) store_pool::give(b, size);
+  store_pool::give(taken_there, size);
 }
 
 // Objects and users made and removed in great numbers keep their values
