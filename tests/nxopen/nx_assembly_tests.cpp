@@ -587,6 +587,10 @@ TEST_F(Nx_assembly_test, BodyOccurrencesAnswerTheirPrototypesTypeAndPlacedMass) 
       ASSERT_EQ(uc6409(o, &dependent, view), 0);
       EXPECT_EQ(dependent, 0);
       EXPECT_STREQ(view, "");
+      // An occurrence is owned by the part of the tree it lies in.
+      tag_t owner = NULL_TAG;
+      ASSERT_EQ(UF_OBJ_ask_owning_part(o, &owner), 0);
+      EXPECT_EQ(owner, top);
       const Mass own = mass_of({UF_ASSEM_ask_prototype_of_occ(o)}), seen = mass_of({o});
       ASSERT_EQ(own.status, 0);
       ASSERT_EQ(seen.status, 0);

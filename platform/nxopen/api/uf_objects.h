@@ -37,6 +37,7 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logica
 // blend, say) or something suppressed takes part; a later feature that the
 // body no longer takes gives its status, also with nothing changed.
 int UF_OBJ_delete_object(tag_t object);
+// The part an object lies in; an occurrence's is the root part of its tree.
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 // Names: 1 to UF_OBJ_NAME_LEN bytes; ask_name of an unnamed object gives
 // UF_ERR_NO_NAME.  The buffer holds at least UF_OBJ_NAME_LEN + 1 bytes.

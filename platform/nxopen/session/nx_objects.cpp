@@ -437,7 +437,14 @@ int UF_OBJ_ask_owning_part(tag_t object, tag_t* part_tag) {
   if (!part_tag) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int local;
-  if (int s = nx_find(object, part, local)) return s;
+  if (int s = nx_find(object, part, local)) {
+    // An occurrence lies in the root part of its tree.
+    const auto& all = nx_occurrences().all;
+    const auto o = all.find(object);
+    if (o == all.end() || !o->second.root) return s;
+    *part_tag = o->second.root->tag;
+    return 0;
+  }
   *part_tag = part->tag;
   return 0;
 }
