@@ -16,6 +16,7 @@
 
 #include "platform/nxopen/nx_features.h"
 #include "platform/nxopen/nx_kernel_calls.h"
+#include "platform/nxopen/nx_profile_regenerate.h"
 #include "platform/nxopen/nx_state.h"
 
 namespace {
@@ -35,6 +36,7 @@ bool made_on_body(const Nx_part& part, int feature) {
 // The feature's data with its values as its expressions give them now; 0,
 // or the status of an expression that does not evaluate.
 int data_now(const Nx_part& part, int feature, std::vector<double>& data) {
+  if (nx_profile_feature(part, feature)) return nx_profile_data_now(part, feature, data);
   const Store_object* o = object_of(part, feature);
   data = o->properties[nx_f_data].reals;
   const std::vector<int>& expressions = o->properties[nx_f_expressions].ints;
@@ -208,7 +210,8 @@ int nx_features_regenerate(Nx_part& part) {
     if (!remade || suppressed(part, f)) continue;
     std::vector<double> data;
     if (data_now(part, f, data) != 0) continue;
-    if (data != object_of(part, f)->properties[nx_f_data].reals) renewed[f] = std::move(data);
+    if (data != object_of(part, f)->properties[nx_f_data].reals || nx_profile_curves_moved(part, f))
+      renewed[f] = std::move(data);
   }
   if (renewed.empty()) return 0;
   // A boolean is made again when a feature of its tool was edited.
@@ -276,5 +279,6 @@ int nx_features_regenerate(Nx_part& part) {
     }
   for (const Chain& chain : made)
     if (int s = make_chain(part, tools, chain)) return s;
+  for (const auto& [f, data] : old) nx_profile_follow(part, f);
   return 0;
 }
