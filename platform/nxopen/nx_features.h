@@ -248,8 +248,10 @@ int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // that a failure (a value the feature cannot take) changes nothing: 0, or
 // the failing feature's status.  A boolean whose tool body was made by
 // features of its own is made again with that tool made again by them.
-// A body whose features are not all made from their data (a sweep, a
-// suppressed one) is left as it is.
+// A body whose features are not all made from their data (a suppressed
+// one) is left as it is.  Extrusions, revolutions and sweeps along a guide
+// are made again from their curves (nx_profile_regenerate.h); one whose
+// curves the update's sketch solve moved is made again too.
 int nx_features_regenerate(Nx_part& part);
 // A body out of the part while its creating feature is suppressed
 // (nx_feature_bodies.cpp): the body, its faces, edges and attributes

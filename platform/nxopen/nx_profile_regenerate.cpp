@@ -114,7 +114,8 @@ int nx_profile_data_now(const Nx_part& part, int feature, std::vector<double>& d
 
 bool nx_profile_curves_moved(const Nx_part& part, int feature) {
   const std::set<int>& moved = part.features.moved;
-  if (moved.empty() || !nx_profile_feature(part, feature)) return false;
+  // A tube is made again along its path's curves as they are too.
+  if (moved.empty() || !(nx_profile_feature(part, feature) || nx_tube_made_from_values(part, feature))) return false;
   for (int in : object_of(part, feature)->properties[nx_f_inputs].ints) {
     if (moved.count(in)) return true;
     const Store_object* o = object_of(part, in);

@@ -28,7 +28,7 @@ bool nx_profile_made_again(const Nx_part& part, int feature);
 // give it (the feature is then not made again).
 int nx_profile_data_now(const Nx_part& part, int feature, std::vector<double>& data);
 // Whether one of the feature's curves (or a curve of its sketch) was moved
-// by the update's solve of the sketches.
+// by the update's solve of the sketches (of a swept feature or a tube).
 bool nx_profile_curves_moved(const Nx_part& part, int feature);
 // After the feature was made again: the end limit of a sweep along a line
 // given the guide's length as its expression's right side.

@@ -5,6 +5,7 @@
 // take is refused with the part (and its sketches) as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -204,6 +205,43 @@ Made arc_sweep() {
   return {f, f};
 }
 
+// A tube of diameters 10 and 4 along the sketched guide up z.
+Made guided_tube() {
+  uf_list_p_t path = list_of({sketched_guide({0, 0, 0}, X, Z, 30)});
+  char od[] = "10", id[] = "4";
+  char* diameters[2] = {od, id};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_tube(path, diameters, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&path);
+  const tag_t f = features ? only(&features) : NULL_TAG;
+  return {f, f};
+}
+
+// The same section swept along the arc as a free-form sweep, its
+// binormal fixed along z.
+Made free_form_arc_sweep() {
+  const Sketched s = sketched_rectangle("SECTION", {17, 0, -3}, X, Z, 6, 6, "sw", "sh");
+  UF_STRING_t guides, sections;
+  UF_MODL_create_string_list(1, 1, &guides);
+  guides.string[0] = 1;
+  guides.dir[0] = 1;
+  guides.id[0] = arc({0, 0, 0}, 20, 0, 90);
+  UF_MODL_create_string_list(1, 4, &sections);
+  sections.string[0] = 4;
+  sections.dir[0] = 1;
+  for (std::size_t k = 0; k < 4; ++k) sections.id[k] = s.lines[k];
+  const UF_METHOD_t orientation{2, 0, {0, 0, 1}, NULL_TAG}, scaling{1, 0, {1, 0, 0}, NULL_TAG};
+  const int alignment = 1, inter = 2, body_type = 1;
+  const double tol[3] = {0.01, 0.01, 0.01};
+  tag_t sweep = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
+                                 UF_NULLSIGN, tol, &sweep),
+            0);
+  UF_MODL_free_string_list(&guides);
+  UF_MODL_free_string_list(&sections);
+  return {sweep, sweep};
+}
+
 // Volumes with the hole.
 double prism(double area, double s0, double s1) { return (area - pi) * (s1 - s0); }
 double tapered_box(double a, double b, double height, double degrees) {
@@ -252,6 +290,9 @@ TEST_F(Nx_test, AnEditRemakesASweptFeatureWithTheLaterFeatures) {
       {"the sketched guide of a sweep", guided_sweep, 5, 3, "len=45", prism(60, 0, 30), prism(60, 0, 45)},
       {"the sketched section of a sweep along an arc", arc_sweep, 20 * std::cos(pi / 4), 20 * std::sin(pi / 4),
        "sw=8", arc_swept(6), arc_swept(8)},
+      {"the sketched path of a tube", guided_tube, 3.5, 0, "len=40", 20 * pi * 30, 20 * pi * 40},
+      {"the sketched section of a free-form sweep", free_form_arc_sweep, 20 * std::cos(pi / 4),
+       20 * std::sin(pi / 4), "sw=9", arc_swept(6), arc_swept(9)},
   };
   for (const Edit_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,6 +362,38 @@ TEST_F(Nx_test, AnEditASweptFeatureCannotTakeIsRefusedWithThePartAsItWas) {
     ASSERT_EQ(UF_MODL_update(), 0);
     EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
   }
+}
+
+// The right sides of the part's expressions other than the one named.
+std::vector<std::string> other_right_sides(tag_t part, const std::string& name) {
+  int n = 0;
+  tag_t* expressions = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
+  std::vector<std::string> rights;
+  for (int k = 0; k < n; ++k) {
+    char* text = nullptr;
+    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
+    const std::string whole = text;
+    UF_free(text);
+    const std::size_t equals = whole.find('=');
+    if (whole.substr(0, equals) != name) rights.push_back(whole.substr(equals + 1));
+  }
+  UF_free(expressions);
+  return rights;
+}
+
+// A sweep along a line runs over its guide's length, which the expression
+// of its end limit follows.
+TEST_F(Nx_test, ASweepAlongALineKeepsItsEndAtTheGuidesLength) {
+  const Made made = guided_sweep();
+  std::vector<std::string> rights = other_right_sides(part, "len");
+  ASSERT_EQ(std::count(rights.begin(), rights.end(), "30"), 1) << "the sweep's end at the guide's length";
+  ASSERT_EQ(UF_MODL_edit_exp("len=42"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  rights = other_right_sides(part, "len");
+  EXPECT_EQ(std::count(rights.begin(), rights.end(), "30"), 0);
+  EXPECT_EQ(std::count(rights.begin(), rights.end(), "42"), 1);
+  EXPECT_NEAR(volume(body_of(made.swept)), 60 * 42, 60 * 42e-6);
 }
 
 // A sketch dimension whose profile the extrusion cannot take: the update is
