@@ -2482,7 +2482,6 @@ int polygon_of(const Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corne
 // the store tags of the objects (and of a sketch's circle).  0, or the
 // status the sweep gives for the profile.
 int profile_of(const Nx_part* part, uf_list_p_t objects, Data& geometry, std::vector<int>& inputs) {
-  geometry.clear();
   inputs.clear();
   geometry = whole_circle_of(part, objects, inputs);
   if (!geometry.empty()) return 0;
