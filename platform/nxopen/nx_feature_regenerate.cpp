@@ -178,12 +178,20 @@ int make_chain(Nx_part& part, const Tool_chains& tools, const Chain& chain) {
   return 0;
 }
 
+// Whether the feature made its body from nothing of a body: its parents,
+// if any, are features without one (a revolution's datum axis).
+bool made_from_no_body(const Nx_part& part, int feature) {
+  for (int parent : object_of(part, feature)->properties[nx_f_parents].ints)
+    if (nx_feature_body(part, parent) != 0) return false;
+  return true;
+}
+
 // Whether the feature is the first on its body, the features of booleans'
 // tools aside.
 bool first_on_body(const Nx_part& part, const std::vector<int>& order, const std::set<int>& in_tools, int feature) {
   const int body = nx_feature_body(part, feature);
   for (int f : order) {
-    if (f == feature) return object_of(part, f)->properties[nx_f_parents].ints.empty();
+    if (f == feature) return made_from_no_body(part, f);
     if (nx_feature_body(part, f) == body && !in_tools.count(f)) return false;
   }
   return false;

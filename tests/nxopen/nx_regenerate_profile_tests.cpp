@@ -191,6 +191,20 @@ Made ring_revolution() {
   const tag_t f = revolve(rectangle({4, 0, 0}, X, Z, 6, 6), "a0=0", "a1=90", {0, 0, 0}, Z);
   return {f, f};
 }
+// The same ring turned about a datum axis along z.
+Made ring_about_datum_axis() {
+  const double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 10};
+  tag_t axis = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_fixed_daxis(p1, p2, &axis), 0);
+  uf_list_p_t objects = list_of(rectangle({4, 0, 0}, X, Z, 6, 6));
+  char a[] = "a0=0", b[] = "a1=90";
+  char* limits[2] = {a, b};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(nx_create_revolution_about_datum_axis(objects, limits, axis, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&objects);
+  const tag_t f = features ? only(&features) : NULL_TAG;
+  return {f, f};
+}
 // A 10 x 6 section along a sketched guide up z of length 30.
 Made guided_sweep() {
   const tag_t guide = sketched_guide({0, 0, 0}, X, Z, 30);
@@ -287,6 +301,8 @@ TEST_F(Nx_test, AnEditRemakesASweptFeatureWithTheLaterFeatures) {
        ring(180)},
       {"a revolution's start angle", ring_revolution, 7 * std::cos(pi / 4), 7 * std::sin(pi / 4), "a0=-30",
        ring(90), ring(120)},
+      {"the end angle of a revolution about a datum axis", ring_about_datum_axis, 7 * std::cos(pi / 4),
+       7 * std::sin(pi / 4), "a1=270", ring(90), ring(270)},
       {"the sketched guide of a sweep", guided_sweep, 5, 3, "len=45", prism(60, 0, 30), prism(60, 0, 45)},
       {"the sketched section of a sweep along an arc", arc_sweep, 20 * std::cos(pi / 4), 20 * std::sin(pi / 4),
        "sw=8", arc_swept(6), arc_swept(8)},
