@@ -370,12 +370,21 @@ int UF_MODL_reorder_feature(tag_t target, uf_list_p_t features, int method);
 int UF_MODL_active_part(tag_t body, int flag);
 
 // Expressions: "name=rhs" given the new right side; renamed (references in
-// other expressions follow); UF_MODL_update first makes again every
-// feature whose expressions now give other values (placed features,
-// primitives, tubes, blends, running-radius blends and chamfers: a body's first
+// other expressions follow); UF_MODL_update first solves the work part's
+// sketches again at their dimensions' new values (uf_sketches.h), then
+// makes again every feature whose expressions now give other values or
+// whose curves changed (placed features, primitives, tubes, blends,
+// running-radius blends and chamfers; extrusions and revolutions from
+// their profiles' curves or sketches as they are then, with their limits,
+// taper and angles: a taper of 0 leaves an extrusion untapered, another
+// tapers it; sweeps along a guide from their sections' and guides'
+// curves, a sweep along a line over the guide's length, which its end
+// limit's expression follows: a body's first
 // feature gives the body anew, a later one starts from the body before
 // it), with the later features on its body, each body tried on a copy
-// first; a blend or chamfer is made on the edges of the same places on
+// first (an extrusion whose end is not beyond its start, a taper of 90
+// degrees or more, a revolution of no angle or beyond a whole turn:
+// UF_ERR_BAD_VALUE); a blend or chamfer is made on the edges of the same places on
 // the body as made again (UF_ERR_NOT_SUPPORTED when the body before it no
 // longer has them); a boolean whose tool body was made by its own
 // features is made again with that tool made again by them, when one of
@@ -383,11 +392,13 @@ int UF_MODL_active_part(tag_t body, int flag);
 // wholly outside: UF_MODL_ERR_TOOL_OUTSIDE); when a feature cannot take
 // its new values the update
 // gives that feature's status, puts the expressions edited since the last
-// update back and changes no body.  A body with a feature that is not
-// made from its data alone (a sweep, a suppressed one) among those is
-// left as it is.  Then it brings the work
-// part's associative linked bodies up to their sources (above) and solves
-// its sketches again at their dimensions' new values (uf_sketches.h).
+// update back, and the sketches' geometry, and changes no body.  A body
+// with a feature that is not made again so (a suppressed one) among those
+// is left as it is.  A sweep along a chain sees a change of its section's
+// curves only when the update's solve of their sketch made it, and of its
+// guide's at their ends or by that solve.  Then it
+// brings the work part's associative linked bodies up to their sources
+// (above).
 int UF_MODL_edit_exp(const char* expression);
 int UF_MODL_rename_exp(const char* old_name, const char* new_name);
 int UF_MODL_update();

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct Nx_feature_state {
   // before the first of those edits), put back when the update refuses
   // them.  Session only.
   std::map<int, std::string> edited;
+  // The sketch geometry (store tags) the update's solve moved, while the
+  // update makes the features from it again.  Session only.
+  std::set<int> moved;
 };
 
 // The feature's properties after the common two.
@@ -227,8 +231,9 @@ int nx_copy_kernel_body(int kernel, int* copy);
 int nx_replay_feature(Nx_part& part, int feature, int body);
 // Whether the feature's data ends with the values of its expressions, in
 // their order, and its tool is made from that data alone (placed features
-// and primitives; not sweeps); its tool made from its data as one kernel
-// body (0 with the kernel tag, or the status).
+// and primitives), or it is a swept feature made again from its curves and
+// expressions (nx_profile_regenerate.h); its tool made from its data as one
+// kernel body (0 with the kernel tag, or the status).
 bool nx_feature_made_from_values(const Nx_part& part, int feature);
 // A tube (nx_sweeps.cpp) whose data ends with its two diameters (tubes made
 // since it keeps them) is made from its path's curves and them: whether it
@@ -243,8 +248,10 @@ int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // that a failure (a value the feature cannot take) changes nothing: 0, or
 // the failing feature's status.  A boolean whose tool body was made by
 // features of its own is made again with that tool made again by them.
-// A body whose features are not all made from their data (a sweep, a
-// suppressed one) is left as it is.
+// A body whose features are not all made from their data (a suppressed
+// one) is left as it is.  Extrusions, revolutions and sweeps along a guide
+// are made again from their curves (nx_profile_regenerate.h); one whose
+// curves the update's sketch solve moved is made again too.
 int nx_features_regenerate(Nx_part& part);
 // A body out of the part while its creating feature is suppressed
 // (nx_feature_bodies.cpp): the body, its faces, edges and attributes

@@ -14,6 +14,7 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/model/nx_profile_regenerate.h"
 #include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_clash.h"
@@ -2408,7 +2409,7 @@ int not_zero(const Nx_part& part, const char* text) {
 // curves, or UF_ERR_BAD_VALUE for lines that do not close one planar loop.
 // A profile of one whole circle (an arc of the work part over a whole
 // turn): -1, its centre, plane normal and radius; empty for any other.
-Data whole_circle_of(Nx_part* part, uf_list_p_t objects, std::vector<int>& inputs) {
+Data whole_circle_of(const Nx_part* part, uf_list_p_t objects, std::vector<int>& inputs) {
   if (!objects || objects->items.size() != 1) return {};
   Nx_part* owner;
   int local;
@@ -2429,7 +2430,7 @@ Data whole_circle_of(Nx_part* part, uf_list_p_t objects, std::vector<int>& input
   return {-1, v[2], v[3], v[4], mx[6], mx[7], mx[8], v[5]};
 }
 
-int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, std::vector<int>& inputs) {
+int polygon_of(const Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, std::vector<int>& inputs) {
   std::vector<std::array<Vec, 2>> lines;
   for (tag_t t : objects->items) {
     Nx_part* owner;
@@ -2475,6 +2476,39 @@ int polygon_of(Nx_part* part, uf_list_p_t objects, std::vector<Vec>& corners, st
   return 0;
 }
 
+// The profile of a sweep's objects as its data begins: one whole circle
+// (-1 and the circle), the corners of a polygon of lines (their count and
+// them), or a loop of lines, arcs and splines (nx_curved_profile); with
+// the store tags of the objects (and of a sketch's circle).  0, or the
+// status the sweep gives for the profile.
+int profile_of(const Nx_part* part, uf_list_p_t objects, Data& geometry, std::vector<int>& inputs) {
+  inputs.clear();
+  geometry = whole_circle_of(part, objects, inputs);
+  if (!geometry.empty()) return 0;
+  std::vector<Vec> corners;
+  const int refused = polygon_of(part, objects, corners, inputs);
+  if (refused == 0) {
+    geometry = {static_cast<double>(corners.size())};
+    for (const Vec& c : corners) geometry.insert(geometry.end(), c.begin(), c.end());
+    return 0;
+  }
+  if (refused != UF_MODL_ERR_NOT_EVALUATED) return refused;
+  // Arcs and splines among the lines.
+  inputs.clear();
+  std::vector<int> curves;
+  for (tag_t t : objects->items) {
+    Nx_part* owner;
+    int local;
+    if (nx_find(t, owner, local) != 0 || owner != part) return UF_ERR_WRONG_CLASS;
+    inputs.push_back(local);
+    const Store_object* o = store_find(part->store, local);
+    if (o->type == nx_sketch) curves.insert(curves.end(), o->properties[nx_s_geometry].ints.begin(),
+                                            o->properties[nx_s_geometry].ints.end());
+    else curves.push_back(local);
+  }
+  return nx_curved_profile(*part, curves, geometry);
+}
+
 // An extrusion or revolution of a profile: the sweep's feature in a new
 // list.  `extra` is the direction (extrusion) or the axis point and
 // direction (revolution); the limits are its texts.
@@ -2499,40 +2533,10 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
     if (flat == UF_MODL_ERR_NOT_EVALUATED && extrusion) tapered = true;
     else refused = flat;
   }
-  std::vector<Vec> corners;
   std::vector<int> inputs;
-  Data circle;
-  if (refused == 0) circle = whole_circle_of(part, objects, inputs);
-  bool other_curves = false;
-  if (refused == 0 && circle.empty()) {
-    refused = polygon_of(part, objects, corners, inputs);
-    other_curves = refused == UF_MODL_ERR_NOT_EVALUATED;
-  }
-  Data curved;
-  if (other_curves) {
-    // Arcs and splines among the lines.
-    inputs.clear();
-    std::vector<int> curves;
-    refused = 0;
-    for (tag_t t : objects->items) {
-      Nx_part* owner;
-      int local;
-      if (refused == 0 && (nx_find(t, owner, local) != 0 || owner != part)) refused = UF_ERR_WRONG_CLASS;
-      if (refused != 0) break;
-      inputs.push_back(local);
-      const Store_object* o = store_find(part->store, local);
-      if (o->type == nx_sketch) curves.insert(curves.end(), o->properties[nx_s_geometry].ints.begin(),
-                                              o->properties[nx_s_geometry].ints.end());
-      else curves.push_back(local);
-    }
-    if (refused == 0) refused = nx_curved_profile(*part, curves, curved);
-  }
   Made made;
   made.build = builder_of(kind);
-  made.geometry = {static_cast<double>(corners.size())};
-  if (!circle.empty()) made.geometry = circle;
-  if (!curved.empty()) made.geometry = curved;
-  for (const Vec& c : corners) made.geometry.insert(made.geometry.end(), c.begin(), c.end());
+  if (refused == 0) refused = profile_of(part, objects, made.geometry, inputs);
   made.geometry.insert(made.geometry.end(), extra.begin(), extra.end());
   if (refused == 0) made.texts = strings({limits[0], limits[1]});
   // An extrusion's taper is its third parameter, kept as an expression
@@ -3741,9 +3745,9 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature) {
   const Store_object* o = store_find(part.store, feature);
   if (!o || o->type != nx_feature) return false;
   const std::string& kind = o->properties[nx_f_kind].text;
-  // A sweep's data carries marks and values its expressions do not give
-  // (an untapered extrusion keeps a taper expression its data lacks).
-  if (kind == "EXTRUDED" || kind == "EXTRUDE" || kind == "REVOLVED") return false;
+  // A swept feature's data is made again from its profile's curves as they
+  // are now and its expressions (nx_profile_regenerate.cpp).
+  if (nx_profile_feature(part, feature)) return nx_profile_made_again(part, feature);
   if (kind == "TUBE") return nx_tube_made_from_values(part, feature);
   return builder_of(kind) != nullptr &&
          o->properties[nx_f_data].reals.size() >= o->properties[nx_f_expressions].ints.size();
@@ -3752,9 +3756,33 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature) {
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel) {
   *kernel = 0;
   if (nx_tube_made_from_values(part, feature)) return nx_tube_body(part, feature, kernel);
+  if (nx_sweep_made_again(part, feature)) return nx_sweep_body(part, feature, kernel);
   std::vector<int> tools;
   if (int s = rebuild(part, feature, &tools)) return s;
   return unite_pieces(tools, kernel);
+}
+
+int nx_sweep_profile(const Nx_part& part, const std::vector<int>& objects, std::vector<double>& geometry) {
+  // A curve of a sketch among the objects is the sketch's (a sketch's
+  // circle is kept after its sketch).
+  std::set<int> in_sketches;
+  for (int o : objects)
+    if (const Store_object* s = store_find(part.store, o); s && s->type == nx_sketch)
+      in_sketches.insert(s->properties[nx_s_geometry].ints.begin(), s->properties[nx_s_geometry].ints.end());
+  uf_list_s list;
+  for (int o : objects) {
+    if (in_sketches.count(o)) continue;
+    const tag_t tag = store_find(part.store, o) ? nx_session_tag(part, o) : NULL_TAG;
+    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
+    list.items.push_back(tag);
+  }
+  std::vector<int> inputs;
+  return profile_of(&part, &list, geometry, inputs);
+}
+
+int nx_extrusion_body(const std::vector<double>& data, double m, int* kernel) {
+  *kernel = 0;
+  return build_extrusion(data, m, kernel);
 }
 
 int nx_replay_feature(Nx_part& part, int feature, int body) {

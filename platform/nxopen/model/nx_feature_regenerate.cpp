@@ -17,6 +17,7 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/model/nx_profile_regenerate.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool made_on_body(const Nx_part& part, int feature) {
 // The feature's data with its values as its expressions give them now; 0,
 // or the status of an expression that does not evaluate.
 int data_now(const Nx_part& part, int feature, std::vector<double>& data) {
+  if (nx_profile_feature(part, feature)) return nx_profile_data_now(part, feature, data);
   const Store_object* o = object_of(part, feature);
   data = o->properties[nx_f_data].reals;
   const std::vector<int>& expressions = o->properties[nx_f_expressions].ints;
@@ -176,12 +178,20 @@ int make_chain(Nx_part& part, const Tool_chains& tools, const Chain& chain) {
   return 0;
 }
 
+// Whether the feature made its body from nothing of a body: its parents,
+// if any, are features without one (a revolution's datum axis).
+bool made_from_no_body(const Nx_part& part, int feature) {
+  for (int parent : object_of(part, feature)->properties[nx_f_parents].ints)
+    if (nx_feature_body(part, parent) != 0) return false;
+  return true;
+}
+
 // Whether the feature is the first on its body, the features of booleans'
 // tools aside.
 bool first_on_body(const Nx_part& part, const std::vector<int>& order, const std::set<int>& in_tools, int feature) {
   const int body = nx_feature_body(part, feature);
   for (int f : order) {
-    if (f == feature) return object_of(part, f)->properties[nx_f_parents].ints.empty();
+    if (f == feature) return made_from_no_body(part, f);
     if (nx_feature_body(part, f) == body && !in_tools.count(f)) return false;
   }
   return false;
@@ -208,7 +218,8 @@ int nx_features_regenerate(Nx_part& part) {
     if (!remade || suppressed(part, f)) continue;
     std::vector<double> data;
     if (data_now(part, f, data) != 0) continue;
-    if (data != object_of(part, f)->properties[nx_f_data].reals) renewed[f] = std::move(data);
+    if (data != object_of(part, f)->properties[nx_f_data].reals || nx_profile_curves_moved(part, f))
+      renewed[f] = std::move(data);
   }
   if (renewed.empty()) return 0;
   // A boolean is made again when a feature of its tool was edited.
@@ -276,5 +287,6 @@ int nx_features_regenerate(Nx_part& part) {
     }
   for (const Chain& chain : made)
     if (int s = make_chain(part, tools, chain)) return s;
+  for (const auto& [f, data] : old) nx_profile_follow(part, f);
   return 0;
 }

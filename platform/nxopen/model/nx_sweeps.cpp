@@ -12,6 +12,7 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_geometry_eval.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/model/nx_profile_regenerate.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_pipes.h"
 
@@ -222,16 +223,15 @@ int sweep_along_line(Nx_part& part, const char* kind, uf_list_p_t section, char*
   return 0;
 }
 
-// The section (a closed loop of lines, arcs and splines) swept along a
-// chain of lines, arcs and splines by the kernel (SWEEPW for a polygon,
-// SWEEPC with curves), with the binormal kept when one is given; the
-// feature of the kind in a new list.
-int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
-                      const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
+// The pieces of a sweep along a chain (metres): the path's from the
+// guides and the section's loop from its curves, each chain turned to run
+// on, with the store tags of the guides and then of the section's curves:
+// 0, UF_ERR_BAD_VALUE for a path or section that does not run on or a
+// section that does not close, or a curve's status.
+int chain_pieces(Nx_part& part, const std::vector<tag_t>& guides, const std::vector<tag_t>& section,
+                 std::vector<Kernel_pipe_piece>& path, std::vector<Kernel_pipe_piece>& loop, std::vector<int>& inputs,
+                 Piece_arrays& arrays) {
   const double m = nx_metres(part);
-  std::vector<Kernel_pipe_piece> path, loop;
-  Piece_arrays arrays;
-  std::vector<int> inputs;
   for (tag_t g : guides) {
     Kernel_pipe_piece piece{};
     int local = 0;
@@ -239,6 +239,56 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
     path.push_back(piece);
     inputs.push_back(local);
   }
+  for (tag_t curve : section) {
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(part, curve, m, &piece, &local, arrays)) return s;
+    loop.push_back(piece);
+    inputs.push_back(local);
+  }
+  bool arcs = false;
+  for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
+  if (!chain(path, arrays) || loop.size() < (arcs ? 1u : 3u) || !chain(loop, arrays) ||
+      gap(loop.back().end, loop.front().start) > 1e-7)
+    return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+// The kernel's sweep of the loop along the path (SWEEPW for a polygon,
+// SWEEPC with arcs or splines), the binormal kept when one is given: 0
+// with the body, or the status.
+int chain_sweep(const std::vector<Kernel_pipe_piece>& path, const std::vector<Kernel_pipe_piece>& loop,
+                const double* binormal, int* body) {
+  bool arcs = false;
+  for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
+  std::vector<double> points;
+  for (const Kernel_pipe_piece& p : loop) points.insert(points.end(), p.start, p.start + 3);
+  int ifail = 0;
+  const int count = static_cast<int>(path.size()), corners = static_cast<int>(loop.size());
+  if (arcs) SWEEPC(&count, path.data(), &corners, loop.data(), binormal, body, &ifail);
+  else SWEEPW(&count, path.data(), &corners, points.data(), binormal, body, &ifail);
+  if (ifail != 0) {
+    *body = 0;
+    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  }
+  return 0;
+}
+
+// The data of a sweep along a chain: each path piece's start and end (part
+// units).
+std::vector<double> path_data(const std::vector<Kernel_pipe_piece>& path, double m) {
+  std::vector<double> data;
+  for (const Kernel_pipe_piece& p : path)
+    for (const double* v : {p.start, p.end})
+      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
+  return data;
+}
+
+// The section (a closed loop of lines, arcs and splines) swept along a
+// chain of lines, arcs and splines by the kernel, with the binormal kept
+// when one is given; the feature of the kind in a new list.
+int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char* offsets[2],
+                      const std::vector<tag_t>& guides, const double* binormal, uf_list_p_t* features) {
   int n = 0;
   if (int s = UF_MODL_ask_list_count(section, &n)) return s;
   std::vector<tag_t> section_curves;
@@ -255,40 +305,23 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
       section_curves.push_back(object);
     }
   }
-  for (tag_t curve : section_curves) {
-    Kernel_pipe_piece piece{};
-    int local = 0;
-    if (int s = curve_piece(part, curve, m, &piece, &local, arrays)) return s;
-    loop.push_back(piece);
-    inputs.push_back(local);
-  }
-  bool arcs = false;
-  for (const Kernel_pipe_piece& p : loop) arcs = arcs || p.kind != 0;
-  if (!chain(path, arrays) || loop.size() < (arcs ? 1u : 3u) || !chain(loop, arrays) ||
-      gap(loop.back().end, loop.front().start) > 1e-7)
-    return UF_ERR_BAD_VALUE;
+  std::vector<Kernel_pipe_piece> path, loop;
+  Piece_arrays arrays;
+  std::vector<int> inputs;
+  if (int s = chain_pieces(part, guides, section_curves, path, loop, inputs, arrays)) return s;
   if (offsets) {
     std::vector<double> values;
     if (int s = nx_feature_expressions_check(part, {offsets[0], offsets[1]}, values)) return s;
     if (values[0] != 0 || values[1] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   }
-  std::vector<double> points;
-  for (const Kernel_pipe_piece& p : loop) points.insert(points.end(), p.start, p.start + 3);
-  int body = 0, ifail = 0;
-  const int count = static_cast<int>(path.size()), corners = static_cast<int>(loop.size());
-  if (arcs) SWEEPC(&count, path.data(), &corners, loop.data(), binormal, &body, &ifail);
-  else SWEEPW(&count, path.data(), &corners, points.data(), binormal, &body, &ifail);
-  if (ifail != 0)
-    return ifail == KERNEL_BAD_VALUE ? static_cast<int>(UF_ERR_BAD_VALUE) : static_cast<int>(UF_MODL_ERR_NOT_EVALUATED);
+  int body = 0;
+  if (int s = chain_sweep(path, loop, binormal, &body)) return s;
   tag_t tag = NULL_TAG;
   if (int s = nx_wrap_kernel_body(part, body, &tag)) return s;
   const int local = part.locals.at(tag);
-  std::vector<double> data;
-  for (const Kernel_pipe_piece& p : path)
-    for (const double* v : {p.start, p.end})
-      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
   const tag_t feature = nx_add_feature(part, kind, {}, {}, local,
-                                       store_find(part.store, local)->properties[nx_p_first + 1].ints, data, inputs);
+                                       store_find(part.store, local)->properties[nx_p_first + 1].ints,
+                                       path_data(path, nx_metres(part)), inputs);
   if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   UF_MODL_create_list(features);
   UF_MODL_put_list_item(*features, feature);
@@ -489,4 +522,131 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
   data.insert(data.end(), orientation->value, orientation->value + 3);
   nx_replace(*part, local, std::move(o));
   return 0;
+}
+
+// ---- Sweeps along a guide made again from their curves ----
+
+namespace {
+
+// How a sweep's record is laid out: along one line an extrusion's data
+// with its two limits as expressions and the guide its last input; along
+// a chain each path piece's start and end, no expressions, and the path's
+// curves before the section's among its inputs.  A free-form sweep's data
+// ends with its orientation (method and vector).
+struct Sweep_form {
+  bool line = false;
+  std::size_t path = 0;         // the pieces of a chain's path
+  std::size_t orientation = 0;  // values of the orientation ending the data
+};
+
+bool sweep_form(const Nx_part& part, int feature, Sweep_form& form) {
+  const Store_object* o = store_find(part.store, feature);
+  if (!o || o->type != nx_feature) return false;
+  const std::string& kind = o->properties[nx_f_kind].text;
+  if (kind != "SWEEP" && kind != "SWEEP_GUIDE") return false;
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  const std::vector<int>& inputs = o->properties[nx_f_inputs].ints;
+  const std::size_t exps = o->properties[nx_f_expressions].ints.size();
+  form.orientation = kind == "SWEEP" ? 4 : 0;
+  if (exps == 0) {
+    if (d.size() < form.orientation || (d.size() - form.orientation) % 6 != 0) return false;
+    form.path = (d.size() - form.orientation) / 6;
+    return form.path > 0 && form.path < inputs.size();
+  }
+  // Sweeps along a line made before the layer kept the guide among the
+  // inputs are not made again.
+  const Store_object* guide = inputs.size() >= 2 ? store_find(part.store, inputs.back()) : nullptr;
+  form.line = true;
+  return exps == 2 && guide && guide->type == nx_line && d.size() > 5 + form.orientation;
+}
+
+// The pieces of a chain sweep's path and section from its curves as they
+// are now.
+int chain_of_record(const Nx_part& part, int feature, const Sweep_form& form, std::vector<Kernel_pipe_piece>& path,
+                    std::vector<Kernel_pipe_piece>& loop, Piece_arrays& arrays) {
+  const std::vector<int>& inputs = store_find(part.store, feature)->properties[nx_f_inputs].ints;
+  std::vector<tag_t> guides, section;
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    const tag_t tag = store_find(part.store, inputs[k]) ? nx_session_tag(part, inputs[k]) : NULL_TAG;
+    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
+    (k < form.path ? guides : section).push_back(tag);
+  }
+  std::vector<int> locals;
+  return chain_pieces(const_cast<Nx_part&>(part), guides, section, path, loop, locals, arrays);
+}
+
+// Whether two values agree to the rounding of the numbers.
+bool same_value(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); }
+
+}  // namespace
+
+bool nx_sweep_made_again(const Nx_part& part, int feature) {
+  Sweep_form form;
+  return sweep_form(part, feature, form);
+}
+
+int nx_sweep_data_now(const Nx_part& part, int feature, std::vector<double>& data) {
+  Sweep_form form;
+  if (!sweep_form(part, feature, form)) return UF_MODL_ERR_NOT_EVALUATED;
+  const Store_object* o = store_find(part.store, feature);
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  const std::vector<double> orientation(d.end() - static_cast<std::ptrdiff_t>(form.orientation), d.end());
+  data.clear();
+  if (form.line) {
+    // The section's profile, then the guide's direction and length.
+    const std::vector<int>& inputs = o->properties[nx_f_inputs].ints;
+    const std::vector<int> section(inputs.begin(), inputs.end() - 1);
+    if (int s = nx_sweep_profile(part, section, data)) return s;
+    const std::vector<double>& ends = store_find(part.store, inputs.back())->properties[nx_p_first].reals;
+    double along[3], length = 0;
+    for (int i = 0; i < 3; ++i) {
+      along[i] = ends[static_cast<std::size_t>(3 + i)] - ends[static_cast<std::size_t>(i)];
+      length += along[i] * along[i];
+    }
+    length = std::sqrt(length);
+    if (!(length > 0)) return UF_ERR_BAD_VALUE;
+    // A guide that has not moved keeps the values the sweep was made with.
+    const std::size_t at = d.size() - form.orientation - 5;
+    bool moved = !same_value(length, d[at + 4]);
+    for (int i = 0; i < 3; ++i) moved = moved || !same_value(along[i] / length, d[at + static_cast<std::size_t>(i)]);
+    if (moved) {
+      for (double v : along) data.push_back(v / length);
+      data.insert(data.end(), {0.0, length});
+    } else {
+      data.insert(data.end(), d.begin() + static_cast<std::ptrdiff_t>(at), d.begin() + static_cast<std::ptrdiff_t>(at + 5));
+    }
+  } else {
+    std::vector<Kernel_pipe_piece> path, loop;
+    Piece_arrays arrays;
+    if (int s = chain_of_record(part, feature, form, path, loop, arrays)) return s;
+    data = path_data(path, nx_metres(part));
+  }
+  data.insert(data.end(), orientation.begin(), orientation.end());
+  return 0;
+}
+
+int nx_sweep_body(const Nx_part& part, int feature, int* kernel) {
+  *kernel = 0;
+  Sweep_form form;
+  if (!sweep_form(part, feature, form)) return UF_MODL_ERR_NOT_EVALUATED;
+  const std::vector<double>& d = store_find(part.store, feature)->properties[nx_f_data].reals;
+  const double m = nx_metres(part);
+  if (form.line) {
+    const std::vector<double> extrusion(d.begin(), d.end() - static_cast<std::ptrdiff_t>(form.orientation));
+    return nx_extrusion_body(extrusion, m, kernel);
+  }
+  std::vector<Kernel_pipe_piece> path, loop;
+  Piece_arrays arrays;
+  if (int s = chain_of_record(part, feature, form, path, loop, arrays)) return s;
+  // A free-form sweep keeps its fixed binormal (method 2).
+  double binormal[3] = {0, 0, 0};
+  bool fixed = false;
+  if (form.orientation != 0 && d[d.size() - 4] == 2) {
+    const double l = std::sqrt(d[d.size() - 3] * d[d.size() - 3] + d[d.size() - 2] * d[d.size() - 2] +
+                               d[d.size() - 1] * d[d.size() - 1]);
+    if (!(l > 0)) return UF_ERR_BAD_VALUE;
+    for (int i = 0; i < 3; ++i) binormal[i] = d[d.size() - 3 + static_cast<std::size_t>(i)] / l;
+    fixed = true;
+  }
+  return chain_sweep(path, loop, fixed ? binormal : nullptr, kernel);
 }

@@ -14,6 +14,7 @@
 #include "platform/nxopen/core/nx_read_state.h"
 #include "platform/nxopen/core/nx_sketch_extra.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/model/nx_profile_regenerate.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/store/store_checks.h"
 
@@ -592,11 +593,15 @@ int UF_MODL_update() {
   if (int s = nx_enter("UF_MODL_update")) return s;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
-  // Features whose expressions were edited are made again first; when one
-  // cannot take its new values the edits are refused: their expressions
-  // get their right sides back and no body changes.
+  // The sketches are solved first at their dimensions' new values; then
+  // the features whose expressions or curves changed are made again; when
+  // one cannot take its new values the edits are refused: their
+  // expressions get their right sides back, the sketches their geometry,
+  // and no body changes.
   std::map<int, std::string> edited;
   edited.swap(part->features.edited);
+  Nx_sketches_before sketches;
+  nx_sketches_solve_first(*part, sketches);
   if (int s = nx_features_regenerate(*part)) {
     for (const auto& [local, right] : edited) {
       const Store_object* o = object_of(*part, local);
@@ -605,10 +610,11 @@ int UF_MODL_update() {
       back.properties[nx_p_first].text = right;
       nx_replace(*part, local, std::move(back));
     }
+    nx_sketches_put_back(*part, sketches);
     return s;
   }
+  part->features.moved.clear();
   nx_links_update(*part);
-  nx_sketches_update(*part);
   return 0;
 }
 

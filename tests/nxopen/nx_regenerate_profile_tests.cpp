@@ -1,0 +1,463 @@
+// Expression edits of extrusions, revolutions and sweeps along a guide:
+// at the update the sketches are solved first, then the swept feature is
+// made again from its profile's and guide's curves as they are and its
+// expressions, with the later features on its body; an edit it cannot
+// take is refused with the part (and its sketches) as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/api/uf_features.h"
+#include "platform/nxopen/api/uf_geometry.h"
+#include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/api/uf_sketches.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+const double pi = M_PI;
+
+Vec plus(const Vec& a, const Vec& b, double s) { return {a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2]}; }
+
+// The four lines of a w x h rectangle from the corner along the unit axes.
+std::vector<tag_t> rectangle(const Vec& corner, const Vec& x, const Vec& y, double w, double h) {
+  const Vec p1 = plus(corner, x, w), p2 = plus(p1, y, h), p3 = plus(corner, y, h);
+  return {line(corner, p1), line(p1, p2), line(p2, p3), line(p3, corner)};
+}
+
+std::string left_side(tag_t expression) {
+  char* text = nullptr;
+  if (UF_MODL_ask_exp_tag_string(expression, &text) != 0 || !text) return "";
+  std::string whole = text;
+  UF_free(text);
+  return whole.substr(0, whole.find('='));
+}
+
+// A sketch "name" on the plane of the axes through the origin with the
+// curves: the sketch, still active.
+tag_t sketch_of(const char* name, const Vec& origin, const Vec& x, const Vec& y, const std::vector<tag_t>& curves) {
+  tag_t sketch = NULL_TAG;
+  EXPECT_EQ(UF_SKET_initialize_sketch(name, &sketch), 0);
+  const double plane[9] = {x[0], x[1], x[2], y[0], y[1], y[2], origin[0], origin[1], origin[2]};
+  EXPECT_EQ(UF_SKET_create_sketch(name, 2, plane, nullptr, nullptr, 1, &sketch), 0);
+  EXPECT_EQ(UF_SKET_add_objects(sketch, static_cast<int>(curves.size()), curves.data()), 0);
+  return sketch;
+}
+
+void geometric(tag_t sketch, int type, tag_t curve, int vertex = 0) {
+  UF_SKET_con_geom_t g = {curve, vertex, 0, 0, {0, 0, 0}, 0};
+  tag_t c = NULL_TAG;
+  EXPECT_EQ(UF_SKET_create_geometric_constraint(sketch, type, 1, &g, &c), 0);
+}
+
+// A dimension of the type on the curve, its expression renamed.
+void dimension(tag_t sketch, int type, tag_t curve, const char* name) {
+  UF_SKET_dim_object_t d = {curve, 1, 0};
+  const double origin[3] = {0, 0, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_SKET_create_dimensional_constraint(sketch, type, 1, &d, origin, &dim), 0);
+  int t = 0, n = 0;
+  tag_t expression = NULL_TAG;
+  UF_SKET_dim_object_t* objects = nullptr;
+  double at[3];
+  ASSERT_EQ(UF_SKET_read_dimensional_constraint(sketch, dim, &t, &expression, &n, &objects, at), 0);
+  UF_free(objects);
+  ASSERT_EQ(UF_MODL_rename_exp(left_side(expression).c_str(), name), 0);
+}
+
+// A well-constrained w x h rectangle in a sketch on the plane of the axes
+// through the corner: sides along the axes, its width and height named,
+// the corner fixed.  The sketch (terminated) and its lines.
+struct Sketched {
+  tag_t sketch = NULL_TAG;
+  std::vector<tag_t> lines;
+};
+Sketched sketched_rectangle(const char* name, const Vec& corner, const Vec& x, const Vec& y, double w, double h,
+                            const char* width, const char* height) {
+  Sketched s;
+  s.lines = rectangle(corner, x, y, w, h);
+  s.sketch = sketch_of(name, corner, x, y, s.lines);
+  geometric(s.sketch, 2, s.lines[0]);
+  geometric(s.sketch, 2, s.lines[2]);
+  geometric(s.sketch, 3, s.lines[1]);
+  geometric(s.sketch, 3, s.lines[3]);
+  dimension(s.sketch, 19, s.lines[0], width);
+  dimension(s.sketch, 20, s.lines[1], height);
+  geometric(s.sketch, 1, s.lines[0], 1);
+  EXPECT_EQ(UF_SKET_terminate_sketch(), 0);
+  return s;
+}
+
+tag_t extrude(const std::vector<tag_t>& objects, const char* taper, const char* s0, const char* s1,
+              const Vec& direction, int sign = UF_NULLSIGN) {
+  uf_list_p_t list = list_of(objects);
+  std::string a = s0, b = s1;
+  char* limits[2] = {a.data(), b.data()};
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  const double region[3] = {0, 0, 0};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_extrusion(list, nullptr, taper, limits, offsets, region, false, true, direction.data(),
+                                     static_cast<UF_FEATURE_SIGN>(sign), &features),
+            0);
+  UF_MODL_delete_list(&list);
+  return features ? only(&features) : NULL_TAG;
+}
+
+tag_t revolve(const std::vector<tag_t>& objects, const char* a0, const char* a1, const Vec& point, const Vec& axis) {
+  uf_list_p_t list = list_of(objects);
+  std::string a = a0, b = a1;
+  char* limits[2] = {a.data(), b.data()};
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_revolution(list, nullptr, limits, offsets, point.data(), false, true, point.data(),
+                                      axis.data(), UF_NULLSIGN, &features),
+            0);
+  UF_MODL_delete_list(&list);
+  return features ? only(&features) : NULL_TAG;
+}
+
+tag_t sweep_along(const std::vector<tag_t>& section, const std::vector<tag_t>& guides) {
+  uf_list_p_t s = list_of(section), g = list_of(guides);
+  char zero[] = "0";
+  char* offsets[2] = {zero, zero};
+  const double region[3] = {0, 0, 0};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_extrusion_path1(s, nullptr, offsets, region, false, true, g, 0, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&s);
+  UF_MODL_delete_list(&g);
+  return features ? only(&features) : NULL_TAG;
+}
+
+// A guide along the sketch's Y axis from its origin, of the length named
+// "len" (its start fixed).
+tag_t sketched_guide(const Vec& origin, const Vec& x, const Vec& y, double length) {
+  const tag_t guide = line(origin, plus(origin, y, length));
+  const tag_t sketch = sketch_of("GUIDE", origin, x, y, {guide});
+  geometric(sketch, 3, guide);
+  geometric(sketch, 1, guide, 1);
+  dimension(sketch, 21, guide, "len");
+  EXPECT_EQ(UF_SKET_terminate_sketch(), 0);
+  return guide;
+}
+
+// Each case makes the swept feature (on the body it returns the feature
+// of), then a hole of diameter 2 along z right through at (x, y).
+struct Made {
+  tag_t body_feature = NULL_TAG, swept = NULL_TAG;
+};
+using Maker = std::function<Made()>;
+
+const Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+
+Made rectangle_extrusion() {
+  const tag_t f = extrude(rectangle({0, 0, 0}, X, Y, 20, 10), "tp=0", "s0=0", "s1=15", Z);
+  return {f, f};
+}
+Made circle_extrusion() {
+  const tag_t f = extrude({arc({0, 0, 0}, 8, 0, 360)}, "tp=0", "s0=0", "s1=15", Z);
+  return {f, f};
+}
+// A 20 x 10 rectangle with a half circle of radius 5 on its right end.
+Made rounded_extrusion() {
+  const std::vector<tag_t> loop = {line({0, 0, 0}, {20, 0, 0}), arc({20, 5, 0}, 5, -90, 90),
+                                   line({20, 10, 0}, {0, 10, 0}), line({0, 10, 0}, {0, 0, 0})};
+  const tag_t f = extrude(loop, "tp=0", "s0=0", "s1=15", Z);
+  return {f, f};
+}
+Made sketched_extrusion() {
+  const Sketched s = sketched_rectangle("PROFILE", {0, 0, 0}, X, Y, 20, 10, "w", "h");
+  const tag_t f = extrude({s.sketch}, "tp=0", "s0=0", "s1=15", Z);
+  return {f, f};
+}
+// A 10 x 10 pocket from z = 10 up out of the top of a 30 x 20 x 20 block.
+Made pocket_extrusion() {
+  const tag_t b = block({0, 0, 0}, 30, 20, 20);
+  const tag_t f = extrude(rectangle({5, 5, 0}, X, Y, 10, 10), "tp=0", "s0=10", "s1=30", Z, UF_NEGATIVE);
+  return {b, f};
+}
+// A 6 x 6 ring section (x 4 to 10, z 0 to 6) turned about z from 0 to 90
+// degrees.
+Made ring_revolution() {
+  const tag_t f = revolve(rectangle({4, 0, 0}, X, Z, 6, 6), "a0=0", "a1=90", {0, 0, 0}, Z);
+  return {f, f};
+}
+// The same ring turned about a datum axis along z.
+Made ring_about_datum_axis() {
+  const double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 10};
+  tag_t axis = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_fixed_daxis(p1, p2, &axis), 0);
+  uf_list_p_t objects = list_of(rectangle({4, 0, 0}, X, Z, 6, 6));
+  char a[] = "a0=0", b[] = "a1=90";
+  char* limits[2] = {a, b};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(nx_create_revolution_about_datum_axis(objects, limits, axis, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&objects);
+  const tag_t f = features ? only(&features) : NULL_TAG;
+  return {f, f};
+}
+// A 10 x 6 section along a sketched guide up z of length 30.
+Made guided_sweep() {
+  const tag_t guide = sketched_guide({0, 0, 0}, X, Z, 30);
+  const tag_t f = sweep_along(rectangle({0, 0, 0}, X, Y, 10, 6), {guide});
+  return {f, f};
+}
+// A sketched 6 x 6 section (x 17 to 23, z -3 to 3; its width "sw") swept
+// a quarter turn along an arc of radius 20 about z.
+Made arc_sweep() {
+  const Sketched s = sketched_rectangle("SECTION", {17, 0, -3}, X, Z, 6, 6, "sw", "sh");
+  const tag_t f = sweep_along({s.sketch}, {arc({0, 0, 0}, 20, 0, 90)});
+  return {f, f};
+}
+
+// A tube of diameters 10 and 4 along the sketched guide up z.
+Made guided_tube() {
+  uf_list_p_t path = list_of({sketched_guide({0, 0, 0}, X, Z, 30)});
+  char od[] = "10", id[] = "4";
+  char* diameters[2] = {od, id};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_tube(path, diameters, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&path);
+  const tag_t f = features ? only(&features) : NULL_TAG;
+  return {f, f};
+}
+
+// The same section swept along the arc as a free-form sweep, its
+// binormal fixed along z.
+Made free_form_arc_sweep() {
+  const Sketched s = sketched_rectangle("SECTION", {17, 0, -3}, X, Z, 6, 6, "sw", "sh");
+  UF_STRING_t guides, sections;
+  UF_MODL_create_string_list(1, 1, &guides);
+  guides.string[0] = 1;
+  guides.dir[0] = 1;
+  guides.id[0] = arc({0, 0, 0}, 20, 0, 90);
+  UF_MODL_create_string_list(1, 4, &sections);
+  sections.string[0] = 4;
+  sections.dir[0] = 1;
+  for (std::size_t k = 0; k < 4; ++k) sections.id[k] = s.lines[k];
+  const UF_METHOD_t orientation{2, 0, {0, 0, 1}, NULL_TAG}, scaling{1, 0, {1, 0, 0}, NULL_TAG};
+  const int alignment = 1, inter = 2, body_type = 1;
+  const double tol[3] = {0.01, 0.01, 0.01};
+  tag_t sweep = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_sweep(&guides, &sections, nullptr, &orientation, &scaling, &alignment, &inter, &body_type,
+                                 UF_NULLSIGN, tol, &sweep),
+            0);
+  UF_MODL_free_string_list(&guides);
+  UF_MODL_free_string_list(&sections);
+  return {sweep, sweep};
+}
+
+// Volumes with the hole.
+double prism(double area, double s0, double s1) { return (area - pi) * (s1 - s0); }
+double tapered_box(double a, double b, double height, double degrees) {
+  const double k = std::tan(degrees * pi / 180);
+  return a * b * height - (a + b) * k * height * height + 4 * k * k * height * height * height / 3 - pi * height;
+}
+double ring(double degrees) { return 252 * degrees * pi / 180 - 6 * pi; }
+double pocketed(double s0) { return 12000 - 100 * (20 - s0) - 20 * pi; }
+double arc_swept(double w) { return w * 6 * (17 + w / 2) * pi / 2 - 6 * pi; }
+
+std::vector<tag_t> faces_of(tag_t feature) {
+  uf_list_p_t faces = nullptr;
+  EXPECT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  std::vector<tag_t> tags(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) UF_MODL_ask_list_item(faces, k, &tags[static_cast<std::size_t>(k)]);
+  UF_MODL_delete_list(&faces);
+  return tags;
+}
+
+struct Edit_case {
+  const char* name;
+  Maker make;
+  double hole_x, hole_y;
+  const char* edit;
+  double before, after;
+};
+
+TEST_F(Nx_test, AnEditRemakesASweptFeatureWithTheLaterFeatures) {
+  const Edit_case cases[] = {
+      {"an extrusion's end", rectangle_extrusion, 5, 5, "s1=25", prism(200, 0, 15), prism(200, 0, 25)},
+      {"an extrusion's start", rectangle_extrusion, 5, 5, "s0=5", prism(200, 0, 15), prism(200, 5, 15)},
+      {"the taper of an untapered extrusion", rectangle_extrusion, 5, 5, "tp=5", prism(200, 0, 15),
+       tapered_box(20, 10, 15, 5)},
+      {"a circle's extrusion", circle_extrusion, 3, 0, "s1=20", prism(64 * pi, 0, 15), prism(64 * pi, 0, 20)},
+      {"a rounded profile's extrusion", rounded_extrusion, 5, 5, "s1=10", prism(200 + 12.5 * pi, 0, 15),
+       prism(200 + 12.5 * pi, 0, 10)},
+      {"a sketch dimension of an extrusion's profile", sketched_extrusion, 5, 5, "w=25", prism(200, 0, 15),
+       prism(250, 0, 15)},
+      {"a subtracted extrusion's start", pocket_extrusion, 25, 5, "s0=5", pocketed(10), pocketed(5)},
+      {"a revolution's end angle", ring_revolution, 7 * std::cos(pi / 4), 7 * std::sin(pi / 4), "a1=180", ring(90),
+       ring(180)},
+      {"a revolution's start angle", ring_revolution, 7 * std::cos(pi / 4), 7 * std::sin(pi / 4), "a0=-30",
+       ring(90), ring(120)},
+      {"the end angle of a revolution about a datum axis", ring_about_datum_axis, 7 * std::cos(pi / 4),
+       7 * std::sin(pi / 4), "a1=270", ring(90), ring(270)},
+      {"the sketched guide of a sweep", guided_sweep, 5, 3, "len=45", prism(60, 0, 30), prism(60, 0, 45)},
+      {"the sketched section of a sweep along an arc", arc_sweep, 20 * std::cos(pi / 4), 20 * std::sin(pi / 4),
+       "sw=8", arc_swept(6), arc_swept(8)},
+      {"the sketched path of a tube", guided_tube, 3.5, 0, "len=40", 20 * pi * 30, 20 * pi * 40},
+      {"the sketched section of a free-form sweep", free_form_arc_sweep, 20 * std::cos(pi / 4),
+       20 * std::sin(pi / 4), "sw=9", arc_swept(6), arc_swept(9)},
+  };
+  for (const Edit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const Made made = c.make();
+    ASSERT_NE(made.swept, NULL_TAG);
+    const tag_t hole = cylinder({c.hole_x, c.hole_y, -50}, Z, 200, 2, UF_NEGATIVE);
+    ASSERT_NE(hole, NULL_TAG);
+    const tag_t body = body_of(made.body_feature);
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(made.swept), body);
+    EXPECT_EQ(body_of(hole), body) << "the later hole still on the body";
+    EXPECT_EQ(count(part, UF_solid_type), 1);
+    // An update with nothing edited makes nothing again.
+    const std::vector<tag_t> faces = faces_of(made.swept);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(made.swept), faces);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+  }
+}
+
+struct Refused_case {
+  const char* name;
+  Maker make;
+  double hole_x, hole_y;
+  const char* edit;
+  const char* expression;
+  const char* before_text;
+  int status;
+  double before;
+  const char* later_edit;  // one it takes afterwards
+  double after;
+};
+
+TEST_F(Nx_test, AnEditASweptFeatureCannotTakeIsRefusedWithThePartAsItWas) {
+  const Refused_case cases[] = {
+      {"an extrusion's end below its start", rectangle_extrusion, 5, 5, "s1=-5", "s1", "15", UF_ERR_BAD_VALUE,
+       prism(200, 0, 15), "s1=20", prism(200, 0, 20)},
+      {"an extrusion's end at its start", rectangle_extrusion, 5, 5, "s0=15", "s0", "0", UF_ERR_BAD_VALUE,
+       prism(200, 0, 15), "s0=3", prism(200, 3, 15)},
+      {"a taper of 90 degrees", rectangle_extrusion, 5, 5, "tp=90", "tp", "0", UF_ERR_BAD_VALUE, prism(200, 0, 15),
+       "s1=20", prism(200, 0, 20)},
+      {"a revolution of no angle", ring_revolution, 7 * std::cos(pi / 8), 7 * std::sin(pi / 8), "a1=0", "a1", "90", UF_ERR_BAD_VALUE, ring(90), "a1=45",
+       ring(45)},
+      {"a revolution beyond a whole turn", ring_revolution, 7 * std::cos(pi / 8), 7 * std::sin(pi / 8), "a1=400", "a1", "90", UF_ERR_BAD_VALUE, ring(90),
+       "a1=360", ring(360)},
+  };
+  for (const Refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const Made made = c.make();
+    const tag_t hole = cylinder({c.hole_x, c.hole_y, -50}, Z, 200, 2, UF_NEGATIVE);
+    const tag_t body = body_of(made.body_feature);
+    const std::vector<tag_t> faces = faces_of(made.swept);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    EXPECT_EQ(UF_MODL_update(), c.status);
+    EXPECT_EQ(right_side(part, c.expression), c.before_text) << "the edit put back";
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(faces_of(made.swept), faces) << "the feature not made again";
+    EXPECT_EQ(body_of(hole), body);
+    ASSERT_EQ(UF_MODL_edit_exp(c.later_edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+  }
+}
+
+// The right sides of the part's expressions other than the one named.
+std::vector<std::string> other_right_sides(tag_t part, const std::string& name) {
+  int n = 0;
+  tag_t* expressions = nullptr;
+  EXPECT_EQ(UF_MODL_ask_exps_of_part(part, &n, &expressions), 0);
+  std::vector<std::string> rights;
+  for (int k = 0; k < n; ++k) {
+    char* text = nullptr;
+    if (UF_MODL_ask_exp_tag_string(expressions[k], &text) != 0 || !text) continue;
+    const std::string whole = text;
+    UF_free(text);
+    const std::size_t equals = whole.find('=');
+    if (whole.substr(0, equals) != name) rights.push_back(whole.substr(equals + 1));
+  }
+  UF_free(expressions);
+  return rights;
+}
+
+// A sweep along a line runs over its guide's length, which the expression
+// of its end limit follows.
+TEST_F(Nx_test, ASweepAlongALineKeepsItsEndAtTheGuidesLength) {
+  const Made made = guided_sweep();
+  std::vector<std::string> rights = other_right_sides(part, "len");
+  ASSERT_EQ(std::count(rights.begin(), rights.end(), "30"), 1) << "the sweep's end at the guide's length";
+  ASSERT_EQ(UF_MODL_edit_exp("len=42"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  rights = other_right_sides(part, "len");
+  EXPECT_EQ(std::count(rights.begin(), rights.end(), "30"), 0);
+  EXPECT_EQ(std::count(rights.begin(), rights.end(), "42"), 1);
+  EXPECT_NEAR(volume(body_of(made.swept)), 60 * 42, 60 * 42e-6);
+}
+
+// A sketch dimension whose profile the extrusion cannot take: the update is
+// refused and the sketch's lines go back to where they were.
+TEST_F(Nx_test, ARefusedUpdatePutsTheSketchBack) {
+  const Sketched s = sketched_rectangle("PROFILE", {0, 0, 0}, X, Y, 20, 10, "w", "h");
+  const tag_t f = extrude({s.sketch}, "tp=0", "s0=0", "s1=15", Z);
+  const tag_t body = body_of(f);
+  ASSERT_EQ(UF_MODL_edit_exp("s1=-1"), 0);
+  ASSERT_EQ(UF_MODL_edit_exp("w=30"), 0);
+  EXPECT_EQ(UF_MODL_update(), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(right_side(part, "w"), "20");
+  UF_CURVE_line_t bottom{};
+  ASSERT_EQ(UF_CURVE_ask_line_data(s.lines[0], &bottom), 0);
+  EXPECT_NEAR(bottom.end_point[0], 20, 1e-9) << "the solved width put back";
+  EXPECT_NEAR(volume(body), 3000, 3000e-6);
+  // The width alone goes through.
+  ASSERT_EQ(UF_MODL_edit_exp("w=30"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  ASSERT_EQ(UF_CURVE_ask_line_data(s.lines[0], &bottom), 0);
+  EXPECT_NEAR(bottom.end_point[0], 30, 1e-9);
+  EXPECT_NEAR(volume(body), 4500, 4500e-6);
+}
+
+// The part file keeps the extrusion's profile objects and the sketch's
+// dimensions: opened again, a dimension edit remakes the extrusion from the
+// solved sketch, with the later hole.
+TEST_F(Nx_test, AnEditRemakesTheSketchedExtrusionOfAPartOpenedAgain) {
+  ASSERT_NE(sketched_extrusion().swept, NULL_TAG);
+  ASSERT_NE(cylinder({5, 5, -50}, Z, 200, 2, UF_NEGATIVE), NULL_TAG);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string name = file("part");
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  tag_t extrusion = NULL_TAG;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind("EXTRUDED", 0) == 0) extrusion = f;
+  ASSERT_NE(extrusion, NULL_TAG);
+  const tag_t body = body_of(extrusion);
+  EXPECT_NEAR(volume(body), prism(200, 0, 15), 1e-6 * prism(200, 0, 15));
+  ASSERT_EQ(UF_MODL_edit_exp("h=12"), 0);
+  ASSERT_EQ(UF_MODL_edit_exp("s1=18"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  EXPECT_NEAR(volume(body), prism(240, 0, 18), 1e-6 * prism(240, 0, 18));
+  EXPECT_EQ(faults(body), 0);
+  EXPECT_EQ(count(part, UF_solid_type), 1);
+}
+
+}  // namespace
