@@ -999,7 +999,7 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
   return UF_MODL_ERR_NOT_EVALUATED;
 }
 
-// A pocket tapered in whose floor radius is its corner radius r: every
+// A tapered pocket whose floor radius is its corner radius r: every
 // point of its tool lies within r of the inner body, the tapered box with
 // each face moved in by r (its walls going on above the top), and every
 // point within r of that body below the top is the tool's.  So the tool
@@ -1011,11 +1011,14 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
 int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double lx, double ly,
                            double depth, double r, double radians, double m, int* tool) {
   const double t = std::tan(radians), inset = r / std::cos(radians);
-  // Above the top by more than r: the rounds about the inner body's top
-  // edges lie above the cut.
-  const double above = depth + 2 * r + 1;
+  // The inner body's top above the cut, so that the rounds about its top
+  // edges lie above it: by more than r where the walls lean in as they go
+  // down (those rounds reach down by r sin(angle)), by a little where they
+  // lean out (the rounds reach up from the edges).
+  const double above = depth + (t > 0 ? 1.5 : 0.25) * r;
   auto half = [&](double l, double z) { return l / 2 - (depth - z) * t - inset; };
-  if (!(half(lx, r) > 0) || !(half(ly, r) > 0)) return UF_ERR_BAD_VALUE;
+  if (!(half(lx, r) > 0) || !(half(ly, r) > 0) || !(half(lx, above) > 0) || !(half(ly, above) > 0))
+    return UF_ERR_BAD_VALUE;
   // The corners as a box's (bit 0 along x, bit 1 along y, bit 2 the
   // floor's side).
   std::vector<Vec> p;
@@ -1057,9 +1060,13 @@ int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& 
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A floor round of walls leaning out (an acute floor edge) is not made:
-  // the kernel does not round it true.
-  if (taper < 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A floor round of walls leaning out (an acute floor edge) is not made
+  // by the kernel's round: it does not round it true.  Only with the floor
+  // radius the corner radius is the tool made otherwise (below); with a
+  // smaller one the round about a corner rolls along the corner's
+  // cylinder, whose section by the floor is an ellipse, on no surface the
+  // kernel makes exactly.
+  if (taper < 0 && floor != 0 && !(corner > 0 && floor == corner)) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's

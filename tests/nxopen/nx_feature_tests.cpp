@@ -564,6 +564,9 @@ TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools
       // The floor's round about the corners a sphere's patch.
       {"floor radius the corner radius", "24", "16", "8", "2.5", "2.5", "20"},
       {"equal radii, gentle taper", "pa=20", "pb=10", "pc=5", "r1=2", "fr=2", "taper=5"},
+      // Walls leaning out: the floor's edge acute.
+      {"equal radii, widening downwards", "24", "16", "8", "2.5", "2.5", "-20"},
+      {"equal radii, widening gently", "pa=20", "pb=10", "pc=5", "r1=1", "fr=1", "taper=-5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
