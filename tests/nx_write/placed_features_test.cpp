@@ -235,7 +235,10 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, 5); }, 0,
        -tapered_pocket::tool(10, 6, 4, 1, 0.5, 5).volume},
       {"tapered pocket whose floor radius is its corner radius", 103,
-       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 1, 5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 1, 5); }, 0,
+       -tapered_pocket::tool(10, 6, 4, 1, 1, 5).volume},
+      {"pocket widening downwards with corner and floor radii", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };
   for (const Case& c : cases) {
@@ -343,7 +346,7 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   free_feature_info(&empty);
   const int solid = b.add(GCO_PRIMSOL, block);
   const int boss_id = boss({{30, 20, 20}, kUp, kX}, 8, 5);
-  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 1, 5);
+  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5);
   const int cut = pocket({{10, 10, 20}, kDown, kX}, 2, 8, 0, 0, 5);
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {103, -2, tapered}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};

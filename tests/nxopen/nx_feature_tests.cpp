@@ -561,6 +561,12 @@ TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools
       {"gentle taper, small floor round", "pa=20", "pb=10", "pc=5", "r1=2", "fr=0.5", "taper=5"},
       {"steeper taper", "24", "16", "8", "2.5", "0.5", "10"},
       {"floor radius 0.4 of the corner radius", "24", "16", "8", "2.5", "1", "5"},
+      // The floor's round about the corners a sphere's patch.
+      {"floor radius the corner radius", "24", "16", "8", "2.5", "2.5", "20"},
+      {"equal radii, gentle taper", "pa=20", "pb=10", "pc=5", "r1=2", "fr=2", "taper=5"},
+      // Walls leaning out: the floor's edge acute.
+      {"equal radii, widening downwards", "24", "16", "8", "2.5", "2.5", "-20"},
+      {"equal radii, widening gently", "pa=20", "pb=10", "pc=5", "r1=1", "fr=1", "taper=-5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -740,13 +746,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "r1=1", "1.5", "taper=5", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"tapered pocket whose floor radius is its corner radius",
-       [](tag_t t, tag_t* f) {
-         char a[] = "24", b[] = "16", c[] = "8";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "2.5", "2.5", "20", t, f);
-       },
-       UF_MODL_ERR_NOT_EVALUATED},
       {"pocket widening downwards with corner and floor radii",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";

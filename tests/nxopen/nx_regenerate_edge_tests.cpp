@@ -5,17 +5,24 @@
 // edges are not there, is refused with the part as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read_features.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
+#include "platform/nxopen/model/nx_fixture_blends.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -65,7 +72,8 @@ int running(uf_list_p_t e, tag_t* f) {
 struct Plate {
   tag_t block = NULL_TAG, edge_feature = NULL_TAG, later = NULL_TAG;
 };
-Plate make_plate(const Edge_maker& make) {
+// With before_later, it is called on the plate before the second hole.
+Plate make_plate(const Edge_maker& make, const std::function<void(const Plate&)>& before_later = {}) {
   Plate p;
   char a[] = "a=20", b[] = "16", c[] = "12";
   char* lengths[3] = {a, b, c};
@@ -77,6 +85,7 @@ Plate make_plate(const Edge_maker& make) {
   uf_list_p_t edges = edge_at(body_of(p.block), 20, 16);
   EXPECT_EQ(make(edges, &p.edge_feature), 0);
   UF_MODL_delete_list(&edges);
+  if (before_later) before_later(p);
   EXPECT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, second, "14", "2", axis, &p.later), 0);
   return p;
 }
@@ -352,4 +361,295 @@ TEST_F(Nx_test, AnEditATubeCannotTakeIsRefusedWithThePartAsItWas) {
   EXPECT_EQ(right_side(part, "id"), "4");
   EXPECT_NEAR(volume(body), tube_volume(10, 4), 1e-6 * tube_volume(10, 4));
   EXPECT_EQ(faults(body), 0);
+}
+
+namespace {
+
+// The part saved, closed and opened again: the part's tag.
+tag_t reopened(const std::string& name) {
+  tag_t part = NULL_TAG;
+  EXPECT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status;
+  EXPECT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  return part;
+}
+
+// The part's one solid body.
+tag_t only_solid(tag_t part) {
+  tag_t body = NULL_TAG, found = NULL_TAG;
+  int n = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &body) == 0 && body != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(body, &type, &subtype);
+    if (subtype != UF_solid_body_subtype) continue;
+    found = body;
+    ++n;
+  }
+  EXPECT_EQ(n, 1);
+  return found;
+}
+
+struct Reopened_case {
+  const char* name;
+  bool unite;
+  double x0, h;
+  const char* edit;
+  int status;
+  std::function<double(double a, double t, double tr)> volume_of;
+  double a, t, tr;  // after the edit (as made when it is refused)
+};
+
+}  // namespace
+
+// The tool's blend keeps its state of the tool body in the part file: the
+// part opened again remakes the boolean as the session that made it did.
+TEST_F(Nx_test, AnEditOfABooleansToolBlendRemakesItInAPartOpenedAgain) {
+  const Reopened_case cases[] = {
+      {"the united tool's blend radius", true, 15, 4, "tr=1.5", 0, united, 20, 10, 1.5},
+      {"the united tool's length", true, 15, 4, "t=12", 0, united, 20, 12, 1},
+      {"the target under the united tool", true, 15, 4, "a=18", 0, united, 18, 10, 1},
+      {"the subtracted tool's blend radius", false, 12, 10, "tr=2", 0, pocketed, 20, 5, 2},
+      {"a blend radius the tool cannot take", true, 15, 4, "tr=50", UF_MODL_ERR_NOT_EVALUATED, united, 20, 10, 1},
+  };
+  for (const Reopened_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = file(c.name);
+    ASSERT_EQ(UF_PART_new(name.c_str(), UF_PART_METRIC, &part), 0);
+    make_combined(c.unite, c.x0, c.h, c.unite ? 10 : 5);
+    part = reopened(name);
+    ASSERT_NE(part, NULL_TAG);
+    const tag_t body = only_solid(part);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    EXPECT_EQ(UF_MODL_update(), c.status);
+    const double after = c.volume_of(c.a, c.t, c.tr);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(count(part, UF_solid_type), 1);
+    if (c.status != 0) {
+      EXPECT_EQ(right_side(part, "tr"), "1") << "the edit put back";
+    }
+    // Saved and opened once more, the next edit goes through as well.
+    part = reopened(name);
+    const tag_t again = only_solid(part);
+    ASSERT_EQ(UF_MODL_edit_exp("tr=0.5"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double last = c.volume_of(c.a, c.t, 0.5);
+    EXPECT_NEAR(volume(again), last, 1e-6 * last);
+    EXPECT_EQ(faults(again), 0);
+  }
+}
+
+namespace {
+
+// The tool of make_combined's union built of two blocks: "t=10" x 8 x 4
+// on (15, 4, 4) and on its top "u=4" x 8 x "v=2" on (20, 4, 8), united;
+// then a blend of radius "tr=1" on the first block's edge along z at
+// (15 + t, 12); the tool united with the target a x 16 x 12, then a hole of
+// diameter 2 through the target at (5, 5).
+struct Nested {
+  tag_t target = NULL_TAG, first = NULL_TAG, second = NULL_TAG, later = NULL_TAG;
+};
+Nested make_nested() {
+  Nested n;
+  char a[] = "a=20", b[] = "16", z[] = "12";
+  char* lengths[3] = {a, b, z};
+  const double origin[3] = {0, 0, 0}, corner[3] = {15, 4, 4}, above[3] = {20, 4, 8}, axis[3] = {0, 0, 1};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, origin, lengths, &n.target), 0);
+  char t[] = "t=10", w[] = "8", h[] = "4", u[] = "u=4", w2[] = "8", v[] = "v=2";
+  char* first[3] = {t, w, h};
+  char* second[3] = {u, w2, v};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, first, &n.first), 0);
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, above, second, &n.second), 0);
+  EXPECT_EQ(UF_MODL_unite_bodies(body_of(n.first), body_of(n.second)), 0);
+  uf_list_p_t edges = edge_at(body_of(n.first), 25, 12);
+  tag_t blend = NULL_TAG;
+  EXPECT_EQ(UF_MODL_create_blend("tr=1", edges, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(UF_MODL_unite_bodies(body_of(n.target), body_of(n.first)), 0);
+  const double at[3] = {5, 5, -1};
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, at, "14", "2", axis, &n.later), 0);
+  return n;
+}
+double nested_volume(double a, double t, double u, double v, double tr) {
+  return a * 192 + (15 + t - a) * 32 + u * 8 * v - round_off(tr) * 4 - pi * 12;
+}
+
+struct Nested_case {
+  const char* name;
+  const char* edit;
+  bool reopen;  // the edit made in the part opened again
+  int status;
+  double a, t, u, v, tr;  // after the edit (as made when it is refused)
+};
+
+}  // namespace
+
+// A tool that is itself two bodies united: the inner boolean is made again
+// with its own tool, then the tool's later features, then the outer one.
+TEST_F(Nx_test, AnEditRemakesABooleanWhoseToolHoldsABooleanOfItsOwn) {
+  const Nested_case cases[] = {
+      {"the inner tool's length", "u=3", false, 0, 20, 10, 3, 2, 1},
+      {"the inner tool's height", "v=3.5", false, 0, 20, 10, 4, 3.5, 1},
+      {"the inner target's length", "t=12", false, 0, 20, 12, 4, 2, 1},
+      {"the blend after the inner boolean", "tr=0.8", false, 0, 20, 10, 4, 2, 0.8},
+      {"the outer target", "a=18", false, 0, 18, 10, 4, 2, 1},
+      {"the inner tool's length, opened again", "u=2.5", true, 0, 20, 10, 2.5, 2, 1},
+      {"the blend, opened again", "tr=0.5", true, 0, 20, 10, 4, 2, 0.5},
+      {"an inner tool of no height", "v=0", false, UF_ERR_BAD_VALUE, 20, 10, 4, 2, 1},
+      // Its round would run under the inner tool's side.
+      {"a blend the kernel cannot make there", "tr=1.5", false, UF_MODL_ERR_NOT_EVALUATED, 20, 10, 4, 2, 1},
+      {"an inner tool of no height, opened again", "v=0", true, UF_ERR_BAD_VALUE, 20, 10, 4, 2, 1},
+  };
+  for (const Nested_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = file(c.name);
+    ASSERT_EQ(UF_PART_new(name.c_str(), UF_PART_METRIC, &part), 0);
+    const Nested made = make_nested();
+    tag_t body = body_of(made.target);
+    const double before = nested_volume(20, 10, 4, 2, 1);
+    EXPECT_NEAR(volume(body), before, 1e-6 * before);
+    EXPECT_EQ(count(part, UF_solid_type), 1);
+    if (c.reopen) {
+      part = reopened(name);
+      body = only_solid(part);
+    }
+    std::string left = c.edit;
+    left = left.substr(0, left.find('='));
+    const std::string old = right_side(part, left.c_str());
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    EXPECT_EQ(UF_MODL_update(), c.status);
+    const double after = nested_volume(c.a, c.t, c.u, c.v, c.tr);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(count(part, UF_solid_type), 1) << "no tool body left beside it";
+    if (c.status != 0) {
+      EXPECT_EQ(right_side(part, left.c_str()), old) << "the edit put back";
+    }
+    if (!c.reopen) {
+      EXPECT_EQ(body_of(made.later), body) << "the later hole still on the body";
+    }
+  }
+}
+
+namespace {
+
+// The session tag of the plate's edge along z through (x, y).
+tag_t plate_edge(tag_t body, double x, double y) {
+  uf_list_p_t list = edge_at(body, x, y);
+  tag_t edge = NULL_TAG;
+  UF_MODL_ask_list_item(list, 0, &edge);
+  UF_MODL_delete_list(&list);
+  return edge;
+}
+
+}  // namespace
+
+// A blend's cliff edge is an edge of the body before it: after the update
+// it names the remade body's edge of the same place, as the blend's edge
+// does (each the tag it has while the blend is suppressed).
+TEST_F(Nx_test, AnEditRepointsABlendsCliffEdgeAtTheRemadeBody) {
+  struct Cliff_case {
+    const char* edit;
+    double a, hd, r;
+  };
+  const Cliff_case cases[] = {{"a=30", 30, 2, 2}, {"r=3", 20, 2, 3}, {"hd=3", 20, 3, 2}};
+  for (const Cliff_case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    ASSERT_EQ(UF_PART_new(file(c.edit).c_str(), UF_PART_METRIC, &part), 0);
+    // The block's edge along z at the origin as the blend found it.
+    tag_t then = NULL_TAG;
+    const Edge_maker blend_after = [&then](uf_list_p_t e, tag_t* f) {
+      tag_t edge = NULL_TAG;
+      UF_MODL_ask_list_item(e, 0, &edge);
+      tag_t body = NULL_TAG;
+      UF_MODL_ask_edge_body(edge, &body);
+      then = plate_edge(body, 0, 0);
+      return blend(e, f);
+    };
+    const Plate p = make_plate(blend_after, [&then](const Plate& made) {
+      EXPECT_EQ(nx_fixture_blend_cliff_edge(made.edge_feature, 0, then), 0);
+    });
+    const tag_t body = body_of(p.block);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    UF_MODL_edge_blend_info_t info{};
+    ASSERT_EQ(UF_MODL_ask_edge_blend(p.edge_feature, &info), 0);
+    ASSERT_EQ(info.number_of_edges, 1);
+    const tag_t edge = info.edges[0].edge, cliff = info.edges[0].cliff_edge;
+    UF_MODL_free_edge_blend(&info);
+    EXPECT_NE(cliff, NULL_TAG);
+    const double after = plate_volume(c.a, c.hd, round_off(c.r));
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    // With the blend suppressed the body is as the blend found it: both
+    // answered edges are its edges, at their places.
+    uf_list_p_t list = list_of({p.edge_feature});
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    const std::vector<tag_t> now = edges_of(body);
+    EXPECT_NE(std::find(now.begin(), now.end(), cliff), now.end()) << "the cliff edge on the body";
+    EXPECT_NE(std::find(now.begin(), now.end(), edge), now.end()) << "the blended edge on the body";
+    EXPECT_EQ(cliff, plate_edge(body, 0, 0));
+    EXPECT_EQ(edge, plate_edge(body, c.a, 16));
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    UF_MODL_delete_list(&list);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+  }
+}
+
+namespace {
+
+void write_text(const std::string& file_name, const std::string& text) {
+  std::ofstream(file_name, std::ios::binary) << text;
+}
+
+}  // namespace
+
+// The state of a used-up tool names no body; one that names a body, or a
+// state of a body that names none, refuses the file.
+TEST_F(Nx_test, AUsedUpToolsStateIsCheckedWhenThePartIsOpened) {
+  make_combined(true, 15, 4, 10);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read_whole_file(file("part"));
+  std::size_t at = 0, line_start = 0, line_end = 0;
+  std::string line;
+  while ((at = text.find(" feature_state ", at)) != std::string::npos) {
+    line_start = text.rfind('\n', at) + 1;
+    line_end = text.find('\n', at);
+    line = text.substr(line_start, line_end - line_start);
+    if (line.find(" 0 i1 3 t") != std::string::npos) break;
+    ++at;
+  }
+  ASSERT_NE(at, std::string::npos) << "the tool blend's state";
+  // Its feature: the first link after "l2".
+  const std::size_t links = line.find(" l2 ") + 4;
+  const std::string feature = line.substr(links, line.find(' ', links) - links);
+  struct Damage {
+    const char* what;
+    std::string from, to;
+  };
+  const Damage damages[] = {
+      {"a body state without its body", " 0 i1 3 t", " 0 i1 1 t"},
+      {"a used-up tool's state naming a body", " " + feature + " 0 i1 3 t", " " + feature + " " + feature + " i1 3 t"},
+  };
+  UF_PART_close_all();
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string damaged = line;
+    const std::size_t p = damaged.find(d.from);
+    ASSERT_NE(p, std::string::npos);
+    damaged.replace(p, d.from.size(), d.to);
+    write_text(file("damaged"), text.substr(0, line_start) + damaged + text.substr(line_end));
+    tag_t opened = NULL_TAG;
+    UF_PART_load_status_t status;
+    EXPECT_EQ(UF_PART_open(file("damaged").c_str(), &opened, &status), UF_ERR_BAD_FILE);
+    UF_PART_free_load_status(&status);
+    EXPECT_EQ(nx_last_open_failure().rfind("line ", 0), 0u) << nx_last_open_failure();
+  }
+  // Undamaged it opens.
+  write_text(file("whole"), text);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status;
+  EXPECT_EQ(UF_PART_open(file("whole").c_str(), &opened, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
 }

@@ -7,7 +7,8 @@
 // feature's state of its body (a body made the same way lists its edges
 // in the same order), each one checked to be an edge of the same kind of
 // curve.  Where the feature's state is not kept, its edges are the body's
-// own (the body given back as it was before the feature).
+// own (the body given back as it was before the feature).  A blend's cliff
+// edges (edges of the body before it) follow the same way.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/model/nx_fixture_blends.h"
 #include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
@@ -48,6 +50,7 @@ struct Edge_data {
   std::vector<std::size_t> places;
   std::vector<int> points;
   std::vector<double> parameters;
+  std::size_t after = 0;  // where the entries after the edges begin (a blend's cliff edges)
 };
 
 // The kind's edge data: false for another kind or data that holds none.
@@ -62,6 +65,7 @@ bool edge_data(const Store_object& o, Edge_data& out) {
     const int n = count_at(d, at);
     if (n < 1 || at + 1 + static_cast<std::size_t>(n) > d.size()) return false;
     for (int e = 0; e < n; ++e) out.places.push_back(at + 1 + static_cast<std::size_t>(e));
+    out.after = at + 1 + static_cast<std::size_t>(n);
     return true;
   }
   if (kind != "EDGE_BLEND") return false;
@@ -79,6 +83,7 @@ bool edge_data(const Store_object& o, Edge_data& out) {
     radii += static_cast<std::size_t>(points);
     at += 2 + static_cast<std::size_t>(points);
   }
+  out.after = at;
   return radii == n_values;
 }
 
@@ -210,7 +215,14 @@ void nx_edge_feature_follow(Nx_part& part, int feature, const Nx_body_before& th
   if (!o || !edge_data(*o, e)) return;
   Store_object changed = *o;
   std::vector<double>& d = changed.properties[nx_f_data].reals;
-  for (std::size_t place : e.places) {
+  // A blend's cliff edges after its edges: their count, then per cliff
+  // edge the index of its blend edge and its store tag.
+  std::vector<std::size_t> places = e.places;
+  std::vector<int> cliffs;
+  if (o->properties[nx_f_kind].text != "CHAMFER" && e.after < d.size() &&
+      nx_blend_cliff_edges(d, e.after, e.places.size(), cliffs))
+    for (std::size_t k = 0; k < static_cast<std::size_t>(d[e.after]); ++k) places.push_back(e.after + 2 + 2 * k);
+  for (std::size_t place : places) {
     const long rank = rank_in(then, static_cast<int>(d[place]));
     if (rank >= 0 && static_cast<std::size_t>(rank) < now.edge_locals.size())
       d[place] = now.edge_locals[static_cast<std::size_t>(rank)];

@@ -25,6 +25,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_rounded_offset.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_tapered_sweeps.h"
@@ -999,12 +1000,74 @@ int taper_tool_sides(int tool, const Vec& o, const Vec& n, double angle, double 
   return UF_MODL_ERR_NOT_EVALUATED;
 }
 
+// A tapered pocket whose floor radius is its corner radius r: every
+// point of its tool lies within r of the inner body, the tapered box with
+// each face moved in by r (its walls going on above the top), and every
+// point within r of that body below the top is the tool's.  So the tool
+// is the inner body's rounded offset (its faces moved out again, a
+// cylinder about each edge, a sphere about each corner of its floor: the
+// floor's round about a corner the sphere's patch on the corner's axis)
+// cut at the top.  Heights z run up from the floor; the lengths and r in
+// part units, the angle in radians.
+int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double lx, double ly,
+                           double depth, double r, double radians, double m, int* tool) {
+  const double t = std::tan(radians), inset = r / std::cos(radians);
+  // The inner body's top above the cut, so that the rounds about its top
+  // edges lie above it: by more than r where the walls lean in as they go
+  // down (those rounds reach down by r sin(angle)), by a little where they
+  // lean out (the rounds reach up from the edges).
+  const double above = depth + (t > 0 ? 1.5 : 0.25) * r;
+  auto half = [&](double l, double z) { return l / 2 - (depth - z) * t - inset; };
+  if (!(half(lx, r) > 0) || !(half(ly, r) > 0) || !(half(lx, above) > 0) || !(half(ly, above) > 0))
+    return UF_ERR_BAD_VALUE;
+  // The corners as a box's (bit 0 along x, bit 1 along y, bit 2 the
+  // floor's side).
+  std::vector<Vec> p;
+  for (int c = 0; c < 8; ++c) {
+    const double z = (c >> 2 & 1) != 0 ? r : above, hx = half(lx, z), hy = half(ly, z);
+    p.push_back(mul(add(add(add(o, mul(x, (c & 1) != 0 ? hx : -hx)), mul(y, (c >> 1 & 1) != 0 ? hy : -hy)),
+                        mul(n, depth - z)),
+                    m));
+  }
+  int inner = 0;
+  if (int s = polyhedron(p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}, &inner))
+    return s;
+  const double distance = r * m;
+  int offset = 0, ifail = 0;
+  ROUNOF(&inner, &distance, &offset, &ifail);
+  nx_kernel_delete(inner);
+  if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  // The cut: everything below the top, reaching past the tool below and
+  // about it.
+  int below = 0;
+  if (int s = centred_box(o, n, x, y, lx + 4 * r + 2, ly + 4 * r + 2, 2 * depth, m, &below)) {
+    nx_kernel_delete(offset);
+    return s;
+  }
+  std::vector<int> pieces;
+  if (int s = kernel_combine(3, offset, {below}, pieces)) {
+    nx_kernel_delete(offset);
+    nx_kernel_delete(below);
+    return s;
+  }
+  if (pieces.size() != 1 || pieces[0] != offset) {
+    for (int piece : pieces) nx_kernel_delete(piece);
+    return UF_ERR_KERNEL;
+  }
+  *tool = offset;
+  return 0;
+}
+
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
-  // A floor round of walls leaning out (an acute floor edge) is not made:
-  // the kernel does not round it true.
-  if (taper < 0 && floor != 0) return UF_MODL_ERR_NOT_EVALUATED;
+  // A floor round of walls leaning out (an acute floor edge) is not made
+  // by the kernel's round: it does not round it true.  Only with the floor
+  // radius the corner radius is the tool made otherwise (below); with a
+  // smaller one the round about a corner rolls along the corner's
+  // cylinder, whose section by the floor is an ellipse, on no surface the
+  // kernel makes exactly.
+  if (taper < 0 && floor != 0 && !(corner > 0 && floor == corner)) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
@@ -1024,10 +1087,11 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
     // Equal radii: the floor's round about a leaning corner is a sphere's
     // patch on the corner's axis, which the kernel's round does not make
     // true (a 24 x 16 x 8 pocket tapered by 20 degrees, radii 2.5, came out
-    // 5e-7 of its block's volume off); not made.
-    if (corner > 0 && floor == corner) return UF_MODL_ERR_NOT_EVALUATED;
+    // 5e-7 of its block's volume off): made as the inner body's rounded
+    // offset instead.
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
+    if (corner > 0 && floor == corner) return rounded_tapered_pocket(o, n, x, y, lx, ly, depth, floor, radians, m, tool);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
     if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
     return round_pocket_tool(tool, o, n, depth, corner, floor, m);

@@ -7,8 +7,10 @@
 // before it.  A boolean whose tool body was made by features of their own
 // (its first made from its data, each later one on it from the one
 // before) is made again with that tool made again by them, when one of
-// them or a feature of its target before it was edited.  Every body is
-// tried on a kernel copy before anything of the part changes.
+// them or a feature of its target before it was edited; a boolean among
+// those features (the tool was itself two bodies combined) is made again
+// the same way, with its own tool made again by its features.  Every
+// body is tried on a kernel copy before anything of the part changes.
 #include <map>
 #include <set>
 #include <string>
@@ -58,56 +60,85 @@ void set_data(Nx_part& part, int feature, const std::vector<double>& data) {
   nx_replace(part, feature, std::move(o));
 }
 
+// How deep booleans' tools may hold booleans of their own.
+constexpr int kToolDepth = 32;
+
 // The features that made a boolean's tool body, in their order: from the
 // tool's latest feature back along each one's parent (the feature before
-// it on the tool) to the first, made from its data with no parent; empty
-// when the tool was not made so (another boolean among them, a feature
-// not made again from its data, a suppressed one).
-std::vector<int> tool_chain(const Nx_part& part, int boolean) {
+// it on the tool; for a boolean among them, its target's) to the first,
+// made from its data with no parent; empty when the tool was not made so
+// (a feature not made again from its data, a suppressed one, a boolean
+// among them whose own tool was not made so).
+std::vector<int> tool_chain(const Nx_part& part, int boolean, int depth = 0) {
   const Store_object* o = object_of(part, boolean);
-  if (!nx_feature_is_boolean(part, boolean)) return {};
+  if (!nx_feature_is_boolean(part, boolean) || depth > kToolDepth) return {};
   const std::vector<int>& up = o->properties[nx_f_parents].ints;
   if (up.size() != 2) return {};
   std::vector<int> chain;
   std::set<int> seen;
   for (int f = up.back();;) {
     const Store_object* g = f > 0 ? object_of(part, f) : nullptr;
-    if (!g || g->type != nx_feature || !seen.insert(f).second || nx_feature_is_boolean(part, f)) return {};
+    if (!g || g->type != nx_feature || !seen.insert(f).second) return {};
     if ((nx_feature_flags(part, f) & nx_flag_tool) == 0 || suppressed(part, f)) return {};
+    const bool combines = nx_feature_is_boolean(part, f);
+    if (combines && tool_chain(part, f, depth + 1).empty()) return {};
     chain.insert(chain.begin(), f);
     const std::vector<int>& p = g->properties[nx_f_parents].ints;
-    if (p.empty()) break;
-    if (p.size() != 1) return {};
+    if (p.empty() && !combines) break;
+    if (p.size() != (combines ? 2u : 1u)) return {};
     f = p[0];
   }
   const std::string& kind = o->properties[nx_f_kind].text;
   const int op = kind == "UNITE" ? 1 : kind == "SUBTRACT" ? 2 : 3;
   if (!nx_feature_made_from_values(part, chain[0]) || (nx_feature_flags(part, chain[0]) >> 1 & 3) != op) return {};
   for (std::size_t k = 1; k < chain.size(); ++k)
-    if (!nx_feature_replayable(part, chain[k]) && !nx_edge_feature_has_edges(part, chain[k])) return {};
+    if (!nx_feature_replayable(part, chain[k]) && !nx_edge_feature_has_edges(part, chain[k]) &&
+        !nx_feature_is_boolean(part, chain[k]))
+      return {};
   return chain;
 }
 
 using Tool_chains = std::map<int, std::vector<int>>;  // boolean -> its tool's features
 
-// A boolean's tool body made again by its features: 0 with the kernel
-// body, or the status.
-int make_tool(const Nx_part& part, const std::vector<int>& chain, int* tool) {
+// A boolean's tool body made again by its features (a boolean among them
+// with its own tool made again): 0 with the kernel body, or the status.
+int make_tool(const Nx_part& part, const Tool_chains& tools, const std::vector<int>& chain, int* tool,
+              int depth = 0) {
+  if (depth > kToolDepth) return UF_ERR_NOT_SUPPORTED;
   if (int s = nx_rebuild_feature_body(part, chain[0], tool)) return s;
-  for (std::size_t k = 1; k < chain.size(); ++k)
-    if (int s = nx_replay_on_kernel(part, chain[k], *tool)) {
+  for (std::size_t k = 1; k < chain.size(); ++k) {
+    const auto inner = tools.find(chain[k]);
+    int s = 0;
+    if (inner == tools.end()) {
+      s = nx_replay_on_kernel(part, chain[k], *tool);
+    } else {
+      int other = 0;
+      s = make_tool(part, tools, inner->second, &other, depth + 1);
+      if (s == 0) s = nx_boolean_on_kernel(part, chain[k], *tool, other);
+    }
+    if (s) {
       nx_kernel_delete(*tool);
       *tool = 0;
       return s;
     }
+  }
   return 0;
+}
+
+// Every feature a boolean's tool is made again by, those of the tools of
+// booleans among them too.
+void tool_features(const Tool_chains& tools, int boolean, std::set<int>& out, int depth = 0) {
+  const auto t = tools.find(boolean);
+  if (t == tools.end() || depth > kToolDepth) return;
+  for (int f : t->second)
+    if (out.insert(f).second) tool_features(tools, f, out, depth + 1);
 }
 
 int step_on_kernel(const Nx_part& part, const Tool_chains& tools, int feature, int kernel) {
   const auto t = tools.find(feature);
   if (t == tools.end()) return nx_replay_on_kernel(part, feature, kernel);
   int tool = 0;
-  if (int s = make_tool(part, t->second, &tool)) return s;
+  if (int s = make_tool(part, tools, t->second, &tool)) return s;
   return nx_boolean_on_kernel(part, feature, kernel, tool);
 }
 
@@ -115,7 +146,7 @@ int step_on_part(Nx_part& part, const Tool_chains& tools, int feature, int body)
   const auto t = tools.find(feature);
   if (t == tools.end()) return nx_replay_feature(part, feature, body);
   int tool = 0;
-  if (int s = make_tool(part, t->second, &tool)) return s;
+  if (int s = make_tool(part, tools, t->second, &tool)) return s;
   return nx_replay_boolean(part, feature, body, tool);
 }
 
@@ -207,9 +238,9 @@ int nx_features_regenerate(Nx_part& part) {
   for (int f : order) {
     std::vector<int> chain = tool_chain(part, f);
     if (chain.empty()) continue;
-    in_tools.insert(chain.begin(), chain.end());
     tools[f] = std::move(chain);
   }
+  for (const auto& [boolean, chain] : tools) tool_features(tools, boolean, in_tools);
   // The edited features and their data with the new values.
   std::map<int, std::vector<double>> renewed;
   for (int f : order) {
@@ -225,9 +256,12 @@ int nx_features_regenerate(Nx_part& part) {
   // A boolean is made again when a feature of its tool was edited.
   std::set<int> edited;
   for (const auto& [f, data] : renewed) edited.insert(f);
-  for (const auto& [boolean, chain] : tools)
-    for (int f : chain)
+  for (const auto& [boolean, chain] : tools) {
+    std::set<int> by;
+    tool_features(tools, boolean, by);
+    for (int f : by)
       if (renewed.count(f)) edited.insert(boolean);
+  }
   // Each body from its first edited feature on, when every feature there
   // is made from its data.
   std::vector<Chain> chains;
@@ -276,9 +310,9 @@ int nx_features_regenerate(Nx_part& part) {
   for (const Chain& chain : made)
     for (int f : chain.features) {
       renew(f);
-      const auto t = tools.find(f);
-      if (t != tools.end())
-        for (int g : t->second) renew(g);
+      std::set<int> by;
+      tool_features(tools, f, by);
+      for (int g : by) renew(g);
     }
   for (const Chain& chain : made)
     if (int s = try_chain(part, tools, chain)) {

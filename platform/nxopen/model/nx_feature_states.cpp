@@ -1,7 +1,9 @@
 // The body states of features in the part file: each body as it was
 // before a feature changed it in place, and each body state a suppression
 // put aside, so that a part opened again rolls its features back and
-// forward as the session that made them did; and the source of each
+// forward as the session that made them did (a blend or chamfer of a
+// tool body a boolean used up keeps its state of that body too: the
+// boolean made again finds its edges there); and the source of each
 // associative linked body, so that a part opened again still knows where
 // its links come from.  They are "feature_state" and "link_source" objects
 // after every other object of the text (see nx_part_file.cpp); a load
@@ -23,7 +25,8 @@ namespace {
 // The properties of a feature state after the common two.
 enum {
   st_links = 2,     // l2 the feature, the body
-  st_role,          // i1 1 the body before the feature, 2 put aside by the feature's suppression
+  st_role,          // i1 1 the body before the feature, 2 put aside by the feature's suppression,
+                    //    3 the body before the feature, a tool a boolean used up since (no body link)
   st_text,          // t  the kernel's transmit text of the state
   st_faces,         // i<f> the store tags of its faces, in the kernel's order
   st_face_display,  // i<5f> their displays
@@ -31,7 +34,7 @@ enum {
   st_edge_display,  // i<5e>
   st_names          // t  the names of the faces, then the edges, each ended by a line feed
 };
-enum { role_before = 1, role_put_aside = 2 };
+enum { role_before = 1, role_put_aside = 2, role_tool_before = 3 };
 
 // The properties of a link source after the common two.
 enum {
@@ -73,13 +76,26 @@ void put_topology(const std::vector<std::pair<tag_t, Store_object>>& kept, const
   }
 }
 
+// Whether the feature's state is that of a tool body a boolean used up
+// since, kept for the feature to be made again with the boolean's tool:
+// a blend's or chamfer's edges are found again by their places in it.
+bool of_used_tool(const Nx_part& part, const Store& copy, int feature, const Nx_body_before& state) {
+  const Store_object* body = state.body > 0 ? store_find(copy, state.body) : nullptr;
+  return !body && !part.kernel_of.count(state.body) && !nx_body_taken_out(part, state.body) &&
+         (nx_feature_flags(part, feature) & nx_flag_tool) != 0 && nx_edge_feature_has_edges(part, feature);
+}
+
 int put_state(const Nx_part& part, Store& copy, int feature, int role, const Nx_body_before& state) {
   const Store_object* f = store_find(copy, feature);
   const Store_object* body = store_find(copy, state.body);
-  // A state of a feature or body gone can never be taken back.
-  if (!f || f->type != nx_feature || !body || body->type != nx_body ||
-      (!part.kernel_of.count(state.body) && !nx_body_taken_out(part, state.body)))
+  if (f && f->type == nx_feature && role == role_before && of_used_tool(part, copy, feature, state)) {
+    role = role_tool_before;
+    body = nullptr;
+  } else if (!f || f->type != nx_feature || !body || body->type != nx_body ||
+             (!part.kernel_of.count(state.body) && !nx_body_taken_out(part, state.body))) {
+    // A state of a feature or body gone can never be taken back.
     return 0;
+  }
   std::string text;
   if (kernel_transmit_text(state.kernel, &text) != 0) return UF_ERR_KERNEL;
   std::vector<int> faces, face_display, edges, edge_display;
@@ -88,7 +104,8 @@ int put_state(const Nx_part& part, Store& copy, int feature, int role, const Nx_
   put_topology(state.edges, state.edge_locals, edges, edge_display, names);
   Store_object o;
   o.type = nx_feature_state;
-  o.properties = {body->properties[nx_p_display], nx_text(""), nx_links({feature, state.body}), nx_ints({role}),
+  o.properties = {(body ? body : f)->properties[nx_p_display], nx_text(""), nx_links({feature, body ? state.body : 0}),
+                  nx_ints({role}),
                   nx_text(std::move(text)), nx_ints(std::move(faces)), nx_ints(std::move(face_display)),
                   nx_ints(std::move(edges)), nx_ints(std::move(edge_display)), nx_text(std::move(names))};
   return store_insert(copy, std::move(o)) != 0 ? 0 : UF_ERR_TAGS_USED_UP;
@@ -203,12 +220,22 @@ int nx_check_link_source(const Store& store, const Store_object& o) {
 
 int nx_check_feature_state(const Store& store, const Store_object& o) {
   const auto& p = o.properties;
-  if (p[st_links].ints.size() != 2) return UF_ERR_BAD_VALUE;
+  if (p[st_links].ints.size() != 2 || p[st_role].ints.size() != 1) return UF_ERR_BAD_VALUE;
+  const int role = p[st_role].ints[0];
+  if (role != role_before && role != role_put_aside && role != role_tool_before) return UF_ERR_BAD_VALUE;
   const Store_object* feature = store_find(store, p[st_links].ints[0]);
   const Store_object* body = store_find(store, p[st_links].ints[1]);
-  if (!feature || feature->type != nx_feature || !body || body->type != nx_body) return UF_ERR_WRONG_CLASS;
-  if (p[st_role].ints.size() != 1 || (p[st_role].ints[0] != role_before && p[st_role].ints[0] != role_put_aside))
-    return UF_ERR_BAD_VALUE;
+  if (!feature || feature->type != nx_feature) return UF_ERR_WRONG_CLASS;
+  if (role == role_tool_before) {
+    // The state of a used-up tool names no body, and its feature is a
+    // boolean's tool.
+    if (p[st_links].ints[1] != 0) return UF_ERR_BAD_VALUE;
+    if (feature->properties[nx_f_numbers].ints.size() != 4 ||
+        (feature->properties[nx_f_numbers].ints[3] & nx_flag_tool) == 0)
+      return UF_ERR_WRONG_CLASS;
+  } else if (!body || body->type != nx_body) {
+    return UF_ERR_WRONG_CLASS;
+  }
   if (p[st_text].text.empty()) return UF_ERR_BAD_VALUE;
   std::size_t names = 0;
   for (const auto& [tags, displays, kind] :
@@ -315,7 +342,7 @@ int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& ta
     }
     const bool suppressed =
         (store_find(part.store, feature)->properties[nx_f_numbers].ints[3] & nx_flag_suppressed) != 0;
-    auto& into = p[st_role].ints[0] == role_before ? part.features.before : part.features.suppressed;
+    auto& into = p[st_role].ints[0] != role_put_aside ? part.features.before : part.features.suppressed;
     const char* wrong = into.count(feature)                                      ? "a feature state given twice"
                         : p[st_role].ints[0] == role_put_aside && !suppressed ? "a put-aside state of a feature not suppressed"
                                                                               : nullptr;

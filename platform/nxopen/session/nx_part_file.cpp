@@ -163,7 +163,12 @@
 //               feature state, a save writes them after every other
 //               object): l2 the feature, its body; i1 1 the body as it was
 //               before the feature changed it in place, 2 the body as it
-//               was when the feature's suppression rolled it back; t the
+//               was when the feature's suppression rolled it back, 3 (in
+//               parts saved since) the body as it was before a blend or
+//               chamfer changed it in place where that body was a tool a
+//               boolean has used up since: the body link is then 0 (its
+//               edges are found again by their places in it when the
+//               boolean is made again); t the
 //               kernel's transmit text of that body (metres); i<f> the
 //               store tags of its faces in the kernel's order (a face no
 //               longer in the part: a tag no object has), i<5f> their
