@@ -494,6 +494,78 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(
         add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
   }
+  {
+    // A tab in z = 0 at x0 = 1480: the 10 x 4 rectangle with a half disc
+    // of radius 3 about (x0 + 5, 4) on its top (its corners at x0 + 2 and
+    // x0 + 8 reflex), swept 5 along z with its walls leaning in by 5
+    // degrees: the arc's cone runs on past the arc's ends down into the
+    // rectangle to meet the top's wall y = 4 - d.  At the offset d the
+    // section is the rectangle (10 - 2 d) x (4 - 2 d) and the part of the
+    // disc of radius r = 3 - d over that wall: the segment
+    // r^2 acos(-d / r) + d c, c = sqrt(r^2 - d^2), its moment about the
+    // centre's line 2 c^3 / 3; the rim the rectangle's less the chord 2 c
+    // plus the arc 2 r acos(-d / r).
+    const double x0 = 1480, angle = 5;
+    const std::vector<int> ids = {pf::add_line(b, {x0, 0, 0}, {x0 + 10, 0, 0}),
+                                  pf::add_line(b, {x0 + 10, 0, 0}, {x0 + 10, 4, 0}),
+                                  pf::add_line(b, {x0 + 10, 4, 0}, {x0 + 8, 4, 0}),
+                                  pf::add_arc(b, {x0 + 5, 4, 0}, 3, 0, kPi),
+                                  pf::add_line(b, {x0 + 2, 4, 0}, {x0, 4, 0}),
+                                  pf::add_line(b, {x0, 4, 0}, {x0, 0, 0})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [x0](double d) {
+      const double r = 3 - d, c = std::sqrt(r * r - d * d), turn = std::acos(-d / r);
+      const double box = (10 - 2 * d) * (4 - 2 * d), cap = r * r * turn + d * c, area = box + cap;
+      return Section{area, (x0 + 5) * area, 2 * box + 4 * cap + 2 * c * c * c / 3,
+                     2 * (10 - 2 * d) + 2 * (4 - 2 * d) - 2 * c + 2 * r * turn};
+    };
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_TAB", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
+  }
+  {
+    // The parabolic segment of above at x0 = 1500 with its walls leaning
+    // out by 5 degrees: the spline's wall runs on past its ends along its
+    // end tangents (slopes 1.5 and -1.5, planes leaning alike) down to the
+    // chord's wall y = d (< 0).  At the offset d the section lies under the
+    // spline's offset from J0 (u = 0) to J4 (u = 4), the tangent lines from
+    // the chord's wall up to them, and over the chord's wall: the offset's
+    // integrals as above over the whole spline, and the triangles below
+    // each J, of rise Y(J) - d and run rise / 1.5, their moments about
+    // y = 0 their areas times d + rise / 3; the rim the offset's length,
+    // the two tangent segments and the chord's wall between their feet.
+    const double x0 = 1500, angle = -5;
+    const std::vector<int> ids = {pf::add_line(b, {x0, 0, 0}, {x0 + 4, 0, 0}),
+                                  add_bezier(b, {{x0 + 4, 0, 0}, {x0 + 2, 3, 0}, {x0, 0, 0}})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [x0](double d) {
+      auto q = [](double u) { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); };
+      auto x = [&](double u) { return u - 0.75 * (u - 2) * d / q(u); };
+      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
+      auto stretch = [&](double u) { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); };
+      const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+      const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+      constexpr int panels = 32;
+      const double step = 4.0 / panels;
+      double area = 0, my = 0, length = 0;
+      for (int p = 0; p < panels; ++p)
+        for (int i = 0; i < 8; ++i) {
+          const double u = step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
+          const double weight = weights[i % 4] * step / 2, dx = stretch(u);
+          area += weight * (y(u) - d) * dx;
+          my += weight * (y(u) * y(u) - d * d) / 2 * dx;
+          length += weight * dx * q(u);
+        }
+      // Both ends alike: J0 left of x = 0 and J4 right of x = 4.
+      const double rise = y(0) - d, run = rise / 1.5, triangle = rise * run / 2;
+      area += 2 * triangle;
+      my += 2 * triangle * (d + rise / 3);
+      length += 2 * std::hypot(rise, run) + (x(4) + run) - (x(0) - run);
+      return Section{area, (x0 + 2) * area, my, length};
+    };
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT_OUTWARDS", {{0, prism, 0}},
+                                  tapered_section_mprops(section, angle, 5)));
+  }
   return cases;
 }
 
