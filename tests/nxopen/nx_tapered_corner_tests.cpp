@@ -162,6 +162,7 @@ TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) 
       {"parabolic segment tapered in till it closes below the top", parabola, "10", UF_ERR_BAD_VALUE, 0},
       {"parabolic segment tapered out, its spline run on along its end tangents", parabola, "-5", 0,
        tapered_parabola_out(-5)},
+      {"parabolic segment tapered out a little", parabola, "-3", 0, tapered_parabola_out(-3)},
       {"parabolic segment tapered steeply out", parabola, "-12", 0, tapered_parabola_out(-12)},
   };
   for (const Case& c : cases) {
