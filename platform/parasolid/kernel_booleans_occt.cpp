@@ -206,10 +206,18 @@ bool normals_agree(int surface, const Handle(Geom_Surface)& given, const TopoDS_
   GeomLProp_SLProps at(given, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 1e-9);
   if (!at.IsNormalDefined()) return true;
   Handle(Geom_Surface) record = occt_surface_of(store(), surface);
-  GeomAPI_ProjectPointOnSurf on(at.Value(), record);
-  if (on.NbPoints() < 1) return true;
-  double u = 0, v = 0;
-  on.LowerDistanceParameters(u, v);
+  double u = 0.5 * (u0 + u1), v = 0.5 * (v0 + v1);
+  // A record of the same parameters (most are) is asked at the same point:
+  // a projection onto a wide B-surface (a wall turning more than a half
+  // turn) may settle on another foot, whose normal tells nothing.
+  double r0 = 0, r1 = 0, s0 = 0, s1 = 0;
+  record->Bounds(r0, r1, s0, s1);
+  const bool inside = u >= r0 && u <= r1 && v >= s0 && v <= s1;
+  if (!inside || record->Value(u, v).Distance(at.Value()) > KERNEL_EXACT_TOLERANCE) {
+    GeomAPI_ProjectPointOnSurf on(at.Value(), record);
+    if (on.NbPoints() < 1) return true;
+    on.LowerDistanceParameters(u, v);
+  }
   GeomLProp_SLProps there(record, u, v, 1, 1e-9);
   return !there.IsNormalDefined() || there.Normal().Dot(at.Normal()) > 0;
 }

@@ -19,15 +19,16 @@
 // the wall is the surface of constant slope through the curve to that).
 // A loop with corners keeps them sharp: at each distance neighbouring
 // edges' offsets are cut back, or run on (a line as its line, an arc as its
-// circle), to where they meet, and the walls are lofted through nine such
+// circle, another curve along its tangent line at the end, its wall going
+// on tangent to itself as a plane), to where they meet, and the walls are lofted through nine such
 // sections (arcs fitted to 0.1 nm by polynomial splines), within some 1e-8
 // of the volume of the walls of constant slope.  The sheet stays.
 // Refused, nothing made: KERNEL_NULL_ARGUMENT; KERNEL_WRONG_CLASS for a
 // body other than a sheet; KERNEL_NOT_OFFERED for more than one face or
 // loop, a face not on a plane, a direction not square to it, a corner
 // that turns back on itself, an edge of a loop with corners that is
-// neither a line, an arc nor a bounded open curve, or such a curve whose
-// offset would have to run on past its ends to meet its neighbour's;
+// neither a line, an arc nor a bounded open curve, or such a curve cut
+// back to nothing;
 // KERNEL_BAD_VALUE for a direction of no length, values that are not
 // finite, from not below to, an angle out of range, an offset that reaches
 // a curve's centre of curvature (an arc's centre), neighbouring offsets

@@ -12,7 +12,13 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_OffsetCurve.hxx>
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/parasolid/kernel_blends.h"
@@ -154,11 +161,13 @@ int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const 
 }
 
 // A span of a loop with corners: the curve its offsets are taken from (a
-// line's line and an arc's circle run on past its ends; a spline's offsets
-// stay within its range), and the side away from the loop as in
-// offset_span.
+// line's line and an arc's circle run on past its ends; a spline runs on
+// past an end along its tangent line there, its parameter going on at the
+// end's speed, so that its wall runs on tangent to itself as a plane), its
+// range, and the side away from the loop as in offset_span.
 struct Extended_span {
   Handle(Geom_Curve) curve;
+  double first = 0, last = 0;
   gp_Dir side;
   bool line = false, circle = false;
 };
@@ -176,7 +185,22 @@ int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
     return KERNEL_NOT_OFFERED;
   }
   e->curve = c;
+  e->first = p.first;
+  e->last = p.last;
   return 0;
+}
+
+// The span's curve at the parameter with its first two derivatives: a
+// spline's past its range on its end's tangent line (no bend there).
+void extended_point(const Extended_span& e, double u, gp_Pnt* point, gp_Vec* d1, gp_Vec* d2) {
+  if (e.line || e.circle || (u >= e.first && u <= e.last)) {
+    e.curve->D2(u, *point, *d1, *d2);
+    return;
+  }
+  const double end = u < e.first ? e.first : e.last;
+  e.curve->D1(end, *point, *d1);
+  point->Translate(*d1 * (u - end));
+  *d2 = gp_Vec(0, 0, 0);
 }
 
 // The point of the span's offset by `out` at the parameter, with its
@@ -184,7 +208,7 @@ int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
 void offset_point(const Extended_span& e, double out, double u, gp_Pnt* point, gp_Vec* d1) {
   gp_Pnt c;
   gp_Vec t, t2;
-  e.curve->D2(u, c, t, t2);
+  extended_point(e, u, &c, &t, &t2);
   gp_Vec away = t.Crossed(gp_Vec(e.side));
   const double speed = away.Magnitude();
   away /= speed;
@@ -273,14 +297,15 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
       if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
       c = fit.Curve();
     } else {
-      // A spline's wall is not carried on past its ends.
+      // A spline's offset within its range, run on along its end's tangent
+      // line where the span reaches past an end.
       const double slack = 1e-9 * (p.last - p.first);
-      if (lo < p.first - slack || hi > p.last + slack) return KERNEL_NOT_OFFERED;
-      const Handle(Geom_TrimmedCurve) trimmed =
-          new Geom_TrimmedCurve(basis, std::max(lo, p.first), std::min(hi, p.last));
+      const double a = std::max(lo, p.first), b = std::min(hi, p.last);
+      if (!(b - a > slack)) return KERNEL_NOT_OFFERED;
+      const Handle(Geom_TrimmedCurve) trimmed = new Geom_TrimmedCurve(basis, a, b);
       constexpr int samples = 256;
       for (int s = 0; s <= samples; ++s) {
-        const double u = lo + (hi - lo) * s / samples;
+        const double u = a + (b - a) * s / samples;
         gp_Pnt point;
         gp_Vec d1, d2;
         trimmed->D2(u, point, d1, d2);
@@ -291,14 +316,39 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
         const gp_Vec bend = (d2 - d1 * (d2.Dot(d1) / speed)) / speed;
         if (!(1 - out * bend.Dot(away) > 1e-3)) return KERNEL_BAD_VALUE;
       }
+      Handle(Geom_BSplineCurve) piece;
       if (out == 0) {
-        c = trimmed;
+        piece = GeomConvert::CurveToBSplineCurve(trimmed);
       } else {
         const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(trimmed, out, e.side);
         GeomConvert_ApproxCurve fit(offset, kFit, GeomAbs_C2, 400, 14);
         if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
-        c = fit.Curve();
+        piece = fit.Curve();
       }
+      if (piece.IsNull()) return KERNEL_BLEND_FAILED;
+      // The runs on past the ends: straight, from the offset's end to the
+      // corner, joined to it tangent-continuously in one curve.
+      GeomConvert_CompCurveToBSplineCurve joined(piece);
+      for (const auto& [from_u, to_u] : {std::pair{lo, a}, std::pair{b, hi}}) {
+        if (!(to_u - from_u > slack)) continue;
+        gp_Pnt start, end;
+        gp_Vec d1;
+        offset_point(e, out, from_u, &start, &d1);
+        offset_point(e, out, to_u, &end, &d1);
+        if (!(start.Distance(end) > KERNEL_RESOLUTION)) continue;
+        TColgp_Array1OfPnt poles(1, 2);
+        poles.SetValue(1, start);
+        poles.SetValue(2, end);
+        TColStd_Array1OfReal knots(1, 2);
+        knots.SetValue(1, from_u);
+        knots.SetValue(2, to_u);
+        TColStd_Array1OfInteger mults(1, 2);
+        mults.SetValue(1, 2);
+        mults.SetValue(2, 2);
+        if (!joined.Add(new Geom_BSplineCurve(poles, knots, mults, 1), KERNEL_RESOLUTION, from_u >= b))
+          return KERNEL_BLEND_FAILED;
+      }
+      c = joined.BSplineCurve();
     }
     c = Handle(Geom_Curve)::DownCast(c->Translated(shift));
     const TopoDS_Vertex& a = vertices[(i + k - 1) % k];  // the span's start as the loop runs

@@ -96,9 +96,8 @@ double tapered_rounded_rectangle(double angle, double l) {
 // whose arcs bulging into it grow past their radius as its walls lean in;
 // a rectangle of parabolic corners (splines tangent to its sides) with its
 // walls leaning in or out, refused when the lean passes the corners'
-// tightest curvature; a parabolic segment, whose spline meets its chord at
-// corners, not made tapered out (its spline's wall would have to run on
-// past the spline's ends to meet the chord's).
+// tightest curvature (a parabolic segment, whose spline meets its chord at
+// corners, tapered: Nx_test.TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn).
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
@@ -159,8 +158,6 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
        tapered_rounded_rectangle(-12, 5)},
       {"rectangle of parabolic corners tapered past their curvature", rounded, false, {0, 0, 1}, "5", "30",
        UF_ERR_BAD_VALUE, 0},
-      {"parabolic segment tapered out (its spline's wall would run past its ends)", parabola, false, {0, 0, 1}, "5",
-       "-3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},

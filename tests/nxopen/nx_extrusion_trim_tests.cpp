@@ -423,9 +423,9 @@ uf_list_p_t stadium_at(double z, double x) {
 // (a stadium of area 24 + 4 pi, extruded down z): from its plane up to the
 // top face, from its plane back up to the top face when it starts inside
 // the slab, between the top and the bottom (and subtracted from the slab),
-// each also with its walls leaning in, and refused where a face (level, or
-// the slanted top of a ramp) crosses the plane it starts in, or, tapered,
-// where the face is slanted to the sweep.
+// each also with its walls leaning in, up to the slanted top of a ramp
+// with them leaning in, and refused where a face (level, or the slanted top
+// of a ramp) crosses the plane it starts in.
 TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
   // Swept from s = a to b with its walls leaning in by 5 degrees: its
@@ -435,6 +435,36 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   auto tapered = [&](double a, double b) {
     return area * (b - a) - (12 + 4 * pi) * t * (b * b - a * a) / 2 + pi * t * t * (b * b * b - a * a * a) / 3;
   };
+  // The stadium at z = 30 from x = 240, swept down with the taper up to the
+  // ramp's top: at the depth s its section is the stadium of radius
+  // R = 2 - s t about (243, 45) and half-length 3, of which the part left
+  // of x = 400 - 10 s (u = 157 - 10 s from its middle) lies above the
+  // ramp.  The part right of u: a circle's segment seg(e) =
+  // R^2 acos(e / R) - e sqrt(R^2 - e^2) off a cap, a half disc and a
+  // rectangle, or all less the other cap's segment.  Integrated over s
+  // between the depths where u crosses 3 + R, 3, -3 and -3 - R.
+  const double over_ramp = [&] {
+    auto kept = [&](double s) {
+      const double r = 2 - s * t, u = 157 - 10 * s, whole = 12 * r + pi * r * r;
+      auto seg = [r](double e) { return r * r * std::acos(e / r) - e * std::sqrt(r * r - e * e); };
+      const double right = u >= 3 + r ? 0 : u >= 3 ? seg(u - 3) : u >= -3 ? pi * r * r / 2 + (3 - u) * 2 * r
+                           : u >= -3 - r ? whole - seg(-3 - u) : whole;
+      return whole - right;
+    };
+    const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    const double breaks[] = {0, 152 / (10 - t), 15.4, 16, 162 / (10 + t)};
+    double sum = 0;
+    for (int k = 0; k + 1 < 5; ++k) {
+      constexpr int panels = 16;
+      const double step = (breaks[k + 1] - breaks[k]) / panels;
+      for (int p = 0; p < panels; ++p) {
+        const double m = breaks[k] + step * (p + 0.5);
+        for (int i = 0; i < 4; ++i) sum += w[i] * step / 2 * (kept(m - step / 2 * x[i]) + kept(m + step / 2 * x[i]));
+      }
+    }
+    return sum;
+  }();
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
   char* lengths[3] = {l, w, h};
@@ -492,8 +522,7 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
        tapered(-3, 10), "5"},
       {"between the top and the bottom, tapered", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES,
        UF_NULLSIGN, 0, tapered(10, 20), "5"},
-      {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN,
-       UF_MODL_ERR_NOT_EVALUATED, 0, "5"},
+      {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, over_ramp, "5"},
       {"up to the top face from inside the slab", 40, 4, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        area * 6},
       {"up to the top face from a start moved", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,

@@ -101,6 +101,31 @@ double tapered_parabola(double angle) {
       0, kHeight, 8);
 }
 
+// The parabolic segment tapered out (d < 0): the chord's wall at y = d
+// below it, the parabola's offset as above out of the segment, run on at
+// both ends along the tangent lines there (slopes 1.5 and -1.5 through the
+// offset ends J) down to the chord's wall; the section the area under that
+// rim, the offset's part the integral of (Y - d) dX, the tangent lines' the
+// triangles from J down to y = d.
+double tapered_parabola_out(double angle) {
+  const double t = std::tan(angle * pi / 180);
+  return integral(
+      [&](double z) {
+        const double d = z * t;
+        auto slope = [](double u) { return -0.75 * (u - 2); };
+        auto q = [&](double u) { return std::sqrt(1 + slope(u) * slope(u)); };
+        auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
+        auto dx = [&](double u) { return 1 - 0.75 * d / std::pow(q(u), 3); };
+        double area = integral([&](double u) { return (y(u) - d) * dx(u); }, 0, 4);
+        for (double end : {0.0, 4.0}) {
+          const double rise = y(end) - d;
+          area += rise * rise / std::fabs(slope(end)) / 2;
+        }
+        return area;
+      },
+      0, kHeight, 8);
+}
+
 }  // namespace
 
 // Each profile extruded 5 along z with the taper (degrees; positive leans
@@ -110,8 +135,9 @@ double tapered_parabola(double angle) {
 // it opens them (the arc's cone run on past the arc to meet the line's
 // plane); the parabolic segment's spline wall meeting the chord's, and a
 // taper that closes the segment before the top refused.  The tab tapered
-// in, its arc's cone run on into the rectangle's walls, is lofted but
-// does not read back: not made.  Within 1e-7 of
+// in runs its arc's cone on into the rectangle's walls: its lofted wall
+// turns more than a half turn and must keep its side when read back.
+// Within 1e-7 of
 // the volume: the walls of arcs met past their ends and of splines are
 // lofted through sections to some 1e-8.
 TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) {
@@ -130,11 +156,14 @@ TEST_F(Nx_test, TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn) 
       {"half disc tapered out, its arc's cone run on", half_disc, "-5", 0, tapered_half_disc(-5)},
       {"half disc tapered steeply out", half_disc, "-10", 0, tapered_half_disc(-10)},
       {"tab tapered out, its reflex corners closing", tab, "-5", 0, tapered_tab(-5)},
-      {"tab tapered in, its arc's cone run on into the rectangle (not read back)", tab, "5",
-       UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"tab tapered in, its arc's cone run on into the rectangle", tab, "5", 0, tapered_tab(5)},
       {"parabolic segment tapered in", parabola, "5", 0, tapered_parabola(5)},
       {"parabolic segment tapered in a little", parabola, "3", 0, tapered_parabola(3)},
       {"parabolic segment tapered in till it closes below the top", parabola, "10", UF_ERR_BAD_VALUE, 0},
+      {"parabolic segment tapered out, its spline run on along its end tangents", parabola, "-5", 0,
+       tapered_parabola_out(-5)},
+      {"parabolic segment tapered out a little", parabola, "-3", 0, tapered_parabola_out(-3)},
+      {"parabolic segment tapered steeply out", parabola, "-12", 0, tapered_parabola_out(-12)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

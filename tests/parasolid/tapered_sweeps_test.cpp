@@ -89,8 +89,10 @@ void rounded_rectangle_measures(double w, double h, double r, double* area, doub
 double surface_area(int body) {
   TopoDS_Shape shape;
   EXPECT_EQ(kernel_body_shape(body, &shape), 0);
+  // Integrated adaptively to a relative 1e-10: the lofted walls of high
+  // degree defeat a fixed rule.
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
+  BRepGProp::SurfaceProperties(shape, props, 1e-10);
   return props.Mass();
 }
 
@@ -139,9 +141,73 @@ TEST_F(TaperedSweepsTest, ASmoothLoopOfParabolicCornersSweepsToSteinersClosedFor
   }
 }
 
-// Refusals: a loop with corners (a parabolic segment on its chord) growing,
-// its spline's offset having to run on past the spline's ends to meet the
-// chord's, or shrinking to nothing before the run's end, a
+// The integral of f over [a, b]: eight-point Gauss-Legendre on each panel.
+template <typename F>
+double integral(F f, double a, double b, int panels = 16) {
+  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  const double step = (b - a) / panels;
+  double sum = 0;
+  for (int p = 0; p < panels; ++p) {
+    const double m = a + step * (p + 0.5);
+    for (int i = 0; i < 4; ++i) sum += w[i] * (f(m - step / 2 * x[i]) + f(m + step / 2 * x[i]));
+  }
+  return sum * step / 2;
+}
+
+// A parabolic segment growing: its chord from (0, 0) to (4k, 0) and the
+// quadratic Bezier back about (2k, 3k), y = 3 / (8k) x (4k - x), k = 5 mm,
+// swept 10 mm along z with its walls leaning out.  At the offset d < 0 the
+// chord's wall lies at y = d and the parabola's at (x + d y' / q,
+// y - d / q), q = sqrt(1 + y'^2); the spline runs on past each end along
+// its tangent line there (slope -+1.5), whose wall, offset alike, meets the
+// chord's.  The section is the area under that rim, the rim its length:
+// the offset's integrals of (Y - d) dX and of q dX, and the tangent lines'
+// triangles down to y = d.  Each wall meets the sweep at the taper: their
+// area is the rim's integral over the cosine.
+TEST_F(TaperedSweepsTest, ALoopWithCornersGrowingRunsItsSplineOnAlongItsEndTangents) {
+  const double k = 0.005, run = 0.01;
+  const std::vector<Span> segment = {{{0, 0, 0}, {4 * k, 0, 0}}, {{4 * k, 0, 0}, {0, 0, 0}, true, {2 * k, 3 * k, 0}}};
+  for (const double degrees : {-5.0, -15.0}) {
+    SCOPED_TRACE(degrees);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int sheet = sheet_of(segment);
+    const double angle = degrees * pi / 180, s0 = 0, direction[3] = {0, 0, 1};
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, direction, &s0, &run, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const double t = std::tan(angle);
+    // The section's area and rim at the offset d, in units of k.
+    auto section = [](double d, double* rim) {
+      auto slope = [](double u) { return -0.75 * (u - 2); };
+      auto q = [&](double u) { return std::sqrt(1 + slope(u) * slope(u)); };
+      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
+      auto dx = [&](double u) { return 1 - 0.75 * d / std::pow(q(u), 3); };
+      double area = integral([&](double u) { return (y(u) - d) * dx(u); }, 0, 4);
+      *rim = integral([&](double u) { return q(u) * dx(u); }, 0, 4);
+      double reach[2] = {0, 4};
+      for (int e = 0; e < 2; ++e) {
+        const double u = reach[e], rise = y(u) - d, across = rise / std::fabs(slope(u));
+        area += rise * across / 2;
+        *rim += std::hypot(rise, across);
+        reach[e] = u + (e == 0 ? -1 : 1) * (across - d * std::fabs(slope(u)) / q(u));
+      }
+      *rim += reach[1] - reach[0];
+      return area;
+    };
+    double rim = 0;
+    const double volume = k * k * integral([&](double z) { return section(z * t / k, &rim); }, 0, run);
+    const double walls = k * integral([&](double z) { section(z * t / k, &rim); return rim; }, 0, run) / std::cos(angle);
+    const double area = k * k * (section(0, &rim) + section(run * t / k, &rim)) + walls;
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-8 * volume);
+    EXPECT_NEAR(surface_area(solid), area, 1e-8 * area);
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+  }
+}
+
+// Refusals: a loop with corners (a parabolic segment on its chord)
+// shrinking to nothing before the run's end, a
 // direction slanted to the plane, a shrink past the arcs' tightest
 // curvature (r / sqrt 2), a run of no length, a quarter turn, a body other
 // than a sheet; nothing is made.
@@ -155,8 +221,6 @@ TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothi
     double s0, s1, degrees;
     int ifail;
   } cases[] = {
-      {"a loop with corners growing, its spline's offset past its ends", true, false, {0, 0, 1}, 0, 0.01, -5,
-       KERNEL_NOT_OFFERED},
       {"a loop with corners shrunk to nothing before the end", true, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
       {"a direction slanted to the plane", false, false, {0, 0.6, 0.8}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
       {"a shrink past the corners' curvature", false, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},

@@ -494,6 +494,177 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(
         add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
   }
+  {
+    // A tab in z = 0 at x0 = 1480: the 10 x 4 rectangle with a half disc
+    // of radius 3 about (x0 + 5, 4) on its top (its corners at x0 + 2 and
+    // x0 + 8 reflex), swept 5 along z with its walls leaning in by 5
+    // degrees: the arc's cone runs on past the arc's ends down into the
+    // rectangle to meet the top's wall y = 4 - d.  At the offset d the
+    // section is the rectangle (10 - 2 d) x (4 - 2 d) and the part of the
+    // disc of radius r = 3 - d over that wall: the segment
+    // r^2 acos(-d / r) + d c, c = sqrt(r^2 - d^2), its moment about the
+    // centre's line 2 c^3 / 3; the rim the rectangle's less the chord 2 c
+    // plus the arc 2 r acos(-d / r).
+    const double x0 = 1480, angle = 5;
+    const std::vector<int> ids = {pf::add_line(b, {x0, 0, 0}, {x0 + 10, 0, 0}),
+                                  pf::add_line(b, {x0 + 10, 0, 0}, {x0 + 10, 4, 0}),
+                                  pf::add_line(b, {x0 + 10, 4, 0}, {x0 + 8, 4, 0}),
+                                  pf::add_arc(b, {x0 + 5, 4, 0}, 3, 0, kPi),
+                                  pf::add_line(b, {x0 + 2, 4, 0}, {x0, 4, 0}),
+                                  pf::add_line(b, {x0, 4, 0}, {x0, 0, 0})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [x0](double d) {
+      const double r = 3 - d, c = std::sqrt(r * r - d * d), turn = std::acos(-d / r);
+      const double box = (10 - 2 * d) * (4 - 2 * d), cap = r * r * turn + d * c, area = box + cap;
+      return Section{area, (x0 + 5) * area, 2 * box + 4 * cap + 2 * c * c * c / 3,
+                     2 * (10 - 2 * d) + 2 * (4 - 2 * d) - 2 * c + 2 * r * turn};
+    };
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_TAB", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
+  }
+  {
+    // The parabolic segment of above at x0 = 1500 with its walls leaning
+    // out by 5 degrees: the spline's wall runs on past its ends along its
+    // end tangents (slopes 1.5 and -1.5, planes leaning alike) down to the
+    // chord's wall y = d (< 0).  At the offset d the section lies under the
+    // spline's offset from J0 (u = 0) to J4 (u = 4), the tangent lines from
+    // the chord's wall up to them, and over the chord's wall: the offset's
+    // integrals as above over the whole spline, and the triangles below
+    // each J, of rise Y(J) - d and run rise / 1.5, their moments about
+    // y = 0 their areas times d + rise / 3; the rim the offset's length,
+    // the two tangent segments and the chord's wall between their feet.
+    const double x0 = 1500, angle = -5;
+    const std::vector<int> ids = {pf::add_line(b, {x0, 0, 0}, {x0 + 4, 0, 0}),
+                                  add_bezier(b, {{x0 + 4, 0, 0}, {x0 + 2, 3, 0}, {x0, 0, 0}})};
+    const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
+    taper_prism(b, prism, angle);
+    auto section = [x0](double d) {
+      auto q = [](double u) { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); };
+      auto x = [&](double u) { return u - 0.75 * (u - 2) * d / q(u); };
+      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
+      auto stretch = [&](double u) { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); };
+      const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+      const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+      constexpr int panels = 32;
+      const double step = 4.0 / panels;
+      double area = 0, my = 0, length = 0;
+      for (int p = 0; p < panels; ++p)
+        for (int i = 0; i < 8; ++i) {
+          const double u = step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
+          const double weight = weights[i % 4] * step / 2, dx = stretch(u);
+          area += weight * (y(u) - d) * dx;
+          my += weight * (y(u) * y(u) - d * d) / 2 * dx;
+          length += weight * dx * q(u);
+        }
+      // Both ends alike: J0 left of x = 0 and J4 right of x = 4.
+      const double rise = y(0) - d, run = rise / 1.5, triangle = rise * run / 2;
+      area += 2 * triangle;
+      my += 2 * triangle * (d + rise / 3);
+      length += 2 * std::hypot(rise, run) + (x(4) + run) - (x(0) - run);
+      return Section{area, (x0 + 2) * area, my, length};
+    };
+    cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT_OUTWARDS", {{0, prism, 0}},
+                                  tapered_section_mprops(section, angle, 5)));
+  }
+  {
+    // A ramp at x0 = 1600 as the one at 1000 (its top z = 10 + (x - x0) / 10)
+    // minus a stadium at z = 20 (lines 6 long from x0 + 40 along y = 43 and
+    // y = 47, half circles of radius 2 about (x0 + 46, 45) and (x0 + 40, 45))
+    // swept down with its walls leaning in by 5 degrees, trimmed to the
+    // ramp's slanted top and its bottom.  At the depth s the hole's section
+    // is the stadium of radius R = 2 - t s (t = tan 5) about cx = x0 + 43,
+    // of which the part right of u = 57 - 10 s from cx lies under the top:
+    // a cap's segment beyond e, seg(e) = R^2 acos(e / R) - e sqrt(R^2 - e^2),
+    // its moment 3 seg(e) + 2 (R^2 - e^2)^(3/2) / 3 about cx and its arc
+    // 2 R acos(e / R); or a half disc and a rectangle; or all less the
+    // other cap's segment.  The hole's volume, moments and walls' rim (over
+    // the cosine of the taper) integrated over s between the depths where u
+    // crosses 3 + R, 3, -3 and -3 - R, down to the bottom at s = 20 (the
+    // ends where a segment vanishes taken by s = end -+ w^2 to keep the
+    // integrands smooth).  Its opening in the top the stadium of radius
+    // 2 - t (5.7 - u / 10) at each u, its width integrated over u likewise,
+    // over the top's cosine 10 / sqrt 101; in the bottom the stadium of
+    // radius 2 - 20 t.
+    const double x0 = 1600, t = std::tan(5 * kPi / 180), slope = std::sqrt(101.0);
+    const std::vector<int> side = pf::add_polygon(b, {{x0, 0, 0}, {x0 + 100, 0, 0}, {x0 + 100, 0, 20}, {x0, 0, 10}});
+    const int ramp = pf::add_prism(b, {pf::Contour_solid{{side}}}, {x0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 0}, 0, 100);
+    taper_prism(b, ramp, 0);
+    std::vector<int> references = {
+        pf::add_plane_face(b, {x0, 0, 10}, {10 / slope, 0, 1 / slope}, {0, 1, 0},
+                           {{{x0, 0, 10}, {x0 + 100, 0, 20}, {x0 + 100, 100, 20}, {x0, 100, 10}}}),
+        pf::add_plane_face(b, {x0, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                           {{{x0, 0, 0}, {x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 0, 0}}})};
+    const std::vector<int> ids = {pf::add_line(b, {x0 + 40, 43, 20}, {x0 + 46, 43, 20}),
+                                  pf::add_arc(b, {x0 + 46, 45, 20}, 2, -kPi / 2, kPi / 2),
+                                  pf::add_line(b, {x0 + 46, 47, 20}, {x0 + 40, 47, 20}),
+                                  pf::add_arc(b, {x0 + 40, 45, 20}, 2, kPi / 2, 3 * kPi / 2)};
+    const int prism =
+        pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0 + 40, 45, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+    taper_prism(b, prism, 5);
+    PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b.slots()[prism].entity)->primitive);
+    free_feature_info(&p->finfo);
+    const double zero[3] = {0, 0, 0};
+    p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, zero, zero, zero, 0, nullptr,
+                                   static_cast<int>(references.size()), references.data());
+    // The hole's section at the depth s: area, moment about cx, rim.
+    auto under = [t](double s) {
+      const double r = 2 - s * t, u = 57 - 10 * s, whole = 12 * r + kPi * r * r, rim = 12 + 2 * kPi * r;
+      auto seg = [r](double e) {
+        return r * r * std::acos(std::min(1.0, e / r)) - e * std::sqrt(std::max(0.0, r * r - e * e));
+      };
+      auto cap = [r, &seg](double e) { return 3 * seg(e) + 2 * std::pow(std::max(0.0, r * r - e * e), 1.5) / 3; };
+      auto arc = [r](double e) { return 2 * r * std::acos(std::min(1.0, e / r)); };
+      if (u >= 3 + r) return std::array<double, 3>{0, 0, 0};
+      if (u >= 3) return std::array<double, 3>{seg(u - 3), cap(u - 3), arc(u - 3)};
+      if (u >= -3)
+        return std::array<double, 3>{kPi * r * r / 2 + 2 * r * (3 - u),
+                                     1.5 * kPi * r * r + 2 * r * r * r / 3 + r * (9 - u * u), kPi * r + 2 * (3 - u)};
+      if (u >= -3 - r) return std::array<double, 3>{whole - seg(-3 - u), cap(-3 - u), rim - arc(-3 - u)};
+      return std::array<double, 3>{whole, 0, rim};
+    };
+    const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    // The integral of f over [a, c], by c - w^2 (smooth = -1), a + w^2 (1)
+    // or as it is (0).
+    auto integral = [&](auto f, double a, double c, int smooth) {
+      constexpr int panels = 32;
+      const double top = smooth == 0 ? c - a : std::sqrt(c - a), step = top / panels;
+      double sum = 0;
+      for (int k = 0; k < panels; ++k)
+        for (int i = 0; i < 8; ++i) {
+          const double w = step * (k + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
+          const double weight = weights[i % 4] * step / 2;
+          sum += smooth == 0 ? weight * f(a + w) : weight * 2 * w * f(smooth > 0 ? a + w * w : c - w * w);
+        }
+      return sum;
+    };
+    const double breaks[5] = {52 / (10 - t), 5.4, 6, 62 / (10 + t), 20};
+    const int smooth[4] = {1, 0, -1, 0};
+    double hole = 0, hole_mx = 0, hole_mz = 0, walls = 0;
+    for (int k = 0; k < 4; ++k) {
+      hole += integral([&](double s) { return under(s)[0]; }, breaks[k], breaks[k + 1], smooth[k]);
+      hole_mx += integral([&](double s) { return under(s)[1]; }, breaks[k], breaks[k + 1], smooth[k]);
+      hole_mz += integral([&](double s) { return under(s)[0] * (20 - s); }, breaks[k], breaks[k + 1], smooth[k]);
+      walls += integral([&](double s) { return under(s)[2]; }, breaks[k], breaks[k + 1], smooth[k]);
+    }
+    hole_mx += (x0 + 43) * hole;
+    // The opening's width at u (the top's depth there 5.7 - u / 10).
+    auto width = [t](double u) {
+      const double r = 2 - t * (5.7 - u / 10), off = std::fabs(u) - 3;
+      return off <= 0 ? 2 * r : 2 * std::sqrt(std::max(0.0, r * r - off * off));
+    };
+    const double left = -(5 - 5.7 * t) / (1 + t / 10), right = (5 - 5.7 * t) / (1 - t / 10);
+    const double opening =
+        (integral(width, left, -3, 1) + integral(width, -3, 3, 0) + integral(width, 3, right, -1)) * slope / 10;
+    const double r20 = 2 - 20 * t, bottom = 12 * r20 + kPi * r20 * r20;
+    const double ramp_area = 2 * 1500 + 100 * 100 + 10 * 100 + 20 * 100 + 10 * slope * 100;
+    const double ramp_x = x0 + 50 + 50.0 / 9, ramp_z = 70.0 / 9;
+    const double volume = 150000 - hole;
+    cases.push_back(add_csg_solid(b, "RAMP_MINUS_TAPERED_STADIUM_TO_ITS_SLANTED_TOP", {{0, ramp, 0}, {3, -1, prism}},
+                                  {volume, ramp_area - opening - bottom + walls / std::cos(5 * kPi / 180),
+                                   (150000 * ramp_x - hole_mx) / volume, (150000 * 50 - hole * 45) / volume,
+                                   (150000 * ramp_z - hole_mz) / volume}));
+  }
   return cases;
 }
 

@@ -12,7 +12,10 @@
 // prisms of profiles with corners (an L with a reflex corner leaning in and
 // out, a half disc leaning out so that its arc's cone runs on past the arc
 // to meet its diameter's wall, a parabolic segment whose spline meets its
-// chord), as
+// chord, a tab whose half disc leans in so that its arc's cone runs on into
+// the rectangle's walls, the parabolic segment leaning out so that its
+// spline's wall runs on along its end tangents), and a ramp minus a tapered
+// stadium trimmed to its slanted top and its bottom, as
 // CSG solids, each carrying its closed-form (for the pocket with both
 // radii and the sections of the profiles with corners, integrated) MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.

@@ -27,9 +27,8 @@
 // for a taper angle of a rectangular pocket together with a floor radius,
 // for an instance set
 // of intersected features,
-// for an offset extrusion, a tapered one slanted or trimmed to a slanted
-// face, one whose spline side would have to run past its ends to meet a
-// neighbouring wall, for a profile of other curves than lines, arcs and splines, and
+// for an offset extrusion, a tapered one slanted to its profile's plane or
+// of a whole circle trimmed to a slanted face, for a profile of other curves than lines, arcs and splines, and
 // for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.
 

@@ -1375,13 +1375,15 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
 
 int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool);
 int build_tapered_polygon_trimmed(const Data& plain, double taper, double m, int* tool);
+int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int* tool, const double* taper = nullptr);
 
 // A tapered extrusion of a profile square to the direction: the plain
 // extrusion's side faces leaned by the taper (degrees; positive: in as
 // they go along the direction) about the profile's plane; a whole circle
 // gives the cone.  Trimmed to planes square to the direction, it runs from
-// its start to the one plane or between the two (planes slanted to the
-// direction: UF_MODL_ERR_NOT_EVALUATED).
+// its start to the one plane or between the two; a curved profile's is cut
+// by planes slanted to the direction (a circle's there:
+// UF_MODL_ERR_NOT_EVALUATED).
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
@@ -1415,7 +1417,11 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
       return build_tapered_polygon_trimmed(plain, taper, m, tool);
   }
   double from = 0, to = 0;
-  if (int s = square_trim_run(plain, at, origin, from, to)) return s;
+  if (int s = square_trim_run(plain, at, origin, from, to)) {
+    if (s == UF_MODL_ERR_NOT_EVALUATED && plain[0] == -2)
+      return build_trimmed_curved_extrusion(plain, at, m, tool, &taper);
+    return s;
+  }
   Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
   untrimmed.push_back(from);
   untrimmed.push_back(to);
@@ -1616,8 +1622,11 @@ int keep_side(int* solid, const Vec& point, const Vec& normal, bool front, doubl
 // A curved profile trimmed to the planes (data as for the polygons): from
 // s0 up to one plane, or between two, each plane wholly on one side of the
 // profile's hull swept along (else UF_MODL_ERR_NOT_EVALUATED).  A long
-// extrusion over the hull's reach cut by the planes.
-int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int* tool) {
+// extrusion over the hull's reach cut by the planes; with a taper
+// (degrees) the long extrusion is the tapered one, its walls leaning about
+// the profile's plane, each plane's reach widened by as far as the walls
+// lean off the hull there.
+int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int* tool, const double* taper) {
   const Vec dir = vec(&d[at]);
   const double* planes = &d[at + 3];
   const int count = static_cast<int>(planes[0]);
@@ -1639,13 +1648,30 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
   double size = 1;
   for (const Vec& p : hull) size = std::max(size, length(p));
   const double gap = 1e-9 * size;
+  if (taper) {
+    // A wall leans off the hull by at most |s| tan(taper) square to the
+    // direction at the run s, which moves where it meets a plane of unit
+    // normal n by that times |n across the direction| / |n . dir| (twice:
+    // the widened reach leans further).
+    const double slope = std::fabs(std::tan(*taper * M_PI / 180));
+    for (int k = 0; k < count; ++k) {
+      const Vec n = vec(planes + 4 + 6 * k);
+      const double along = std::fabs(dot(n, dir)), across = length(sub(n, mul(dir, dot(n, dir))));
+      if (!(along > 1e-9 * length(n))) return UF_ERR_BAD_VALUE;
+      for (int pass = 0; pass < 2; ++pass) {
+        const double widen = std::max({std::fabs(low[k]), std::fabs(high[k]), std::fabs(s0)}) * slope * across / along;
+        low[k] -= widen;
+        high[k] += widen;
+      }
+    }
+  }
   // The extrusion runs from `from` to `to`, cut by each plane it starts
   // or ends at; one plane bounds it with the profile moved to s0, on
   // whichever side of that the plane lies.
   std::vector<std::pair<int, bool>> cuts;  // plane, whether it ends the run
   double from = s0, to = s0;
   if (count == 1) {
-    const double margin = std::max(1.0, high[0] - low[0]);
+    const double margin = (taper ? 0.01 : 1.0) * std::max(1.0, high[0] - low[0]);
     if (low[0] > s0 + gap) {
       to = high[0] + margin;
       cuts = {{0, true}};
@@ -1659,13 +1685,20 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
     int first = 0, last = 1;
     if (low[0] > high[1] + gap) std::swap(first, last);
     else if (!(low[1] > high[0] + gap)) return UF_MODL_ERR_NOT_EVALUATED;
-    const double margin = std::max(1.0, high[last] - low[first]);
+    const double margin = (taper ? 0.01 : 1.0) * std::max(1.0, high[last] - low[first]);
     from = low[first] - margin;
     to = high[last] + margin;
     cuts = {{first, false}, {last, true}};
   }
   int solid = 0;
-  if (int s = curved_sweep(d, dir, from, to, m, &solid)) return s;
+  if (taper) {
+    Data run(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    run.push_back(from);
+    run.push_back(to);
+    if (int s = build_tapered_curved_extrusion(run, *taper, m, &solid)) return s;
+  } else if (int s = curved_sweep(d, dir, from, to, m, &solid)) {
+    return s;
+  }
   for (const auto& [k, ends] : cuts) {
     const Vec q = vec(planes + 1 + 6 * k), n = vec(planes + 4 + 6 * k);
     // Behind a plane the run ends at, ahead of one it starts at (along
