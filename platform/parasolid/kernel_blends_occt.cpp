@@ -47,15 +47,7 @@ Kernel_face_origins origins_of(Builder& builder, const Kernel_shape& source) {
 // A builder's result (one solid) in the records: 0 with the made body, or
 // the failure code.
 int write_result(const TopoDS_Shape& result, const Kernel_shape& shape, const Kernel_face_origins& origins, int* made) {
-  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
-  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
-  std::vector<int> bodies;
-  const int code = kernel_write_solids(solids, {&shape}, origins, &bodies);
-  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
-  *made = bodies[0];
-  return 0;
+  return kernel_write_one_solid(result, {&shape}, origins, KERNEL_BLEND_FAILED, made);
 }
 
 // The blend on the converted body and its result in the records: 0 with

@@ -527,6 +527,19 @@ bool reads_back(int body, const TopoDS_Shape& solid) {
 
 }  // namespace
 
+int kernel_write_one_solid(const TopoDS_Shape& result, const std::vector<const Kernel_shape*>& sources,
+                           const Kernel_face_origins& origins, int failed, int* made) {
+  if (kernel_check_result(result, true) != 0) return failed;
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
+  if (solids.size() != 1) return failed;
+  std::vector<int> bodies;
+  const int code = kernel_write_solids(solids, sources, origins, &bodies);
+  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? failed : code;
+  *made = bodies[0];
+  return 0;
+}
+
 int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vector<const Kernel_shape*>& sources,
                         const Kernel_face_origins& origins, std::vector<int>* bodies) {
   const Reuse reuse = reuse_of(sources);

@@ -3,7 +3,6 @@
 // results (kernel_booleans_occt.h).
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <cmath>
@@ -26,15 +25,7 @@ int rounded_offset(int body, double distance, int* made) {
   maker.PerformByJoin(shape.shape, distance, 1e-7, BRepOffset_Skin, Standard_False, Standard_False, GeomAbs_Arc);
   if (!maker.IsDone()) return KERNEL_BLEND_FAILED;
   const TopoDS_Shape& result = maker.Shape();
-  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
-  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
-  std::vector<int> bodies;
-  const int code = kernel_write_solids(solids, {&shape}, {}, &bodies);
-  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
-  *made = bodies[0];
-  return 0;
+  return kernel_write_one_solid(result, {&shape}, {}, KERNEL_BLEND_FAILED, made);
 }
 
 }  // namespace

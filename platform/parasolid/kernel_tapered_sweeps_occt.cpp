@@ -464,15 +464,7 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
   GProp_GProps props;
   BRepGProp::VolumeProperties(result, props);
   if (props.Mass() < 0) result.Reverse();
-  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
-  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
-  std::vector<int> bodies;
-  const int code = kernel_write_solids(solids, {&shape}, {}, &bodies);
-  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
-  *made = bodies[0];
-  return 0;
+  return kernel_write_one_solid(result, {&shape}, {}, KERNEL_BLEND_FAILED, made);
 }
 
 }  // namespace

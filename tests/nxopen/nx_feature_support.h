@@ -116,6 +116,25 @@ inline tag_t only(uf_list_p_t* features) {
   return f;
 }
 
+// The part's last feature whose name begins with `kind`, or NULL_TAG.
+inline tag_t last_feature(tag_t part, const char* kind) {
+  tag_t found = NULL_TAG;
+  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
+    if (name_of(f).rfind(kind, 0) == 0) found = f;
+  return found;
+}
+
+// The work part saved as `file`, every part closed and the file opened
+// again as *part: 0, or the first status that failed.
+inline int reopen_part(const std::string& file, tag_t* part) {
+  if (int s = UF_PART_save()) return s;
+  if (int s = UF_PART_close_all()) return s;
+  UF_PART_load_status_t status;
+  const int s = UF_PART_open(file.c_str(), part, &status);
+  UF_PART_free_load_status(&status);
+  return s;
+}
+
 // The right side an expression of the part holds now.
 inline std::string right_side(tag_t part, const char* name) {
   int n = 0;

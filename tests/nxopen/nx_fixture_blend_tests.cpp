@@ -155,9 +155,7 @@ TEST_F(Nx_fixture_blends, FaceBlendIsTheBlendOfTheCommonEdges) {
   EXPECT_EQ(UF_MODL_ask_blend_face_data(edge_blend, &data), UF_ERR_WRONG_CLASS);
   // Saved and opened again, it answers the same.
   reopen();
-  tag_t again = NULL_TAG;
-  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
-    if (name_of(f).rfind("FACE_BLEND", 0) == 0) again = f;
+  const tag_t again = last_feature(part, "FACE_BLEND");
   ASSERT_NE(again, NULL_TAG);
   check(again, NULL_TAG, NULL_TAG);
 }
@@ -350,9 +348,7 @@ TEST_F(Nx_fixture_blends, CliffEdgesOfBlendEdges) {
   ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
   UF_MODL_delete_list(&list);
   reopen();
-  tag_t found = NULL_TAG;
-  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
-    if (name_of(f).rfind("EDGE_BLEND", 0) == 0) found = f;
+  const tag_t found = last_feature(part, "EDGE_BLEND");
   ASSERT_NE(found, NULL_TAG);
   // The file keeps the edges of before: the cliff edge is named under its
   // tag of this session, which it has when the blend is suppressed.

@@ -440,15 +440,8 @@ TEST_F(Nx_test, ARefusedUpdatePutsTheSketchBack) {
 TEST_F(Nx_test, AnEditRemakesTheSketchedExtrusionOfAPartOpenedAgain) {
   ASSERT_NE(sketched_extrusion().swept, NULL_TAG);
   ASSERT_NE(cylinder({5, 5, -50}, Z, 200, 2, UF_NEGATIVE), NULL_TAG);
-  ASSERT_EQ(UF_PART_save(), 0);
-  const std::string name = file("part");
-  ASSERT_EQ(UF_PART_close_all(), 0);
-  UF_PART_load_status_t status;
-  ASSERT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
-  UF_PART_free_load_status(&status);
-  tag_t extrusion = NULL_TAG;
-  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
-    if (name_of(f).rfind("EXTRUDED", 0) == 0) extrusion = f;
+  ASSERT_EQ(reopen_part(file("part"), &part), 0);
+  const tag_t extrusion = last_feature(part, "EXTRUDED");
   ASSERT_NE(extrusion, NULL_TAG);
   const tag_t body = body_of(extrusion);
   EXPECT_NEAR(volume(body), prism(200, 0, 15), 1e-6 * prism(200, 0, 15));

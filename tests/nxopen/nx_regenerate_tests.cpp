@@ -121,15 +121,8 @@ TEST_F(Nx_test, AnEditAFeatureCannotTakeIsRefusedAtTheUpdate) {
 // hole's diameter remakes the hole and the pocket after it.
 TEST_F(Nx_test, AnEditRemakesTheFeaturesOfAPartOpenedAgain) {
   make_plate();
-  ASSERT_EQ(UF_PART_save(), 0);
-  const std::string name = file("part");
-  ASSERT_EQ(UF_PART_close_all(), 0);
-  UF_PART_load_status_t status;
-  ASSERT_EQ(UF_PART_open(name.c_str(), &part, &status), 0);
-  UF_PART_free_load_status(&status);
-  tag_t block = NULL_TAG;
-  for (tag_t f = NULL_TAG; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f != NULL_TAG;)
-    if (name_of(f).rfind("BLOCK", 0) == 0) block = f;
+  ASSERT_EQ(reopen_part(file("part"), &part), 0);
+  const tag_t block = last_feature(part, "BLOCK");
   ASSERT_NE(block, NULL_TAG);
   const tag_t body = body_of(block);
   EXPECT_NEAR(volume(body), plate_volume(10, 2, 1), 1e-9 * 6000);

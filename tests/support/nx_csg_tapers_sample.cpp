@@ -99,6 +99,34 @@ void taper_prism(Test_block& b, int prism, double angle) {
   p->taper_angle = angle;
 }
 
+// The parabolic segment's spline y = 1.5 - 0.375 (u - 2)^2 (u from 0 to
+// 4) offset by d to its inside: the offset's point (x, y), its speed over
+// the spline's (stretch) and the spline's own speed q.
+struct Parabola_offset {
+  double d;
+  double q(double u) const { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); }
+  double x(double u) const { return u - 0.75 * (u - 2) * d / q(u); }
+  double y(double u) const { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); }
+  double stretch(double u) const { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); }
+  // From u = lo to 4 - lo, by four-point Gauss over 32 panels: the
+  // integrals of (Y - d) dX and (Y^2 - d^2) / 2 dX and the offset's length.
+  void integrals(double lo, double& area, double& my, double& length) const {
+    const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    constexpr int panels = 32;
+    const double step = (4 - 2 * lo) / panels;
+    area = my = length = 0;
+    for (int p = 0; p < panels; ++p)
+      for (int i = 0; i < 8; ++i) {
+        const double u = lo + step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
+        const double weight = weights[i % 4] * step / 2, dx = stretch(u);
+        area += weight * (y(u) - d) * dx;
+        my += weight * (y(u) * y(u) - d * d) / 2 * dx;
+        length += weight * dx * q(u);
+      }
+  }
+};
+
 }  // namespace
 
 std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
@@ -466,30 +494,16 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
     taper_prism(b, prism, angle);
     auto section = [x0](double d) {
-      auto q = [](double u) { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); };
-      auto x = [&](double u) { return u - 0.75 * (u - 2) * d / q(u); };
-      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
-      auto stretch = [&](double u) { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); };
+      const Parabola_offset offset{d};
       // Where the offset comes down to the chord's wall, left of the middle.
       double lo = 0, hi = 2;
       for (int i = 0; i < 200; ++i) {
         const double m = (lo + hi) / 2;
-        (y(m) < d ? lo : hi) = m;
+        (offset.y(m) < d ? lo : hi) = m;
       }
-      const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-      const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-      constexpr int panels = 32;
-      const double step = (4 - 2 * lo) / panels;
       double area = 0, my = 0, length = 0;
-      for (int p = 0; p < panels; ++p)
-        for (int i = 0; i < 8; ++i) {
-          const double u = lo + step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
-          const double weight = weights[i % 4] * step / 2, dx = stretch(u);
-          area += weight * (y(u) - d) * dx;
-          my += weight * (y(u) * y(u) - d * d) / 2 * dx;
-          length += weight * dx * q(u);
-        }
-      return Section{area, (x0 + 2) * area, my, length + x(4 - lo) - x(lo)};
+      offset.integrals(lo, area, my, length);
+      return Section{area, (x0 + 2) * area, my, length + offset.x(4 - lo) - offset.x(lo)};
     };
     cases.push_back(
         add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT", {{0, prism, 0}}, tapered_section_mprops(section, angle, 5)));
@@ -539,28 +553,14 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const int prism = pf::add_prism(b, {pf::Contour_solid{{ids}}}, {x0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 5);
     taper_prism(b, prism, angle);
     auto section = [x0](double d) {
-      auto q = [](double u) { return std::sqrt(1 + 0.5625 * (u - 2) * (u - 2)); };
-      auto x = [&](double u) { return u - 0.75 * (u - 2) * d / q(u); };
-      auto y = [&](double u) { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); };
-      auto stretch = [&](double u) { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); };
-      const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-      const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-      constexpr int panels = 32;
-      const double step = 4.0 / panels;
+      const Parabola_offset offset{d};
       double area = 0, my = 0, length = 0;
-      for (int p = 0; p < panels; ++p)
-        for (int i = 0; i < 8; ++i) {
-          const double u = step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
-          const double weight = weights[i % 4] * step / 2, dx = stretch(u);
-          area += weight * (y(u) - d) * dx;
-          my += weight * (y(u) * y(u) - d * d) / 2 * dx;
-          length += weight * dx * q(u);
-        }
+      offset.integrals(0, area, my, length);
       // Both ends alike: J0 left of x = 0 and J4 right of x = 4.
-      const double rise = y(0) - d, run = rise / 1.5, triangle = rise * run / 2;
+      const double rise = offset.y(0) - d, run = rise / 1.5, triangle = rise * run / 2;
       area += 2 * triangle;
       my += 2 * triangle * (d + rise / 3);
-      length += 2 * std::hypot(rise, run) + (x(4) + run) - (x(0) - run);
+      length += 2 * std::hypot(rise, run) + (offset.x(4) + run) - (offset.x(0) - run);
       return Section{area, (x0 + 2) * area, my, length};
     };
     cases.push_back(add_csg_solid(b, "PRISM_TAPERED_PARABOLIC_SEGMENT_OUTWARDS", {{0, prism, 0}},
