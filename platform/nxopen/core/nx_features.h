@@ -345,6 +345,19 @@ int nx_curved_profile(const Nx_part& part, const std::vector<int>& curves, std::
 // The count of values such data takes at the start of the size values;
 // 0 for data that is not such a loop.
 std::size_t nx_curved_profile_size(const double* data, std::size_t size);
+// The mark a tapered extrusion's data adds to its first entry (the corner
+// count, -1 for a whole circle, -2 for a loop of curves): whether the data
+// is so marked, and a first entry without the mark.
+constexpr double nx_tapered_mark = 1e6;
+inline bool nx_tapered_data(const std::vector<double>& d) {
+  return !d.empty() && (d[0] >= nx_tapered_mark || d[0] <= -1 - nx_tapered_mark);
+}
+inline double nx_unmarked_count(double count) { return count < 0 ? count + nx_tapered_mark : count - nx_tapered_mark; }
+// The count of values the profile that begins an extrusion's or a
+// revolution's data takes (its first entry marked for a taper or not): a
+// whole circle, a polygon or a loop of curves; 0 for data of no known
+// profile.
+std::size_t nx_profile_data_size(const std::vector<double>& d);
 // The planar sheet body of such a loop moved by the shift (part units;
 // m metres per unit): 0 with the sheet, or the status (UF_ERR_BAD_VALUE
 // for data that is not such a loop).

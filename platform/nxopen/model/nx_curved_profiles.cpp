@@ -269,3 +269,17 @@ int nx_curved_profile_sheet(const double* data, std::size_t size, double m, cons
   *sheet = body;
   return 0;
 }
+
+std::size_t nx_profile_data_size(const std::vector<double>& d) {
+  if (d.empty()) return 0;
+  const double count = nx_tapered_data(d) ? nx_unmarked_count(d[0]) : d[0];
+  if (count == -1) return d.size() >= 8 ? 8 : 0;
+  if (count == -2) {
+    std::vector<double> plain = d;
+    plain[0] = count;
+    return nx_curved_profile_size(plain.data(), plain.size());
+  }
+  if (!(count >= 3 && count < 1e5) || count != std::floor(count)) return 0;
+  const std::size_t size = 1 + 3 * static_cast<std::size_t>(count);
+  return size <= d.size() ? size : 0;
+}

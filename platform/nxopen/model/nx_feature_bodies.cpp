@@ -1202,15 +1202,6 @@ int build_ball_groove(const Data& d, double m, int* tool) {
   return kernel_code(ifail);
 }
 
-// The mark a tapered extrusion's data adds to its first entry (the
-// corner count, or -1 for a whole circle).
-constexpr double kTaperedMark = 1e6;
-
-// Whether the data is a tapered extrusion's (its first entry marked).
-bool is_tapered(const Data& d) { return d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark; }
-// A tapered extrusion's first entry without the mark.
-double unmarked_count(double count) { return count < 0 ? count + kTaperedMark : count - kTaperedMark; }
-
 // Swept profiles: n, the n corners of the closed polygon (part units),
 // then for an extrusion the unit direction and the two limits, for a
 // revolution the axis point, the unit axis and the two angles (degrees).
@@ -1387,7 +1378,7 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
-  plain[0] = unmarked_count(plain[0]);
+  plain[0] = nx_unmarked_count(plain[0]);
   if (!(std::fabs(taper) < 90)) return UF_ERR_BAD_VALUE;
   // Where the direction starts in the data, and a point of the profile's
   // plane.
@@ -1728,16 +1719,6 @@ int build_curved_extrusion(const Data& d, double m, int* tool) {
   return curved_sweep(d, dir, s0, s1, m, tool);
 }
 
-// Where the direction starts in an extrusion's data (its count marked for
-// a taper or not), 0 for data of no known profile.
-std::size_t direction_at(const Data& d) {
-  Data plain = d;
-  if (is_tapered(plain)) plain[0] = unmarked_count(plain[0]);
-  if (plain[0] == -1) return 8;
-  if (plain[0] == -2) return nx_curved_profile_size(plain.data(), plain.size());
-  return plain[0] >= 3 ? 1 + 3 * static_cast<std::size_t>(plain[0]) : 0;
-}
-
 // The common part of the body with each tool (kernel tags; the tools are
 // used up, the body kept): the pieces, or the status.
 int common_pieces(int body, const std::vector<int>& tools, std::vector<int>& pieces) {
@@ -1781,7 +1762,7 @@ int common_pieces(int body, const std::vector<int>& tools, std::vector<int>& pie
 // UF_MODL_ERR_NO_RESULT for none).
 int build_face_trimmed_extrusion(const Data& d, std::size_t at, double m, int* tool) {
   const Vec dir = vec(&d[at]);
-  const bool tapered = is_tapered(d);
+  const bool tapered = nx_tapered_data(d);
   const int count = static_cast<int>(-d[at + 3]);
   struct Face {
     Vec normal;
@@ -1802,7 +1783,7 @@ int build_face_trimmed_extrusion(const Data& d, std::size_t at, double m, int* t
   if (count < 3 || d.size() != p + 2 + (tapered ? 1 : 0)) return UF_ERR_BAD_VALUE;
   // The profile's points, to reach past the faces from all of it.
   Data plain(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at + 3));
-  if (tapered) plain[0] = unmarked_count(plain[0]);
+  if (tapered) plain[0] = nx_unmarked_count(plain[0]);
   std::vector<Vec> profile;
   if (plain[0] == -1) {
     for (int c = 0; c < 8; ++c)
@@ -1870,8 +1851,8 @@ int build_face_trimmed_extrusion(const Data& d, std::size_t at, double m, int* t
 int build_extrusion(const Data& d, double m, int* tool) {
   // Trimmed data holds more than the limits (and the taper) after the
   // direction; a count below 0 starts faces.
-  const bool marked = is_tapered(d);
-  if (const std::size_t at = direction_at(d); at != 0 && d.size() > at + 5 + (marked ? 1 : 0) && d[at + 3] < 0)
+  const bool marked = nx_tapered_data(d);
+  if (const std::size_t at = nx_profile_data_size(d); at != 0 && d.size() > at + 5 + (marked ? 1 : 0) && d[at + 3] < 0)
     return build_face_trimmed_extrusion(d, at, m, tool);
   if (marked) return build_tapered_extrusion(d, m, tool);
   if (d[0] == -1) return build_circle_extrusion(d, m, tool);
@@ -2641,7 +2622,7 @@ int sweep_feature(const char* routine, const char* kind, uf_list_p_t objects, ch
   // first entry marked.
   if (refused == 0 && tapered) {
     made.texts.push_back(taper);
-    made.geometry[0] += made.geometry[0] < 0 ? -kTaperedMark : kTaperedMark;
+    made.geometry[0] += made.geometry[0] < 0 ? -nx_tapered_mark : nx_tapered_mark;
   } else if (refused == 0 && extrusion) {
     made.kept_texts.push_back(taper);
   }

@@ -11,6 +11,7 @@
 // those features (the tool was itself two bodies combined) is made again
 // the same way, with its own tool made again by its features.  Every
 // body is tried on a kernel copy before anything of the part changes.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -44,13 +45,9 @@ int data_now(const Nx_part& part, int feature, std::vector<double>& data) {
   const std::vector<int>& expressions = o->properties[nx_f_expressions].ints;
   const std::size_t at = nx_feature_values_at(part, feature);
   if (at + expressions.size() > data.size()) return UF_ERR_BAD_VALUE;
-  for (std::size_t k = 0; k < expressions.size(); ++k) {
-    const Store_object* e = object_of(part, expressions[k]);
-    if (!e || e->type != nx_expression) return UF_ERR_EXPRESSION;
-    double value = 0;
-    if (int s = nx_expression_value(part, e->properties[nx_p_first].text, value)) return s;
-    data[at + k] = value;
-  }
+  std::vector<double> values;
+  if (int s = nx_expression_values_now(part, *o, values)) return s;
+  std::copy(values.begin(), values.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
   return 0;
 }
 

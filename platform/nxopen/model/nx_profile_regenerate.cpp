@@ -23,23 +23,7 @@ namespace {
 
 const Store_object* object_of(const Nx_part& part, int local) { return store_find(part.store, local); }
 
-constexpr double kTaperedMark = 1e6;  // the mark a taper adds to a profile's first entry
-
 bool extrusion_kind(const std::string& kind) { return kind == "EXTRUDED" || kind == "EXTRUDE"; }
-
-bool tapered(const std::vector<double>& d) { return !d.empty() && (d[0] >= kTaperedMark || d[0] <= -1 - kTaperedMark); }
-
-// The size of the profile that begins the data (its first entry
-// unmarked): a whole circle, a polygon or a loop of curves; 0 for none.
-std::size_t profile_size(std::vector<double> d) {
-  if (d.empty()) return 0;
-  if (tapered(d)) d[0] += d[0] < 0 ? kTaperedMark : -kTaperedMark;
-  if (d[0] == -1) return d.size() >= 8 ? 8 : 0;
-  if (d[0] == -2) return nx_curved_profile_size(d.data(), d.size());
-  if (!(d[0] >= 3 && d[0] < 1e5) || d[0] != std::floor(d[0])) return 0;
-  const std::size_t size = 1 + 3 * static_cast<std::size_t>(d[0]);
-  return size <= d.size() ? size : 0;
-}
 
 // The objects of the profile among the feature's inputs: its sketches and
 // curves (a revolution about a datum axis keeps the axis there too).
@@ -53,8 +37,9 @@ std::vector<int> profile_objects(const Nx_part& part, const std::vector<int>& in
   return objects;
 }
 
-// The values of the feature's expressions now: 0 or the status.
-int values_now(const Nx_part& part, const Store_object& feature, std::vector<double>& values) {
+}  // namespace
+
+int nx_expression_values_now(const Nx_part& part, const Store_object& feature, std::vector<double>& values) {
   values.clear();
   for (int e : feature.properties[nx_f_expressions].ints) {
     const Store_object* x = object_of(part, e);
@@ -65,8 +50,6 @@ int values_now(const Nx_part& part, const Store_object& feature, std::vector<dou
   }
   return 0;
 }
-
-}  // namespace
 
 bool nx_profile_feature(const Nx_part& part, int feature) {
   const Store_object* o = object_of(part, feature);
@@ -81,10 +64,10 @@ bool nx_profile_made_again(const Nx_part& part, int feature) {
   const std::string& kind = o->properties[nx_f_kind].text;
   if (kind == "SWEEP" || kind == "SWEEP_GUIDE") return nx_sweep_made_again(part, feature);
   const std::vector<double>& d = o->properties[nx_f_data].reals;
-  const std::size_t exps = o->properties[nx_f_expressions].ints.size(), at = profile_size(d);
+  const std::size_t exps = o->properties[nx_f_expressions].ints.size(), at = nx_profile_data_size(d);
   if (at == 0 || profile_objects(part, o->properties[nx_f_inputs].ints).empty()) return false;
   if (kind == "REVOLVED") return exps == 2 && d.size() == at + 8;
-  const bool marked = tapered(d);
+  const bool marked = nx_tapered_data(d);
   return (exps == 3 || (exps == 2 && !marked)) && d.size() >= at + 5 + (marked ? 1 : 0);
 }
 
@@ -96,16 +79,16 @@ int nx_profile_data_now(const Nx_part& part, int feature, std::vector<double>& d
   if (kind == "SWEEP" || kind == "SWEEP_GUIDE") return nx_sweep_data_now(part, feature, data);
   const std::vector<double>& d = o.properties[nx_f_data].reals;
   std::vector<double> values;
-  if (int s = values_now(part, o, values)) return s;
+  if (int s = nx_expression_values_now(part, o, values)) return s;
   std::vector<double> profile;
   if (int s = nx_sweep_profile(part, profile_objects(part, o.properties[nx_f_inputs].ints), profile)) return s;
-  const std::size_t at = profile_size(d);
+  const std::size_t at = nx_profile_data_size(d);
   // What lies between the profile and the values stays: a revolution's
   // axis; an extrusion's direction and the trim's planes.
-  const std::size_t values_at = kind == "REVOLVED" ? at + 6 : d.size() - 2 - (tapered(d) ? 1 : 0);
+  const std::size_t values_at = kind == "REVOLVED" ? at + 6 : d.size() - 2 - (nx_tapered_data(d) ? 1 : 0);
   data = profile;
   const double taper = values.size() == 3 ? values[2] : 0;
-  if (taper != 0) data[0] += data[0] < 0 ? -kTaperedMark : kTaperedMark;
+  if (taper != 0) data[0] += data[0] < 0 ? -nx_tapered_mark : nx_tapered_mark;
   data.insert(data.end(), d.begin() + static_cast<std::ptrdiff_t>(at), d.begin() + static_cast<std::ptrdiff_t>(values_at));
   data.insert(data.end(), values.begin(), values.begin() + 2);
   if (taper != 0) data.push_back(taper);
@@ -149,9 +132,8 @@ void nx_profile_follow(Nx_part& part, int feature) {
 void nx_sketches_solve_first(Nx_part& part, Nx_sketches_before& before) {
   before.objects.clear();
   part.features.moved.clear();
-  for (const auto& [tag, local] : part.locals) {
+  for (const auto& [tag, local] : part.kind_locals[nx_sketch]) {
     const Store_object* o = object_of(part, local);
-    if (o->type != nx_sketch) continue;
     before.objects.push_back({local, *o});
     for (int g : o->properties[nx_s_geometry].ints)
       if (const Store_object* c = object_of(part, g)) before.objects.push_back({g, *c});

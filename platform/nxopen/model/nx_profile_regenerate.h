@@ -13,6 +13,10 @@
 
 struct Nx_part;
 
+// The values of the feature's expressions now, in their order: 0, or
+// UF_ERR_EXPRESSION for one that is gone, or the status of evaluating one.
+int nx_expression_values_now(const Nx_part& part, const Store_object& feature, std::vector<double>& values);
+
 // Whether the feature is of a swept kind made so ("EXTRUDED", "EXTRUDE",
 // "REVOLVED", "SWEEP_GUIDE", "SWEEP"), and whether it is made again so:
 // its data is of its kind's form with the expressions its kind keeps (an

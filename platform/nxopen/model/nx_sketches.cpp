@@ -182,8 +182,8 @@ bool measure(const Nx_part& part, int sketch, int type, const std::vector<int>& 
 }  // namespace
 
 void nx_sketches_update(Nx_part& part) {
-  for (const auto& [tag, local] : Nx_tag_map(part.locals))
-    if (object_of(part, local)->type == nx_sketch) evaluate(part, local);
+  // A copy: the solve replaces objects in the tables.
+  for (const auto& [tag, local] : Nx_tag_map(part.kind_locals[nx_sketch])) evaluate(part, local);
 }
 
 int UF_SKET_initialize_sketch(const char* name, tag_t* sketch) {
