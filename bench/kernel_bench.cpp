@@ -47,15 +47,15 @@
 #include <vector>
 
 #include "bench/ratio_counters.h"
-#include "platform/parasolid/kernel_booleans.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_sewing.h"
-#include "platform/parasolid/kernel_solids.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_sewing.h"
+#include "platform/parasolid/api/kernel_solids.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include "bench/ratio_counters.h"
 #include "gco/model/gco_block.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/bodies/primitive_body.h"
 #include "tests/support/catia4/catia4_model_reads.h"
 #include "tests/support/platform/test_files.h"

@@ -29,14 +29,14 @@
 #include <string>
 
 #include "bench/ratio_counters.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_sewing.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
-#include "platform/parasolid/kernel_xt.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_sewing.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_xt.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/kernel/memory_frustrum.h"
 

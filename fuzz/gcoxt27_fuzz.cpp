@@ -19,9 +19,9 @@
 #include "parasolid/ps_frustrum.h"
 #include "parasolid/ps_session.h"
 #include "parasolid/ps_writer.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

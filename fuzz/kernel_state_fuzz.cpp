@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
 
 // Status codes given back to the kernel.
 constexpr int PS_FR_OK = 0;

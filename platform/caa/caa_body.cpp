@@ -8,13 +8,13 @@
 
 #include "platform/caa/caa_state.h"
 #include "platform/caa/caa_system.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

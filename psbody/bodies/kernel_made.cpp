@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/bodies/ps_body_checks.h"
 
 namespace {

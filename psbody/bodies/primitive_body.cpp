@@ -17,7 +17,7 @@
 #include "geometry/solidfix/solid_fix.h"
 #include "geometry/surface/surface_boxes.h"
 #include "platform/os/os_env.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/repairs/brep_preparation.h"
 #include "psbody/repairs/edge_repairs.h"
 #include "psbody/repairs/face_fix_loop.h"

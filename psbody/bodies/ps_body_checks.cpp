@@ -3,12 +3,12 @@
 
 #include "runtime/core/run_state.h"
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_preparing.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_preparing.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 
 void Ps_check_lists::check(int body) {

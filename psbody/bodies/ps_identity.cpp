@@ -6,8 +6,8 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
-#include "platform/parasolid/kernel_attributes.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "psbody/geometry/ps_curves.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/identity.h"

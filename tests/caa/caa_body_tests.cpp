@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/caa/caa_body.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"

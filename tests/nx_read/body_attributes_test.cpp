@@ -10,7 +10,7 @@
 #include "gco/model/gco_block.h"
 #include "nx/read/geometry/body_attributes.h"
 #include "nx/read/geometry/body_reader.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/body_read_support.h"
 #include "tests/support/kernel/kernel_bodies.h"

@@ -77,7 +77,7 @@ std::string check_brep_links(GCO_block_struct* block, int solid) {
 
 #include <cstring>
 
-#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_attributes.h"
 
 std::string attach_kernel_reals(int entity, const char* name, const std::vector<double>& values) {
   const int length = static_cast<int>(std::strlen(name));

@@ -20,7 +20,7 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_read/body_read_support.h"
 #include "tests/support/nxopen/nx_body_samples.h"

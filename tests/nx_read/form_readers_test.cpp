@@ -36,7 +36,7 @@
 #include "platform/nxopen/api/uf_read_features.h"
 #include "platform/nxopen/api/uf_read_form_extra.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/nx_read/body_read_support.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/support/nx_read/history_report.h"

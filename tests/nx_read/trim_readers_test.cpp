@@ -13,7 +13,7 @@
 #include "gco/records/psurface_plane.h"
 #include "nx/read/features/trim_readers.h"
 #include "nx/read/services/feature_services.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/nx_read/nx_read_fixture.h"
 #include "tests/nx_read/sheet_feature_parts.h"
 #include "tests/support/scoped_env.h"

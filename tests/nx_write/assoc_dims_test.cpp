@@ -29,7 +29,7 @@
 #include "platform/nxopen/api/uf_read_annotations.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write/nx_write_fixture.h"

@@ -22,7 +22,7 @@
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
-#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_attributes.h"
 #include "psbody/bodies/ps_identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

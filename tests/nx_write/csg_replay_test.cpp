@@ -36,7 +36,7 @@
 #include "tests/support/curve_records.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/nxopen/nx_body_samples.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

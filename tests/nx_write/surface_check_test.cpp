@@ -12,7 +12,7 @@
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
-#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/api/kernel_check.h"
 #include "psbody/geometry/ps_curves.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -22,7 +22,7 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/block_builder.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/parasolid/kernel_attribute_output.h"
-#include "platform/parasolid/kernel_attributes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_attribute_output.h"
+#include "platform/parasolid/core/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_part_report.h"

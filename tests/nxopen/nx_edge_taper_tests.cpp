@@ -18,7 +18,7 @@
 #include "platform/nxopen/api/uf_read_form_extra.h"
 #include "platform/nxopen/api/uf_read_form_parms.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 

@@ -6,8 +6,8 @@
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_face_queries.h"
 #include "platform/nxopen/api/uf_geometry.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

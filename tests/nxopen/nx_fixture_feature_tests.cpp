@@ -21,11 +21,11 @@
 #include "platform/nxopen/model/nx_fixture_features.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/core/nx_frustrum.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 

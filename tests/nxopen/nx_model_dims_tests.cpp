@@ -13,7 +13,7 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_read_annotations.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_read_form_parms.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"

@@ -8,8 +8,8 @@
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {

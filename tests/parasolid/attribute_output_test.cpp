@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_attribute_output.h"
-#include "platform/parasolid/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_face_box.h"
+#include "platform/parasolid/core/kernel_attribute_output.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_body.h"
-#include "platform/parasolid/kernel_booleans.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_solids.h"
-#include "platform/parasolid/kernel_state.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_body.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_solids.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_records.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_records.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -1,9 +1,9 @@
 // Clashes, containment, boxes, surface data and the bodies of tag lists.
 #include <vector>
 
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

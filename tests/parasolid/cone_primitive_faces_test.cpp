@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_copies.h"
-#include "platform/parasolid/kernel_state.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

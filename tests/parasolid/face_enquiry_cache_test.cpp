@@ -3,11 +3,11 @@
 // changed between two questions, a roll-back, a new session or a load.
 #include "tests/parasolid/kernel_fixture.h"
 
-#include "platform/parasolid/kernel_face_box.h"
-#include "platform/parasolid/kernel_face_surfaces.h"
-#include "platform/parasolid/kernel_regions.h"
-#include "platform/parasolid/kernel_state.h"
-#include "platform/parasolid/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

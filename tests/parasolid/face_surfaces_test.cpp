@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_face_surfaces.h"
-#include "platform/parasolid/kernel_primitives.h"
-#include "platform/parasolid/kernel_readback.h"
-#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_readback.h"
+#include "platform/parasolid/api/kernel_solids.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transforms.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/parasolid/kernel_mending.h"
-#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/api/kernel_mending.h"
+#include "platform/parasolid/core/kernel_records.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

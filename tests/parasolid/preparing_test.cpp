@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_preparing.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_preparing.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

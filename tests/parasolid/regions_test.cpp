@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_booleans.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_regions.h"
-#include "platform/parasolid/kernel_state.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

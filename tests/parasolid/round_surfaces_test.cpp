@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/parasolid/kernel_blends.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/api/kernel_blends.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_solids.h"
 #include "tests/parasolid/kernel_fixture.h"
 
 namespace {

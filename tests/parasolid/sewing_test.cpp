@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_booleans.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_sewing.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_sewing.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

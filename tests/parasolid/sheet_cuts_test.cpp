@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_sheet_cuts.h"
-#include "platform/parasolid/kernel_state.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_sheet_cuts.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -10,12 +10,12 @@
 #include <limits>
 #include <string>
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_scribing.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_solids.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_scribing.h"
+#include "platform/parasolid/api/kernel_solids.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_scribing.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_tapered_sweeps.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_scribing.h"
+#include "platform/parasolid/api/kernel_tapered_sweeps.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "parasolid/ps_frustrum.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_transmit.h"
 #include "tests/parasolid_write/golden_header.h"
 #include "tests/support/platform/test_clock.h"
 #include "tests/support/scoped_env.h"

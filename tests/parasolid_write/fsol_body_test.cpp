@@ -15,7 +15,7 @@
 #include "parasolid/fsol_massage.h"
 #include "parasolid/ps_fsol_body.h"
 #include "parasolid/ps_primitives.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "parasolid/ps_frustrum.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/transmit_checker.h"
 #include "tests/support/platform/test_files.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "parasolid/ps_session.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"

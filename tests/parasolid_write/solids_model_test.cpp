@@ -14,7 +14,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
-#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/api/kernel_check.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/parasolid_write/received_bodies.h"
 #include "gco/records/facet_solids.h"

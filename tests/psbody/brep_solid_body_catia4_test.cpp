@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/bodies/brep_solid_body.h"
 #include "psbody/bodies/open_solid_face.h"
 #include "runtime/core/run_state.h"

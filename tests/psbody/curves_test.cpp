@@ -10,9 +10,9 @@
 
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_eval.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_readback.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_readback.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "psbody/geometry/ps_curves.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"

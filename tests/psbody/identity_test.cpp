@@ -8,8 +8,8 @@
 #include <string>
 
 #include "gco/records/topology.h"
-#include "platform/parasolid/kernel_attributes.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/run_state.h"
 #include "psbody/bodies/ps_identity.h"
 #include "runtime/core/he_id_table.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "gco/records/brep_topology.h"
 #include "psbody/bodies/open_solid_face.h"
 #include "psbody/bodies/open_solid_sewing.h"

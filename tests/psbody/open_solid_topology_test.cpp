@@ -11,9 +11,9 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"

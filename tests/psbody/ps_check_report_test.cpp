@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/geometry/ps_curves.h"
 #include "psbody/bodies/ps_topology.h"
 #include "tests/psbody/psbody_helpers.h"

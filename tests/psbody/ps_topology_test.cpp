@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "psbody/reports/ps_check_report.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"

@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/test_env.h"
 
 class Psbody_test : public Gcv_test {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "gco/records/curves.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "psbody/geometry/ps_curves.h"
 #include "runtime/core/run_state.h"
 

@@ -10,7 +10,7 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "psbody/geometry/ps_sheets.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"

@@ -36,7 +36,7 @@
 #include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/os/os_env.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/parasolid/kernel_attribute_output.h"
-#include "platform/parasolid/kernel_attributes.h"
-#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/core/kernel_attribute_output.h"
+#include "platform/parasolid/core/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_lists.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

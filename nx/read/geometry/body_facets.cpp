@@ -16,8 +16,8 @@
 #include "geometry/surface/surface_trim.h"
 #include "model_repair/read_brep_tidy.h"
 #include "nx/read/geometry/face_edge_curves.h"
-#include "platform/parasolid/kernel_face_surfaces.h"
-#include "platform/parasolid/kernel_regions.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_regions.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -1,8 +1,8 @@
 #include "nx/read/geometry/kernel_constituents.h"
 
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 int ps_constituents(int entity, int entity_class, std::vector<int>& tags, int* count_code) {
   tags.clear();

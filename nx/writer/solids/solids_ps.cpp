@@ -29,7 +29,7 @@
 #include "platform/os/os_env.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_spawn.h"
-#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_attributes.h"
 #include "runtime/core/child_wait.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"

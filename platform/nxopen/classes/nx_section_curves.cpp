@@ -15,13 +15,13 @@
 #include "platform/nxopen/core/nx_geometry_eval.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_booleans.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_copies.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace NXOpen {
 

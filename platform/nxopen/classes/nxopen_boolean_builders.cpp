@@ -12,7 +12,7 @@
 #include "platform/nxopen/classes/nxopen_internal.h"
 #include "platform/nxopen/classes/nxopen_master_cut.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace NXOpen {
 

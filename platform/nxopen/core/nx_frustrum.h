@@ -9,7 +9,7 @@
 // NX_FR_ROLLBACK_STREAM, which nothing is written to: the kernel keeps its
 // roll-back journal in memory.  At most NX_FR_MAX_OPEN files are open.
 
-#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
 
 // Statuses given back to the kernel (0 for success).
 constexpr int NX_FR_BAD_KEY = 1;        // an empty key, or one holding a null byte

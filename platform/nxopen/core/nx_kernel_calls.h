@@ -5,13 +5,13 @@
 // curve with its ends.
 #include <vector>
 
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_copies.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 inline void nx_kernel_delete(int entity) {
   int ifail = 0;

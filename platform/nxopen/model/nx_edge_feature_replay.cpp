@@ -18,10 +18,10 @@
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/model/nx_fixture_blends.h"
-#include "platform/parasolid/kernel_blends.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_blends.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/nxopen/api/uf_face_queries.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_check.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_face_box.h"
 
 int UF_MODL_ask_face_parm(tag_t face, const double ref_point[3], double param[2], double face_point[3]) {
   if (int s = nx_enter("UF_MODL_ask_face_parm")) return s;

@@ -7,11 +7,11 @@
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_face_queries.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_clash.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
-#include "platform/parasolid/kernel_face_box.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/nxopen/api/uf_facets.h"
 #include "platform/nxopen/core/nx_facet_state.h"
-#include "platform/parasolid/kernel_facets.h"
+#include "platform/parasolid/api/kernel_facets.h"
 #include "platform/store/store_checks.h"
 
 namespace {

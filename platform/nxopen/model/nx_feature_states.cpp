@@ -18,7 +18,7 @@
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_transmit.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/nxopen/core/nx_sketch_extra.h"
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/model/nx_profile_regenerate.h"
-#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "platform/store/store_checks.h"
 
 int nx_feature_flags(const Nx_part& part, int feature) {

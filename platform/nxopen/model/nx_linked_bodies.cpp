@@ -13,11 +13,11 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_copies.h"
-#include "platform/parasolid/kernel_geometry.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_transforms.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

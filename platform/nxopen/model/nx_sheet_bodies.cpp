@@ -7,11 +7,11 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_sheet_cuts.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_sheet_cuts.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

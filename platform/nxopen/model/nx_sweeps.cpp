@@ -13,8 +13,8 @@
 #include "platform/nxopen/core/nx_geometry_eval.h"
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/model/nx_profile_regenerate.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_pipes.h"
+#include "platform/parasolid/api/kernel_pipes.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

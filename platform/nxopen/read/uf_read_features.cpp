@@ -22,8 +22,8 @@
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/drafting/nx_parameter_texts.h"
 #include "platform/nxopen/model/nx_fixture_blends.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 

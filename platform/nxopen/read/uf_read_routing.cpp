@@ -3,8 +3,8 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 int nx_create_extract_body(tag_t body, tag_t* feature) {
   if (int s = nx_enter("nx_create_extract_body")) return s;

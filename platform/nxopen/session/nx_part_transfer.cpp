@@ -14,8 +14,8 @@
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/drafting/nx_drafting_views.h"
 #include "platform/os/os_file.h"
-#include "platform/parasolid/kernel_copies.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 int nx_save_part(Nx_part& part, const std::string& file_name);
 

@@ -17,8 +17,8 @@
 #include "platform/nxopen/core/nx_geometry_eval.h"
 #include "platform/nxopen/core/nx_pmi_state.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 int nx_save_part(Nx_part& part, const std::string& file_name);
 

@@ -14,7 +14,7 @@
 #include "platform/nxopen/api/uf_undo.h"
 #include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/nxopen/core/nx_state.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 
 namespace {
 

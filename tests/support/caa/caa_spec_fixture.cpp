@@ -2,7 +2,7 @@
 
 #include "platform/caa/caa_body.h"
 #include "platform/caa/caa_knowledge.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 #include <vector>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_frustrum.h"
 
 namespace memory_frustrum {
 

@@ -16,10 +16,10 @@
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read_features.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/run_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 

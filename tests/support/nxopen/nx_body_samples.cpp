@@ -6,11 +6,11 @@
 
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_measure.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

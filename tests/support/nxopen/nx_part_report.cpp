@@ -28,10 +28,10 @@
 #include "platform/nxopen/api/uf_views.h"
 #include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/nxopen/classes/nxopen_pmi_classes.h"
-#include "platform/parasolid/kernel_attribute_output.h"
-#include "platform/parasolid/kernel_attributes.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_attribute_output.h"
+#include "platform/parasolid/core/kernel_attributes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/nxopen/nx_listing_search.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/nxopen/api/uf_pmi_builders.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 
 const std::vector<Nx_pmi_builder_row>& nx_pmi_builder_rows() {

@@ -18,7 +18,7 @@
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
 #include "platform/nxopen/classes/nxopen_pmi_classes.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_views.h"
 #include "platform/nxopen/classes/nxopen_pmi_classes.h"
-#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 
 namespace nx_pmi_sample {
 

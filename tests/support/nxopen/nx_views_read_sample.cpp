@@ -16,7 +16,7 @@
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
 #include "platform/nxopen/classes/nxopen_classes.h"
-#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 
 namespace {

@@ -1,0 +1,81 @@
+#pragma once
+// Transmit files: a body or an assembly written through the program's file
+// interface in the text form of the published XT format, and read back.
+// Conventions as in kernel_session.h.
+//
+// The files declare the modeller version 12.0 and its schema key
+// "SCH_1200000_12006", which every later kernel reads; their nodes have the
+// layouts of that schema.  Written: solid, sheet, wire and minimum bodies
+// with their regions, shells, faces, loops, fins, edges and vertices (an
+// edge with a tolerance is written exact where its curve lies on its faces
+// to the kernel's accuracy, else tolerant: no curve, an SP curve on each
+// fin, its fin's own or one made from the edge's curve), the points, curves and
+// surfaces of this kernel, assemblies with their instances and
+// transforms, and the attributes of the entities.
+
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/api/kernel_xt.h"
+#include "platform/parasolid/core/kernel_codes.h"
+
+struct Store_object;
+
+// The options of PK_PART_transmit.
+struct Kernel_transmit_options {
+  int version = KERNEL_TRANSMIT_OPTIONS_VERSION;  // must be 3
+  int transmit_format = 18220;  // the text form, the only one offered
+  int logical = 0;              // the callers' logical option: kept, no effect
+  int transmit_version = 0;     // version x 10; 0: this kernel's own
+};
+
+// The schema key the files declare, and the header data the kernel hands
+// the file interface with it ("SCH=<key>;USFLD_SIZE=0;").
+constexpr const char* KERNEL_SCHEMA_KEY = "SCH_1200000_12006";
+std::string kernel_transmit_header_data();
+
+// Writes one part (a body or an assembly with everything it instances)
+// under the key: the file is opened with ffopwr (guise 4, text, the header
+// data above), written by ffwrit in lines of at most 80 characters and
+// closed with ffclos, action 1 (kept), or 2 (deleted) after any failure.
+// Before anything is opened: KERNEL_NULL_ARGUMENT, KERNEL_ARRAY_SIZE for
+// options of another version, KERNEL_NOT_OFFERED for another format,
+// KERNEL_TRANSMIT_OLD_VERSION (923) for a transmit version below this
+// kernel's (a later one gets the file of this kernel's version, which every
+// later kernel reads), KERNEL_TRANSMIT_NOT_VALID (530) for what the file
+// form cannot hold (a part count other than 1, a non-finite real, an edge
+// sharing its curve against another's sense, an attribute on a fin, a
+// character value the text form cannot carry), KERNEL_WRONG_CLASS for
+// other entities.  Opening: KERNEL_TRANSMIT_BAD_NAME (565) for status 1,
+// else KERNEL_TRANSMIT_OPEN_FAILED (928); writing or closing:
+// KERNEL_TRANSMIT_WRITE_FAILED (973); KABORT: KERNEL_ABORTED.  Without a
+// session run through a file interface: 928.
+int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kernel_transmit_options* options);
+
+// Reads the part of a transmit file opened by ffoprd (guise 4, text, the
+// header skipped): *n_parts 1 and *parts an array of its tag (to be freed
+// with PK_MEMORY_free).  The file must be one this kernel's transmit
+// writes: anything else (another schema, a bad count, index, length, node
+// type, pointer or value, a body the checks of its records refuse) is
+// refused with KERNEL_TRANSMIT_NOT_VALID and nothing is made; *reason, when
+// given, says why.  KERNEL_TRANSMIT_OPEN_FAILED when the file cannot be
+// opened or read; KERNEL_ABORTED on KABORT.
+int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* reason = nullptr);
+
+// The text of a part as the transmit writes it after the file's header, and
+// the part that text gives: the same checks and codes, without a file.
+int kernel_transmit_text(int part, std::string* text);
+// The nodes of that text in index order, with the same checks and codes;
+// their values come from the memory resource in use (see Xt_arena); room
+// is made for as many nodes as *nodes has room for.
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes);
+// The same, told whether any entity of the part may hold attributes (false
+// only when none can: a part just received from a file without any).
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes);
+// The same, told that the part's entities have tags from first_tag on (the
+// writer's tables by tag then start there) and, when objects is given, the
+// objects under those tags (by tag - first_tag, null where not known), as
+// store_find gives them; the nodes are the same whatever it is told.
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
+                          const std::vector<const Store_object*>* objects = nullptr);
+int kernel_receive_text(const std::string& text, int* part, std::string* reason);

@@ -1,0 +1,119 @@
+#pragma once
+// The running kernel session and what every routine of the layer does on
+// entry and on failure.  Used inside the layer only.
+
+#include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/parasolid/core/kernel_records.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "platform/store/store.h"
+#include "platform/store/store_faults.h"
+
+struct Kernel_session {
+  bool started = false;
+  int setting = KERNEL_STANDALONE;
+  Store store;
+  Store_faults faults;
+  Kernel_error_callbacks callbacks;
+  // Arrays handed out, not yet released: their sizes, and whether the
+  // program's file interface gave them.
+  struct Array {
+    std::size_t bytes = 0;
+    bool from_frustrum = false;
+  };
+  std::map<const void*, Array> arrays;
+  int rollback_size = 0;         // interface parameter 5
+  int composite_surfaces = 0;    // interface parameter 11
+  long long transmit_made = 0;   // bytes of transmit text made
+  long long transmit_deleted = 0;
+  // Regions derived from the shells of bodies (kernel_regions.h): each
+  // region's body, whether it is solid and its shells; per body the shells
+  // its regions were derived from and the regions' tags in order.
+  struct Region {
+    int body = 0;
+    bool solid = false;
+    std::vector<int> shells;
+  };
+  std::map<int, Region> regions;
+  std::map<int, std::pair<std::vector<int>, std::vector<int>>> body_regions;
+};
+
+// Starts a new session of the setting without touching the file interface
+// (kernel_session_start also forgets a registered one).
+void kernel_session_reset(int setting);
+// Drops the body conversion kept for the enquiries (kernel_shape_occt.cpp);
+// every session start does.
+void kernel_forget_converted_body();
+
+// The file interface's part in every routine (kernel_frustrum.cpp).
+// Whether a registered interface's session is stopped.
+bool kernel_frustrum_stopped();
+// Writes the routine's line on the journal, when one is open.
+void kernel_journal(const char* routine);
+// The table while its session runs, else null.
+const struct Kernel_frustrum* kernel_running_frustrum();
+// KABORT's request: cleared on entry of every routine, taken (and cleared)
+// by the routine at its next record.
+void kernel_abort_clear();
+bool kernel_abort_taken();
+// Opens the roll-back file at the first interface mark of a session run
+// through a table: 0, or KERNEL_FRUSTRUM_FAILED.
+int kernel_rollback_file();
+// Ends a registered interface's session (STOMOD's work): 0, or
+// KERNEL_FRUSTRUM_FAILED.
+int kernel_frustrum_stop();
+// Forgets the table (after stopping its session).
+void kernel_frustrum_forget();
+
+// The session, started standalone when none runs.
+Kernel_session& kernel_session();
+
+// Entry of a six-letter routine: true when it must return at once (a null
+// failure-code address, or a fault of the table fired for this call, which
+// is then reported like any failure).
+bool kernel_enter(const char* routine, int* ifail);
+// Reports the routine's outcome: *ifail = code, and the error handler is
+// told of a code other than 0.
+void kernel_report(const char* routine, int* ifail, int code);
+// The same for a PK_ function: kernel_enter_pk gives the code of a fault
+// that fired (0 for none); kernel_result reports and gives back the code.
+int kernel_enter_pk(const char* routine);
+int kernel_result(const char* routine, int code);
+
+// The object of a live tag: 0, or KERNEL_UNKNOWN_TAG (also for a null
+// address).
+int kernel_lookup(const int* tag, const Store_object** object);
+// The same, and KERNEL_WRONG_CLASS unless the object is of the class.
+int kernel_lookup_class(const int* tag, int entity_class, const Store_object** object);
+// Checks a new record and adds it: 0 with its tag, or the failure code.
+int kernel_add(Store_object object, int* tag);
+// The same, and the record as the store holds it (valid until the store
+// next changes).
+int kernel_add(Store_object object, int* tag, const Store_object** added);
+// A new tag list of the tags, added as kernel_add adds a record.
+int kernel_new_tag_list(std::vector<int> tags, int* list);
+
+// A change of several records made under an internal mark (a routine that
+// fails part of the way leaves the state as it was): start sets the mark
+// (false when the tags are used up), roll_back undoes everything since it,
+// finish keeps it.  The marks of the callers are not touched.
+struct Kernel_change {
+  bool started = false;
+  bool start() {
+    started = store_mark(kernel_session().store, KERNEL_MARK_INTERNAL) != 0;
+    return started;
+  }
+  void roll_back() {
+    Store& store = kernel_session().store;
+    store_roll_back(store, static_cast<int>(store.marks.size()) - 1);
+    store_drop_last_mark(store);
+    started = false;
+  }
+  void finish() {
+    store_drop_last_mark(kernel_session().store);
+    started = false;
+  }
+};

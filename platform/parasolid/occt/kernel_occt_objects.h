@@ -1,0 +1,84 @@
+#pragma once
+// The Open CASCADE objects of the kernel's records, shared by the layer's
+// *_occt.cpp sources (the only sources that include this header).
+
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <array>
+#include <map>
+#include <set>
+
+#include "platform/parasolid/api/kernel_body.h"
+#include "platform/store/store.h"
+
+// A 3D curve record (a trimmed curve: its basis) as a Geom curve; null for
+// an SP curve or no curve.
+Handle(Geom_Curve) occt_curve_of(const Store& store, int tag);
+// A surface record as a Geom surface; null for no surface.
+Handle(Geom_Surface) occt_surface_of(const Store& store, int tag);
+// The kernel's (u, v) of a surface as Open CASCADE's, and back.
+gp_Pnt2d occt_uv(const Store_object& surface, double u, double v);
+gp_Pnt2d kernel_uv(const Store_object& surface, double u, double v);
+// A B-curve record of an Open CASCADE B-curve (periodic ones made
+// non-periodic).
+Store_object occt_bcurve_record(const Handle(Geom_BSplineCurve)& curve);
+// The parameter curve of an SP curve (or of the SP curve a trimmed curve
+// is a piece of) in Open CASCADE's (u, v) of its surface; null for others.
+Handle(Geom2d_BSplineCurve) occt_uv_curve(const Store& store, int spcurve);
+// A 3D curve over its range as a bounded, non-periodic B-curve; null for
+// an SP curve.
+Handle(Geom_BSplineCurve) occt_bounded_bspline(const Store& store, int curve);
+
+// A body converted into a shape, with the kernel tag of each sub-shape
+// (seam edges map to their face).
+struct Kernel_shape {
+  TopoDS_Shape shape;
+  std::map<const TopoDS_TShape*, int> tag_of;
+  std::map<int, TopoDS_Vertex> vertices;
+  std::map<int, TopoDS_Edge> edges;
+  std::map<int, bool> along;   // an edge's shape runs the kernel edge's way
+  std::map<int, TopoDS_Face> faces;
+  std::map<int, Kernel_edge_piece> pieces;  // edges with a curve of their own
+  std::map<int, int> fin_of;   // edges with their geometry on fins: the fin it is made from
+  std::map<int, std::array<double, 2>> gaps;  // of an edge's start and end vertex from its curve
+  std::map<int, double> vertex_tolerance;
+  std::map<int, Handle(Geom_Surface)> surfaces;  // one object per surface record
+  // Faces made on a surface of their own, the same as their record's in
+  // another frame (a sphere about the axis of its boundary circles).
+  std::map<int, Handle(Geom_Surface)> turned;
+  std::set<int> backs;  // rubber faces left out as the backs of faces with geometry
+  int body = 0;
+  int failed = 0;  // the entity a failed conversion could not make
+};
+
+// Converts a body of the session: 0, or a failure code (KERNEL_BODY_INCOMPLETE
+// when geometry is missing, KERNEL_UNBOUNDED for a face without loops on an
+// unbounded surface, KERNEL_NOT_OFFERED for topology the conversion does not
+// take; shape.failed names the entity).  Open CASCADE exceptions pass out.
+//   solid    a solid of one shell per shell (the first the outer one)
+//   sheet    a shell (a compound of shells when there are several)
+//   wire     a compound of its edges
+//   minimum  a compound of its vertex
+int kernel_convert_body(int body, Kernel_shape& shape);
+// The conversion of the body as the session holds it now, kept for the
+// enquiries that follow (the faces of one body asked one after the other):
+// converted again only after an entity of the session changed or for
+// another body.  0 with *shape (valid until the next call), or the
+// conversion's code (nothing kept).  Open CASCADE exceptions pass out.
+int kernel_converted_body(int body, const Kernel_shape** shape);
+// The kernel tag of a sub-shape of a converted body, or 0.
+int kernel_shape_tag(const Kernel_shape& shape, const TopoDS_Shape& sub);
+// The point of a vertex of the session (the origin when it has none).
+gp_Pnt kernel_vertex_gp(int vertex);
+// A point on the boundary of a shape: the middle of its first face's
+// parameter box, pulled onto the face; false without faces.
+bool occt_point_on_shape(const TopoDS_Shape& shape, gp_Pnt* point);
