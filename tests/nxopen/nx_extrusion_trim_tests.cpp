@@ -333,8 +333,9 @@ TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
   }
 }
 
-// A whole circle extruded square to its plane is a cylinder, slanted it is
-// not made; revolved about an axis through its centre it is a sphere.
+// A whole circle extruded square to its plane is a cylinder, slanted one
+// of elliptic section (its area times cos 45 degrees); revolved about an
+// axis through its centre it is a sphere.
 TEST_F(Nx_test, SweepsOfAWholeCircle) {
   const double pi = 3.14159265358979323846;
   struct Case {
@@ -345,7 +346,7 @@ TEST_F(Nx_test, SweepsOfAWholeCircle) {
     double volume;
   } cases[] = {
       {"extruded", false, {0, 0, -1}, 0, pi * 4 * 6},
-      {"extruded slanted", false, {0, 1, 1}, UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"extruded slanted", false, {0, 1, 1}, 0, pi * 4 * 6 / std::sqrt(2.0)},
       {"revolved about its centre", true, {1, 0, 0}, 0, 4.0 / 3 * pi * 8},
   };
   for (const Case& c : cases) {
@@ -417,6 +418,28 @@ uf_list_p_t stadium_at(double z, double x) {
   return list;
 }
 
+// A whole circle of radius 2 in the plane z about (x + 3, 45): the
+// stadium's middle.
+uf_list_p_t circle_at(double z, double x) {
+  const double pi = 3.14159265358979323846;
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  const double axes[6] = {1, 0, 0, 0, 1, 0};
+  double matrix[9];
+  EXPECT_EQ(UF_MTX3_initialize(axes, axes + 3, matrix), 0);
+  UF_CURVE_arc_t arc{};
+  EXPECT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+  arc.arc_center[0] = x + 3;
+  arc.arc_center[1] = 45;
+  arc.arc_center[2] = z;
+  arc.radius = 2;
+  arc.end_angle = 2 * pi;
+  tag_t t = NULL_TAG;
+  EXPECT_EQ(UF_CURVE_create_arc(&arc, &t), 0);
+  UF_MODL_put_list_item(list, t);
+  return list;
+}
+
 }  // namespace
 
 // Profiles with arcs trimmed to planar faces of the 100 x 100 x 10 slab
@@ -425,7 +448,8 @@ uf_list_p_t stadium_at(double z, double x) {
 // the slab, between the top and the bottom (and subtracted from the slab),
 // each also with its walls leaning in, up to the slanted top of a ramp
 // with them leaning in, and refused where a face (level, or the slanted top
-// of a ramp) crosses the plane it starts in.
+// of a ramp) crosses the plane it starts in; a whole circle up to the
+// ramp's top, with its wall upright and leaning in.
 TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
   // Swept from s = a to b with its walls leaning in by 5 degrees: its
@@ -457,6 +481,29 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     double sum = 0;
     for (int k = 0; k + 1 < 5; ++k) {
       constexpr int panels = 16;
+      const double step = (breaks[k + 1] - breaks[k]) / panels;
+      for (int p = 0; p < panels; ++p) {
+        const double m = breaks[k] + step * (p + 0.5);
+        for (int i = 0; i < 4; ++i) sum += w[i] * step / 2 * (kept(m - step / 2 * x[i]) + kept(m + step / 2 * x[i]));
+      }
+    }
+    return sum;
+  }();
+  // The circle about the stadium's middle, radius R = 2 - s t at the depth
+  // s, of which the part left of u (as above) lies above the ramp: whole
+  // down to where u = R, then less its segment right of u until u = -R.
+  const double circle_over_ramp = [&] {
+    auto kept = [&](double s) {
+      const double r = 2 - s * t, u = 157 - 10 * s;
+      const double right = u >= r ? 0 : r * r * std::acos(u / r) - u * std::sqrt(r * r - u * u);
+      return pi * r * r - right;
+    };
+    const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    const double breaks[] = {0, 155 / (10 - t), 159 / (10 + t)};
+    double sum = 0;
+    for (int k = 0; k + 1 < 3; ++k) {
+      constexpr int panels = 64;
       const double step = (breaks[k + 1] - breaks[k]) / panels;
       for (int p = 0; p < panels; ++p) {
         const double m = breaks[k] + step * (p + 0.5);
@@ -515,6 +562,7 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     int status;
     double volume;  // of the feature's body
     const char* taper = "0";
+    bool circle = false;
   } cases[] = {
       {"up to the top face", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, area * 10},
       {"up to the top face, tapered", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
@@ -523,6 +571,11 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
       {"between the top and the bottom, tapered", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES,
        UF_NULLSIGN, 0, tapered(10, 20), "5"},
       {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, over_ramp, "5"},
+      // The plane z = 14.3 under the circle's centre at x = 243.
+      {"a whole circle up to the ramp's top", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       4 * pi * 15.7, "0", true},
+      {"a whole circle up to the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN,
+       0, circle_over_ramp, "5", true},
       {"up to the top face from inside the slab", 40, 4, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        area * 6},
       {"up to the top face from a start moved", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
@@ -541,7 +594,7 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     SCOPED_TRACE(c.name);
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
-    uf_list_p_t profile = stadium_at(c.z, c.x);
+    uf_list_p_t profile = c.circle ? circle_at(c.z, c.x) : stadium_at(c.z, c.x);
     char l0[8], l1[] = "50", o0[] = "0", o1[] = "0";
     std::snprintf(l0, sizeof l0, "%s", c.start);
     char* limits[2] = {l0, l1};

@@ -454,6 +454,10 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
       {"cylindrical pocket widening to its floor",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "-10", t, f); },
        "CYL_POCKET", cone_pocket(5, 5, -10, 0)},
+      // Widening to its floor, the floor's edge acute: the section swung.
+      {"cylindrical pocket widening to its floor with a floor radius",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=1", "-10", t, f); },
+       "CYL_POCKET", cone_pocket(5, 5, -10, 1)},
       {"pad",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -794,9 +798,6 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
       {"tapered cylindrical pocket whose floor round does not fit its floor",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "5", "5", t, f); },
        UF_ERR_BAD_VALUE},
-      {"cylindrical pocket widening to its floor with a floor radius",
-       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "-10", t, f); },
-       UF_MODL_ERR_NOT_EVALUATED},
       {"floor radius beyond the depth",
        [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "fr=5", "0", t, f); },
        UF_ERR_BAD_VALUE},

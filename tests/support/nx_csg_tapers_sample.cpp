@@ -665,6 +665,67 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
                                    (150000 * ramp_x - hole_mx) / volume, (150000 * 50 - hole * 45) / volume,
                                    (150000 * ramp_z - hole_mz) / volume}));
   }
+  {
+    // A 40 x 40 x 20 block at (1800, 0, 0) with a cylindrical pocket 16
+    // across at the top's middle, 10 deep, its wall leaning out by 10
+    // degrees as it goes down, its floor's edge rounded by 1.5: the tool is
+    // its section (rho from the axis, z up) swung a whole turn.  The round
+    // touches the floor and the wall d = r / tan(40 degrees) from their
+    // edge; the section's integrals by Green's theorem along its boundary
+    // (anticlockwise), Gauss-Legendre on each piece, the faces' areas by
+    // Pappus.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {1800, 0, 0}, lengths = {40, 40, 20}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int block = add_operand_primsol(b, PSOL_PPIPED, box);
+    const V3 top = {1820, 20, 20}, down = {0, 0, -1};
+    FEATURE_INFO* f = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, top.data(), down.data(),
+                                          x.data());
+    PPOCK* r = create_ppock(GCO_PSOL_MODE, f, 2, 16, nullptr, 0, nullptr, 0, nullptr, 10, nullptr, 1.5, nullptr, 0,
+                            nullptr, -10, nullptr);
+    free_feature_info(&f);
+    const int pocket = add_operand_primsol(b, PSOL_POCKET, r);
+    const double r0 = 8, depth = 10, rf = 1.5, a = 10 * kPi / 180, r1 = r0 + depth * std::tan(a), z0 = 10;
+    const double reach = rf / std::tan(kPi / 4 - a / 2);
+    const double rc = r1 - reach, zc = z0 + rf;  // the round's centre
+    const double t2[2] = {r1 - reach * std::sin(a), z0 + reach * std::cos(a)};
+    const double start = -kPi / 2, end = std::atan2(t2[1] - zc, t2[0] - rc);
+    // The integrals over the section of rho and of rho z: rho^2 / 2 and
+    // rho^2 z / 2 along the boundary against dz.
+    const double gx[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    const double gw[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    double rho = 0, rho_z = 0;
+    auto along = [&](auto point, double u0, double u1) {
+      const double half = (u1 - u0) / 2, mid = (u0 + u1) / 2;
+      for (int i = 0; i < 4; ++i)
+        for (const double u : {mid - half * gx[i], mid + half * gx[i]}) {
+          const std::array<double, 3> p = point(u);  // rho, z, dz/du
+          rho += gw[i] * half * p[0] * p[0] / 2 * p[2];
+          rho_z += gw[i] * half * p[0] * p[0] * p[1] / 2 * p[2];
+        }
+    };
+    auto line = [&](double p0, double q0, double p1, double q1) {
+      along([&](double u) { return std::array<double, 3>{p0 + (p1 - p0) * u, q0 + (q1 - q0) * u, q1 - q0}; }, 0, 1);
+    };
+    // The floor, the round (eight panels), the wall, the top; the axis
+    // adds nothing.
+    line(0, z0, rc, z0);
+    for (int k = 0; k < 8; ++k)
+      along([&](double u) {
+        return std::array<double, 3>{rc + rf * std::cos(u), zc + rf * std::sin(u), rf * std::cos(u)};
+      }, start + (end - start) * k / 8, start + (end - start) * (k + 1) / 8);
+    line(t2[0], t2[1], r0, 20);
+    line(r0, 20, 0, 20);
+    const double tool = 2 * kPi * rho, tool_z = 2 * kPi * rho_z;
+    const double round = 2 * kPi * rf * (rc * (end - start) + rf * (std::sin(end) - std::sin(start)));
+    const double cone = kPi * (t2[0] + r0) * std::hypot(t2[0] - r0, 20 - t2[1]);
+    const double volume = 32000 - tool;
+    cases.push_back(add_csg_solid(b, "BLOCK_WIDENING_CYL_POCKET_WITH_A_FLOOR_RADIUS", {{0, block, 0}, {103, -1, pocket}},
+                                  {volume, 6400 - kPi * r0 * r0 + kPi * rc * rc + round + cone, 1820, 20,
+                                   (32000 * 10 - tool_z) / volume}));
+  }
   return cases;
 }
 

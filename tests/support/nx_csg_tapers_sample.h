@@ -15,9 +15,11 @@
 // chord, a tab whose half disc leans in so that its arc's cone runs on into
 // the rectangle's walls, the parabolic segment leaning out so that its
 // spline's wall runs on along its end tangents), and a ramp minus a tapered
-// stadium trimmed to its slanted top and its bottom, as
-// CSG solids, each carrying its closed-form (for the pocket with both
-// radii and the sections of the profiles with corners, integrated) MPROPS.  The operands are
+// stadium trimmed to its slanted top and its bottom, and a block with a
+// cylindrical pocket widening to its floor whose floor edge (acute) is
+// rounded, as CSG solids, each carrying its closed-form (for the pockets
+// with rounds and the sections of the profiles with corners, integrated)
+// MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.
 
 #include <vector>

@@ -362,6 +362,19 @@ std::size_t nx_profile_data_size(const std::vector<double>& d);
 // m metres per unit): 0 with the sheet, or the status (UF_ERR_BAD_VALUE
 // for data that is not such a loop).
 int nx_curved_profile_sheet(const double* data, std::size_t size, double m, const double shift[3], int* sheet);
+// A planar section as such a loop: pieces in the plane through the origin
+// spanned by the unit vectors u and v (square to each other), each a line
+// or an arc about its centre the shorter way round from its start to its
+// end, each starting where the one before ends and the last ending where
+// the first starts; points as (along u, along v), part units.  The loop's
+// normal is the one it runs anticlockwise about.
+struct Nx_section_piece {
+  double start[2], end[2];
+  bool arc;
+  double centre[2];
+};
+std::vector<double> nx_section_profile(const double origin[3], const double u[3], const double v[3],
+                                       const std::vector<Nx_section_piece>& pieces);
 // A sheet body whose first face is flat (checked at 5 x 5 points inside
 // its (u, v) box): a point and the unit normal of its plane; else
 // UF_ERR_WRONG_CLASS.

@@ -270,6 +270,46 @@ int nx_curved_profile_sheet(const double* data, std::size_t size, double m, cons
   return 0;
 }
 
+std::vector<double> nx_section_profile(const double origin[3], const double u[3], const double v[3],
+                                       const std::vector<Nx_section_piece>& pieces) {
+  const Vec o = vec(origin), eu = vec(u), ev = vec(v);
+  const Vec w{eu[1] * ev[2] - eu[2] * ev[1], eu[2] * ev[0] - eu[0] * ev[2], eu[0] * ev[1] - eu[1] * ev[0]};
+  auto point = [&](const double* p) { return add(o, add(mul(eu, p[0]), mul(ev, p[1]))); };
+  auto turn = [](const double* c, const double* a, const double* b) {
+    return (a[0] - c[0]) * (b[1] - c[1]) - (a[1] - c[1]) * (b[0] - c[0]);
+  };
+  // Twice the loop's signed area in (u, v): the chords', and each arc's
+  // segment beyond its chord.
+  double area = 0;
+  for (const Nx_section_piece& p : pieces) {
+    area += p.start[0] * p.end[1] - p.end[0] * p.start[1];
+    if (p.arc) {
+      const double r = std::hypot(p.start[0] - p.centre[0], p.start[1] - p.centre[1]);
+      const double chord = std::hypot(p.end[0] - p.start[0], p.end[1] - p.start[1]);
+      const double angle = 2 * std::asin(std::min(1.0, chord / (2 * r)));
+      area += (turn(p.centre, p.start, p.end) > 0 ? 1 : -1) * r * r * (angle - std::sin(angle));
+    }
+  }
+  const Vec normal = area >= 0 ? w : mul(w, -1);
+  std::vector<double> data = {-2, static_cast<double>(pieces.size())};
+  for (const Nx_section_piece& p : pieces) {
+    const Vec a = point(p.start), b = point(p.end);
+    data.push_back(p.arc ? kArc : kLine);
+    data.push_back(p.arc ? 13 : 6);
+    data.insert(data.end(), a.begin(), a.end());
+    data.insert(data.end(), b.begin(), b.end());
+    if (p.arc) {
+      const Vec c = point(p.centre), axis = turn(p.centre, p.start, p.end) > 0 ? w : mul(w, -1);
+      data.insert(data.end(), c.begin(), c.end());
+      data.insert(data.end(), axis.begin(), axis.end());
+      data.push_back(std::hypot(p.start[0] - p.centre[0], p.start[1] - p.centre[1]));
+    }
+  }
+  data.insert(data.end(), o.begin(), o.end());
+  data.insert(data.end(), normal.begin(), normal.end());
+  return data;
+}
+
 std::size_t nx_profile_data_size(const std::vector<double>& d) {
   if (d.empty()) return 0;
   const double count = nx_tapered_data(d) ? nx_unmarked_count(d[0]) : d[0];

@@ -1058,15 +1058,65 @@ int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& 
   return 0;
 }
 
+int curved_sweep(const Data& d, const Vec& dir, double s0, double s1, double m, int* tool);
+
+// The floor's round in a section across a wall that leans out as it goes
+// down (an acute floor edge, which the kernel's round does not make true):
+// the wall from (h0, 0) at the top to (h1, depth) at the floor (h1 > h0;
+// points along the floor outwards, then down), the round of radius r about
+// c touching the floor at t1 and the wall at t2.
+struct Acute_round {
+  double t1[2], t2[2], c[2];
+};
+Acute_round acute_round(double h0, double h1, double depth, double r) {
+  const double run = std::hypot(h1 - h0, depth), up[2] = {(h0 - h1) / run, -depth / run};
+  // The angle inside between the floor (inwards) and the wall (upwards).
+  const double reach = r / std::tan(std::acos(-up[0]) / 2);
+  return {{h1 - reach, depth}, {h1 + reach * up[0], depth + reach * up[1]}, {h1 - reach, depth - r}};
+}
+// A cylindrical pocket widening to its floor with a floor round: its
+// section (the axis, the floor out to the round, the round, the wall, the
+// top) swung about the axis, a torus between the floor and the cone.
+int widening_cyl_pocket(const Vec& o, const Vec& a, double r0, double r1, double depth, double rf, double m,
+                        int* tool) {
+  const Acute_round k = acute_round(r0, r1, depth, rf);
+  // A tube that reaches the axis is not made.
+  if (!(k.c[0] > rf)) return UF_MODL_ERR_NOT_EVALUATED;
+  const Vec axis = mul(a, 1 / length(a)), e = square_to(axis);
+  const Data d = nx_section_profile(o.data(), e.data(), axis.data(),
+                                    {{{0, depth}, {k.t1[0], k.t1[1]}, false, {0, 0}},
+                                     {{k.t1[0], k.t1[1]}, {k.t2[0], k.t2[1]}, true, {k.c[0], k.c[1]}},
+                                     {{k.t2[0], k.t2[1]}, {r0, 0}, false, {0, 0}},
+                                     {{r0, 0}, {0, 0}, false, {0, 0}},
+                                     {{0, 0}, {0, depth}, false, {0, 0}}});
+  const double no_shift[3] = {0, 0, 0};
+  int sheet = 0;
+  if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, no_shift, &sheet)) return s;
+  const Vec axis_point = mul(o, m);
+  const double turn = 2 * M_PI;
+  int swept = 0, ifail = 0;
+  SWIENT(&sheet, axis_point.data(), axis.data(), &turn, &swept, &ifail);
+  nx_kernel_delete(swept);
+  if (ifail != 0) {
+    nx_kernel_delete(sheet);
+    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  }
+  *tool = sheet;
+  return 0;
+}
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
   // A floor round of walls leaning out (an acute floor edge) is not made
-  // by the kernel's round: it does not round it true.  Only with the floor
-  // radius the corner radius is the tool made otherwise (below); with a
-  // smaller one the round about a corner rolls along the corner's
-  // cylinder, whose section by the floor is an ellipse, on no surface the
-  // kernel makes exactly.
+  // by the kernel's round: it does not round it true (a 24 x 16 x 8 pocket
+  // leaning out by 20 degrees, floor radius 2, came out 1e-8 of the tool
+  // off and faulty; by 30 degrees it fails).  Only with the floor radius
+  // the corner radius is the tool made otherwise (below); with a smaller
+  // one the round about a corner rolls along the corner's cylinder, whose
+  // section by the floor is an ellipse, on no surface the kernel makes
+  // exactly; with sharp corners the two sections across the walls, swept,
+  // meet in the planes halving the corners, a common part whose pieces the
+  // kernel does not read back true.
   if (taper < 0 && floor != 0 && !(corner > 0 && floor == corner)) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
@@ -1128,15 +1178,15 @@ int build_cyl_pocket(const Data& d, double m, int* tool) {
   if (taper != 0) {
     // A cone narrowing to the floor (positive angles) or widening to it;
     // its floor round touches the floor and the wall r cot(theta / 2) from
-    // their edge, theta their angle inside the pocket, a round of walls
-    // leaning out (an acute edge) is not made.
+    // their edge, theta their angle inside the pocket; a round of walls
+    // leaning out (an acute edge) is the section swung about the axis.
     const double radians = taper * M_PI / 180;
     const double bottom = r - depth * std::tan(radians);
     const double reach = floor / std::tan((M_PI / 2 + radians) / 2);
     if (!(r > 0) || !(depth > 0) || !(std::fabs(taper) < 90) || !(bottom > 0) || !(floor >= 0) ||
         reach >= bottom || reach * std::cos(radians) >= depth)
       return UF_ERR_BAD_VALUE;
-    if (floor > 0 && taper < 0) return UF_MODL_ERR_NOT_EVALUATED;
+    if (floor > 0 && taper < 0) return widening_cyl_pocket(vec(&d[0]), vec(&d[3]), r, bottom, depth, floor, m, tool);
     if (int s = cone(mul(vec(&d[0]), m), vec(&d[3]), r * m, bottom * m, depth * m, tool)) return s;
     return round_pocket_tool(tool, vec(&d[0]), vec(&d[3]), depth, 0, floor, m);
   }
@@ -1247,9 +1297,36 @@ int square_trim_run(const Data& d, std::size_t at, const Vec& origin, double& fr
   return 0;
 }
 
+// A whole circle's data (its centre, unit plane normal and radius after
+// the mark -1, then the rest) as a curved profile's: the circle's two
+// halves, then the same rest.
+Data circle_as_arcs(const Data& d) {
+  const Vec centre = vec(&d[1]), normal = vec(&d[4]);
+  const double radius = d[7];
+  const Vec side = mul(square_to(normal), radius);
+  const Vec ends[2] = {add(centre, side), sub(centre, side)};
+  Data arcs = {-2, 2};
+  for (int k = 0; k < 2; ++k) {
+    arcs.insert(arcs.end(), {1, 13});
+    arcs.insert(arcs.end(), ends[k].begin(), ends[k].end());
+    arcs.insert(arcs.end(), ends[1 - k].begin(), ends[1 - k].end());
+    arcs.insert(arcs.end(), centre.begin(), centre.end());
+    arcs.insert(arcs.end(), normal.begin(), normal.end());
+    arcs.push_back(radius);
+  }
+  arcs.insert(arcs.end(), centre.begin(), centre.end());
+  arcs.insert(arcs.end(), normal.begin(), normal.end());
+  arcs.insert(arcs.end(), d.begin() + 8, d.end());
+  return arcs;
+}
+
+int build_extrusion(const Data& d, double m, int* tool);
+int build_curved_extrusion(const Data& d, double m, int* tool);
+
 // A whole circle (its centre, plane normal and radius after the mark -1)
 // extruded square to its plane: a cylinder, also between planes square to
-// it (slanted ones: UF_MODL_ERR_NOT_EVALUATED).
+// it; slanted to the direction, or trimmed to planes slanted to it, the
+// extrusion of its two halves.
 int build_circle_extrusion(const Data& d, double m, int* tool) {
   const Vec centre = vec(&d[1]), normal = vec(&d[4]), dir = vec(&d[8]);
   const double radius = d[7];
@@ -1258,17 +1335,15 @@ int build_circle_extrusion(const Data& d, double m, int* tool) {
     s0 = d[11];
     s1 = d[12];
   } else if (d.size() > 13) {
-    if (int s = square_trim_run(d, 8, centre, s0, s1)) return s;
+    if (int s = square_trim_run(d, 8, centre, s0, s1))
+      return s == UF_MODL_ERR_NOT_EVALUATED && radius > 0 ? build_curved_extrusion(circle_as_arcs(d), m, tool) : s;
   } else {
     return UF_ERR_BAD_VALUE;
   }
   if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
-  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return build_curved_extrusion(circle_as_arcs(d), m, tool);
   return cylinder(mul(add(centre, mul(dir, s0)), m), dir, radius * m, (s1 - s0) * m, tool);
 }
-
-int build_extrusion(const Data& d, double m, int* tool);
-int build_curved_extrusion(const Data& d, double m, int* tool);
 
 // Points along a curved profile's loop (the mark -2) in its direction:
 // each piece's start, an arc's points every 1/16 of its turn, a spline's
@@ -1372,9 +1447,8 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
 // extrusion's side faces leaned by the taper (degrees; positive: in as
 // they go along the direction) about the profile's plane; a whole circle
 // gives the cone.  Trimmed to planes square to the direction, it runs from
-// its start to the one plane or between the two; a curved profile's is cut
-// by planes slanted to the direction (a circle's there:
-// UF_MODL_ERR_NOT_EVALUATED).
+// its start to the one plane or between the two; a curved profile's, or a
+// circle's as its two halves, is cut by planes slanted to the direction.
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
@@ -1411,6 +1485,10 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
   if (int s = square_trim_run(plain, at, origin, from, to)) {
     if (s == UF_MODL_ERR_NOT_EVALUATED && plain[0] == -2)
       return build_trimmed_curved_extrusion(plain, at, m, tool, &taper);
+    if (s == UF_MODL_ERR_NOT_EVALUATED && plain[0] == -1 && plain[7] > 0) {
+      const Data arcs = circle_as_arcs(plain);
+      return build_trimmed_curved_extrusion(arcs, nx_curved_profile_size(arcs.data(), arcs.size()), m, tool, &taper);
+    }
     return s;
   }
   Data untrimmed(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(at + 3));
