@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <unordered_set>
+#include <utility>
 
 #include "catia4/write/records/element_map.h"
 #include "catia4/write/records/element_records.h"
@@ -25,12 +28,27 @@ constexpr uint32_t kMinusY = 0xBED105FE;          // -0.4082488
 constexpr uint32_t kUpY = 0x3F5105EF;             // 0.8164968
 constexpr uint32_t kRoot3 = 0x3F13CD37;           // 0.5773501
 
-// The model's element lists 0 and 1, kept aside while detail passes run.
-struct Saved_lists {
-  bool saved = false;
+// Element lists 0 and 1 not in use: the model's while a detail pass runs,
+// else those of the last detail pass, whose storage the next pass fills
+// again.
+struct Lists_aside {
+  bool in_detail = false;
   Chain_list lists[2];
 };
-Saved_lists g_saved;
+Lists_aside g_aside;
+
+void swap_lists_aside(Catia4_writer_state& s) {
+  for (int i = 0; i < 2; ++i) std::swap(s.lists[i], g_aside.lists[i]);
+  g_aside.in_detail = !g_aside.in_detail;
+}
+
+// A list of the members given, over the storage it already has.
+void set_detail_list(Chain_list& l, std::initializer_list<int> members) {
+  if (l.members.size() < members.size()) l.members.resize(members.size(), 0);
+  std::copy(members.begin(), members.end(), l.members.begin());
+  l.end = static_cast<int>(members.size()) - 1;
+  l.cursor = 0;
+}
 
 float float_of(uint32_t bits) {
   float f = 0;
@@ -88,13 +106,28 @@ const DETAIL* detail_record(const GCO_block_struct& block, int id) {
   return type == GCO_DETAIL || type == GCO_GROUP ? static_cast<const DETAIL*>(s.entity) : nullptr;
 }
 
+// The details a walk has met: a mark per slot and the slots marked, so that
+// a walk clears only what it marked and the marks serve every detail.
+struct Walk_marks {
+  std::vector<char> seen;
+  std::vector<int> marked;
+  void start(int slots) {
+    if (seen.size() < static_cast<std::size_t>(slots)) seen.resize(static_cast<std::size_t>(slots), 0);
+  }
+  void clear() {
+    for (int id : marked) seen[static_cast<std::size_t>(id)] = 0;
+    marked.clear();
+  }
+};
+
 // Walks the members of the detail `id`, the details it holds and those its
 // dittos place, for the detail `target`: the member that leads back to it,
-// else -1.  `seen` marks the details walked.
-int member_leading_to(const GCO_block_struct& block, int id, int target, std::vector<char>& seen) {
+// else -1.  `marks` holds the details walked.
+int member_leading_to(const GCO_block_struct& block, int id, int target, Walk_marks& marks) {
   const DETAIL* detail = detail_record(block, id);
-  if (detail == nullptr || detail->member_ids == nullptr || seen[static_cast<std::size_t>(id)]) return -1;
-  seen[static_cast<std::size_t>(id)] = 1;
+  if (detail == nullptr || detail->member_ids == nullptr || marks.seen[static_cast<std::size_t>(id)]) return -1;
+  marks.seen[static_cast<std::size_t>(id)] = 1;
+  marks.marked.push_back(id);
   for (int k = 0; k < detail->num_ents; ++k) {
     const int m = detail->member_ids[k];
     if (m < 0 || m >= block.num_ents || block.gco_data[m].header == nullptr) continue;
@@ -104,23 +137,38 @@ int member_leading_to(const GCO_block_struct& block, int id, int target, std::ve
       next = static_cast<const DITTO*>(block.gco_data[m].entity)->detail_id;
       if (next == target) return m;
     }
-    if (member_leading_to(block, next, target, seen) >= 0) return m;
+    if (member_leading_to(block, next, target, marks) >= 0) return m;
   }
   return -1;
+}
+
+int placing_itself(const GCO_block_struct& block, int slot, Walk_marks& marks) {
+  if (block.num_ents <= 0) return -1;
+  marks.start(block.num_ents);
+  const int member = member_leading_to(block, slot, slot, marks);
+  marks.clear();
+  return member;
 }
 
 }  // namespace
 
 int detail_placing_itself(const GCO_block_struct& block, int slot) {
-  if (block.num_ents <= 0) return -1;
-  std::vector<char> seen(static_cast<std::size_t>(block.num_ents), 0);
-  return member_leading_to(block, slot, slot, seen);
+  Walk_marks marks;
+  return placing_itself(block, slot, marks);
+}
+
+void Detail_table::add(Detail_row row) {
+  if (row.slot >= 0) {
+    const std::size_t at = static_cast<std::size_t>(row.slot);
+    if (entry_of_slot.size() <= at) entry_of_slot.resize(at + 1, 0);
+    entry_of_slot[at] = row.detail_entry;
+  }
+  rows.push_back(std::move(row));
 }
 
 int detail_entry_of(const Detail_table& table, int slot) {
-  for (auto r = table.rows.rbegin(); r != table.rows.rend(); ++r)
-    if (r->slot == slot) return r->detail_entry;
-  return 0;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= table.entry_of_slot.size()) return 0;
+  return table.entry_of_slot[static_cast<std::size_t>(slot)];
 }
 
 void detail_view_extents(GCO_block_struct& block, int slot, double box[6], double& scale, double centre[3]) {
@@ -322,17 +370,17 @@ int wr_detail_records_catia(std::string& name, Detail_row& row) {
   return 0;
 }
 
-void begin_detail_chains() { g_saved = Saved_lists{}; }
+void begin_detail_chains() {
+  Catia4_writer_state& s = writer_state();
+  if (g_aside.in_detail) swap_lists_aside(s);
+  g_aside = Lists_aside{};
+}
 
 int open_detail_chains(int set_entry, int detail_entry, int axis_entry) {
   Catia4_writer_state& s = writer_state();
-  if (!g_saved.saved) {
-    g_saved.lists[0] = s.lists[0];
-    g_saved.lists[1] = s.lists[1];
-    g_saved.saved = true;
-  }
-  s.lists[1] = Chain_list{{set_entry}, 0, 0};
-  s.lists[0] = Chain_list{{detail_entry, axis_entry}, 1, 0};
+  if (!g_aside.in_detail) swap_lists_aside(s);
+  set_detail_list(s.lists[1], {set_entry});
+  set_detail_list(s.lists[0], {detail_entry, axis_entry});
   s.lists[4].end = -1;
   s.lists[4].cursor = 0;
   if (!s.lists[4].members.empty()) s.lists[4].members[0] = 0;
@@ -373,9 +421,8 @@ int close_detail_streams(int sequence_offset) {
       if (l.cursor == before) ++l.cursor;
     }
   }
-  if (g_saved.saved) {
-    s.lists[0] = g_saved.lists[0];
-    s.lists[1] = g_saved.lists[1];
+  if (g_aside.in_detail) {
+    swap_lists_aside(s);
     s.lists[0].cursor = 0;
     s.lists[1].cursor = 0;
   }
@@ -391,6 +438,8 @@ int wr_details_catia(int first, int details, GCO_block_struct& block, int& writt
   errors = 0;
   Detail_table table;
   begin_detail_chains();
+  Walk_marks marks;
+  std::unordered_set<std::string> names;
   if (details) {
     const int cap = run_settings.max_nerr;
     for (int i = first < 0 ? 0 : first; i < block.num_ents; ++i) {
@@ -406,7 +455,7 @@ int wr_details_catia(int first, int details, GCO_block_struct& block, int& writt
       if (slot.header->realm != 'm') continue;
       // A workspace cannot hold itself: such a detail is left out with its
       // dittos (the model would read back empty).
-      const int loop = detail_placing_itself(block, i);
+      const int loop = placing_itself(block, i, marks);
       if (loop >= 0) {
         if (loop == i)
           log_error("Error - detail id %d is a member of itself - not added\n", i);
@@ -419,13 +468,10 @@ int wr_details_catia(int first, int details, GCO_block_struct& block, int& writt
       std::string name;
       if (copy_tag_attribute_text(block.gco_data, i, buffer, sizeof buffer) == 0) name = fit_detail_name(buffer);
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (!name.empty())
-        for (const Detail_row& r : table.rows)
-          if (r.name == name) {
-            log_info("Detail name clash %s: name cannot be used\n", name.c_str());
-            name.clear();
-            break;
-          }
+      if (!name.empty() && names.count(name) > 0) {
+        log_info("Detail name clash %s: name cannot be used\n", name.c_str());
+        name.clear();
+      }
       const double saved_scale = s.view_scale;
       double saved_centre[3] = {s.view_centre[0], s.view_centre[1], s.view_centre[2]};
       double box[6];
@@ -445,7 +491,8 @@ int wr_details_catia(int first, int details, GCO_block_struct& block, int& writt
       ++written;
       slot.tg_id = map_catia_tgid(i, data_position);
       row.name = name.size() > 19 ? name.substr(0, 19) : name;
-      table.rows.push_back(row);
+      names.insert(row.name);
+      table.add(std::move(row));
     }
   }
   fix_ditto_names(block, block.num_ents);

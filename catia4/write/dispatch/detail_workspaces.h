@@ -29,8 +29,13 @@ struct Detail_row {
   int sequence_offset = 0;
   std::string name;
 };
+// The details written, in the order written, with the detail entry of
+// each slot (0: none) beside them for the dittos that place them.
 struct Detail_table {
   std::vector<Detail_row> rows;
+  std::vector<int> entry_of_slot;
+  // Appends a row; a later row of the same slot replaces its entry.
+  void add(Detail_row row);
 };
 // The detail entry of a slot (the last row that names it), or 0.
 int detail_entry_of(const Detail_table& table, int slot);
@@ -76,8 +81,9 @@ int wr_detail_records_catia(std::string& name, Detail_row& row);
 
 // Prepares element lists 0 and 1 for a detail pass: list 1 the set alone,
 // list 0 the detail element and the axis system; list 4 emptied.  The
-// lists of the model are kept aside at the first call after
-// begin_detail_chains.  Returns 0.
+// lists of the model are kept aside until the pass closes (a pass reuses
+// the lists' storage of the pass before it, from begin_detail_chains on).
+// Returns 0.
 void begin_detail_chains();
 int open_detail_chains(int set_entry, int detail_entry, int axis_entry);
 // Ends a detail pass: the running sequence number into the detail

@@ -93,18 +93,16 @@ void export_header(std::FILE* model) {
   }
 }
 
-// Copies every card of a stream; `read_code` when it cannot be read.
-int copy_stream(std::FILE* model, int stream, int read_code) {
+// Copies a whole stream in one write (its cards as they stand).
+int copy_stream(std::FILE* model, int stream) {
   rewind_stream(stream);
-  unsigned char card[80];
-  for (;;) {
-    int length = 80;
-    const int rc = read_stream_card(card, length, stream);
-    if (rc == -1) return 0;
-    if (rc != 0) return read_code;
-    if (std::fwrite(card, 1, static_cast<std::size_t>(length), model) != static_cast<std::size_t>(length)) return 801;
-  }
+  const std::vector<unsigned char>& bytes = writer_state().streams[stream];
+  if (bytes.empty()) return 0;
+  return std::fwrite(bytes.data(), 1, bytes.size(), model) == bytes.size() ? 0 : 801;
 }
+
+// The cards of the entry stream gathered per write.
+constexpr int kCardsPerWrite = 512;
 
 }  // namespace
 
@@ -125,25 +123,34 @@ const char* export_header_path() {
 int write_model_file(std::FILE* model) {
   if (model == nullptr) return 801;
   if (export_requested()) export_header(model);
-  int rc = copy_stream(model, STREAM_HEADER, 802);
-  if (rc == 0) rc = copy_stream(model, STREAM_DATA_LENGTH, 803);
-  if (rc == 0) rc = copy_stream(model, STREAM_DATA, 804);
-  if (rc == 0) rc = copy_stream(model, STREAM_ENTRY_LENGTH, 805);
+  int rc = copy_stream(model, STREAM_HEADER);
+  if (rc == 0) rc = copy_stream(model, STREAM_DATA_LENGTH);
+  if (rc == 0) rc = copy_stream(model, STREAM_DATA);
+  if (rc == 0) rc = copy_stream(model, STREAM_ENTRY_LENGTH);
   if (rc != 0) return rc;
   Catia4_writer_state& s = writer_state();
   for (Chain_list& l : s.lists) l.cursor = 0;
   rewind_stream(STREAM_ENTRY);
   static constexpr int kOrder[8] = {1, 0, 2, 3, 4, 5, 6, 7};
-  unsigned char card[80];
+  // Each card is linked in a copy (the stream keeps its entries as
+  // written); the linked cards go out in runs.
+  std::vector<unsigned char> cards(80 * static_cast<std::size_t>(kCardsPerWrite));
+  std::size_t held = 0;
   for (int number = 1;; ++number) {
     int length = 80;
+    unsigned char* card = cards.data() + held;
     const int read = read_stream_card(card, length, STREAM_ENTRY);
     if (read == -1) break;
     if (read != 0) return 806;
     if (length == 80)
       for (int list : kOrder)
         if (link_chains_in_card(card, number, list) != 0) return 806;
-    if (std::fwrite(card, 1, static_cast<std::size_t>(length), model) != static_cast<std::size_t>(length)) return 801;
+    held += static_cast<std::size_t>(length);
+    if (held + 80 > cards.size()) {
+      if (std::fwrite(cards.data(), 1, held, model) != held) return 801;
+      held = 0;
+    }
   }
+  if (held > 0 && std::fwrite(cards.data(), 1, held, model) != held) return 801;
   return 0;
 }

@@ -6,9 +6,9 @@
 // are filled card by card as they are copied.
 #include <cstdio>
 
-// Writes the model file: 0, or 801 a card cannot be written, 802 to 806 a
-// stream cannot be read (header, data length, data, entry length, entries
-// or their link pass).
+// Writes the model file: 0, or 801 a card cannot be written, 806 the
+// entries cannot be read or linked.  The streams held in memory are
+// written whole; the entries in runs of linked cards.
 int write_model_file(std::FILE* model);
 
 // The export header's file when no start model is open: the setting
