@@ -7,6 +7,8 @@
 
 // The point of a curve at the parameter (no range check here).
 int occt_curve_point(const Store& store, int curve, double t, double point[3]);
+// The points of a curve at n parameters (ts[i] gives points[3i..3i+2]).
+int occt_curve_points(const Store& store, int curve, int n, const double* ts, double* points);
 // The parameter of the curve's nearest point within its range, and the
 // distance to it.
 int occt_curve_parameter(const Store& store, int curve, const double point[3], double* t, double* distance);
@@ -40,6 +42,9 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
 // point's parameters.
 int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
                             double* distance);
+// The same distance for each of n points (points[3i..3i+2]), the surface
+// made once for all.
+int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances);
 // The SP curve record of a curve over [t0, t1] projected onto a surface
 // (its way along the curve, or against it), and the largest distance of
 // the curve from the surface: 0, KERNEL_NOT_ON_GEOMETRY beyond the
