@@ -336,6 +336,9 @@ struct Writer {
   Tag_values<int> edge_curve;  // edge -> the curve written for it in place of its own (along it)
   std::unordered_map<int, int> reversed_piece;     // a trimmed curve -> its piece made to run the other way
   std::unordered_map<int, std::array<double, 6>> made_piece_ends;  // made piece -> its start and end points
+  // The projections onto the faces' surfaces of the samples of edges
+  // tolerant in the store.
+  Occt_surface_projections projections{store};
   int make(Store_object o) {
     const int tag = made_base + static_cast<int>(made.size());
     made.push_back(std::move(o));
@@ -1076,7 +1079,7 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
     if (!tried_points) points_ok = occt_curve_points(w.store, curve, SAMPLES + 1, ts.data(), points.data()) == 0;
     tried_points = true;
     std::array<double, SAMPLES + 1> d{};
-    if (points_ok && occt_surface_distances(w.store, surface, SAMPLES + 1, points.data(), d.data()) == 0) {
+    if (points_ok && w.projections.distances(surface, SAMPLES + 1, points.data(), d.data()) == 0) {
       for (double x : d) *worst = std::max(*worst, x);
       continue;
     }

@@ -1,7 +1,7 @@
 // The kernel's curve and surface records as Open CASCADE Geom objects, for
 // evaluation, inversion and the ruled surface between two curves.  Each
 // call builds the objects afresh from the records; no Open CASCADE object
-// outlives it.
+// outlives it but the projections Occt_surface_projections keeps.
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
 
@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/parasolid/core/kernel_codes.h"
@@ -733,7 +734,8 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
 namespace {
 
 // The nearest point of a surface over its ranges to points, the surface,
-// its parameter box and the box's sides made once for all of them.
+// its parameter box, the box's sides and the projections onto them made
+// once for all of them (each point's projection starts afresh).
 class Surface_projector {
  public:
   Surface_projector(const Store& store, int surface) {
@@ -746,12 +748,14 @@ class Surface_projector {
     for (int side = 0; side < 4; ++side) {
       const bool along_u = side < 2;  // a side at fixed v, running along u
       const double fixed = box_[along_u ? 2 + side : side - 2];
-      sides_[side] = along_u ? s_->VIso(fixed) : s_->UIso(fixed);
+      const Handle(Geom_Curve) iso = along_u ? s_->VIso(fixed) : s_->UIso(fixed);
+      on_side_[side].Init(iso, box_[along_u ? 0 : 2], box_[along_u ? 1 : 3]);
     }
+    inside_.Init(s_, box_[0], box_[1], box_[2], box_[3]);
   }
   bool ok() const { return ok_; }
   // The kernel parameters of the point's nearest point and the distance.
-  void project(const double point[3], double* u, double* v, double* distance) const {
+  void project(const double point[3], double* u, double* v, double* distance) {
     const gp_Pnt p = point_at(point);
     double best = 1e300, bu = box_[0], bv = box_[2];
     auto consider = [&](double cu, double cv) {
@@ -762,10 +766,10 @@ class Surface_projector {
         bv = cv;
       }
     };
-    GeomAPI_ProjectPointOnSurf inside(p, s_, box_[0], box_[1], box_[2], box_[3]);
-    for (int i = 1; i <= inside.NbPoints(); ++i) {
+    inside_.Perform(p);
+    for (int i = 1; i <= inside_.NbPoints(); ++i) {
       double cu, cv;
-      inside.Parameters(i, cu, cv);
+      inside_.Parameters(i, cu, cv);
       consider(cu, cv);
     }
     // The sides of the box: iso curves projected, and the corners.
@@ -775,7 +779,8 @@ class Surface_projector {
       const double a = box_[along_u ? 0 : 2], b = box_[along_u ? 1 : 3];
       consider(along_u ? a : fixed, along_u ? fixed : a);
       consider(along_u ? b : fixed, along_u ? fixed : b);
-      GeomAPI_ProjectPointOnCurve on_side(p, sides_[side], a, b);
+      GeomAPI_ProjectPointOnCurve& on_side = on_side_[side];
+      on_side.Perform(p);
       for (int i = 1; i <= on_side.NbPoints(); ++i) {
         const double t = on_side.Parameter(i);
         consider(along_u ? t : fixed, along_u ? fixed : t);
@@ -790,7 +795,8 @@ class Surface_projector {
  private:
   const Store_object* o_ = nullptr;
   Handle(Geom_Surface) s_;
-  Handle(Geom_Curve) sides_[4];
+  GeomAPI_ProjectPointOnSurf inside_;
+  GeomAPI_ProjectPointOnCurve on_side_[4];
   double box_[4] = {0, 0, 0, 0};
   bool ok_ = false;
 };
@@ -800,7 +806,7 @@ class Surface_projector {
 int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
                             double* distance) {
   try {
-    const Surface_projector projector(store, surface);
+    Surface_projector projector(store, surface);
     if (!projector.ok()) return KERNEL_EVALUATION_FAILED;
     projector.project(point, u, v, distance);
     return 0;
@@ -809,9 +815,63 @@ int occt_surface_parameters(const Store& store, int surface, const double point[
   }
 }
 
+struct Occt_surface_projections::Kept {
+  Kept(const Store& store, int tag) : surface(tag), projector(store, tag) {}
+  int surface;
+  long long used = 0;
+  Surface_projector projector;
+};
+
+Occt_surface_projections::Occt_surface_projections(const Store& store) : store_(store) {}
+
+Occt_surface_projections::~Occt_surface_projections() = default;
+
+int Occt_surface_projections::distances(int surface, int n, const double* points, double* distances) {
+  // Room for the surfaces of a few rows of faces of a sheet walked row by
+  // row; past it the least lately used goes.
+  constexpr std::size_t KEPT = 256;
+  std::size_t at = kept_.size();
+  if (const auto known = where_.find(surface); known != where_.end()) at = known->second;
+  try {
+    if (at == kept_.size()) {
+      auto made = std::make_unique<Kept>(store_, surface);
+      if (!made->projector.ok()) return KERNEL_EVALUATION_FAILED;
+      if (kept_.size() < KEPT) {
+        kept_.push_back(std::move(made));
+      } else {
+        at = 0;
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+          if (kept_[k]->used < kept_[at]->used) at = k;
+        where_.erase(kept_[at]->surface);
+        kept_[at] = std::move(made);
+      }
+      where_[surface] = at;
+    }
+    Kept& k = *kept_[at];
+    k.used = ++clock_;
+    for (int i = 0; i < n; ++i) {
+      double u = 0, v = 0;
+      k.projector.project(points + 3 * static_cast<std::size_t>(i), &u, &v, &distances[i]);
+    }
+    return 0;
+  } catch (const Standard_Failure&) {
+    // A projection that failed part way is not kept: the last kept takes
+    // its place.
+    if (at < kept_.size()) {
+      where_.erase(kept_[at]->surface);
+      if (at + 1 < kept_.size()) {
+        kept_[at] = std::move(kept_.back());
+        where_[kept_[at]->surface] = at;
+      }
+      kept_.pop_back();
+    }
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
 int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances) {
   try {
-    const Surface_projector projector(store, surface);
+    Surface_projector projector(store, surface);
     if (!projector.ok()) return KERNEL_EVALUATION_FAILED;
     for (int i = 0; i < n; ++i) {
       double u = 0, v = 0;
