@@ -3,10 +3,17 @@
 // records through Open CASCADE Geom objects made from them.  Used inside
 // the layer only; each gives 0 or a failure code.
 
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/store/store.h"
 
 // The point of a curve at the parameter (no range check here).
 int occt_curve_point(const Store& store, int curve, double t, double point[3]);
+// The points of a curve at n parameters (ts[i] gives points[3i..3i+2]).
+int occt_curve_points(const Store& store, int curve, int n, const double* ts, double* points);
 // The parameter of the curve's nearest point within its range, and the
 // distance to it.
 int occt_curve_parameter(const Store& store, int curve, const double point[3], double* t, double* distance);
@@ -40,6 +47,29 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
 // point's parameters.
 int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
                             double* distance);
+// The same distance for each of n points (points[3i..3i+2]), the surface
+// made once for all.
+int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances);
+
+// Those distances onto surfaces of one store that does not change while
+// they are asked: the projections onto the latest few surfaces asked are
+// kept for the next points onto them.
+class Occt_surface_projections {
+ public:
+  explicit Occt_surface_projections(const Store& store);
+  ~Occt_surface_projections();
+  Occt_surface_projections(const Occt_surface_projections&) = delete;
+  Occt_surface_projections& operator=(const Occt_surface_projections&) = delete;
+  // As occt_surface_distances.
+  int distances(int surface, int n, const double* points, double* distances);
+
+ private:
+  struct Kept;
+  const Store& store_;
+  std::vector<std::unique_ptr<Kept>> kept_;
+  std::unordered_map<int, std::size_t> where_;  // surface -> its place in kept_
+  long long clock_ = 0;
+};
 // The SP curve record of a curve over [t0, t1] projected onto a surface
 // (its way along the curve, or against it), and the largest distance of
 // the curve from the surface: 0, KERNEL_NOT_ON_GEOMETRY beyond the

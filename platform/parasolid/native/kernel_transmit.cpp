@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -160,6 +161,46 @@ class Tag_run {
   std::size_t size_ = 0;
 };
 
+// Values by tag: for the tags of the writer's tables (from a first tag,
+// as many as it holds) in a vector by tag, made when the first is put;
+// for the others in a Flat_map.
+template <class V>
+class Tag_values {
+ public:
+  Tag_values(int base, std::size_t size) : base_(base), size_(size) {}
+  const V* find(int tag) const {
+    if (const std::size_t t = slot(tag); t != NO_SLOT) return t < held_.size() && held_[t] ? &values_[t] : nullptr;
+    return rest_.find(tag);
+  }
+  std::size_t count(int tag) const { return find(tag) ? 1 : 0; }
+  // The value under the tag, put (a V{}) when absent; a reference that
+  // holds until the next tag outside the tables is added.
+  V& operator[](int tag) {
+    if (const std::size_t t = slot(tag); t != NO_SLOT) {
+      if (held_.empty()) {
+        held_.assign(size_, 0);
+        values_.resize(size_);
+      }
+      held_[t] = 1;
+      return values_[t];
+    }
+    return rest_[tag];
+  }
+
+ private:
+  static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
+  std::size_t slot(int tag) const {
+    if (tag < base_) return NO_SLOT;
+    const std::size_t at = static_cast<std::size_t>(tag - base_);
+    return at < size_ ? at : NO_SLOT;
+  }
+  int base_;
+  std::size_t size_;
+  std::vector<unsigned char> held_;
+  std::vector<V> values_;
+  Flat_map<int, V> rest_;
+};
+
 // Values added in layout order (room for most nodes' from the start).
 struct Fields {
   Fields() { values.reserve(16); }
@@ -203,7 +244,16 @@ struct Writer {
   int code = 0;
   bool attributes = true;  // false: the part's entities are known to hold none
   std::map<int, std::vector<int>> attributes_of;  // owner tag -> attribute tags
-  std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
+  // Dependent geometry -> the geometry referring to it, and the dependent
+  // tags in the order they came.
+  Flat_map<int, std::vector<int>> referrers;
+  std::vector<int> dependents;
+  std::vector<int>& referring(int dependent) {
+    bool added = false;
+    std::vector<int>& list = referrers.emplace(dependent, {}, &added);
+    if (added) dependents.push_back(dependent);
+    return list;
+  }
   std::vector<int> definitions;                   // in order of first use
   // The pieces of curves that generate swept or spun surfaces, each written
   // as the B-curve of the piece (the file's generators are whole curves):
@@ -228,7 +278,12 @@ struct Writer {
       : store(s),
         base(std::max(first, 1)),
         entity_index(static_cast<std::size_t>(std::max<long long>(std::min<long long>(s.next_tag, INT32_MAX) - base, 0)), 0),
-        found(entity_index.size(), nullptr) {}
+        found(entity_index.size(), nullptr),
+        made_base(static_cast<int>(std::min<long long>(s.next_tag, INT32_MAX / 2))),
+        made_fin_curve(base, found.size()),
+        exact_edges(base, found.size()),
+        made_tolerant(base, found.size()),
+        edge_curve(base, found.size()) {}
 
   int base;                       // the tag of the tables' first slot
   std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
@@ -272,23 +327,32 @@ struct Writer {
   }
   // Geometry the writer makes for the file alone (the SP curves of edges
   // written tolerant), under tags past the store's.
-  std::unordered_map<int, Store_object> made;
-  std::unordered_map<int, int> made_fin_curve;  // fin -> its made SP curve
-  std::unordered_set<int> exact_edges;          // edges with a tolerance written exact
-  std::unordered_map<int, double> made_tolerant;  // edges with a curve written tolerant, their tolerance
-  std::unordered_map<int, int> edge_curve;  // edge -> the curve written for it in place of its own (along it)
+  // The made records are the tags from made_base on, in order.
+  int made_base;
+  std::deque<Store_object> made;
+  Tag_values<int> made_fin_curve;  // fin -> its made SP curve
+  Tag_values<char> exact_edges;    // edges with a tolerance written exact
+  Tag_values<double> made_tolerant;  // edges with a curve written tolerant, their tolerance
+  Tag_values<int> edge_curve;  // edge -> the curve written for it in place of its own (along it)
   std::unordered_map<int, int> reversed_piece;     // a trimmed curve -> its piece made to run the other way
   std::unordered_map<int, std::array<double, 6>> made_piece_ends;  // made piece -> its start and end points
+  // The projections onto the faces' surfaces of the samples of edges
+  // tolerant in the store.
+  Occt_surface_projections projections{store};
   int make(Store_object o) {
-    const int tag = static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX / 2)) + static_cast<int>(made.size());
-    made.emplace(tag, std::move(o));
+    const int tag = made_base + static_cast<int>(made.size());
+    made.push_back(std::move(o));
     return tag;
+  }
+  // A record the writer made, or null.
+  const Store_object* made_record(int tag) const {
+    if (tag < made_base || static_cast<std::size_t>(tag - made_base) >= made.size()) return nullptr;
+    return &made[static_cast<std::size_t>(tag - made_base)];
   }
   const Store_object* find(int tag) {
     const std::size_t t = slot(tag);
     if (t == NO_SLOT) {
-      if (!made.empty())
-        if (auto m = made.find(tag); m != made.end()) return &m->second;
+      if (const Store_object* m = made_record(tag)) return m;
       return store_find(store, tag);
     }
     const Store_object*& o = found[t];
@@ -516,8 +580,7 @@ void geometry_head(Writer& w, Fields& f, int tag, int owner, int next, int previ
   f.p(owner);
   f.p(next);
   f.p(previous);
-  auto r = w.referrers.find(tag);
-  f.p(r == w.referrers.end() || tag == 0 ? 0 : w.index(K_OWNER, tag, 0));
+  f.p(!w.referrers.find(tag) || tag == 0 ? 0 : w.index(K_OWNER, tag, 0));
   f.c(sense);
 }
 
@@ -536,6 +599,7 @@ void xt_uv(const Store_object& surface, double* u, double* v) {
 }
 
 bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]);
+bool made_curve_ends(Writer& w, const Store_object& curve, double t0, double t1, double a[3], double b[3]);
 
 // The B-curve over the piece's own parameters that a piece generating a
 // surface with SP curves is written as (made once), or null with *code
@@ -570,7 +634,7 @@ const Store_object* replaced_generator(Writer& w, int surface) {
   if (!s || (s->type != KT_SWEPT && s->type != KT_SPUN)) return nullptr;
   const int written = w.generator(surface, *s);
   if (const auto piece = w.generator_pieces.find(written); piece != w.generator_pieces.end()) return &piece->second;
-  if (const auto made = w.made.find(written); made != w.made.end()) return &made->second;
+  if (const Store_object* made = w.made_record(written)) return made;
   return nullptr;
 }
 
@@ -826,7 +890,7 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       } else if (on_piece_generated(w, bo)) {
         // On a surface whose generator is written as a B-curve: its ends as
         // they will be evaluated once received.
-        if (!made_curve_point(w, bo, t0, a) || !made_curve_point(w, bo, t1, b)) w.fail(KERNEL_EVALUATION_FAILED);
+        if (!made_curve_ends(w, bo, t0, t1, a, b)) w.fail(KERNEL_EVALUATION_FAILED);
       } else if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0) {
         w.fail(KERNEL_EVALUATION_FAILED);
       }
@@ -866,7 +930,7 @@ bool whole_sp_piece(Writer& w, int curve) {
 // cannot tell the two apart, and the reader makes the SP curve the fin's
 // curve).
 int fin_curve_written(Writer& w, int fin) {
-  if (auto m = w.made_fin_curve.find(fin); m != w.made_fin_curve.end()) return m->second;
+  if (const int* m = w.made_fin_curve.find(fin)) return *m;
   const Store_object& o = w.object(fin);
   const int curve = o.properties[KN_CURVE].ints[0];
   const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
@@ -877,7 +941,9 @@ int fin_curve_written(Writer& w, int fin) {
 // evaluate it once received: in a store of its own holding a copy of it
 // and of the geometry it rests on (an SP curve's surface, a swept or spun
 // surface's generator).
-bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]) {
+// The points at n parameters of such a curve (ts[i] gives points[3i..]),
+// from one such store.
+bool made_curve_points(Writer& w, const Store_object& curve, int n, const double* ts, double* points) {
   Store alone;
   store_reset(alone, w.store.schema);
   auto copy_of = [&](int tag) -> int {
@@ -903,7 +969,21 @@ bool made_curve_point(Writer& w, const Store_object& curve, double t, double poi
     c.properties[0].ints[0] = surface;
   }
   const int tag = store_insert(alone, std::move(c));
-  return tag != 0 && occt_curve_point(alone, tag, t, point) == 0;
+  return tag != 0 && occt_curve_points(alone, tag, n, ts, points) == 0;
+}
+
+bool made_curve_point(Writer& w, const Store_object& curve, double t, double point[3]) {
+  return made_curve_points(w, curve, 1, &t, point);
+}
+
+// Its points at t0 (a) and t1 (b).
+bool made_curve_ends(Writer& w, const Store_object& curve, double t0, double t1, double a[3], double b[3]) {
+  const double ts[2] = {t0, t1};
+  double points[6];
+  if (!made_curve_points(w, curve, 2, ts, points)) return false;
+  std::copy(points, points + 3, a);
+  std::copy(points + 3, points + 6, b);
+  return true;
 }
 
 // A piece of a curve that an edge runs against, made to run the edge's
@@ -947,7 +1027,7 @@ int reversed_piece(Writer& w, int piece) {
     default: return 0;
   }
   std::array<double, 6> ends{};
-  if (!made_curve_point(w, basis, t0, ends.data()) || !made_curve_point(w, basis, t1, ends.data() + 3)) return 0;
+  if (!made_curve_ends(w, basis, t0, t1, ends.data(), ends.data() + 3)) return 0;
   const int made_basis = w.make(std::move(basis));
   const int made = w.make(kernel_record(KT_TRIMMED, {kernel_links({made_basis}), kernel_reals({t0, t1})}));
   w.made_piece_ends[made] = ends;
@@ -963,7 +1043,7 @@ bool made_spcurve_ends(Writer& w, const Store_object& sp, double range[2], doubl
   const int dimension = head[0], order = head[1], n = head[2];
   range[0] = knots[static_cast<std::size_t>(order - 1)];
   range[1] = knots[static_cast<std::size_t>(n)];
-  if (made_curve_point(w, sp, range[0], a) && made_curve_point(w, sp, range[1], b)) return true;
+  if (made_curve_ends(w, sp, range[0], range[1], a, b)) return true;
   const int surface = sp.properties[0].ints[0];
   const std::size_t last = static_cast<std::size_t>((n - 1) * dimension);
   return occt_surface_point(w.store, surface, poles[0], poles[1], a) == 0 &&
@@ -982,6 +1062,10 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
   const int curve = w.edge_of(edge).curve;
   const bool forwards = w.edge_of(edge).sense == 1;
   constexpr int SAMPLES = 16;
+  std::array<double, SAMPLES + 1> ts{};
+  for (int k = 0; k <= SAMPLES; ++k) ts[k] = piece.t0 + (piece.t1 - piece.t0) * k / SAMPLES;
+  std::array<double, 3 * (SAMPLES + 1)> points{};
+  bool tried_points = false, points_ok = false;
   std::vector<std::pair<int, int>> fin_surfaces;
   for (int fin : {along, against}) {
     if (fin == 0) continue;
@@ -990,12 +1074,22 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
     const int surface = face == 0 ? 0 : w.object(face).properties[KF_SURFACE].ints[0];
     if (surface == 0) return true;
     fin_surfaces.push_back({fin, surface});
+    // The curve's samples, the same for both fins, and their distances from
+    // the fin's surface, the surface made once.
+    if (!tried_points) points_ok = occt_curve_points(w.store, curve, SAMPLES + 1, ts.data(), points.data()) == 0;
+    tried_points = true;
+    std::array<double, SAMPLES + 1> d{};
+    if (points_ok && w.projections.distances(surface, SAMPLES + 1, points.data(), d.data()) == 0) {
+      for (double x : d) *worst = std::max(*worst, x);
+      continue;
+    }
+    // An evaluation failed: sample by sample up to the failure.
     for (int k = 0; k <= SAMPLES; ++k) {
-      double p[3], u = 0, v = 0, d = 0;
-      if (occt_curve_point(w.store, curve, piece.t0 + (piece.t1 - piece.t0) * k / SAMPLES, p) != 0 ||
-          occt_surface_parameters(w.store, surface, p, &u, &v, &d) != 0)
+      double p[3], u = 0, v = 0, distance = 0;
+      if (occt_curve_point(w.store, curve, ts[k], p) != 0 ||
+          occt_surface_parameters(w.store, surface, p, &u, &v, &distance) != 0)
         return true;
-      *worst = std::max(*worst, d);
+      *worst = std::max(*worst, distance);
     }
   }
   if (*worst <= KERNEL_EXACT_TOLERANCE || fin_surfaces.empty()) return false;
@@ -1039,8 +1133,7 @@ int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves)
   const bool on_replaced = on_piece_generated(w, c);
   if (made ? !made_spcurve_ends(w, c, range, a, b)
       : on_replaced
-          ? kernel_curve_range(w.store, curve, range, &periodic) != 0 || !made_curve_point(w, c, range[0], a) ||
-                !made_curve_point(w, c, range[1], b)
+          ? kernel_curve_range(w.store, curve, range, &periodic) != 0 || !made_curve_ends(w, c, range[0], range[1], a, b)
           : kernel_curve_range(w.store, curve, range, &periodic) != 0 ||
                 occt_curve_point(w.store, curve, range[0], a) != 0 || occt_curve_point(w.store, curve, range[1], b) != 0) {
     w.fail(KERNEL_EVALUATION_FAILED);
@@ -1097,7 +1190,11 @@ void chain_geometry(Writer& w, const std::vector<std::pair<int, int>>& chain) {
 }
 
 void put_geometric_owners(Writer& w) {
-  for (const auto& [dependent, referring] : w.referrers) {
+  // In the order of the dependent tags.
+  std::vector<int> dependents = w.dependents;
+  std::sort(dependents.begin(), dependents.end());
+  for (int dependent : dependents) {
+    const std::vector<int>& referring = *w.referrers.find(dependent);
     const int m = static_cast<int>(referring.size());
     for (int j = 0; j < m; ++j) {
       Fields f;
@@ -1328,7 +1425,7 @@ void put_body(Writer& w, int body) {
   }
   Flat_map<int, Edge_fins> fins_of;
   fins_of.reserve(parts.edges.size());
-  std::unordered_map<int, int> fin_curve;  // fin -> its node
+  Tag_values<int> fin_curve(w.base, w.found.size());  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
       int edge = 0, sense = 0;
@@ -1350,7 +1447,7 @@ void put_body(Writer& w, int body) {
       const Edge_fins& ef = wire ? Edge_fins{} : fins_of[edge];
       double worst = 0;
       if (wire || !edge_needs_tolerance(w, edge, ef.along, ef.against, e.tolerance, &worst)) {
-        w.exact_edges.insert(edge);
+        w.exact_edges[edge] = 1;
       } else {
         w.made_tolerant[edge] = std::max(e.tolerance, worst);
         for (int fin : {ef.along, ef.against})
@@ -1404,20 +1501,20 @@ void put_body(Writer& w, int body) {
     else points.push_back(point);
   }
   // Dependent geometry: bases, generators, the surfaces of SP curves.
-  std::unordered_set<int> sp_surfaces;
+  Flat_map<int, char> sp_surfaces;
   for (std::size_t i = 0; i < curves.size(); ++i) {
     const int tag = curves[i].first;
     if (tag < 0) {
-      w.referrers[fin_curve_written(w, -tag)].push_back(tag);
+      w.referring(fin_curve_written(w, -tag)).push_back(tag);
       continue;
     }
     const Store_object& c = w.object(tag);
-    if (c.type == KT_TRIMMED) w.referrers[c.properties[0].ints[0]].push_back(tag);
+    if (c.type == KT_TRIMMED) w.referring(c.properties[0].ints[0]).push_back(tag);
     if (c.type == KT_SPCURVE) {
       const int surface = c.properties[0].ints[0];
-      sp_surfaces.insert(surface);
+      sp_surfaces[surface] = 1;
       add_unique(surfaces, surface);
-      w.referrers[surface].push_back(tag);
+      w.referring(surface).push_back(tag);
     }
   }
   // A piece generating a surface that carries SP curves goes as a B-curve
@@ -1459,7 +1556,7 @@ void put_body(Writer& w, int body) {
         curve_sense[generator] = '+';
         curves.push_back({generator, '+'});
       }
-      w.referrers[generator].push_back(surfaces[i]);
+      w.referring(generator).push_back(surfaces[i]);
     }
   }
   collect_attributes(w, entities);
@@ -1634,15 +1731,15 @@ void put_body(Writer& w, int body) {
     const int start = facts.start, end = facts.end;
     const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
     const bool made_tolerant = w.made_tolerant.count(edge) != 0;
-    const auto substitute = w.edge_curve.find(edge);
-    const int curve = made_tolerant ? 0 : substitute != w.edge_curve.end() ? substitute->second : facts.curve;
+    const int* substitute = w.edge_curve.find(edge);
+    const int curve = made_tolerant ? 0 : substitute ? *substitute : facts.curve;
     static const Tag_run none;
     const Tag_run& on = curve == 0 ? none : edges_on[curve];
     const int* place = curve == 0 ? nullptr : place_on.find(edge);
     const std::size_t pos = place ? static_cast<std::size_t>(*place) : on.size();
     const bool tolerant = curve == 0;
     const double tolerance = w.exact_edges.count(edge) ? 0.0
-                             : made_tolerant   ? w.made_tolerant[edge]
+                             : made_tolerant   ? *w.made_tolerant.find(edge)
                                                : facts.tolerance;
     Fields f;
     f.d(0);
@@ -1682,7 +1779,8 @@ void put_body(Writer& w, int body) {
         ff.p(vertex == 0 ? 0 : w.index(K_ENTITY, vertex));
         ff.p(other);
         ff.p(w.index(K_ENTITY, edge));
-        ff.p(fin_curve.count(fin) ? fin_curve[fin] : 0);
+        const int* fin_curve_node = fin_curve.find(fin);
+        ff.p(fin_curve_node ? *fin_curve_node : 0);
         ff.p(static_cast<std::size_t>(node) < next_at.size() ? next_at[static_cast<std::size_t>(node)] : 0);
         ff.c(sense == 1 ? '+' : '-');
       } else {
@@ -1728,7 +1826,7 @@ void put_body(Writer& w, int body) {
   // fin, in the body's order, of a piece two fins share).
   Flat_map<int, int> fin_of_node;
   for (int fin : parts.fins)
-    if (auto it = fin_curve.find(fin); it != fin_curve.end()) fin_of_node[it->second] = fin;
+    if (const int* node = fin_curve.find(fin)) fin_of_node[*node] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
     const Tag_run* on = faces_on.find(s);
@@ -1921,15 +2019,15 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   for (const Xt_node& n : w.nodes)
     if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
   // Node ids in index order (none for 2D B-curves), each part's highest.
-  std::set<int> plane_curves;
+  std::vector<unsigned char> plane_curves(w.nodes.size() + 1, 0);  // by node index
   w.indices.for_each([&plane_curves](const Key& key, int index) {
-    if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves.insert(index);
+    if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves[static_cast<std::size_t>(index)] = 1;
   });
   std::map<int, int> highest;
   int id = 0;
   for (std::size_t i = 0; i < w.nodes.size(); ++i) {
     Xt_node& n = w.nodes[i];
-    if (!has_node_id(n.type) || plane_curves.count(n.index)) continue;
+    if (!has_node_id(n.type) || plane_curves[static_cast<std::size_t>(n.index)]) continue;
     n.values[0].number = ++id;
     highest[w.part_of[i]] = id;
   }

@@ -1,7 +1,7 @@
 // The kernel's curve and surface records as Open CASCADE Geom objects, for
 // evaluation, inversion and the ruled surface between two curves.  Each
 // call builds the objects afresh from the records; no Open CASCADE object
-// outlives it.
+// outlives it but the projections Occt_surface_projections keeps.
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
 
@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/parasolid/core/kernel_codes.h"
@@ -315,27 +316,36 @@ Handle(Geom_BSplineCurve) occt_bounded_bspline(const Store& store, int tag) {
 }
 
 int occt_curve_point(const Store& store, int tag, double t, double point[3]) {
+  return occt_curve_points(store, tag, 1, &t, point);
+}
+
+int occt_curve_points(const Store& store, int tag, int n, const double* ts, double* points) {
   try {
     const Store_object* o = store_find(store, tag);
     if (!o) return KERNEL_UNKNOWN_TAG;
     const int basis = kernel_basis_curve(store, tag);
     const Store_object* b = store_find(store, basis);
-    gp_Pnt p;
+    auto put = [points](int i, const gp_Pnt& p) {
+      double* at = points + 3 * static_cast<std::size_t>(i);
+      at[0] = p.X();
+      at[1] = p.Y();
+      at[2] = p.Z();
+    };
     if (b->type == KT_SPCURVE) {
       const int surface_tag = b->properties[0].ints[0];
       const Store_object* surface = store_find(store, surface_tag);
       Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
       if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
-      const gp_Pnt2d uv = uv_curve_of(*b, *surface)->Value(t);
-      p = s->Value(uv.X(), uv.Y());
+      Handle(Geom2d_BSplineCurve) uv_curve = uv_curve_of(*b, *surface);
+      for (int i = 0; i < n; ++i) {
+        const gp_Pnt2d uv = uv_curve->Value(ts[i]);
+        put(i, s->Value(uv.X(), uv.Y()));
+      }
     } else {
       Handle(Geom_Curve) c = occt_curve_of(store, basis);
       if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
-      p = c->Value(t);
+      for (int i = 0; i < n; ++i) put(i, c->Value(ts[i]));
     }
-    point[0] = p.X();
-    point[1] = p.Y();
-    point[2] = p.Z();
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;
@@ -721,49 +731,152 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
   }
 }
 
-int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
-                            double* distance) {
-  try {
-    const Store_object* o = store_find(store, surface);
-    Handle(Geom_Surface) s = occt_surface_of(store, surface);
+namespace {
+
+// The nearest point of a surface over its ranges to points, the surface,
+// its parameter box, the box's sides and the projections onto them made
+// once for all of them (each point's projection starts afresh).
+class Surface_projector {
+ public:
+  Surface_projector(const Store& store, int surface) {
+    o_ = store_find(store, surface);
+    s_ = occt_surface_of(store, surface);
     Kernel_surface_ranges ranges;
-    if (!o || s.IsNull() || kernel_surface_ranges(store, surface, &ranges) != 0) return KERNEL_EVALUATION_FAILED;
-    double box[4];
-    occt_box(*o, ranges, box);
+    ok_ = o_ && !s_.IsNull() && kernel_surface_ranges(store, surface, &ranges) == 0;
+    if (!ok_) return;
+    occt_box(*o_, ranges, box_);
+    for (int side = 0; side < 4; ++side) {
+      const bool along_u = side < 2;  // a side at fixed v, running along u
+      const double fixed = box_[along_u ? 2 + side : side - 2];
+      const Handle(Geom_Curve) iso = along_u ? s_->VIso(fixed) : s_->UIso(fixed);
+      on_side_[side].Init(iso, box_[along_u ? 0 : 2], box_[along_u ? 1 : 3]);
+    }
+    inside_.Init(s_, box_[0], box_[1], box_[2], box_[3]);
+  }
+  bool ok() const { return ok_; }
+  // The kernel parameters of the point's nearest point and the distance.
+  void project(const double point[3], double* u, double* v, double* distance) {
     const gp_Pnt p = point_at(point);
-    double best = 1e300, bu = box[0], bv = box[2];
+    double best = 1e300, bu = box_[0], bv = box_[2];
     auto consider = [&](double cu, double cv) {
-      const double d = s->Value(cu, cv).Distance(p);
+      const double d = s_->Value(cu, cv).Distance(p);
       if (d < best) {
         best = d;
         bu = cu;
         bv = cv;
       }
     };
-    GeomAPI_ProjectPointOnSurf inside(p, s, box[0], box[1], box[2], box[3]);
-    for (int i = 1; i <= inside.NbPoints(); ++i) {
+    inside_.Perform(p);
+    for (int i = 1; i <= inside_.NbPoints(); ++i) {
       double cu, cv;
-      inside.Parameters(i, cu, cv);
+      inside_.Parameters(i, cu, cv);
       consider(cu, cv);
     }
     // The sides of the box: iso curves projected, and the corners.
     for (int side = 0; side < 4; ++side) {
-      const bool along_u = side < 2;  // a side at fixed v, running along u
-      const double fixed = box[along_u ? 2 + side : side - 2];
-      Handle(Geom_Curve) iso = along_u ? s->VIso(fixed) : s->UIso(fixed);
-      const double a = box[along_u ? 0 : 2], b = box[along_u ? 1 : 3];
+      const bool along_u = side < 2;
+      const double fixed = box_[along_u ? 2 + side : side - 2];
+      const double a = box_[along_u ? 0 : 2], b = box_[along_u ? 1 : 3];
       consider(along_u ? a : fixed, along_u ? fixed : a);
       consider(along_u ? b : fixed, along_u ? fixed : b);
-      GeomAPI_ProjectPointOnCurve on_side(p, iso, a, b);
+      GeomAPI_ProjectPointOnCurve& on_side = on_side_[side];
+      on_side.Perform(p);
       for (int i = 1; i <= on_side.NbPoints(); ++i) {
         const double t = on_side.Parameter(i);
         consider(along_u ? t : fixed, along_u ? fixed : t);
       }
     }
-    const gp_Pnt2d k = kernel_uv(*o, bu, bv);
+    const gp_Pnt2d k = kernel_uv(*o_, bu, bv);
     *u = k.X();
     *v = k.Y();
     *distance = best;
+  }
+
+ private:
+  const Store_object* o_ = nullptr;
+  Handle(Geom_Surface) s_;
+  GeomAPI_ProjectPointOnSurf inside_;
+  GeomAPI_ProjectPointOnCurve on_side_[4];
+  double box_[4] = {0, 0, 0, 0};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
+                            double* distance) {
+  try {
+    Surface_projector projector(store, surface);
+    if (!projector.ok()) return KERNEL_EVALUATION_FAILED;
+    projector.project(point, u, v, distance);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+struct Occt_surface_projections::Kept {
+  Kept(const Store& store, int tag) : surface(tag), projector(store, tag) {}
+  int surface;
+  long long used = 0;
+  Surface_projector projector;
+};
+
+Occt_surface_projections::Occt_surface_projections(const Store& store) : store_(store) {}
+
+Occt_surface_projections::~Occt_surface_projections() = default;
+
+int Occt_surface_projections::distances(int surface, int n, const double* points, double* distances) {
+  // Room for the surfaces of a few rows of faces of a sheet walked row by
+  // row; past it the least lately used goes.
+  constexpr std::size_t KEPT = 256;
+  std::size_t at = kept_.size();
+  if (const auto known = where_.find(surface); known != where_.end()) at = known->second;
+  try {
+    if (at == kept_.size()) {
+      auto made = std::make_unique<Kept>(store_, surface);
+      if (!made->projector.ok()) return KERNEL_EVALUATION_FAILED;
+      if (kept_.size() < KEPT) {
+        kept_.push_back(std::move(made));
+      } else {
+        at = 0;
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+          if (kept_[k]->used < kept_[at]->used) at = k;
+        where_.erase(kept_[at]->surface);
+        kept_[at] = std::move(made);
+      }
+      where_[surface] = at;
+    }
+    Kept& k = *kept_[at];
+    k.used = ++clock_;
+    for (int i = 0; i < n; ++i) {
+      double u = 0, v = 0;
+      k.projector.project(points + 3 * static_cast<std::size_t>(i), &u, &v, &distances[i]);
+    }
+    return 0;
+  } catch (const Standard_Failure&) {
+    // A projection that failed part way is not kept: the last kept takes
+    // its place.
+    if (at < kept_.size()) {
+      where_.erase(kept_[at]->surface);
+      if (at + 1 < kept_.size()) {
+        kept_[at] = std::move(kept_.back());
+        where_[kept_[at]->surface] = at;
+      }
+      kept_.pop_back();
+    }
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances) {
+  try {
+    Surface_projector projector(store, surface);
+    if (!projector.ok()) return KERNEL_EVALUATION_FAILED;
+    for (int i = 0; i < n; ++i) {
+      double u = 0, v = 0;
+      projector.project(points + 3 * static_cast<std::size_t>(i), &u, &v, &distances[i]);
+    }
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;
