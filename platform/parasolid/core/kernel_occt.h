@@ -47,20 +47,18 @@ int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[
 // point's parameters.
 int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
                             double* distance);
-// The same distance for each of n points (points[3i..3i+2]), the surface
-// made once for all.
-int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances);
 
-// Those distances onto surfaces of one store that does not change while
-// they are asked: the projections onto the latest few surfaces asked are
-// kept for the next points onto them.
+// The distance of each of n points (points[3i..3i+2]) from surfaces of one
+// store that does not change while they are asked, as
+// occt_surface_parameters gives it: the projections onto the latest few
+// surfaces asked are kept for the next points onto them.
 class Occt_surface_projections {
  public:
   explicit Occt_surface_projections(const Store& store);
   ~Occt_surface_projections();
   Occt_surface_projections(const Occt_surface_projections&) = delete;
   Occt_surface_projections& operator=(const Occt_surface_projections&) = delete;
-  // As occt_surface_distances.
+  // 0, or KERNEL_EVALUATION_FAILED.
   int distances(int surface, int n, const double* points, double* distances);
 
  private:

@@ -2019,7 +2019,7 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   for (const Xt_node& n : w.nodes)
     if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
   // Node ids in index order (none for 2D B-curves), each part's highest.
-  std::vector<unsigned char> plane_curves(w.nodes.size() + 1, 0);  // by node index
+  std::vector<unsigned char> plane_curves(static_cast<std::size_t>(w.count) + 1, 0);  // by node index
   w.indices.for_each([&plane_curves](const Key& key, int index) {
     if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves[static_cast<std::size_t>(index)] = 1;
   });

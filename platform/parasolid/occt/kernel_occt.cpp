@@ -868,17 +868,3 @@ int Occt_surface_projections::distances(int surface, int n, const double* points
     return KERNEL_EVALUATION_FAILED;
   }
 }
-
-int occt_surface_distances(const Store& store, int surface, int n, const double* points, double* distances) {
-  try {
-    Surface_projector projector(store, surface);
-    if (!projector.ok()) return KERNEL_EVALUATION_FAILED;
-    for (int i = 0; i < n; ++i) {
-      double u = 0, v = 0;
-      projector.project(points + 3 * static_cast<std::size_t>(i), &u, &v, &distances[i]);
-    }
-    return 0;
-  } catch (const Standard_Failure&) {
-    return KERNEL_EVALUATION_FAILED;
-  }
-}
