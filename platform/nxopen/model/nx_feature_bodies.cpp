@@ -1058,7 +1058,7 @@ int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& 
   return 0;
 }
 
-int curved_sweep(const Data& d, const Vec& dir, double s0, double s1, double m, int* tool);
+int build_revolution(const Data& d, double m, int* tool);
 
 // The floor's round in a section across a wall that leans out as it goes
 // down (an acute floor edge, which the kernel's round does not make true):
@@ -1083,26 +1083,18 @@ int widening_cyl_pocket(const Vec& o, const Vec& a, double r0, double r1, double
   // A tube that reaches the axis is not made.
   if (!(k.c[0] > rf)) return UF_MODL_ERR_NOT_EVALUATED;
   const Vec axis = mul(a, 1 / length(a)), e = square_to(axis);
-  const Data d = nx_section_profile(o.data(), e.data(), axis.data(),
-                                    {{{0, depth}, {k.t1[0], k.t1[1]}, false, {0, 0}},
-                                     {{k.t1[0], k.t1[1]}, {k.t2[0], k.t2[1]}, true, {k.c[0], k.c[1]}},
-                                     {{k.t2[0], k.t2[1]}, {r0, 0}, false, {0, 0}},
-                                     {{r0, 0}, {0, 0}, false, {0, 0}},
-                                     {{0, 0}, {0, depth}, false, {0, 0}}});
-  const double no_shift[3] = {0, 0, 0};
-  int sheet = 0;
-  if (int s = nx_curved_profile_sheet(d.data(), d.size(), m, no_shift, &sheet)) return s;
-  const Vec axis_point = mul(o, m);
-  const double turn = 2 * M_PI;
-  int swept = 0, ifail = 0;
-  SWIENT(&sheet, axis_point.data(), axis.data(), &turn, &swept, &ifail);
-  nx_kernel_delete(swept);
-  if (ifail != 0) {
-    nx_kernel_delete(sheet);
-    return ifail == KERNEL_NOT_OFFERED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
-  }
-  *tool = sheet;
-  return 0;
+  // The section swung a whole turn: a revolution's data, the profile then
+  // the axis and the angles.
+  Data d = nx_section_profile(o.data(), e.data(), axis.data(),
+                              {{{0, depth}, {k.t1[0], k.t1[1]}, false, {0, 0}},
+                               {{k.t1[0], k.t1[1]}, {k.t2[0], k.t2[1]}, true, {k.c[0], k.c[1]}},
+                               {{k.t2[0], k.t2[1]}, {r0, 0}, false, {0, 0}},
+                               {{r0, 0}, {0, 0}, false, {0, 0}},
+                               {{0, 0}, {0, depth}, false, {0, 0}}});
+  d.insert(d.end(), o.begin(), o.end());
+  d.insert(d.end(), axis.begin(), axis.end());
+  d.insert(d.end(), {0, 360});
+  return build_revolution(d, m, tool);
 }
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
