@@ -15,6 +15,7 @@
 #include "platform/nxopen/api/uf_read_sweeps.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/gauss_legendre.h"
 
 using namespace nx_feature_support;
 
@@ -475,18 +476,9 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
                            : u >= -3 - r ? whole - seg(-3 - u) : whole;
       return whole - right;
     };
-    const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-    const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
     const double breaks[] = {0, 152 / (10 - t), 15.4, 16, 162 / (10 + t)};
     double sum = 0;
-    for (int k = 0; k + 1 < 5; ++k) {
-      constexpr int panels = 16;
-      const double step = (breaks[k + 1] - breaks[k]) / panels;
-      for (int p = 0; p < panels; ++p) {
-        const double m = breaks[k] + step * (p + 0.5);
-        for (int i = 0; i < 4; ++i) sum += w[i] * step / 2 * (kept(m - step / 2 * x[i]) + kept(m + step / 2 * x[i]));
-      }
-    }
+    for (int k = 0; k + 1 < 5; ++k) sum += gauss_legendre(kept, breaks[k], breaks[k + 1], 16);
     return sum;
   }();
   // The circle about the stadium's middle, radius R = 2 - s t at the depth
@@ -498,19 +490,7 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
       const double right = u >= r ? 0 : r * r * std::acos(u / r) - u * std::sqrt(r * r - u * u);
       return pi * r * r - right;
     };
-    const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-    const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-    const double breaks[] = {0, 155 / (10 - t), 159 / (10 + t)};
-    double sum = 0;
-    for (int k = 0; k + 1 < 3; ++k) {
-      constexpr int panels = 64;
-      const double step = (breaks[k + 1] - breaks[k]) / panels;
-      for (int p = 0; p < panels; ++p) {
-        const double m = breaks[k] + step * (p + 0.5);
-        for (int i = 0; i < 4; ++i) sum += w[i] * step / 2 * (kept(m - step / 2 * x[i]) + kept(m + step / 2 * x[i]));
-      }
-    }
-    return sum;
+    return gauss_legendre(kept, 0, 155 / (10 - t), 64) + gauss_legendre(kept, 155 / (10 - t), 159 / (10 + t), 64);
   }();
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";

@@ -14,6 +14,7 @@
 #include "platform/nxopen/api/uf_objects.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/gauss_legendre.h"
 
 using namespace nx_feature_support;
 
@@ -25,15 +26,7 @@ const double pi = 3.14159265358979323846;
 // panels (the sections here are smooth: well below 1e-12 relative).
 template <typename F>
 double integral(F f, double a, double b, int panels = 32) {
-  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  const double h = (b - a) / panels;
-  double sum = 0;
-  for (int p = 0; p < panels; ++p) {
-    const double m = a + h * (p + 0.5);
-    for (int i = 0; i < 4; ++i) sum += w[i] * (f(m - h / 2 * x[i]) + f(m + h / 2 * x[i]));
-  }
-  return sum * h / 2;
+  return gauss_legendre(f, a, b, panels);
 }
 
 // The height every profile below is extruded along z.

@@ -18,6 +18,7 @@
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/gauss_legendre.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
@@ -144,15 +145,7 @@ TEST_F(TaperedSweepsTest, ASmoothLoopOfParabolicCornersSweepsToSteinersClosedFor
 // The integral of f over [a, b]: eight-point Gauss-Legendre on each panel.
 template <typename F>
 double integral(F f, double a, double b, int panels = 16) {
-  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  const double step = (b - a) / panels;
-  double sum = 0;
-  for (int p = 0; p < panels; ++p) {
-    const double m = a + step * (p + 0.5);
-    for (int i = 0; i < 4; ++i) sum += w[i] * (f(m - step / 2 * x[i]) + f(m + step / 2 * x[i]));
-  }
-  return sum * step / 2;
+  return gauss_legendre(f, a, b, panels);
 }
 
 // A parabolic segment growing: its chord from (0, 0) to (4k, 0) and the

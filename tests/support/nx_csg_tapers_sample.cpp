@@ -10,6 +10,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "tests/support/gauss_legendre.h"
 #include "tests/support/nx_csg_splines_sample.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/tapered_pocket_tool.h"
@@ -694,28 +695,20 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     const double start = -kPi / 2, end = std::atan2(t2[1] - zc, t2[0] - rc);
     // The integrals over the section of rho and of rho z: rho^2 / 2 and
     // rho^2 z / 2 along the boundary against dz.
-    const double gx[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-    const double gw[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
     double rho = 0, rho_z = 0;
-    auto along = [&](auto point, double u0, double u1) {
-      const double half = (u1 - u0) / 2, mid = (u0 + u1) / 2;
-      for (int i = 0; i < 4; ++i)
-        for (const double u : {mid - half * gx[i], mid + half * gx[i]}) {
-          const std::array<double, 3> p = point(u);  // rho, z, dz/du
-          rho += gw[i] * half * p[0] * p[0] / 2 * p[2];
-          rho_z += gw[i] * half * p[0] * p[0] * p[1] / 2 * p[2];
-        }
+    auto along = [&](auto point, double u0, double u1, int panels) {
+      // point(u): rho, z, dz/du.
+      rho += gauss_legendre([&](double u) { const auto p = point(u); return p[0] * p[0] / 2 * p[2]; }, u0, u1, panels);
+      rho_z += gauss_legendre(
+          [&](double u) { const auto p = point(u); return p[0] * p[0] * p[1] / 2 * p[2]; }, u0, u1, panels);
     };
     auto line = [&](double p0, double q0, double p1, double q1) {
-      along([&](double u) { return std::array<double, 3>{p0 + (p1 - p0) * u, q0 + (q1 - q0) * u, q1 - q0}; }, 0, 1);
+      along([&](double u) { return std::array<double, 3>{p0 + (p1 - p0) * u, q0 + (q1 - q0) * u, q1 - q0}; }, 0, 1, 1);
     };
-    // The floor, the round (eight panels), the wall, the top; the axis
-    // adds nothing.
+    // The floor, the round, the wall, the top; the axis adds nothing.
     line(0, z0, rc, z0);
-    for (int k = 0; k < 8; ++k)
-      along([&](double u) {
-        return std::array<double, 3>{rc + rf * std::cos(u), zc + rf * std::sin(u), rf * std::cos(u)};
-      }, start + (end - start) * k / 8, start + (end - start) * (k + 1) / 8);
+    along([&](double u) { return std::array<double, 3>{rc + rf * std::cos(u), zc + rf * std::sin(u), rf * std::cos(u)}; },
+          start, end, 8);
     line(t2[0], t2[1], r0, 20);
     line(r0, 20, 0, 20);
     const double tool = 2 * kPi * rho, tool_z = 2 * kPi * rho_z;
