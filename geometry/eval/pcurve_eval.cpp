@@ -247,7 +247,7 @@ namespace {
 // of everything its polynomial is made from (the degree, the dimension, the
 // rational flag, the 2p knots around the span, its p + 1 poles and
 // weights), the number of calls in a row that reached it, and the
-// polynomial, made at the third.  A call whose span holds other values
+// polynomial, made at the second.  A call whose span holds other values
 // starts the count afresh, so a curve changed in any way is never evaluated
 // from an old polynomial.
 struct Kept_span {
@@ -266,32 +266,32 @@ bool same_bits(const double* a, const double* b, int count) {
   return std::memcmp(a, b, sizeof(double) * static_cast<std::size_t>(count)) == 0;
 }
 
+// Whether stored span s of a curve holds the values kept_span was made
+// from, compared bit for bit: equal bits make an equal polynomial.
+bool holds_kept_values(const Kept_span& k, int p, int dim, int rational, int s, const double* knots,
+                       const double* poles, const double* weights) {
+  return k.degree == p && k.dim == dim && k.rational == rational && k.span == s &&
+         same_bits(k.knots, knots + s, 2 * p) && same_bits(k.poles, poles + s * dim, (p + 1) * dim) &&
+         (!rational || same_bits(k.weights, weights + s, p + 1));
+}
+
 // Counts the call in kept_span: true when the span's polynomial is there
 // for it.
 bool reach_kept_span(int p, int dim, int rational, int s, const double* knots,
                      const double* poles, const double* weights) {
   Kept_span& k = kept_span;
-  const double* around = knots + s;
-  const double* P = poles + s * dim;
-  // Compared bit for bit: equal bits make an equal polynomial.
-  const bool same =
-      k.calls > 0 && k.degree == p && k.dim == dim && k.rational == rational && k.span == s &&
-      same_bits(k.knots, around, 2 * p) && same_bits(k.poles, P, (p + 1) * dim) &&
-      (!rational || same_bits(k.weights, weights + s, p + 1));
-  if (!same) {
+  if (!(k.calls > 0 && holds_kept_values(k, p, dim, rational, s, knots, poles, weights))) {
     k.degree = p;
     k.dim = dim;
     k.rational = rational;
     k.span = s;
-    std::copy(around, around + 2 * p, k.knots);
-    std::copy(P, P + (p + 1) * dim, k.poles);
+    std::copy(knots + s, knots + s + 2 * p, k.knots);
+    std::copy(poles + s * dim, poles + (s + p + 1) * dim, k.poles);
     if (rational) std::copy(weights + s, weights + s + p + 1, k.weights);
     k.calls = 1;
     k.made = false;
     return false;
   }
-  if (k.calls < 3) ++k.calls;
-  if (k.calls < 3) return false;
   if (!k.made) {
     // The homogeneous poles (w x, ..., w) of a rational curve.
     const int hd = rational ? dim + 1 : dim;
@@ -303,20 +303,46 @@ bool reach_kept_span(int p, int dim, int rational, int s, const double* knots,
     }
     make_span_polynomial(p, hd, h, knots, s, &k.polynomial);
     k.made = true;
+    k.calls = 2;
   }
   return true;
 }
 
-}  // namespace
+// The point and derivatives at t from the kept polynomial (t inside its
+// span): 0, or -1 where a rational curve's weights sum to zero.
+int from_kept_span(const Kept_span& k, int p, int dim, bool rational, int derivatives, double t, double* out) {
+  if (!rational) {
+    eval_span_polynomial(k.polynomial, p, dim, t, derivatives, out);
+    return 0;
+  }
+  const int hd = dim + 1;
+  double rows[3 * 5];
+  eval_span_polynomial(k.polynomial, p, hd, t, derivatives, rows);
+  const double W = rows[dim];
+  if (W == 0.0) return -1;
+  for (int c = 0; c < dim; ++c) {
+    const double C = rows[c] / W;
+    out[c] = C;
+    if (derivatives >= 1) {
+      const double C1 = (rows[hd + c] - C * rows[hd + dim]) / W;
+      out[dim + c] = C1;
+      if (derivatives >= 2)
+        out[2 * dim + c] = (rows[2 * hd + c] - 2 * rows[hd + dim] * C1 - rows[2 * hd + dim] * C) / W;
+    }
+  }
+  return 0;
+}
 
-int eval_pcurve_derivatives(const double* poles, int n, int degree, const double* knots,
-                            int rational, const double* weights, int dim, int derivatives,
-                            double t, double* out) {
-  const int p = degree;
+// eval_pcurve_derivatives for a call the kept polynomial does not answer
+// as it stands: the span searched, counted in kept_span and evaluated from
+// its polynomial or the basis.
+[[gnu::noinline]] int eval_beside_kept_span(const double* poles, int n, int p, const double* knots,
+                                            int rational, const double* weights, int dim, int derivatives,
+                                            double t, double* out) {
   if (!(p >= 1 && p <= SPAN_POLYNOMIAL_DEGREE && dim >= 1 && dim <= 4 && derivatives >= 0 &&
         derivatives <= 2 && poles && knots && n >= p + 1 && (!rational || weights))) {
     int span = -1;
-    return eval_pcurve_derivatives_hinted(poles, n, degree, knots, rational, weights, dim,
+    return eval_pcurve_derivatives_hinted(poles, n, p, knots, rational, weights, dim,
                                           derivatives, t, out, &span);
   }
   // The span of the last call is the search's hint.
@@ -331,32 +357,29 @@ int eval_pcurve_derivatives(const double* poles, int n, int degree, const double
   }
   if (span < 0 || span > n - p - 1) return -1;
   if (reach_kept_span(p, dim, rational ? 1 : 0, span, knots, poles, weights) &&
-      at >= kept_span.polynomial.lo && at <= kept_span.polynomial.hi) {
-    if (!rational) {
-      eval_span_polynomial(kept_span.polynomial, p, dim, at, derivatives, out);
-      return 0;
-    }
-    const int hd = dim + 1;
-    double rows[3 * 5];
-    eval_span_polynomial(kept_span.polynomial, p, hd, at, derivatives, rows);
-    const double W = rows[dim];
-    if (W == 0.0) return -1;
-    for (int c = 0; c < dim; ++c) {
-      const double C = rows[c] / W;
-      out[c] = C;
-      if (derivatives >= 1) {
-        const double C1 = (rows[hd + c] - C * rows[hd + dim]) / W;
-        out[dim + c] = C1;
-        if (derivatives >= 2)
-          out[2 * dim + c] = (rows[2 * hd + c] - 2 * rows[hd + dim] * C1 - rows[2 * hd + dim] * C) / W;
-      }
-    }
-    return 0;
-  }
+      at >= kept_span.polynomial.lo && at <= kept_span.polynomial.hi)
+    return from_kept_span(kept_span, p, dim, rational != 0, derivatives, at, out);
   double table[3 * (SPAN_POLYNOMIAL_DEGREE + 1)];
   if (bspline_basis_derivatives(m, p, knots, at, derivatives, span, table) != 0) return -1;
   return eval_nurbs_derivatives(poles, weights, p, rational, dim, derivatives, table, span,
                                 nullptr, out);
+}
+
+}  // namespace
+
+int eval_pcurve_derivatives(const double* poles, int n, int degree, const double* knots,
+                            int rational, const double* weights, int dim, int derivatives,
+                            double t, double* out) {
+  // The common call: the span of a made polynomial again, its values
+  // unchanged (the hint holding leaves t as it is).
+  const Kept_span& k = kept_span;
+  const int p = degree;
+  if (k.made && derivatives >= 0 && derivatives <= 2 && poles && knots && n >= p + 1 &&
+      (!rational || weights) && k.span <= n - p - 1 && bspline_hint_holds(n + p - 1, p, knots, t, k.span) &&
+      t >= k.polynomial.lo && t <= k.polynomial.hi &&
+      holds_kept_values(k, p, dim, rational ? 1 : 0, k.span, knots, poles, weights))
+    return from_kept_span(k, p, dim, rational != 0, derivatives, t, out);
+  return eval_beside_kept_span(poles, n, p, knots, rational, weights, dim, derivatives, t, out);
 }
 
 int eval_pcurve_form_n(PCURVE* c, int n, const double* params, int mode, double* out) {

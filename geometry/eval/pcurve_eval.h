@@ -17,7 +17,7 @@ struct PCURVE;
 // the screen channel, higher rows zero).  -1 when t is outside the accepted
 // range.  Calls that keep reaching one span (up to two derivatives, degree
 // up to SPAN_POLYNOMIAL_DEGREE, dim up to 4) are answered from the span's
-// polynomial from the third call on; it is kept per thread with copies of
+// polynomial from the second call on; it is kept per thread with copies of
 // the knots, poles and weights it was made from and used only while a call
 // brings the same values, so the results agree with the basis sums to
 // rounding (within 1e-13 of the values' size) whatever the curve went

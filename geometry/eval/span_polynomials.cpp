@@ -1,6 +1,8 @@
 // Power-basis polynomials of B-spline spans for the list evaluators.
 #include "geometry/eval/span_polynomials.h"
 
+#include <algorithm>
+
 #include "geometry/eval/bspline_basis.h"
 
 namespace {
@@ -49,24 +51,68 @@ void expand(int p, const double* knots, int s, Expansion* e) {
 
 }  // namespace
 
-void make_span_polynomial(int p, int dim, const double* P, const double* knots, int s,
-                          Span_polynomial* out) {
-  Expansion e;
-  expand(p, knots, s, &e);
-  out->centre = e.centre;
-  out->inv_half = e.inv_half;
-  out->lo = e.lo;
-  out->hi = e.hi;
-  const int w = p + 1;
+// A curve's span is expanded from its poles directly: the control points
+// of each derivative curve (differences of the poles over knot widths),
+// each derivative curve evaluated at the middle by de Boor's scheme, and
+// the k-th derivative scaled by h^k / k!.  Every width divided by spans the
+// span itself, so none is zero.
+namespace {
+
+template <int DIM>
+void expand_curve_span(int p, const double* P, const double* knots, int s, Span_polynomial* out) {
+  constexpr int dim = DIM;
+  const double* U = knots + s;  // the 2p knots around the span, U[p - 1] to U[p] the span
+  out->lo = U[p - 1];
+  out->hi = U[p];
+  const double c = 0.5 * (out->lo + out->hi);
+  const double half = 0.5 * (out->hi - out->lo);
+  out->centre = c;
+  out->inv_half = 1.0 / half;
+  // Q holds the control points of the k-th derivative curve (p - k + 1 of
+  // them); d is de Boor's scheme on a copy.
+  double Q[(SPAN_POLYNOMIAL_DEGREE + 1) * 5], d[(SPAN_POLYNOMIAL_DEGREE + 1) * 5];
+  std::copy(P, P + (p + 1) * dim, Q);
+  double factor = 1.0;
   for (int k = 0; k <= p; ++k) {
-    for (int c = 0; c < dim; ++c) {
-      double sum = 0.0;
-      for (int j = 0; j <= p; ++j) sum += e.scaled[k * w + j] * P[j * dim + c];
-      out->coef[k * dim + c] = sum;
+    if (k > 0) {
+      for (int j = 0; j <= p - k; ++j) {
+        const double scale = (p - k + 1) / (U[j + p] - U[j + k - 1]);
+        for (int e = 0; e < dim; ++e) Q[j * dim + e] = scale * (Q[(j + 1) * dim + e] - Q[j * dim + e]);
+      }
+      factor *= half / k;
     }
+    // De Boor at the middle for the degree q = p - k piece over the knots
+    // U[k] ... U[2p - 1 - k].
+    const int q = p - k;
+    const double* V = U + k;
+    std::copy(Q, Q + (q + 1) * dim, d);
+    for (int r = 1; r <= q; ++r) {
+      for (int l = q; l >= r; --l) {
+        const double a = (c - V[l - 1]) / (V[l + q - r] - V[l - 1]);
+        for (int e = 0; e < dim; ++e) d[l * dim + e] = (1.0 - a) * d[(l - 1) * dim + e] + a * d[l * dim + e];
+      }
+    }
+    for (int e = 0; e < dim; ++e) out->coef[k * dim + e] = factor * d[q * dim + e];
   }
 }
 
+}  // namespace
+
+void make_span_polynomial(int p, int dim, const double* P, const double* knots, int s,
+                          Span_polynomial* out) {
+  switch (dim) {
+    case 1:
+      return expand_curve_span<1>(p, P, knots, s, out);
+    case 2:
+      return expand_curve_span<2>(p, P, knots, s, out);
+    case 3:
+      return expand_curve_span<3>(p, P, knots, s, out);
+    case 4:
+      return expand_curve_span<4>(p, P, knots, s, out);
+    default:
+      return expand_curve_span<5>(p, P, knots, s, out);
+  }
+}
 
 Curve_span_polynomials::Curve_span_polynomials(int degree, bool rational, int pole_count,
                                                const GCO_POLE* poles, const double* knots)
