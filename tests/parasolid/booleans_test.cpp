@@ -744,7 +744,8 @@ TEST_F(BooleansTest, AClosedCavityIsAVoidAfterTheOuterShell) {
 
 namespace {
 
-// A point of a plane section: along u, along v.
+// A piece of a plane section: a line, or an arc about its centre the
+// shorter way round, to the point `to` (along u, along v).
 struct Section_piece {
   std::array<double, 2> to;
   bool arc = false;
@@ -826,8 +827,9 @@ std::vector<Section_piece> rounded_trough(double h0, double h1, double d, double
 // The common part of two troughs widening to their floors, their floors'
 // edges rounded, one swept along y and one along x (the tool of a pocket
 // widening to its floor with sharp corners): the rounds meet along the
-// planes halving the corners, and the result reads back as the solid the
-// operator made, clean, of the volume of its sections.
+// planes halving the corners, rounds' faces crossing their surfaces'
+// seam lines, and the result reads back as the solid the operator made,
+// clean, of the volume of its sections.
 TEST_F(BooleansTest, TwoRoundedTroughsMeetInTheirCornerPlanes) {
   struct Case {
     const char* name;

@@ -256,13 +256,13 @@ int UF_MODL_create_ball_slot(const double location[3], const double direction[3]
 // each with its floor's corners rounded and swept along the other side,
 // the rounds meeting in the planes halving the corners; with the floor
 // radius its corner radius it is the rounded offset of the body inside;
-// with a floor radius below its corner radius (the round about a leaning
-// corner's cylinder) it is UF_MODL_ERR_NOT_EVALUATED.  A cylindrical
-// pocket's taper makes it a cone, narrowing to its floor for positive
-// angles, whose floor edge takes the floor radius as a rectangular one's
-// (UF_ERR_BAD_VALUE: no floor left, the round reaching the floor's radius
-// or the top); widening to its floor, its section is swung about the
-// axis.
+// with both radii otherwise (a smaller floor radius would roll round the
+// leaning corners' cylinders) it is UF_MODL_ERR_NOT_EVALUATED.  A
+// cylindrical pocket's taper makes it a cone, narrowing to its floor for
+// positive angles, whose floor edge takes the floor radius as a
+// rectangular one's (UF_ERR_BAD_VALUE: no floor left, the round reaching
+// the floor's radius or the top); widening to its floor, its section is
+// swung about the axis.
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);

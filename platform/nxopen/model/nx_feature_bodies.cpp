@@ -1149,7 +1149,10 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
   // common) and with the floor radius the corner radius (below); with a
   // smaller one the round about a corner rolls along the corner's
   // cylinder, whose section by the floor is an ellipse, on no surface the
-  // kernel makes exactly.
+  // kernel makes exactly (the rounded offset of the inner body with its
+  // corners rounded by the difference makes that pipe an approximated
+  // B-surface: a 20 x 10 x 5 pocket leaning out by 10 degrees, radii 2 and
+  // 1, came out 3e-6 of the tool off).
   if (taper < 0 && floor != 0 && corner != 0 && floor != corner) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;

@@ -404,11 +404,12 @@ bool place_meridians(const std::vector<TopoDS_Edge>& ring, const TopoDS_Face& fa
 }
 
 // A face on a surface periodic in u (a cylinder, a cone, an extrusion of a
-// circle) across the surface's seam line that does not run round it (a round's strip over the seam, say): each edge's parameter
-// line was projected on its own, into either period, so that a loop may
-// step by a period where two of its edges meet.  Each edge's line is moved
-// by whole periods to start where the one before it ends, and each further
-// loop into the period of the first.  False when an edge has no line.
+// circle) that crosses the surface's seam line without running round it
+// (a round's strip over the seam, say): each edge's parameter line was
+// projected on its own, into either period, so that a loop may step by a
+// period where two of its edges meet.  Each edge's line is moved by whole
+// periods to start where the one before it ends, and each further loop
+// into the period of the first.  False when an edge has no line.
 bool follow_period(const std::vector<std::vector<TopoDS_Edge>>& rings, const TopoDS_Face& face, double period) {
   ShapeAnalysis_Edge analysis;
   std::vector<std::vector<double>> shifts(rings.size());
