@@ -28,6 +28,7 @@
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/tapered_pocket_tool.h"
+#include "tests/support/widening_pocket_tool.h"
 
 using placed::Finfo;
 using placed::V3;
@@ -237,6 +238,11 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
       {"tapered pocket whose floor radius is its corner radius", 103,
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 1, 1, 5); }, 0,
        -tapered_pocket::tool(10, 6, 4, 1, 1, 5).volume},
+      // Widening to its floor by 4 tan 5 degrees each side, the corners
+      // sharp, the floor's edges (acute) rounded by 0.5.
+      {"pocket widening downwards with a floor radius", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 0, -5); }, 0,
+       -widening_pocket::tool(10, 6, 4, 0.5, 5).volume},
       {"pocket widening downwards with corner and floor radii", 103,
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},

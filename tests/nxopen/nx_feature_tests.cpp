@@ -27,6 +27,7 @@
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/tapered_pocket_tool.h"
+#include "tests/support/widening_pocket_tool.h"
 
 namespace {
 
@@ -521,6 +522,22 @@ TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
        "RECT_POCKET",
        -prismatoid(20, 12, 8, 20) +
            tapered_floor_round(2, 20 - 16 * std::tan(20 * pi / 180), 12 - 16 * std::tan(20 * pi / 180), 20)},
+      // Widening to its floor, the corners sharp, the floor's edges (acute)
+      // rounded: the two sections across the walls, swept, in common.
+      {"pocket widening downwards with a floor radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "1", "-10", t, f);
+       },
+       "RECT_POCKET", -widening_pocket::tool(20, 10, 5, 1, 10).volume},
+      {"pocket widening steeply downwards with a large floor radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=16", b[] = "pb=16", c[] = "pc=8";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "fr=2.5", "-30", t, f);
+       },
+       "RECT_POCKET", -widening_pocket::tool(16, 16, 8, 2.5, 30).volume},
       {"tapered pad with a corner radius",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
@@ -764,13 +781,25 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "0", "6", "5", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"pocket widening downwards with a floor radius",
+      // Widening to the floor: a floor round reaching half the floor's
+      // shorter side (4 + 20 tan 10 degrees across, touching the floor
+      // 3.5 (1 + sin 10) / cos 10 in from each edge), or reaching up the
+      // wall past the top (3 (1 + sin 10) over the floor of a pocket 3
+      // deep).
+      {"pocket widening downwards whose floor round does not fit its floor",
        [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
+         char a[] = "20", b[] = "4", c[] = "10";
          char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "1", "-10", t, f);
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "3.5", "-10", t, f);
        },
-       UF_MODL_ERR_NOT_EVALUATED},
+       UF_ERR_BAD_VALUE},
+      {"pocket widening downwards whose floor round reaches its top",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "3";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "3", "-10", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"tapered pocket whose corners do not fit its floor",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";

@@ -13,12 +13,15 @@
 #include "platform/parasolid/api/kernel_booleans.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_scribing.h"
 #include "platform/parasolid/api/kernel_solids.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/widening_pocket_tool.h"
 
 namespace {
 
@@ -737,4 +740,121 @@ TEST_F(BooleansTest, AClosedCavityIsAVoidAfterTheOuterShell) {
   };
   EXPECT_EQ(shell_at({0.05, 0.05, 0}), 0);
   EXPECT_EQ(shell_at({0.05, 0.05, 0.025}), 1);
+}
+
+namespace {
+
+// A piece of a plane section: a line, or an arc about its centre the
+// shorter way round, to the point `to` (along u, along v).
+struct Section_piece {
+  std::array<double, 2> to;
+  bool arc = false;
+  std::array<double, 2> centre{};
+};
+
+// A section in the plane through o spanned by the unit vectors u and v
+// (square to each other), from its first point through the pieces back to
+// it (arcs the shorter way round), swept along the unit vector `along`
+// from -reach to reach.
+int swept_section(const kt::Vec& o, const kt::Vec& u, const kt::Vec& v, const kt::Vec& along, double reach,
+                  const std::array<double, 2>& from, const std::vector<Section_piece>& pieces) {
+  const kt::Vec w = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  auto at = [&](const std::array<double, 2>& p) {
+    kt::Vec q;
+    for (int k = 0; k < 3; ++k) q[k] = o[k] - reach * along[k] + p[0] * u[k] + p[1] * v[k];
+    return q;
+  };
+  auto turn = [](const std::array<double, 2>& c, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    return (a[0] - c[0]) * (b[1] - c[1]) - (a[1] - c[1]) * (b[0] - c[0]);
+  };
+  int body = 0, ifail = -1;
+  CRMINO(&body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::array<double, 2> start = from;
+  double area = 0;  // twice the polygon's, enough for the sense
+  for (const Section_piece& p : pieces) {
+    const kt::Vec a = at(start), b = at(p.to);
+    int curve = 0;
+    if (p.arc) {
+      const double sign = turn(p.centre, start, p.to) > 0 ? 1 : -1;
+      const kt::Vec axis = {sign * w[0], sign * w[1], sign * w[2]};
+      const double radius = std::hypot(start[0] - p.centre[0], start[1] - p.centre[1]);
+      CRCICU(at(p.centre).data(), axis.data(), &radius, &curve, &ifail);
+    } else {
+      const double direction[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      CRLICU(a.data(), direction, &curve, &ifail);
+    }
+    EXPECT_EQ(ifail, 0);
+    int edge = 0;
+    SCRIBE(&body, &curve, a.data(), b.data(), &edge, &ifail);
+    EXPECT_EQ(ifail, 0);
+    area += start[0] * p.to[1] - p.to[0] * start[1];
+    start = p.to;
+  }
+  int faces = 0, count = 0, face = 0, plane = 0;
+  const int face_class = KERNEL_CLASS_FACE, position = 1, one = 1, sense = 1;
+  IDCOEN(&body, &face_class, &faces, &count, &ifail);
+  GTTGLI(&faces, &position, &one, &face, &ifail);
+  const kt::Vec normal = area > 0 ? w : kt::Vec{-w[0], -w[1], -w[2]};
+  CRPLSU(at(from).data(), normal.data(), &plane, &ifail);
+  ATTGEO(&face, &plane, &sense, &ifail);
+  EXPECT_EQ(ifail, 0);
+  const double vector[3] = {2 * reach * along[0], 2 * reach * along[1], 2 * reach * along[2]};
+  int swept = 0;
+  SWEENT(&body, vector, &swept, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+// The section across a trough d deep, half as wide as h0 at its top (v = 0)
+// and h1 at its floor (v = d, v running down), its floor's edges rounded by
+// r: the round touches the floor and the wall k = r cot(phi / 2) from their
+// edge, phi their angle.
+std::vector<Section_piece> rounded_trough(double h0, double h1, double d, double r) {
+  const double run = std::hypot(h1 - h0, d), up[2] = {(h0 - h1) / run, -d / run};
+  const double k = r / std::tan(std::acos(-up[0]) / 2);
+  const std::array<double, 2> t1 = {h1 - k, d}, t2 = {h1 + k * up[0], d + k * up[1]}, c = {h1 - k, d - r};
+  return {{{-h0, 0}},
+          {{-t2[0], t2[1]}},
+          {{-t1[0], t1[1]}, true, {-c[0], c[1]}},
+          {{t1[0], t1[1]}},
+          {t2, true, c},
+          {{h0, 0}}};
+}
+
+}  // namespace
+
+// The common part of two troughs widening to their floors, their floors'
+// edges rounded, one swept along y and one along x (the tool of a pocket
+// widening to its floor with sharp corners): the rounds meet along the
+// planes halving the corners, rounds' faces crossing their surfaces'
+// seam lines, and the result reads back as the solid the operator made,
+// clean, of the volume of its sections.
+TEST_F(BooleansTest, TwoRoundedTroughsMeetInTheirCornerPlanes) {
+  struct Case {
+    const char* name;
+    double lx, ly, d, r, degrees;
+  } cases[] = {
+      {"leaning out by 10 degrees", 0.02, 0.01, 0.005, 0.001, 10},
+      {"leaning out by 30 degrees, square", 0.02, 0.02, 0.008, 0.002, 30},
+      {"upright", 0.02, 0.01, 0.005, 0.001, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const double out = c.d * std::tan(c.degrees * pi / 180);
+    const double ax = c.lx / 2 + out, ay = c.ly / 2 + out;
+    const kt::Vec o = {0, 0, c.d}, x = {1, 0, 0}, y = {0, 1, 0}, down = {0, 0, -1};
+    const int across_x = swept_section(o, x, down, y, c.ly / 2 + out + 0.001, {c.lx / 2, 0},
+                                       rounded_trough(c.lx / 2, ax, c.d, c.r));
+    const int across_y = swept_section(o, y, down, x, c.lx / 2 + out + 0.001, {c.ly / 2, 0},
+                                       rounded_trough(c.ly / 2, ay, c.d, c.r));
+    const Outcome made = run(INTBYS, across_x, {across_y});
+    EXPECT_EQ(made.code, 0);
+    if (made.code != 0) continue;
+    EXPECT_EQ(made.bodies, std::vector<int>{across_x});
+    const double volume = widening_pocket::tool(c.lx, c.ly, c.d, c.r, c.degrees).volume;
+    EXPECT_NEAR(kt::volume_of(across_x), volume, 1e-9 * volume);
+    EXPECT_EQ(faults_of(across_x), "");
+  }
 }

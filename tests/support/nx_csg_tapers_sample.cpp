@@ -14,6 +14,7 @@
 #include "tests/support/nx_csg_splines_sample.h"
 #include "tests/support/primitive_fixtures.h"
 #include "tests/support/tapered_pocket_tool.h"
+#include "tests/support/widening_pocket_tool.h"
 
 namespace nx_samples {
 namespace {
@@ -718,6 +719,31 @@ std::vector<Csg_case> csg_tapers_sample(Test_block& b) {
     cases.push_back(add_csg_solid(b, "BLOCK_WIDENING_CYL_POCKET_WITH_A_FLOOR_RADIUS", {{0, block, 0}, {103, -1, pocket}},
                                   {volume, 6400 - kPi * r0 * r0 + kPi * rc * rc + round + cone, 1820, 20,
                                    (32000 * 10 - tool_z) / volume}));
+  }
+  {
+    // A 40 x 30 x 20 block at (1900, 0, 0) with a 24 x 16 pocket 8 deep at
+    // the top's middle, its walls leaning out by 10 degrees as they go
+    // down, its corners sharp, its floor's edges (acute) rounded by 1.5:
+    // the tool's closed form; its opening taken from the block's top, its
+    // other faces added.
+    FEATURE_INFO* info = create_feature_info(0);
+    const char* exprs[3] = {nullptr, nullptr, nullptr};
+    const V3 origin = {1900, 0, 0}, lengths = {40, 30, 20}, x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1};
+    PPIPD* box = create_ppipd(GCO_PSOL_MODE, info, origin.data(), x.data(), y.data(), z.data(), lengths.data(), exprs);
+    free_feature_info(&info);
+    const int block = add_operand_primsol(b, PSOL_PPIPED, box);
+    const V3 top = {1920, 15, 20}, down = {0, 0, -1};
+    FEATURE_INFO* f = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, top.data(), down.data(),
+                                          x.data());
+    PPOCK* r = create_ppock(GCO_PSOL_MODE, f, 1, 0, nullptr, 24, nullptr, 16, nullptr, 8, nullptr, 1.5, nullptr, 0,
+                            nullptr, -10, nullptr);
+    free_feature_info(&f);
+    const int pocket = add_operand_primsol(b, PSOL_POCKET, r);
+    const widening_pocket::Tool tool = widening_pocket::tool(24, 16, 8, 1.5, 10);
+    const double volume = 24000 - tool.volume;
+    const double area = 5200 - tool.top + (tool.area - tool.top);
+    cases.push_back(add_csg_solid(b, "BLOCK_WIDENING_RECT_POCKET_WITH_A_FLOOR_RADIUS", {{0, block, 0}, {103, -1, pocket}},
+                                  {volume, area, 1920, 15, (24000 * 10 - tool.volume * (12 + tool.centroid)) / volume}));
   }
   return cases;
 }

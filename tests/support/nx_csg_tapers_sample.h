@@ -17,7 +17,8 @@
 // spline's wall runs on along its end tangents), and a ramp minus a tapered
 // stadium trimmed to its slanted top and its bottom, and a block with a
 // cylindrical pocket widening to its floor whose floor edge (acute) is
-// rounded, as CSG solids, each carrying its closed-form (for the pockets
+// rounded, and one with a rectangular such pocket of sharp corners, as CSG
+// solids, each carrying its closed-form (for the pockets
 // with rounds and the sections of the profiles with corners, integrated)
 // MPROPS.  The operands are
 // subordinate (usage 'g'); only the CSG solids are written.

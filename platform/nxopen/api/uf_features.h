@@ -248,16 +248,21 @@ int UF_MODL_create_ball_slot(const double location[3], const double direction[3]
 // direction, so a pocket narrows to its floor and a pad to its top;
 // UF_ERR_BAD_VALUE when nothing is left of the far end), then its leaning
 // corner edges rounded by the corner radius (UF_ERR_BAD_VALUE: twice the
-// radius not below the narrower end's shorter side), or, for a pocket
-// narrowing to its floor with sharp corners, its floor edges rounded by
-// the floor radius (UF_ERR_BAD_VALUE: the round reaching half the floor's
-// shorter side or the top; both radii, or a floor radius of a pocket
-// widening to its floor: UF_MODL_ERR_NOT_EVALUATED).  A cylindrical
-// pocket's taper makes it a cone, narrowing to its floor for positive
-// angles, whose floor edge takes the floor radius as a rectangular one's
-// (UF_ERR_BAD_VALUE: no floor left, the round reaching the floor's radius
-// or the top; a floor radius of a cone widening to its floor:
-// UF_MODL_ERR_NOT_EVALUATED).
+// radius not below the narrower end's shorter side), then for a pocket its
+// floor edges by the floor radius up to the corner radius
+// (UF_ERR_BAD_VALUE: the round reaching half the floor's shorter side or
+// the top).  A pocket widening to its floor (an acute floor edge) with
+// sharp corners is the common part of its two sections across the walls,
+// each with its floor's corners rounded and swept along the other side,
+// the rounds meeting in the planes halving the corners; with the floor
+// radius its corner radius it is the rounded offset of the body inside;
+// with both radii otherwise (a smaller floor radius would roll round the
+// leaning corners' cylinders) it is UF_MODL_ERR_NOT_EVALUATED.  A
+// cylindrical pocket's taper makes it a cone, narrowing to its floor for
+// positive angles, whose floor edge takes the floor radius as a
+// rectangular one's (UF_ERR_BAD_VALUE: no floor left, the round reaching
+// the floor's radius or the top); widening to its floor, its section is
+// swung about the axis.
 int UF_MODL_create_rect_pocket(const double location[3], const double direction[3], const double x_direction[3],
                                char* lengths[3], const char* corner_radius, const char* floor_radius,
                                const char* taper_angle, tag_t placement, tag_t* feature);

@@ -1059,6 +1059,7 @@ int rounded_tapered_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& 
 }
 
 int build_revolution(const Data& d, double m, int* tool);
+int curved_sweep(const Data& d, const Vec& dir, double s0, double s1, double m, int* tool);
 
 // The floor's round in a section across a wall that leans out as it goes
 // down (an acute floor edge, which the kernel's round does not make true):
@@ -1096,20 +1097,63 @@ int widening_cyl_pocket(const Vec& o, const Vec& a, double r0, double r1, double
   d.insert(d.end(), {0, 360});
   return build_revolution(d, m, tool);
 }
+// A rectangular pocket widening to its floor, its corners sharp, with a
+// floor round: the section across the walls square to x (the floor, its
+// rounds, the leaning walls, the top) swept along y past the pocket, and
+// the section across the other walls swept along x; their common part is
+// the tool, its floor rounds meeting in the planes halving the corners.
+// The lengths and r in part units, the angle (below 0) in radians.
+int widening_rect_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double lx, double ly,
+                         double depth, double r, double radians, double m, int* tool) {
+  const double out = -depth * std::tan(radians);  // each wall's lean over the depth
+  auto swept = [&](const Vec& across, const Vec& along, double width, double length, int* prism) {
+    const double h0 = width / 2, h1 = h0 + out;
+    const Acute_round k = acute_round(h0, h1, depth, r);
+    const Data section = nx_section_profile(o.data(), across.data(), n.data(),
+                                            {{{h0, 0}, {-h0, 0}, false, {0, 0}},
+                                             {{-h0, 0}, {-k.t2[0], k.t2[1]}, false, {0, 0}},
+                                             {{-k.t2[0], k.t2[1]}, {-k.t1[0], k.t1[1]}, true, {-k.c[0], k.c[1]}},
+                                             {{-k.t1[0], k.t1[1]}, {k.t1[0], k.t1[1]}, false, {0, 0}},
+                                             {{k.t1[0], k.t1[1]}, {k.t2[0], k.t2[1]}, true, {k.c[0], k.c[1]}},
+                                             {{k.t2[0], k.t2[1]}, {h0, 0}, false, {0, 0}}});
+    const double reach = length / 2 + out + 1;
+    return curved_sweep(section, along, -reach, reach, m, prism);
+  };
+  int across_x = 0, across_y = 0;
+  if (int s = swept(x, y, lx, ly, &across_x)) return s;
+  if (int s = swept(y, x, ly, lx, &across_y)) {
+    nx_kernel_delete(across_x);
+    return s;
+  }
+  std::vector<int> pieces;
+  if (int s = kernel_combine(3, across_x, {across_y}, pieces)) {
+    nx_kernel_delete(across_x);
+    nx_kernel_delete(across_y);
+    return s == UF_ERR_KERNEL ? UF_MODL_ERR_NOT_EVALUATED : s;
+  }
+  if (pieces.size() != 1 || pieces[0] != across_x) {
+    for (int piece : pieces) nx_kernel_delete(piece);
+    return UF_ERR_KERNEL;
+  }
+  *tool = across_x;
+  return 0;
+}
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
   // A floor round of walls leaning out (an acute floor edge) is not made
   // by the kernel's round: it does not round it true (a 24 x 16 x 8 pocket
   // leaning out by 20 degrees, floor radius 2, came out 1e-8 of the tool
-  // off and faulty; by 30 degrees it fails).  Only with the floor radius
-  // the corner radius is the tool made otherwise (below); with a smaller
-  // one the round about a corner rolls along the corner's cylinder, whose
-  // section by the floor is an ellipse, on no surface the kernel makes
-  // exactly; with sharp corners the two sections across the walls, swept,
-  // meet in the planes halving the corners, a common part whose pieces the
-  // kernel does not read back true.
-  if (taper < 0 && floor != 0 && !(corner > 0 && floor == corner)) return UF_MODL_ERR_NOT_EVALUATED;
+  // off and faulty; by 30 degrees it fails).  The tool is made otherwise
+  // with sharp corners (the two sections across the walls, swept, in
+  // common) and with the floor radius the corner radius (below); with a
+  // smaller one the round about a corner rolls along the corner's
+  // cylinder, whose section by the floor is an ellipse, on no surface the
+  // kernel makes exactly (the rounded offset of the inner body with its
+  // corners rounded by the difference makes that pipe an approximated
+  // B-surface: a 20 x 10 x 5 pocket leaning out by 10 degrees, radii 2 and
+  // 1, came out 3e-6 of the tool off).
+  if (taper < 0 && floor != 0 && corner != 0 && floor != corner) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
@@ -1134,6 +1178,7 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (corner > 0 && floor == corner) return rounded_tapered_pocket(o, n, x, y, lx, ly, depth, floor, radians, m, tool);
+    if (taper < 0 && floor > 0) return widening_rect_pocket(o, n, x, y, lx, ly, depth, floor, radians, m, tool);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
     if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
     return round_pocket_tool(tool, o, n, depth, corner, floor, m);

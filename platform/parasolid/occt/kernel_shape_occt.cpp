@@ -403,6 +403,48 @@ bool place_meridians(const std::vector<TopoDS_Edge>& ring, const TopoDS_Face& fa
   return true;
 }
 
+// A face on a surface periodic in u (a cylinder, a cone, an extrusion of a
+// circle) that crosses the surface's seam line without running round it
+// (a round's strip over the seam, say): each edge's parameter line was
+// projected on its own, into either period, so that a loop may step by a
+// period where two of its edges meet.  Each edge's line is moved by whole
+// periods to start where the one before it ends, and each further loop
+// into the period of the first.  False when an edge has no line.
+bool follow_period(const std::vector<std::vector<TopoDS_Edge>>& rings, const TopoDS_Face& face, double period) {
+  ShapeAnalysis_Edge analysis;
+  std::vector<std::vector<double>> shifts(rings.size());
+  double first_middle = 0;
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    double previous = 0, low = HUGE_VAL, high = -HUGE_VAL;
+    for (std::size_t i = 0; i < rings[k].size(); ++i) {
+      Handle(Geom2d_Curve) curve;
+      double f = 0, l = 0;
+      if (!analysis.PCurve(rings[k][i], face, curve, f, l, Standard_True)) return false;
+      const double start = curve->Value(f).X(), end = curve->Value(l).X();
+      const double shift = i == 0 ? 0 : period * std::round((previous - start) / period);
+      shifts[k].push_back(shift);
+      previous = end + shift;
+      low = std::min({low, start + shift, end + shift});
+      high = std::max({high, start + shift, end + shift});
+    }
+    const double middle = 0.5 * (low + high);
+    if (k == 0) first_middle = middle;
+    const double slide = k == 0 ? 0 : period * std::round((first_middle - middle) / period);
+    for (double& shift : shifts[k]) shift += slide;
+  }
+  ShapeBuild_Edge rebuild;
+  for (std::size_t k = 0; k < rings.size(); ++k)
+    for (std::size_t i = 0; i < rings[k].size(); ++i) {
+      if (shifts[k][i] == 0) continue;
+      Handle(Geom2d_Curve) curve;
+      double f = 0, l = 0;
+      if (!analysis.PCurve(rings[k][i], face, curve, f, l, Standard_False)) return false;
+      rebuild.ReplacePCurve(rings[k][i], Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(shifts[k][i], 0))),
+                            face);
+    }
+  return true;
+}
+
 // Whether an edge of the face is made from a fin's SP curve (its parameter
 // line is on the surface object of the record).
 bool on_fin_curves(const Store& s, const Kernel_shape& c, int face) {
@@ -961,6 +1003,9 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           }
           fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
         }
+        if (seam.IsNull() && !revolved && surface->IsUPeriodic() && !surface->IsVPeriodic() &&
+            !follow_period(rings, made, surface->UPeriod()))
+          return KERNEL_EVALUATION_FAILED;
         if (open_bsurface || (surface_type == KT_CONE && seam.IsNull())) {
           // A loop that reaches a side of the surface collapsed to a point
           // (the kernel's topology has no edge there), or a cone's apex
