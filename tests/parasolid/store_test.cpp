@@ -377,30 +377,33 @@ TEST_F(StoreTest, InsertGivesTheObjectAsTheStoreHoldsIt) {
 
 // Blocks of each size, given back and taken again, in turn and by the
 // thousand: no block is handed out twice while it is taken, and each keeps
-// what was written into it.
+// what was written into it.  On a thread of its own, whose slabs hold no
+// block of what ran before (a kernel session's nodes stay taken).
 TEST(StorePool, BlocksStayApartAndAreTakenAgainOnceGiven) {
-  for (std::size_t size = store_pool::GRAIN; size <= store_pool::LARGEST; size += store_pool::GRAIN) {
-    std::vector<unsigned char*> taken;
-    for (int k = 0; k < 5000; ++k) {
-      auto* b = static_cast<unsigned char*>(store_pool::take(size));
-      std::memset(b, k & 0xff, size);
-      taken.push_back(b);
+  std::thread([] {
+    for (std::size_t size = store_pool::GRAIN; size <= store_pool::LARGEST; size += store_pool::GRAIN) {
+      std::vector<unsigned char*> taken;
+      for (int k = 0; k < 5000; ++k) {
+        auto* b = static_cast<unsigned char*>(store_pool::take(size));
+        std::memset(b, k & 0xff, size);
+        taken.push_back(b);
+      }
+      std::vector<unsigned char*> sorted(taken);
+      std::sort(sorted.begin(), sorted.end());
+      for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_GE(sorted[k] - sorted[k - 1], static_cast<std::ptrdiff_t>(size));
+      for (int k = 0; k < 5000; ++k)
+        for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(taken[k][i], static_cast<unsigned char>(k & 0xff));
+      // Every block back: their slabs start over, and blocks are taken again
+      // in address order, one after the other but where a slab ends.
+      for (unsigned char* b : taken) store_pool::give(b, size);
+      std::vector<unsigned char*> again;
+      for (int k = 0; k < 5000; ++k) again.push_back(static_cast<unsigned char*>(store_pool::take(size)));
+      int apart = 0;
+      for (std::size_t k = 1; k < again.size(); ++k) apart += again[k] - again[k - 1] != static_cast<std::ptrdiff_t>(size);
+      EXPECT_LE(apart, static_cast<int>(5000 * size / (std::size_t{64} << 10)) + 1);
+      for (unsigned char* b : again) store_pool::give(b, size);
     }
-    std::vector<unsigned char*> sorted(taken);
-    std::sort(sorted.begin(), sorted.end());
-    for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_GE(sorted[k] - sorted[k - 1], static_cast<std::ptrdiff_t>(size));
-    for (int k = 0; k < 5000; ++k)
-      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(taken[k][i], static_cast<unsigned char>(k & 0xff));
-    // Every block back: their slabs start over, and blocks are taken again
-    // in address order, one after the other but where a slab ends.
-    for (unsigned char* b : taken) store_pool::give(b, size);
-    std::vector<unsigned char*> again;
-    for (int k = 0; k < 5000; ++k) again.push_back(static_cast<unsigned char*>(store_pool::take(size)));
-    int apart = 0;
-    for (std::size_t k = 1; k < again.size(); ++k) apart += again[k] - again[k - 1] != static_cast<std::ptrdiff_t>(size);
-    EXPECT_LE(apart, static_cast<int>(5000 * size / (std::size_t{64} << 10)) + 1);
-    for (unsigned char* b : again) store_pool::give(b, size);
-  }
+  }).join();
 }
 
 // A block given back by another thread than the one that took it joins
