@@ -16,6 +16,7 @@
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/gauss_legendre.h"
+#include "tests/support/slanted_taper.h"
 
 using namespace nx_feature_support;
 
@@ -336,19 +337,34 @@ TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
 
 // A whole circle extruded square to its plane is a cylinder, slanted one
 // of elliptic section (its area times cos 45 degrees); revolved about an
-// axis through its centre it is a sphere.
+// axis through its centre it is a sphere.  Tapered, square it is a cone;
+// slanted, its section on the plane moved by s is the circle offset by s
+// times the cone section of its walls (slanted_taper.h), refused when that
+// passes the circle's radius (15 degrees, which square would not).
 TEST_F(Nx_test, SweepsOfAWholeCircle) {
   const double pi = 3.14159265358979323846;
+  auto slanted = [pi](double degrees, const slanted_taper::Point& d) {
+    const double t = degrees * pi / 180;
+    const slanted_taper::Point e{d[0], d[1], std::fabs(d[2])};
+    return slanted_taper::smooth_volume(4 * pi, slanted_taper::arc_mixed(2, 0, 2 * pi, e, t), e, t, 0, 6);
+  };
+  const double s = 1 / std::sqrt(2.0), r1 = 2 - 6 * std::tan(4 * pi / 180);
   struct Case {
     const char* name;
     bool revolve;
     double direction[3];
     int status;
     double volume;
+    const char* taper = "0";
   } cases[] = {
       {"extruded", false, {0, 0, -1}, 0, pi * 4 * 6},
       {"extruded slanted", false, {0, 1, 1}, 0, pi * 4 * 6 / std::sqrt(2.0)},
       {"revolved about its centre", true, {1, 0, 0}, 0, 4.0 / 3 * pi * 8},
+      {"extruded tapered in", false, {0, 0, -1}, 0, pi * 6 * (4 + 2 * r1 + r1 * r1) / 3, "4"},
+      {"extruded slanted, tapered in", false, {0, 1, 1}, 0, slanted(4, {0, s, s}), "4"},
+      {"extruded slanted across against its normal, tapered out", false, {0.6, 0.48, -0.64}, 0,
+       slanted(-7, {0.6, 0.48, -0.64}), "-7"},
+      {"extruded slanted, tapered past its radius", false, {0, 1, 1}, UF_ERR_BAD_VALUE, 0, "15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,8 +390,8 @@ TEST_F(Nx_test, SweepsOfAWholeCircle) {
     const int status =
         c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, centre, false, true, centre,
                                               c.direction, UF_NULLSIGN, &features)
-                  : UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, centre, false, true, c.direction,
-                                             UF_NULLSIGN, &features);
+                  : UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, centre, false, true,
+                                             c.direction, UF_NULLSIGN, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) continue;
@@ -450,7 +466,10 @@ uf_list_p_t circle_at(double z, double x) {
 // each also with its walls leaning in, up to the slanted top of a ramp
 // with them leaning in, and refused where a face (level, or the slanted top
 // of a ramp) crosses the plane it starts in; a whole circle up to the
-// ramp's top, with its wall upright and leaning in.
+// ramp's top, with its wall upright and leaning in; the stadium and the
+// circle swept slanted to their plane up to the top face with their walls
+// leaning out, and the stadium swept down the ramp's normal up to its top
+// with them leaning in (the sweep cut by the ramp's plane).
 TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
   // Swept from s = a to b with its walls leaning in by 5 degrees: its
@@ -492,6 +511,21 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     };
     return gauss_legendre(kept, 0, 155 / (10 - t), 64) + gauss_legendre(kept, 155 / (10 - t), 159 / (10 + t), 64);
   }();
+  // Swept down along a direction slanted to the profile's plane with the
+  // walls leaning out by 5 degrees, to the top face 10 below it, which it
+  // meets at s = 10 / 0.96 (slanted_taper.h): the stadium's pieces' and
+  // the circle's tangents give V.
+  const Vec slant{0.168, 0.224, -0.96};
+  const slanted_taper::Point up{0.168, 0.224, 0.96};
+  const double out = -5 * pi / 180, reach = 10 / 0.96;
+  const double slanted_stadium = slanted_taper::smooth_volume(
+      area,
+      slanted_taper::line_mixed({0, 0, 0}, {6, 0, 0}, up, out) + slanted_taper::arc_mixed(2, -pi / 2, pi / 2, up, out) +
+          slanted_taper::line_mixed({6, 4, 0}, {0, 4, 0}, up, out) +
+          slanted_taper::arc_mixed(2, pi / 2, 3 * pi / 2, up, out),
+      up, out, 0, reach);
+  const double slanted_circle =
+      slanted_taper::smooth_volume(4 * pi, slanted_taper::arc_mixed(2, 0, 2 * pi, up, out), up, out, 0, reach);
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
   char* lengths[3] = {l, w, h};
@@ -532,6 +566,44 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     ramp_top = face_at(body_of(ramp), {250, 50, 15}, {-1 / s, 0, 10 / s});
     ASSERT_NE(ramp_top, NULL_TAG);
   }
+  // The stadium at z = 30 from x = 240 swept down the ramp's normal (slanted
+  // to its plane) with its walls leaning in by 5 degrees, 20 long: the
+  // closed form (slanted_taper.h), and cut by the ramp's plane, square to
+  // the sweep, keeping the part above it: what the sweep up to the ramp's
+  // top must be.
+  const double root = std::sqrt(101.0);
+  const Vec down_the_normal{1 / root, 0, -10 / root};
+  double above_the_ramp = 0;
+  {
+    const slanted_taper::Point up{1 / root, 0, 10 / root};
+    const double in = 5 * pi / 180;
+    const double whole = slanted_taper::smooth_volume(
+        area,
+        slanted_taper::line_mixed({0, 0, 0}, {6, 0, 0}, up, in) + slanted_taper::arc_mixed(2, -pi / 2, pi / 2, up, in) +
+            slanted_taper::line_mixed({6, 4, 0}, {0, 4, 0}, up, in) +
+            slanted_taper::arc_mixed(2, pi / 2, 3 * pi / 2, up, in),
+        up, in, 0, 20);
+    uf_list_p_t profile = stadium_at(30, 240);
+    char l0[] = "0", l1[] = "20", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "5", limits, offsets, origin, false, true,
+                                       down_the_normal.data(), UF_NULLSIGN, &made),
+              0);
+    UF_MODL_delete_list(&profile);
+    tag_t swept = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(made, 0, &swept), 0);
+    UF_MODL_delete_list(&made);
+    EXPECT_NEAR(volume(body_of(swept)), whole, 1e-6 * whole);
+    const double on[3] = {250, 50, 15}, normal[3] = {-1 / root, 0, 10 / root};
+    tag_t plane = NULL_TAG, cut = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(on, normal, &plane), 0);
+    ASSERT_EQ(UF_MODL_trim_body(body_of(swept), plane, 1, &cut), 0);
+    above_the_ramp = volume(body_of(swept));
+    EXPECT_LT(above_the_ramp, whole - 1);
+  }
   struct Case {
     const char* name;
     double x, z;  // of the profile
@@ -543,14 +615,21 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     double volume;  // of the feature's body
     const char* taper = "0";
     bool circle = false;
+    Vec direction = {0, 0, -1};
   } cases[] = {
       {"up to the top face", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, area * 10},
+      {"up to the top face, slanted, tapered out", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       slanted_stadium, "-5", false, slant},
+      {"a whole circle up to the top face, slanted, tapered out", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE,
+       UF_NULLSIGN, 0, slanted_circle, "-5", true, slant},
       {"up to the top face, tapered", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
       {"up to the top face from a start moved, tapered", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        tapered(-3, 10), "5"},
       {"between the top and the bottom, tapered", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES,
        UF_NULLSIGN, 0, tapered(10, 20), "5"},
       {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, over_ramp, "5"},
+      {"the ramp's top square to a slanted sweep, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE,
+       UF_NULLSIGN, 0, above_the_ramp, "5", false, down_the_normal},
       // The plane z = 14.3 under the circle's centre at x = 243.
       {"a whole circle up to the ramp's top", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        4 * pi * 15.7, "0", true},
@@ -579,11 +658,11 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     std::snprintf(l0, sizeof l0, "%s", c.start);
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
-    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    const double origin[3] = {0, 0, 0};
     uf_list_p_t features = nullptr;
     const int before = count(part, UF_feature_type);
-    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down,
-                                                c.sign, &features);
+    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true,
+                                                c.direction.data(), c.sign, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) {
