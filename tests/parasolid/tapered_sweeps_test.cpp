@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_check.h"
@@ -33,12 +34,14 @@ class TaperedSweepsTest : public KernelTest {};
 
 constexpr double pi = 3.14159265358979323846;
 
-// The sheet of a closed chain of spans in z = 0: lines from a to b, or
-// quadratic Beziers from a about c to b.
+// The sheet of a closed chain of spans in z = 0: lines from a to b,
+// quadratic Beziers from a about c to b, or arcs from a about the centre c
+// anticlockwise to b.
 struct Span {
   Vec a, b;
   bool bent = false;
   Vec c{};
+  bool arc = false;
 };
 
 int sheet_of(const std::vector<Span>& spans) {
@@ -46,9 +49,10 @@ int sheet_of(const std::vector<Span>& spans) {
   CRMINO(&body, &ifail);
   EXPECT_EQ(ifail, 0);
   for (const Span& p : spans) {
-    const int curve = p.bent ? kt::bcurve(3, 3, {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]},
-                                          {0, 0, 0, 1, 1, 1})
-                             : kt::line(p.a, kt::minus(p.b, p.a));
+    const std::vector<double> bezier = {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]};
+    const int curve = p.arc    ? kt::circle(p.c, {0, 0, 1}, kt::distance(p.a, p.c))
+                      : p.bent ? kt::bcurve(3, 3, bezier, {0, 0, 0, 1, 1, 1})
+                               : kt::line(p.a, kt::minus(p.b, p.a));
     int edge = 0;
     SCRIBE(&body, &curve, p.a.data(), p.b.data(), &edge, &ifail);
     EXPECT_EQ(ifail, 0);
@@ -350,6 +354,97 @@ TEST_F(TaperedSweepsTest, ASmoothLoopSweptSlantedHasTheMixedAreaOfItsConeSection
     const kb::Check check = kb::check(solid);
     EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
     EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 10u);
+  }
+}
+
+// The area of the convex section cut out of the plane by the half-planes
+// nu . p <= level (nu unit, in z = const), clipped from a box of half-size
+// `reach` about the origin.
+double half_plane_area(const std::vector<Vec>& normals, const std::vector<double>& levels, double reach) {
+  std::vector<std::array<double, 2>> poly = {{-reach, -reach}, {reach, -reach}, {reach, reach}, {-reach, reach}};
+  for (std::size_t i = 0; i < normals.size() && !poly.empty(); ++i) {
+    std::vector<std::array<double, 2>> kept;
+    auto side = [&](const std::array<double, 2>& p) { return normals[i][0] * p[0] + normals[i][1] * p[1] - levels[i]; };
+    for (std::size_t j = 0; j < poly.size(); ++j) {
+      const auto& p = poly[j];
+      const auto& q = poly[(j + 1) % poly.size()];
+      const double fp = side(p), fq = side(q);
+      if (fp <= 0) kept.push_back(p);
+      if ((fp < 0) != (fq < 0) && fp != fq) {
+        const double t = fp / (fp - fq);
+        kept.push_back({p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+      }
+    }
+    poly = kept;
+  }
+  double area = 0;
+  for (std::size_t j = 0; j < poly.size(); ++j) {
+    const auto& p = poly[j];
+    const auto& q = poly[(j + 1) % poly.size()];
+    area += (p[0] * q[1] - q[0] * p[1]) / 2;
+  }
+  return area;
+}
+
+// A loop with corners of an arc and its chord swept slanted: the arc's
+// wall runs on past the corners as its circle's where the lean opens
+// them, or is cut back to the chord's where it closes them.  So each
+// section of the half disc is where the half-planes of the traces of the
+// chord's wall and of the whole circle's walls overlap (slanted_taper.h;
+// shrinking, the circle's half-planes behind the chord cut nothing); with
+// the circle as the polygon of 2n equal chords inscribed in it, whose
+// walls are planes, that is exact to O(1 / n^2): n = 256 and 512
+// extrapolated (Richardson).
+TEST_F(TaperedSweepsTest, AnArcAndItsChordSweptSlantedMeetAsTheirWallsRunOn) {
+  const double r = 0.01;
+  const std::vector<Span> half_disc = {{{0, -r, 0}, {0, r, 0}, false, {0, 0, 0}, true}, {{0, r, 0}, {0, -r, 0}}};
+  struct Case {
+    const char* name;
+    double s0, s1, degrees;
+    Vec direction;
+  } cases[] = {
+      {"in by 6 degrees, slanted across the chord", 0, 0.01, 6, {0.6, 0, 0.8}},
+      {"out by 8 degrees, slanted along the chord, starting behind", -0.004, 0.008, -8, {0.1, 0.5, 0.86}},
+      {"in by 10 degrees against the normal, slanted both ways", 0.002, 0.012, 10, {-0.3, 0.4, -0.866}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int sheet = sheet_of(half_disc);
+    const double angle = c.degrees * pi / 180;
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    Vec d = slanted_taper::unit3(c.direction);
+    d[2] = std::fabs(d[2]);
+    auto volume_of_chords = [&](int n) {
+      // Each line from a to b anticlockwise: the circle's chords from -90
+      // degrees round, and the diameter down.
+      std::vector<std::pair<Vec, Vec>> lines;
+      for (int i = 0; i < 2 * n; ++i) {
+        const double a = -pi / 2 + pi * i / n, b = -pi / 2 + pi * (i + 1) / n;
+        lines.push_back({{r * std::cos(a), r * std::sin(a), 0}, {r * std::cos(b), r * std::sin(b), 0}});
+      }
+      lines.push_back({{0, r, 0}, {0, -r, 0}});
+      auto section = [&](double s) {
+        std::vector<Vec> normals;
+        std::vector<double> levels;
+        for (const auto& [a, b] : lines) {
+          const Vec t = slanted_taper::unit3(kt::minus(b, a));
+          const Vec nu = kt::cross(t, {0, 0, 1});
+          normals.push_back(nu);
+          levels.push_back(kt::dot(nu, plus(a, scaled(d, s))) - s * slanted_taper::wall_shift(t, d, angle));
+        }
+        return half_plane_area(normals, levels, 4 * r);
+      };
+      return d[2] * gauss_legendre(section, c.s0, c.s1, 8);
+    };
+    const double coarse = volume_of_chords(256), fine = volume_of_chords(512);
+    const double volume = (4 * fine - coarse) / 3;
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-8 * volume) << coarse << " " << fine;
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 4u);
   }
 }
 
