@@ -12,6 +12,7 @@
 #include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/slanted_taper.h"
 
 using namespace nx_feature_support;
 
@@ -81,6 +82,42 @@ double tapered_rounded_rectangle(double angle, double l) {
   return area * l - rim * t * l * l / 2 + pi * t * t * l * l * l / 3;
 }
 
+// The profiles above swept l along the direction d slanted to their plane
+// with their walls leaning in by the angle (degrees): smooth loops, their
+// sections of area A - 2 s V + s^2 |K| on the plane moved by s
+// (slanted_taper.h), V from the pieces' tangents; the stadium's (in z = 1)
+// and the rectangle's pieces, the peanut's arcs with their turns.
+namespace st = slanted_taper;
+st::Point upward(const Vec& d) {
+  st::Point e = st::unit3(d);
+  e[2] = std::fabs(e[2]);
+  return e;
+}
+double slanted_stadium(double angle, const Vec& d, double l) {
+  const st::Point e = upward(d);
+  const double t = angle * pi / 180;
+  const double mixed = st::line_mixed({0, -2, 0}, {6, -2, 0}, e, t) + st::arc_mixed(2, -pi / 2, pi / 2, e, t) +
+                       st::line_mixed({6, 2, 0}, {0, 2, 0}, e, t) + st::arc_mixed(2, pi / 2, 3 * pi / 2, e, t);
+  return st::smooth_volume(24 + 4 * pi, mixed, e, t, 0, l);
+}
+double slanted_peanut(double angle, const Vec& d, double l) {
+  const st::Point e = upward(d);
+  const double t = angle * pi / 180, deg = pi / 180;
+  const double mixed = st::arc_mixed(3, -120 * deg, 120 * deg, e, t) + st::arc_mixed(1, -60 * deg, -120 * deg, e, t) +
+                       st::arc_mixed(3, 60 * deg, 300 * deg, e, t) + st::arc_mixed(1, 120 * deg, 60 * deg, e, t);
+  return st::smooth_volume(tapered_peanut(0, 1), mixed, e, t, 0, l);
+}
+double slanted_rounded_rectangle(double angle, const Vec& d, double l) {
+  const st::Point e = upward(d);
+  const double t = angle * pi / 180;
+  const double mixed =
+      st::line_mixed({3, 0, 0}, {9, 0, 0}, e, t) + st::bezier_mixed({9, 0, 0}, {12, 0, 0}, {12, 3, 0}, e, t) +
+      st::line_mixed({12, 3, 0}, {12, 5, 0}, e, t) + st::bezier_mixed({12, 5, 0}, {12, 8, 0}, {9, 8, 0}, e, t) +
+      st::line_mixed({9, 8, 0}, {3, 8, 0}, e, t) + st::bezier_mixed({3, 8, 0}, {0, 8, 0}, {0, 5, 0}, e, t) +
+      st::line_mixed({0, 5, 0}, {0, 3, 0}, e, t) + st::bezier_mixed({0, 3, 0}, {0, 0, 0}, {3, 0, 0}, e, t);
+  return st::smooth_volume(tapered_rounded_rectangle(0, 1), mixed, e, t, 0, l);
+}
+
 }  // namespace
 
 // Closed forms: a stadium of two lines and two half circles (2 r l + pi
@@ -97,7 +134,11 @@ double tapered_rounded_rectangle(double angle, double l) {
 // a rectangle of parabolic corners (splines tangent to its sides) with its
 // walls leaning in or out, refused when the lean passes the corners'
 // tightest curvature (a parabolic segment, whose spline meets its chord at
-// corners, tapered: Nx_test.TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn).
+// corners, tapered: Nx_test.TaperedExtrusionsOfProfilesWithCornersMeetWhereTheirWallsRunOn);
+// the stadium, the peanut and the rectangle slanted with their walls
+// leaning in or out, refused when the lean's elliptic section passes the
+// stadium's arcs' radius (20 degrees, which square to the plane would
+// not).
 TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
   const Vec x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   enum Profile {
@@ -158,7 +199,16 @@ TEST_F(Nx_test, SweepsOfProfilesWithArcsAndSplines) {
        tapered_rounded_rectangle(-12, 5)},
       {"rectangle of parabolic corners tapered past their curvature", rounded, false, {0, 0, 1}, "5", "30",
        UF_ERR_BAD_VALUE, 0},
-      {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", UF_MODL_ERR_NOT_EVALUATED, 0},
+      {"stadium slanted and tapered", stadium, false, {0, 0.6, 0.8}, "5", "3", 0,
+       slanted_stadium(3, {0, 0.6, 0.8}, 5)},
+      {"stadium slanted across its sides against its normal, tapered out", stadium, false, {0.48, 0.36, -0.8}, "5",
+       "-6", 0, slanted_stadium(-6, {0.48, 0.36, -0.8}, 5)},
+      {"stadium slanted and tapered past its arcs' radius", stadium, false, {0, 0.6, 0.8}, "5", "20",
+       UF_ERR_BAD_VALUE, 0},
+      {"peanut slanted and tapered in, the arcs bulging into it growing", peanut, false, {0, 0.6, 0.8}, "10", "8",
+       0, slanted_peanut(8, {0, 0.6, 0.8}, 10)},
+      {"rectangle of parabolic corners slanted and tapered in", rounded, false, {0.6, 0, 0.8}, "5", "5", 0,
+       slanted_rounded_rectangle(5, {0.6, 0, 0.8}, 5)},
       {"a loop that does not close", open_loop, false, {0, 0, 1}, "5", "0", UF_ERR_BAD_VALUE, 0},
       {"an ellipse among the pieces", conic_loop, false, {0, 0, 1}, "5", "0", UF_MODL_ERR_NOT_EVALUATED, 0},
       {"stadium extruded along its plane", stadium, false, {1, 0, 0}, "5", "0", UF_ERR_BAD_VALUE, 0},

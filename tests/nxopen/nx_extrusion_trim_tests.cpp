@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/nxopen/nx_feature_support.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/gauss_legendre.h"
+#include "tests/support/slanted_taper.h"
 
 using namespace nx_feature_support;
 
@@ -336,19 +338,34 @@ TEST_F(Nx_test, ABodyTrimmedByAFlatBsurfaceSheet) {
 
 // A whole circle extruded square to its plane is a cylinder, slanted one
 // of elliptic section (its area times cos 45 degrees); revolved about an
-// axis through its centre it is a sphere.
+// axis through its centre it is a sphere.  Tapered, square it is a cone;
+// slanted, its section on the plane moved by s is the circle offset by s
+// times the cone section of its walls (slanted_taper.h), refused when that
+// passes the circle's radius (15 degrees, which square would not).
 TEST_F(Nx_test, SweepsOfAWholeCircle) {
   const double pi = 3.14159265358979323846;
+  auto slanted = [pi](double degrees, const slanted_taper::Point& d) {
+    const double t = degrees * pi / 180;
+    const slanted_taper::Point e{d[0], d[1], std::fabs(d[2])};
+    return slanted_taper::smooth_volume(4 * pi, slanted_taper::arc_mixed(2, 0, 2 * pi, e, t), e, t, 0, 6);
+  };
+  const double s = 1 / std::sqrt(2.0), r1 = 2 - 6 * std::tan(4 * pi / 180);
   struct Case {
     const char* name;
     bool revolve;
     double direction[3];
     int status;
     double volume;
+    const char* taper = "0";
   } cases[] = {
       {"extruded", false, {0, 0, -1}, 0, pi * 4 * 6},
       {"extruded slanted", false, {0, 1, 1}, 0, pi * 4 * 6 / std::sqrt(2.0)},
       {"revolved about its centre", true, {1, 0, 0}, 0, 4.0 / 3 * pi * 8},
+      {"extruded tapered in", false, {0, 0, -1}, 0, pi * 6 * (4 + 2 * r1 + r1 * r1) / 3, "4"},
+      {"extruded slanted, tapered in", false, {0, 1, 1}, 0, slanted(4, {0, s, s}), "4"},
+      {"extruded slanted across against its normal, tapered out", false, {0.6, 0.48, -0.64}, 0,
+       slanted(-7, {0.6, 0.48, -0.64}), "-7"},
+      {"extruded slanted, tapered past its radius", false, {0, 1, 1}, UF_ERR_BAD_VALUE, 0, "15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,8 +391,8 @@ TEST_F(Nx_test, SweepsOfAWholeCircle) {
     const int status =
         c.revolve ? UF_MODL_create_revolution(profile, nullptr, limits, offsets, centre, false, true, centre,
                                               c.direction, UF_NULLSIGN, &features)
-                  : UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, centre, false, true, c.direction,
-                                             UF_NULLSIGN, &features);
+                  : UF_MODL_create_extrusion(profile, nullptr, c.taper, limits, offsets, centre, false, true,
+                                             c.direction, UF_NULLSIGN, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) continue;
@@ -441,6 +458,17 @@ uf_list_p_t circle_at(double z, double x) {
   return list;
 }
 
+// A 12 x 8 rectangle in the plane z from x to x + 12 over y = 41 to 49,
+// its corners parabolic arcs (quadratic Beziers about each corner from 3
+// along one side to 3 along the other; area 90).
+uf_list_p_t rounded_rectangle_at(double z, double x) {
+  auto at = [&](double u, double v) { return Vec{x + u, 41 + v, z}; };
+  return list_of({line(at(3, 0), at(9, 0)), bezier(at(9, 0), at(12, 0), at(12, 3)), line(at(12, 3), at(12, 5)),
+                  bezier(at(12, 5), at(12, 8), at(9, 8)), line(at(9, 8), at(3, 8)),
+                  bezier(at(3, 8), at(0, 8), at(0, 5)), line(at(0, 5), at(0, 3)),
+                  bezier(at(0, 3), at(0, 0), at(3, 0))});
+}
+
 }  // namespace
 
 // Profiles with arcs trimmed to planar faces of the 100 x 100 x 10 slab
@@ -450,7 +478,11 @@ uf_list_p_t circle_at(double z, double x) {
 // each also with its walls leaning in, up to the slanted top of a ramp
 // with them leaning in, and refused where a face (level, or the slanted top
 // of a ramp) crosses the plane it starts in; a whole circle up to the
-// ramp's top, with its wall upright and leaning in.
+// ramp's top, with its wall upright and leaning in; the stadium and the
+// circle swept slanted to their plane up to the top face with their walls
+// leaning out, and the stadium swept down the ramp's normal up to its top
+// with them leaning in or out, the rectangle of parabolic corners with them
+// leaning out (the sweep cut by the ramp's plane).
 TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
   const double pi = 3.14159265358979323846, area = 24 + 4 * pi;
   // Swept from s = a to b with its walls leaning in by 5 degrees: its
@@ -492,6 +524,21 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     };
     return gauss_legendre(kept, 0, 155 / (10 - t), 64) + gauss_legendre(kept, 155 / (10 - t), 159 / (10 + t), 64);
   }();
+  // Swept down along a direction slanted to the profile's plane with the
+  // walls leaning out by 5 degrees, to the top face 10 below it, which it
+  // meets at s = 10 / 0.96 (slanted_taper.h): the stadium's pieces' and
+  // the circle's tangents give V.
+  const Vec slant{0.168, 0.224, -0.96};
+  const slanted_taper::Point up{0.168, 0.224, 0.96};
+  const double out = -5 * pi / 180, reach = 10 / 0.96;
+  const double slanted_stadium = slanted_taper::smooth_volume(
+      area,
+      slanted_taper::line_mixed({0, 0, 0}, {6, 0, 0}, up, out) + slanted_taper::arc_mixed(2, -pi / 2, pi / 2, up, out) +
+          slanted_taper::line_mixed({6, 4, 0}, {0, 4, 0}, up, out) +
+          slanted_taper::arc_mixed(2, pi / 2, 3 * pi / 2, up, out),
+      up, out, 0, reach);
+  const double slanted_circle =
+      slanted_taper::smooth_volume(4 * pi, slanted_taper::arc_mixed(2, 0, 2 * pi, up, out), up, out, 0, reach);
   const double corner[3] = {0, 0, 0};
   char l[] = "100", w[] = "100", h[] = "10";
   char* lengths[3] = {l, w, h};
@@ -532,6 +579,59 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     ramp_top = face_at(body_of(ramp), {250, 50, 15}, {-1 / s, 0, 10 / s});
     ASSERT_NE(ramp_top, NULL_TAG);
   }
+  // The stadium at z = 30 from x = 240 swept down the ramp's normal (slanted
+  // to its plane) with its walls leaning in, or out, by 5 degrees, and the
+  // rectangle of parabolic corners there with them leaning out by 10
+  // (spread wider than its poles' reach), 20 long: the closed form
+  // (slanted_taper.h), and cut by the ramp's plane, square to the sweep,
+  // keeping the part above it: what the sweep up to the ramp's top must be.
+  const double root = std::sqrt(101.0);
+  const Vec down_the_normal{1 / root, 0, -10 / root};
+  double above_the_ramp[3] = {0, 0, 0};
+  for (int lean = 0; lean < 3; ++lean) {
+    namespace st = slanted_taper;
+    const st::Point up{1 / root, 0, 10 / root};
+    const char* taper = lean == 0 ? "5" : lean == 1 ? "-5" : "-10";
+    const double in = std::atof(taper) * pi / 180;
+    const double whole =
+        lean < 2 ? st::smooth_volume(area,
+                                     st::line_mixed({0, 0, 0}, {6, 0, 0}, up, in) +
+                                         st::arc_mixed(2, -pi / 2, pi / 2, up, in) +
+                                         st::line_mixed({6, 4, 0}, {0, 4, 0}, up, in) +
+                                         st::arc_mixed(2, pi / 2, 3 * pi / 2, up, in),
+                                     up, in, 0, 20)
+                 : st::smooth_volume(
+                       90,
+                       st::line_mixed({3, 0, 0}, {9, 0, 0}, up, in) +
+                           st::bezier_mixed({9, 0, 0}, {12, 0, 0}, {12, 3, 0}, up, in) +
+                           st::line_mixed({12, 3, 0}, {12, 5, 0}, up, in) +
+                           st::bezier_mixed({12, 5, 0}, {12, 8, 0}, {9, 8, 0}, up, in) +
+                           st::line_mixed({9, 8, 0}, {3, 8, 0}, up, in) +
+                           st::bezier_mixed({3, 8, 0}, {0, 8, 0}, {0, 5, 0}, up, in) +
+                           st::line_mixed({0, 5, 0}, {0, 3, 0}, up, in) +
+                           st::bezier_mixed({0, 3, 0}, {0, 0, 0}, {3, 0, 0}, up, in),
+                       up, in, 0, 20);
+    uf_list_p_t profile = lean < 2 ? stadium_at(30, 240) : rounded_rectangle_at(30, 240);
+    char l0[] = "0", l1[] = "20", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0};
+    uf_list_p_t made = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, taper, limits, offsets, origin, false, true,
+                                       down_the_normal.data(), UF_NULLSIGN, &made),
+              0);
+    UF_MODL_delete_list(&profile);
+    tag_t swept = NULL_TAG;
+    ASSERT_EQ(UF_MODL_ask_list_item(made, 0, &swept), 0);
+    UF_MODL_delete_list(&made);
+    EXPECT_NEAR(volume(body_of(swept)), whole, 1e-6 * whole);
+    const double on[3] = {250, 50, 15}, normal[3] = {-1 / root, 0, 10 / root};
+    tag_t plane = NULL_TAG, cut = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(on, normal, &plane), 0);
+    ASSERT_EQ(UF_MODL_trim_body(body_of(swept), plane, 1, &cut), 0);
+    above_the_ramp[lean] = volume(body_of(swept));
+    EXPECT_LT(above_the_ramp[lean], whole - 1);
+  }
   struct Case {
     const char* name;
     double x, z;  // of the profile
@@ -543,14 +643,26 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     double volume;  // of the feature's body
     const char* taper = "0";
     bool circle = false;
+    Vec direction = {0, 0, -1};
+    bool rounded = false;
   } cases[] = {
       {"up to the top face", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, area * 10},
+      {"up to the top face, slanted, tapered out", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
+       slanted_stadium, "-5", false, slant},
+      {"a whole circle up to the top face, slanted, tapered out", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE,
+       UF_NULLSIGN, 0, slanted_circle, "-5", true, slant},
       {"up to the top face, tapered", 40, 20, "0", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, tapered(0, 10), "5"},
       {"up to the top face from a start moved, tapered", 40, 20, "-3", {top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        tapered(-3, 10), "5"},
       {"between the top and the bottom, tapered", 40, 20, "0", {bottom, top}, UF_MODL_TRIM_BETWEEN_FACES,
        UF_NULLSIGN, 0, tapered(10, 20), "5"},
       {"the ramp's top, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, over_ramp, "5"},
+      {"the ramp's top square to a slanted sweep, tapered", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE,
+       UF_NULLSIGN, 0, above_the_ramp[0], "5", false, down_the_normal},
+      {"the ramp's top square to a slanted sweep, tapered out", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE,
+       UF_NULLSIGN, 0, above_the_ramp[1], "-5", false, down_the_normal},
+      {"a rectangle of parabolic corners up to the ramp's top square to a slanted sweep, tapered out", 240, 30, "0",
+       {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0, above_the_ramp[2], "-10", false, down_the_normal, true},
       // The plane z = 14.3 under the circle's centre at x = 243.
       {"a whole circle up to the ramp's top", 240, 30, "0", {ramp_top}, UF_MODL_TRIM_TO_FACE, UF_NULLSIGN, 0,
        4 * pi * 15.7, "0", true},
@@ -574,16 +686,18 @@ TEST_F(Nx_test, CurvedProfilesTrimmedToFaces) {
     SCOPED_TRACE(c.name);
     std::vector<tag_t> faces = c.faces;
     UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()), c.option, 0, nullptr};
-    uf_list_p_t profile = c.circle ? circle_at(c.z, c.x) : stadium_at(c.z, c.x);
+    uf_list_p_t profile = c.rounded ? rounded_rectangle_at(c.z, c.x)
+                          : c.circle ? circle_at(c.z, c.x)
+                                     : stadium_at(c.z, c.x);
     char l0[8], l1[] = "50", o0[] = "0", o1[] = "0";
     std::snprintf(l0, sizeof l0, "%s", c.start);
     char* limits[2] = {l0, l1};
     char* offsets[2] = {o0, o1};
-    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    const double origin[3] = {0, 0, 0};
     uf_list_p_t features = nullptr;
     const int before = count(part, UF_feature_type);
-    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down,
-                                                c.sign, &features);
+    const int status = UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true,
+                                                c.direction.data(), c.sign, &features);
     UF_MODL_delete_list(&profile);
     ASSERT_EQ(status, c.status);
     if (status != 0) {

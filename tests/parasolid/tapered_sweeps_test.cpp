@@ -8,8 +8,11 @@
 #include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_check.h"
@@ -20,6 +23,7 @@
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/gauss_legendre.h"
 #include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/slanted_taper.h"
 
 namespace {
 
@@ -30,12 +34,14 @@ class TaperedSweepsTest : public KernelTest {};
 
 constexpr double pi = 3.14159265358979323846;
 
-// The sheet of a closed chain of spans in z = 0: lines from a to b, or
-// quadratic Beziers from a about c to b.
+// The sheet of a closed chain of spans in z = 0: lines from a to b,
+// quadratic Beziers from a about c to b, or arcs from a about the centre c
+// anticlockwise to b.
 struct Span {
   Vec a, b;
   bool bent = false;
   Vec c{};
+  bool arc = false;
 };
 
 int sheet_of(const std::vector<Span>& spans) {
@@ -43,9 +49,10 @@ int sheet_of(const std::vector<Span>& spans) {
   CRMINO(&body, &ifail);
   EXPECT_EQ(ifail, 0);
   for (const Span& p : spans) {
-    const int curve = p.bent ? kt::bcurve(3, 3, {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]},
-                                          {0, 0, 0, 1, 1, 1})
-                             : kt::line(p.a, kt::minus(p.b, p.a));
+    const std::vector<double> bezier = {p.a[0], p.a[1], p.a[2], p.c[0], p.c[1], p.c[2], p.b[0], p.b[1], p.b[2]};
+    const int curve = p.arc    ? kt::circle(p.c, {0, 0, 1}, kt::distance(p.a, p.c))
+                      : p.bent ? kt::bcurve(3, 3, bezier, {0, 0, 0, 1, 1, 1})
+                               : kt::line(p.a, kt::minus(p.b, p.a));
     int edge = 0;
     SCRIBE(&body, &curve, p.a.data(), p.b.data(), &edge, &ifail);
     EXPECT_EQ(ifail, 0);
@@ -199,11 +206,255 @@ TEST_F(TaperedSweepsTest, ALoopWithCornersGrowingRunsItsSplineOnAlongItsEndTange
   }
 }
 
+Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec scaled(const Vec& a, double f) { return {a[0] * f, a[1] * f, a[2] * f}; }
+
+// The centre of mass of a body.
+Vec centre_of(int body) {
+  const int one = 1, option = KERNEL_MASS_WITH_CENTRE;
+  const double accuracy = 1 - 1e-9;
+  int lists[4] = {0, 0, 0, 0}, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
+  EXPECT_EQ(ifail, 0);
+  const std::vector<double> c = ifail == 0 ? kt::reals_of(lists[2]) : std::vector<double>{};
+  return c.size() == 3 ? Vec{c[0], c[1], c[2]} : Vec{0, 0, 0};
+}
+
+// The points of a body's vertices.
+std::vector<Vec> vertex_points(int body) {
+  std::vector<Vec> points;
+  for (int vertex : kt::parts_of(body, KERNEL_CLASS_VERTEX)) {
+    int point = 0, ifail = -1;
+    IDPOFV(&vertex, &point, &ifail);
+    Vec p{};
+    OUTPOI(&point, p.data(), &ifail);
+    points.push_back(p);
+  }
+  return points;
+}
+
+// A loop with corners swept slanted keeps them sharp: a rectangle's walls
+// are the four planes through its sides that meet the direction at the
+// angle, as a polygon's walls are made (slanted_taper.h).  On the plane
+// moved by s along d each side's line lies moved by s d and in by s
+// wall_shift; the section is the quadrilateral where neighbouring lines
+// cross, its area quadratic in s, the volume d_z times its integral, and
+// its corners at both ends the body's vertices.  Against the normal the
+// sweep is the mirror image of the one along (d_z reversed).
+TEST_F(TaperedSweepsTest, ASlantedSweepOfARectangleHasThePolygonsPlaneWalls) {
+  const double w = 0.03, h = 0.02;
+  const std::vector<Vec> corners = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
+  const std::size_t k = corners.size();
+  struct Case {
+    const char* name;
+    double s0, s1, degrees;
+    Vec direction;
+  } cases[] = {
+      {"in by 5 degrees, slanted along y", 0, 0.01, 5, {0, 0.6, 0.8}},
+      {"out by 6 degrees, slanted across both sides, starting behind", -0.005, 0.008, -6, {0.3, -0.4, 0.8}},
+      {"in by 12 degrees against the normal, slanted", 0.002, 0.01, 12, {0.2, 0.5, -0.8}},
+      {"upright walls, slanted", 0, 0.01, 0, {0.6, 0, 0.8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    std::vector<Span> sides;
+    for (std::size_t i = 0; i < k; ++i) sides.push_back({corners[i], corners[(i + 1) % k]});
+    const int sheet = sheet_of(sides);
+    const double angle = c.degrees * pi / 180;
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    Vec d = slanted_taper::unit3(c.direction);
+    d[2] = std::fabs(d[2]);
+    auto corners_at = [&](double s) {
+      // Each side's line: its outward normal nu and nu . p on it.
+      std::vector<Vec> normals;
+      std::vector<double> levels;
+      for (std::size_t i = 0; i < k; ++i) {
+        const Vec t = slanted_taper::unit3(kt::minus(corners[(i + 1) % k], corners[i]));
+        const Vec nu = kt::cross(t, {0, 0, 1});
+        normals.push_back(nu);
+        levels.push_back(kt::dot(nu, plus(corners[i], scaled(d, s))) - s * slanted_taper::wall_shift(t, d, angle));
+      }
+      std::vector<std::array<double, 2>> points;
+      for (std::size_t i = 0; i < k; ++i) {
+        const Vec& a = normals[(i + k - 1) % k];
+        const Vec& b = normals[i];
+        const double la = levels[(i + k - 1) % k], lb = levels[i];
+        const double det = a[0] * b[1] - a[1] * b[0];
+        points.push_back({(la * b[1] - lb * a[1]) / det, (a[0] * lb - b[0] * la) / det});
+      }
+      return points;
+    };
+    auto section = [&](double s) {
+      const std::vector<std::array<double, 2>> points = corners_at(s);
+      double area = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        const auto& p = points[i];
+        const auto& q = points[(i + 1) % k];
+        area += (p[0] * q[1] - q[0] * p[1]) / 2;
+      }
+      return area;
+    };
+    const double volume = d[2] * gauss_legendre(section, c.s0, c.s1, 2);
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-8 * volume);
+    const std::vector<Vec> vertices = vertex_points(solid);
+    EXPECT_EQ(vertices.size(), 2 * k);
+    for (const double s : {c.s0, c.s1})
+      for (const auto& q : corners_at(s)) {
+        const Vec corner{q[0], q[1], s * slanted_taper::unit3(c.direction)[2]};
+        double nearest = 1;
+        for (const Vec& v : vertices) nearest = std::min(nearest, kt::distance(v, corner));
+        EXPECT_LT(nearest, 1e-9) << s << ": " << q[0] << " " << q[1];
+      }
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 6u);
+  }
+}
+
+// A smooth loop swept slanted: the rounded rectangle's section on the
+// plane moved by s, of area A - 2 s V + s^2 |K| (slanted_taper.h), V from
+// its sides' and parabolic corners' tangents, its centre where the loop's
+// moves to with the cone section's.
+TEST_F(TaperedSweepsTest, ASmoothLoopSweptSlantedHasTheMixedAreaOfItsConeSections) {
+  const double w = 0.04, h = 0.02, r = 0.006;
+  double a = 0, p = 0;
+  rounded_rectangle_measures(w, h, r, &a, &p);
+  const std::vector<Span> loop = rounded_rectangle(w, h, r);
+  struct Case {
+    const char* name;
+    double s0, s1, degrees;
+    Vec direction;
+  } cases[] = {
+      {"in by 5 degrees, slanted along y", 0, 0.01, 5, {0, 0.6, 0.8}},
+      {"out by 8 degrees, slanted across both axes, starting behind", -0.004, 0.008, -8, {0.3, -0.4, 0.8}},
+      {"in by 10 degrees against the normal, slanted, ahead of the loop", 0.002, 0.01, 10, {0.5, 0.2, -0.8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int sheet = sheet_of(loop);
+    const double angle = c.degrees * pi / 180;
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    Vec d = slanted_taper::unit3(c.direction);
+    d[2] = std::fabs(d[2]);
+    double mixed = 0;
+    for (const Span& q : loop)
+      mixed += q.bent ? slanted_taper::bezier_mixed(q.a, q.c, q.b, d, angle)
+                      : slanted_taper::line_mixed(q.a, q.b, d, angle);
+    const double volume = slanted_taper::smooth_volume(a, mixed, d, angle, c.s0, c.s1);
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-9 * volume);
+    Vec centre = slanted_taper::smooth_centre({w / 2, h / 2, 0}, a, mixed, d, angle, c.s0, c.s1);
+    if (c.direction[2] < 0) centre[2] = -centre[2];
+    EXPECT_LT(kt::distance(centre_of(solid), centre), 1e-10) << centre[0] << " " << centre[1] << " " << centre[2];
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 10u);
+  }
+}
+
+// The area of the convex section cut out of the plane by the half-planes
+// nu . p <= level (nu unit, in z = const), clipped from a box of half-size
+// `reach` about the origin.
+double half_plane_area(const std::vector<Vec>& normals, const std::vector<double>& levels, double reach) {
+  std::vector<std::array<double, 2>> poly = {{-reach, -reach}, {reach, -reach}, {reach, reach}, {-reach, reach}};
+  for (std::size_t i = 0; i < normals.size() && !poly.empty(); ++i) {
+    std::vector<std::array<double, 2>> kept;
+    auto side = [&](const std::array<double, 2>& p) { return normals[i][0] * p[0] + normals[i][1] * p[1] - levels[i]; };
+    for (std::size_t j = 0; j < poly.size(); ++j) {
+      const auto& p = poly[j];
+      const auto& q = poly[(j + 1) % poly.size()];
+      const double fp = side(p), fq = side(q);
+      if (fp <= 0) kept.push_back(p);
+      if ((fp < 0) != (fq < 0) && fp != fq) {
+        const double t = fp / (fp - fq);
+        kept.push_back({p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+      }
+    }
+    poly = kept;
+  }
+  double area = 0;
+  for (std::size_t j = 0; j < poly.size(); ++j) {
+    const auto& p = poly[j];
+    const auto& q = poly[(j + 1) % poly.size()];
+    area += (p[0] * q[1] - q[0] * p[1]) / 2;
+  }
+  return area;
+}
+
+// A loop with corners of an arc and its chord swept slanted: the arc's
+// wall runs on past the corners as its circle's where the lean opens
+// them, or is cut back to the chord's where it closes them.  So each
+// section of the half disc is where the half-planes of the traces of the
+// chord's wall and of the whole circle's walls overlap (slanted_taper.h;
+// shrinking, the circle's half-planes behind the chord cut nothing); with
+// the circle as the polygon of 2n equal chords inscribed in it, whose
+// walls are planes, that is exact to O(1 / n^2): n = 256 and 512
+// extrapolated (Richardson).
+TEST_F(TaperedSweepsTest, AnArcAndItsChordSweptSlantedMeetAsTheirWallsRunOn) {
+  const double r = 0.01;
+  const std::vector<Span> half_disc = {{{0, -r, 0}, {0, r, 0}, false, {0, 0, 0}, true}, {{0, r, 0}, {0, -r, 0}}};
+  struct Case {
+    const char* name;
+    double s0, s1, degrees;
+    Vec direction;
+  } cases[] = {
+      {"in by 6 degrees, slanted across the chord", 0, 0.01, 6, {0.6, 0, 0.8}},
+      {"out by 8 degrees, slanted along the chord, starting behind", -0.004, 0.008, -8, {0.1, 0.5, 0.86}},
+      {"in by 10 degrees against the normal, slanted both ways", 0.002, 0.012, 10, {-0.3, 0.4, -0.866}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int sheet = sheet_of(half_disc);
+    const double angle = c.degrees * pi / 180;
+    int solid = 0, ifail = -1;
+    TAPSWE(&sheet, c.direction.data(), &c.s0, &c.s1, &angle, &solid, &ifail);
+    ASSERT_EQ(ifail, 0);
+    Vec d = slanted_taper::unit3(c.direction);
+    d[2] = std::fabs(d[2]);
+    auto volume_of_chords = [&](int n) {
+      // Each line from a to b anticlockwise: the circle's chords from -90
+      // degrees round, and the diameter down.
+      std::vector<std::pair<Vec, Vec>> lines;
+      for (int i = 0; i < 2 * n; ++i) {
+        const double a = -pi / 2 + pi * i / n, b = -pi / 2 + pi * (i + 1) / n;
+        lines.push_back({{r * std::cos(a), r * std::sin(a), 0}, {r * std::cos(b), r * std::sin(b), 0}});
+      }
+      lines.push_back({{0, r, 0}, {0, -r, 0}});
+      auto section = [&](double s) {
+        std::vector<Vec> normals;
+        std::vector<double> levels;
+        for (const auto& [a, b] : lines) {
+          const Vec t = slanted_taper::unit3(kt::minus(b, a));
+          const Vec nu = kt::cross(t, {0, 0, 1});
+          normals.push_back(nu);
+          levels.push_back(kt::dot(nu, plus(a, scaled(d, s))) - s * slanted_taper::wall_shift(t, d, angle));
+        }
+        return half_plane_area(normals, levels, 4 * r);
+      };
+      return d[2] * gauss_legendre(section, c.s0, c.s1, 8);
+    };
+    const double coarse = volume_of_chords(256), fine = volume_of_chords(512);
+    const double volume = (4 * fine - coarse) / 3;
+    EXPECT_NEAR(kt::volume_of(solid), volume, 1e-8 * volume) << coarse << " " << fine;
+    const kb::Check check = kb::check(solid);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    EXPECT_EQ(kt::parts_of(solid, KERNEL_CLASS_FACE).size(), 4u);
+  }
+}
+
 // Refusals: a loop with corners (a parabolic segment on its chord)
-// shrinking to nothing before the run's end, a
-// direction slanted to the plane, a shrink past the arcs' tightest
-// curvature (r / sqrt 2), a run of no length, a quarter turn, a body other
-// than a sheet; nothing is made.
+// shrinking to nothing before the run's end, a direction in the plane, one
+// slanted 60 degrees for walls that meet it at 40 (a wall along the slant
+// cannot), a shrink past the arcs' tightest curvature (r / sqrt 2), square
+// by 30 degrees or slanted by 22 (which square would pass: the slanted
+// cone's section reaches further), a run of no length, a quarter turn, a
+// body other than a sheet; nothing is made.
 TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothing) {
   const double w = 0.04, h = 0.02, r = 0.006;
   const std::vector<Span> segment = {{{0, 0, 0}, {0.02, 0, 0}}, {{0.02, 0, 0}, {0, 0, 0}, true, {0.01, 0.015, 0}}};
@@ -215,8 +466,10 @@ TEST_F(TaperedSweepsTest, LoopsAndValuesTheSweepDoesNotTakeAreRefusedMakingNothi
     int ifail;
   } cases[] = {
       {"a loop with corners shrunk to nothing before the end", true, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
-      {"a direction slanted to the plane", false, false, {0, 0.6, 0.8}, 0, 0.01, 5, KERNEL_NOT_OFFERED},
+      {"a direction in the plane", false, false, {0.6, 0.8, 0}, 0, 0.01, 5, KERNEL_BAD_VALUE},
+      {"a direction slanted past the walls' angle", false, false, {0, 0.866, 0.5}, 0, 0.01, 40, KERNEL_BAD_VALUE},
       {"a shrink past the corners' curvature", false, false, {0, 0, 1}, 0, 0.01, 30, KERNEL_BAD_VALUE},
+      {"a slanted shrink past the corners' curvature", false, false, {0, 0.6, 0.8}, 0, 0.01, 22, KERNEL_BAD_VALUE},
       {"a run of no length", false, false, {0, 0, 1}, 0.01, 0.01, 5, KERNEL_BAD_VALUE},
       {"a quarter turn", false, false, {0, 0, 1}, 0, 0.01, 90, KERNEL_BAD_VALUE},
       {"no direction", false, false, {0, 0, 0}, 0, 0.01, 5, KERNEL_BAD_VALUE},

@@ -27,8 +27,8 @@
 // for a taper angle of a rectangular pocket together with a floor radius,
 // for an instance set
 // of intersected features,
-// for an offset extrusion, a tapered one slanted to its profile's plane or
-// of a whole circle trimmed to a slanted face, for a profile of other curves than lines, arcs and splines, and
+// for an offset extrusion, a tapered one of a whole circle trimmed to a
+// slanted face, for a profile of other curves than lines, arcs and splines, and
 // for a blend, chamfer, face taper, face offset, thickened
 // sheet, or hollow that Open CASCADE's builders cannot make.
 
@@ -79,8 +79,7 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // planes are square to it; slanted, or trimmed to slanted faces:
 // UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
-// sheet: extruded (tapered only square to the profile and untrimmed; else
-// UF_MODL_ERR_NOT_EVALUATED),
+// sheet: extruded (tapered too, square or slanted to the profile),
 // revolved as the kernel's swing takes it (lines and arcs; else
 // UF_MODL_ERR_NOT_EVALUATED); rational splines and conics:
 // UF_MODL_ERR_NOT_EVALUATED.  trim is null (the extrusion may take a trim
@@ -93,7 +92,15 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // bulging in would, with walls leaning out); only for an extrusion square
 // to its profile, untrimmed or trimmed to faces whose planes are square to
 // the direction, from its start to the one plane or between the two (else
-// UF_MODL_ERR_NOT_EVALUATED).  Corners stay sharp: neighbouring walls meet
+// UF_MODL_ERR_NOT_EVALUATED).  Slanted to the profile's plane, the walls
+// lean about that plane all the same, each meeting the direction at the
+// taper: a polygon's are the planes through its edges, a curved profile's
+// (a whole circle's as its two halves) are tangent along it to the cones
+// about the direction whose lines meet it at the taper, its ends on the
+// profile's plane moved along the direction, untrimmed or trimmed
+// (UF_ERR_BAD_VALUE when an arc's offset by such a cone's elliptic section
+// reaches its centre, or for a direction so slanted that a wall along the
+// slant cannot meet it at the taper).  Corners stay sharp: neighbouring walls meet
 // where they run on to (a line's wall as its plane, an arc's as its cone);
 // a spline's wall is not run on past the spline's ends (a corner the taper
 // opens beside a spline: UF_MODL_ERR_NOT_EVALUATED), and a section that

@@ -1411,28 +1411,60 @@ std::vector<Vec> curved_profile_points(const Data& d) {
   return points;
 }
 
-// A tapered extrusion of a curved profile square to the direction,
-// untrimmed: the plain extrusion's side faces leaned by the taper about
-// the profile's plane (flat sides lean as planes, an arc's side becomes a
-// cone).  Each arc's circle at both ends of the run keeps a radius: one
-// bulging out of the loop shrinks as the walls lean in, one bulging in
-// grows (else UF_ERR_BAD_VALUE).
+// How far the walls of a tapered extrusion lean, per unit of the run,
+// along a direction slanted to the profile's plane or square to it (both
+// unit): each wall is tangent at every point of the profile to the cone
+// about the direction whose lines meet it at the taper, as a polygon's
+// walls are the planes through its edges meeting the direction at it.  The
+// plane of the profile moved by s along the direction cuts that cone in s
+// times an ellipse: with C the cosine of the slant, S its sine and
+// q = cos^2 T - S^2, of semi-axes C sin T cos T / q along the slant and
+// C sin T / sqrt q across it, its centre S sin^2 T / q further along the
+// slant than the direction: it reaches sin T (S sin T + C cos T) / q from
+// the direction (tan T square to the plane).  False for a direction in the
+// plane, or one so slanted that a wall along the slant could not meet it
+// at the taper (C <= sin T).
+bool wall_reach(const Vec& normal, const Vec& dir, double taper, double& reach) {
+  const double c = std::min(1.0, std::fabs(dot(normal, dir))), s = std::sqrt(1 - c * c);
+  const double t = std::fabs(taper) * M_PI / 180, sine = std::sin(t), cosine = std::cos(t);
+  if (!(c > 1e-9) || !(c - sine > 1e-9)) return false;
+  reach = sine * (s * sine + c * cosine) / (cosine * cosine - s * s);
+  return true;
+}
+
+// A tapered extrusion of a curved profile, untrimmed, its walls leaning by
+// the taper about the profile's plane.  Square to the direction: the plain
+// extrusion's side faces leaned (flat sides lean as planes, an arc's side
+// becomes a cone); each arc's circle at both ends of the run keeps a
+// radius: one bulging out of the loop shrinks as the walls lean in, one
+// bulging in grows (else UF_ERR_BAD_VALUE).  Slanted to it: the kernel's
+// tapered sweep, each wall tangent along the profile to the cones of
+// wall_reach (a line's the plane a polygon's edge leans to, an arc's a
+// B-surface), the ends on the profile's plane moved to both ends of the
+// run; an arc whose offset by the cones' section reaches its centre of
+// curvature there, or a direction too slanted for the taper:
+// UF_ERR_BAD_VALUE.
 int build_tapered_curved_extrusion(const Data& plain, double taper, double m, int* tool) {
   const std::size_t at = nx_curved_profile_size(plain.data(), plain.size());
   if (at == 0) return UF_ERR_BAD_VALUE;
   if (plain.size() != at + 5) return UF_MODL_ERR_NOT_EVALUATED;  // trimmed
   const Vec point = vec(&plain[at - 6]), normal = vec(&plain[at - 3]), dir = vec(&plain[at]);
-  if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;  // slanted
+  const bool slanted = std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9;
   const double s0 = plain[at + 3], s1 = plain[at + 4];
   if (!(s1 > s0)) return UF_ERR_BAD_VALUE;
+  // Walls that could not meet the direction at the taper.
+  double reach = 0;
+  if (!wall_reach(normal, dir, taper, reach)) return UF_ERR_BAD_VALUE;
   // Which way the loop runs about the direction: its signed area.
   const std::vector<Vec> points = curved_profile_points(plain);
   double area = 0;
   for (std::size_t i = 0; i < points.size(); ++i)
     area += dot(cross(points[i], points[(i + 1) % points.size()]), dir) / 2;
+  // Slanted, the kernel's sweep finds where an offset passes a centre of
+  // curvature.
   const double slope = std::tan(taper * M_PI / 180);
   std::size_t p = 2;
-  for (int k = 0; k < static_cast<int>(plain[1]); ++k) {
+  for (int k = 0; k < static_cast<int>(plain[1]) && !slanted; ++k) {
     if (static_cast<int>(plain[p]) == 1) {
       const double* extra = &plain[p + 8];
       // Out of the loop when it turns the way the loop does.
@@ -1442,12 +1474,13 @@ int build_tapered_curved_extrusion(const Data& plain, double taper, double m, in
     }
     p += 2 + static_cast<std::size_t>(plain[p + 1]);
   }
-  // Lines' and arcs' walls are the plain extrusion's side faces leaned
-  // about the profile's plane, where the kernel's taper meets them as they
-  // are; splines' walls, and walls that must run on past a corner to meet
-  // (an arc's wall at a corner the taper opens), are the kernel's tapered
-  // sweep of the profile's sheet.
-  bool splines = false;
+  // Square to the direction, lines' and arcs' walls are the plain
+  // extrusion's side faces leaned about the profile's plane, where the
+  // kernel's taper meets them as they are; splines' walls, walls that must
+  // run on past a corner to meet (an arc's wall at a corner the taper
+  // opens), and all walls slanted to the direction, are the kernel's
+  // tapered sweep of the profile's sheet.
+  bool splines = slanted;
   for (std::size_t q = 2, k = 0; k < static_cast<std::size_t>(plain[1]); ++k) {
     const int kind = static_cast<int>(plain[q]);
     splines = splines || kind == 2 || kind == 3;
@@ -1483,9 +1516,14 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
 // A tapered extrusion of a profile square to the direction: the plain
 // extrusion's side faces leaned by the taper (degrees; positive: in as
 // they go along the direction) about the profile's plane; a whole circle
-// gives the cone.  Trimmed to planes square to the direction, it runs from
-// its start to the one plane or between the two; a curved profile's, or a
-// circle's as its two halves, is cut by planes slanted to the direction.
+// gives the cone.  Slanted to the direction, the walls lean about the
+// profile's plane alike, meeting the direction at the taper: a polygon's
+// are planes through its edges, a curved profile's, or a circle's as its
+// two halves, the kernel's tapered sweep of it, its ends on the profile's
+// plane moved along.  Trimmed to planes square to the direction, it runs
+// from its start to the one plane or between the two; a curved profile's,
+// or a circle's, is cut by planes slanted to the direction, and by square
+// ones when the profile is slanted.
 int build_tapered_extrusion(const Data& d, double m, int* tool) {
   Data plain(d.begin(), d.end() - 1);
   const double taper = d.back();
@@ -1519,7 +1557,13 @@ int build_tapered_extrusion(const Data& d, double m, int* tool) {
       return build_tapered_polygon_trimmed(plain, taper, m, tool);
   }
   double from = 0, to = 0;
-  if (int s = square_trim_run(plain, at, origin, from, to)) {
+  int square = square_trim_run(plain, at, origin, from, to);
+  // A slanted curved profile or circle ends on the planes themselves.
+  if (square == 0 && plain[0] < 0) {
+    const Vec normal = vec(plain[0] == -1 ? &plain[4] : &plain[at - 3]);
+    if (std::fabs(std::fabs(dot(normal, vec(&plain[at]))) - 1) > 1e-9) square = UF_MODL_ERR_NOT_EVALUATED;
+  }
+  if (int s = square) {
     if (s == UF_MODL_ERR_NOT_EVALUATED && plain[0] == -2)
       return build_trimmed_curved_extrusion(plain, at, m, tool, &taper);
     if (s == UF_MODL_ERR_NOT_EVALUATED && plain[0] == -1 && plain[7] > 0) {
@@ -1639,7 +1683,9 @@ int build_tapered_untrimmed(const Data& plain, double taper, double m, int* tool
     const Vec centre = vec(&plain[1]), normal = vec(&plain[4]), dir = vec(&plain[8]);
     const double radius = plain[7], r0 = radius - s0 * slope, r1 = radius - s1 * slope;
     if (!(s1 > s0) || !(radius > 0)) return UF_ERR_BAD_VALUE;
-    if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9) return UF_MODL_ERR_NOT_EVALUATED;
+    // Slanted, the sweep of its two halves.
+    if (std::fabs(std::fabs(dot(normal, dir)) - 1) > 1e-9)
+      return build_tapered_curved_extrusion(circle_as_arcs(plain), taper, m, tool);
     if (!(r0 >= 0) || !(r1 >= 0) || (r0 == 0 && r1 == 0)) return UF_ERR_BAD_VALUE;
     return cone(mul(add(centre, mul(dir, s0)), m), dir, r0 * m, r1 * m, (s1 - s0) * m, tool);
   }
@@ -1755,14 +1801,17 @@ int build_trimmed_curved_extrusion(const Data& d, std::size_t at, double m, int*
   for (const Vec& p : hull) size = std::max(size, length(p));
   const double gap = 1e-9 * size;
   if (taper) {
-    // A wall leans off the hull by at most |s| tan(taper) square to the
-    // direction at the run s, which moves where it meets a plane of unit
-    // normal n by that times |n across the direction| / |n . dir| (twice:
-    // the widened reach leans further).
-    const double slope = std::fabs(std::tan(*taper * M_PI / 180));
+    // A wall leans off the hull moved along the direction by at most |s|
+    // times the lean's reach in the profile's plane at the run s (square
+    // to the direction, |s| tan(taper)), which moves where it meets a plane
+    // of unit normal n by that times |n across the profile's normal| /
+    // |n . dir| (twice: the widened reach leans further).
+    const Vec normal = vec(&d[at - 3]);
+    double slope = 0;
+    if (!wall_reach(normal, dir, *taper, slope)) return UF_ERR_BAD_VALUE;
     for (int k = 0; k < count; ++k) {
       const Vec n = vec(planes + 4 + 6 * k);
-      const double along = std::fabs(dot(n, dir)), across = length(sub(n, mul(dir, dot(n, dir))));
+      const double along = std::fabs(dot(n, dir)), across = length(sub(n, mul(normal, dot(n, normal))));
       if (!(along > 1e-9 * length(n))) return UF_ERR_BAD_VALUE;
       for (int pass = 0; pass < 2; ++pass) {
         const double widen = std::max({std::fabs(low[k]), std::fabs(high[k]), std::fabs(s0)}) * slope * across / along;

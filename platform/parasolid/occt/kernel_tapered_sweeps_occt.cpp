@@ -2,6 +2,8 @@
 // plane at both ends of the run, the walls ruled between the offsets by
 // Open CASCADE's through-sections builder, written back into the kernel's
 // records as the booleans write their results (kernel_booleans_occt.h).
+// A sweep slanted to the plane is the square sweep of the loop under an
+// affine map, its sections mapped back before they are lofted.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -20,6 +22,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_OffsetCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -67,6 +70,83 @@ Handle(Geom_Curve) basis_of(Handle(Geom_Curve) c) {
   return c;
 }
 
+// An affine map that keeps a plane (its point `origin`, unit axes x, y and
+// normal z) as a set: the part along x of a point taken from the origin
+// becomes a x + b z, its y and z parts stay.
+struct Affine {
+  gp_Pnt origin;
+  gp_Vec x, y, z;
+  double a = 1, b = 0;
+  gp_Vec vector(const gp_Vec& v) const {
+    const double px = v.Dot(x), py = v.Dot(y), pz = v.Dot(z);
+    return x * (a * px + b * pz) + y * py + z * pz;
+  }
+  gp_Pnt point(const gp_Pnt& p) const { return origin.Translated(vector(gp_Vec(origin, p))); }
+};
+
+// The curve mapped by the affine map over the range first to last: a
+// line stays a line, a circle or an ellipse becomes an ellipse (a circle
+// when its radii come out equal), a B-curve has its poles mapped; the
+// range becomes the mapped curve's.  0, or KERNEL_NOT_OFFERED for another
+// curve.
+int affine_curve(const Handle(Geom_Curve)& curve, double first, double last, const Affine& f,
+                 Handle(Geom_Curve)* made, double* made_first, double* made_last) {
+  const Handle(Geom_Curve) c = basis_of(curve);
+  if (const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(c); !line.IsNull()) {
+    const gp_Vec along = f.vector(gp_Vec(line->Lin().Direction()));
+    const double stretch = along.Magnitude();
+    if (!(stretch > 1e-12)) return KERNEL_NOT_OFFERED;
+    *made = new Geom_Line(f.point(line->Lin().Location()), gp_Dir(along));
+    *made_first = first * stretch;
+    *made_last = last * stretch;
+    return 0;
+  }
+  if (const Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(c); !spline.IsNull()) {
+    const Handle(Geom_BSplineCurve) mapped = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+    for (int i = 1; i <= mapped->NbPoles(); ++i) mapped->SetPole(i, f.point(mapped->Pole(i)));
+    *made = mapped;
+    *made_first = first;
+    *made_last = last;
+    return 0;
+  }
+  // A conic c + u cos t + v sin t: its mapped conjugate semi-diameters
+  // turned by t0 onto the ellipse's axes, the parameter moved by t0.
+  gp_Ax2 axes;
+  double ru = 0, rv = 0;
+  if (const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(c); !circle.IsNull()) {
+    axes = circle->Position();
+    ru = rv = circle->Radius();
+  } else if (const Handle(Geom_Ellipse) ellipse = Handle(Geom_Ellipse)::DownCast(c); !ellipse.IsNull()) {
+    axes = ellipse->Position();
+    ru = ellipse->MajorRadius();
+    rv = ellipse->MinorRadius();
+  } else {
+    return KERNEL_NOT_OFFERED;
+  }
+  const gp_Vec u = f.vector(gp_Vec(axes.XDirection()) * ru), v = f.vector(gp_Vec(axes.YDirection()) * rv);
+  const double t0 = 0.5 * std::atan2(2 * u.Dot(v), u.SquareMagnitude() - v.SquareMagnitude());
+  const gp_Vec major = u * std::cos(t0) + v * std::sin(t0), minor = v * std::cos(t0) - u * std::sin(t0);
+  const double a = major.Magnitude(), b = minor.Magnitude();
+  if (!(b > 1e-12 * a) || !(major.Crossed(minor).Magnitude() > 0)) return KERNEL_NOT_OFFERED;
+  const gp_Ax2 position(f.point(axes.Location()), gp_Dir(major.Crossed(minor)), gp_Dir(major));
+  if (a - b <= 1e-14 * a) *made = new Geom_Circle(position, a);
+  else *made = new Geom_Ellipse(position, a, b);
+  *made_first = first - t0;
+  *made_last = last - t0;
+  return 0;
+}
+
+// The curve over its own range mapped, over the mapped curve's range.
+int affine_curve(const Handle(Geom_Curve)& curve, const Affine& f, Handle(Geom_Curve)* made) {
+  Handle(Geom_Curve) mapped;
+  double first = 0, last = 0;
+  if (int code = affine_curve(curve, curve->FirstParameter(), curve->LastParameter(), f, &mapped, &first, &last))
+    return code;
+  // A B-curve of its own range stays bare.
+  *made = Handle(Geom_BSplineCurve)::DownCast(curve).IsNull() ? new Geom_TrimmedCurve(mapped, first, last) : mapped;
+  return 0;
+}
+
 // The tangent (unit) the loop runs along at a span's start or end.
 gp_Vec run_tangent(const Span& p, bool at_end) {
   gp_Pnt point;
@@ -86,7 +166,9 @@ int offset_span(const Span& p, const gp_Dir& up, double out, const gp_Vec& shift
   const gp_Dir side = p.reversed ? up.Reversed() : up;
   const Handle(Geom_Curve) c = basis_of(p.curve);
   Handle(Geom_Curve) result;
-  if (out == 0) {
+  // An ellipse is fitted however far it goes, so that its walls join
+  // points of one parameter.
+  if (out == 0 && Handle(Geom_Ellipse)::DownCast(c).IsNull()) {
     result = new Geom_TrimmedCurve(c, p.first, p.last);
   } else if (const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(c); !line.IsNull()) {
     gp_Vec away = gp_Vec(line->Lin().Direction()).Crossed(gp_Vec(side));
@@ -129,12 +211,16 @@ int offset_span(const Span& p, const gp_Dir& up, double out, const gp_Vec& shift
 }
 
 // The loop offset by `out` and moved by `shift` as a wire of edges in the
-// loop's order, each running as its span does.
-int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const gp_Vec& shift, TopoDS_Wire* wire) {
+// loop's order, each running as its span does; mapped by `back` when
+// given.
+int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const gp_Vec& shift, const Affine* back,
+            TopoDS_Wire* wire) {
   std::vector<Handle(Geom_Curve)> curves;
   for (const Span& p : spans) {
     Handle(Geom_Curve) c;
     if (int code = offset_span(p, up, out, shift, &c)) return code;
+    if (back)
+      if (int code = affine_curve(c, *back, &c)) return code;
     curves.push_back(c);
   }
   // Each span's start as the loop runs, shared with the span before it.
@@ -161,7 +247,8 @@ int section(const std::vector<Span>& spans, const gp_Dir& up, double out, const 
 }
 
 // A span of a loop with corners: the curve its offsets are taken from (a
-// line's line and an arc's circle run on past its ends; a spline runs on
+// line's line, an arc's circle and an elliptic arc's ellipse run on past
+// its ends; a spline runs on
 // past an end along its tangent line there, its parameter going on at the
 // end's speed, so that its wall runs on tangent to itself as a plane), its
 // range, and the side away from the loop as in offset_span.
@@ -169,11 +256,12 @@ struct Extended_span {
   Handle(Geom_Curve) curve;
   double first = 0, last = 0;
   gp_Dir side;
-  bool line = false, circle = false;
+  bool line = false, circle = false, ellipse = false;
 };
 
 // 0 with the extended span, or KERNEL_NOT_OFFERED for a curve other than a
-// line, a circle or a bounded curve that does not close on itself.
+// line, a circle, an ellipse or a bounded curve that does not close on
+// itself.
 int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
   e->side = p.reversed ? up.Reversed() : up;
   Handle(Geom_Curve) c = basis_of(p.curve);
@@ -181,6 +269,8 @@ int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
     e->line = true;
   } else if (!Handle(Geom_Circle)::DownCast(c).IsNull()) {
     e->circle = true;
+  } else if (!Handle(Geom_Ellipse)::DownCast(c).IsNull()) {
+    e->ellipse = true;
   } else if (!c->IsKind(STANDARD_TYPE(Geom_BoundedCurve)) || c->IsPeriodic()) {
     return KERNEL_NOT_OFFERED;
   }
@@ -193,7 +283,7 @@ int extend_span(const Span& p, const gp_Dir& up, Extended_span* e) {
 // The span's curve at the parameter with its first two derivatives: a
 // spline's past its range on its end's tangent line (no bend there).
 void extended_point(const Extended_span& e, double u, gp_Pnt* point, gp_Vec* d1, gp_Vec* d2) {
-  if (e.line || e.circle || (u >= e.first && u <= e.last)) {
+  if (e.line || e.circle || e.ellipse || (u >= e.first && u <= e.last)) {
     e.curve->D2(u, *point, *d1, *d2);
     return;
   }
@@ -256,9 +346,11 @@ int meet(const Extended_span& a, const Extended_span& b, double out, double* u, 
 // and `ends` hold each span's parameters at its corners as the loop runs,
 // moved from the last offset's (the loop's own at first).  0, or
 // KERNEL_BAD_VALUE for offsets that pass a curve's centre of curvature or
-// do not meet, or a span whose offset vanishes or turns round.
+// do not meet, or a span whose offset vanishes or turns round.  The wire is
+// mapped by `back` when given.
 int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_span>& extended, double out,
-                     const gp_Vec& shift, std::vector<double>* starts, std::vector<double>* ends, TopoDS_Wire* wire) {
+                     const gp_Vec& shift, const Affine* back, std::vector<double>* starts, std::vector<double>* ends,
+                     TopoDS_Wire* wire) {
   const std::size_t k = spans.size();
   std::vector<gp_Pnt> corners(k);  // corner i ends span i
   for (std::size_t i = 0; i < k; ++i) {
@@ -267,7 +359,8 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
   }
   BRepBuilderAPI_MakeWire maker;
   std::vector<TopoDS_Vertex> vertices;
-  for (const gp_Pnt& c : corners) vertices.push_back(BRepBuilderAPI_MakeVertex(c.Translated(shift)));
+  for (const gp_Pnt& c : corners)
+    vertices.push_back(BRepBuilderAPI_MakeVertex(back ? back->point(c.Translated(shift)) : c.Translated(shift)));
   for (std::size_t i = 0; i < k; ++i) {
     const Span& p = spans[i];
     const Extended_span& e = extended[i];
@@ -298,9 +391,10 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
       c = fit.Curve();
     } else {
       // A spline's offset within its range, run on along its end's tangent
-      // line where the span reaches past an end.
+      // line where the span reaches past an end; an ellipse's over the
+      // whole span.
       const double slack = 1e-9 * (p.last - p.first);
-      const double a = std::max(lo, p.first), b = std::min(hi, p.last);
+      const double a = e.ellipse ? lo : std::max(lo, p.first), b = e.ellipse ? hi : std::min(hi, p.last);
       if (!(b - a > slack)) return KERNEL_NOT_OFFERED;
       const Handle(Geom_TrimmedCurve) trimmed = new Geom_TrimmedCurve(basis, a, b);
       constexpr int samples = 256;
@@ -317,10 +411,12 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
         if (!(1 - out * bend.Dot(away) > 1e-3)) return KERNEL_BAD_VALUE;
       }
       Handle(Geom_BSplineCurve) piece;
-      if (out == 0) {
+      if (out == 0 && !e.ellipse) {
         piece = GeomConvert::CurveToBSplineCurve(trimmed);
       } else {
-        const Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(trimmed, out, e.side);
+        // An ellipse fitted in its own parameter, as its offsets are.
+        const Handle(Geom_Curve) offset =
+            out == 0 ? Handle(Geom_Curve)(trimmed) : Handle(Geom_Curve)(new Geom_OffsetCurve(trimmed, out, e.side));
         GeomConvert_ApproxCurve fit(offset, kFit, GeomAbs_C2, 400, 14);
         if (!fit.HasResult() || !(fit.MaxError() <= kFitAllowed)) return KERNEL_BLEND_FAILED;
         piece = fit.Curve();
@@ -351,6 +447,8 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
       c = joined.BSplineCurve();
     }
     c = Handle(Geom_Curve)::DownCast(c->Translated(shift));
+    if (back)
+      if (int code = affine_curve(c, *back, &c)) return code;
     const TopoDS_Vertex& a = vertices[(i + k - 1) % k];  // the span's start as the loop runs
     const TopoDS_Vertex& b = vertices[i];
     BRepBuilderAPI_MakeEdge edge(c, p.reversed ? b : a, p.reversed ? a : b, c->FirstParameter(), c->LastParameter());
@@ -368,7 +466,7 @@ int cornered_section(const std::vector<Span>& spans, const std::vector<Extended_
 // its offsets -s slope at the distance s: through the corners' tracks,
 // each section's corners found from the last's.
 int cornered_sections(const std::vector<Span>& spans, const gp_Dir& up, const gp_Dir& along, double from, double to,
-                      double slope, std::vector<TopoDS_Wire>* wires) {
+                      double slope, const Affine* back, std::vector<TopoDS_Wire>* wires) {
   const std::size_t k = spans.size();
   std::vector<Extended_span> extended;
   for (const Span& p : spans) {
@@ -387,27 +485,76 @@ int cornered_sections(const std::vector<Span>& spans, const gp_Dir& up, const gp
   TopoDS_Wire unused;
   for (int step = 1; step <= walk; ++step) {
     const double out = -from * slope * step / walk;
-    if (int code = cornered_section(spans, extended, out, gp_Vec(0, 0, 0), &starts, &ends, &unused)) return code;
+    if (int code = cornered_section(spans, extended, out, gp_Vec(0, 0, 0), nullptr, &starts, &ends, &unused))
+      return code;
   }
   for (int n = 0; n < kCorneredSections; ++n) {
     // Chebyshev-spaced heights, closer at the ends, ends included.
     const double s = from + (to - from) * (1 - std::cos(M_PI * n / (kCorneredSections - 1))) / 2;
     TopoDS_Wire wire;
-    if (int code = cornered_section(spans, extended, -s * slope, gp_Vec(along) * s, &starts, &ends, &wire)) return code;
+    if (int code = cornered_section(spans, extended, -s * slope, gp_Vec(along) * s, back, &starts, &ends, &wire))
+      return code;
     wires->push_back(wire);
   }
   return 0;
 }
 
-int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double angle, int* made) {
+// A sweep along a direction slanted to the loop's plane, its walls
+// leaning about the plane: every wall through a point X of the loop is
+// tangent there to the cone of apex X about the direction D whose lines
+// meet D at the angle T, so the plane moved along D by s cuts it in the
+// loop moved by s D and offset by the cone's section there.  Taken with
+// unit normal N, D . N = C > 0 and D = C N + S x (x in the plane, S the
+// sine of the slant), that section is s times the ellipse of centre
+// x0 x + C N, x0 = S C^2 / q, and semi-axes C sin T cos T / q along x and
+// C sin T / sqrt q along y = N x x, q = cos^2 T - S^2: the walls of an
+// edge along x meet D at T only while q > 0.  The map taking a point
+// x x + y y + z N (from a point of the plane) to lambda (x - x0 z / C) x +
+// y y + z N, lambda = sqrt q / cos T, takes the ellipses' centres onto the
+// normal and the ellipses into circles: the sweep is the map's inverse of
+// the sweep square to the plane of the loop mapped, from C from to C to,
+// at the angle whose tangent is sin T / sqrt q.  `forward` and `back` get
+// the map and its inverse, `along`, `from`, `to` and `angle` the square
+// sweep's; the normal is D's side of the plane.  KERNEL_BAD_VALUE for a
+// direction in the plane or walls that would not meet it at the angle.
+int slanted_sweep(const gp_Pnt& origin, gp_Dir* normal, gp_Dir* along, double* from, double* to, double* angle,
+                  Affine* forward, Affine* back) {
+  const double c = normal->Dot(*along);
+  if (c < 0) normal->Reverse();
+  const double cosine = std::fabs(c);
+  const gp_Vec in_plane = gp_Vec(*along) - gp_Vec(*normal) * cosine;
+  const double sine = in_plane.Magnitude();
+  if (!(cosine > 1e-9) || !(cosine - std::fabs(std::sin(*angle)) > 1e-9)) return KERNEL_BAD_VALUE;
+  const double q = std::cos(*angle) * std::cos(*angle) - sine * sine;
+  const double lambda = std::sqrt(q) / std::cos(*angle), x0 = sine * cosine * cosine / q;
+  forward->origin = back->origin = origin;
+  forward->x = back->x = in_plane / sine;
+  forward->z = back->z = gp_Vec(*normal);
+  forward->y = back->y = forward->z.Crossed(forward->x);
+  forward->a = lambda;
+  forward->b = -lambda * x0 / cosine;
+  back->a = 1 / lambda;
+  back->b = x0 / cosine;
+  *along = *normal;
+  *from *= cosine;
+  *to *= cosine;
+  *angle = std::atan(std::sin(*angle) / std::sqrt(q));
+  return 0;
+}
+
+int tapered_sweep(int sheet, gp_Dir along, double from, double to, double angle, int* made) {
   Kernel_shape shape;
   if (int code = kernel_convert_body(sheet, shape)) return code;
   if (shape.faces.size() != 1) return KERNEL_NOT_OFFERED;
   const TopoDS_Face& face = shape.faces.begin()->second;
   const BRepAdaptor_Surface surface(face);
   if (surface.GetType() != GeomAbs_Plane) return KERNEL_NOT_OFFERED;
-  const gp_Dir normal = surface.Plane().Axis().Direction();
-  if (std::fabs(std::fabs(normal.Dot(along)) - 1) > 1e-9) return KERNEL_NOT_OFFERED;
+  gp_Dir normal = surface.Plane().Axis().Direction();
+  const bool slanted = std::fabs(std::fabs(normal.Dot(along)) - 1) > 1e-9;
+  Affine forward, back;
+  if (slanted)
+    if (int code = slanted_sweep(surface.Plane().Location(), &normal, &along, &from, &to, &angle, &forward, &back))
+      return code;
   int wires = 0;
   for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) ++wires;
   if (wires != 1) return KERNEL_NOT_OFFERED;
@@ -420,6 +567,11 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
     p.first = edge.FirstParameter();
     p.last = edge.LastParameter();
     p.reversed = x.Current().Orientation() == TopAbs_REVERSED;
+    if (slanted) {
+      Handle(Geom_Curve) mapped;
+      if (int code = affine_curve(p.curve, p.first, p.last, forward, &mapped, &p.first, &p.last)) return code;
+      p.curve = mapped;
+    }
     spans.push_back(p);
   }
   if (spans.empty()) return KERNEL_NOT_OFFERED;
@@ -447,10 +599,11 @@ int tapered_sweep(int sheet, const gp_Dir& along, double from, double to, double
   std::vector<TopoDS_Wire> sections;
   if (smooth) {
     TopoDS_Wire low, high;
-    if (int code = section(spans, up, -from * slope, gp_Vec(along) * from, &low)) return code;
-    if (int code = section(spans, up, -to * slope, gp_Vec(along) * to, &high)) return code;
+    const Affine* mapped = slanted ? &back : nullptr;
+    if (int code = section(spans, up, -from * slope, gp_Vec(along) * from, mapped, &low)) return code;
+    if (int code = section(spans, up, -to * slope, gp_Vec(along) * to, mapped, &high)) return code;
     sections = {low, high};
-  } else if (int code = cornered_sections(spans, up, along, from, to, slope, &sections)) {
+  } else if (int code = cornered_sections(spans, up, along, from, to, slope, slanted ? &back : nullptr, &sections)) {
     return code;
   }
   // The lofted walls of a loop with corners approximated to 0.1 nm.
