@@ -76,8 +76,8 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // turned a whole turn (the torus, or the sphere when the centre is on the
 // axis; other turns: UF_MODL_ERR_NOT_EVALUATED), and the extrusion such a
 // circle square to its plane (the cylinder, also trimmed to faces whose
-// planes are square to it; slanted, or trimmed to slanted faces:
-// UF_MODL_ERR_NOT_EVALUATED).  A closed planar loop of lines with arcs and
+// planes are square to it), or slanted to it or trimmed to slanted faces
+// (as the curved profile of its two halves).  A closed planar loop of lines with arcs and
 // splines (weights 1) among them is swept by the kernel from its planar
 // sheet: extruded (tapered too, square or slanted to the profile),
 // revolved as the kernel's swing takes it (lines and arcs; else
@@ -89,10 +89,9 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // side faces about the profile's plane, in as they go along the direction
 // (a whole circle gives the cone, an arc's side a cone: UF_ERR_BAD_VALUE
 // when an arc bulging out of the loop would shrink to its centre, or one
-// bulging in would, with walls leaning out); only for an extrusion square
-// to its profile, untrimmed or trimmed to faces whose planes are square to
-// the direction, from its start to the one plane or between the two (else
-// UF_MODL_ERR_NOT_EVALUATED).  Slanted to the profile's plane, the walls
+// bulging in would, with walls leaning out), untrimmed or trimmed to
+// faces, from its start to the one plane or between the two.  Slanted to
+// the profile's plane, the walls
 // lean about that plane all the same, each meeting the direction at the
 // taper: a polygon's are the planes through its edges, a curved profile's
 // (a whole circle's as its two halves) are tangent along it to the cones
@@ -100,11 +99,10 @@ int UF_MODL_create_sphere1(UF_FEATURE_SIGN sign, const double centre[3], const c
 // profile's plane moved along the direction, untrimmed or trimmed
 // (UF_ERR_BAD_VALUE when an arc's offset by such a cone's elliptic section
 // reaches its centre, or for a direction so slanted that a wall along the
-// slant cannot meet it at the taper).  Corners stay sharp: neighbouring walls meet
-// where they run on to (a line's wall as its plane, an arc's as its cone);
-// a spline's wall is not run on past the spline's ends (a corner the taper
-// opens beside a spline: UF_MODL_ERR_NOT_EVALUATED), and a section that
-// vanishes before the end is UF_ERR_BAD_VALUE.
+// slant cannot meet it at the taper).  Corners stay sharp: neighbouring
+// walls meet where they run on to (a line's wall as its plane, an arc's as
+// its cone or circle, a spline's along its end tangent), and a section
+// that vanishes before the end is UF_ERR_BAD_VALUE.
 // *features is a
 // new list of the one feature ("EXTRUDED" or "REVOLVED").
 int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_angle, char* limits[2],
