@@ -380,6 +380,115 @@ TEST_F(Nx_test, AnEditASweptFeatureCannotTakeIsRefusedWithThePartAsItWas) {
   }
 }
 
+// The objects moved in place by the transform of the 12 values.
+void move(const std::vector<tag_t>& objects, const double matrix[12]) {
+  std::vector<tag_t> moved(objects.size());
+  ASSERT_EQ(uf5947(matrix, objects.data(), static_cast<int>(objects.size()), 1, 0, 2, moved.data()), 0);
+}
+
+// A sweep along a chain sees its curves as they are at the update, however
+// they were changed since it was made: moved or scaled in place, or solved
+// by an update of their sketch before the update.  A 6 x 6 section (x 17
+// to 23, z -3 to 3) or a circle of radius 3 about (20, 0, 0), square to an
+// arc of radius 20 about z swept a quarter turn (the rectangle's lines
+// plain or in a sketch with its inner low corner fixed): by Pappus its
+// volume is the section's area times the quarter turn of its centre's
+// radius.
+TEST_F(Nx_test, AChainSweepSeesItsCurvesChangedBeforeTheUpdate) {
+  auto pappus = [](double area, double radius) { return area * radius * pi / 2; };
+  struct Case {
+    const char* name;
+    int section;  // 0 plain lines, 1 a sketch, 2 a circle
+    std::function<void(const Sketched& section, tag_t guide)> edit;
+    double before, after;
+    double centre_z;  // of the body after
+  } cases[] = {
+      {"the section moved out along the radius", 0,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double by[3] = {2, 0, 0};
+         ASSERT_EQ(uf5943(by, m), 0);
+         move(s.lines, m);
+       },
+       pappus(36, 20), pappus(36, 22), 0},
+      {"the section scaled about its inner low corner", 0,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double scales[3] = {4.0 / 3, 0, 0}, about[3] = {17, 0, -3};
+         ASSERT_EQ(uf5944(1, scales, about, m), 0);
+         move(s.lines, m);
+       },
+       pappus(36, 20), pappus(64, 21), 1},
+      {"the section's sketch solved by its own update", 1,
+       [](const Sketched& s, tag_t) {
+         ASSERT_EQ(UF_MODL_edit_exp("sw=8"), 0);
+         tag_t sketch = NULL_TAG;
+         ASSERT_EQ(UF_SKET_initialize_sketch("SECTION", &sketch), 0);
+         ASSERT_EQ(sketch, s.sketch);
+         ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+         ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+       },
+       pappus(36, 20), pappus(48, 21), 0},
+      {"a circle section moved out along the radius", 2,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double by[3] = {1, 0, 0};
+         ASSERT_EQ(uf5943(by, m), 0);
+         move(s.lines, m);
+       },
+       pappus(9 * pi, 20), pappus(9 * pi, 21), 0},
+      {"the guide and the section moved up together", 0,
+       [](const Sketched& s, tag_t guide) {
+         double m[12];
+         const double by[3] = {0, 0, 5};
+         ASSERT_EQ(uf5943(by, m), 0);
+         std::vector<tag_t> all = s.lines;
+         all.push_back(guide);
+         move(all, m);
+       },
+       pappus(36, 20), pappus(36, 20), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    Sketched section;
+    if (c.section == 2) {
+      double matrix[9];
+      const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+      ASSERT_EQ(UF_MTX3_initialize(x, z, matrix), 0);
+      UF_CURVE_arc_t circle{};
+      ASSERT_EQ(UF_CSYS_create_matrix(matrix, &circle.matrix_tag), 0);
+      circle.end_angle = 2 * pi;
+      circle.arc_center[0] = 20;
+      circle.radius = 3;
+      tag_t t = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_arc(&circle, &t), 0);
+      section.lines = {t};
+    } else if (c.section == 1) {
+      section = sketched_rectangle("SECTION", {17, 0, -3}, X, Z, 6, 6, "sw", "sh");
+    } else {
+      section.lines = rectangle({17, 0, -3}, X, Z, 6, 6);
+    }
+    const tag_t guide = arc({0, 0, 0}, 20, 0, 90);
+    const tag_t sweep = sweep_along(c.section == 1 ? std::vector<tag_t>{section.sketch} : section.lines, {guide});
+    ASSERT_NE(sweep, NULL_TAG);
+    const tag_t body = body_of(sweep);
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+    c.edit(section, guide);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    Vec centre{};
+    EXPECT_NEAR(volume(body, &centre), c.after, 1e-6 * c.after);
+    EXPECT_NEAR(centre[2], c.centre_z, 1e-6);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(sweep), body);
+    // An update with nothing changed makes nothing again.
+    const std::vector<tag_t> faces = faces_of(sweep);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(sweep), faces);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+  }
+}
+
 // The right sides of the part's expressions other than the one named.
 std::vector<std::string> other_right_sides(tag_t part, const std::string& name) {
   int n = 0;

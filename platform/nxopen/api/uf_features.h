@@ -393,9 +393,11 @@ int UF_MODL_active_part(tag_t body, int flag);
 // gives that feature's status, puts the expressions edited since the last
 // update back, and the sketches' geometry, and changes no body.  A body
 // with a feature that is not made again so (a suppressed one) among those
-// is left as it is.  A sweep along a chain sees a change of its section's
-// curves only when the update's solve of their sketch made it, and of its
-// guide's at their ends or by that solve.  Then it
+// is left as it is.  A sweep along a chain is made again when one of its
+// section's or guide's curves changed since it was made, however it was
+// changed (a sweep of a part saved before the layer kept its curves'
+// points sees its guide's ends only, and what the update's solve moves).
+// Then it
 // brings the work part's associative linked bodies up to their sources
 // (above).
 int UF_MODL_edit_exp(const char* expression);

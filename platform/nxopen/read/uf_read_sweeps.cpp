@@ -18,9 +18,11 @@
 //                which the readers are not given: a sweep's parameters are
 //                its offsets, 0) with the guide after the section's
 //                objects; along a chain:
-//                data start and end of each path piece, inputs the path's
-//                curves then the section's; a SWEEP then its orientation
-//                (method, vector)
+//                data the count of the path's curves, then the points at
+//                the start, quarters and end of each of its inputs (parts
+//                saved before: the start and end of each path piece),
+//                inputs the path's curves then the section's; a SWEEP
+//                then its orientation (method, vector)
 //   TUBE         inputs: the path; expressions: outer and inner diameters
 #include "platform/nxopen/api/uf_read_sweeps.h"
 
@@ -161,15 +163,24 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   }
   const bool sweep = s.kind == "SWEEP" || s.kind == "SWEEP_GUIDE";
   if (sweep && exps == 0) {
-    // Along a chain of curves.
+    // Along a chain of curves: the count of the path's curves and five
+    // points of every curve, or (parts saved before) each path piece's
+    // start and end.
     std::size_t size = d.size();
-    if (s.kind == "SWEEP" && size % 6 == 4) {
+    const std::size_t points = 1 + 15 * inputs.size();
+    if (s.kind == "SWEEP" && (size % 6 == 4 || size == points + 4)) {
       s.has_orientation = true;
       s.orientation_at = size - 4;
       size -= 4;
     }
-    if (size % 6 != 0 || size / 6 > inputs.size()) return UF_ERR_BAD_VALUE;
-    const std::size_t path = size / 6;
+    std::size_t path = size / 6;
+    if (size == points) {
+      if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs.size())))
+        return UF_ERR_BAD_VALUE;
+      path = static_cast<std::size_t>(d[0]);
+    } else if (size % 6 != 0 || size / 6 > inputs.size()) {
+      return UF_ERR_BAD_VALUE;
+    }
     s.guides.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(path));
     s.profile = curves_of(part, inputs, path, -1, s.profile_inputs, nullptr);
     return 0;
