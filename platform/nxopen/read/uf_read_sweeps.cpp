@@ -10,7 +10,8 @@
 //   EXTRUDED     data: the profile (corner count n and n corners; -1 and a
 //                whole circle; -2 and a loop of curves; a taper adds its
 //                mark to the first entry), the unit direction, the trim's
-//                planes (count, point and normal each) when trimmed, the two
+//                planes (count, point and normal each; on one or two
+//                planes then the faces' count and store tags) when trimmed, the two
 //                limits, the taper; expressions: the limits, the taper
 //   REVOLVED     data: the profile, the axis point, the unit axis, the two
 //                angles; expressions: the angles
@@ -220,8 +221,11 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
       if (used != rest) return UF_ERR_BAD_VALUE;
       s.trim_planes = 3;
     } else if (rest > 0) {
+      // One or two planes (count, point and normal each), then (parts
+      // saved since) the faces they were read from: count and store tags.
       const double planes = d[s.at + 3];
-      if (!(planes >= 1) || planes != std::floor(planes) || rest != 1 + 6 * static_cast<std::size_t>(planes))
+      if (!(planes >= 1) || planes != std::floor(planes) ||
+          (rest != 1 + 6 * static_cast<std::size_t>(planes) && !nx_extrusion_trim_faces(d, nullptr, nullptr)))
         return UF_ERR_BAD_VALUE;
       s.trim_planes = static_cast<int>(planes);
     }
