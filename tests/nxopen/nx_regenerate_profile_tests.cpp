@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
@@ -487,6 +491,68 @@ TEST_F(Nx_test, AChainSweepSeesItsCurvesChangedBeforeTheUpdate) {
     EXPECT_EQ(faces_of(sweep), faces);
     EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
   }
+}
+
+// A sweep along a chain of a part saved before the layer kept its curves'
+// points (its data each path piece's start and end) opens and reads back
+// with its section and guide, and is made again when its guide's ends move.
+TEST_F(Nx_test, AChainSweepOfAPartSavedBeforeOpens) {
+  const std::vector<tag_t> section = rectangle({17, 0, -3}, X, Z, 6, 6);
+  const tag_t guide = arc({0, 0, 0}, 20, 0, 90);
+  ASSERT_NE(sweep_along(section, {guide}), NULL_TAG);
+  UF_CURVE_arc_t a{};
+  ASSERT_EQ(UF_CURVE_ask_arc_data(guide, &a), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  // The sweep's data as parts saved before kept it.
+  std::ifstream in(file("part"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  in.close();
+  char ends[160];
+  std::snprintf(ends, sizeof ends, "r6 %.17g %.17g 0 %.17g %.17g 0", 20 * std::cos(a.start_angle),
+                20 * std::sin(a.start_angle), 20 * std::cos(a.end_angle), 20 * std::sin(a.end_angle));
+  std::istringstream lines(whole.str());
+  std::string text, line;
+  int changed = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(" feature ") != std::string::npos && line.find("SWEEP_GUIDE") != std::string::npos) {
+      const std::size_t from = line.find(" r");
+      const std::size_t to = line.find(" l", from);
+      ASSERT_NE(from, std::string::npos);
+      ASSERT_NE(to, std::string::npos);
+      line = line.substr(0, from + 1) + ends + line.substr(to);
+      ++changed;
+    }
+    text += line + "\n";
+  }
+  ASSERT_EQ(changed, 1);
+  std::ofstream(file("part"), std::ios::binary) << text;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t sweep = last_feature(part, "SWEEP_GUIDE");
+  ASSERT_NE(sweep, NULL_TAG);
+  int n_profiles = 0, n_guides = 0;
+  tag_t *profiles = nullptr, *guides = nullptr;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(sweep, &n_profiles, &profiles, &n_guides, &guides), 0);
+  EXPECT_EQ(n_profiles, 4);
+  ASSERT_EQ(n_guides, 1);
+  std::vector<tag_t> all(profiles, profiles + n_profiles);
+  all.push_back(guides[0]);
+  UF_free(profiles);
+  UF_free(guides);
+  const tag_t body = body_of(sweep);
+  const double swept = 36 * 20 * pi / 2;
+  EXPECT_NEAR(volume(body), swept, 1e-6 * swept);
+  double m[12];
+  const double by[3] = {0, 0, 5};
+  ASSERT_EQ(uf5943(by, m), 0);
+  move(all, m);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  Vec centre{};
+  EXPECT_NEAR(volume(body, &centre), swept, 1e-6 * swept);
+  EXPECT_NEAR(centre[2], 5, 1e-6);
 }
 
 // The right sides of the part's expressions other than the one named.
