@@ -3,9 +3,12 @@
 // body, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -802,4 +805,237 @@ TEST_F(Nx_test, TaperedSquaresTrimmedToASlantedFace) {
     EXPECT_NEAR(volume(body_of(feature)), c.volume, 1e-9 * c.volume);
     EXPECT_EQ(faults(body_of(feature)), 0);
   }
+}
+
+namespace {
+
+std::vector<tag_t> feature_faces(tag_t feature) {
+  uf_list_p_t faces = nullptr;
+  EXPECT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  std::vector<tag_t> tags(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) UF_MODL_ask_list_item(faces, k, &tags[static_cast<std::size_t>(k)]);
+  UF_MODL_delete_list(&faces);
+  return tags;
+}
+
+}  // namespace
+
+// A trimmed extrusion follows the faces it is trimmed to: the slab's height
+// "bh" edited from 10 to 15 and the part updated, a 10 x 10 square (or a
+// circle of radius 4) at z = 20 extruded down from its plane is made again
+// up to the slab's top as it is then, or between its bottom and top, with
+// its walls leaning in or not, on a body of its own or subtracted from the
+// slab, also in a part saved and opened again; a second update changes
+// nothing.  A face gone from the slab (its top cut away) refuses an edit of
+// the extrusion with the part as it was.
+TEST_F(Nx_test, ATrimmedExtrusionFollowsTheFacesItIsTrimmedTo) {
+  const double t = std::tan(5 * M_PI / 180);
+  // The square swept down with its walls leaning in by 5 degrees from s = a
+  // to b: its section (10 - 2 t s)^2.
+  auto tapered = [t](double a, double b) {
+    return (std::pow(10 - 2 * t * a, 3) - std::pow(10 - 2 * t * b, 3)) / (6 * t);
+  };
+  struct Case {
+    const char* name;
+    bool top_only;  // up to the top, else between the bottom and the top
+    int sign;
+    const char* taper;
+    bool circle;
+    bool reopen;
+    double before, after;  // of the extrusion's body
+  } cases[] = {
+      {"up to the top", true, UF_NULLSIGN, "0", false, false, 100 * 10, 100 * 5},
+      {"between the bottom and the top", false, UF_NULLSIGN, "0", false, false, 100 * 10, 100 * 15},
+      {"up to the top, tapered", true, UF_NULLSIGN, "5", false, false, tapered(0, 10), tapered(0, 5)},
+      {"between the bottom and the top, tapered", false, UF_NULLSIGN, "5", false, false, tapered(10, 20),
+       tapered(5, 20)},
+      {"a circle up to the top", true, UF_NULLSIGN, "0", true, false, M_PI * 16 * 10, M_PI * 16 * 5},
+      {"up to the top, opened again", true, UF_NULLSIGN, "0", false, true, 100 * 10, 100 * 5},
+      {"between the bottom and the top, subtracted", false, UF_NEGATIVE, "0", false, false, 100000 - 1000,
+       150000 - 1500},
+      {"between the bottom and the top, subtracted, opened again", false, UF_NEGATIVE, "0", false, true,
+       100000 - 1000, 150000 - 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const double corner[3] = {0, 0, 0};
+    char l[] = "100", w[] = "100", h[] = "bh=10";
+    char* lengths[3] = {l, w, h};
+    tag_t block = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+    const tag_t slab = body_of(block);
+    std::vector<tag_t> faces = {planar_face(slab, {0, 0, 10}, {0, 0, 1})};
+    if (!c.top_only) faces.insert(faces.begin(), planar_face(slab, {0, 0, 0}, {0, 0, -1}));
+    for (tag_t f : faces) ASSERT_NE(f, NULL_TAG);
+    UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), static_cast<int>(faces.size()),
+                                     c.top_only ? UF_MODL_TRIM_TO_FACE : UF_MODL_TRIM_BETWEEN_FACES, 0, nullptr};
+    uf_list_p_t profile = c.circle ? nullptr : square_at(20);
+    if (c.circle) {
+      double matrix[9];
+      const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+      ASSERT_EQ(UF_MTX3_initialize(x, y, matrix), 0);
+      UF_CURVE_arc_t arc{};
+      ASSERT_EQ(UF_CSYS_create_matrix(matrix, &arc.matrix_tag), 0);
+      arc.end_angle = 2 * M_PI;
+      arc.arc_center[0] = arc.arc_center[1] = 45;
+      arc.arc_center[2] = 20;
+      arc.radius = 4;
+      tag_t circle = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+      profile = list_of({circle});
+    }
+    char l0[] = "0", l1[] = "50", o0[] = "0", o1[] = "0";
+    char* limits[2] = {l0, l1};
+    char* offsets[2] = {o0, o1};
+    const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    uf_list_p_t features = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(profile, &trim, c.taper, limits, offsets, origin, false, true, down, c.sign,
+                                       &features),
+              0);
+    UF_MODL_delete_list(&profile);
+    tag_t extrusion = only(&features);
+    if (c.reopen) {
+      ASSERT_EQ(reopen_part(file(c.name), &part), 0);
+      extrusion = last_feature(part, "EXTRUDED");
+      ASSERT_NE(extrusion, NULL_TAG);
+    }
+    const tag_t body = body_of(extrusion);
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+    ASSERT_EQ(UF_MODL_edit_exp("bh=15"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(extrusion), body);
+    // An update with nothing edited makes nothing again.
+    const std::vector<tag_t> before = feature_faces(extrusion);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(feature_faces(extrusion), before);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+    // The slab's height again: the extrusion follows the same faces back.
+    ASSERT_EQ(UF_MODL_edit_exp("bh=10"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+  }
+}
+
+TEST_F(Nx_test, AnExtrusionWhoseTrimFaceIsGoneRefusesAnEdit) {
+  const tag_t block = nx_feature_support::block({0, 0, 0}, 100, 100, 10);
+  const tag_t slab = body_of(block);
+  std::vector<tag_t> faces = {planar_face(slab, {0, 0, 10}, {0, 0, 1})};
+  ASSERT_NE(faces[0], NULL_TAG);
+  UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), 1, UF_MODL_TRIM_TO_FACE, 0, nullptr};
+  uf_list_p_t profile = square_at(20);
+  char l0[] = "e0=0", l1[] = "50", o0[] = "0", o1[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {o0, o1};
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, UF_NULLSIGN,
+                                     &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  const tag_t extrusion = only(&features);
+  const tag_t body = body_of(extrusion);
+  EXPECT_NEAR(volume(body), 1000, 1e-6 * 1000);
+  // The slab's top cut away down to z = 8: its top face is gone.
+  ASSERT_EQ(UF_MODL_active_part(slab, 0), 0);
+  ASSERT_NE(nx_feature_support::block({-10, -10, 8}, 120, 120, 10, UF_NEGATIVE), NULL_TAG);
+  EXPECT_NEAR(volume(slab), 80000, 1e-6 * 80000);
+  ASSERT_EQ(UF_MODL_edit_exp("e0=-2"), 0);
+  EXPECT_EQ(UF_MODL_update(), UF_ERR_BAD_TAG);
+  EXPECT_EQ(right_side(part, "e0"), "0") << "the edit put back";
+  EXPECT_NEAR(volume(body), 1000, 1e-6 * 1000);
+  EXPECT_NEAR(volume(slab), 80000, 1e-6 * 80000);
+}
+
+// A part saved before trimmed extrusions kept their faces (its extrusion's
+// data without the faces' count and tags after the plane) opens and reads
+// back as trimmed; its plane stays as it was made, and an edit of its own
+// start still makes it again up to that plane.
+TEST_F(Nx_test, ATrimmedExtrusionOfAPartSavedBeforeKeepsItsPlane) {
+  char l[] = "100", w[] = "100", h[] = "bh=10";
+  char* lengths[3] = {l, w, h};
+  const double corner[3] = {0, 0, 0};
+  tag_t block = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
+  std::vector<tag_t> faces = {planar_face(body_of(block), {0, 0, 10}, {0, 0, 1})};
+  ASSERT_NE(faces[0], NULL_TAG);
+  UF_MODL_SWEEP_TRIM_object_t trim{faces.data(), 1, UF_MODL_TRIM_TO_FACE, 0, nullptr};
+  uf_list_p_t profile = square_at(20);
+  char l0[] = "e0=0", l1[] = "50", o0[] = "0", o1[] = "0";
+  char* limits[2] = {l0, l1};
+  char* offsets[2] = {o0, o1};
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  uf_list_p_t features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, &trim, "0", limits, offsets, origin, false, true, down, UF_NULLSIGN,
+                                     &features),
+            0);
+  UF_MODL_delete_list(&profile);
+  UF_MODL_delete_list(&features);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  // The extrusion's data as parts saved before kept it: the face's count
+  // and tag before the two limits taken out.
+  std::ifstream in(file("part"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  in.close();
+  std::istringstream lines(whole.str());
+  std::string text, line;
+  int changed = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(" feature ") != std::string::npos && line.find("EXTRUDED") != std::string::npos) {
+      std::vector<std::string> words;
+      std::istringstream split(line);
+      for (std::string word; split >> word;) words.push_back(word);
+      for (std::size_t k = 0; k < words.size(); ++k) {
+        if (words[k].size() < 2 || words[k][0] != 'r' || !std::isdigit(static_cast<unsigned char>(words[k][1])))
+          continue;
+        const std::size_t n = std::stoul(words[k].substr(1));
+        ASSERT_GE(n, 4u);
+        ASSERT_EQ(words[k + n - 3], "1") << "one face";
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k + n - 3),
+                    words.begin() + static_cast<std::ptrdiff_t>(k + n - 1));
+        words[k] = "r" + std::to_string(n - 2);
+        ++changed;
+        break;
+      }
+      line.clear();
+      for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    }
+    text += line + "\n";
+  }
+  ASSERT_EQ(changed, 1);
+  std::ofstream(file("part"), std::ios::binary) << text;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t extrusion = last_feature(part, "EXTRUDED");
+  ASSERT_NE(extrusion, NULL_TAG);
+  const tag_t body = body_of(extrusion);
+  EXPECT_NEAR(volume(body), 1000, 1e-6 * 1000);
+  int n = 0;
+  tag_t* objects = nullptr;
+  UF_MODL_SWEEP_TRIM_object_t* trim_read = nullptr;
+  char *taper = nullptr, *got_limits[2] = {nullptr, nullptr}, *got_offsets[2] = {nullptr, nullptr};
+  double region[3], along[3];
+  logical region_set = true, solid = false;
+  ASSERT_EQ(UF_MODL_ask_extrusion(extrusion, &n, &objects, &trim_read, &taper, got_limits, got_offsets, region,
+                                  &region_set, &solid, along),
+            0);
+  ASSERT_NE(trim_read, nullptr);
+  EXPECT_EQ(trim_read->sign, UF_MODL_TRIM_TO_FACE);
+  UF_MODL_free_sweep_trim(trim_read);
+  UF_free(objects);
+  for (char* t : {taper, got_limits[0], got_limits[1], got_offsets[0], got_offsets[1]}) UF_free(t);
+  ASSERT_EQ(UF_MODL_edit_exp("bh=15"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  EXPECT_NEAR(volume(body), 1000, 1e-6 * 1000) << "the plane as made";
+  ASSERT_EQ(UF_MODL_edit_exp("e0=-5"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  EXPECT_NEAR(volume(body), 1500, 1e-6 * 1500);
+  EXPECT_EQ(faults(body), 0);
 }

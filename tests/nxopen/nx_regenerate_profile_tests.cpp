@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_sketches.h"
 #include "tests/nxopen/nx_feature_support.h"
@@ -378,6 +382,177 @@ TEST_F(Nx_test, AnEditASweptFeatureCannotTakeIsRefusedWithThePartAsItWas) {
     ASSERT_EQ(UF_MODL_update(), 0);
     EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
   }
+}
+
+// The objects moved in place by the transform of the 12 values.
+void move(const std::vector<tag_t>& objects, const double matrix[12]) {
+  std::vector<tag_t> moved(objects.size());
+  ASSERT_EQ(uf5947(matrix, objects.data(), static_cast<int>(objects.size()), 1, 0, 2, moved.data()), 0);
+}
+
+// A sweep along a chain sees its curves as they are at the update, however
+// they were changed since it was made: moved or scaled in place, or solved
+// by an update of their sketch before the update.  A 6 x 6 section (x 17
+// to 23, z -3 to 3) or a circle of radius 3 about (20, 0, 0), square to an
+// arc of radius 20 about z swept a quarter turn (the rectangle's lines
+// plain or in a sketch with its inner low corner fixed): by Pappus its
+// volume is the section's area times the quarter turn of its centre's
+// radius.
+TEST_F(Nx_test, AChainSweepSeesItsCurvesChangedBeforeTheUpdate) {
+  auto pappus = [](double area, double radius) { return area * radius * pi / 2; };
+  struct Case {
+    const char* name;
+    int section;  // 0 plain lines, 1 a sketch, 2 a circle
+    std::function<void(const Sketched& section, tag_t guide)> edit;
+    double before, after;
+    double centre_z;  // of the body after
+  } cases[] = {
+      {"the section moved out along the radius", 0,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double by[3] = {2, 0, 0};
+         ASSERT_EQ(uf5943(by, m), 0);
+         move(s.lines, m);
+       },
+       pappus(36, 20), pappus(36, 22), 0},
+      {"the section scaled about its inner low corner", 0,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double scales[3] = {4.0 / 3, 0, 0}, about[3] = {17, 0, -3};
+         ASSERT_EQ(uf5944(1, scales, about, m), 0);
+         move(s.lines, m);
+       },
+       pappus(36, 20), pappus(64, 21), 1},
+      {"the section's sketch solved by its own update", 1,
+       [](const Sketched& s, tag_t) {
+         ASSERT_EQ(UF_MODL_edit_exp("sw=8"), 0);
+         tag_t sketch = NULL_TAG;
+         ASSERT_EQ(UF_SKET_initialize_sketch("SECTION", &sketch), 0);
+         ASSERT_EQ(sketch, s.sketch);
+         ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+         ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+       },
+       pappus(36, 20), pappus(48, 21), 0},
+      {"a circle section moved out along the radius", 2,
+       [](const Sketched& s, tag_t) {
+         double m[12];
+         const double by[3] = {1, 0, 0};
+         ASSERT_EQ(uf5943(by, m), 0);
+         move(s.lines, m);
+       },
+       pappus(9 * pi, 20), pappus(9 * pi, 21), 0},
+      {"the guide and the section moved up together", 0,
+       [](const Sketched& s, tag_t guide) {
+         double m[12];
+         const double by[3] = {0, 0, 5};
+         ASSERT_EQ(uf5943(by, m), 0);
+         std::vector<tag_t> all = s.lines;
+         all.push_back(guide);
+         move(all, m);
+       },
+       pappus(36, 20), pappus(36, 20), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    Sketched section;
+    if (c.section == 2) {
+      double matrix[9];
+      const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+      ASSERT_EQ(UF_MTX3_initialize(x, z, matrix), 0);
+      UF_CURVE_arc_t circle{};
+      ASSERT_EQ(UF_CSYS_create_matrix(matrix, &circle.matrix_tag), 0);
+      circle.end_angle = 2 * pi;
+      circle.arc_center[0] = 20;
+      circle.radius = 3;
+      tag_t t = NULL_TAG;
+      ASSERT_EQ(UF_CURVE_create_arc(&circle, &t), 0);
+      section.lines = {t};
+    } else if (c.section == 1) {
+      section = sketched_rectangle("SECTION", {17, 0, -3}, X, Z, 6, 6, "sw", "sh");
+    } else {
+      section.lines = rectangle({17, 0, -3}, X, Z, 6, 6);
+    }
+    const tag_t guide = arc({0, 0, 0}, 20, 0, 90);
+    const tag_t sweep = sweep_along(c.section == 1 ? std::vector<tag_t>{section.sketch} : section.lines, {guide});
+    ASSERT_NE(sweep, NULL_TAG);
+    const tag_t body = body_of(sweep);
+    EXPECT_NEAR(volume(body), c.before, 1e-6 * c.before);
+    c.edit(section, guide);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    Vec centre{};
+    EXPECT_NEAR(volume(body, &centre), c.after, 1e-6 * c.after);
+    EXPECT_NEAR(centre[2], c.centre_z, 1e-6);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(sweep), body);
+    // An update with nothing changed makes nothing again.
+    const std::vector<tag_t> faces = faces_of(sweep);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(sweep), faces);
+    EXPECT_NEAR(volume(body), c.after, 1e-6 * c.after);
+  }
+}
+
+// A sweep along a chain of a part saved before the layer kept its curves'
+// points (its data each path piece's start and end) opens and reads back
+// with its section and guide, and is made again when its guide's ends move.
+TEST_F(Nx_test, AChainSweepOfAPartSavedBeforeOpens) {
+  const std::vector<tag_t> section = rectangle({17, 0, -3}, X, Z, 6, 6);
+  const tag_t guide = arc({0, 0, 0}, 20, 0, 90);
+  ASSERT_NE(sweep_along(section, {guide}), NULL_TAG);
+  UF_CURVE_arc_t a{};
+  ASSERT_EQ(UF_CURVE_ask_arc_data(guide, &a), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  // The sweep's data as parts saved before kept it.
+  std::ifstream in(file("part"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  in.close();
+  char ends[160];
+  std::snprintf(ends, sizeof ends, "r6 %.17g %.17g 0 %.17g %.17g 0", 20 * std::cos(a.start_angle),
+                20 * std::sin(a.start_angle), 20 * std::cos(a.end_angle), 20 * std::sin(a.end_angle));
+  std::istringstream lines(whole.str());
+  std::string text, line;
+  int changed = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(" feature ") != std::string::npos && line.find("SWEEP_GUIDE") != std::string::npos) {
+      const std::size_t from = line.find(" r");
+      const std::size_t to = line.find(" l", from);
+      ASSERT_NE(from, std::string::npos);
+      ASSERT_NE(to, std::string::npos);
+      line = line.substr(0, from + 1) + ends + line.substr(to);
+      ++changed;
+    }
+    text += line + "\n";
+  }
+  ASSERT_EQ(changed, 1);
+  std::ofstream(file("part"), std::ios::binary) << text;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t sweep = last_feature(part, "SWEEP_GUIDE");
+  ASSERT_NE(sweep, NULL_TAG);
+  int n_profiles = 0, n_guides = 0;
+  tag_t *profiles = nullptr, *guides = nullptr;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(sweep, &n_profiles, &profiles, &n_guides, &guides), 0);
+  EXPECT_EQ(n_profiles, 4);
+  ASSERT_EQ(n_guides, 1);
+  std::vector<tag_t> all(profiles, profiles + n_profiles);
+  all.push_back(guides[0]);
+  UF_free(profiles);
+  UF_free(guides);
+  const tag_t body = body_of(sweep);
+  const double swept = 36 * 20 * pi / 2;
+  EXPECT_NEAR(volume(body), swept, 1e-6 * swept);
+  double m[12];
+  const double by[3] = {0, 0, 5};
+  ASSERT_EQ(uf5943(by, m), 0);
+  move(all, m);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  Vec centre{};
+  EXPECT_NEAR(volume(body, &centre), swept, 1e-6 * swept);
+  EXPECT_NEAR(centre[2], 5, 1e-6);
 }
 
 // The right sides of the part's expressions other than the one named.

@@ -388,7 +388,8 @@ int UF_MODL_active_part(tag_t body, int flag);
 // taper and angles: a taper of 0 leaves an extrusion untapered, another
 // tapers it; sweeps along a guide from their sections' and guides'
 // curves, a sweep along a line over the guide's length, which its end
-// limit's expression follows: a body's first
+// limit's expression follows; extrusions trimmed to faces up to their
+// faces as they are then, made again with the faces' body: a body's first
 // feature gives the body anew, a later one starts from the body before
 // it), with the later features on its body, each body tried on a copy
 // first (an extrusion whose end is not beyond its start, a taper of 90
@@ -403,9 +404,11 @@ int UF_MODL_active_part(tag_t body, int flag);
 // gives that feature's status, puts the expressions edited since the last
 // update back, and the sketches' geometry, and changes no body.  A body
 // with a feature that is not made again so (a suppressed one) among those
-// is left as it is.  A sweep along a chain sees a change of its section's
-// curves only when the update's solve of their sketch made it, and of its
-// guide's at their ends or by that solve.  Then it
+// is left as it is.  A sweep along a chain is made again when one of its
+// section's or guide's curves changed since it was made, however it was
+// changed (a sweep of a part saved before the layer kept its curves'
+// points sees its guide's ends only, and what the update's solve moves).
+// Then it
 // brings the work part's associative linked bodies up to their sources
 // (above).
 int UF_MODL_edit_exp(const char* expression);
@@ -491,8 +494,16 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
 // face it meets last), one piece; each such face must be bounded by one
 // loop of straight edges and the two ends must not overlap along the
 // direction (else UF_MODL_ERR_NOT_EVALUATED); no part of the profile
-// between faces of both ends: UF_MODL_ERR_NO_RESULT.  A face's place is
-// kept as it was when the extrusion was made.  A signed trimmed extrusion
+// between faces of both ends: UF_MODL_ERR_NO_RESULT.  Faces on one or two
+// planes are followed: when their body is made again at an update
+// (UF_MODL_update), the extrusion is made again up to the faces as they
+// are then (found again on the body made again by their places among its
+// faces; for a signed extrusion among the body's faces before it); a face
+// gone refuses the update with UF_ERR_BAD_TAG, one no longer planar (or
+// faces no longer on one or two planes) with UF_MODL_ERR_NOT_EVALUATED.
+// Faces on more planes, and those of parts saved before the layer kept
+// the faces, are kept as they were when the extrusion was made.  A signed
+// trimmed extrusion
 // is combined with the faces' body.  Faces on other surfaces:
 // UF_MODL_ERR_NOT_EVALUATED; a count that does not match the option
 // (option 0: fewer than three), faces of several bodies or a face the

@@ -328,6 +328,19 @@ void nx_links_update(Nx_part& part);
 // face of other edges or loops).
 int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::vector<double>& planes,
                              tag_t* body);
+// An extrusion trimmed to faces on one or two planes keeps the faces after
+// the planes: their count, then their store tags (parts saved before kept
+// none): whether the data holds them, where (the count's place) and the
+// faces; the data without them (the data itself when it holds none); and
+// the data with the planes read from those faces' kernel faces as they
+// are (kernel tags in the faces' order; 0 for a face that is gone): 0,
+// UF_ERR_BAD_TAG for a face gone, UF_MODL_ERR_NOT_EVALUATED for one no
+// longer planar or faces no longer on one or two planes, UF_ERR_BAD_VALUE
+// for a face the direction now runs along.
+bool nx_extrusion_trim_faces(const std::vector<double>& data, std::size_t* at, std::vector<int>* faces);
+std::vector<double> nx_extrusion_without_trim_faces(const std::vector<double>& data);
+int nx_extrusion_trim_planes_now(const std::vector<double>& data, const std::vector<int>& kernel_faces, double m,
+                                 std::vector<double>& renewed);
 // Where each corner's line along the direction meets the trim: the
 // parameters of the start (t0) and end (t1) of the extrusion at every
 // corner, from the limits s0, s1 and the planes (data as above).  False

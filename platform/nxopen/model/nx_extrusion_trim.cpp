@@ -1,4 +1,6 @@
-// Extrusions trimmed to planar faces of a solid body.
+// Extrusions trimmed to planar faces of a solid body.  The trim's faces
+// on one or two planes are kept after the planes (nx_features.h), so that
+// an update reads the planes from the faces as they are then.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -215,5 +218,81 @@ int nx_flat_sheet_plane(tag_t sheet, double point[3], double normal[3]) {
       const double along = nn[0] * normal[0] + nn[1] * normal[1] + nn[2] * normal[2];
       if (std::fabs(off) > 1e-9 * std::max(size, 1.0) || along < 1 - 1e-9) return UF_ERR_WRONG_CLASS;
     }
+  return 0;
+}
+
+bool nx_extrusion_trim_faces(const std::vector<double>& d, std::size_t* at, std::vector<int>* faces) {
+  const std::size_t profile = nx_profile_data_size(d);
+  const std::size_t tail = 2 + (nx_tapered_data(d) ? 1 : 0);
+  if (profile == 0 || d.size() < profile + 3 + tail + 1) return false;
+  const std::size_t planes = profile + 3, rest = d.size() - planes - tail;
+  const double count = d[planes];
+  if (count != 1 && count != 2) return false;
+  const std::size_t block = 1 + 6 * static_cast<std::size_t>(count);
+  if (rest <= block) return false;
+  const std::size_t from = planes + block;
+  const double n = d[from];
+  if (!(n >= 1) || n != std::floor(n) || rest != block + 1 + static_cast<std::size_t>(n)) return false;
+  if (at) *at = from;
+  if (faces) {
+    faces->clear();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) faces->push_back(static_cast<int>(d[from + 1 + k]));
+  }
+  return true;
+}
+
+std::vector<double> nx_extrusion_without_trim_faces(const std::vector<double>& d) {
+  std::size_t at = 0;
+  if (!nx_extrusion_trim_faces(d, &at, nullptr)) return d;
+  std::vector<double> plain(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at));
+  plain.insert(plain.end(), d.begin() + static_cast<std::ptrdiff_t>(at + 1 + static_cast<std::size_t>(d[at])), d.end());
+  return plain;
+}
+
+int nx_extrusion_trim_planes_now(const std::vector<double>& d, const std::vector<int>& kernel_faces, double m,
+                                 std::vector<double>& out) {
+  std::size_t at = 0;
+  std::vector<int> faces;
+  if (!nx_extrusion_trim_faces(d, &at, &faces) || faces.size() != kernel_faces.size()) return UF_ERR_BAD_VALUE;
+  const std::size_t planes_at = nx_profile_data_size(d) + 3;
+  const double* direction = &d[planes_at - 3];
+  // One face up to it, two between them, more: those on one plane one
+  // limit, on two planes the two (as the extrusion was made).
+  const bool to_faces = faces.size() >= 3;
+  std::vector<double> planes = {0};
+  for (int face : kernel_faces) {
+    int surface = 0, sense = 0, ifail = 0, kind = 0, n = 0;
+    double values[11];
+    if (face == 0) return UF_ERR_BAD_TAG;
+    IDSOFF(&face, &surface, &sense, &ifail);
+    if (ifail == 0) OUTSUR(&surface, &kind, &n, values, &ifail);
+    if (ifail != 0 || kind != KERNEL_SURFACE_PLANE || n < 6) return UF_MODL_ERR_NOT_EVALUATED;
+    double point[3], normal[3];
+    for (int i = 0; i < 3; ++i) {
+      point[i] = values[i] / m;
+      normal[i] = values[3 + i];
+    }
+    const double along = normal[0] * direction[0] + normal[1] * direction[1] + normal[2] * direction[2];
+    if (std::fabs(along) < 1e-9) return UF_ERR_BAD_VALUE;
+    bool known = false;
+    for (int j = 0; j < static_cast<int>(planes[0]) && to_faces && !known; ++j) {
+      const double* p = &planes[static_cast<std::size_t>(1 + 6 * j)];
+      const double* q = p + 3;
+      const double cosine = q[0] * normal[0] + q[1] * normal[1] + q[2] * normal[2];
+      const double off = (point[0] - p[0]) * q[0] + (point[1] - p[1]) * q[1] + (point[2] - p[2]) * q[2];
+      const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(point[0]),
+                                    std::fabs(point[1]), std::fabs(point[2])});
+      known = std::fabs(std::fabs(cosine) - 1) < 1e-9 && std::fabs(off) < 1e-9 * size;
+    }
+    if (known) continue;
+    // Faces that no longer lie on one or two planes do not trim as planes.
+    if (planes[0] == 2) return UF_MODL_ERR_NOT_EVALUATED;
+    planes[0] += 1;
+    planes.insert(planes.end(), point, point + 3);
+    planes.insert(planes.end(), normal, normal + 3);
+  }
+  out.assign(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(planes_at));
+  out.insert(out.end(), planes.begin(), planes.end());
+  out.insert(out.end(), d.begin() + static_cast<std::ptrdiff_t>(at), d.end());
   return 0;
 }

@@ -2013,6 +2013,8 @@ int build_face_trimmed_extrusion(const Data& d, std::size_t at, double m, int* t
 }
 
 int build_extrusion(const Data& d, double m, int* tool) {
+  // The trim's faces kept after its planes do not make the body.
+  if (nx_extrusion_trim_faces(d, nullptr, nullptr)) return build_extrusion(nx_extrusion_without_trim_faces(d), m, tool);
   // Trimmed data holds more than the limits (and the taper) after the
   // direction; a count below 0 starts faces.
   const bool marked = nx_tapered_data(d);
@@ -3382,6 +3384,20 @@ int UF_MODL_create_extrusion(uf_list_p_t objects, void* trim, const char* taper_
       extra.insert(extra.end(), planes.begin(), planes.end());
     else if (refused == 0)
       refused = UF_ERR_BAD_VALUE;
+    // Faces on one or two planes are kept after them, so that an update
+    // reads the planes from the faces as they are then.
+    if (refused == 0 && planes[0] > 0) {
+      const auto* t = static_cast<const UF_MODL_SWEEP_TRIM_object_t*>(trim);
+      extra.push_back(t->trim_count);
+      for (int k = 0; k < t->trim_count; ++k) {
+        int face = 0;
+        if (nx_find_kind(t->trim_objects[k], nx_face, owner, face) != 0 || owner != nx_work()) {
+          refused = UF_ERR_BAD_VALUE;
+          break;
+        }
+        extra.push_back(face);
+      }
+    }
     if (sign == 0) target_local = 0;
   }
   return sweep_feature("UF_MODL_create_extrusion", "EXTRUDED", objects, limits, offsets, solid_body, taper_angle,

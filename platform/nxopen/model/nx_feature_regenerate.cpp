@@ -11,7 +11,13 @@
 // those features (the tool was itself two bodies combined) is made again
 // the same way, with its own tool made again by its features.  Every
 // body is tried on a kernel copy before anything of the part changes.
+// An extrusion trimmed to faces on one or two planes follows them: made
+// again with the faces' body, its planes are read from the faces found
+// again on that body as made again, by their places among its faces (an
+// unsigned one's among the body's faces as they are before the update, a
+// signed one's among those of the body before it, which its state keeps).
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +27,7 @@
 #include "platform/nxopen/core/nx_kernel_calls.h"
 #include "platform/nxopen/core/nx_state.h"
 #include "platform/nxopen/model/nx_profile_regenerate.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 
@@ -155,23 +162,36 @@ struct Chain {
   std::vector<int> features;
 };
 
+// What is done to a feature of a chain before it is made on the body (the
+// kernel body as it is then): 0 or the status.
+using Before_step = std::function<int(int feature, int kernel)>;
+
 // The chain tried on a kernel body: the body anew or a copy of its state
-// before the first feature, then each feature on it.  0 or the status.
-int try_chain(const Nx_part& part, const Tool_chains& tools, const Chain& chain) {
+// before the first feature, then each feature on it; the body tried is
+// kept in *kept.  0 or the status (nothing kept).
+int try_chain(const Nx_part& part, const Tool_chains& tools, const Chain& chain, const Before_step& before_step,
+              int* kept) {
+  *kept = 0;
   int trial = 0;
   std::size_t from = 0;
   if (chain.creates) {
     if (int s = nx_rebuild_feature_body(part, chain.features[0], &trial)) return s;
     from = 1;
   } else {
-    const auto kept = part.features.before.find(chain.features[0]);
-    if (int s = nx_copy_kernel_body(kept->second.kernel, &trial)) return s;
+    const auto before = part.features.before.find(chain.features[0]);
+    if (int s = nx_copy_kernel_body(before->second.kernel, &trial)) return s;
   }
   int status = 0;
-  for (std::size_t k = from; k < chain.features.size() && status == 0; ++k)
-    status = step_on_kernel(part, tools, chain.features[k], trial);
-  nx_kernel_delete(trial);
-  return status;
+  for (std::size_t k = from; k < chain.features.size() && status == 0; ++k) {
+    status = before_step(chain.features[k], trial);
+    if (status == 0) status = step_on_kernel(part, tools, chain.features[k], trial);
+  }
+  if (status != 0) {
+    nx_kernel_delete(trial);
+    return status;
+  }
+  *kept = trial;
+  return 0;
 }
 
 // The body given back as it was before the feature; a boolean's kept state
@@ -188,7 +208,7 @@ int body_before(Nx_part& part, int feature) {
   return 0;
 }
 
-int make_chain(Nx_part& part, const Tool_chains& tools, const Chain& chain) {
+int make_chain(Nx_part& part, const Tool_chains& tools, const Chain& chain, const Before_step& before_step) {
   std::size_t from = 0;
   if (chain.creates) {
     int fresh = 0;
@@ -201,8 +221,10 @@ int make_chain(Nx_part& part, const Tool_chains& tools, const Chain& chain) {
   } else if (int s = body_before(part, chain.features[0])) {
     return s;
   }
-  for (std::size_t k = from; k < chain.features.size(); ++k)
+  for (std::size_t k = from; k < chain.features.size(); ++k) {
+    if (int s = before_step(chain.features[k], part.kernel_of.at(chain.body))) return s;
     if (int s = step_on_part(part, tools, chain.features[k], chain.body)) return s;
+  }
   return 0;
 }
 
@@ -223,6 +245,82 @@ bool first_on_body(const Nx_part& part, const std::vector<int>& order, const std
     if (nx_feature_body(part, f) == body && !in_tools.count(f)) return false;
   }
   return false;
+}
+
+// An extrusion trimmed to faces that follows them: the faces' body, whether
+// the extrusion is combined with it (its faces then those of the body
+// before the extrusion, as its state keeps them), and each face's place
+// among that body's faces (-1: not there) of how many.  A body made again
+// with another count of faces no longer has them.
+struct Trim_follow {
+  int body = 0;
+  bool combined = false;
+  std::vector<long> ranks;
+  std::size_t count = 0;
+};
+
+int face_owner(const Nx_part& part, int face) {
+  const Store_object* f = object_of(part, face);
+  if (!f || f->type != nx_face) return 0;
+  for (int user : store_users(part.store, face)) {
+    const Store_object* u = object_of(part, user);
+    if (u && u->type == nx_body) return user;
+  }
+  return 0;
+}
+
+bool trim_follow(const Nx_part& part, int feature, Trim_follow& follow) {
+  const Store_object* o = object_of(part, feature);
+  const std::string& kind = o->properties[nx_f_kind].text;
+  std::vector<int> faces;
+  if ((kind != "EXTRUDED" && kind != "EXTRUDE") || !nx_profile_made_again(part, feature) ||
+      !nx_extrusion_trim_faces(o->properties[nx_f_data].reals, nullptr, &faces))
+    return false;
+  follow = Trim_follow{};
+  follow.combined = nx_feature_replayable(part, feature);
+  std::vector<int> listed;
+  if (follow.combined) {
+    const auto kept = part.features.before.find(feature);
+    if (kept == part.features.before.end()) return false;
+    follow.body = nx_feature_body(part, feature);
+    listed = kept->second.face_locals;
+  } else {
+    for (int f : faces)
+      if ((follow.body = face_owner(part, f)) != 0) break;
+    if (follow.body != 0) listed = object_of(part, follow.body)->properties[nx_b_faces].ints;
+  }
+  for (int f : faces) {
+    const auto at = std::find(listed.begin(), listed.end(), f);
+    follow.ranks.push_back(at == listed.end() ? -1 : at - listed.begin());
+  }
+  follow.count = listed.size();
+  return true;
+}
+
+// The extrusion's data with its trim's planes read from the faces of the
+// kernel body at the follow's places: 0 or the status.
+int planes_on(const Nx_part& part, int feature, const Trim_follow& follow, int kernel, std::vector<double>& data) {
+  std::vector<int> faces = kernel ? nx_kernel_constituents(kernel, KERNEL_CLASS_FACE) : std::vector<int>{};
+  if (faces.size() != follow.count) faces.clear();
+  std::vector<int> at;
+  for (long r : follow.ranks)
+    at.push_back(r >= 0 && static_cast<std::size_t>(r) < faces.size() ? faces[static_cast<std::size_t>(r)] : 0);
+  return nx_extrusion_trim_planes_now(object_of(part, feature)->properties[nx_f_data].reals, at, nx_metres(part), data);
+}
+
+// The trim's faces of the extrusion renamed to the faces of its body at the
+// follow's places (after the body was made again).
+void follow_faces(Nx_part& part, int feature, const Trim_follow& follow, const std::vector<int>& body_faces) {
+  std::size_t at = 0;
+  Store_object o = *object_of(part, feature);
+  std::vector<double>& d = o.properties[nx_f_data].reals;
+  if (!nx_extrusion_trim_faces(d, &at, nullptr) || body_faces.size() != follow.count) return;
+  for (std::size_t k = 0; k < follow.ranks.size(); ++k) {
+    const long r = follow.ranks[k];
+    if (r >= 0 && static_cast<std::size_t>(r) < body_faces.size())
+      d[at + 1 + k] = body_faces[static_cast<std::size_t>(r)];
+  }
+  if (d != object_of(part, feature)->properties[nx_f_data].reals) nx_replace(part, feature, std::move(o));
 }
 
 }  // namespace
@@ -248,6 +346,25 @@ int nx_features_regenerate(Nx_part& part) {
     if (data_now(part, f, data) != 0) continue;
     if (data != object_of(part, f)->properties[nx_f_data].reals || nx_profile_curves_moved(part, f))
       renewed[f] = std::move(data);
+  }
+  // Extrusions trimmed to faces follow them: one whose faces' body is made
+  // again is made again too (and so on, its body being another's).
+  std::map<int, Trim_follow> follows;
+  for (int f : order) {
+    Trim_follow follow;
+    if (!suppressed(part, f) && trim_follow(part, f, follow)) follows[f] = std::move(follow);
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [e, follow] : follows) {
+      if (renewed.count(e) || follow.combined || follow.body == 0) continue;
+      bool body_edited = false;
+      for (const auto& [f, data] : renewed) body_edited = body_edited || nx_feature_body(part, f) == follow.body;
+      std::vector<double> data;
+      if (!body_edited || data_now(part, e, data) != 0) continue;
+      renewed[e] = std::move(data);
+      more = true;
+    }
   }
   if (renewed.empty()) return 0;
   // A boolean is made again when a feature of its tool was edited.
@@ -311,13 +428,64 @@ int nx_features_regenerate(Nx_part& part) {
       tool_features(tools, f, by);
       for (int g : by) renew(g);
     }
-  for (const Chain& chain : made)
-    if (int s = try_chain(part, tools, chain)) {
-      for (const auto& [f, data] : old) set_data(part, f, data);
-      return s;
-    }
-  for (const Chain& chain : made)
-    if (int s = make_chain(part, tools, chain)) return s;
+  // The bodies whose faces trimmed extrusions made again follow are tried
+  // and made first; each extrusion's planes are read from its faces on its
+  // body as made again (as it is, when that body is not), one combined
+  // with the body from the body as it is before the extrusion.
+  std::set<int> followed;
+  for (const auto& [e, follow] : follows)
+    if (!follow.combined && old.count(e)) followed.insert(follow.body);
+  std::stable_partition(made.begin(), made.end(), [&](const Chain& c) { return followed.count(c.body) != 0; });
+  std::set<int> made_bodies;
+  for (const Chain& chain : made) made_bodies.insert(chain.body);
+  std::map<int, int> trials;  // body -> its kernel body tried
+  auto refuse = [&](int status) {
+    for (const auto& [body, kernel] : trials) nx_kernel_delete(kernel);
+    for (const auto& [f, data] : old) set_data(part, f, data);
+    return status;
+  };
+  // One combined with its body is made again with the body, edited or not.
+  auto follow_on = [&](int e, int kernel) {
+    const auto follow = follows.find(e);
+    if (follow == follows.end() || (!old.count(e) && !follow->second.combined)) return 0;
+    std::vector<double> data;
+    if (int s = planes_on(part, e, follow->second, kernel, data)) return s;
+    if (!old.count(e)) old[e] = object_of(part, e)->properties[nx_f_data].reals;
+    set_data(part, e, data);
+    return 0;
+  };
+  for (const auto& [e, follow] : follows)
+    if (!follow.combined && old.count(e) && !made_bodies.count(follow.body))
+      if (int s = follow_on(e, follow.body && part.kernel_of.count(follow.body) ? part.kernel_of.at(follow.body) : 0))
+        return refuse(s);
+  auto combined_step = [&](int f, int kernel) {
+    const auto follow = follows.find(f);
+    return follow != follows.end() && follow->second.combined ? follow_on(f, kernel) : 0;
+  };
+  for (const Chain& chain : made) {
+    for (const auto& [e, follow] : follows)
+      if (!follow.combined && trials.count(follow.body) &&
+          std::find(chain.features.begin(), chain.features.end(), e) != chain.features.end())
+        if (int s = follow_on(e, trials.at(follow.body))) return refuse(s);
+    int trial = 0;
+    if (int s = try_chain(part, tools, chain, combined_step, &trial)) return refuse(s);
+    trials[chain.body] = trial;
+  }
+  for (const auto& [body, kernel] : trials) nx_kernel_delete(kernel);
+  // Made on the part: the faces followed to the body's faces made again.
+  auto combined_make = [&](int f, int kernel) {
+    const auto follow = follows.find(f);
+    if (follow == follows.end() || !follow->second.combined) return 0;
+    if (int s = follow_on(f, kernel)) return s;
+    follow_faces(part, f, follow->second, object_of(part, follow->second.body)->properties[nx_b_faces].ints);
+    return 0;
+  };
+  for (const Chain& chain : made) {
+    if (int s = make_chain(part, tools, chain, combined_make)) return s;
+    for (const auto& [e, follow] : follows)
+      if (!follow.combined && follow.body == chain.body)
+        follow_faces(part, e, follow, object_of(part, chain.body)->properties[nx_b_faces].ints);
+  }
   for (const auto& [f, data] : old) nx_profile_follow(part, f);
   return 0;
 }

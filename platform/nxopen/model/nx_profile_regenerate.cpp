@@ -4,7 +4,8 @@
 // solve of the sketches before the features follow them.
 //
 // The data of an extrusion: its profile (its first entry marked when it
-// tapers), the unit direction, the trim's planes when trimmed, the two
+// tapers), the unit direction, the trim's planes when trimmed (on one or
+// two planes then its faces, which nx_feature_regenerate.cpp follows), the two
 // limits, and the taper when it tapers; its expressions the two limits and
 // the taper (parts saved before the layer kept one for an untapered
 // extrusion have only the limits).  A revolution: its profile, the axis

@@ -274,14 +274,38 @@ int chain_sweep(const std::vector<Kernel_pipe_piece>& path, const std::vector<Ke
   return 0;
 }
 
-// The data of a sweep along a chain: each path piece's start and end (part
-// units).
+// The data of a sweep along a chain as parts saved before kept it: each
+// path piece's start and end (part units).
 std::vector<double> path_data(const std::vector<Kernel_pipe_piece>& path, double m) {
   std::vector<double> data;
   for (const Kernel_pipe_piece& p : path)
     for (const double* v : {p.start, p.end})
       for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
   return data;
+}
+
+// The points a chain sweep keeps of each of its curves, so that a change
+// of any of them is seen: at the start, the quarters and the end of its
+// range (part units).
+constexpr std::size_t kCurvePoints = 5;
+
+// The data of a sweep along a chain: the count of the path's curves, then
+// the points of each of its curves (its inputs: the path's, then the
+// section's); 0 or the status of a curve.
+int chain_data(const Nx_part& part, const std::vector<int>& inputs, std::size_t path, std::vector<double>& data) {
+  data.assign(1, static_cast<double>(path));
+  for (int local : inputs) {
+    Nx_curve c;
+    if (!store_find(part.store, local)) return UF_ERR_BAD_TAG;
+    if (int s = nx_curve_of(part, local, c)) return s;
+    for (std::size_t k = 0; k < kCurvePoints; ++k) {
+      const double t = c.limits[0] + (c.limits[1] - c.limits[0]) * static_cast<double>(k) / (kCurvePoints - 1);
+      double p[3], d[6];
+      nx_curve_eval(c, t, 0, p, d);
+      data.insert(data.end(), p, p + 3);
+    }
+  }
+  return 0;
 }
 
 // The section (a closed loop of lines, arcs and splines) swept along a
@@ -309,6 +333,8 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   Piece_arrays arrays;
   std::vector<int> inputs;
   if (int s = chain_pieces(part, guides, section_curves, path, loop, inputs, arrays)) return s;
+  std::vector<double> data;
+  if (int s = chain_data(part, inputs, path.size(), data)) return s;
   if (offsets) {
     std::vector<double> values;
     if (int s = nx_feature_expressions_check(part, {offsets[0], offsets[1]}, values)) return s;
@@ -320,8 +346,7 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   if (int s = nx_wrap_kernel_body(part, body, &tag)) return s;
   const int local = part.locals.at(tag);
   const tag_t feature = nx_add_feature(part, kind, {}, {}, local,
-                                       store_find(part.store, local)->properties[nx_p_first + 1].ints,
-                                       path_data(path, nx_metres(part)), inputs);
+                                       store_find(part.store, local)->properties[nx_p_first + 1].ints, data, inputs);
   if (feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   UF_MODL_create_list(features);
   UF_MODL_put_list_item(*features, feature);
@@ -530,12 +555,16 @@ namespace {
 
 // How a sweep's record is laid out: along one line an extrusion's data
 // with its two limits as expressions and the guide its last input; along
-// a chain each path piece's start and end, no expressions, and the path's
-// curves before the section's among its inputs.  A free-form sweep's data
-// ends with its orientation (method and vector).
+// a chain no expressions, the path's curves before the section's among its
+// inputs, and the data the count of the path's curves, then the points of
+// every curve (chain_data; parts saved before kept each path piece's start
+// and end instead, 6 values each: the size tells them apart, the count and
+// points being 1 more than a multiple of 3).  A free-form sweep's data ends
+// with its orientation (method and vector).
 struct Sweep_form {
   bool line = false;
   std::size_t path = 0;         // the pieces of a chain's path
+  bool points = false;          // a chain's data keeps its curves' points
   std::size_t orientation = 0;  // values of the orientation ending the data
 };
 
@@ -549,8 +578,16 @@ bool sweep_form(const Nx_part& part, int feature, Sweep_form& form) {
   const std::size_t exps = o->properties[nx_f_expressions].ints.size();
   form.orientation = kind == "SWEEP" ? 4 : 0;
   if (exps == 0) {
-    if (d.size() < form.orientation || (d.size() - form.orientation) % 6 != 0) return false;
-    form.path = (d.size() - form.orientation) / 6;
+    if (d.size() < form.orientation) return false;
+    const std::size_t size = d.size() - form.orientation;
+    form.points = size == 1 + 3 * kCurvePoints * inputs.size();
+    if (form.points) {
+      if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs.size()))) return false;
+      form.path = static_cast<std::size_t>(d[0]);
+      return true;
+    }
+    if (size % 6 != 0) return false;
+    form.path = size / 6;
     return form.path > 0 && form.path < inputs.size();
   }
   // Sweeps along a line made before the layer kept the guide among the
@@ -619,7 +656,14 @@ int nx_sweep_data_now(const Nx_part& part, int feature, std::vector<double>& dat
     std::vector<Kernel_pipe_piece> path, loop;
     Piece_arrays arrays;
     if (int s = chain_of_record(part, feature, form, path, loop, arrays)) return s;
-    data = path_data(path, nx_metres(part));
+    // Its curves' points as they are now: a curve changed in any way since
+    // the sweep was made shows (a sweep of a part saved before sees only
+    // its path's ends).
+    if (form.points) {
+      if (int s = chain_data(part, o->properties[nx_f_inputs].ints, form.path, data)) return s;
+    } else {
+      data = path_data(path, nx_metres(part));
+    }
   }
   data.insert(data.end(), orientation.begin(), orientation.end());
   return 0;

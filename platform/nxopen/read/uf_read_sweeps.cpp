@@ -10,7 +10,8 @@
 //   EXTRUDED     data: the profile (corner count n and n corners; -1 and a
 //                whole circle; -2 and a loop of curves; a taper adds its
 //                mark to the first entry), the unit direction, the trim's
-//                planes (count, point and normal each) when trimmed, the two
+//                planes (count, point and normal each; on one or two
+//                planes then the faces' count and store tags) when trimmed, the two
 //                limits, the taper; expressions: the limits, the taper
 //   REVOLVED     data: the profile, the axis point, the unit axis, the two
 //                angles; expressions: the angles
@@ -18,9 +19,11 @@
 //                which the readers are not given: a sweep's parameters are
 //                its offsets, 0) with the guide after the section's
 //                objects; along a chain:
-//                data start and end of each path piece, inputs the path's
-//                curves then the section's; a SWEEP then its orientation
-//                (method, vector)
+//                data the count of the path's curves, then the points at
+//                the start, quarters and end of each of its inputs (parts
+//                saved before: the start and end of each path piece),
+//                inputs the path's curves then the section's; a SWEEP
+//                then its orientation (method, vector)
 //   TUBE         inputs: the path; expressions: outer and inner diameters
 #include "platform/nxopen/api/uf_read_sweeps.h"
 
@@ -161,15 +164,24 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   }
   const bool sweep = s.kind == "SWEEP" || s.kind == "SWEEP_GUIDE";
   if (sweep && exps == 0) {
-    // Along a chain of curves.
+    // Along a chain of curves: the count of the path's curves and five
+    // points of every curve, or (parts saved before) each path piece's
+    // start and end.
     std::size_t size = d.size();
-    if (s.kind == "SWEEP" && size % 6 == 4) {
+    const std::size_t points = 1 + 15 * inputs.size();
+    if (s.kind == "SWEEP" && (size % 6 == 4 || size == points + 4)) {
       s.has_orientation = true;
       s.orientation_at = size - 4;
       size -= 4;
     }
-    if (size % 6 != 0 || size / 6 > inputs.size()) return UF_ERR_BAD_VALUE;
-    const std::size_t path = size / 6;
+    std::size_t path = size / 6;
+    if (size == points) {
+      if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs.size())))
+        return UF_ERR_BAD_VALUE;
+      path = static_cast<std::size_t>(d[0]);
+    } else if (size % 6 != 0 || size / 6 > inputs.size()) {
+      return UF_ERR_BAD_VALUE;
+    }
     s.guides.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(path));
     s.profile = curves_of(part, inputs, path, -1, s.profile_inputs, nullptr);
     return 0;
@@ -209,8 +221,11 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
       if (used != rest) return UF_ERR_BAD_VALUE;
       s.trim_planes = 3;
     } else if (rest > 0) {
+      // One or two planes (count, point and normal each), then (parts
+      // saved since) the faces they were read from: count and store tags.
       const double planes = d[s.at + 3];
-      if (!(planes >= 1) || planes != std::floor(planes) || rest != 1 + 6 * static_cast<std::size_t>(planes))
+      if (!(planes >= 1) || planes != std::floor(planes) ||
+          (rest != 1 + 6 * static_cast<std::size_t>(planes) && !nx_extrusion_trim_faces(d, nullptr, nullptr)))
         return UF_ERR_BAD_VALUE;
       s.trim_planes = static_cast<int>(planes);
     }
