@@ -86,6 +86,18 @@ int face_polygon(tag_t face, double m, std::vector<double>& corners) {
   return 0;
 }
 
+// Whether the plane through point of unit normal is plane j of a trim's
+// planes (a count, then a point and a unit normal each), either way round.
+bool on_plane(const std::vector<double>& planes, int j, const double point[3], const double normal[3]) {
+  const double* p = &planes[static_cast<std::size_t>(1 + 6 * j)];
+  const double* n = p + 3;
+  const double cosine = n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2];
+  const double off = (point[0] - p[0]) * n[0] + (point[1] - p[1]) * n[1] + (point[2] - p[2]) * n[2];
+  const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(point[0]),
+                                std::fabs(point[1]), std::fabs(point[2])});
+  return std::fabs(std::fabs(cosine) - 1) < 1e-9 && std::fabs(off) < 1e-9 * size;
+}
+
 }  // namespace
 
 int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::vector<double>& planes,
@@ -128,15 +140,7 @@ int nx_extrusion_trim_planes(const void* trim, const double direction[3], std::v
       polygons = polygons && polygon == 0;
     }
     bool known = false;
-    for (int j = 0; j < static_cast<int>(planes[0]) && !known; ++j) {
-      const double* p = &planes[static_cast<std::size_t>(1 + 6 * j)];
-      const double* n = p + 3;
-      const double cosine = n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2];
-      const double off = (point[0] - p[0]) * n[0] + (point[1] - p[1]) * n[1] + (point[2] - p[2]) * n[2];
-      const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(point[0]),
-                                    std::fabs(point[1]), std::fabs(point[2])});
-      known = std::fabs(std::fabs(cosine) - 1) < 1e-9 && std::fabs(off) < 1e-9 * size;
-    }
+    for (int j = 0; j < static_cast<int>(planes[0]) && !known; ++j) known = on_plane(planes, j, point, normal);
     if (known && t->sign == UF_MODL_TRIM_TO_FACES) continue;
     if (planes[0] == 2 || more) {
       more = true;
@@ -275,15 +279,8 @@ int nx_extrusion_trim_planes_now(const std::vector<double>& d, const std::vector
     const double along = normal[0] * direction[0] + normal[1] * direction[1] + normal[2] * direction[2];
     if (std::fabs(along) < 1e-9) return UF_ERR_BAD_VALUE;
     bool known = false;
-    for (int j = 0; j < static_cast<int>(planes[0]) && to_faces && !known; ++j) {
-      const double* p = &planes[static_cast<std::size_t>(1 + 6 * j)];
-      const double* q = p + 3;
-      const double cosine = q[0] * normal[0] + q[1] * normal[1] + q[2] * normal[2];
-      const double off = (point[0] - p[0]) * q[0] + (point[1] - p[1]) * q[1] + (point[2] - p[2]) * q[2];
-      const double size = std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(point[0]),
-                                    std::fabs(point[1]), std::fabs(point[2])});
-      known = std::fabs(std::fabs(cosine) - 1) < 1e-9 && std::fabs(off) < 1e-9 * size;
-    }
+    for (int j = 0; j < static_cast<int>(planes[0]) && to_faces && !known; ++j)
+      known = on_plane(planes, j, point, normal);
     if (known) continue;
     // Faces that no longer lie on one or two planes do not trim as planes.
     if (planes[0] == 2) return UF_MODL_ERR_NOT_EVALUATED;
