@@ -246,12 +246,12 @@ namespace {
 // The span last evaluated by eval_pcurve_derivatives on this thread: copies
 // of everything its polynomial is made from (the degree, the dimension, the
 // rational flag, the 2p knots around the span, its p + 1 poles and
-// weights), the number of calls in a row that reached it, and the
-// polynomial, made at the second.  A call whose span holds other values
-// starts the count afresh, so a curve changed in any way is never evaluated
-// from an old polynomial.
+// weights) and the polynomial, made at the second call in a row that
+// reaches it with the same values.  A call whose span holds other values
+// starts afresh, so a curve changed in any way is never evaluated from an
+// old polynomial.
 struct Kept_span {
-  int degree = 0, dim = 0, rational = 0, span = -1, calls = 0;
+  int degree = 0, dim = 0, rational = 0, span = -1;
   bool made = false;
   double knots[2 * SPAN_POLYNOMIAL_DEGREE];
   double poles[(SPAN_POLYNOMIAL_DEGREE + 1) * 4];
@@ -275,12 +275,12 @@ bool holds_kept_values(const Kept_span& k, int p, int dim, int rational, int s, 
          (!rational || same_bits(k.weights, weights + s, p + 1));
 }
 
-// Counts the call in kept_span: true when the span's polynomial is there
+// Records the call in kept_span: true when the span's polynomial is there
 // for it.
 bool reach_kept_span(int p, int dim, int rational, int s, const double* knots,
                      const double* poles, const double* weights) {
   Kept_span& k = kept_span;
-  if (!(k.calls > 0 && holds_kept_values(k, p, dim, rational, s, knots, poles, weights))) {
+  if (!holds_kept_values(k, p, dim, rational, s, knots, poles, weights)) {
     k.degree = p;
     k.dim = dim;
     k.rational = rational;
@@ -288,7 +288,6 @@ bool reach_kept_span(int p, int dim, int rational, int s, const double* knots,
     std::copy(knots + s, knots + s + 2 * p, k.knots);
     std::copy(poles + s * dim, poles + (s + p + 1) * dim, k.poles);
     if (rational) std::copy(weights + s, weights + s + p + 1, k.weights);
-    k.calls = 1;
     k.made = false;
     return false;
   }
@@ -303,7 +302,6 @@ bool reach_kept_span(int p, int dim, int rational, int s, const double* knots,
     }
     make_span_polynomial(p, hd, h, knots, s, &k.polynomial);
     k.made = true;
-    k.calls = 2;
   }
   return true;
 }

@@ -49,15 +49,11 @@ void expand(int p, const double* knots, int s, Expansion* e) {
   }
 }
 
-}  // namespace
-
 // A curve's span is expanded from its poles directly: the control points
 // of each derivative curve (differences of the poles over knot widths),
 // each derivative curve evaluated at the middle by de Boor's scheme, and
 // the k-th derivative scaled by h^k / k!.  Every width divided by spans the
 // span itself, so none is zero.
-namespace {
-
 template <int DIM>
 void expand_curve_span(int p, const double* P, const double* knots, int s, Span_polynomial* out) {
   constexpr int dim = DIM;
