@@ -240,6 +240,16 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature);
 // is, and its body made so (0 with the kernel body, or the status).
 bool nx_tube_made_from_values(const Nx_part& part, int feature);
 int nx_tube_body(const Nx_part& part, int feature, int* body);
+// A sweep along a chain keeps the count of its path's curves, then
+// NX_CHAIN_CURVE_POINTS points of each of its curves (nx_sweeps.cpp; parts
+// saved before kept each path piece's start and end, 6 values each).  The
+// layout of such data's first `size` values (its orientation left off) for
+// `inputs` curves: true with the path's count, and whether the data holds
+// the points (the count then checked against the inputs, the older
+// layout's not); false for data of neither layout.
+constexpr std::size_t NX_CHAIN_CURVE_POINTS = 5;
+bool nx_chain_sweep_layout(const std::vector<double>& data, std::size_t size, std::size_t inputs, std::size_t* path,
+                           bool* points);
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // Regeneration after expression edits (nx_feature_regenerate.cpp): every
 // feature whose expressions no longer give the values its data holds is

@@ -284,22 +284,20 @@ std::vector<double> path_data(const std::vector<Kernel_pipe_piece>& path, double
   return data;
 }
 
-// The points a chain sweep keeps of each of its curves, so that a change
-// of any of them is seen: at the start, the quarters and the end of its
-// range (part units).
-constexpr std::size_t kCurvePoints = 5;
-
 // The data of a sweep along a chain: the count of the path's curves, then
 // the points of each of its curves (its inputs: the path's, then the
-// section's); 0 or the status of a curve.
+// section's) at the start, the quarters and the end of its range (part
+// units), so that a change of any of them is seen; 0 or the status of a
+// curve.
 int chain_data(const Nx_part& part, const std::vector<int>& inputs, std::size_t path, std::vector<double>& data) {
   data.assign(1, static_cast<double>(path));
   for (int local : inputs) {
     Nx_curve c;
     if (!store_find(part.store, local)) return UF_ERR_BAD_TAG;
     if (int s = nx_curve_of(part, local, c)) return s;
-    for (std::size_t k = 0; k < kCurvePoints; ++k) {
-      const double t = c.limits[0] + (c.limits[1] - c.limits[0]) * static_cast<double>(k) / (kCurvePoints - 1);
+    for (std::size_t k = 0; k < NX_CHAIN_CURVE_POINTS; ++k) {
+      const double t =
+          c.limits[0] + (c.limits[1] - c.limits[0]) * static_cast<double>(k) / (NX_CHAIN_CURVE_POINTS - 1);
       double p[3], d[6];
       nx_curve_eval(c, t, 0, p, d);
       data.insert(data.end(), p, p + 3);
@@ -549,6 +547,20 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
   return 0;
 }
 
+bool nx_chain_sweep_layout(const std::vector<double>& d, std::size_t size, std::size_t inputs, std::size_t* path,
+                           bool* points) {
+  // The count and the points are 1 more than a multiple of 3, the older
+  // pieces' ends a multiple of 6.
+  *points = size == 1 + 3 * NX_CHAIN_CURVE_POINTS * inputs;
+  if (*points) {
+    if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs))) return false;
+    *path = static_cast<std::size_t>(d[0]);
+    return true;
+  }
+  *path = size / 6;
+  return size % 6 == 0;
+}
+
 // ---- Sweeps along a guide made again from their curves ----
 
 namespace {
@@ -556,11 +568,8 @@ namespace {
 // How a sweep's record is laid out: along one line an extrusion's data
 // with its two limits as expressions and the guide its last input; along
 // a chain no expressions, the path's curves before the section's among its
-// inputs, and the data the count of the path's curves, then the points of
-// every curve (chain_data; parts saved before kept each path piece's start
-// and end instead, 6 values each: the size tells them apart, the count and
-// points being 1 more than a multiple of 3).  A free-form sweep's data ends
-// with its orientation (method and vector).
+// inputs, and the data of nx_chain_sweep_layout (chain_data).  A free-form
+// sweep's data ends with its orientation (method and vector).
 struct Sweep_form {
   bool line = false;
   std::size_t path = 0;         // the pieces of a chain's path
@@ -579,16 +588,8 @@ bool sweep_form(const Nx_part& part, int feature, Sweep_form& form) {
   form.orientation = kind == "SWEEP" ? 4 : 0;
   if (exps == 0) {
     if (d.size() < form.orientation) return false;
-    const std::size_t size = d.size() - form.orientation;
-    form.points = size == 1 + 3 * kCurvePoints * inputs.size();
-    if (form.points) {
-      if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs.size()))) return false;
-      form.path = static_cast<std::size_t>(d[0]);
-      return true;
-    }
-    if (size % 6 != 0) return false;
-    form.path = size / 6;
-    return form.path > 0 && form.path < inputs.size();
+    if (!nx_chain_sweep_layout(d, d.size() - form.orientation, inputs.size(), &form.path, &form.points)) return false;
+    return form.points || (form.path > 0 && form.path < inputs.size());
   }
   // Sweeps along a line made before the layer kept the guide among the
   // inputs are not made again.

@@ -168,20 +168,16 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
     // points of every curve, or (parts saved before) each path piece's
     // start and end.
     std::size_t size = d.size();
-    const std::size_t points = 1 + 15 * inputs.size();
+    const std::size_t points = 1 + 3 * NX_CHAIN_CURVE_POINTS * inputs.size();
     if (s.kind == "SWEEP" && (size % 6 == 4 || size == points + 4)) {
       s.has_orientation = true;
       s.orientation_at = size - 4;
       size -= 4;
     }
-    std::size_t path = size / 6;
-    if (size == points) {
-      if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs.size())))
-        return UF_ERR_BAD_VALUE;
-      path = static_cast<std::size_t>(d[0]);
-    } else if (size % 6 != 0 || size / 6 > inputs.size()) {
+    std::size_t path = 0;
+    bool with_points = false;
+    if (!nx_chain_sweep_layout(d, size, inputs.size(), &path, &with_points) || (!with_points && path > inputs.size()))
       return UF_ERR_BAD_VALUE;
-    }
     s.guides.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(path));
     s.profile = curves_of(part, inputs, path, -1, s.profile_inputs, nullptr);
     return 0;
