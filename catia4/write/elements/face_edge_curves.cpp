@@ -61,7 +61,10 @@ bool locate(const std::vector<double>& b, double t, int from, int& span, double&
 // constant lies in; a segment that starts on a patch boundary and runs back
 // belongs to the patch below.  The constant becomes local to the patch.
 int place_on_patch(double* a, int g, int patches, double rounding) {
-  int k = static_cast<int>(a[0] + rounding);
+  // Taken as an index only within reach of the patches (a constant far
+  // outside them, or not a number, lands on the end patch all the same).
+  const double at = a[0] + rounding;
+  int k = !(at > 0) ? 0 : at >= patches + 1.0 ? patches + 1 : static_cast<int>(at);
   if (k > 0 && a[0] - k < 1e-5) {
     double factorial = 1;
     for (int i = 1; i < g; ++i) {
