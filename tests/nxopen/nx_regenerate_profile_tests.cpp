@@ -555,6 +555,225 @@ TEST_F(Nx_test, AChainSweepOfAPartSavedBeforeOpens) {
   EXPECT_NEAR(centre[2], 5, 1e-6);
 }
 
+// A tube of diameters "od=4" and "id=2" (its section's area 3 pi) along
+// the path.
+tag_t tube_along(const std::vector<tag_t>& path) {
+  uf_list_p_t list = list_of(path);
+  char od[] = "od=4", id[] = "id=2";
+  char* diameters[2] = {od, id};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_tube(list, diameters, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&list);
+  return features ? only(&features) : NULL_TAG;
+}
+
+// The point turned by the angle (degrees) about the line through o along
+// the unit u.
+Vec turned(const Vec& p, const Vec& o, const Vec& u, double degrees) {
+  const double a = degrees * pi / 180, c = std::cos(a), s = std::sin(a);
+  const Vec v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  const double along = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  const Vec across{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  Vec q{};
+  for (std::size_t i = 0; i < 3; ++i) q[i] = o[i] + v[i] * c + across[i] * s + u[i] * along * (1 - c);
+  return q;
+}
+
+// The length of the quadratic Bezier from (-a, 0, 0) over (0, h, 0) to
+// (a, 0, 0), a parabola's arch.
+double arch_length(double a, double h) { return std::sqrt(a * a + h * h) + a * a / h * std::asinh(h / a); }
+
+// A tube sees its path's curve changed with the curve's ends in place,
+// however it was changed: an arc of a sketch given another radius by the
+// sketch's own update (its ends fixed), an arc turned about its chord, a
+// spline's middle pole moved by a scale across its chord; an arc scaled
+// about its centre and back is the arc it was, and the tube stays as it
+// is.  The path: an arc of radius 20 about z a quarter turn from x (plain
+// or in a sketch), or the arch from (-15, 0, 0) over (0, 5, 0) to
+// (15, 0, 0); the tube's volume is its section's area times the path's
+// length (to 1e-9 of it along an arc, to 1e-7 along the spline, whose
+// pipe's volume the kernel finds by quadrature).
+TEST_F(Nx_test, ATubeSeesItsPathChangedWithItsEndsInPlace) {
+  const double area = 3 * pi;
+  const double r = 25, chord = 20 * std::sqrt(2.0);
+  const double bent = r * 2 * std::asin(chord / 2 / r);  // the arc of radius 25 through the same ends
+  const Vec start{20, 0, 0}, chord_axis{-1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0};
+  enum Path { plain_arc, sketched_arc, arch };
+  struct Case {
+    const char* name;
+    Path path;
+    std::function<void(tag_t curve)> edit;
+    double before, after, tolerance;
+    std::function<Vec(const Vec&)> centre;  // of the body after, from the centre before
+    bool same;                              // nothing changed: the tube not made again
+  } cases[] = {
+      {"an arc's radius given by its sketch's own update", sketched_arc,
+       [](tag_t) {
+         ASSERT_EQ(UF_MODL_edit_exp("pr=25"), 0);
+         tag_t sketch = NULL_TAG;
+         ASSERT_EQ(UF_SKET_initialize_sketch("PATH", &sketch), 0);
+         ASSERT_EQ(UF_SKET_update_sketch(sketch), 0);
+         ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+       },
+       area * 10 * pi, area * bent, 1e-9, nullptr, false},
+      {"an arc turned a quarter turn about its chord", plain_arc,
+       [&](tag_t curve) {
+         double m[12];
+         ASSERT_EQ(uf5945(start.data(), chord_axis.data(), 90, m), 0);
+         move({curve}, m);
+       },
+       area * 10 * pi, area * 10 * pi, 1e-9, [&](const Vec& c) { return turned(c, start, chord_axis, 90); }, false},
+      {"a spline's middle pole moved by a scale across its chord", arch,
+       [](tag_t curve) {
+         double m[12];
+         const double scales[3] = {1, 2, 1}, about[3] = {0, 0, 0};
+         ASSERT_EQ(uf5944(2, scales, about, m), 0);
+         move({curve}, m);
+       },
+       area * arch_length(15, 5), area * arch_length(15, 10), 1e-7, nullptr, false},
+      {"an arc scaled about its centre and back", plain_arc,
+       [](tag_t curve) {
+         double m[12];
+         const double twice[3] = {2, 0, 0}, half[3] = {0.5, 0, 0}, centre[3] = {0, 0, 0};
+         ASSERT_EQ(uf5944(1, twice, centre, m), 0);
+         move({curve}, m);
+         ASSERT_EQ(uf5944(1, half, centre, m), 0);
+         move({curve}, m);
+       },
+       area * 10 * pi, area * 10 * pi, 1e-9, [](const Vec& c) { return c; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t curve = c.path == arch ? bezier({-15, 0, 0}, {0, 5, 0}, {15, 0, 0}) : arc({0, 0, 0}, 20, 0, 90);
+    if (c.path == sketched_arc) {
+      const tag_t sketch = sketch_of("PATH", {0, 0, 0}, X, Y, {curve});
+      geometric(sketch, 1, curve, 1);
+      geometric(sketch, 1, curve, 2);
+      dimension(sketch, 17, curve, "pr");
+      ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+    }
+    const tag_t tube = tube_along({curve});
+    ASSERT_NE(tube, NULL_TAG);
+    const tag_t body = body_of(tube);
+    Vec centre_before{};
+    EXPECT_NEAR(volume(body, &centre_before), c.before, c.tolerance * c.before);
+    const std::vector<tag_t> faces = faces_of(tube);
+    Vec start_before{}, end_before{}, start_after{}, end_after{};
+    ASSERT_TRUE(edge_ends(curve, start_before, end_before));
+    c.edit(curve);
+    ASSERT_TRUE(edge_ends(curve, start_after, end_after));
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(start_after[i], start_before[i], 1e-9) << "the curve's start in place";
+      EXPECT_NEAR(end_after[i], end_before[i], 1e-9) << "the curve's end in place";
+    }
+    ASSERT_EQ(UF_MODL_update(), 0);
+    Vec centre{};
+    EXPECT_NEAR(volume(body, &centre), c.after, c.tolerance * c.after);
+    if (c.centre) {
+      const Vec want = c.centre(centre_before);
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], want[i], 1e-9 * 20) << "centre " << i;
+    }
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(tube), body);
+    if (c.same) {
+      EXPECT_EQ(faces_of(tube), faces) << "the tube not made again";
+    }
+    // An update with nothing changed makes nothing again.
+    const std::vector<tag_t> now = faces_of(tube);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(tube), now);
+    EXPECT_NEAR(volume(body), c.after, c.tolerance * c.after);
+  }
+}
+
+// A tube of a part saved before the layer kept its path's points (its data
+// each path piece's start and end, then the two diameters) opens and reads
+// back with its path and diameters, and is made again when a diameter is
+// edited and when its path's ends move.
+TEST_F(Nx_test, ATubeOfAPartSavedBeforeOpens) {
+  const tag_t path = arc({0, 0, 0}, 20, 0, 90);
+  ASSERT_NE(tube_along({path}), NULL_TAG);
+  UF_CURVE_arc_t a{};
+  ASSERT_EQ(UF_CURVE_ask_arc_data(path, &a), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  // The tube's data as parts saved before kept it.
+  std::ifstream in(file("part"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  in.close();
+  char ends[200];
+  std::snprintf(ends, sizeof ends, "r8 %.17g %.17g 0 %.17g %.17g 0 4 2", 20 * std::cos(a.start_angle),
+                20 * std::sin(a.start_angle), 20 * std::cos(a.end_angle), 20 * std::sin(a.end_angle));
+  std::istringstream lines(whole.str());
+  std::string text, line;
+  int changed = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(" feature ") != std::string::npos && line.find("TUBE") != std::string::npos) {
+      const std::size_t from = line.find(" r");
+      const std::size_t to = line.find(" l", from);
+      ASSERT_NE(from, std::string::npos);
+      ASSERT_NE(to, std::string::npos);
+      line = line.substr(0, from + 1) + ends + line.substr(to);
+      ++changed;
+    }
+    text += line + "\n";
+  }
+  ASSERT_EQ(changed, 1);
+  std::ofstream(file("part"), std::ios::binary) << text;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &part, &status), 0);
+  UF_PART_free_load_status(&status);
+  const tag_t tube = last_feature(part, "CABLE");
+  ASSERT_NE(tube, NULL_TAG);
+  auto read_back = [&](const char* outer) {
+    int n_profiles = 0, n_guides = 0;
+    tag_t *profiles = nullptr, *guides = nullptr;
+    ASSERT_EQ(UF_MODL_ask_sweep_curves(tube, &n_profiles, &profiles, &n_guides, &guides), 0);
+    EXPECT_EQ(n_profiles, 0);
+    ASSERT_EQ(n_guides, 1);
+    UF_CURVE_arc_t g{};
+    EXPECT_EQ(UF_CURVE_ask_arc_data(guides[0], &g), 0);
+    EXPECT_NEAR(g.radius, 20, 1e-12);
+    UF_free(profiles);
+    UF_free(guides);
+    char *taper = nullptr, *limit1 = nullptr, *limit2 = nullptr;
+    ASSERT_EQ(UF_MODL_ask_sweep_parms(tube, 0, &taper, &limit1, &limit2), 0);
+    EXPECT_STREQ(limit1, outer);
+    EXPECT_STREQ(limit2, "2");
+    UF_free(taper);
+    UF_free(limit1);
+    UF_free(limit2);
+  };
+  read_back("4");
+  const tag_t body = body_of(tube);
+  const double quarter = 20 * pi / 2;
+  EXPECT_NEAR(volume(body), 3 * pi * quarter, 1e-9 * 3 * pi * quarter);
+  // An edit of the outer diameter.
+  ASSERT_EQ(UF_MODL_edit_exp("od=6"), 0);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  EXPECT_NEAR(volume(body), 8 * pi * quarter, 1e-9 * 8 * pi * quarter);
+  // The path moved up, its ends with it.
+  int n_guides = 0, n_profiles = 0;
+  tag_t *profiles = nullptr, *guides = nullptr;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(tube, &n_profiles, &profiles, &n_guides, &guides), 0);
+  ASSERT_EQ(n_guides, 1);
+  const tag_t guide = guides[0];
+  UF_free(profiles);
+  UF_free(guides);
+  double m[12];
+  const double by[3] = {0, 0, 5};
+  ASSERT_EQ(uf5943(by, m), 0);
+  move({guide}, m);
+  ASSERT_EQ(UF_MODL_update(), 0);
+  Vec centre{};
+  EXPECT_NEAR(volume(body, &centre), 8 * pi * quarter, 1e-9 * 8 * pi * quarter);
+  EXPECT_NEAR(centre[2], 5, 1e-9);
+  EXPECT_EQ(faults(body), 0);
+  read_back("6");
+}
+
 // The right sides of the part's expressions other than the one named.
 std::vector<std::string> other_right_sides(tag_t part, const std::string& name) {
   int n = 0;

@@ -407,7 +407,9 @@ int UF_MODL_active_part(tag_t body, int flag);
 // is left as it is.  A sweep along a chain is made again when one of its
 // section's or guide's curves changed since it was made, however it was
 // changed (a sweep of a part saved before the layer kept its curves'
-// points sees its guide's ends only, and what the update's solve moves).
+// points sees its guide's ends only, and what the update's solve moves);
+// so is a tube when one of its path's curves changed (one of a part saved
+// before sees its path's ends only, and what the update's solve moves).
 // Then it
 // brings the work part's associative linked bodies up to their sources
 // (above).
@@ -453,7 +455,9 @@ struct UF_METHOD_t {
 // do not meet, a bend at or inside a spline, or diameters out of order:
 // UF_ERR_BAD_VALUE.
 // *features a new list of the one "TUBE" feature.  An edit of a diameter
-// makes the tube again along its path's curves at the update.
+// makes the tube again along its path's curves at the update, and so does
+// a change of any of those curves since the tube was made, however it was
+// changed (the tube keeps points along each of them).
 int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign, uf_list_p_t* features);
 // The two sweeps: along one straight line of the work part the extrusion
 // of the section over the line's length; along any other chain of lines,

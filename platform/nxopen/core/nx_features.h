@@ -235,21 +235,26 @@ int nx_replay_feature(Nx_part& part, int feature, int body);
 // expressions (nx_profile_regenerate.h); its tool made from its data as one
 // kernel body (0 with the kernel tag, or the status).
 bool nx_feature_made_from_values(const Nx_part& part, int feature);
-// A tube (nx_sweeps.cpp) whose data ends with its two diameters (tubes made
-// since it keeps them) is made from its path's curves and them: whether it
-// is, and its body made so (0 with the kernel body, or the status).
+// A tube (nx_sweeps.cpp) whose data is its path's as a chain sweep keeps
+// it (below; its inputs all the path's curves) followed by its two
+// diameters (tubes made since it keeps them) is made from its path's
+// curves and them: whether it is, its data from its path's curves and its
+// expressions as they are now (0, or the status of an expression), and
+// its body made so (0 with the kernel body, or the status).
 bool nx_tube_made_from_values(const Nx_part& part, int feature);
+int nx_tube_data_now(const Nx_part& part, int feature, std::vector<double>& data);
 int nx_tube_body(const Nx_part& part, int feature, int* body);
 // A sweep along a chain keeps the count of its path's curves, then
 // NX_CHAIN_CURVE_POINTS points of each of its curves (nx_sweeps.cpp; parts
 // saved before kept each path piece's start and end, 6 values each).  The
 // layout of such data's first `size` values (its orientation left off) for
-// `inputs` curves: true with the path's count, and whether the data holds
-// the points (the count then checked against the inputs, the older
-// layout's not); false for data of neither layout.
+// `inputs` curves of which at least `section` follow the path (a sweep's
+// section 1, a tube none): true with the path's count, and whether the
+// data holds the points (the count then checked against the inputs, the
+// older layout's not); false for data of neither layout.
 constexpr std::size_t NX_CHAIN_CURVE_POINTS = 5;
-bool nx_chain_sweep_layout(const std::vector<double>& data, std::size_t size, std::size_t inputs, std::size_t* path,
-                           bool* points);
+bool nx_chain_sweep_layout(const std::vector<double>& data, std::size_t size, std::size_t inputs, std::size_t section,
+                           std::size_t* path, bool* points);
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // Regeneration after expression edits (nx_feature_regenerate.cpp): every
 // feature whose expressions no longer give the values its data holds is

@@ -43,10 +43,12 @@ bool made_on_body(const Nx_part& part, int feature) {
   return nx_feature_replayable(part, feature) || nx_edge_feature_remade(part, feature);
 }
 
-// The feature's data with its values as its expressions give them now; 0,
+// The feature's data with its values as its expressions give them now (a
+// swept feature's and a tube's with their curves as they are now too); 0,
 // or the status of an expression that does not evaluate.
 int data_now(const Nx_part& part, int feature, std::vector<double>& data) {
   if (nx_profile_feature(part, feature)) return nx_profile_data_now(part, feature, data);
+  if (nx_tube_made_from_values(part, feature)) return nx_tube_data_now(part, feature, data);
   const Store_object* o = object_of(part, feature);
   data = o->properties[nx_f_data].reals;
   const std::vector<int>& expressions = o->properties[nx_f_expressions].ints;

@@ -417,6 +417,10 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
     inputs.push_back(local);
   }
   if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
+  // The path's points as a chain sweep keeps them, so that a change of
+  // any of its curves is seen.
+  std::vector<double> data;
+  if (int s = chain_data(*part, inputs, inputs.size(), data)) return s;
   const std::vector<std::string> texts = {limits[0], limits[1]};
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
@@ -431,12 +435,8 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   tag_t tag = NULL_TAG;
   if (int s = nx_wrap_kernel_body(*part, body, &tag)) return s;
   const int local = part->locals.at(tag);
-  std::vector<double> data;
-  for (const Kernel_pipe_piece& p : pieces)
-    for (const double* v : {p.start, p.end})
-      for (int i = 0; i < 3; ++i) data.push_back(v[i] / m);
-  // The two diameters after the path's ends, so that the tube can be made
-  // again from its path and them.
+  // The two diameters after them, so that the tube can be made again from
+  // its path and them.
   data.insert(data.end(), values.begin(), values.end());
   const tag_t feature = nx_add_feature(*part, "TUBE", expressions, {}, local,
                                        store_find(part->store, local)->properties[nx_p_first + 1].ints, data, inputs);
@@ -446,11 +446,68 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
   return 0;
 }
 
-bool nx_tube_made_from_values(const Nx_part& part, int feature) {
+namespace {
+
+// Whether the feature is a tube made again from its path and diameters,
+// and whether its data keeps its path's points (else, in parts saved
+// before, its pieces' ends).
+bool tube_layout(const Nx_part& part, int feature, bool* points) {
   const Store_object* o = store_find(part.store, feature);
   if (!o || o->type != nx_feature || o->properties[nx_f_kind].text != "TUBE") return false;
-  const std::size_t n = o->properties[nx_f_data].reals.size(), path = o->properties[nx_f_inputs].ints.size();
-  return path > 0 && o->properties[nx_f_expressions].ints.size() == 2 && n == 6 * path + 2;
+  const std::vector<double>& d = o->properties[nx_f_data].reals;
+  const std::size_t inputs = o->properties[nx_f_inputs].ints.size();
+  std::size_t path = 0;
+  return inputs > 0 && o->properties[nx_f_expressions].ints.size() == 2 && d.size() >= 2 &&
+         nx_chain_sweep_layout(d, d.size() - 2, inputs, 0, &path, points) && path == inputs;
+}
+
+// The pieces of a tube's path from its curves as they are now, turned to
+// run on (metres): 0, the status of a curve, or UF_ERR_BAD_VALUE for a
+// path that does not run on.
+int tube_path(const Nx_part& part, const Store_object& tube, std::vector<Kernel_pipe_piece>& pieces,
+              Piece_arrays& arrays) {
+  const double m = nx_metres(part);
+  Nx_part& owner = const_cast<Nx_part&>(part);
+  for (int curve : tube.properties[nx_f_inputs].ints) {
+    const tag_t tag = store_find(part.store, curve) ? nx_session_tag(part, curve) : NULL_TAG;
+    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
+    Kernel_pipe_piece piece{};
+    int local = 0;
+    if (int s = curve_piece(owner, tag, m, &piece, &local, arrays)) return s;
+    pieces.push_back(piece);
+  }
+  return chain(pieces, arrays) ? 0 : static_cast<int>(UF_ERR_BAD_VALUE);
+}
+
+}  // namespace
+
+bool nx_tube_made_from_values(const Nx_part& part, int feature) {
+  bool points = false;
+  return tube_layout(part, feature, &points);
+}
+
+int nx_tube_data_now(const Nx_part& part, int feature, std::vector<double>& data) {
+  data.clear();
+  bool points = false;
+  if (!tube_layout(part, feature, &points)) return UF_MODL_ERR_NOT_EVALUATED;
+  const Store_object& o = *store_find(part.store, feature);
+  const std::vector<double>& d = o.properties[nx_f_data].reals;
+  const std::vector<int>& inputs = o.properties[nx_f_inputs].ints;
+  // Its path's points as they are now: a curve changed in any way since
+  // the tube was made shows (a tube of a part saved before sees only its
+  // path's ends).  A path that cannot be read or does not run on keeps
+  // the values the tube was made with, so that an edit of a diameter
+  // still makes it again and the update gives the path's fault.
+  std::vector<Kernel_pipe_piece> pieces;
+  Piece_arrays arrays;
+  int s = tube_path(part, o, pieces, arrays);
+  if (s == 0 && points) s = chain_data(part, inputs, inputs.size(), data);
+  else if (s == 0) data = path_data(pieces, nx_metres(part));
+  if (s != 0) data.assign(d.begin(), d.end() - 2);
+  std::vector<double> values;
+  if (int e = nx_expression_values_now(part, o, values)) return e;
+  data.insert(data.end(), values.begin(), values.end());
+  return 0;
 }
 
 int nx_tube_body(const Nx_part& part, int feature, int* body) {
@@ -459,19 +516,10 @@ int nx_tube_body(const Nx_part& part, int feature, int* body) {
   const Store_object* o = store_find(part.store, feature);
   const std::vector<double>& d = o->properties[nx_f_data].reals;
   const double m = nx_metres(part);
+  // The path's curves as they are now.
   std::vector<Kernel_pipe_piece> pieces;
   Piece_arrays arrays;
-  // The path's curves as they are now.
-  Nx_part& owner = const_cast<Nx_part&>(part);
-  for (int curve : o->properties[nx_f_inputs].ints) {
-    const tag_t tag = store_find(part.store, curve) ? nx_session_tag(part, curve) : NULL_TAG;
-    if (tag == NULL_TAG) return UF_ERR_BAD_TAG;
-    Kernel_pipe_piece piece{};
-    int local = 0;
-    if (int s = curve_piece(owner, tag, m, &piece, &local, arrays)) return s;
-    pieces.push_back(piece);
-  }
-  if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
+  if (int s = tube_path(part, *o, pieces, arrays)) return s;
   const double outer_d = d[d.size() - 2], inner_d = d[d.size() - 1];
   if (!(outer_d > 0) || inner_d < 0 || inner_d >= outer_d) return UF_ERR_BAD_VALUE;
   const double outer = outer_d / 2 * m, inner = inner_d / 2 * m;
@@ -547,13 +595,14 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
   return 0;
 }
 
-bool nx_chain_sweep_layout(const std::vector<double>& d, std::size_t size, std::size_t inputs, std::size_t* path,
-                           bool* points) {
+bool nx_chain_sweep_layout(const std::vector<double>& d, std::size_t size, std::size_t inputs, std::size_t section,
+                           std::size_t* path, bool* points) {
   // The count and the points are 1 more than a multiple of 3, the older
   // pieces' ends a multiple of 6.
   *points = size == 1 + 3 * NX_CHAIN_CURVE_POINTS * inputs;
   if (*points) {
-    if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] < static_cast<double>(inputs))) return false;
+    const double most = static_cast<double>(inputs) - static_cast<double>(section);
+    if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] <= most)) return false;
     *path = static_cast<std::size_t>(d[0]);
     return true;
   }
@@ -588,7 +637,8 @@ bool sweep_form(const Nx_part& part, int feature, Sweep_form& form) {
   form.orientation = kind == "SWEEP" ? 4 : 0;
   if (exps == 0) {
     if (d.size() < form.orientation) return false;
-    if (!nx_chain_sweep_layout(d, d.size() - form.orientation, inputs.size(), &form.path, &form.points)) return false;
+    if (!nx_chain_sweep_layout(d, d.size() - form.orientation, inputs.size(), 1, &form.path, &form.points))
+      return false;
     return form.points || (form.path > 0 && form.path < inputs.size());
   }
   // Sweeps along a line made before the layer kept the guide among the

@@ -24,7 +24,10 @@
 //                saved before: the start and end of each path piece),
 //                inputs the path's curves then the section's; a SWEEP
 //                then its orientation (method, vector)
-//   TUBE         inputs: the path; expressions: outer and inner diameters
+//   TUBE         inputs: the path; expressions: outer and inner diameters;
+//                data the path's as a chain's (all its inputs the path's;
+//                parts saved before: each path piece's start and end),
+//                then the two diameters
 #include "platform/nxopen/api/uf_read_sweeps.h"
 
 #include <algorithm>
@@ -176,7 +179,8 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
     }
     std::size_t path = 0;
     bool with_points = false;
-    if (!nx_chain_sweep_layout(d, size, inputs.size(), &path, &with_points) || (!with_points && path > inputs.size()))
+    if (!nx_chain_sweep_layout(d, size, inputs.size(), 1, &path, &with_points) ||
+        (!with_points && path > inputs.size()))
       return UF_ERR_BAD_VALUE;
     s.guides.assign(inputs.begin(), inputs.begin() + static_cast<std::ptrdiff_t>(path));
     s.profile = curves_of(part, inputs, path, -1, s.profile_inputs, nullptr);
