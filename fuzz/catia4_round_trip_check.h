@@ -25,13 +25,15 @@ inline int first_element_not_read_back(const GCO_block_struct& written, const GC
   return -1;
 }
 
-// The same with the kind read back chosen from the written slot itself.
+// The same with the kind read back chosen from the written slot itself; a
+// slot whose kind is negative is not looked for.
 inline int first_element_not_read_back(const GCO_block_struct& written, const GCO_block_struct& read,
                                        int (*read_type)(const HEntity_definition& written_slot)) {
   for (int i = 0; i < written.num_ents; ++i) {
     const HEntity_definition& s = written.gco_data[i];
     if (s.tg_id <= 0 || s.header == nullptr) continue;
     const int want = read_type(s);
+    if (want < 0) continue;
     bool found = false;
     for (int k = 0; k < read.num_ents && !found; ++k)
       found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&

@@ -66,9 +66,14 @@ std::string read_text(const std::string& path) {
 }
 
 // A drawing's element is its draft's own view; a string's element is its
-// last section's, a curve for a polyline of more than two points.
+// last section's, a curve for a polyline of more than two points.  A group
+// is written as a ditto of its own workspace and comes back as one; a
+// detail's target id is not the workspace number its DETAIL comes back
+// with (its dittos bring it back), so it is not looked for (-1).
 int read_type(const HEntity_definition& slot) {
   const int written = slot.header->entity_type;
+  if (written == GCO_DETAIL) return -1;
+  if (written == GCO_GROUP) return GCO_DITTO;
   if (written == GCO_DRAWING) return GCO_VIEW;
   if (written == GCO_STRING && slot.entity != nullptr) {
     const auto* s = static_cast<const STRING*>(slot.entity);

@@ -207,6 +207,37 @@ TEST_P(Fsolid_writer_test, bodies_under_four_vertices_or_six_edges_are_refused) 
   }
 }
 
+// A refused body says why on the progress file, the only solid of a
+// model as well (a write that makes no model still tells its reason).
+TEST_P(Fsolid_writer_test, a_refused_body_says_why) {
+  struct Small {
+    const char* name;
+    std::vector<Point> points;
+    std::vector<Facet_spec> facets;
+    const char* message;
+  };
+  const std::vector<Small> cases = {
+      {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{{0, 1, 2}}}, {{{2, 1, 0}}}},
+       "Error - facetted solid of 3 vertices not written: a polyhedral body needs at least 4\n"},
+      {"square of four edges", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{{0, 1, 2, 3}}}, {{{3, 2, 1, 0}}}},
+       "Error - facetted solid of 4 edges not written: a polyhedral body needs at least 6\n"},
+  };
+  open_progress();
+  for (const Small& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = progress_text().size();
+    Test_block b;
+    c4w::add_design(b);
+    add_fsolid(b, c.points, c.facets);
+    Read_block read;
+    c4rt::Options options;
+    options.mvs = GetParam();
+    c4rt::write_and_read(*b.block(), temp_path("refused.model"), options, read.block);
+    const std::string log = progress_text().substr(before);
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Fsolid_writer_test, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mvs" : "Aix"; });
 

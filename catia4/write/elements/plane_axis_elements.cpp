@@ -7,6 +7,7 @@
 #include "catia4/write/records/write_numbers.h"
 #include "catia4/write/records/writer_state.h"
 #include "gco/records/drawing_view.h"
+#include "runtime/core/progress.h"
 
 void plane_values(const double o[3], const double u[3], const double v[3], double values[9]) {
   for (int r = 0; r < 3; ++r) {
@@ -172,6 +173,13 @@ int wr_axis_element_catia(const ESPACE& espace, int& element) {
   const double* x = espace.mapping[0];
   const double* y = espace.mapping[1];
   const double* z = espace.mapping[2];
+  // A model read takes no axis system whose x or y direction is shorter
+  // than 0.01.
+  for (const double* v : {x, y})
+    if (!(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] >= 1e-4)) {
+      log_error("Error - axis system direction shorter than 0.01: axis not written\n");
+      return 1002;
+    }
   double c[3];
   if (!unit_cross(x, y, c)) return 1002;
   // Left-handed: the stored z axis points against x cross y.

@@ -49,7 +49,8 @@ std::vector<unsigned char> build_axis_entry(int record_units, int handedness);
 // its offset the origin): the z axis written is the unit cross product of
 // x and y, reversed (and the element marked left-handed) when the stored z
 // axis points against it.  0, or the first failing code (1002 for axes
-// without a cross product).
+// without a cross product, and with an error for an x or y direction
+// shorter than 0.01, which a model read refuses).
 int wr_axis_element_catia(const ESPACE& espace, int& element);
 // The identifier of an axis system: its name, blank-padded to the next
 // multiple of 8 above its length, or "*AXI" and the axis counter.

@@ -105,6 +105,20 @@ void apply(const double m[3][3], const double in[3], double out[3]) {
 
 bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// Whether the base and up directions of the orientation (its first two
+// columns) make a frame a model read can take the text in: a base direction
+// of some length, and the up direction not along it.
+bool text_frame_usable(const double m[3][3]) {
+  double base[3] = {m[0][0], m[1][0], m[2][0]};
+  const double up[3] = {m[0][1], m[1][1], m[2][1]};
+  const double length = std::sqrt(base[0] * base[0] + base[1] * base[1] + base[2] * base[2]);
+  if (!(length > 1e-9)) return false;
+  for (double& b : base) b /= length;
+  const double normal[3] = {base[1] * up[2] - base[2] * up[1], base[2] * up[0] - base[0] * up[2],
+                            base[0] * up[1] - base[1] * up[0]};
+  return std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) > 1e-9;
+}
+
 // A whole number of 1 to 256 for a byte that holds it less one.
 int byte_count(double value) {
   if (!(value >= 1)) return 1;
@@ -161,6 +175,11 @@ int text_lines(const HEntity_definition& slot, bool shown, std::vector<Text_line
     return WRITE_VALUE_REFUSED;
   }
   const bool angle_mode = text_angle_mode();
+  // The elements that carry the orientation need a frame that reads back.
+  if ((angle_mode || t.dimension) && t.lines > 0 && !text_frame_usable(t.orient)) {
+    log_error("Error - text base direction is null or along its up direction: text not written\n");
+    return WRITE_VALUE_REFUSED;
+  }
   for (int i = 0; i < t.lines; ++i) {
     Text_line line;
     const Gco_char_string* s = t.line_strings[static_cast<std::size_t>(i)];

@@ -16,6 +16,9 @@ unsigned char dsus_character(int code);
 // characters (DSUS bytes) and position blocks; `shown` goes into the
 // display block of the text-angle mode.  Lines without characters are
 // reported and left out (their index keeps a null item: `chars` empty).
+// 0; WRITE_VALUE_REFUSED, with an error and no lines, for a position that
+// is no finite number or, where the items carry the orientation, a base
+// direction that is null or along the up direction.
 struct Text_line {
   std::vector<unsigned char> chars;
   Point_text item{};

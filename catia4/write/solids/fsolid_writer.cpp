@@ -112,7 +112,12 @@ int wr_fsolid_records_catia(std::vector<unsigned char>& mesh, const std::vector<
                             int& element) {
   Catia4_writer_state& s = writer_state();
   element = 0;
-  if (mesh_vertex_count(mesh) < kFewestVertices) return -1;
+  const int vertices = mesh_vertex_count(mesh);
+  if (vertices < kFewestVertices) {
+    log_error("Error - facetted solid of %d vertices not written: a polyhedral body needs at least %d\n", vertices,
+              kFewestVertices);
+    return -1;
+  }
   std::vector<unsigned char> header = solid_header_now(mesh);
   if (header.size() != 24) return 1;
   std::vector<unsigned char> value;
@@ -120,7 +125,11 @@ int wr_fsolid_records_catia(std::vector<unsigned char>& mesh, const std::vector<
   if (built != 0) return built;
   // The edge count is the value's third half.
   const int edges = static_cast<int>(value[4] | (value[5] << 8));
-  if (edges < kFewestEdges) return -1;
+  if (edges < kFewestEdges) {
+    log_error("Error - facetted solid of %d edges not written: a polyhedral body needs at least %d\n", edges,
+              kFewestEdges);
+    return -1;
+  }
   swap_polyhedral_value(value);
   if (s.mvs_output) {
     const int rc = convert_polyhedral_to_ibm(header, value);

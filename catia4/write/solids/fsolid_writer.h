@@ -31,7 +31,8 @@ std::vector<unsigned char> build_polyhedral_entry(int record_units, int solid_en
 // mainframe model, converted; then the solid and polyhedral records and
 // entries written.  0; 1 when a buffer cannot be had; POLYHEDRAL_EDGE_LIMIT
 // for too many edges; a mesh of fewer than 4 vertices or 6 edges is
-// refused (-1); else the first failing code.  The solid element out.
+// refused (-1) with an error saying so; else the first failing code.  The
+// solid element out.
 int wr_fsolid_records_catia(std::vector<unsigned char>& mesh, const std::vector<unsigned char>& colours,
                             int& element);
 // A FCETSOL packed (with facet colours when "facet_colour" is on) and
