@@ -1149,10 +1149,21 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
   // common) and with the floor radius the corner radius (below); with a
   // smaller one the round about a corner rolls along the corner's
   // cylinder, whose section by the floor is an ellipse, on no surface the
-  // kernel makes exactly (the rounded offset of the inner body with its
-  // corners rounded by the difference makes that pipe an approximated
-  // B-surface: a 20 x 10 x 5 pocket leaning out by 10 degrees, radii 2 and
-  // 1, came out 3e-6 of the tool off).
+  // kernel makes exactly, and neither of the kernel's own ways to it is
+  // true enough.  The tool's volume against its integrals (the faces'
+  // shares by the divergence theorem), a 20 x 10 x 5 pocket leaning out by
+  // 10 degrees with radii 2 and 1, a 24 x 16 x 8 one by 20 degrees with
+  // 2.5 and 1, a 20 x 10 x 5 one by 5 degrees with 1.5 and 0.5, and by 10
+  // degrees with 2 and 0.2, and with 2 and 1.9:
+  // - the tapered box's corners rounded, then its floor's edges (the
+  //   kernel's round, made to 10 nm): 4.5e-6, 3.0e-6, 8e-8 and 6e-9 of the
+  //   tool over, the last refused;
+  // - the rounded offset of the inner body with its corners rounded by the
+  //   difference (the pipe about the ellipse an approximated B-surface,
+  //   the offset's tolerance making no difference): 2.7e-6 under, 7e-7
+  //   and 2e-8 over, the fourth 9e-3 off, the last 9e-7 over.
+  // The two ways differ by 7e-6 of the tool on the first: the error is in
+  // their fitted surfaces, not their tolerances.
   if (taper < 0 && floor != 0 && corner != 0 && floor != corner) return UF_MODL_ERR_NOT_EVALUATED;
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
