@@ -3,6 +3,16 @@
 // written comes back from the read of the written model, of its kind.
 #include "gco/model/gco_block.h"
 
+// Whether `read` holds a slot of the element id `element` (he_id) of one of
+// the types `a` and `b`.
+inline bool read_holds_element(const GCO_block_struct& read, int element, int a, int b) {
+  for (int k = 0; k < read.num_ents; ++k) {
+    const ENTITY_HEADER* h = read.gco_data[k].header;
+    if (read.gco_data[k].he_id == element && h && (h->entity_type == a || h->entity_type == b)) return true;
+  }
+  return false;
+}
+
 // The first slot of `written` that the writer gave an element id (tg_id
 // above 0) and that `read` holds no slot of with that id (he_id) and the
 // type `read_type` maps the written type to (a string: or a curve); -1 when
@@ -13,14 +23,8 @@ inline int first_element_not_read_back(const GCO_block_struct& written, const GC
     const HEntity_definition& s = written.gco_data[i];
     if (s.tg_id <= 0 || s.header == nullptr) continue;
     const int want = read_type(s.header->entity_type);
-    bool found = false;
-    for (int k = 0; k < read.num_ents && !found; ++k) {
-      const ENTITY_HEADER* h = read.gco_data[k].header;
-      // A string whose last section is a polyline comes back as its curve.
-      found = read.gco_data[k].he_id == s.tg_id && h &&
-              (h->entity_type == want || (want == GCO_STRING && h->entity_type == GCO_PCURVE));
-    }
-    if (!found) return i;
+    // A string whose last section is a polyline comes back as its curve.
+    if (!read_holds_element(read, s.tg_id, want, want == GCO_STRING ? GCO_PCURVE : want)) return i;
   }
   return -1;
 }
@@ -34,11 +38,7 @@ inline int first_element_not_read_back(const GCO_block_struct& written, const GC
     if (s.tg_id <= 0 || s.header == nullptr) continue;
     const int want = read_type(s);
     if (want < 0) continue;
-    bool found = false;
-    for (int k = 0; k < read.num_ents && !found; ++k)
-      found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
-              read.gco_data[k].header->entity_type == want;
-    if (!found) return i;
+    if (!read_holds_element(read, s.tg_id, want, want)) return i;
   }
   return -1;
 }

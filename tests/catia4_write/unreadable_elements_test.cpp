@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/catia4_round_trip_check.h"
 #include "gco/model/gco_block.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4/catia4_round_trip.h"
@@ -74,11 +75,7 @@ TEST_P(Unreadable_elements_test, AreRefusedWithTheirReasonOrComeBackOfTheirKind)
     const std::string log = progress_text().substr(before);
     auto read_back = [&](int written, int type) {
       const int element = b[written].tg_id;
-      for (int k = 0; element > 0 && k < read.num_ents; ++k)
-        if (read.gco_data[k].he_id == element && read.gco_data[k].header &&
-            read.gco_data[k].header->entity_type == type)
-          return true;
-      return false;
+      return element > 0 && read_holds_element(read, element, type, type);
     };
     EXPECT_TRUE(read_back(beside, GCO_POINT));
     if (c.refusal != nullptr) {
