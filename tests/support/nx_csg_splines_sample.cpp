@@ -9,6 +9,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/gauss_legendre.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace nx_samples {
@@ -19,17 +20,7 @@ namespace pf = primitive_fixtures;
 using V3 = std::array<double, 3>;
 
 // The integral of f over [0, 1]: 8-point Gauss-Legendre on 64 pieces.
-double integral(const std::function<double(double)>& f) {
-  static const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  static const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  constexpr int pieces = 64;
-  double sum = 0;
-  for (int k = 0; k < pieces; ++k) {
-    const double middle = (k + 0.5) / pieces, h = 0.5 / pieces;
-    for (int i = 0; i < 4; ++i) sum += h * w[i] * (f(middle + h * x[i]) + f(middle - h * x[i]));
-  }
-  return sum;
-}
+double integral(const std::function<double(double)>& f) { return gauss_legendre(f, 0, 1, 64); }
 
 // A polynomial Bezier curve's point and first derivative at t.
 void bezier_at(const std::vector<V3>& poles, double t, V3& point, V3& tangent) {

@@ -55,22 +55,15 @@ struct Section {
 template <typename F>
 std::array<double, 5> tapered_section_mprops(F section, double angle, double h) {
   const double t = std::tan(angle * kPi / 180);
-  const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  constexpr int panels = 32;
-  const double step = h / panels;
   double volume = 0, mx = 0, my = 0, mz = 0, rim = 0;
-  for (int p = 0; p < panels; ++p) {
-    for (int i = 0; i < 8; ++i) {
-      const double z = step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * x[i % 4], weight = w[i % 4] * step / 2;
-      const Section s = section(z * t);
-      volume += weight * s.area;
-      mx += weight * s.mx;
-      my += weight * s.my;
-      mz += weight * s.area * z;
-      rim += weight * s.rim;
-    }
-  }
+  gauss_legendre_nodes(0, h / 32, 32, [&](double z, double weight) {
+    const Section s = section(z * t);
+    volume += weight * s.area;
+    mx += weight * s.mx;
+    my += weight * s.my;
+    mz += weight * s.area * z;
+    rim += weight * s.rim;
+  });
   const double area = section(0).area + section(h * t).area + rim / std::cos(angle * kPi / 180);
   return {volume, area, mx / volume, my / volume, mz / volume};
 }
@@ -110,22 +103,16 @@ struct Parabola_offset {
   double x(double u) const { return u - 0.75 * (u - 2) * d / q(u); }
   double y(double u) const { return 1.5 - 0.375 * (u - 2) * (u - 2) - d / q(u); }
   double stretch(double u) const { return 1 - 0.75 * d / (q(u) * q(u) * q(u)); }
-  // From u = lo to 4 - lo, by four-point Gauss over 32 panels: the
+  // From u = lo to 4 - lo, by eight-point Gauss over 32 panels: the
   // integrals of (Y - d) dX and (Y^2 - d^2) / 2 dX and the offset's length.
   void integrals(double lo, double& area, double& my, double& length) const {
-    const double nodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-    const double weights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-    constexpr int panels = 32;
-    const double step = (4 - 2 * lo) / panels;
     area = my = length = 0;
-    for (int p = 0; p < panels; ++p)
-      for (int i = 0; i < 8; ++i) {
-        const double u = lo + step * (p + 0.5) + (i < 4 ? -1 : 1) * step / 2 * nodes[i % 4];
-        const double weight = weights[i % 4] * step / 2, dx = stretch(u);
-        area += weight * (y(u) - d) * dx;
-        my += weight * (y(u) * y(u) - d * d) / 2 * dx;
-        length += weight * dx * q(u);
-      }
+    gauss_legendre_nodes(lo, (4 - 2 * lo) / 32, 32, [&](double u, double weight) {
+      const double dx = stretch(u);
+      area += weight * (y(u) - d) * dx;
+      my += weight * (y(u) * y(u) - d * d) / 2 * dx;
+      length += weight * dx * q(u);
+    });
   }
 };
 
