@@ -212,7 +212,11 @@ namespace {
 struct Combined {
   tag_t target = NULL_TAG, tool = NULL_TAG, tool_blend = NULL_TAG, later = NULL_TAG;
 };
-Combined make_combined(bool unite, double x0, double h, double t_length) {
+// With before_blend and before_boolean, each is called on the features
+// made by then: before the tool's blend, before the tool is combined.
+using Combined_step = std::function<void(const Combined&)>;
+Combined make_combined(bool unite, double x0, double h, double t_length, const Combined_step& before_blend = {},
+                       const Combined_step& before_boolean = {}) {
   Combined c;
   char a[] = "a=20", b[] = "16", z[] = "12";
   char* lengths[3] = {a, b, z};
@@ -223,9 +227,11 @@ Combined make_combined(bool unite, double x0, double h, double t_length) {
   char w[] = "8";
   char* sides[3] = {t.data(), w, const_cast<char*>(height.c_str())};
   EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, sides, &c.tool), 0);
+  if (before_blend) before_blend(c);
   uf_list_p_t edges = edge_at(body_of(c.tool), x0 + t_length, 12);
   EXPECT_EQ(UF_MODL_create_blend("tr=1", edges, 0, 0, 0, 0, &c.tool_blend), 0);
   UF_MODL_delete_list(&edges);
+  if (before_boolean) before_boolean(c);
   if (unite) {
     EXPECT_EQ(UF_MODL_unite_bodies(body_of(c.target), body_of(c.tool)), 0);
   } else {
@@ -587,6 +593,107 @@ TEST_F(Nx_test, AnEditRepointsABlendsCliffEdgeAtTheRemadeBody) {
     ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
     UF_MODL_delete_list(&list);
     EXPECT_NEAR(volume(body), after, 1e-6 * after);
+  }
+}
+
+namespace {
+
+// The blended edge and the cliff edge of a blend with one edge, as
+// UF_MODL_ask_edge_blend answers them (NULL_TAG both when it refuses).
+struct Blend_edges {
+  tag_t edge = NULL_TAG, cliff = NULL_TAG;
+};
+Blend_edges blend_edges(tag_t blend) {
+  UF_MODL_edge_blend_info_t info{};
+  Blend_edges out;
+  EXPECT_EQ(UF_MODL_ask_edge_blend(blend, &info), 0);
+  EXPECT_EQ(info.number_of_edges, 1);
+  if (info.number_of_edges == 1) out = {info.edges[0].edge, info.edges[0].cliff_edge};
+  UF_MODL_free_edge_blend(&info);
+  return out;
+}
+
+struct Tool_cliff_case {
+  const char* name;
+  bool unite;
+  double x0, h, t_length;
+  const char* edit;
+  bool reopen;  // saved and opened again before the edit
+  std::function<double(double a, double t, double tr)> volume_of;
+  double a, t, tr;  // after the edit
+};
+
+}  // namespace
+
+// A blend of a tool body a boolean used up keeps its cliff edge: the tool
+// made again at an update, the blend is made on the edge of its edge's
+// place among the tool's edges, and both its edge and its cliff edge are
+// answered as the edges of their places in the tool's state (the tags
+// they had when the blend was made), in a part opened again too, and
+// through later edits.
+TEST_F(Nx_test, AnEditKeepsTheCliffEdgeOfABlendOnAUsedUpTool) {
+  const Tool_cliff_case cases[] = {
+      {"the united tool's blend radius", true, 15, 4, 10, "tr=1.5", false, united, 20, 10, 1.5},
+      {"the united tool's length", true, 15, 4, 10, "t=12", false, united, 20, 12, 1},
+      {"the subtracted tool's blend radius", false, 12, 10, 5, "tr=2", false, pocketed, 20, 5, 2},
+      {"the subtracted tool's length", false, 12, 10, 5, "t=6", false, pocketed, 20, 6, 1},
+      {"the united tool's length, opened again", true, 15, 4, 10, "t=12", true, united, 20, 12, 1},
+      {"the subtracted tool's blend radius, opened again", false, 12, 10, 5, "tr=2", true, pocketed, 20, 5, 2},
+  };
+  for (const Tool_cliff_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = file(c.name);
+    ASSERT_EQ(UF_PART_new(name.c_str(), UF_PART_METRIC, &part), 0);
+    // The cliff edge: the tool's edge along z at (x0, 4), across the tool
+    // from the blended one, as the blend finds it.
+    tag_t then = NULL_TAG;
+    const Combined made = make_combined(
+        c.unite, c.x0, c.h, c.t_length, [&then, &c](const Combined& m) { then = plate_edge(body_of(m.tool), c.x0, 4); },
+        [&then](const Combined& m) { EXPECT_EQ(nx_fixture_blend_cliff_edge(m.tool_blend, 0, then), 0); });
+    tag_t tool_blend = made.tool_blend;
+    Blend_edges named = blend_edges(tool_blend);
+    EXPECT_EQ(named.cliff, then);
+    ASSERT_NE(named.edge, NULL_TAG);
+    if (c.reopen) {
+      part = reopened(name);
+      tool_blend = last_feature(part, "BLEND");
+      named = blend_edges(tool_blend);
+      EXPECT_NE(named.cliff, NULL_TAG) << "the cliff edge in the part opened again";
+      EXPECT_NE(named.cliff, named.edge);
+    }
+    const tag_t body = only_solid(part);
+    ASSERT_EQ(UF_MODL_edit_exp(c.edit), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double after = c.volume_of(c.a, c.t, c.tr);
+    EXPECT_NEAR(volume(body), after, 1e-8 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(count(part, UF_solid_type), 1) << "no tool body left beside it";
+    Blend_edges now = blend_edges(tool_blend);
+    EXPECT_EQ(now.cliff, named.cliff) << "the cliff edge at its place on the tool made again";
+    EXPECT_EQ(now.edge, named.edge);
+    // A later edit of the blend on the tool made again keeps it too.
+    ASSERT_EQ(UF_MODL_edit_exp("tr=0.5"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double later = c.volume_of(c.a, c.t, 0.5);
+    EXPECT_NEAR(volume(body), later, 1e-8 * later);
+    now = blend_edges(tool_blend);
+    EXPECT_EQ(now.cliff, named.cliff);
+    EXPECT_EQ(now.edge, named.edge);
+    // Saved and opened once more, the next edit goes through with it.
+    part = reopened(name);
+    tool_blend = last_feature(part, "BLEND");
+    named = blend_edges(tool_blend);
+    EXPECT_NE(named.cliff, NULL_TAG) << "the cliff edge saved with the tool's state";
+    EXPECT_NE(named.cliff, named.edge);
+    const tag_t again = only_solid(part);
+    ASSERT_EQ(UF_MODL_edit_exp("tr=0.75"), 0);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double last = c.volume_of(c.a, c.t, 0.75);
+    EXPECT_NEAR(volume(again), last, 1e-8 * last);
+    EXPECT_EQ(faults(again), 0);
+    now = blend_edges(tool_blend);
+    EXPECT_EQ(now.cliff, named.cliff);
+    EXPECT_EQ(now.edge, named.edge);
   }
 }
 
