@@ -774,6 +774,227 @@ TEST_F(Nx_test, ATubeOfAPartSavedBeforeOpens) {
   read_back("6");
 }
 
+// A path whose five points at the start, quarters and end of its range do
+// not fix it: the spline of degree 6 from (-15, 0, 0) to (15, 0, 0) with
+// y = 300 s t^2 (t - 1/4) (t - 1/2) (t - 3/4) (t - 1) at t = (x + 15) / 30,
+// its poles (-15 + 5 i, 300 s b_i / 1920, 0) with b the polynomial's
+// Bernstein coefficients times 1920.  Those five points lie on the x axis
+// (exactly: the poles are dyadic), its tangent at the start along x,
+// whatever the scale s across it; it bends no tighter than a radius of 2
+// for s up to 2.
+tag_t wiggle() {
+  const double b[7] = {0, 0, 12, -39, 52, -30, 0};
+  const double knots[14] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<double> poles;
+  for (int i = 0; i < 7; ++i) poles.insert(poles.end(), {-15.0 + 5 * i, 300 * b[i] / 1920, 0, 1});
+  tag_t t = NULL_TAG;
+  int kf = 0, pf = 0;
+  EXPECT_EQ(UF_MODL_create_spline(7, 7, knots, poles.data(), &t, &kf, &pf), 0);
+  return t;
+}
+
+// The length of the wiggle of scale s, by Simpson's rule on its power
+// form.
+double wiggle_length(double s) {
+  const double a[7] = {0, 0, 3.0 / 32, -25.0 / 32, 35.0 / 16, -5.0 / 2, 1};
+  auto speed = [&](double t) {
+    double dy = 0;
+    for (int j = 6; j >= 1; --j) dy = dy * t + j * a[j];
+    dy *= 300 * s;
+    return std::sqrt(900 + dy * dy);
+  };
+  const int n = 4000;
+  double sum = speed(0) + speed(1);
+  for (int k = 1; k < n; ++k) sum += (k % 2 ? 4 : 2) * speed(static_cast<double>(k) / n);
+  return sum / (3.0 * n);
+}
+
+// The wiggle's scale across its chord (y) multiplied by s, its five points
+// in place.
+void scale_wiggle(tag_t curve, double s) {
+  double m[12];
+  const double scales[3] = {1, s, 1}, about[3] = {0, 0, 0};
+  ASSERT_EQ(uf5944(2, scales, about, m), 0);
+  move({curve}, m);
+}
+
+// A thin tube, "od=2" and "id=1" (its section's area 3/4 pi), along the
+// path.
+tag_t thin_tube_along(const std::vector<tag_t>& path) {
+  uf_list_p_t list = list_of(path);
+  char od[] = "od=2", id[] = "id=1";
+  char* diameters[2] = {od, id};
+  uf_list_p_t features = nullptr;
+  EXPECT_EQ(UF_MODL_create_tube(list, diameters, UF_NULLSIGN, &features), 0);
+  UF_MODL_delete_list(&list);
+  return features ? only(&features) : NULL_TAG;
+}
+
+// A tube or a chain sweep (a 2 x 2 square about the start, square to it:
+// area 4) along the wiggle; its section's area.
+struct Along_wiggle {
+  tag_t curve = NULL_TAG, feature = NULL_TAG;
+  double area = 0;
+};
+
+Along_wiggle along_wiggle(bool tube) {
+  Along_wiggle w;
+  w.curve = wiggle();
+  if (tube) {
+    w.feature = thin_tube_along({w.curve});
+    w.area = 0.75 * pi;
+  } else {
+    w.feature = sweep_along(rectangle({-15, -1, -1}, Y, Z, 2, 2), {w.curve});
+    w.area = 4;
+  }
+  return w;
+}
+
+// A tube and a chain sweep see their spline's definition changed with its
+// points at the start, quarters and end of its range in place: the wiggle
+// scaled across its chord is made again, its volume its section's area
+// times the new curve's length; scaled and back it is the spline it was,
+// and nothing is made again; an update with nothing changed makes nothing
+// again.
+TEST_F(Nx_test, ATubeAndAChainSweepSeeTheirSplineChangedWithItsFivePointsInPlace) {
+  struct Case {
+    const char* name;
+    bool tube;
+    std::vector<double> scales;  // applied in turn
+    double after;                // the scale after them
+  } cases[] = {
+      {"a tube, its spline scaled across", true, {2}, 2},
+      {"a tube, its spline scaled across and back", true, {2, 0.5}, 1},
+      {"a chain sweep, its spline scaled across", false, {2}, 2},
+      {"a chain sweep, its spline scaled across and back", false, {2, 0.5}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const Along_wiggle w = along_wiggle(c.tube);
+    ASSERT_NE(w.feature, NULL_TAG);
+    const tag_t body = body_of(w.feature);
+    const double before = w.area * wiggle_length(1), after = w.area * wiggle_length(c.after);
+    EXPECT_NEAR(volume(body), before, 1e-6 * before);
+    const std::vector<tag_t> faces = faces_of(w.feature);
+    for (double s : c.scales) scale_wiggle(w.curve, s);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_NEAR(volume(body), after, 1e-6 * after);
+    EXPECT_EQ(faults(body), 0);
+    EXPECT_EQ(body_of(w.feature), body);
+    if (c.after == 1) {
+      EXPECT_EQ(faces_of(w.feature), faces) << "the feature not made again";
+    } else {
+      EXPECT_NE(faces_of(w.feature), faces) << "the feature made again";
+    }
+    const std::vector<tag_t> now = faces_of(w.feature);
+    ASSERT_EQ(UF_MODL_update(), 0);
+    EXPECT_EQ(faces_of(w.feature), now) << "nothing made again";
+  }
+}
+
+// A tube and a chain sweep along the wiggle saved and opened again: as
+// saved now (the digests of their curves kept), an update with nothing
+// changed makes nothing again and the spline scaled across is seen; as
+// parts saved before the digests kept them (the points alone), they open,
+// read back with their curves, make nothing again with nothing changed and
+// are made again when their curves move.
+TEST_F(Nx_test, ATubeAndAChainSweepOfPartsSavedNowAndBeforeOpen) {
+  for (bool tube : {true, false}) {
+    for (bool before : {false, true}) {
+      const std::string name = std::string(tube ? "tube" : "sweep") + (before ? " before" : " now");
+      SCOPED_TRACE(name);
+      ASSERT_EQ(UF_PART_new(file(name).c_str(), UF_PART_METRIC, &part), 0);
+      ASSERT_NE(along_wiggle(tube).feature, NULL_TAG);
+      const double area = tube ? 0.75 * pi : 4;
+      const std::size_t inputs = tube ? 1 : 5, tail = tube ? 2 : 0;
+      ASSERT_EQ(UF_PART_save(), 0);
+      ASSERT_EQ(UF_PART_close_all(), 0);
+      if (before) {
+        // The digests (3 values after each curve's 15) left out.
+        std::ifstream in(file(name), std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        in.close();
+        std::istringstream lines(whole.str());
+        std::string text, line;
+        int changed = 0;
+        while (std::getline(lines, line)) {
+          if (line.find(" feature ") != std::string::npos &&
+              line.find(tube ? "TUBE" : "SWEEP_GUIDE") != std::string::npos) {
+            const std::size_t from = line.find(" r");
+            const std::size_t to = line.find(" l", from);
+            ASSERT_NE(from, std::string::npos);
+            ASSERT_NE(to, std::string::npos);
+            std::istringstream values(line.substr(from + 2, to - from - 2));
+            std::size_t count = 0;
+            values >> count;
+            std::vector<std::string> d(count);
+            for (std::string& v : d) values >> v;
+            ASSERT_EQ(count, 1 + 18 * inputs + tail);
+            std::vector<std::string> kept = {d[0]};
+            for (std::size_t k = 0; k < inputs; ++k)
+              kept.insert(kept.end(), d.begin() + 1 + 18 * k, d.begin() + 16 + 18 * k);
+            kept.insert(kept.end(), d.end() - tail, d.end());
+            std::string r = " r" + std::to_string(kept.size());
+            for (const std::string& v : kept) r += " " + v;
+            line = line.substr(0, from) + r + line.substr(to);
+            ++changed;
+          }
+          text += line + "\n";
+        }
+        ASSERT_EQ(changed, 1);
+        std::ofstream(file(name), std::ios::binary) << text;
+      }
+      UF_PART_load_status_t status;
+      ASSERT_EQ(UF_PART_open(file(name).c_str(), &part, &status), 0);
+      UF_PART_free_load_status(&status);
+      const tag_t feature = last_feature(part, tube ? "CABLE" : "SWEEP_GUIDE");
+      ASSERT_NE(feature, NULL_TAG);
+      int n_profiles = 0, n_guides = 0;
+      tag_t *profiles = nullptr, *guides = nullptr;
+      ASSERT_EQ(UF_MODL_ask_sweep_curves(feature, &n_profiles, &profiles, &n_guides, &guides), 0);
+      EXPECT_EQ(n_profiles, tube ? 0 : 4);
+      ASSERT_EQ(n_guides, 1);
+      const tag_t curve = guides[0];
+      UF_free(profiles);
+      UF_free(guides);
+      const tag_t body = body_of(feature);
+      const double swept = area * wiggle_length(1);
+      EXPECT_NEAR(volume(body), swept, 1e-6 * swept);
+      const std::vector<tag_t> faces = faces_of(feature);
+      ASSERT_EQ(UF_MODL_update(), 0);
+      EXPECT_EQ(faces_of(feature), faces) << "nothing made again";
+      if (before) {
+        // Moved up, its points with it (the section with it too).
+        double m[12];
+        const double by[3] = {0, 0, 5};
+        ASSERT_EQ(uf5943(by, m), 0);
+        std::vector<tag_t> all = {curve};
+        if (!tube) {
+          ASSERT_EQ(UF_MODL_ask_sweep_curves(feature, &n_profiles, &profiles, &n_guides, &guides), 0);
+          all.insert(all.end(), profiles, profiles + n_profiles);
+          UF_free(profiles);
+          UF_free(guides);
+        }
+        move(all, m);
+        ASSERT_EQ(UF_MODL_update(), 0);
+        Vec centre{};
+        EXPECT_NEAR(volume(body, &centre), swept, 1e-6 * swept);
+        EXPECT_NEAR(centre[2], 5, 1e-6);
+      } else {
+        scale_wiggle(curve, 2);
+        ASSERT_EQ(UF_MODL_update(), 0);
+        const double after = area * wiggle_length(2);
+        EXPECT_NEAR(volume(body), after, 1e-6 * after);
+      }
+      EXPECT_EQ(faults(body), 0);
+      EXPECT_EQ(body_of(feature), body);
+      ASSERT_EQ(UF_PART_close_all(), 0);
+    }
+  }
+}
+
 // The right sides of the part's expressions other than the one named.
 std::vector<std::string> other_right_sides(tag_t part, const std::string& name) {
   int n = 0;

@@ -244,17 +244,25 @@ bool nx_feature_made_from_values(const Nx_part& part, int feature);
 bool nx_tube_made_from_values(const Nx_part& part, int feature);
 int nx_tube_data_now(const Nx_part& part, int feature, std::vector<double>& data);
 int nx_tube_body(const Nx_part& part, int feature, int* body);
-// A sweep along a chain keeps the count of its path's curves, then
-// NX_CHAIN_CURVE_POINTS points of each of its curves (nx_sweeps.cpp; parts
-// saved before kept each path piece's start and end, 6 values each).  The
-// layout of such data's first `size` values (its orientation left off) for
-// `inputs` curves of which at least `section` follow the path (a sweep's
-// section 1, a tube none): true with the path's count, and whether the
-// data holds the points (the count then checked against the inputs, the
-// older layout's not); false for data of neither layout.
+// A sweep along a chain keeps the count of its path's curves, then for each
+// of its curves NX_CHAIN_CURVE_POINTS points and NX_CHAIN_CURVE_DIGEST
+// values of a digest of its definition (nx_sweeps.cpp; parts saved before
+// kept the points alone, and parts saved before those each path piece's
+// start and end, 6 values each).  The layout of such data's first `size`
+// values (its orientation left off) for `inputs` curves of which at least
+// `section` follow the path (a sweep's section 1, a tube none): true with
+// the path's count, whether the data holds the points (the count then
+// checked against the inputs, the oldest layout's not) and whether the
+// digests follow them; false for data of none of the layouts.
 constexpr std::size_t NX_CHAIN_CURVE_POINTS = 5;
+constexpr std::size_t NX_CHAIN_CURVE_DIGEST = 3;
 bool nx_chain_sweep_layout(const std::vector<double>& data, std::size_t size, std::size_t inputs, std::size_t section,
-                           std::size_t* path, bool* points);
+                           std::size_t* path, bool* points, bool* digests = nullptr);
+// The size of a chain sweep's data of the layout with the points, with the
+// digests or not, for `inputs` curves (its orientation left off).
+constexpr std::size_t nx_chain_sweep_size(std::size_t inputs, bool digests) {
+  return 1 + (3 * NX_CHAIN_CURVE_POINTS + (digests ? NX_CHAIN_CURVE_DIGEST : 0)) * inputs;
+}
 int nx_rebuild_feature_body(const Nx_part& part, int feature, int* kernel);
 // Regeneration after expression edits (nx_feature_regenerate.cpp): every
 // feature whose expressions no longer give the values its data holds is

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <string>
 #include <vector>
@@ -284,12 +286,52 @@ std::vector<double> path_data(const std::vector<Kernel_pipe_piece>& path, double
   return data;
 }
 
+// One 64-bit word mixed into a digest: combined with it, then put through
+// the finishing step of splitmix64, so that every bit of the word reaches
+// every bit of the digest.
+std::uint64_t mixed(std::uint64_t h, std::uint64_t word) {
+  std::uint64_t z = h ^ (word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t mixed(std::uint64_t h, double value) {
+  if (value == 0) value = 0;  // -0 is 0
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return mixed(h, bits);
+}
+
+// A digest of a curve's definition as NX_CHAIN_CURVE_DIGEST whole numbers
+// below 2^22, each exact in a double.  A spline's points at the start,
+// quarters and end of its range do not fix it, its digest does: of its
+// order, its limits, its knots and its poles with their weights, so that a
+// change of any of them shows.  A line, arc or conic is fixed by its five
+// points; its digest is 0.
+void curve_digest(const Nx_curve& c, double digest[NX_CHAIN_CURVE_DIGEST]) {
+  std::uint64_t h = 0;
+  if (c.kind == nx_spline) {
+    h = mixed(h, static_cast<std::uint64_t>(c.order));
+    h = mixed(h, c.limits[0]);
+    h = mixed(h, c.limits[1]);
+    h = mixed(h, static_cast<std::uint64_t>(c.knots.size()));
+    for (double k : c.knots) h = mixed(h, k);
+    h = mixed(h, static_cast<std::uint64_t>(c.poles.size()));
+    for (double p : c.poles) h = mixed(h, p);
+  }
+  for (std::size_t k = 0; k < NX_CHAIN_CURVE_DIGEST; ++k)
+    digest[k] = static_cast<double>((h >> (22 * k)) & ((std::uint64_t{1} << 22) - 1));
+}
+
 // The data of a sweep along a chain: the count of the path's curves, then
-// the points of each of its curves (its inputs: the path's, then the
-// section's) at the start, the quarters and the end of its range (part
-// units), so that a change of any of them is seen; 0 or the status of a
-// curve.
-int chain_data(const Nx_part& part, const std::vector<int>& inputs, std::size_t path, std::vector<double>& data) {
+// for each of its curves (its inputs: the path's, then the section's) its
+// points at the start, the quarters and the end of its range (part units)
+// and, with `digests`, the digest of its definition, so that a change of
+// any of them is seen (parts saved before kept the points alone); 0 or
+// the status of a curve.
+int chain_data(const Nx_part& part, const std::vector<int>& inputs, std::size_t path, bool digests,
+               std::vector<double>& data) {
   data.assign(1, static_cast<double>(path));
   for (int local : inputs) {
     Nx_curve c;
@@ -301,6 +343,11 @@ int chain_data(const Nx_part& part, const std::vector<int>& inputs, std::size_t 
       double p[3], d[6];
       nx_curve_eval(c, t, 0, p, d);
       data.insert(data.end(), p, p + 3);
+    }
+    if (digests) {
+      double digest[NX_CHAIN_CURVE_DIGEST];
+      curve_digest(c, digest);
+      data.insert(data.end(), digest, digest + NX_CHAIN_CURVE_DIGEST);
     }
   }
   return 0;
@@ -332,7 +379,7 @@ int sweep_along_chain(Nx_part& part, const char* kind, uf_list_p_t section, char
   std::vector<int> inputs;
   if (int s = chain_pieces(part, guides, section_curves, path, loop, inputs, arrays)) return s;
   std::vector<double> data;
-  if (int s = chain_data(part, inputs, path.size(), data)) return s;
+  if (int s = chain_data(part, inputs, path.size(), true, data)) return s;
   if (offsets) {
     std::vector<double> values;
     if (int s = nx_feature_expressions_check(part, {offsets[0], offsets[1]}, values)) return s;
@@ -417,10 +464,10 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
     inputs.push_back(local);
   }
   if (!chain(pieces, arrays)) return UF_ERR_BAD_VALUE;
-  // The path's points as a chain sweep keeps them, so that a change of
-  // any of its curves is seen.
+  // The path's points and digests as a chain sweep keeps them, so that a
+  // change of any of its curves is seen.
   std::vector<double> data;
-  if (int s = chain_data(*part, inputs, inputs.size(), data)) return s;
+  if (int s = chain_data(*part, inputs, inputs.size(), true, data)) return s;
   const std::vector<std::string> texts = {limits[0], limits[1]};
   std::vector<double> values;
   if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
@@ -449,16 +496,16 @@ int UF_MODL_create_tube(uf_list_p_t path, char* limits[2], UF_FEATURE_SIGN sign,
 namespace {
 
 // Whether the feature is a tube made again from its path and diameters,
-// and whether its data keeps its path's points (else, in parts saved
-// before, its pieces' ends).
-bool tube_layout(const Nx_part& part, int feature, bool* points) {
+// whether its data keeps its path's points (else, in parts saved before,
+// its pieces' ends) and whether their digests (not in parts saved before).
+bool tube_layout(const Nx_part& part, int feature, bool* points, bool* digests) {
   const Store_object* o = store_find(part.store, feature);
   if (!o || o->type != nx_feature || o->properties[nx_f_kind].text != "TUBE") return false;
   const std::vector<double>& d = o->properties[nx_f_data].reals;
   const std::size_t inputs = o->properties[nx_f_inputs].ints.size();
   std::size_t path = 0;
   return inputs > 0 && o->properties[nx_f_expressions].ints.size() == 2 && d.size() >= 2 &&
-         nx_chain_sweep_layout(d, d.size() - 2, inputs, 0, &path, points) && path == inputs;
+         nx_chain_sweep_layout(d, d.size() - 2, inputs, 0, &path, points, digests) && path == inputs;
 }
 
 // The pieces of a tube's path from its curves as they are now, turned to
@@ -482,26 +529,27 @@ int tube_path(const Nx_part& part, const Store_object& tube, std::vector<Kernel_
 }  // namespace
 
 bool nx_tube_made_from_values(const Nx_part& part, int feature) {
-  bool points = false;
-  return tube_layout(part, feature, &points);
+  bool points = false, digests = false;
+  return tube_layout(part, feature, &points, &digests);
 }
 
 int nx_tube_data_now(const Nx_part& part, int feature, std::vector<double>& data) {
   data.clear();
-  bool points = false;
-  if (!tube_layout(part, feature, &points)) return UF_MODL_ERR_NOT_EVALUATED;
+  bool points = false, digests = false;
+  if (!tube_layout(part, feature, &points, &digests)) return UF_MODL_ERR_NOT_EVALUATED;
   const Store_object& o = *store_find(part.store, feature);
   const std::vector<double>& d = o.properties[nx_f_data].reals;
   const std::vector<int>& inputs = o.properties[nx_f_inputs].ints;
-  // Its path's points as they are now: a curve changed in any way since
-  // the tube was made shows (a tube of a part saved before sees only its
-  // path's ends).  A path that cannot be read or does not run on keeps
-  // the values the tube was made with, so that an edit of a diameter
-  // still makes it again and the update gives the path's fault.
+  // Its path's points and digests as they are now: a curve changed in any
+  // way since the tube was made shows (a tube of a part saved before the
+  // digests sees a change of its path's points, one saved before the
+  // points only its path's ends).  A path that cannot be read or does not
+  // run on keeps the values the tube was made with, so that an edit of a
+  // diameter still makes it again and the update gives the path's fault.
   std::vector<Kernel_pipe_piece> pieces;
   Piece_arrays arrays;
   int s = tube_path(part, o, pieces, arrays);
-  if (s == 0 && points) s = chain_data(part, inputs, inputs.size(), data);
+  if (s == 0 && points) s = chain_data(part, inputs, inputs.size(), digests, data);
   else if (s == 0) data = path_data(pieces, nx_metres(part));
   if (s != 0) data.assign(d.begin(), d.end() - 2);
   std::vector<double> values;
@@ -596,10 +644,13 @@ int UF_MODL_create_sweep(const UF_STRING_t* guide, const UF_STRING_t* section, c
 }
 
 bool nx_chain_sweep_layout(const std::vector<double>& d, std::size_t size, std::size_t inputs, std::size_t section,
-                           std::size_t* path, bool* points) {
-  // The count and the points are 1 more than a multiple of 3, the older
-  // pieces' ends a multiple of 6.
-  *points = size == 1 + 3 * NX_CHAIN_CURVE_POINTS * inputs;
+                           std::size_t* path, bool* points, bool* digests) {
+  // The count with the points (and digests) is 1 more than a multiple of
+  // 3 and of none of the other layouts' sizes, the oldest pieces' ends a
+  // multiple of 6.
+  const bool with_digests = size == nx_chain_sweep_size(inputs, true);
+  if (digests) *digests = with_digests;
+  *points = with_digests || size == nx_chain_sweep_size(inputs, false);
   if (*points) {
     const double most = static_cast<double>(inputs) - static_cast<double>(section);
     if (!(d[0] >= 1) || d[0] != std::floor(d[0]) || !(d[0] <= most)) return false;
@@ -623,6 +674,7 @@ struct Sweep_form {
   bool line = false;
   std::size_t path = 0;         // the pieces of a chain's path
   bool points = false;          // a chain's data keeps its curves' points
+  bool digests = false;         // and their digests
   std::size_t orientation = 0;  // values of the orientation ending the data
 };
 
@@ -637,7 +689,8 @@ bool sweep_form(const Nx_part& part, int feature, Sweep_form& form) {
   form.orientation = kind == "SWEEP" ? 4 : 0;
   if (exps == 0) {
     if (d.size() < form.orientation) return false;
-    if (!nx_chain_sweep_layout(d, d.size() - form.orientation, inputs.size(), 1, &form.path, &form.points))
+    if (!nx_chain_sweep_layout(d, d.size() - form.orientation, inputs.size(), 1, &form.path, &form.points,
+                               &form.digests))
       return false;
     return form.points || (form.path > 0 && form.path < inputs.size());
   }
@@ -707,11 +760,12 @@ int nx_sweep_data_now(const Nx_part& part, int feature, std::vector<double>& dat
     std::vector<Kernel_pipe_piece> path, loop;
     Piece_arrays arrays;
     if (int s = chain_of_record(part, feature, form, path, loop, arrays)) return s;
-    // Its curves' points as they are now: a curve changed in any way since
-    // the sweep was made shows (a sweep of a part saved before sees only
-    // its path's ends).
+    // Its curves' points and digests as they are now: a curve changed in
+    // any way since the sweep was made shows (a sweep of a part saved
+    // before the digests sees a change of its curves' points, one saved
+    // before the points only its path's ends).
     if (form.points) {
-      if (int s = chain_data(part, o->properties[nx_f_inputs].ints, form.path, data)) return s;
+      if (int s = chain_data(part, o->properties[nx_f_inputs].ints, form.path, form.digests, data)) return s;
     } else {
       data = path_data(path, nx_metres(part));
     }

@@ -19,15 +19,19 @@
 //                which the readers are not given: a sweep's parameters are
 //                its offsets, 0) with the guide after the section's
 //                objects; along a chain:
-//                data the count of the path's curves, then the points at
-//                the start, quarters and end of each of its inputs (parts
-//                saved before: the start and end of each path piece),
-//                inputs the path's curves then the section's; a SWEEP
-//                then its orientation (method, vector)
+//                data the count of the path's curves, then for each of
+//                its inputs the points at the start, quarters and end of
+//                its range and a digest of its definition (3 whole
+//                numbers below 2^22: a spline's of its order, limits,
+//                knots and poles, 0 for another curve; parts saved before
+//                the digests: the points alone; before the points: the
+//                start and end of each path piece), inputs the path's
+//                curves then the section's; a SWEEP then its orientation
+//                (method, vector)
 //   TUBE         inputs: the path; expressions: outer and inner diameters;
 //                data the path's as a chain's (all its inputs the path's;
-//                parts saved before: each path piece's start and end),
-//                then the two diameters
+//                parts saved before: without the digests, or each path
+//                piece's start and end), then the two diameters
 #include "platform/nxopen/api/uf_read_sweeps.h"
 
 #include <algorithm>
@@ -168,11 +172,12 @@ int swept_of(const Nx_part& part, int local, Swept& s) {
   const bool sweep = s.kind == "SWEEP" || s.kind == "SWEEP_GUIDE";
   if (sweep && exps == 0) {
     // Along a chain of curves: the count of the path's curves and five
-    // points of every curve, or (parts saved before) each path piece's
-    // start and end.
+    // points and a digest of every curve, or (parts saved before) the
+    // points alone or each path piece's start and end.
     std::size_t size = d.size();
-    const std::size_t points = 1 + 3 * NX_CHAIN_CURVE_POINTS * inputs.size();
-    if (s.kind == "SWEEP" && (size % 6 == 4 || size == points + 4)) {
+    const std::size_t points = nx_chain_sweep_size(inputs.size(), false);
+    const std::size_t digests = nx_chain_sweep_size(inputs.size(), true);
+    if (s.kind == "SWEEP" && (size % 6 == 4 || size == points + 4 || size == digests + 4)) {
       s.has_orientation = true;
       s.orientation_at = size - 4;
       size -= 4;
