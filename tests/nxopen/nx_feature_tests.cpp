@@ -870,13 +870,20 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "r1=1", "1.5", "taper=5", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"pocket widening downwards with corner and floor radii",
-       [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "-10", t, f);
-       },
+      // Widening by 30 degrees from a diameter of 2 over the depth 2: the
+      // floor round's centre 0.42 from the axis, its tube would reach it.
+      {"cylindrical pocket widening downwards whose floor round reaches its axis",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "2", "2", "1", "-30", t, f); },
        UF_MODL_ERR_NOT_EVALUATED},
+      // By 30 degrees with the floor radius 2 the ball touches the walls
+      // 3 over the floor, the corners' cylinders up to 3.26 over it.
+      {"pocket widening downwards whose floor round about a corner reaches its top",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "3.1";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2.5", "2", "-30", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"tapered pocket whose floor round does not fit its floor",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";
