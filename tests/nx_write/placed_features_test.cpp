@@ -244,7 +244,12 @@ TEST_F(Placed_features_test, EachKindOnItsBody) {
        [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 0, -5); }, 0,
        -widening_pocket::tool(10, 6, 4, 0.5, 5).volume},
       {"pocket widening downwards with corner and floor radii", 103,
-       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5); }, UF_MODL_ERR_NOT_EVALUATED, 0},
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5); }, 0,
+       -tapered_pocket::tool(10, 6, 4, 1, 0.5, -5).volume},
+      // Widening by 30 degrees from a diameter of 2 over the depth 2: the
+      // floor round's centre 0.42 from the axis, its tube would reach it.
+      {"cylindrical pocket widening downwards whose floor round reaches its axis", 103,
+       [&] { return pocket({{20, 15, 20}, kDown, kX}, 2, 2, 0, 0, 2, 1, 0, -30); }, UF_MODL_ERR_NOT_EVALUATED, 0},
       {"pad", 105, [&] { return pad({{20, 15, 20}, kUp, kX}, 10, 6, 3); }, 0, 180},
   };
   for (const Case& c : cases) {
@@ -352,7 +357,7 @@ TEST_F(Placed_features_test, RefusedKindsAreSkippedInTheReplay) {
   free_feature_info(&empty);
   const int solid = b.add(GCO_PRIMSOL, block);
   const int boss_id = boss({{30, 20, 20}, kUp, kX}, 8, 5);
-  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 1, 0, 10, 6, 4, 0.5, 1, -5);
+  const int tapered = pocket({{20, 15, 20}, kDown, kX}, 2, 2, 0, 0, 2, 1, 0, -30);
   const int cut = pocket({{10, 10, 20}, kDown, kX}, 2, 8, 0, 0, 5);
   const int ops[4][3] = {{0, solid, 0}, {104, -1, boss_id}, {103, -2, tapered}, {103, -3, cut}};
   int status[5] = {0, 0, 0, 0, 0};

@@ -3,6 +3,7 @@
 // queries, shared expressions and what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -577,6 +578,9 @@ TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools
   struct Case {
     const char* name;
     const char *lx, *ly, *depth, *corner, *floor, *taper;
+    // The volume and area true to 1e-8 of the tool's own, not only of the
+    // block's.
+    bool true_tool = false;
   };
   const Case cases[] = {
       {"gentle taper, small floor round", "pa=20", "pb=10", "pc=5", "r1=2", "fr=0.5", "taper=5"},
@@ -588,6 +592,13 @@ TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools
       // Walls leaning out: the floor's edge acute.
       {"equal radii, widening downwards", "24", "16", "8", "2.5", "2.5", "-20"},
       {"equal radii, widening gently", "pa=20", "pb=10", "pc=5", "r1=1", "fr=1", "taper=-5"},
+      // Widening downwards with a smaller floor radius: the floor's round
+      // about a corner the pipe about an ellipse.
+      {"widening downwards, floor radius half the corner radius", "20", "10", "5", "2", "1", "-10", true},
+      {"widening steeply downwards", "24", "16", "8", "2.5", "1", "-20", true},
+      {"widening gently downwards", "pa=20", "pb=10", "pc=5", "r1=1.5", "fr=0.5", "taper=-5", true},
+      {"widening downwards, a small floor radius", "20", "10", "5", "2", "0.2", "-10", true},
+      {"widening downwards, the floor radius near the corner radius", "20", "10", "5", "2", "1.9", "-10", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,12 +625,104 @@ TEST_F(Nx_placed_test, TaperedPocketsWithCornerAndFloorRadiiCutTheirRoundedTools
     const double accuracy[11] = {0.99};
     ASSERT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 4, 1.0, 1, accuracy, props, statistics), 0);
     // The round about the corners is the kernel's fitted surface.
-    EXPECT_NEAR(props[1] * 1e9, volume, 1e-8 * volume);
-    EXPECT_NEAR(props[0] * 1e6, area, 1e-8 * area);
+    EXPECT_NEAR(props[1] * 1e9, volume, 1e-8 * (c.true_tool ? tool.volume : volume));
+    EXPECT_NEAR(props[0] * 1e6, area, 1e-8 * (c.true_tool ? tool.area : area));
     EXPECT_NEAR(props[3] * 1e3, 50, 1e-8 * 50);
     EXPECT_NEAR(props[4] * 1e3, 30, 1e-8 * 30);
     EXPECT_NEAR(props[5] * 1e3, z, 1e-8 * z);
     EXPECT_EQ(faults(body), 0);
+  }
+}
+
+// The volume of a widening pocket's tool (the angle below 0) with
+// 0 < rf < rc from its horizontal sections, as a check of the tool's
+// integrals independent of them: each section's quarter (x, y >= 0) by
+// Green's theorem over its outline, the line along the wall, the corner's
+// curve, the line along the other wall, and the sections' areas
+// integrated over the height.  In the floor's frame the corner's axis
+// runs through (ax(z), ay(z), z) along (t, t, 1); the ball's centre about
+// it on the ellipse of semi-axes (rc - rf) sqrt(1 + 2 t^2) along (1, 1)
+// and rc - rf along (-1, 1) at the height rf, from where it touches the
+// line along the wall square to x (phi = -phi0) to the other (phi0).  At
+// the height z below the ball's contact with the corner's cylinder the
+// outline is that ellipse's offset by rf cos(psi), z = rf (1 + sin(psi));
+// the contact's height rf (1 + k cos(phi)); above it the outline is the
+// cylinder's section, an ellipse of semi-axes rc sqrt(1 + 2 t^2) and rc at
+// the same angle phi.  The heights are split where the outline changes,
+// each piece in a variable that keeps the integrand smooth (psi on the
+// floor round, the contact's phi where the outline leaves it).
+double widening_pocket_volume_by_sections(double lx, double ly, double d, double rc, double rf, double angle) {
+  const double t = std::tan(angle * pi / 180), s = std::sqrt(1 + t * t), n = std::sqrt(1 + 2 * t * t);
+  const double kx = lx / 2 - d * t, ky = ly / 2 - d * t;
+  auto ax = [&](double z) { return kx - rc * s + t * z; };
+  auto ay = [&](double z) { return ky - rc * s + t * z; };
+  const double phi0 = std::atan(1 / n), k = -t * std::sqrt(2.0) / n, wall_psi = std::atan(-t);
+  std::vector<double> gx, gw;
+  tapered_pocket::detail::gauss(20, gx, gw);
+  auto integral = [&](const std::function<double(double)>& f, double a, double b) {
+    double sum = 0;
+    for (int piece = 0; piece < 8; ++piece) {
+      const double lo = a + (b - a) * piece / 8, hi = a + (b - a) * (piece + 1) / 8;
+      for (std::size_t i = 0; i < gx.size(); ++i) sum += gw[i] * (hi - lo) * f(lo + (hi - lo) * gx[i]);
+    }
+    return sum;
+  };
+  const double h = std::sqrt(0.5);
+  // A point of an outline and its derivative in phi: the ellipse of
+  // semi-axes A, B about (cx, cy) offset outwards by off.
+  struct Point {
+    double x, y, dx, dy;
+  };
+  auto outline = [&](double cx, double cy, double A, double B, double off, double phi) {
+    const double p = A * std::cos(phi), q = B * std::sin(phi), dp = -A * std::sin(phi), dq = B * std::cos(phi);
+    const double n1 = B * std::cos(phi), n2 = A * std::sin(phi), l = std::hypot(n1, n2);
+    const double dn1 = -B * std::sin(phi), dn2 = A * std::cos(phi), dl = (n1 * dn1 + n2 * dn2) / l;
+    const double e1 = p + off * n1 / l, e2 = q + off * n2 / l;
+    const double de1 = dp + off * (dn1 * l - n1 * dl) / (l * l), de2 = dq + off * (dn2 * l - n2 * dl) / (l * l);
+    return Point{cx + h * (e1 - e2), cy + h * (e1 + e2), h * (de1 - de2), h * (de1 + de2)};
+  };
+  auto quarter = [&](double z) {
+    const double zw = rf * (1 + std::sin(wall_psi)), zm = rf * (1 + k);
+    const double inner = (z / rf - 1), off = z < zm ? rf * std::sqrt(std::max(0.0, 1 - inner * inner)) : 0;
+    const double split = z <= zw ? phi0 : z < zm ? std::acos(inner / k) : 0;
+    auto pipe = [&](double phi) { return outline(ax(rf), ay(rf), (rc - rf) * n, rc - rf, off, phi); };
+    auto cylinder = [&](double phi) { return outline(ax(z), ay(z), rc * n, rc, 0, phi); };
+    auto green = [&](const std::function<Point(double)>& curve, double a, double b) {
+      if (!(b > a)) return 0.0;
+      return integral([&](double phi) {
+        const Point p = curve(phi);
+        return (p.x * p.dy - p.y * p.dx) / 2;
+      }, a, b);
+    };
+    // The lines along the walls from the axes to the corner's curve.
+    const Point first = z <= zw ? pipe(-phi0) : cylinder(-phi0), last = z <= zw ? pipe(phi0) : cylinder(phi0);
+    double area = (first.x * first.y + last.x * last.y) / 2;
+    area += green(cylinder, -phi0, -split) + green(cylinder, split, phi0);
+    if (z < zm) area += green(pipe, -split, split);
+    return area;
+  };
+  const double zm = rf * (1 + k);
+  double volume = integral([&](double psi) { return 4 * quarter(rf * (1 + std::sin(psi))) * rf * std::cos(psi); },
+                           -pi / 2, wall_psi);
+  volume += integral([&](double phi) { return 4 * quarter(rf * (1 + k * std::cos(phi))) * rf * k * std::sin(phi); },
+                     0, phi0);
+  volume += integral([&](double z) { return 4 * quarter(z); }, zm, d);
+  return volume;
+}
+
+// The tool's integrals of a pocket widening downwards with a floor radius
+// below its corner radius meet the volume its sections give.
+TEST(Tapered_pocket_tool, TheIntegralsOfAWideningPocketMeetItsSections) {
+  struct Case {
+    double lx, ly, d, rc, rf, angle;
+  };
+  const Case cases[] = {{20, 10, 5, 2, 1, -10},  {24, 16, 8, 2.5, 1, -20}, {20, 10, 5, 1.5, 0.5, -5},
+                        {20, 10, 5, 2, 0.2, -10}, {20, 10, 5, 2, 1.9, -10}, {16, 16, 8, 2.5, 1, -30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lx << " x " << c.ly << " x " << c.d << " by " << c.angle << ", radii "
+                                    << c.rc << " and " << c.rf);
+    const double expected = widening_pocket_volume_by_sections(c.lx, c.ly, c.d, c.rc, c.rf, c.angle);
+    EXPECT_NEAR(tapered_pocket::tool(c.lx, c.ly, c.d, c.rc, c.rf, c.angle).volume, expected, 1e-12 * expected);
   }
 }
 
@@ -767,13 +870,20 @@ TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
          return UF_MODL_create_rect_pocket(at, down, along, l, "r1=1", "1.5", "taper=5", t, f);
        },
        UF_ERR_BAD_VALUE},
-      {"pocket widening downwards with corner and floor radii",
-       [](tag_t t, tag_t* f) {
-         char a[] = "20", b[] = "10", c[] = "5";
-         char* l[3] = {a, b, c};
-         return UF_MODL_create_rect_pocket(at, down, along, l, "2", "1", "-10", t, f);
-       },
+      // Widening by 30 degrees from a diameter of 2 over the depth 2: the
+      // floor round's centre 0.42 from the axis, its tube would reach it.
+      {"cylindrical pocket widening downwards whose floor round reaches its axis",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "2", "2", "1", "-30", t, f); },
        UF_MODL_ERR_NOT_EVALUATED},
+      // By 30 degrees with the floor radius 2 the ball touches the walls
+      // 3 over the floor, the corners' cylinders up to 3.26 over it.
+      {"pocket widening downwards whose floor round about a corner reaches its top",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "3.1";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "2.5", "2", "-30", t, f);
+       },
+       UF_ERR_BAD_VALUE},
       {"tapered pocket whose floor round does not fit its floor",
        [](tag_t t, tag_t* f) {
          char a[] = "20", b[] = "10", c[] = "5";

@@ -78,11 +78,12 @@ inline void gauss(int n, std::vector<double>& x, std::vector<double>& w) {
 
 // The tool of a pocket lx x ly at the top, d deep, its walls leaning in
 // by the angle (degrees, 0 <= angle < 90) as they go down, its corner
-// radius rc and floor radius rf (0 <= rf <= rc when rc > 0).  With rf ==
-// rc the walls may also lean out (an angle below 0): the same integrals
+// radius rc and floor radius rf (0 <= rf <= rc when rc > 0).  The walls
+// may also lean out (an angle below 0): with rf == rc the same integrals
 // then meet those of the tool made as the rounded offset of its inner
 // body, a construction of its own (within 1e-11, by Open CASCADE's mass
-// properties of that body).
+// properties of that body); with 0 < rf < rc they meet the volume of the
+// tool's horizontal sections integrated over its height (within 1e-12).
 inline Tool tool(double lx, double ly, double d, double rc, double rf, double angle) {
   using detail::dot;
   using detail::kPi;

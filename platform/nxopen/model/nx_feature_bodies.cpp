@@ -28,6 +28,7 @@
 #include "platform/parasolid/api/kernel_tapered_sweeps.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/api/kernel_widening_pocket.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
@@ -1138,23 +1139,37 @@ int widening_rect_pocket(const Vec& o, const Vec& n, const Vec& x, const Vec& y,
   *tool = across_x;
   return 0;
 }
+// A rectangular pocket widening to its floor with a corner radius and a
+// smaller floor radius: the kernel's tool of such a pocket (its faces
+// made one by one, the rounds about the corners fitted to 1e-10 of its
+// size).  The lengths and radii in part units, the angle (below 0) in
+// radians.
+int widening_rounded_pocket(const Vec& o, const Vec& n, const Vec& x, double lx, double ly, double depth,
+                            double corner, double floor, double radians, double m, int* tool) {
+  const Vec origin = mul(o, m);
+  const double lengths[5] = {lx * m, ly * m, depth * m, corner * m, floor * m};
+  int ifail = 0;
+  WIDPOC(origin.data(), n.data(), x.data(), lengths, &radians, tool, &ifail);
+  if (ifail == 0) return 0;
+  return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+}
 int build_rect_pocket(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   const double lx = d[9], ly = d[10], depth = d[11], corner = d[12], floor = d[13], taper = d[14];
   // A floor round of walls leaning out (an acute floor edge) is not made
   // by the kernel's round: it does not round it true (a 24 x 16 x 8 pocket
   // leaning out by 20 degrees, floor radius 2, came out 1e-8 of the tool
-  // off and faulty; by 30 degrees it fails).  The tool is made otherwise
-  // with sharp corners (the two sections across the walls, swept, in
-  // common) and with the floor radius the corner radius (below); with a
-  // smaller one the round about a corner rolls along the corner's
-  // cylinder, whose section by the floor is an ellipse, on no surface the
-  // kernel makes exactly, and neither of the kernel's own ways to it is
-  // true enough.  The tool's volume against its integrals (the faces'
-  // shares by the divergence theorem), a 20 x 10 x 5 pocket leaning out by
-  // 10 degrees with radii 2 and 1, a 24 x 16 x 8 one by 20 degrees with
-  // 2.5 and 1, a 20 x 10 x 5 one by 5 degrees with 1.5 and 0.5, and by 10
-  // degrees with 2 and 0.2, and with 2 and 1.9:
+  // off and faulty; by 30 degrees it fails).  The tool is made otherwise:
+  // with sharp corners the two sections across the walls, swept, in
+  // common; with the floor radius the corner radius the inner body's
+  // rounded offset (below); with a smaller one the round about a corner
+  // rolls along the corner's cylinder, whose section by the floor is an
+  // ellipse, on no surface the kernel makes exactly, and neither of the
+  // kernel's own ways to it is true enough.  The tool's volume against its
+  // integrals (the faces' shares by the divergence theorem), a 20 x 10 x 5
+  // pocket leaning out by 10 degrees with radii 2 and 1, a 24 x 16 x 8 one
+  // by 20 degrees with 2.5 and 1, a 20 x 10 x 5 one by 5 degrees with 1.5
+  // and 0.5, and by 10 degrees with 2 and 0.2, and with 2 and 1.9:
   // - the tapered box's corners rounded, then its floor's edges (the
   //   kernel's round, made to 10 nm): 4.5e-6, 3.0e-6, 8e-8 and 6e-9 of the
   //   tool over, the last refused;
@@ -1163,8 +1178,14 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
   //   the offset's tolerance making no difference): 2.7e-6 under, 7e-7
   //   and 2e-8 over, the fourth 9e-3 off, the last 9e-7 over.
   // The two ways differ by 7e-6 of the tool on the first: the error is in
-  // their fitted surfaces, not their tolerances.
-  if (taper < 0 && floor != 0 && corner != 0 && floor != corner) return UF_MODL_ERR_NOT_EVALUATED;
+  // their fitted surfaces, not their tolerances.  So that tool is made
+  // face by face by a kernel routine of its own (widening_rounded_pocket):
+  // the pipe of the floor radius about the ellipse of the ball's centre,
+  // fitted on its own to 1e-10, and the corner's cylinder down to the
+  // ball's contact line; on those five pockets its volume (Open CASCADE's
+  // mass properties of the sewn solid) comes out within 3e-12 of the
+  // integrals, the block's volume and area after it within 1e-8 of the
+  // tool's.
   if (taper != 0) {
     // The floor keeps a width: the walls lean in by depth tan(angle) each;
     // the corners, rounded after the taper, within half the floor's
@@ -1189,6 +1210,8 @@ int build_rect_pocket(const Data& d, double m, int* tool) {
     Vec o, n, x, y;
     box_frame(d, o, n, x, y);
     if (corner > 0 && floor == corner) return rounded_tapered_pocket(o, n, x, y, lx, ly, depth, floor, radians, m, tool);
+    if (taper < 0 && floor > 0 && corner > 0)
+      return widening_rounded_pocket(o, n, x, lx, ly, depth, corner, floor, radians, m, tool);
     if (taper < 0 && floor > 0) return widening_rect_pocket(o, n, x, y, lx, ly, depth, floor, radians, m, tool);
     if (int s = centred_box(o, n, x, y, lx, ly, depth, m, tool)) return s;
     if (int s = taper_tool_sides(*tool, o, n, taper, m)) return s;
