@@ -304,22 +304,7 @@ void THICKN(const int* sheet, const double* offset, int* solid, int* ifail) {
   if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SHEET) code = KERNEL_WRONG_CLASS;
   if (code == 0 && !(std::fabs(*offset) > KERNEL_RESOLUTION && std::fabs(*offset) < 1e3)) code = KERNEL_BAD_VALUE;
   if (code != 0) return kernel_report("THICKN", ifail, code);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("THICKN", ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0;
-  try {
-    code = thicken(*sheet, *offset, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "THICKN records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("THICKN", ifail, code);
-  }
-  change.finish();
-  *solid = made;
-  kernel_report("THICKN", ifail, 0);
+  kernel_make_solid("THICKN", [&](int* made) { return thicken(*sheet, *offset, made); }, solid, ifail);
 }
 
 void TAPFAS(const int* body, const int* faces, const double point[3], const double direction[3], const double* angle,

@@ -4,13 +4,17 @@
 
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <Standard_Failure.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
 
 // The kernel face each face of a result came from (by the result face's
@@ -60,6 +64,32 @@ int kernel_split_by_face(const TopoDS_Shape& shape, const TopoDS_Face& cutter, B
 struct Kernel_change;
 void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
                            const std::vector<int>& back_tags, int* front, int* back, int* ifail);
+
+// A routine that makes a new solid, under a change: make(&made) gives 0
+// or the failure code (an Open CASCADE failure is KERNEL_BLEND_FAILED),
+// then the records' fault check; on any failure the change is rolled back
+// and nothing is made.  The routine's report either way, and on success
+// the new solid in *solid.
+template <typename Make>
+void kernel_make_solid(const char* routine, Make make, int* solid, int* ifail) {
+  Kernel_change change;
+  if (!change.start()) return kernel_report(routine, ifail, KERNEL_NO_TAGS_LEFT);
+  int made = 0, code = 0;
+  try {
+    code = make(&made);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_BLEND_FAILED;
+  }
+  const std::string records = std::string(routine) + " records";
+  if (code == 0) code = store_fault_check(kernel_session().faults, records.c_str()).code;
+  if (code != 0) {
+    change.roll_back();
+    return kernel_report(routine, ifail, code);
+  }
+  change.finish();
+  *solid = made;
+  kernel_report(routine, ifail, 0);
+}
 
 // The body made takes the place of the one kept: the kept body's tag and
 // attributes get the made body's topology; the kept body's old topology,

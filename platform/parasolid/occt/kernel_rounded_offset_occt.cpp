@@ -38,20 +38,5 @@ void ROUNOF(const int* body, const double* distance, int* solid, int* ifail) {
   if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_WRONG_CLASS;
   if (code == 0 && !(*distance > KERNEL_RESOLUTION && *distance < 1e3)) code = KERNEL_BAD_VALUE;
   if (code != 0) return kernel_report("ROUNOF", ifail, code);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("ROUNOF", ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0;
-  try {
-    code = rounded_offset(*body, *distance, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "ROUNOF records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("ROUNOF", ifail, code);
-  }
-  change.finish();
-  *solid = made;
-  kernel_report("ROUNOF", ifail, 0);
+  kernel_make_solid("ROUNOF", [&](int* made) { return rounded_offset(*body, *distance, made); }, solid, ifail);
 }

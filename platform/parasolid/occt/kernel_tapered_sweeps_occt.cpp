@@ -635,20 +635,5 @@ void TAPSWE(const int* sheet, const double direction[3], const double* from, con
                     !std::isfinite(*to) || !(*to - *from > KERNEL_RESOLUTION) || !(std::fabs(*angle) < M_PI / 2)))
     code = KERNEL_BAD_VALUE;
   if (code != 0) return kernel_report("TAPSWE", ifail, code);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("TAPSWE", ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0;
-  try {
-    code = tapered_sweep(*sheet, gp_Dir(direction[0], direction[1], direction[2]), *from, *to, *angle, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "TAPSWE records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("TAPSWE", ifail, code);
-  }
-  change.finish();
-  *solid = made;
-  kernel_report("TAPSWE", ifail, 0);
+  kernel_make_solid("TAPSWE", [&](int* made) { return tapered_sweep(*sheet, gp_Dir(direction[0], direction[1], direction[2]), *from, *to, *angle, made); }, solid, ifail);
 }

@@ -234,25 +234,11 @@ void WIDPOC(const double* origin, const double* down, const double* along, const
   if (!(wall_end.Y() > 0 && other_end.X() > 0 && p.corner(-p.phi0, 1).Y() > 0 && p.corner(p.phi0, 1).X() > 0 &&
         p.contact(0).Z() < p.d))
     return kernel_report("WIDPOC", ifail, KERNEL_BAD_VALUE);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("WIDPOC", ifail, KERNEL_NO_TAGS_LEFT);
   // The floor's frame: z up from the floor (against `down`), x along
   // `along`.
   const gp_Dir up(-n.X(), -n.Y(), -n.Z());
   const gp_Pnt floor(origin[0] + n.X() / n.Magnitude() * lengths[2], origin[1] + n.Y() / n.Magnitude() * lengths[2],
                      origin[2] + n.Z() / n.Magnitude() * lengths[2]);
-  int made = 0;
-  try {
-    code = widening_pocket(gp_Ax3(floor, up, gp_Dir(x)), unit, p, &made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
-  }
-  if (code == 0) code = store_fault_check(kernel_session().faults, "WIDPOC records").code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("WIDPOC", ifail, code);
-  }
-  change.finish();
-  *solid = made;
-  kernel_report("WIDPOC", ifail, 0);
+  kernel_make_solid(
+      "WIDPOC", [&](int* made) { return widening_pocket(gp_Ax3(floor, up, gp_Dir(x)), unit, p, made); }, solid, ifail);
 }
