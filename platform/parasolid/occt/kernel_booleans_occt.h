@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/parasolid/api/kernel_blends.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
