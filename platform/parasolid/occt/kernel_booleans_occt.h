@@ -66,20 +66,20 @@ struct Kernel_change;
 void kernel_finish_section(const char* routine, Kernel_change& change, int code, const std::vector<int>& front_tags,
                            const std::vector<int>& back_tags, int* front, int* back, int* ifail);
 
-// A routine that makes a new solid, under a change: make(&made) gives 0
-// or the failure code (an Open CASCADE failure is KERNEL_BLEND_FAILED),
-// then the records' fault check; on any failure the change is rolled back
-// and nothing is made.  The routine's report either way, and on success
-// the new solid in *solid.
+// A routine that makes a new body, under a change: make(&made) gives 0
+// or the failure code (an Open CASCADE failure is `failure`), then the
+// records' fault check; on any failure the change is rolled back and
+// nothing is made.  The routine's report either way, and on success the
+// new body in *solid.
 template <typename Make>
-void kernel_make_solid(const char* routine, Make make, int* solid, int* ifail) {
+void kernel_make_solid(const char* routine, Make make, int* solid, int* ifail, int failure = KERNEL_BLEND_FAILED) {
   Kernel_change change;
   if (!change.start()) return kernel_report(routine, ifail, KERNEL_NO_TAGS_LEFT);
   int made = 0, code = 0;
   try {
     code = make(&made);
   } catch (const Standard_Failure&) {
-    code = KERNEL_BLEND_FAILED;
+    code = failure;
   }
   const std::string records = std::string(routine) + " records";
   if (code == 0) code = store_fault_check(kernel_session().faults, records.c_str()).code;

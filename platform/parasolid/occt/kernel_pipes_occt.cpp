@@ -331,24 +331,7 @@ int checked_pieces(const int* n, const Kernel_pipe_piece* pieces, std::vector<Ke
 
 template <typename Make>
 void in_change(const char* routine, int* body, int* ifail, Make make) {
-  Kernel_change change;
-  if (!change.start()) return kernel_report(routine, ifail, KERNEL_NO_TAGS_LEFT);
-  int made = 0, code = 0;
-  try {
-    code = make(&made);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_PIPE_FAILED;
-  }
-  std::string label = routine;
-  label += " records";
-  if (code == 0) code = store_fault_check(kernel_session().faults, label.c_str()).code;
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report(routine, ifail, code);
-  }
-  change.finish();
-  *body = made;
-  kernel_report(routine, ifail, 0);
+  kernel_make_solid(routine, make, body, ifail, KERNEL_PIPE_FAILED);
 }
 
 }  // namespace
