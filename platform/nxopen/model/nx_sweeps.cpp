@@ -497,7 +497,8 @@ namespace {
 
 // Whether the feature is a tube made again from its path and diameters,
 // whether its data keeps its path's points (else, in parts saved before,
-// its pieces' ends) and whether their digests (not in parts saved before).
+// its pieces' ends) and, where asked, whether their digests (not in parts
+// saved before).
 bool tube_layout(const Nx_part& part, int feature, bool* points, bool* digests) {
   const Store_object* o = store_find(part.store, feature);
   if (!o || o->type != nx_feature || o->properties[nx_f_kind].text != "TUBE") return false;
@@ -529,8 +530,8 @@ int tube_path(const Nx_part& part, const Store_object& tube, std::vector<Kernel_
 }  // namespace
 
 bool nx_tube_made_from_values(const Nx_part& part, int feature) {
-  bool points = false, digests = false;
-  return tube_layout(part, feature, &points, &digests);
+  bool points = false;
+  return tube_layout(part, feature, &points, nullptr);
 }
 
 int nx_tube_data_now(const Nx_part& part, int feature, std::vector<double>& data) {
