@@ -111,13 +111,5 @@ void print_jt_option_table() {
       option_line(line);
   }
   print_option_rows(jt_rows);
-  if (xml) {
-    if (file) {
-      std::fputs("</vx_options>\n", file);
-      std::fflush(file);
-    }
-    xml_section_state = XML_SECTION_NONE;
-  } else {
-    option_line("+---------------+--------------------+----------------------------------+\n\n");
-  }
+  close_option_table();
 }

@@ -161,6 +161,34 @@ TEST_F(Jt_runs, SecondStageAppendsToTheReadLegProgressFile) {
   EXPECT_TRUE(fs::exists(path("e.jt")));
 }
 
+TEST_F(Jt_runs, ProgressFileAppendedToCarriesTheJtOptionTable) {
+  std::ofstream(path("a.log")) << "first line\n";
+  const Program_run r = run({sample(), "-o", path("e.jt"), "-z", config(), "append_progress_file", path("a.log"),
+                             "jtver", "9.5", "fixup", "no_fixup_face"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string log = read_whole_file(path("a.log"));
+  EXPECT_EQ(log.rfind("first line\n", 0), 0u) << log;
+  const std::string rule = "+---------------+--------------------+----------------------------------+\n";
+  const std::string table =
+      "+-----------------------------------------------------------------------+\n"
+      "|     Print of Selected and Default JT Write Options                    |\n"
+      "+-----------------------------------------------------------------------+\n"
+      "| Option        | Value              | Description                      |\n" +
+      rule +
+      "| verbose (-v)  | ON                 | Verbose Reporting                |\n"
+      "| xt_brep       | ON                 | Parasolid brep data (direct).    |\n"
+      "| fixup         | ON                 | solid fixup phase on             |\n"
+      "| no_fixup_face | ON                 | face fixup phase off             |\n"
+      "| brep_wire     | ON                 | Create Brep Wireframe            |\n"
+      "| pmi_attr_map  | OFF                | Map PMI Notes to User Attributes |\n"
+      "|dsbl_cptre_zoom| ON                 |Zoom factor not applied to captres|\n"
+      "| jtFileVersion |  9.0               | JT file version                  |\n"
+      "| name root node| OFF                | Name root node from output file  |\n" +
+      rule + "\n";
+  EXPECT_NE(log.find(table), std::string::npos) << log;
+  EXPECT_EQ(log.find("Print of Selected and Default Options"), std::string::npos) << log;
+}
+
 TEST_F(Jt_runs, ReadLegProgressFileIsCombinedAndKept) {
   std::ofstream(path("read.log")) << "read leg line\n";
   const Program_run r =
