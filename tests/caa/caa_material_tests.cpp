@@ -29,11 +29,11 @@ void copy_kept(const Temp_folder& folder) {
   for (const char* f : {"catalog.CATMaterial", "part.CATPart"}) fs::copy_file(kept(f), folder.path(f));
 }
 
-[[maybe_unused]] void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Replaces the one occurrence of `what` in the text (the test fails
 // when there is not exactly one).
-[[maybe_unused]] std::string replaced(std::string text, const std::string& what, const std::string& with) {
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
   const std::size_t at = text.find(what);
   EXPECT_NE(at, std::string::npos) << what;
   EXPECT_EQ(text.find(what, at + 1), std::string::npos) << what;
@@ -41,12 +41,25 @@ void copy_kept(const Temp_folder& folder) {
   return text;
 }
 
-[[maybe_unused]] std::string message_of(HRESULT code) {
+std::string message_of(HRESULT code) {
   CATError* e = CATError::CATGetLastError(code);
   if (!e) return "";
   const std::string m = e->GetNLSMessage().utf8();
   e->Release();
   return m;
+}
+
+// The number (from 1) of the file's line that begins with the prefix; 0
+// when none does.
+int line_starting(const std::string& text, const std::string& prefix) {
+  std::size_t at = 0;
+  for (int line = 1; at < text.size(); ++line) {
+    if (text.compare(at, prefix.size(), prefix) == 0) return line;
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return 0;
 }
 
 // The same double, bit for bit.
@@ -591,6 +604,243 @@ TEST_F(CaaMaterials, BadArgumentsAreRefusedWithTheirCodes) {
                                                                  unsaved_family, unsaved, iso, plain, image, chess,
                                                                  fresh, catalogue, part})
     h->Release();
+}
+
+TEST_F(CaaMaterials, ABadMaterialFailsTheOpenWithItsLineLoadingNothing) {
+  Temp_folder folder("caa_materials_bad");
+  copy_kept(folder);
+  const std::string catalogue = read_whole_file(kept("catalog.CATMaterial"));
+  const std::string part = read_whole_file(kept("part.CATPart"));
+  const std::string steel_density = "t10:SAMDensity r1 7860 t0:";
+  const std::string steel_link = "13 material_applied l1 2 i1 1 l1 12 i1 3 ";
+  const struct {
+    const char* what;
+    const char* file;
+    std::string text;
+    const char* line;  // the start of the line named
+  } cases[] = {
+      {"a text for a SAM real", "bad.CATMaterial", replaced(catalogue, steel_density, "t10:SAMDensity r0 t4:7860"),
+       "5 material_value"},
+      {"a value of another type", "bad.CATMaterial",
+       replaced(catalogue, steel_density, "t18:SAMYoungModulus_11 r1 7860 t0:"), "5 material_value"},
+      {"a transparency above 1", "bad.CATMaterial",
+       replaced(catalogue, " 0.25 255 255 255 1 0 0 0 0 2 0.5 ", " 1.25 255 255 255 1 0 0 0 0 2 0.5 "),
+       "33 material_display"},
+      {"a second analysis material", "bad.CATMaterial",
+       replaced(catalogue, "end 33\n", "34 material_analysis l1 3 t18:MATERIAL_ISOTROPIC\nend 34\n"), "34 "},
+      {"material objects in a text of version 3", "bad.CATMaterial", replaced(catalogue, " caa 4\n", " caa 3\n"),
+       "1 family"},
+      {"a link to a family of the catalogue", "bad.CATPart",
+       replaced(part, steel_link, "13 material_applied l1 2 i1 1 l1 12 i1 1 "), "13 material_applied"},
+      {"a link past the catalogue's tags", "bad.CATPart",
+       replaced(part, steel_link, "13 material_applied l1 2 i1 1 l1 12 i1 99 "), "13 material_applied"},
+      {"a second material on the part", "bad.CATPart",
+       replaced(part, "end 32\n",
+                "33 material_applied l1 2 i1 0 l1 0 i1 0 l1 14 t5:Steel r12 1 0 0 0 1 0 0 0 1 0 0 0\nend 33\n"),
+       "33 "},
+      {"a family outside a catalogue", "bad.CATPart", replaced(part, "end 32\n", "33 family t5:Metal\nend 33\n"),
+       "33 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(folder.path(c.file), c.text);
+    CATDocument* document = nullptr;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path(c.file)), document), CAA_E_BAD_FILE);
+    EXPECT_EQ(document, nullptr);
+    const int line = line_starting(c.text, c.line);
+    ASSERT_GT(line, 0);
+    EXPECT_NE(message_of(CAA_E_BAD_FILE).find("line " + std::to_string(line) + ":"), std::string::npos)
+        << message_of(CAA_E_BAD_FILE);
+    // Nothing stayed open: the catalogue a bad part named opens afresh,
+    // read only.
+    CATDocument* fresh = open(folder.path("catalog.CATMaterial"), TRUE_CAA);
+    ASSERT_NE(fresh, nullptr);
+    CATIMaterialFamily* family = nullptr;
+    EXPECT_EQ(CATVar<CATIMaterialLibrary>{CATBaseUnknown_var(fresh)}->CreateFamily("New", family), CAA_E_LOCKED);
+    EXPECT_EQ(CATDocumentServices::Remove(*fresh), S_OK);
+    fresh->Release();
+  }
+}
+
+TEST_F(CaaMaterials, TheFaultTableRefusesEachMaterialQueryOnce) {
+  Temp_folder folder("caa_materials_faults");
+  copy_kept(folder);
+  CATDocument* catalogue = open(folder.path("catalog.CATMaterial"));
+  CATDocument* part = open(folder.path("part.CATPart"));
+  ASSERT_TRUE(catalogue && part);
+  const Part_supports s = supports_of(part);
+  CATVar<CATIMaterialDocument> document{CATBaseUnknown_var(catalogue)};
+  CATVar<CATIMaterialLibrary> library{CATBaseUnknown_var(catalogue)};
+  CATIMaterialFamily* other = nullptr;
+  ASSERT_EQ(library->GetFamily(2, other), S_OK);
+  CATVar<CATIMaterialFamily> family = CATVar<CATIMaterialFamily>::adopt(other);
+  CATVar<CATIMaterialFeature> composite = CATVar<CATIMaterialFeature>::adopt(catalogue_material(catalogue, 2, 1));
+  CATIMaterialFeature* made = nullptr;
+  ASSERT_EQ(family->CreateMaterial("Draft", made), S_OK);
+  CATVar<CATIMaterialFeature> draft = CATVar<CATIMaterialFeature>::adopt(made);
+  CATIAnalysisMaterial* a = nullptr;
+  CATIDisplayMaterial* d = nullptr;
+  ASSERT_EQ(composite->GetAnalysisMaterial(a), S_OK);
+  ASSERT_EQ(composite->GetDisplayMaterial(d), S_OK);
+  CATVar<CATIAnalysisMaterial> analysis = CATVar<CATIAnalysisMaterial>::adopt(a);
+  CATVar<CATIDisplayMaterial> display = CATVar<CATIDisplayMaterial>::adopt(d);
+  CATVar<CATIMaterialLink> link = CATVar<CATIMaterialLink>::adopt(applied_on(CATBaseUnknown_var(s.part)));
+  CATVar<CATIMaterialSupport> support(s.part);
+  CATVar<CATIAPart> automation(s.part);
+  CATVar<CATIAProduct> product{CATBaseUnknown_var(root_of(part))};
+  CATBaseUnknown* item = nullptr;
+  ASSERT_EQ(automation->GetItem("CATMatManagerVBExt", item), S_OK);
+  CATVar<CATIAMaterialManager> manager{CATBaseUnknown_var::adopt(item)};
+  ASSERT_TRUE(document && library && composite && analysis && display && link && support && automation && product &&
+              manager);
+  // Every call's out-values land here and are released at once.
+  CATBaseUnknown* out = nullptr;
+  auto keep = [](HRESULT rc, auto*& h) {
+    if (h) h->Release();
+    h = nullptr;
+    return rc;
+  };
+  int n = 0;
+  short k = 0;
+  double x = 0, y = 0, z = 0;
+  CATBoolean flag = FALSE_CAA;
+  CATUnicodeString text;
+  CATListValCATUnicodeString names;
+  CATVariant value;
+  CATMathTransformation t;
+  const struct {
+    const char* routine;
+    std::function<HRESULT()> call;
+  } cases[] = {
+      {"CATIMaterialDocument::GetMaterialLibrary",
+       [&] { CATIMaterialLibrary* l = nullptr; return keep(document->GetMaterialLibrary(l), l); }},
+      {"CATIMaterialDocument::GetStorageName", [&] { return document->GetStorageName(text); }},
+      {"CATIMaterialDocument::GetFamilyCount", [&] { return document->GetFamilyCount(n); }},
+      {"CATIMaterialDocument::GetFamily", [&] { CATIMaterialFamily* f = nullptr; return keep(document->GetFamily(1, f), f); }},
+      {"CATIMaterialDocument::GetMaterial",
+       [&] { CATIMaterialFeature* m = nullptr; return keep(document->GetMaterial(1, 1, m), m); }},
+      {"CATIMaterialLibrary::GetFamilyCount", [&] { return library->GetFamilyCount(n); }},
+      {"CATIMaterialLibrary::GetFamily", [&] { CATIMaterialFamily* f = nullptr; return keep(library->GetFamily(1, f), f); }},
+      {"CATIMaterialLibrary::CreateFamily",
+       [&] { CATIMaterialFamily* f = nullptr; return keep(library->CreateFamily("Third", f), f); }},
+      {"CATIMaterialFamily::GetName", [&] { return family->GetName(text); }},
+      {"CATIMaterialFamily::GetMaterialCount", [&] { return family->GetMaterialCount(n); }},
+      {"CATIMaterialFamily::GetMaterial", [&] { CATIMaterialFeature* m = nullptr; return keep(family->GetMaterial(1, m), m); }},
+      {"CATIMaterialFamily::CreateMaterial",
+       [&] { CATIMaterialFeature* m = nullptr; return keep(family->CreateMaterial("Other draft", m), m); }},
+      {"CATIMaterialFeature::GetLabel", [&] { return composite->GetLabel(text); }},
+      {"CATIMaterialFeature::SetLabel", [&] { return draft->SetLabel("Draft"); }},
+      {"CATIMaterialFeature::GetComment", [&] { return composite->GetComment(text); }},
+      {"CATIMaterialFeature::SetComment", [&] { return draft->SetComment("new"); }},
+      {"CATIMaterialFeature::GetFamily", [&] { CATIMaterialFamily* f = nullptr; return keep(composite->GetFamily(f), f); }},
+      {"CATIMaterialFeature::GetNames", [&] { return composite->GetNames(names); }},
+      {"CATIMaterialFeature::SetNames", [&] { return draft->SetNames(names); }},
+      {"CATIMaterialFeature::GetObjectOfName", [&] { return keep(composite->GetObjectOfName("Rendering", out), out); }},
+      {"CATIMaterialFeature::HasAnalysisMaterial", [&] { return composite->HasAnalysisMaterial(flag); }},
+      {"CATIMaterialFeature::GetAnalysisMaterial",
+       [&] { CATIAnalysisMaterial* m = nullptr; return keep(composite->GetAnalysisMaterial(m), m); }},
+      {"CATIMaterialFeature::CreateAnalysisMaterial",
+       [&] { CATIAnalysisMaterial* m = nullptr; return keep(draft->CreateAnalysisMaterial("MATERIAL_ISOTROPIC", m), m); }},
+      {"CATIMaterialFeature::HasDisplayMaterial", [&] { return composite->HasDisplayMaterial(flag); }},
+      {"CATIMaterialFeature::GetDisplayMaterial",
+       [&] { CATIDisplayMaterial* m = nullptr; return keep(composite->GetDisplayMaterial(m), m); }},
+      {"CATIMaterialFeature::CreateDisplayMaterial",
+       [&] { CATIDisplayMaterial* m = nullptr; return keep(draft->CreateDisplayMaterial(m), m); }},
+      {"CATIAnalysisMaterial::GetType", [&] { return analysis->GetType(text); }},
+      {"CATIAnalysisMaterial::GetValue", [&] { return analysis->GetValue("SAMDensity", value); }},
+      {"CATIAnalysisMaterial::SetValue", [&] { return analysis->SetValue("SAMDensity", CATVariant(1600.0)); }},
+      {"CATIDisplayMaterial::GetPreviewSize", [&] { return display->GetPreviewSize(x); }},
+      {"CATIDisplayMaterial::SetAmbientColor", [&] { return display->SetAmbientColor(255, 255, 255); }},
+      {"CATIDisplayMaterial::GetSpecularColor", [&] { return display->GetSpecularColor(x, y, z); }},
+      {"CATIDisplayMaterial::Get3DTextureColorCount", [&] { return display->Get3DTextureColorCount(k); }},
+      {"CATIDisplayMaterial::Get3DTextureColor", [&] { return display->Get3DTextureColor(1, x, y, z); }},
+      {"CATIDisplayMaterial::Add3DTextureColor", [&] { return display->Add3DTextureColor(1, 2, 3); }},
+      {"CATIDisplayMaterial::GetTextureType", [&] { return display->GetTextureType(k); }},
+      {"CATIDisplayMaterial::GetFlipU", [&] { return display->GetFlipU(flag); }},
+      {"CATIDisplayMaterial::GetTileWidth", [&] { return display->GetTileWidth(x); }},
+      {"CATIDisplayMaterial::GetReflectionMode", [&] { return display->GetReflectionMode(n); }},
+      {"CATIDisplayMaterial::SetReflectionLength", [&] { return display->SetReflectionLength(0.3); }},
+      {"CATIMaterialLink::GetLinkMode", [&] { return link->GetLinkMode(n); }},
+      {"CATIMaterialLink::GetLabel", [&] { return link->GetLabel(text); }},
+      {"CATIMaterialLink::GetTransformation", [&] { return link->GetTransformation(t); }},
+      {"CATIMaterialLink::SetTransformation", [&] { return link->SetTransformation(t); }},
+      {"CATIMaterialLink::GetMaterialFeature",
+       [&] { CATIMaterialFeature* m = nullptr; return keep(link->GetMaterialFeature(m), m); }},
+      {"CATIMaterialSupport::GetAppliedMaterial",
+       [&] { CATIMaterialLink* l = nullptr; return keep(support->GetAppliedMaterial(l), l); }},
+      {"ApplyMaterialOnSupport", [&] { return HRESULT(ApplyMaterialOnSupport(composite.get(), s.body.get(), 0)); }},
+      {"CATIAPart::GetItem", [&] { return keep(automation->GetItem("CATMatManagerVBExt", out), out); }},
+      {"CATIAProduct::GetItem", [&] { return keep(product->GetItem("CATMatManagerVBExt", out), out); }},
+      {"CATIAMaterialManager::GetMaterialOnPart",
+       [&] { CATIAMaterial* m = nullptr; return keep(manager->GetMaterialOnPart(automation.get(), m), m); }},
+      {"CATIAMaterialManager::GetMaterialOnProduct",
+       [&] { CATIAMaterial* m = nullptr; return keep(manager->GetMaterialOnProduct(product.get(), m), m); }},
+      {"GetCurrentMaterialCatalog", [&] { CATDocument* c = nullptr; return keep(GetCurrentMaterialCatalog(c), c); }},
+  };
+  constexpr HRESULT fault = CAA_E_WRITE;
+  for (const auto& c : cases) {
+    caa_fault_set(c.routine, 1, fault);
+    EXPECT_EQ(c.call(), fault) << c.routine;
+    EXPECT_TRUE(SUCCEEDED(c.call())) << c.routine;
+    caa_faults_off();
+  }
+  // An interface refused on one object.
+  caa_fault_refuse_interface(s.part.get(), "CATIMaterialSupport");
+  EXPECT_FALSE(CATVar<CATIMaterialSupport>(s.part));
+  EXPECT_TRUE(CATVar<CATIMaterialSupport>(s.body));
+  catalogue->Release();
+  part->Release();
+}
+
+TEST_F(CaaMaterials, TheCurrentCatalogueIsTheOneTheSettingNames) {
+  Temp_folder folder("caa_materials_current");
+  copy_kept(folder);
+  CATDocument* current = reinterpret_cast<CATDocument*>(1);
+  EXPECT_EQ(GetCurrentMaterialCatalog(current), S_FALSE);
+  EXPECT_EQ(current, nullptr);
+  CATSettingRepository* settings = CATSettingRepository::GetRepository("CATMaterialCatalog");
+  ASSERT_NE(settings, nullptr);
+  const struct {
+    std::string path;
+    HRESULT code;
+  } cases[] = {{folder.path("missing.CATMaterial"), CAA_E_NOT_FOUND}, {folder.path("part.CATPart"), CAA_E_FOREIGN},
+               {folder.path("catalog.CATMaterial"), S_OK}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(settings->WriteSetting("CatalogPath", CATUnicodeString::from_utf8(c.path)), S_OK);
+    EXPECT_EQ(GetCurrentMaterialCatalog(current), c.code) << c.path;
+    EXPECT_EQ(current != nullptr, c.code == S_OK) << c.path;
+  }
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->StorageName().utf8(), folder.path("catalog.CATMaterial"));
+  // The catalogue open already is the one given.
+  CATDocument* again = nullptr;
+  ASSERT_EQ(GetCurrentMaterialCatalog(again), S_OK);
+  EXPECT_EQ(again->ref().document, current->ref().document);
+  again->Release();
+  current->Release();
+}
+
+TEST(CaaMaterialReport, ThePartReportsItsLinkAndItsCopyAndSavesTheSameText) {
+  Temp_folder folder("caa_materials_report");
+  copy_kept(folder);
+  fs::create_directory(folder.path("elsewhere"));
+  const std::string lines =
+      "material Part2 Steel Metal MATERIAL_ISOTROPIC link ok\n"
+      "material PartBody Composite - MATERIAL_ORTHOTROPIC link copy\n";
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "part.CATPart", "save", "again.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("parameter Length.1 25 mm\n" + lines + "save again.CATPart\n"), std::string::npos) << run.out;
+  EXPECT_EQ(read_whole_file(folder.path("again.CATPart")), read_whole_file(folder.path("part.CATPart")));
+  // Saved into another folder the link names the catalogue from there.
+  const Program_run moved = run_program({GCV_CAA_DOC_REPORT, "part.CATPart", "save", "elsewhere/part.CATPart"},
+                                        Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(moved.status, 0) << moved.out << moved.err;
+  EXPECT_NE(read_whole_file(folder.path("elsewhere/part.CATPart")).find("link t22:../catalog.CATMaterial t0:"),
+            std::string::npos);
+  const Program_run reread = run_program({GCV_CAA_DOC_REPORT, "elsewhere/part.CATPart"}, Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(reread.status, 0) << reread.out << reread.err;
+  EXPECT_NE(reread.out.find(lines), std::string::npos) << reread.out;
 }
 
 }  // namespace
