@@ -300,6 +300,46 @@ INSTANTIATE_TEST_SUITE_P(
         Sample_case{"gcv", "views_read.prt", "draft", 0, {}, nullptr},
         Sample_case{"gcv", "annotations.prt", "read_pmi", 0, {}, "read from its centerline data"},
         Sample_case{"gcv", "pmi/drafting_aids.prt", "read_pmi", 0, {}, "read from its centerline data"},
-        Sample_case{"cvdat", "assembly/top.prt", "noprep", 0, {}, nullptr}));
+        // Unprepared cylinder faces go to the model with the face writer's
+        // note on their boundary's circulation, and nothing is lost.
+        Sample_case{"cvdat", "assembly/top.prt", "noprep", 0, {"Error", "ERROR"},
+                    "face definition error - boundary may have incorrect circulation"}));
+
+}  // namespace
+
+namespace {
+
+// Read without preparation, a tapered pocket's face that no kernel read can
+// make is lost from its body (the body an open solid): the run ends 1, not
+// 0 after the error lines.
+TEST_F(Nx_to_gco_program, AFaceLostFromItsBodyEndsTheReadWithErrors) {
+  const std::string dir = temp_path("lost_face");
+  const std::string temp = temp_path("lost_face_tmp");
+  std::filesystem::create_directory(dir);
+  std::filesystem::create_directory(temp);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  env.set("VXC_TEMP_DIR", temp);
+  for (const char* v : {"VX_INST", "VXC_PROG_FILE", "VXC_GE_PROC", "VXC_NO_DEL_PS_FILES", "VXC_RETAIN_GCO"})
+    env.unset(v);
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_tapers.gco";
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {sample, "in.prt", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  struct Row {
+    const char* option;
+    int exit_code;
+  };
+  for (const Row& r : {Row{"noprep", 1}, Row{"prepsol", 0}}) {
+    SCOPED_TRACE(r.option);
+    Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s2.txt",
+                                    {"in.prt", "back.gco", r.option, "progress_file", "b.log"}, dir);
+    const std::string log = read_whole_file(dir + "/b.log");
+    EXPECT_EQ(back.status, r.exit_code) << back.screen << log;
+    const bool lost = log.find("Error in creating single face") != std::string::npos;
+    EXPECT_EQ(lost, r.exit_code == 1) << log;
+    const std::map<std::string, int> counts = listing_standalone_counts(log);
+    EXPECT_EQ(listing_count(counts, "Open solids") > 0, lost) << log;
+  }
+}
 
 }  // namespace
