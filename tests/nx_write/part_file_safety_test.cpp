@@ -27,6 +27,8 @@
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_faults.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/stdout_capture.h"
@@ -252,6 +254,43 @@ TEST_F(Nx_part_file_safety_test, ATakenNameOfTheNewPartIsNamedOnTheScreen) {
   EXPECT_NE(screen.find("The part file exists already"), std::string::npos) << screen;
   EXPECT_EQ(read_whole_file(dir + "/top.prt"), "the earlier part\n");
   EXPECT_EQ(read_whole_file(taken), "someone's file\n");
+}
+
+// Each file the layer opens for the top part fails in its turn, as in a
+// folder that cannot be written (the part's creation, the new part's first
+// save, the saves after the entities, the last save after the views): the
+// run ends 1, the earlier part stays as it was and the box says that no file
+// was written, never that one was created.
+TEST_F(Nx_part_file_safety_test, ATopPartWhoseFileCannotBeWrittenEndsWithErrorsAndKeepsTheEarlierPart) {
+  struct Row {
+    int open_call;    // the failing call of the layer's output opening
+    const char* box;  // the file status
+  };
+  const Row rows[] = {{1, "* No data written to Unigraphics NX10.0 file *"},
+                      {2, "* No data written to Unigraphics NX10.0 file *"},
+                      {4, "* Failure to write file data to Unigraphics NX10.0 *"},
+                      {5, "* Failure to write file data to Unigraphics NX10.0 *"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.open_call);
+    const std::string dir = folder(("unwritable" + std::to_string(r.open_call)).c_str());
+    points_gco(dir + "/in.gco", 2);
+    std::ofstream(dir + "/top.prt") << "the earlier part\n";
+    select_nx_build(100);
+    std::vector<std::string> args = {"gcv_re100", dir + "/in.gco", dir + "/top.prt", "progress_file", dir + "/p.log"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    Gco_to_nx_legs legs;
+    os_fault_set("os_output_open", r.open_call, OS_ERR_FAILED);
+    Stdout_capture capture;
+    const int code = run_translator(program_row(Translator_program::gco_to_nx), static_cast<int>(argv.size()),
+                                    argv.data(), legs.legs);
+    const std::string screen = capture.text();
+    os_faults_off();
+    EXPECT_EQ(code, 1) << screen;
+    EXPECT_NE(screen.find(r.box), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Unigraphics NX10.0 file successfully created"), std::string::npos) << screen;
+    EXPECT_EQ(read_whole_file(dir + "/top.prt"), "the earlier part\n");
+  }
 }
 
 struct Refusal {
