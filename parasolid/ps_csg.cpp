@@ -306,14 +306,22 @@ int subtract_bodies_with_retry(int target, const Ps_bodies& tools, Ps_bodies& re
   }
   if (tools.size() < 2 || r == -1) return r;
   log_error("Multiple solid subtract failed - try individual operations\n");
+  int skipped = 0;
   for (int tool : tools) {
     log_write("   subtract solid %d from solid %d\n", tool, target);
     int body = 0;
-    if (!single_boolean(SUBBYS, target, tool, &body)) continue;  // the target is kept
+    if (!single_boolean(SUBBYS, target, tool, &body)) {
+      // The target is kept without this tool's cut: the solid lacks it.
+      log_error("Error - subtract of solid %d from solid %d failed - the solid is kept without it\n", tool, target);
+      run_error_flag = 1;
+      ++skipped;
+      continue;
+    }
     target = body;
     log_write("   single subtract result solid tag %d\n", target);
   }
-  log_write("Single subtracts successful - resulting solid %d\n", target);
+  if (skipped == 0) log_write("Single subtracts successful - resulting solid %d\n", target);
+  else log_error("Single subtracts - %d of %d failed - resulting solid %d\n", skipped, static_cast<int>(tools.size()), target);
   result.assign(1, target);
   return 0;
 }

@@ -220,6 +220,8 @@ int trim_face_surface(GCO_block_struct* block, int face_id) {
   g_surface_trimmed = 0;
   FACE* face = face_record(block, face_id);
   if (!face) return -1;
+  // A face without boundaries covers its whole surface: nothing to trim.
+  if (face->ndom < 1) return 0;
   const int surface = face->surfid;
   const int type = facet_slot_type(block, surface);
   double fbox[4];

@@ -50,7 +50,8 @@ int surface_trimmed();
 // Trims the face's surface in each direction the face covers less than 90
 // per cent of (a closed direction only when the face does not straddle its
 // seam; a face one period off is first moved onto the range), keeping its
-// parameterisation.  0 or -1.
+// parameterisation; a face without boundaries (a whole sphere or torus)
+// covers its surface and is left.  0 or -1.
 int trim_face_surface(GCO_block_struct* block, int face);
 // Widens each open direction of the face's surface by 5e-5 of the face's
 // span beyond the face's (u, v) box where the face reaches past it, except

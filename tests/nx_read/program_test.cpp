@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -242,6 +243,102 @@ TEST_F(Nx_to_gco_program, Nx85BuildRefusesA300CharacterPartPath) {
     const char* banner = std::string(program) == ZE90_GCV_PATH ? "Unigraphics NX 9.0 - GCO" : "Unigraphics NX10.0 - GCO";
     EXPECT_NE(now.screen.find(banner), std::string::npos) << program << "\n" << now.screen;
     std::filesystem::remove(run_dir + "/new.gco");
+  }
+}
+
+// The shipped NX samples with the options that read their drawings, PMI,
+// feature histories or unprepared faces: what the layer answers is no
+// error (an ordinate origin's and margin's preferences, a margin's point,
+// a component body's features), nor is what the read passes over on
+// purpose (a component's body in a view list, a centerline read from its
+// own data, a link without its source, a whole torus left untrimmed).
+struct Sample_case {
+  const char* program;  // "gcv" or "cvdat"
+  const char* sample;   // under tests/data/nxopen
+  const char* option;
+  int exit_code;                   // -1: not checked here
+  std::vector<const char*> absent;  // empty: no error line at all
+  const char* present;              // or null
+};
+
+void PrintTo(const Sample_case& c, std::ostream* os) { *os << c.sample << " " << c.option; }
+
+class Sample_error_lines : public Read_leg_test, public ::testing::WithParamInterface<Sample_case> {};
+
+TEST_P(Sample_error_lines, AreErrorsOnlyWhereTheRunSaysSo) {
+  const Sample_case& c = GetParam();
+  const std::string dir = temp_path("sample");
+  std::filesystem::create_directory(dir);
+  const std::string part = std::string(GCV_TEST_DATA_DIR) + "/nxopen/" + c.sample;
+  const bool cvdat = std::string(c.program) == "cvdat";
+  std::vector<std::string> args = {part, cvdat ? "out.model" : "out.gco"};
+  if (cvdat) args.emplace_back("OUT");
+  for (const char* a : {c.option, "progress_file", "p.log"}) args.emplace_back(a);
+  const Folder_run run = run_in_folder(cvdat ? RE100_CVDAT_PATH : RE100_GCV_PATH, dir, dir + "/s.txt", args, dir);
+  const std::string log = read_whole_file(dir + "/p.log");
+  if (c.exit_code >= 0) {
+    EXPECT_EQ(run.status, c.exit_code) << run.screen;
+  }
+  if (c.absent.empty()) {
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  }
+  for (const char* text : c.absent) EXPECT_EQ(log.find(text), std::string::npos) << text;
+  if (c.present) {
+    EXPECT_NE(log.find(c.present), std::string::npos) << c.present << "\n" << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, Sample_error_lines,
+    ::testing::Values(
+        Sample_case{"gcv", "features.prt", "smart", -1, {"ERROR : UF_MODL_ask_body_feats"}, nullptr},
+        Sample_case{"gcv", "features_v2.prt", "smart", -1,
+                    {"ERROR : UF_MODL_ask_body_feats", "ERROR : UF_WAVE_ask_link_source"},
+                    "INFO : linked body 165 is read without its source"},
+        Sample_case{"gcv", "dimensions.prt", "draft", 0, {}, nullptr},
+        Sample_case{"gcv", "views_read.prt", "draft", 0, {}, nullptr},
+        Sample_case{"gcv", "annotations.prt", "read_pmi", 0, {}, "read from its centerline data"},
+        Sample_case{"gcv", "pmi/drafting_aids.prt", "read_pmi", 0, {}, "read from its centerline data"},
+        // Unprepared cylinder faces go to the model with the face writer's
+        // note on their boundary's circulation, and nothing is lost.
+        Sample_case{"cvdat", "assembly/top.prt", "noprep", 0, {"Error", "ERROR"},
+                    "face definition error - boundary may have incorrect circulation"}));
+
+}  // namespace
+
+namespace {
+
+// Read without preparation, a tapered pocket's face that no kernel read can
+// make is lost from its body (the body an open solid): the run ends 1, not
+// 0 after the error lines.
+TEST_F(Nx_to_gco_program, AFaceLostFromItsBodyEndsTheReadWithErrors) {
+  const std::string dir = temp_path("lost_face");
+  const std::string temp = temp_path("lost_face_tmp");
+  std::filesystem::create_directory(dir);
+  std::filesystem::create_directory(temp);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  env.set("VXC_TEMP_DIR", temp);
+  for (const char* v : {"VX_INST", "VXC_PROG_FILE", "VXC_GE_PROC", "VXC_NO_DEL_PS_FILES", "VXC_RETAIN_GCO"})
+    env.unset(v);
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_tapers.gco";
+  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {sample, "in.prt", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(part.status, 0) << part.screen;
+  struct Row {
+    const char* option;
+    int exit_code;
+  };
+  for (const Row& r : {Row{"noprep", 1}, Row{"prepsol", 0}}) {
+    SCOPED_TRACE(r.option);
+    Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s2.txt",
+                                    {"in.prt", "back.gco", r.option, "progress_file", "b.log"}, dir);
+    const std::string log = read_whole_file(dir + "/b.log");
+    EXPECT_EQ(back.status, r.exit_code) << back.screen << log;
+    const bool lost = log.find("Error in creating single face") != std::string::npos;
+    EXPECT_EQ(lost, r.exit_code == 1) << log;
+    const std::map<std::string, int> counts = listing_standalone_counts(log);
+    EXPECT_EQ(listing_count(counts, "Open solids") > 0, lost) << log;
   }
 }
 

@@ -133,6 +133,15 @@ void chain(const std::string& dir, int n) {
   ASSERT_EQ(point_part(dir + "/c" + std::to_string(n) + ".prt", 5), 0);
 }
 
+// The kept drafting part, whose drawing places the pattern part symbol.prt,
+// with that part beside it in the sub-folder.
+void drafting_with_pattern(const std::string& dir, const std::string& sub) {
+  earlier_outputs(dir);
+  fs::create_directories(dir + "/" + sub);
+  for (const char* name : {"drafting.prt", "symbol.prt"})
+    fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/nxopen/" + name, dir + "/" + sub + name);
+}
+
 struct Safety_case {
   const char* name;
   void (*setup)(const std::string& dir);
@@ -185,6 +194,14 @@ const Safety_case cases[] = {
      },
      {"top.prt", "out.gco", "progress_file", "leaf.prt"}, 3,
      {"Error - progress file leaf.prt is the same file as the component part "}, {}},
+    {"the output is a pattern part of the drawings",
+     [](const std::string& dir) { drafting_with_pattern(dir, ""); },
+     {"drafting.prt", "symbol.prt", "draft", "progress_file", "p.log"}, 3,
+     {"Error - output file symbol.prt is the same file as the pattern part symbol.prt\n"}, {}},
+    {"the progress file is a pattern part beside the part in its folder",
+     [](const std::string& dir) { drafting_with_pattern(dir, "parts/"); },
+     {"parts/drafting.prt", "out.gco", "draft", "progress_file", "parts/symbol.prt"}, 3,
+     {"Error - progress file parts/symbol.prt is the same file as the pattern part parts/symbol.prt\n"}, {}},
     {"a damaged component is still held", unreadable_child<damaged>, {"top.prt", "child.prt", "progress_file", "p.log"},
      3, {"Error - output file child.prt is the same file as the component part "}, {}},
     {"the progress file is the selected component", top_and_child,

@@ -18,14 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "frame/sequence/run_sequence.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/structure.h"
+#include "nx/writer/leg/write_leg.h"
+#include "nx/writer/services/write_state.h"
 #include "platform/nxopen/api/uf_assem.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_session.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_faults.h"
 #include "tests/nx_write/nx_write_fixture.h"
 #include "tests/support/program_runs.h"
+#include "tests/support/stdout_capture.h"
 
 namespace {
 
@@ -188,6 +194,103 @@ TEST_F(Nx_part_file_safety_test, ASubPartThatCannotBeSavedWholeLeavesTheEarlierS
   EXPECT_TRUE(read_whole_file(dir + "/PLATE.prt") == earlier);
   Folder_run failed{names, folder_snapshot(dir), 0, ""};
   expect_folder_kept(failed, {"b.log", "s2.txt"});
+}
+
+// A sub-part whose file cannot be made (a folder stands under its name)
+// is never written: its box says so, not "Incomplete ... created", and the
+// folder stays.
+TEST_F(Nx_part_file_safety_test, ASubPartWhoseFileCannotBeMadeIsReportedNotWritten) {
+  for (const char* program : {GCV_RE100_PATH, CVFIL_RE100_PATH}) {
+    SCOPED_TRACE(program);
+    const std::string dir = folder(program == std::string(GCV_RE100_PATH) ? "unmade_gcv" : "unmade_cvfil");
+    ASSERT_NO_FATAL_FAILURE(structure_gco(dir));
+    std::filesystem::create_directory(dir + "/BRACKET_2.prt");
+    const std::string input = program == std::string(GCV_RE100_PATH) ? "s.gco" : model_path("structure.model");
+    Folder_run r = run_in_folder(program, dir, dir + "/s.txt", {input, "top", "progress_file", "a.log"}, dir);
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("Error in opening a sub-part (BRACKET_2.prt)"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("* Failure to write file data to Unigraphics NX10.0 *"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Incomplete Unigraphics"), std::string::npos) << r.screen;
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/BRACKET_2.prt"));
+  }
+}
+
+// The folder of the solids' temporary files is a file: every solid fails,
+// and the screen names the folder and the system's reason.
+TEST_F(Nx_part_file_safety_test, SolidsWhoseTemporaryFilesCannotBeMadeNameTheFolderAndTheReason) {
+  const std::string dir = folder("notemp");
+  std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/prep_solids.gco", dir + "/in.gco");
+  std::ofstream(dir + "/tmp") << "a file\n";
+  const pid_t pid = start_program(GCV_RE100_PATH, dir, dir + "/s.txt", {"in.gco", "top", "progress_file", "a.log"},
+                                  dir, -1, {"VXC_TEMP_DIR=" + dir + "/tmp"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for_program(pid), 1);
+  const std::string screen = read_whole_file(dir + "/s.txt");
+  EXPECT_NE(screen.find("Error - temporary file " + dir + "/tmp/vxcugXXXXXX not made: Not a directory"),
+            std::string::npos)
+      << screen;
+}
+
+// The new part is made beside the part it replaces under a name of the
+// process: when that name is taken the screen names it, and the earlier
+// part stays.
+TEST_F(Nx_part_file_safety_test, ATakenNameOfTheNewPartIsNamedOnTheScreen) {
+  const std::string dir = folder("taken");
+  points_gco(dir + "/in.gco", 2);
+  std::ofstream(dir + "/top.prt") << "the earlier part\n";
+  const std::string taken = dir + "/top_new" + std::to_string(::getpid()) + ".prt";
+  std::ofstream(taken) << "someone's file\n";
+  select_nx_build(100);
+  std::vector<std::string> args = {"gcv_re100", dir + "/in.gco", dir + "/top.prt", "progress_file", dir + "/p.log"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Gco_to_nx_legs legs;
+  Stdout_capture capture;
+  const int code = run_translator(program_row(Translator_program::gco_to_nx), static_cast<int>(argv.size()),
+                                  argv.data(), legs.legs);
+  const std::string screen = capture.text();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(screen.find("Error in creation of new part (" + taken + ") for UG"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("The part file exists already"), std::string::npos) << screen;
+  EXPECT_EQ(read_whole_file(dir + "/top.prt"), "the earlier part\n");
+  EXPECT_EQ(read_whole_file(taken), "someone's file\n");
+}
+
+// Each file the layer opens for the top part fails in its turn, as in a
+// folder that cannot be written (the part's creation, the new part's first
+// save, the saves after the entities, the last save after the views): the
+// run ends 1, the earlier part stays as it was and the box says that no file
+// was written, never that one was created.
+TEST_F(Nx_part_file_safety_test, ATopPartWhoseFileCannotBeWrittenEndsWithErrorsAndKeepsTheEarlierPart) {
+  struct Row {
+    int open_call;    // the failing call of the layer's output opening
+    const char* box;  // the file status
+  };
+  const Row rows[] = {{1, "* No data written to Unigraphics NX10.0 file *"},
+                      {2, "* No data written to Unigraphics NX10.0 file *"},
+                      {4, "* Failure to write file data to Unigraphics NX10.0 *"},
+                      {5, "* Failure to write file data to Unigraphics NX10.0 *"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.open_call);
+    const std::string dir = folder(("unwritable" + std::to_string(r.open_call)).c_str());
+    points_gco(dir + "/in.gco", 2);
+    std::ofstream(dir + "/top.prt") << "the earlier part\n";
+    select_nx_build(100);
+    std::vector<std::string> args = {"gcv_re100", dir + "/in.gco", dir + "/top.prt", "progress_file", dir + "/p.log"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    Gco_to_nx_legs legs;
+    os_fault_set("os_output_open", r.open_call, OS_ERR_FAILED);
+    Stdout_capture capture;
+    const int code = run_translator(program_row(Translator_program::gco_to_nx), static_cast<int>(argv.size()),
+                                    argv.data(), legs.legs);
+    const std::string screen = capture.text();
+    os_faults_off();
+    EXPECT_EQ(code, 1) << screen;
+    EXPECT_NE(screen.find(r.box), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Unigraphics NX10.0 file successfully created"), std::string::npos) << screen;
+    EXPECT_EQ(read_whole_file(dir + "/top.prt"), "the earlier part\n");
+  }
 }
 
 struct Refusal {

@@ -2,6 +2,7 @@
 // member view (scale 2, turned 30 degrees on its sheet), the sheet and the
 // WCS plane, against distances worked out here from the model points;
 // the records refused; ordinate origins and margins; the read-back queries.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -509,6 +510,20 @@ TEST_F(Nx_dimension_test, OrdinateDimensionsHangOnTheirOriginAndMargin) {
   EXPECT_NEAR(where->dim_origin[1], o.y, 1e-9);
   EXPECT_EQ(UF_DRF_free_dimension(&where), 0);
   EXPECT_EQ(UF_DRF_ask_ordorigin_info(dim, &info), UF_ERR_WRONG_CLASS);
+  // The margin's origin is its point; the origin and the margin answer
+  // their part's preferences.
+  double margin_at[3] = {};
+  ASSERT_EQ(UF_DRF_ask_origin(margin, margin_at), 0);
+  EXPECT_NEAR(margin_at[0], o.x, 1e-9);
+  EXPECT_NEAR(margin_at[1], o.y, 1e-9);
+  int mpi[100] = {}, part_mpi[100] = {};
+  double mpr[70] = {}, part_mpr[70] = {};
+  char radius[27] = {}, diameter[27] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(part_mpi, part_mpr, radius, diameter), 0);
+  for (tag_t t : {origin, margin}) {
+    ASSERT_EQ(UF_DRF_ask_object_preferences(t, mpi, mpr, radius, diameter), 0);
+    EXPECT_TRUE(std::equal(mpi, mpi + 100, part_mpi));
+  }
   // A margin in use, and its origin, stay until their dimension goes.
   EXPECT_EQ(UF_OBJ_delete_object(margin), UF_ERR_IN_USE);
   EXPECT_EQ(UF_OBJ_delete_object(origin), UF_ERR_IN_USE);

@@ -526,6 +526,46 @@ TEST_F(Csg_solids, InstanceOperationsRepeatTheFeature) {
   }
 }
 
+// A row of holes whose copies touch (10 apart, radius 5) cannot be cut in
+// one subtraction, nor can every copy alone: each copy the solid is kept
+// without is named and the run ends with errors; copies apart cut whole.
+TEST_F(Csg_solids, InstanceCopiesThatCannotBeCutAreNamedAndEndTheRunWithErrors) {
+  const double pi = std::numbers::pi, hole = pi * 25 * 10, plate = 100000;
+  for (const double offset : {20.0, 10.0}) {
+    SCOPED_TRACE(offset);
+    open_progress();
+    run_error_flag = 0;
+    Test_block b;
+    b.add_empty();
+    const int slab = gf::add_block_primitive(b, {-50, -50, 0}, {100, 100, 10}, 'g');
+    const int cylinder = gf::add_rotation_primitive(b, PSOL_CYLINDER, {0, -30, -1}, {0, -30, 11}, 0, 5, 'g');
+    const double at[3] = {0, 0, 0}, along[3] = {0, 1, 0}, across[3] = {-1, 0, 0};
+    FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, at, along, across);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_INSTANCE);
+    p->primitive = create_pinst(GCO_PSOL_MODE, info, 1, 0, "n", 4, "x", 1, "y", 0, "0", 0, "a", offset, "o", 0, "0");
+    free_feature_info(&info);
+    Slot_spec spec;
+    spec.usage = 'g';
+    const int pattern = b.add(GCO_PRIMSOL, p, spec);
+    const int csg = gf::add_csg(b, {{3, slab, cylinder}, {107, cylinder, pattern}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    // The holes the solid lacks, by its volume, and the copies named.
+    const double missing = (volume_mm3(bodies[0]) - (plate - 4 * hole)) / hole;
+    const int named = static_cast<int>(lines_starting(progress_text(), "Error - subtract of solid ").size());
+    EXPECT_NEAR(missing, named, 1e-6) << progress_text();
+    EXPECT_EQ(run_error_flag, named > 0 ? 1 : 0);
+    if (offset == 10.0) {
+      EXPECT_GT(named, 0) << progress_text();
+      EXPECT_EQ(progress_text().find("Single subtracts successful"), std::string::npos) << progress_text();
+    } else {
+      EXPECT_EQ(named, 0) << progress_text();
+    }
+  }
+  run_error_flag = 0;
+}
+
 // Placed features on the top (z = 20) of a 40 x 40 x 20 box, at its middle,
 // their axis down into the box (up out of it for the boss): each takes
 // away (adds) the volume of its closed form, and a feature this writer

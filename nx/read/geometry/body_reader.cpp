@@ -188,6 +188,13 @@ void make_open(GCO_block_struct* block, int h) {
 }
 
 // Removes a failed face from the solid and the working lists.
+// A face the body loses: the read ends with errors, whatever the solid
+// keeps of the body.
+void mark_face_lost() {
+  set_read_error_flag();
+  run_status = 1;
+}
+
 void remove_failed_face(GCO_block_struct* block, int h, std::vector<int>& faces, std::vector<int>& kinds,
                         std::size_t k, bool quiet_success) {
   const int fid = faces[k];
@@ -407,7 +414,8 @@ int RD_shell(int shell, GCO_block_struct* block, int* used, std::vector<int>& fa
       *used = block->num_ents;
     }
   }
-  for (const int face : again) rd_single_face(face, block, used);
+  for (const int face : again)
+    if (rd_single_face(face, block, used) != 0) mark_face_lost();
   return result;
 }
 

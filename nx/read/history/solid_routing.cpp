@@ -258,7 +258,10 @@ int check_link_body(tag_t prototype, tag_t solid) {
   int result = n;
   for (int k = 0; k < n; ++k) {
     tag_t source = NULL_TAG;
-    if (report_uf_error("UF_WAVE_ask_link_source", UF_WAVE_ask_link_source(links[k], 1, &source)) != 0) {
+    if (int s = UF_WAVE_ask_link_source(links[k], 1, &source); s != 0) {
+      // A link whose source is not there (not associative, or its part
+      // is gone) leaves the body as it stands: it is read as itself.
+      log_info("INFO : linked body %d is read without its source - %s\n", id(solid), uf_fail_text(s).c_str());
       result = 0;
       break;
     }

@@ -40,6 +40,7 @@
 #include "nx/writer/services/uf_services.h"
 #include "nx/writer/services/work_view_ug.h"
 #include "platform/nxopen/api/uf_assem.h"
+#include "platform/nxopen/api/uf_drafting.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_session.h"
@@ -927,13 +928,27 @@ void component_parts(tag_t occurrence, std::set<std::string>& found) {
   UF_free(children);
 }
 
+// The pattern part of every pattern of the part's drawings, found as the
+// read of the drawings finds it.
+void pattern_parts(tag_t part, const std::string& part_file, std::set<std::string>& found) {
+  for (tag_t pattern = NULL_TAG;
+       UF_OBJ_cycle_objs_in_part(part, UF_pattern_type, &pattern) == 0 && pattern != NULL_TAG;) {
+    char name[UF_OBJ_NAME_LEN + 1] = {}, file[257] = {};
+    int view_dependent = 0, layer = 0, status = 0;
+    if (uc5822(pattern, name, file, &view_dependent, &layer, &status) != 0) continue;
+    const std::string path = pattern_part_file(pattern_part_name(file), part_file);
+    if (!path.empty()) found.insert(path);
+  }
+}
+
 // The part files the read of the input will open besides the input: the
 // component the keywords select and every component the session loads with
 // the part (also one that fails to load but is there), each ended by a
-// null character.  Run in a session of its own, silent.
+// null character, then, after an empty name, the pattern parts of its
+// drawings when they are read.  Run in a session of its own, silent.
 std::string part_files_read(const std::string& input) {
   const Silent_look_ahead quiet;
-  std::set<std::string> found;
+  std::set<std::string> found, patterns;
   if (init_ug_session() == 0) {
     std::string part_name = input;
     const int mode = run_settings.component_mode;
@@ -951,9 +966,15 @@ std::string part_files_read(const std::string& input) {
         found.insert(load.file_names[i]);
     UF_PART_free_load_status(&load);
     if (part != NULL_TAG) component_parts(UF_ASSEM_ask_root_part_occ(part), found);
+    if (part != NULL_TAG && run_settings.draft_selection >= 1) pattern_parts(part, with_prt(part_name), patterns);
   }
   std::string names;
   for (const std::string& f : found) {
+    names += f;
+    names += '\0';
+  }
+  names += '\0';
+  for (const std::string& f : patterns) {
     names += f;
     names += '\0';
   }
@@ -974,10 +995,14 @@ void Nx_part_input::keep_files_read(const std::string& input) {
   // among its state) never reaches the read's.
   std::string names;
   if (os_run_apart([&input] { return part_files_read(input); }, &names) != 0) return;
+  const char* role = "component part";
   for (std::size_t at = 0; at < names.size();) {
     const std::size_t end = names.find('\0', at);
     if (end == std::string::npos) break;
-    os_output_keep(names.substr(at, end - at).c_str(), "component part");
+    if (end == at)
+      role = "pattern part";
+    else
+      os_output_keep(names.substr(at, end - at).c_str(), role);
     at = end + 1;
   }
 }

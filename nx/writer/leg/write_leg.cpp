@@ -702,7 +702,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   int part_status = close_status;
   if (top_open) {
     const int settled = settle_part_file(out.c_str(), top_filled && top_save_status == 0);
-    if (top_save_status != 0 && part_status == 0) part_status = top_save_status;
+    if (top_save_status != 0) {
+      // A save that failed, the last one after the views among them.
+      run_error_flag = 1;
+      if (part_status == 0) part_status = top_save_status;
+    }
     if (settled != 0) {
       run_error_flag = 1;
       if (part_status == 0) part_status = -1;

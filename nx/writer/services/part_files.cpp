@@ -252,7 +252,9 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     }
     const int status = UF_PART_new(made.c_str(), units, &part);
     if (status != 0) {
-      log_screen("Error in creation of new part (%s) for UG - return code %d\n", file.c_str(), status);
+      // The name the part was made under: the file's own, or the new
+      // part's beside the file it is to replace.
+      log_screen("Error in creation of new part (%s) for UG - return code %d\n", made.c_str(), status);
       nx_message_line(status, true);
       return fail();
     }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,16 @@ std::string make_temp_base() {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name;
     std::FILE* f = os_create_temp_file(folder, "vxcug", &name);
-    if (!f) return "";
+    if (!f) {
+      // The solids' files cannot be made there: the folder and the
+      // system's reason, on the screen once for the folder.
+      const char* reason = std::strerror(errno);
+      static std::string reported;
+      if (reported != folder) log_screen("Error - temporary file %svxcugXXXXXX not made: %s\n", folder.c_str(), reason);
+      reported = folder;
+      log_error("ERROR : temporary file %svxcugXXXXXX not made: %s\n", folder.c_str(), reason);
+      return "";
+    }
     std::fclose(f);
     bool lower = true;
     for (std::size_t i = folder.size(); i < name.size(); ++i)

@@ -524,6 +524,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   nx_write.error_count = 0;
   run_error_flag = 0;
   bool opened = false;
+  bool settled = false;
   const std::string part_name = path.substr(0, path.size() - 4);
   auto restore_usage = [&]() {
     if (have_copy) return;
@@ -681,6 +682,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       break;
     }
     opened = false;
+    settled = true;
     nx_write.error_count += run_error_flag;
   } while (false);
   // A part that failed leaves the old file as it was.
@@ -697,6 +699,10 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   nx_write.subpart_error_count += sub_errors;
   nx_write.error_count = outer_errors;
   run_error_flag = outer_flag != 0 || sub_flag != 0 ? 1 : 0;
-  end_of_write_messages(path.c_str(), written, result, last_status, sub_errors);
+  // A part whose file was never written (not made, not saved, not
+  // settled) is reported as a failure to write its file, not as an
+  // incomplete one.
+  const int file_status = settled || last_status != 0 ? last_status : -1;
+  end_of_write_messages(path.c_str(), written, result, file_status, sub_errors);
   return result;
 }

@@ -35,7 +35,8 @@ enum { UF_MODL_NO_BOOLEAN = 4, UF_MODL_BOOLEAN_UNITE = 6, UF_MODL_BOOLEAN_SUBTRA
 // NX's type text of the feature (handed out).
 int UF_MODL_ask_feat_type(tag_t feature, char** type);
 // The features of a body in feature order (a new list): those on the body
-// and the features they were made from, without datums and sketches.
+// and the features they were made from, without datums and sketches.  An
+// occurrence of a body answers the features of its prototype.
 int UF_MODL_ask_body_feats(tag_t body, uf_list_p_t* features);
 // 6 unite, 7 subtract, 8 intersect for a feature combined with its body
 // when it was made (a signed primitive, a hole, pad, pocket ...), and for

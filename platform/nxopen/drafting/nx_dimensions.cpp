@@ -957,6 +957,13 @@ int nx_check_ord_margin(const Store& store, const Store_object& o) {
   return std::fabs(std::hypot(r[2], r[3]) - 1) < 1e-9 ? 0 : UF_ERR_BAD_VALUE;
 }
 
+void nx_ord_margin_point(const Store_object& margin, double point[3]) {
+  const auto& r = margin.properties[m_reals].reals;
+  point[0] = r[0];
+  point[1] = r[1];
+  point[2] = 0;
+}
+
 void nx_ord_origin_point(const Store_object& o, double origin[3]) {
   const auto& pt = o.properties[o_point].reals;
   origin[0] = pt[0];

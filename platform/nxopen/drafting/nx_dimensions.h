@@ -66,6 +66,8 @@ int nx_check_ord_margin(const Store& store, const Store_object& o);
 // An ordinate origin's point for UF_DRF_ask_dim_info, and its information
 // (handed out: 0, or UF_ERR_BAD_VALUE when out of memory).
 void nx_ord_origin_point(const Store_object& o, double origin[3]);
+// An ordinate margin's point (in its origin's plane, z 0).
+void nx_ord_margin_point(const Store_object& margin, double point[3]);
 int nx_ord_origin_info(const Nx_part& part, int local, UF_DRF_ordorigin_info_t* info);
 // An associated-object record as a dimension keeps it.
 struct Nx_kept_object {

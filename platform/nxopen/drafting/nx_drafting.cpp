@@ -260,7 +260,9 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
   if (nx_is_label_tag(object)) return nx_label_preferences(object, mpi, mpr, radius_val, diameter_val);
   if (int s = nx_find(object, part, local)) return s;
   const Store_object* o = store_find(part->store, local);
-  if (o->type != nx_note && !keeps_object_prefs(o->type)) return UF_ERR_WRONG_CLASS;
+  // An ordinate origin and margin keep none of their own: their part's.
+  const bool ordinate = o->type == nx_ord_origin || o->type == nx_ord_margin;
+  if (o->type != nx_note && !ordinate && !keeps_object_prefs(o->type)) return UF_ERR_WRONG_CLASS;
   if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
   if (o->type == nx_note) {
     read_prefs(*o, n_mpi_at, mpi, mpr, radius_val, diameter_val);
@@ -268,7 +270,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
   }
   // An object from a part saved before objects kept their preferences
   // answers its part's.
-  const int kept = object_prefs_of(*part, local);
+  const int kept = ordinate ? 0 : object_prefs_of(*part, local);
   read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius_val,
              diameter_val);
   return 0;
@@ -594,6 +596,13 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
     if (int s = nx_enter("UF_DRF_ask_origin")) return s;
     if (!origin) return UF_ERR_NULL_ARGUMENT;
     return nx_dimension_origin(object, origin);
+  }
+  // An ordinate margin: its point.
+  if (type == nx_ord_margin) {
+    if (int s = nx_enter("UF_DRF_ask_origin")) return s;
+    if (!origin) return UF_ERR_NULL_ARGUMENT;
+    nx_ord_margin_point(*store_find(part->store, local), origin);
+    return 0;
   }
   if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
   if (!origin) return UF_ERR_NULL_ARGUMENT;

@@ -191,6 +191,10 @@ int UF_MODL_ask_body_feats(tag_t body, uf_list_p_t* features) {
   if (int s = nx_enter("UF_MODL_ask_body_feats")) return s;
   if (!features) return UF_ERR_NULL_ARGUMENT;
   *features = nullptr;
+  // A body's occurrence answers the features of the body it shows.
+  tag_t prototype = NULL_TAG;
+  double placement[4][4];
+  if (nx_object_occurrence(body, &prototype, placement) == 0) body = prototype;
   Nx_part* part;
   int local;
   if (int s = nx_find_kind(body, nx_body, part, local)) return s;

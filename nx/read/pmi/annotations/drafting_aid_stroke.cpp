@@ -703,7 +703,11 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
       if (steps.weld_data) steps.weld_data(tag, dim2, block, index);
       dim2->sub_type = -2;
     } else {
-      log_error("Error - No render info returned\n");
+      // A centerline and a custom symbol are read from their own data
+      // when they render nothing: only a drafting aid left without
+      // graphics is an error.
+      const bool own_data = subtype == 19 || (subtype == 10 && steps.custom_data);
+      if (!own_data) log_error("Error - No render info returned\n");
       if (subtype == 19) {
         dim2->dim_type = 18;
         dim2->sub_type = 4;
@@ -711,7 +715,13 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
       } else if (subtype == 10 && steps.custom_data) {
         steps.custom_data(tag, dim2);
       }
-      if (dim2->ngraphics == 0) log_error("Error - No render info returned\n");
+      if (dim2->ngraphics == 0) {
+        log_error("Error - No render info returned\n");
+        set_read_error_flag();
+      } else if (own_data) {
+        log_info("INFO : No render info returned - drafting aid %d read from its %s data\n", static_cast<int>(tag),
+                 subtype == 19 ? "centerline" : "symbol");
+      }
     }
   } else if (weld) {
     if (steps.weld_data) steps.weld_data(tag, dim2, block, index);

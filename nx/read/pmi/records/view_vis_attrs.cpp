@@ -11,6 +11,7 @@
 #include "gco/records/structure.h"
 #include "nx/read/services/read_state.h"
 #include "nx/writer/services/uf_services.h"
+#include "platform/nxopen/api/uf_assem.h"
 #include "platform/nxopen/api/uf_bodies.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
@@ -217,7 +218,12 @@ int create_view_vis_attr(int nbits, HEntity_definition* slots, int view_id, cons
       log_error("error getting object type for UG entity %d\n", static_cast<int>(tag));
       continue;
     }
-    if (type == UF_solid_type && subtype == UF_solid_body_subtype && !body_shown(tag, sorted)) continue;
+    // A body of a component (an occurrence) is shown with its component,
+    // whose ditto carries its view visibility: no slot holds the
+    // occurrence.
+    if (type == UF_solid_type && subtype == UF_solid_body_subtype &&
+        (UF_ASSEM_is_occurrence(tag) || !body_shown(tag, sorted)))
+      continue;
     bool matched = false;
     auto at = std::lower_bound(by_source.begin(), by_source.end(), std::make_pair(static_cast<int>(tag), -1));
     for (; at != by_source.end() && at->first == static_cast<int>(tag); ++at) {

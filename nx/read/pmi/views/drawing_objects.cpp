@@ -308,6 +308,13 @@ std::vector<Pattern_record>& pattern_records() {
   return records;
 }
 
+std::string pattern_part_name(const char* file) {
+  // The part is named without its ".prt", which the read appends.
+  std::string part = file ? file : "";
+  if (part.size() > 4 && part.compare(part.size() - 4, 4, ".prt") == 0) part.resize(part.size() - 4);
+  return cut(part, 32);
+}
+
 int read_pattern_info(tag_t tag, const char* view_name, tag_t view, tag_t drawing, int units_code) {
   char name[UF_OBJ_NAME_LEN + 1] = {}, file[257] = {};
   int view_dependent = 0, layer = 0, status = 0;
@@ -331,10 +338,7 @@ int read_pattern_info(tag_t tag, const char* view_name, tag_t view, tag_t drawin
   }
   Pattern_record r;
   r.name = cut(name, 30);
-  // The part is named without its ".prt", which the read appends.
-  std::string part = file;
-  if (part.size() > 4 && part.compare(part.size() - 4, 4, ".prt") == 0) part.resize(part.size() - 4);
-  r.part_name = cut(part, 32);
+  r.part_name = pattern_part_name(file);
   r.view_dependent = view_dependent;
   r.status = status;
   std::copy(placement, placement + 9, r.orientation);
@@ -385,10 +389,33 @@ int read_pattern_objects(tag_t part, int capacity, GCO_block_struct* block, cons
 
 }  // namespace
 
-int read_pattern_parts(int capacity, GCO_block_struct* block, const std::vector<Pattern_record>& patterns,
-                       const std::string& part_file) {
+std::vector<std::string> pattern_part_candidates(const std::string& part_name, const std::string& part_file) {
+  // Beside the part that names it, then in the working directory, then in
+  // the folder UGII_PATDIR names.
   const std::size_t slash = part_file.rfind('/');
   const std::string part_folder = slash == std::string::npos ? "" : part_file.substr(0, slash == 0 ? 1 : slash);
+  const std::string file = part_name + ".prt";
+  std::vector<std::string> tried;
+  if (!part_folder.empty()) tried.push_back(part_folder + "/" + file);
+  tried.push_back(file);
+  const char* folder = os_getenv("UGII_PATDIR");
+  if (folder && *folder) {
+    std::string in = folder;
+    if (in.back() != '/') in += '/';
+    tried.push_back(in + file);
+  }
+  return tried;
+}
+
+std::string pattern_part_file(const std::string& part_name, const std::string& part_file) {
+  if (!safe_pattern_name(part_name)) return "";
+  for (const std::string& candidate : pattern_part_candidates(part_name, part_file))
+    if (readable(candidate)) return candidate;
+  return "";
+}
+
+int read_pattern_parts(int capacity, GCO_block_struct* block, const std::vector<Pattern_record>& patterns,
+                       const std::string& part_file) {
   for (const Pattern_record& r : patterns) {
     const char* name = r.part_name.c_str();
     log_read("Retrieving entities from pattern part %s\n", name);
@@ -402,24 +429,8 @@ int read_pattern_parts(int capacity, GCO_block_struct* block, const std::vector<
       set_read_error_flag();
       continue;
     }
-    // Beside the part that names it, then in the working directory, then
-    // in the folder UGII_PATDIR names.
-    const std::string file = r.part_name + ".prt";
-    std::vector<std::string> tried;
-    if (!part_folder.empty()) tried.push_back(part_folder + "/" + file);
-    tried.push_back(file);
-    const char* folder = os_getenv("UGII_PATDIR");
-    if (folder && *folder) {
-      std::string in = folder;
-      if (in.back() != '/') in += '/';
-      tried.push_back(in + file);
-    }
-    std::string path;
-    for (const std::string& candidate : tried)
-      if (readable(candidate)) {
-        path = candidate;
-        break;
-      }
+    const std::vector<std::string> tried = pattern_part_candidates(r.part_name, part_file);
+    const std::string path = pattern_part_file(r.part_name, part_file);
     if (path.empty()) {
       log_error("Error - pattern part %s is not found or no read access\n", tried.back().c_str());
       log_screen("  Error - pattern part %s is not found or no read access\n", tried.back().c_str());

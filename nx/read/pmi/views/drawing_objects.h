@@ -35,6 +35,15 @@ std::vector<Pattern_record>& pattern_records();
 // status then errors).
 int read_pattern_info(tag_t tag, const char* view_name, tag_t view, tag_t drawing, int units_code);
 
+// The pattern part's name as a pattern's file names it: without ".prt",
+// cut to 32 characters.
+std::string pattern_part_name(const char* file);
+// The files a pattern part of that name is looked for in, in order (see
+// read_pattern_parts), and the first of them that is readable (empty when
+// none is, or when the name would leave its folder).
+std::vector<std::string> pattern_part_candidates(const std::string& part_name, const std::string& part_file);
+std::string pattern_part_file(const std::string& part_name, const std::string& part_file);
+
 // Reads every pattern part in turn: the part "<name>.prt" in the folder of
 // part_file (the part whose drawings name the patterns), else in the
 // working directory, else in the directory UGII_PATDIR names.  A pattern
