@@ -37,7 +37,8 @@
 //     each primitive and the end of the last), then the lossless raw
 //     vertex records (per vertex: texture coordinate, colour, normal,
 //     position, each only when bound to vertices), zlib-compressed when the
-//     file is; values bound to facets and to primitives follow in two
+//     file is (at zlib's fastest level: floats gain little from a slower
+//     one); values bound to facets and to primitives follow in two
 //     more records of the same framing (ours: the reference binds them to
 //     vertices only);
 //   - a cylinder of equal radii is a cylinder of a Primitive Set Shape (the
@@ -176,6 +177,7 @@ class Bytes {
 // One element: the Logical Element Header (its length, object type and
 // base type) and its data.
 void element(Bytes& into, const Guid& type, std::uint8_t base, const std::string& data) {
+  into.out.reserve(into.out.size() + 21 + data.size());
   into.i32(static_cast<std::int32_t>(16 + 1 + data.size()));
   into.guid(type);
   into.u8(base);
@@ -208,15 +210,17 @@ std::size_t facets_of(int kind, std::size_t vertices) {
 void raw_block(Bytes& into, const std::string& raw, bool compress) {
   into.i32(static_cast<std::int32_t>(raw.size()));
   if (compress && !raw.empty()) {
+    // Packed in place behind the two sizes.
+    const std::size_t at = into.out.size();
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) == Z_OK) {
-      packed.resize(size);
-      into.i32(static_cast<std::int32_t>(packed.size()));
-      into.out += packed;
+    into.out.resize(at + 4 + size);
+    if (compress2(reinterpret_cast<Bytef*>(into.out.data() + at + 4), &size,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), Z_BEST_SPEED) == Z_OK) {
+      into.out.resize(at + 4 + size);
+      into.patch_i32(at, static_cast<std::int32_t>(size));
       return;
     }
+    into.out.resize(at);
   }
   into.i32(0);
   into.out += raw;
@@ -257,6 +261,7 @@ std::string vertex_shape_lod(const Jtw_shape& s, bool compress) {
   for (int n : s.prims) b.i32(start += n);
   // Records bound to vertices, then to facets, then to primitives.
   Bytes per[3];
+  per[0].out.reserve(4 * (s.vertices.size() + s.textures.size() + s.normals.size() + s.colours.size()));
   std::size_t vertex = 0, facet = 0, prim = 0;
   const auto put = [&](int binding, int want, const std::vector<float>& v, std::size_t index, std::size_t width,
                        Bytes& to) {
@@ -660,6 +665,7 @@ class Lsg {
 std::string segment(const Guid& id, std::int32_t type, const std::string& elements, bool compress) {
   if (type >= 6 && type <= 16) {
     Bytes b;
+    b.out.reserve(24 + elements.size());
     b.guid(id);
     b.i32(type);
     b.i32(static_cast<std::int32_t>(16 + 4 + 4 + elements.size()));
@@ -746,6 +752,9 @@ std::string jtw_file_bytes(const Jtw_file& file, const std::string& seed) {
     b.u32(static_cast<std::uint32_t>(ids[i].second) << 24);
     offset += segments[i].size();
   }
+  std::size_t total = b.out.size();
+  for (const std::string& s : segments) total += s.size();
+  b.out.reserve(total);
   for (const std::string& s : segments) b.out += s;
   return b.out;
 }

@@ -641,10 +641,14 @@ class File_reader {
     r.seek(r.pos() + stored);
     if (packed == 0) return std::string(reinterpret_cast<const char*>(p), stored);
     *compressed = true;
-    std::string out = inflate_all(p, stored, r.where(at));
-    if (out.size() != static_cast<std::size_t>(size))
-      refuse(std::string(what) + " at " + r.where(at) + " inflate to " + std::to_string(out.size()) + " bytes, not " +
-             std::to_string(size));
+    if (static_cast<std::size_t>(size) > kMaxInflated)
+      refuse(std::string(what) + " at " + r.where(at) + " inflate past 64 MiB");
+    // The size is known: inflated in one go into exactly that room.
+    std::string out(static_cast<std::size_t>(size), '\0');
+    uLongf length = static_cast<uLongf>(size);
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length, p, static_cast<uLong>(stored));
+    if (rc != Z_OK || length != static_cast<uLongf>(size))
+      refuse(std::string(what) + " at " + r.where(at) + " do not inflate to their " + std::to_string(size) + " bytes");
     return out;
   }
 
@@ -730,6 +734,11 @@ class File_reader {
       static const char* const what[] = {"vertex records", "facet records", "primitive records"};
       const std::string raw = raw_records(r, 4 * floats, floats ? counts[level] : 0, what[level], &s->compressed);
       std::size_t p = 0;
+      const auto room = [&](int binding, std::vector<float>& v, std::size_t each) {
+        if (binding == level + 1) v.reserve(v.size() + each * counts[level]);
+      };
+      room(textures, s->textures, 2), room(colours, s->colours, 3), room(normals, s->normals, 3);
+      if (level == 0) s->vertices.reserve(3 * counts[level]);
       for (std::size_t i = 0; floats && i < counts[level]; ++i) {
         if (textures == level + 1) take(raw, p, 2, s->textures);
         if (colours == level + 1) take(raw, p, 3, s->colours);
@@ -1082,7 +1091,14 @@ int jt_read_file(const std::string& path, bool follow_partitions, Jt_read_result
     if (reason) *reason = "cannot read " + path;
     return -1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0 && !in.read(bytes.data(), size)) {
+    if (reason) *reason = "cannot read " + path;
+    return -1;
+  }
   return read_bytes(bytes.data(), bytes.size(), path, follow_partitions, out, reason);
 }
 
