@@ -222,7 +222,7 @@ TEST_F(JtShapes, PrimsThatDoNotMatchTheirSetAreRefusedAndLeaveItAsItWas) {
   EXPECT_EQ(jtk_last_error(), JTK_E_UNSUPPORTED);
 }
 
-TEST_F(JtShapes, AnEmptySetIsWrittenWithItsZeroCountsAndLevelsAreKept) {
+TEST_F(JtShapes, AnEmptySetIsWrittenWithItsZeroCountsAndLevelsStylesAndMaterialsAreKept) {
   Temp_folder folder("jt_shapes_empty");
   JtkPart* part = JtkEntityFactory::createPart("empty", 0, 1);
   JtkTriStripSet* empty = JtkEntityFactory::createTriStripSet(JtkShape::JtkVERTEX, JtkShape::JtkNONE, JtkShape::JtkNONE);
@@ -236,13 +236,30 @@ TEST_F(JtShapes, AnEmptySetIsWrittenWithItsZeroCountsAndLevelsAreKept) {
   EXPECT_EQ(part->numPolyShapes(0), 1);
   EXPECT_EQ(part->numPolyShapes(1), 0);
   EXPECT_EQ(part->numPolyShapes(2), 1);
+  JtkLineStripSet* lines = JtkEntityFactory::createLineStripSet(JtkShape::JtkNONE, JtkShape::JtkNONE, JtkShape::JtkNONE);
+  const float line[6] = {0, 0, 0, 1, 1, 1}, rgba[4] = {0.25f, 0.5f, 0.75f, 1};
+  JtkMaterial* paint = JtkEntityFactory::createMaterial();
+  ASSERT_EQ(paint->setDiffuseColor(rgba), Jtk_OK);
+  ASSERT_EQ(lines->addPrim(line, 2, nullptr, 0, nullptr, 0, nullptr, 0), Jtk_OK);
+  ASSERT_EQ(lines->setDrawStyle(5, 3.5f), Jtk_OK);
+  ASSERT_EQ(lines->setMaterial(paint), Jtk_OK);
+  ASSERT_EQ(part->addPolyShape(lines, 0), Jtk_OK);
   Jt_read_result r;
   r.root = exported(part, folder, true);
   EXPECT_EQ(jt_report_text(r, false),
             "file  version  segments 0\n"
             "node 0 part 1 empty\n"
             "shape tri_strip lod 0 prims 0 vertices 0 normals vertex colours none area 0\n"
+            "shape polyline lod 0 prims 1 vertices 2 normals none colours none area 0\n"
             "shape point lod 2 prims 1 vertices 1 normals none colours none area 0\n");
+  ASSERT_EQ(r.root.shapes.size(), 3u);
+  const Jt_read_shape& styled = r.root.shapes[1];
+  EXPECT_EQ(styled.line_type, 5);
+  EXPECT_EQ(styled.line_width, 3.5f);
+  ASSERT_EQ(styled.materials.size(), 1u);
+  EXPECT_EQ(std::vector<float>(styled.materials[0].colours + 4, styled.materials[0].colours + 8),
+            std::vector<float>(rgba, rgba + 4));
+  EXPECT_TRUE(r.root.shapes[2].materials.empty());
 }
 
 // The facets of the part's one kernel body, read back, against the body.
