@@ -221,6 +221,38 @@ int JtkShape::numPrims() const {
   return o ? static_cast<int>(o->properties[sh_prims].ints.size()) : rc;
 }
 
+int JtkShape::getPrim(int index, std::vector<float>* vertices, std::vector<float>* normals,
+                      std::vector<float>* colours, std::vector<float>* textures) const {
+  int rc;
+  const Store_object* o = shape_of(this, &rc);
+  if (!o) return rc;
+  const auto& p = o->properties;
+  const auto& prims = p[sh_prims].ints;
+  if (index < 0 || index >= static_cast<int>(prims.size())) return fail(JTK_E_NOT_FOUND);
+  const auto& n = p[sh_ints].ints;
+  const int kind = n[si_kind];
+  // Where the primitive's values start in each array, and how many it has.
+  long long at[4] = {0, 0, 0, 0};
+  const auto counts = [&](int v) {
+    return std::vector<long long>{v, bound(kind, n[si_normals], v), bound(kind, n[si_colours], v),
+                                  bound(kind, n[si_textures], v)};
+  };
+  for (int i = 0; i < index; ++i) {
+    const auto c = counts(prims[i]);
+    for (int k = 0; k < 4; ++k) at[k] += c[k];
+  }
+  const auto c = counts(prims[index]);
+  std::vector<float>* out[4] = {vertices, normals, colours, textures};
+  const int arrays[4] = {sh_vertices, sh_normals, sh_colours, sh_textures};
+  for (int k = 0; k < 4; ++k) {
+    if (!out[k]) continue;
+    const long long width = k == 3 ? 2 : 3;
+    const auto& r = p[arrays[k]].reals;
+    out[k]->assign(r.begin() + width * at[k], r.begin() + width * (at[k] + c[k]));
+  }
+  return Jtk_OK;
+}
+
 int JtkShape::numVertices() const {
   int rc;
   const Store_object* o = shape_of(this, &rc);

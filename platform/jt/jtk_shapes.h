@@ -18,6 +18,8 @@
 // at the far end.  Its counts given to addSet count floats (as its callers
 // hand them: 3 per origin, 5 per parameter set, 3 per colour).
 
+#include <vector>
+
 #include "platform/jt/jtk_entities.h"
 
 class JtkShape : public JtkEntity {
@@ -31,6 +33,10 @@ class JtkShape : public JtkEntity {
   int addPrim(const float* vertices, int num_vertices, const float* normals, int num_normals, const float* colours,
               int num_colours, const float* textures, int num_textures);
   int numPrims() const;     // the count, or a failure code
+  // The values of one primitive as they were added (null: not wanted):
+  // Jtk_OK, or JTK_E_NOT_FOUND for an index out of range.  (Name ours.)
+  int getPrim(int index, std::vector<float>* vertices, std::vector<float>* normals, std::vector<float>* colours,
+              std::vector<float>* textures) const;
   int numVertices() const;  // over all primitives, or a failure code
   // The bindings the set was made with (normals, colours, textures).
   int getBindings(int& normals, int& colours, int& textures) const;

@@ -149,6 +149,16 @@ TEST_F(JtShapes, EachKindAndBindingReadsBackEqualWithAndWithoutZlib) {
         a.textures.insert(a.textures.end(), te.begin(), te.end());
       }
       ASSERT_EQ(part->addPolyShape(set, 0), Jtk_OK);
+      // The layer gives the last primitive back as it was added.
+      std::vector<float> v, no, co, te;
+      ASSERT_EQ(set->getPrim(set->numPrims() - 1, &v, &no, &co, &te), Jtk_OK);
+      const int last = c.prims.back();
+      const auto tail = [](const std::vector<float>& all, int n) { return std::vector<float>(all.end() - n, all.end()); };
+      EXPECT_EQ(v, tail(a.vertices, 3 * last));
+      EXPECT_EQ(no, tail(a.normals, 3 * items(c.kind, c.normals, last)));
+      EXPECT_EQ(co, tail(a.colours, 3 * items(c.kind, c.colours, last)));
+      EXPECT_EQ(te, tail(a.textures, 2 * items(c.kind, c.textures, last)));
+      EXPECT_EQ(set->getPrim(set->numPrims(), &v, nullptr, nullptr, nullptr), JTK_E_NOT_FOUND);
       const Jt_read_node back = exported(part, folder, compress);
       ASSERT_EQ(back.shapes.size(), 1u);
       const Jt_read_shape& s = back.shapes[0];
