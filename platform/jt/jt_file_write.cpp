@@ -32,9 +32,10 @@
 //     Atom, a Shape LOD segment of its level (types 7 to 16) that holds the
 //     shape's one LOD element;
 //   - shape data is the vertex-based form without quantisation (every
-//     quantisation bit count 0) and without prediction: the primitive list
-//     as an Int32 Compressed Data Packet of the null codec (the start of
-//     each primitive and the end of the last), then the lossless raw
+//     quantisation bit count 0): the primitive list as an Int32 Compressed
+//     Data Packet of the null codec (the start of each primitive and the
+//     end of the last, as the residuals of the Stride1 predictor the
+//     reference fixes for that list, no other prediction), then the lossless raw
 //     vertex records (per vertex: texture coordinate, colour, normal,
 //     position, each only when bound to vertices), zlib-compressed when the
 //     file is (at zlib's fastest level: floats gain little from a slower
@@ -206,7 +207,8 @@ std::size_t facets_of(int kind, std::size_t vertices) {
 }
 
 // Lossless raw records: the size of the record bytes, the size of their
-// zlib form (0: they follow as they are), then the bytes.
+// zlib form (the size negated when they follow as they are), then the
+// bytes.
 void raw_block(Bytes& into, const std::string& raw, bool compress) {
   into.i32(static_cast<std::int32_t>(raw.size()));
   if (compress && !raw.empty()) {
@@ -222,7 +224,7 @@ void raw_block(Bytes& into, const std::string& raw, bool compress) {
     }
     into.out.resize(at);
   }
-  into.i32(0);
+  into.i32(-static_cast<std::int32_t>(raw.size()));
   into.out += raw;
 }
 
@@ -240,25 +242,31 @@ void box_of(const std::vector<float>& points, std::size_t stride, float box[6]) 
 // The Shape LOD element's data of a vertex-based shape.
 std::string vertex_shape_lod(const Jtw_shape& s, bool compress) {
   Bytes b;
-  b.i16(1);  // base shape LOD data version
-  b.i16(1);  // vertex shape LOD data version
+  // Vertex Shape LOD Data: version, binding attributes (ours: 1 vertices,
+  // 2 normals, 4 colours, 8 texture coordinates), quantisation bits (none).
+  b.i16(1);
   std::uint32_t present = 1;
   if (s.normal_binding) present |= 2;
   if (s.colour_binding) present |= 4;
   if (s.texture_binding) present |= 8;
   b.u32(present);
-  for (int i = 0; i < 4; ++i) b.u8(0);  // quantisation bits: none
-  b.i16(1);                             // compressed rep data version
+  for (int i = 0; i < 4; ++i) b.u8(0);
+  b.i16(1);  // the LOD element's version
+  // Vertex Based Shape Compressed Rep Data.
+  b.i16(1);
   b.u8(static_cast<std::uint8_t>(s.normal_binding));
   b.u8(static_cast<std::uint8_t>(s.texture_binding));
   b.u8(static_cast<std::uint8_t>(s.colour_binding));
   for (int i = 0; i < 4; ++i) b.u8(0);
-  // Primitive list indices: the null codec, the count, the values.
+  // Primitive list indices (the start of each primitive and the end of
+  // the last) as the residuals of the list's Stride1 predictor, in the null
+  // codec: the codec type, the count, the values.
+  std::vector<std::int32_t> indices(1, 0);
+  for (int n : s.prims) indices.push_back(indices.back() + n);
   b.u8(0);
-  b.i32(static_cast<std::int32_t>(s.prims.size() + 1));
-  std::int32_t start = 0;
-  b.i32(start);
-  for (int n : s.prims) b.i32(start += n);
+  b.i32(static_cast<std::int32_t>(indices.size()));
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    b.i32(i < 4 ? indices[i] : indices[i] - (2 * indices[i - 1] - indices[i - 2]));
   // Records bound to vertices, then to facets, then to primitives.
   Bytes per[3];
   per[0].out.reserve(4 * (s.vertices.size() + s.textures.size() + s.normals.size() + s.colours.size()));
@@ -532,10 +540,13 @@ class Lsg {
       node_type = &primitive_node, lod_type = &primitive_lod;
       lod_data = primitive_shape_lod(s, file_.compress);
     } else {
-      b.i32(s.normal_binding);
-      b.i32(s.texture_binding);
-      b.i32(s.colour_binding);
-      for (int i = 0; i < 4; ++i) b.u8(0);
+      // A point set's node holds no bindings (its LOD element does).
+      if (s.kind != jtw_point) {
+        b.i32(s.normal_binding);
+        b.i32(s.texture_binding);
+        b.i32(s.colour_binding);
+        for (int i = 0; i < 4; ++i) b.u8(0);
+      }
       if (s.kind == jtw_polyline || s.kind == jtw_point) b.f32(1.0f);  // area factor
       static const Guid* const nodes[] = {&tri_strip_node, &polyline_node, &point_node, &polygon_node};
       static const Guid* const lods[] = {&tri_strip_lod, &polyline_lod, &point_lod, &polygon_lod};

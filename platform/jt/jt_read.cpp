@@ -619,10 +619,12 @@ class File_reader {
       r.i32("texture coordinate generation");
       r.u8("quantisation"), r.u8("quantisation");
     } else {
-      s.normal_binding = binding("normal binding");
-      s.texture_binding = binding("texture binding");
-      s.colour_binding = binding("colour binding");
-      for (int i = 0; i < 4; ++i) r.u8("quantisation");
+      if (kind != kPoint) {  // a point set's node holds no bindings
+        s.normal_binding = binding("normal binding");
+        s.texture_binding = binding("texture binding");
+        s.colour_binding = binding("colour binding");
+        for (int i = 0; i < 4; ++i) r.u8("quantisation");
+      }
       if (kind == kPolyline || kind == kPoint) r.f32("area factor");
     }
   }
@@ -632,14 +634,19 @@ class File_reader {
     const std::size_t at = r.pos();
     const std::int32_t size = r.i32(what);
     const std::int32_t packed = r.i32(what);
-    if (size < 0 || packed < 0 || static_cast<std::size_t>(size) != each * count)
+    if (size < 0 || static_cast<std::size_t>(size) != each * count)
       refuse(std::string(what) + " of " + std::to_string(size) + " bytes at " + r.where(at) + " do not hold " +
              std::to_string(count) + " records of " + std::to_string(each) + " bytes");
+    // A negative packed size (or 0 for no records) says the records follow
+    // as they are.
+    if (packed < 0 && -static_cast<std::int64_t>(packed) != size)
+      refuse(std::string(what) + " at " + r.where(at) + " stored as they are give " + std::to_string(-std::int64_t(packed)) +
+             " bytes, not " + std::to_string(size));
     const std::size_t stored = packed > 0 ? static_cast<std::size_t>(packed) : static_cast<std::size_t>(size);
     r.need(stored, what);
     const std::uint8_t* p = r.at(r.pos());
     r.seek(r.pos() + stored);
-    if (packed == 0) return std::string(reinterpret_cast<const char*>(p), stored);
+    if (packed <= 0) return std::string(reinterpret_cast<const char*>(p), stored);
     *compressed = true;
     if (static_cast<std::size_t>(size) > kMaxInflated)
       refuse(std::string(what) + " at " + r.where(at) + " inflate past 64 MiB");
@@ -672,8 +679,8 @@ class File_reader {
              " does not hold one element of its shape's kind");
     Reader r = data_of(seg, list[0]);
     r.i16("shape LOD version");
-    r.i16("shape LOD data version");
     if (kind == kPrimitive) {
+      r.i16("primitive set data version");
       s->texture_binding = r.i32("texture binding");
       s->colour_binding = r.i32("colour binding");
       r.i32("texture coordinate generation");
@@ -696,13 +703,18 @@ class File_reader {
       }
       return;
     }
-    r.u32("vertex bindings");
+    r.u32("binding attributes");
     for (int i = 0; i < 4; ++i)
       if (r.u8("quantisation") != 0) refuse("quantised vertex data at " + r.where(r.pos() - 1) + " is not read");
+    r.i16("shape LOD element version");
     r.i16("compressed rep version");
+    const std::size_t bindings_at = r.pos();
     const int normals = r.u8("normal binding"), textures = r.u8("texture binding"), colours = r.u8("colour binding");
+    if (normals > 3 || textures > 3 || colours > 3) refuse("a binding above 3 at " + r.where(bindings_at));
+    // A point set's node holds no bindings: its LOD element gives them.
+    if (kind == kPoint) s->normal_binding = normals, s->texture_binding = textures, s->colour_binding = colours;
     if (normals != s->normal_binding || textures != s->texture_binding || colours != s->colour_binding)
-      refuse("the bindings of the Shape LOD element at " + r.where(0) + " differ from its node's");
+      refuse("the bindings of the Shape LOD element at " + r.where(bindings_at) + " differ from its node's");
     for (int i = 0; i < 4; ++i)
       if (r.u8("quantisation") != 0) refuse("quantised vertex data at " + r.where(r.pos() - 1) + " is not read");
     const std::size_t codec_at = r.pos();
@@ -711,15 +723,25 @@ class File_reader {
     const std::size_t n = r.count(4, "primitive list");
     if (n == 0) refuse("an empty primitive list at " + r.where(codec_at));
     const int least = kind == kPolyline ? 2 : kind == kPoint ? 1 : 3;
-    std::int32_t last = r.i32("primitive list");
+    // The list's values are the residuals of its Stride1 predictor.
+    std::vector<std::int64_t> starts;
+    starts.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int64_t residual = r.i32("primitive list");
+      starts.push_back(i < 4 ? residual : residual + 2 * starts[i - 1] - starts[i - 2]);
+      if (starts.back() < 0 || starts.back() > INT32_MAX)
+        refuse("primitive list index " + std::to_string(i) + " at " + r.where(codec_at) + " lies outside 0.." +
+               std::to_string(INT32_MAX));
+    }
+    std::int64_t last = starts[0];
     if (last != 0) refuse("the primitive list at " + r.where(codec_at) + " does not start at 0");
     std::size_t facets = 0;
     for (std::size_t i = 1; i < n; ++i) {
-      const std::int32_t next = r.i32("primitive list");
+      const std::int64_t next = starts[i];
       if (next - last < least)
         refuse("primitive " + std::to_string(i - 1) + " of the list at " + r.where(codec_at) + " has " +
                std::to_string(next - last) + " vertices");
-      const int count = next - last;
+      const int count = static_cast<int>(next - last);
       s->prims.push_back(count);
       facets += kind == kTriStrip ? count - 2 : kind == kPolyline ? count - 1 : kind == kPolygon ? 1 : count;
       last = next;

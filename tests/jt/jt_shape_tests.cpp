@@ -272,6 +272,45 @@ TEST_F(JtShapes, AnEmptySetIsWrittenWithItsZeroCountsAndLevelsStylesAndMaterials
   EXPECT_TRUE(r.root.shapes[2].materials.empty());
 }
 
+// Little-endian integers of a file's bytes.
+std::int32_t i32_at(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return static_cast<std::int32_t>(v);
+}
+
+TEST_F(JtShapes, TheStripListAndPlainRecordsAreInTheFormOtherReadersTake) {
+  // Five strips of one triangle: their starts 0 3 6 9 12 and end 15 go
+  // into the file as the residuals of the Stride1 predictor, 0 3 6 9 0 0;
+  // the vertex records stored as they are carry their size negated.
+  Temp_folder folder("jt_shapes_form");
+  JtkPart* part = JtkEntityFactory::createPart("form", 0, 1);
+  JtkTriStripSet* set = JtkEntityFactory::createTriStripSet(JtkShape::JtkNONE, JtkShape::JtkNONE, JtkShape::JtkNONE);
+  const auto v = values(9, 1, false);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(set->addPrim(v.data(), 3, nullptr, 0, nullptr, 0, nullptr, 0), Jtk_OK);
+  ASSERT_EQ(part->addPolyShape(set, 0), Jtk_OK);
+  exported(part, folder, false);
+  Jt_read_result r;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(folder.path("form.jt"), false, &r, &reason), 0) << reason;
+  const std::string bytes = read_whole_file(folder.path("form.jt"));
+  std::size_t lod = 0;
+  for (const Jt_read_segment& s : r.segments)
+    if (s.type == 7) lod = static_cast<std::size_t>(s.offset);
+  ASSERT_NE(lod, 0u);
+  // Segment header 24 bytes, element header 21, then the LOD data: 2 + 4 +
+  // 4 + 2 bytes of the vertex shape LOD data and the element's version, 2 +
+  // 3 + 4 of the compressed rep's version, bindings and quantisation.
+  const std::size_t codec = lod + 24 + 21 + 12 + 9;
+  EXPECT_EQ(bytes.at(codec), 0);  // the null codec
+  ASSERT_EQ(i32_at(bytes, codec + 1), 6);
+  std::vector<int> list;
+  for (int i = 0; i < 6; ++i) list.push_back(i32_at(bytes, codec + 5 + 4 * i));
+  EXPECT_EQ(list, (std::vector<int>{0, 3, 6, 9, 0, 0}));
+  EXPECT_EQ(i32_at(bytes, codec + 29), 15 * 12);   // the vertex records' bytes
+  EXPECT_EQ(i32_at(bytes, codec + 33), -15 * 12);  // stored as they are
+}
+
 // The facets of the part's one kernel body, read back, against the body.
 struct Body_check {
   double area = 0;
