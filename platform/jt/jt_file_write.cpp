@@ -297,7 +297,12 @@ std::string vertex_shape_lod(const Jtw_shape& s, bool compress) {
   return b.out;
 }
 
-// The Primitive Set Shape element's data: cylinders of one radius.
+// The Primitive Set Shape element's data: cylinders of one radius, each a
+// primitive record of the reference's frame (a reserved integer, params1,
+// params2, params3 as a quaternion x y z w, the colour, the type: 1 a
+// cylinder), read as: params1 the centre of the cylinder's base, params2
+// its radius, its height and 0, params3 the unit quaternion that turns +z
+// onto its axis.  An unbound colour is written white.
 std::string primitive_shape_lod(const Jtw_shape& s, bool compress) {
   Bytes b;
   b.i16(1);  // base shape LOD data version
@@ -305,12 +310,26 @@ std::string primitive_shape_lod(const Jtw_shape& s, bool compress) {
   b.i32(s.texture_binding);
   b.i32(s.colour_binding);
   b.i32(0);  // texture coordinate generation: none
+  b.i16(1);  // version
+  b.i32(0);  // bits per vertex: lossless records
   Bytes raw;
   const std::size_t count = s.cylinders.size() / 7;
+  raw.out.reserve(60 * count);
   for (std::size_t i = 0; i < count; ++i) {
-    raw.i32(1);  // primitive type: cylinder
+    const float* c = s.cylinders.data() + 7 * i;
+    const double h = std::sqrt(double(c[3]) * c[3] + double(c[4]) * c[4] + double(c[5]) * c[5]);
+    const double w[3] = {c[3] / h, c[4] / h, c[5] / h};
+    // The rotation of +z onto w: about z x w by the angle between them.
+    double q[4] = {-w[1], w[0], 0, 1 + w[2]};
+    if (q[3] < 1e-12) q[0] = 1, q[1] = 0, q[2] = 0, q[3] = 0;  // w is -z: half a turn about x
+    const double ql = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    raw.i32(0);
+    raw.f32s(c, 3);
+    raw.f32(c[6]), raw.f32(static_cast<float>(h)), raw.f32(0);
+    for (double x : q) raw.f32(static_cast<float>(x / ql));
     if (s.colour_binding) raw.f32s(s.colours.data() + 3 * i, 3);
-    raw.f32s(s.cylinders.data() + 7 * i, 7);
+    else raw.f32(1), raw.f32(1), raw.f32(1);
+    raw.i32(1);
   }
   raw_block(b, raw.out, compress);
   return b.out;
@@ -535,8 +554,9 @@ class Lsg {
     if (primitive) {
       b.i32(s.texture_binding);
       b.i32(s.colour_binding);
-      b.i32(0);
-      b.u8(0), b.u8(0);
+      b.u8(0), b.u8(0);  // quantisation: bits per vertex and colour
+      b.i16(1);          // version
+      b.i32(0);          // texture coordinate generation: none
       node_type = &primitive_node, lod_type = &primitive_lod;
       lod_data = primitive_shape_lod(s, file_.compress);
     } else {

@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -616,8 +617,8 @@ class File_reader {
     if (kind == kPrimitive) {
       s.texture_binding = binding("texture binding");
       s.colour_binding = binding("colour binding");
-      r.i32("texture coordinate generation");
       r.u8("quantisation"), r.u8("quantisation");
+      if (r.i16("primitive set version") == 1) r.i32("texture coordinate generation");
     } else {
       if (kind != kPoint) {  // a point set's node holds no bindings
         s.normal_binding = binding("normal binding");
@@ -659,11 +660,23 @@ class File_reader {
     return out;
   }
 
-  static void take(const std::string& raw, std::size_t& at, std::size_t n, std::vector<float>& into) {
+  static std::uint32_t swapped(std::uint32_t v) {
+    return v >> 24 | (v >> 8 & 0xff00) | (v << 8 & 0xff0000) | v << 24;
+  }
+
+  // n floats of the records, in the file's byte order.
+  void take(const std::string& raw, std::size_t& at, std::size_t n, std::vector<float>& into) const {
     const std::size_t from = into.size();
     into.resize(from + n);
     std::memcpy(into.data() + from, raw.data() + at, 4 * n);
     at += 4 * n;
+    if (big_ != (std::endian::native == std::endian::big))
+      for (std::size_t i = from; i < from + n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &into[i], 4);
+        bits = swapped(bits);
+        std::memcpy(&into[i], &bits, 4);
+      }
   }
 
   // The element of a shape's Shape LOD segment, decoded into the shape.
@@ -684,22 +697,34 @@ class File_reader {
       s->texture_binding = r.i32("texture binding");
       s->colour_binding = r.i32("colour binding");
       r.i32("texture coordinate generation");
+      r.i16("primitive set version");
+      const std::size_t bits_at = r.pos();
+      if (r.i32("bits per vertex") != 0) refuse("quantised primitives at " + r.where(bits_at) + " are not read");
       const std::size_t at = r.pos();
       const std::int32_t size = r.i32("primitive records");
-      const std::size_t each = 4 + 4 * (7 + (s->colour_binding ? 3 : 0));
+      constexpr std::size_t each = 60;
       if (size < 0 || size % static_cast<std::int32_t>(each) != 0)
         refuse("primitive records of " + std::to_string(size) + " bytes at " + r.where(at));
       r.seek(at);
       const std::size_t count = static_cast<std::size_t>(size) / each;
       const std::string raw = raw_records(r, each, count, "primitive records", &s->compressed);
-      std::size_t p = 0;
+      s->cylinders.reserve(7 * count);
       for (std::size_t i = 0; i < count; ++i) {
+        std::size_t p = each * i + 4;
+        std::vector<float> f;
+        take(raw, p, 13, f);
         std::int32_t type_code;
-        std::memcpy(&type_code, raw.data() + p, 4);
-        p += 4;
+        std::memcpy(&type_code, raw.data() + each * i + 56, 4);
+        if (big_) type_code = static_cast<std::int32_t>(swapped(static_cast<std::uint32_t>(type_code)));
         if (type_code != 1) refuse("primitive type " + std::to_string(type_code) + " in " + r.where(at));
-        if (s->colour_binding) take(raw, p, 3, s->colours);
-        take(raw, p, 7, s->cylinders);
+        // params1 the base's centre; params2 radius, height; params3 the
+        // quaternion that turns +z onto the axis.
+        const double x = f[6], y = f[7], z = f[8], w = f[9];
+        const double axis[3] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+        const float cylinder[7] = {f[0], f[1], f[2], static_cast<float>(axis[0] * f[4]),
+                                   static_cast<float>(axis[1] * f[4]), static_cast<float>(axis[2] * f[4]), f[3]};
+        s->cylinders.insert(s->cylinders.end(), cylinder, cylinder + 7);
+        if (s->colour_binding) s->colours.insert(s->colours.end(), f.begin() + 10, f.begin() + 13);
       }
       return;
     }

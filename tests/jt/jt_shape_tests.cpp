@@ -435,23 +435,26 @@ TEST_F(JtShapes, CylindersArePrimitivesAndFrustaStripsOnTheirCone) {
   Temp_folder folder("jt_shapes_cylinders");
   JtkPart* part = JtkEntityFactory::createPart("cylinders", 0, 1);
   JtkCylinderSet* set = JtkEntityFactory::createCylinderSet(JtkPrim::JtkVERTEX, JtkPrim::JtkNONE);
-  const float origins[6] = {1, 2, 3, -1, 0, 0}, q[10] = {0, 0, 2, 1, 0.5f, 0.5f, 0.25f, 0, 0.75f, 0.75f};
-  const float colours[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-  ASSERT_EQ(set->addSet(origins, 6, q, 10, colours, 6), Jtk_OK);
+  const float origins[9] = {1, 2, 3, -1, 0, 0, 4, 4, 4};
+  const float q[15] = {0, 0, 2, 1, 0.5f, 0.5f, 0.25f, 0, 0.75f, 0.75f, 0, 0, -3, 2, 2};
+  const float colours[9] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+  ASSERT_EQ(set->addSet(origins, 9, q, 15, colours, 9), Jtk_OK);
   const float flat[5] = {0, 0, 0, 1, 1}, both_zero[5] = {1, 0, 0, 0, 0};
   EXPECT_EQ(set->addSet(origins, 3, flat, 5, colours, 3), JTK_E_BAD_VALUE);
   EXPECT_EQ(set->addSet(origins, 3, both_zero, 5, colours, 3), JTK_E_BAD_VALUE);
   EXPECT_EQ(set->addSet(origins, 3, q, 5, nullptr, 0), JTK_E_BAD_VALUE);  // colours for all or none
   EXPECT_EQ(set->addSet(origins, 3, q, 4, colours, 3), JTK_E_BAD_VALUE);
-  EXPECT_EQ(set->numPrims(), 2);
+  EXPECT_EQ(set->numPrims(), 3);
   ASSERT_EQ(part->addPrimShape(set, 0), Jtk_OK);
   const double chord = 0.001;
   const Jt_read_node back = exported(part, folder, true, "chordTolerance = 0.001\n");
   ASSERT_EQ(back.shapes.size(), 2u);
   const Jt_read_shape& cylinders = back.shapes[0];
   EXPECT_EQ(cylinders.kind, "primitive");
-  EXPECT_EQ(cylinders.cylinders, (std::vector<float>{-1, 0, 0, 0.5f, 0.25f, 0, 0.75f}));
-  EXPECT_EQ(cylinders.colours, (std::vector<float>{0.4f, 0.5f, 0.6f}));
+  const std::vector<float> expected = {-1, 0, 0, 0.5f, 0.25f, 0, 0.75f, 4, 4, 4, 0, 0, -3, 2};
+  ASSERT_EQ(cylinders.cylinders.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(cylinders.cylinders[i], expected[i], 1e-6) << i;
+  EXPECT_EQ(cylinders.colours, (std::vector<float>{0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f}));
   const Jt_read_shape& frustum = back.shapes[1];
   EXPECT_EQ(frustum.kind, "tri_strip");
   ASSERT_EQ(frustum.prims.size(), 3u);  // the side and two ends
