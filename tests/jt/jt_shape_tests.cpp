@@ -230,6 +230,13 @@ TEST_F(JtShapes, PrimsThatDoNotMatchTheirSetAreRefusedAndLeaveItAsItWas) {
   EXPECT_EQ(points->addPrim(p, 1, nullptr, 0, white_and_more, 1, nullptr, 0), JTK_E_BAD_VALUE);
   EXPECT_EQ(JtkEntityFactory::createPointSet(S::JtkNONE, S::JtkNONE, S::JtkVERTEX), nullptr);
   EXPECT_EQ(jtk_last_error(), JTK_E_UNSUPPORTED);
+  // The fault table reaches the shapes' routines.
+  jtk_fault_set("JtkShape::addPrim", 1, JTK_E_WRITE);
+  EXPECT_EQ(points->addPrim(p, 1, nullptr, 0, p, 1, nullptr, 0), JTK_E_WRITE);
+  EXPECT_EQ(points->addPrim(p, 1, nullptr, 0, p, 1, nullptr, 0), Jtk_OK);
+  jtk_fault_set("JtkEntityFactory::createCylinderSet", 1, JTK_E_WRITE);
+  EXPECT_EQ(JtkEntityFactory::createCylinderSet(JtkPrim::JtkNONE, JtkPrim::JtkNONE), nullptr);
+  EXPECT_EQ(jtk_last_error(), JTK_E_WRITE);
 }
 
 TEST_F(JtShapes, AnEmptySetIsWrittenWithItsZeroCountsAndLevelsStylesAndMaterialsAreKept) {
