@@ -27,6 +27,7 @@ constexpr Identity_row identities[] = {
     {"GCO id", 'a', '1'},
     {"UG id ", '5', 'a'},
     {"", 'a', '6'},
+    {"GCO File #", 'a', 'i'},
 };
 
 // The version characters of the identifier from PROGRAM_VERSION: major 19

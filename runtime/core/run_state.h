@@ -375,6 +375,7 @@ struct Jt_writer_settings {
   int standalone_psurf_omit = 1;  // 2 enabled, 0 disabled
   int disable_part_mapping_table = 0;
   int disable_cad_extension = 0;
+  double output_units = -99;  // millimetres per output unit; -99 the model's units
 
   friend bool operator==(const Jt_writer_settings&, const Jt_writer_settings&) = default;
 };

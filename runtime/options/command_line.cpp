@@ -401,6 +401,16 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
   if (p.environment && !read_progress_environment(p.font_variable)) scan.refuse();
   if (p.title && !text_fits("CATIA title", argv[p.title], catia4_title_width)) scan.refuse();
   scan_keywords(p, scan);
+  if (program == Translator_program::gco_to_jt && option_services.jt_argument_words) {
+    // The input file, unless the parser took it as a keyword ("-h").
+    if (scan.marks(1) == 0) scan.mark(1, Keyword_scan::value);
+    for (int at = 2; at < argc; ++at) {
+      if (scan.marks(at) != 0) continue;
+      const int words = option_services.jt_argument_words(argv[at]);
+      for (int w = 0; w < words; ++w) scan.mark(at + w, w == 0 ? Keyword_scan::keyword : Keyword_scan::value);
+      if (words > 1) at += words - 1;
+    }
+  }
   note_skipped_arguments(scan, p.first_keyword);
   finish_parse(program, mask_file);
   return scan.refused() ? 1 : 0;

@@ -25,7 +25,9 @@ constexpr Unit_word unit_words[] = {
     {"inches", 25.4}, {"feet", 304.8}, {"yards", 914.4},
 };
 
-void take_units(const Keyword_row& row, Keyword_scan& scan) {
+// A unit word of the list, or a factor above 0, into the field.
+template <std::size_t N>
+void take_unit_factor(const Keyword_row& row, Keyword_scan& scan, const Unit_word (&words)[N], double& field) {
   const char* value = scan.next();
   if (!value) {
     say(row.channel, "Error - Units option specified but no value supplied\n", nullptr, nullptr);
@@ -33,23 +35,25 @@ void take_units(const Keyword_row& row, Keyword_scan& scan) {
     return;
   }
   Keyword_row word_row;
-  for (const Unit_word& w : unit_words) {
+  for (const Unit_word& w : words) {
     word_row.words = w.word;
     if (keyword_matches(word_row, value)) {
-      S.units = w.factor;
+      field = w.factor;
       scan.take();
       return;
     }
   }
   double factor = read_real(value);
   if (factor > 0) {
-    S.units = factor;
+    field = factor;
     scan.take();
     return;
   }
   say(row.channel, "Error - Units value invalid - %s\n", nullptr, value);
   scan.refuse_value(true);
 }
+
+void take_units(const Keyword_row& row, Keyword_scan& scan) { take_unit_factor(row, scan, unit_words, S.units); }
 
 // "confirm": the next argument is always the number; below 1, no number or
 // none at all gives 1.  A next argument that is not a whole number of at
@@ -269,9 +273,17 @@ constexpr Keyword_row common[] = {
     flag("order_domain orderdomain", set(&S.order_domain, 1)).spelled(Spelling::prefix),
 };
 
-// In the JT writer "units" has two more spellings.
+// The JT writer's output units, apart from the "units" of its inputs: a
+// unit word or a factor above 0; the model's own units unless given.
+constexpr Unit_word output_unit_words[] = {
+    {"mm", 1}, {"metres", 1000}, {"metre", 1000}, {"inches", 25.4}, {"feet", 304.8}, {"yards", 914.4},
+};
+void take_output_units(const Keyword_row& row, Keyword_scan& scan) {
+  take_unit_factor(row, scan, output_unit_words, S.jt.output_units);
+}
+
 constexpr Keyword_row jt_units[] = {
-    custom_keyword("output_units output_unit", take_units, "one of `mm`, `m`, `metre`, `metres`, `inches`, `feet`, `yards`"),
+    custom_keyword("output_units output_unit", take_output_units, "one of `mm`, `metre`, `metres`, `inches`, `feet`, `yards`, or a factor above 0"),
 };
 
 void preset_progress(const Keyword_row& row, Keyword_scan&) {

@@ -16,5 +16,9 @@ struct Option_services {
   // The JT writer's own configuration values, read right after the parser
   // has set its defaults.
   void (*read_jt_config_options)(int argc, char** argv) = nullptr;
+  // The JT writer's words that no keyword table holds (its source-system
+  // switches, overrides of configuration keys): 1 for a word alone, 2 for
+  // a word and the value after it, 0 for none of them.
+  int (*jt_argument_words)(const char* argument) = nullptr;
 };
 extern Option_services option_services;

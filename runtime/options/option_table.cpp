@@ -169,8 +169,12 @@ void print_option_table(Translator_program program, const std::string& mask_file
         break;
     }
   }
-  if (xml) {
-    if (file) {
+  close_option_table();
+}
+
+void close_option_table() {
+  if (progress_switches.xml) {
+    if (std::FILE* file = progress_stream()) {
       std::fputs("</vx_options>\n", file);
       std::fflush(file);
     }

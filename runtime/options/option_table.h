@@ -239,3 +239,5 @@ Option_rows jt_writer_rows();
 // option object, whose rows take their place in the table.
 void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options = nullptr);
+// Ends a table of options: the closing rule, or the end of the XML element.
+void close_option_table();

@@ -787,7 +787,8 @@ TEST_F(Command_line_test, JtWriterKeywords) {
       {"in.gco", "-o", "out.jt", "output_units", "inches", "plmxml_only", "-catia5", "from_ug7"});
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(S.jt.output_file, "out.jt");
-  EXPECT_EQ(S.units, 25.4);
+  EXPECT_EQ(S.jt.output_units, 25.4);
+  EXPECT_EQ(S.units, 1.0);  // the units of the input stay
   EXPECT_EQ(S.jt.write_plmxml, 1);
   EXPECT_EQ(S.jt.fixup_face, 0);
   EXPECT_EQ(S.source_system, 5);

@@ -86,6 +86,19 @@ extern const IID IID_CATGeoFactory;
 extern const IID IID_CATIShapeFeatureBody;
 extern const IID IID_CATIMfGeometryAccess;
 extern const IID IID_CATIBRepAccess;
+// Materials (caa_material.h).
+extern const IID IID_CATIMaterialDocument;
+extern const IID IID_CATIMaterialLibrary;
+extern const IID IID_CATIMaterialFamily;
+extern const IID IID_CATIMaterialFeature;
+extern const IID IID_CATIAMaterial;
+extern const IID IID_CATIAnalysisMaterial;
+extern const IID IID_CATIDisplayMaterial;
+extern const IID IID_CATIMaterialSupport;
+extern const IID IID_CATIMaterialLink;
+extern const IID IID_CATIAMaterialManager;
+extern const IID IID_CATIAPart;
+extern const IID IID_CATIAProduct;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -106,7 +119,8 @@ struct Caa_ref {
   CATMathTransformation placement;
 };
 
-enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep };
+enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep,
+                caa_kind_material };
 
 class CATBaseUnknown {
  public:

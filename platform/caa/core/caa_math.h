@@ -91,6 +91,7 @@ class CATMathTransformation {
   CATMathTransformation() = default;
   // The 12 coefficients into out.
   void GetCoef(double out[12]) const;
+  void GetCoefficients(double out[12]) const { GetCoef(out); }
   // Takes 12 coefficients: false (unchanged) when one is not finite.
   bool SetCoef(const double coef[12]);
   // The matrix value of row i, column j (0-based).

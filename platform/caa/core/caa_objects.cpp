@@ -55,6 +55,19 @@ CAA_IID(CATGeoFactory, 26);
 CAA_IID(CATIShapeFeatureBody, 27);
 CAA_IID(CATIMfGeometryAccess, 28);
 CAA_IID(CATIBRepAccess, 29);
+// The materials' identifiers, from 64.
+CAA_IID(CATIMaterialDocument, 64);
+CAA_IID(CATIMaterialLibrary, 65);
+CAA_IID(CATIMaterialFamily, 66);
+CAA_IID(CATIMaterialFeature, 67);
+CAA_IID(CATIAMaterial, 68);
+CAA_IID(CATIAnalysisMaterial, 69);
+CAA_IID(CATIDisplayMaterial, 70);
+CAA_IID(CATIMaterialSupport, 71);
+CAA_IID(CATIMaterialLink, 72);
+CAA_IID(CATIAMaterialManager, 73);
+CAA_IID(CATIAPart, 74);
+CAA_IID(CATIAProduct, 75);
 #undef CAA_IID
 
 namespace {
@@ -79,6 +92,12 @@ const Named_iid named_iids[] = {
     {"CATIGeometricalElement", &IID_CATIGeometricalElement}, {"CATGeoFactory", &IID_CATGeoFactory},
     {"CATIShapeFeatureBody", &IID_CATIShapeFeatureBody}, {"CATIMfGeometryAccess", &IID_CATIMfGeometryAccess},
     {"CATIBRepAccess", &IID_CATIBRepAccess},
+    {"CATIMaterialDocument", &IID_CATIMaterialDocument}, {"CATIMaterialLibrary", &IID_CATIMaterialLibrary},
+    {"CATIMaterialFamily", &IID_CATIMaterialFamily},     {"CATIMaterialFeature", &IID_CATIMaterialFeature},
+    {"CATIAMaterial", &IID_CATIAMaterial},               {"CATIAnalysisMaterial", &IID_CATIAnalysisMaterial},
+    {"CATIDisplayMaterial", &IID_CATIDisplayMaterial},   {"CATIMaterialSupport", &IID_CATIMaterialSupport},
+    {"CATIMaterialLink", &IID_CATIMaterialLink},         {"CATIAMaterialManager", &IID_CATIAMaterialManager},
+    {"CATIAPart", &IID_CATIAPart},                       {"CATIAProduct", &IID_CATIAProduct},
 };
 
 }  // namespace
@@ -130,6 +149,8 @@ HRESULT CATBaseUnknown::check() const {
       return caa_knowledge_check(ref_);
     case caa_kind_brep:
       return caa_brep_check(ref_);
+    case caa_kind_material:
+      return caa_material_check(ref_);
     default:
       return CAA_E_DEAD;
   }
@@ -445,7 +466,8 @@ void caa_end_session() {
 
 namespace {
 
-const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting", "CATLieUnits"};
+const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting", "CATLieUnits", "CATMaterialCatalog"};
+constexpr int repository_count = 4;
 
 void make_settings() {
   auto& state = caa_state();
@@ -461,9 +483,11 @@ void make_settings() {
   };
   state.settings["CATSysCacheSetting"] = {{"ActivationMode", number(0)}, {"PathList", text("/tmp/CATCache")}};
   state.settings["CATLieUnits"] = {{"LENGTH", text("mm")}};
+  state.settings["CATMaterialCatalog"] = {{"CatalogPath", text("")}};
 }
 
-CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1), CATSettingRepository(2)};
+CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1), CATSettingRepository(2),
+                                       CATSettingRepository(3)};
 
 Caa_setting_value* find_setting(const char* repository, const char* name, HRESULT* rc) {
   make_settings();
@@ -486,7 +510,7 @@ CATSettingRepository* CATSettingRepository::GetRepository(const char* name) {
   static const char* const routine = "CATSettingRepository::GetRepository";
   if (!name) return caa_fail(E_INVALIDARG, routine, "a null name"), nullptr;
   if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < repository_count; ++i)
     if (std::strcmp(repository_names[i], name) == 0) return &repositories[i];
   return caa_fail(CAA_E_NOT_FOUND, routine, std::string("no repository ") + name), nullptr;
 }

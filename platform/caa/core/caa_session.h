@@ -27,7 +27,9 @@ CATSession* caa_current_session();
 //     (integers);
 //   "CATSysCacheSetting": "ActivationMode" 0 (integer), "PathList"
 //     "/tmp/CATCache" (text, directories separated by ':');
-//   "CATLieUnits": "LENGTH" "mm" (text; "in" shows lengths in inches).
+//   "CATLieUnits": "LENGTH" "mm" (text; "in" shows lengths in inches);
+//   "CATMaterialCatalog": "CatalogPath" "" (text: the current material
+//     catalogue's file, none when empty).
 // Writes last until caa_reset; nothing is kept in files.
 class CATSettingRepository {
  public:

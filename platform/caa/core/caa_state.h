@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point,
+                // materials (caa_material.cpp)
+                caa_family, caa_material, caa_material_name, caa_material_analysis, caa_material_value,
+                caa_material_display, caa_material_applied };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -149,5 +153,15 @@ CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::s
 HRESULT caa_brep_check(const Caa_ref& ref);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
+// The materials' share of caa_answers, caa_make_handle and check (in
+// caa_material.cpp), the check of a material object being loaded, and the
+// checks of a document opened, once its links are resolved (its materials
+// whole, each applied link to a material of its catalogue): true, or false
+// with the reason, which names the line of the text.
+bool caa_material_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_material_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_material_check(const Caa_ref& ref);
+int caa_material_validate(const Store& store, const Store_object& o);
+bool caa_material_check_open(const Caa_doc& doc, std::string_view text, std::string& why);
 // Ends the session's documents (at Delete_Session and reset).
 void caa_end_session();

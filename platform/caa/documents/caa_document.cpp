@@ -1,11 +1,11 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 3:
+// store's text (store_text.cpp) of layer "caa", version 4:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
-//   setting type t..:<type>                  CATPart CATProduct CATShape CATDrawing cgr model
+//   setting type t..:<type>                  CATPart CATProduct CATShape CATDrawing CATMaterial cgr model
 //   <tag> product t:<part number> t:<revision> t:<definition> t:<nomenclature>
 //         t:<description> i2 <source 0..2> <root 0|1>
 //   <tag> instance l2 <parent product> <reference: product or link> t:<name>
@@ -29,10 +29,13 @@
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
 //   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
+//   family, material, material_name, material_analysis, material_value,
+//   material_display, material_applied: material catalogues and applied
+//         materials (caa_material.cpp documents them)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
-// version 3 the points and the bodies of the geometry factory; texts of
-// versions 1 and 2 still load.
+// version 3 the points and the bodies of the geometry factory, version 4
+// the material objects; texts of versions 1 to 3 still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -70,7 +73,7 @@ constexpr char signature[8] = {'V', '5', '_', 'C', 'F', 'V', '2', '\0'};
 constexpr const char* saved_by_text =
     "<Version>5</Version><Release>20</Release><ServicePack>0</ServicePack><BuildDate>01-01-2010.00.00</BuildDate>";
 
-const char* const document_types[] = {"CATPart", "CATProduct", "CATShape", "CATDrawing", "cgr", "model"};
+const char* const document_types[] = {"CATPart", "CATProduct", "CATShape", "CATDrawing", "CATMaterial", "cgr", "model"};
 
 bool known_type(const std::string& t) {
   for (const char* k : document_types)
@@ -120,6 +123,14 @@ int validate_object(const Store& store, int, const Store_object& o) {
       return caa_body_validate(store, o);
     case caa_point:
       return caa_point_validate(store, o);
+    case caa_family:
+    case caa_material:
+    case caa_material_name:
+    case caa_material_analysis:
+    case caa_material_value:
+    case caa_material_display:
+    case caa_material_applied:
+      return caa_material_validate(store, o);
     default:
       return -1;
   }
@@ -134,7 +145,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 3;
+  s.version = 4;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -148,6 +159,13 @@ Store_schema make_schema() {
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
       {"body", {K::links, K::text, K::ints, K::ints}, 2},
       {"point", {K::reals, K::ints}, 3},
+      {"family", {K::text}, 4},
+      {"material", {K::links, K::text, K::text}, 4},
+      {"material_name", {K::links, K::text}, 4},
+      {"material_analysis", {K::links, K::text}, 4},
+      {"material_value", {K::links, K::text, K::reals, K::text}, 4},
+      {"material_display", {K::links, K::reals, K::reals, K::ints, K::text}, 4},
+      {"material_applied", {K::links, K::ints, K::links, K::ints, K::links, K::text, K::reals}, 4},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -410,9 +428,11 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   switch (ref.kind) {
     case caa_kind_document:
       if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit") return true;
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
+             caa_material_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
+      if (caa_material_answers(ref, n)) return true;
       if (n != "CATIBlockMovable") return false;
       const Caa_doc* doc = caa_find_document(ref);
       const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
@@ -423,7 +443,10 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_component:
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n);
+      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
+             caa_material_answers(ref, n);
+    case caa_kind_material:
+      return caa_material_answers(ref, n);
     case caa_kind_knowledge:
       return caa_knowledge_answers(ref, n);
     case caa_kind_brep:
@@ -450,6 +473,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* knowledge = caa_knowledge_make_handle(ref, n)) return knowledge;
   if (CATBaseUnknown* geometry = caa_operators_make_handle(ref, n)) return geometry;
   if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
+  if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
@@ -902,7 +926,8 @@ void resolve_links(Caa_doc& doc, std::vector<std::string>& opening) {
       std::string why;
       Caa_doc* target = open_document(link.absolute, false, opening, rc, why);
       const int root = target ? first_root(target->store) : 0;
-      if (root != 0) {
+      // A material catalogue is linked whole: it has no root.
+      if (root != 0 || (target && target->type == "CATMaterial")) {
         link.document = target->id;
         link.tag = root;
       } else {
@@ -964,6 +989,16 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
   opening.push_back(absolute);
   resolve_links(*made, opening);
   opening.pop_back();
+  if (!caa_material_check_open(*made, std::string_view(bytes).substr(sizeof signature), why)) {
+    // Nothing stays loaded: the document and those opened for it go.
+    rc = CAA_E_BAD_FILE;
+    why = absolute + ": " + why;
+    for (auto it = s->documents.lower_bound(made->id); it != s->documents.end();) {
+      caa_release_kernel_bodies(*it->second);
+      it = s->documents.erase(it);
+    }
+    return nullptr;
+  }
   return made;
 }
 
@@ -1005,14 +1040,14 @@ HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
   if (!s) return caa_fail(CAA_E_NO_SESSION, routine, "no session is open");
   std::string t = type;
   if (t.rfind("CAT", 0) != 0) t = "CAT" + t;
-  if (t != "CATPart" && t != "CATProduct" && t != "CATShape" && t != "CATDrawing")
+  if (t != "CATPart" && t != "CATProduct" && t != "CATShape" && t != "CATDrawing" && t != "CATMaterial")
     return caa_fail(E_INVALIDARG, routine, std::string("no document type ") + type);
   auto doc = std::make_unique<Caa_doc>();
   doc->type = t;
   char identifier[64];
   std::snprintf(identifier, sizeof identifier, "%s%d", t.c_str() + 3, ++s->new_count);
   reset_store(*doc, identifier);
-  if (t != "CATDrawing" && store_insert(doc->store, product_object(identifier, true)) == 0)
+  if (t != "CATDrawing" && t != "CATMaterial" && store_insert(doc->store, product_object(identifier, true)) == 0)
     return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
   doc->id = s->next_document++;
   Caa_doc* made = doc.get();
@@ -1071,10 +1106,16 @@ HRESULT CATDocumentServices::Remove(CATDocument& document) {
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
   if (doc->locks > 0) return caa_fail(CAA_E_LOCKED, routine, "the document is locked");
+  // A material catalogue goes even when documents link to it: their
+  // material links become broken.
+  const bool catalogue = doc->type == "CATMaterial";
   for (const auto& [id, other] : session()->documents)
     for (const auto& [tag, link] : other->links)
-      if (other.get() != doc && link.document == doc->id)
+      if (other.get() != doc && link.document == doc->id && !catalogue)
         return caa_fail(CAA_E_LOCKED, routine, "another open document names this one");
+  for (auto& [id, other] : session()->documents)
+    for (auto& [tag, link] : other->links)
+      if (link.document == doc->id) link.document = 0;
   caa_release_kernel_bodies(*doc);
   session()->documents.erase(doc->id);
   return S_OK;

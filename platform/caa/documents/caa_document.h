@@ -32,7 +32,8 @@ class CATDocument : public CATBaseUnknown {
 };
 
 // The identifier and type of a document.  Types: "CATPart", "CATProduct",
-// "CATShape", "CATDrawing", "cgr", "model".
+// "CATShape", "CATDrawing", "CATMaterial" (a material catalogue,
+// caa_material.h), "cgr", "model".
 class CATIDocId : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
@@ -171,9 +172,9 @@ class CATIPrdProperties : public CATBaseUnknown {
 
 class CATDocumentServices {
  public:
-  // A new document of the type ("Part", "Product", "Shape", "Drawing" or
-  // the same with the "CAT" prefix): S_OK; E_INVALIDARG for another type,
-  // CAA_E_NO_SESSION without a session.
+  // A new document of the type ("Part", "Product", "Shape", "Drawing",
+  // "Material" or the same with the "CAT" prefix): S_OK; E_INVALIDARG for
+  // another type, CAA_E_NO_SESSION without a session.
   static HRESULT New(const char* type, CATDocument*& document);
   // Opens the file and every document it names: S_OK with the document (a
   // file open already gives its document again); CAA_E_NOT_FOUND for a
@@ -189,7 +190,8 @@ class CATDocumentServices {
   // saved.
   static HRESULT SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format = nullptr);
   // Ends the document: S_OK; CAA_E_LOCKED when it is locked or another open
-  // document names it.
+  // document names it (a material catalogue goes, and the links to it
+  // become broken).
   static HRESULT Remove(CATDocument& document);
   // The version text of the release that last saved the document: S_OK;
   // E_FAIL for a document never saved.

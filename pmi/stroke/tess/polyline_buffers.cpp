@@ -38,6 +38,14 @@ int Generic_Short_Buffer::getValue(int index) {
   return node->value;
 }
 
+int Generic_Short_Buffer::setValue(int index, short value) {
+  if (index < 0 || index >= count_) return 0;
+  Node* node = head_;
+  for (int i = 0; i < index; ++i) node = node->next;
+  node->value = value;
+  return 1;
+}
+
 unsigned short Generic_Short_Buffer::getCount() { return count_; }
 
 Generic_Float_Buffer::ListBlock::ListBlock(int size) : values(nullptr), next(nullptr), full(0) {

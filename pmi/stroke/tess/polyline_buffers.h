@@ -21,6 +21,8 @@ class PMI_TESS_API Generic_Short_Buffer {
   int addTo(short value);
   // The value at a 0-based index, sign-extended; -1 past the count.
   int getValue(int index);
+  // Replaces the value at a 0-based index: 1, or 0 past the count.
+  int setValue(int index, short value);
   unsigned short getCount();
 
  private:

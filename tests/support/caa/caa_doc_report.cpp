@@ -10,6 +10,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
+#include "tests/support/caa/caa_material_report.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
         out += "parameter " + p->Name().utf8() + " " + shown + " " + (length ? "mm" : "-") + "\n";
       }
     }
+    caa_material_report(*document, out);
     if (!copy.empty()) {
       rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));
       out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";

@@ -11,6 +11,8 @@
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
+//   material <support> <label> <family> <analysis type> link <ok|copy|broken>
+//                                                  each material applied (caa_material_report.h)
 //   save <copy>                                    when saved as the copy afterwards
 // or one line "error <code> <what>" when the document does not open or the
 // copy cannot be saved.  The session is deleted afterwards.
