@@ -5,9 +5,9 @@
 // Whatever the bytes, jt_read_buffer refuses them with a reason or reads
 // them; what it reads must hold up:
 //   - read again, the same report;
-//   - a tree of named assemblies and parts with finite values, built again
-//     in the JT layer and exported as one file, reads back to the same
-//     report lines (its file line aside).
+//   - a tree of named assemblies and parts with finite values and the
+//     shapes the layer takes, built again in the JT layer and exported as
+//     one file, reads back to the same report lines (its file line aside).
 // A broken property aborts, so libFuzzer and the replay both report it.
 #include <charconv>
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "platform/jt/jt_read.h"
 #include "platform/jt/jtk_entities.h"
 #include "platform/jt/jtk_export.h"
+#include "platform/jt/jtk_shapes.h"
 #include "tests/support/jt/jt_report.h"
 
 namespace {
@@ -73,6 +74,43 @@ bool properties_again(JtkPropertied* on, const std::vector<Jt_read_property>& li
   return true;
 }
 
+// The shape again on the part, or false when the layer does not take it.
+bool shape_again(JtkPart* part, const Jt_read_shape& s) {
+  if (s.kind == "primitive") {
+    JtkCylinderSet* set = JtkEntityFactory::createCylinderSet(s.colour_binding, s.texture_binding);
+    if (!set) return false;
+    for (std::size_t i = 0; i + 7 <= s.cylinders.size(); i += 7) {
+      const float* c = &s.cylinders[i];
+      const float q[5] = {c[3], c[4], c[5], c[6], c[6]};
+      const float* colour = s.colours.size() >= 3 * (i / 7 + 1) ? &s.colours[3 * (i / 7)] : nullptr;
+      if (set->addSet(c, 3, q, 5, colour, colour ? 3 : 0) != Jtk_OK) return false;
+    }
+    return part->addPrimShape(set, s.lod) == Jtk_OK;
+  }
+  JtkShape* set = nullptr;
+  if (s.kind == "tri_strip") set = JtkEntityFactory::createTriStripSet(s.normal_binding, s.colour_binding, s.texture_binding);
+  else if (s.kind == "polygon") set = JtkEntityFactory::createPolygonSet(s.normal_binding, s.colour_binding, s.texture_binding);
+  else if (s.kind == "polyline") set = JtkEntityFactory::createLineStripSet(s.normal_binding, s.colour_binding, s.texture_binding);
+  else set = JtkEntityFactory::createPointSet(s.normal_binding, s.colour_binding, s.texture_binding);
+  if (!set) return false;
+  // The values of each primitive, in the order the bindings give them.
+  const auto bound = [&](int binding, int vertices) {
+    const int facets = s.kind == "tri_strip" ? vertices - 2 : s.kind == "polyline" ? vertices - 1 : s.kind == "polygon" ? 1 : vertices;
+    return binding == 1 ? vertices : binding == 2 ? facets : binding == 3 ? 1 : 0;
+  };
+  std::size_t v = 0, n = 0, c = 0, t = 0;
+  for (int count : s.prims) {
+    const int nn = bound(s.normal_binding, count), nc = bound(s.colour_binding, count), nt = bound(s.texture_binding, count);
+    if (set->addPrim(&s.vertices[3 * v], count, nn ? &s.normals[3 * n] : nullptr, nn, nc ? &s.colours[3 * c] : nullptr,
+                     nc, nt ? &s.textures[2 * t] : nullptr, nt) != Jtk_OK)
+      return false;
+    v += count, n += nn, c += nc, t += nt;
+  }
+  if (s.line_type >= 0 && (s.kind != "polyline" || static_cast<JtkLineStripSet*>(set)->setDrawStyle(s.line_type, s.line_width) != Jtk_OK))
+    return false;
+  return part->addPolyShape(set, s.lod) == Jtk_OK;
+}
+
 // The node again, or null when it is not one the layer makes from the
 // report's facts alone (a partition, a group, an instance, an empty name,
 // a value out of range, a text the writer would change).
@@ -94,6 +132,8 @@ JtkUnitHierarchy* build(const Jt_read_node& n) {
     if (!made || !properties_again(made, m.properties) || node->addAttrib(made) != Jtk_OK) return nullptr;
   }
   if (!properties_again(node, n.properties)) return nullptr;
+  for (const Jt_read_shape& s : n.shapes)
+    if (n.kind != "part" || !shape_again(static_cast<JtkPart*>(node), s)) return nullptr;
   for (const Jt_read_node& c : n.children) {
     JtkUnitHierarchy* child = build(c);
     if (!child || static_cast<JtkAssembly*>(node)->addChild(child) != Jtk_OK) return nullptr;

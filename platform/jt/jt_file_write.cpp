@@ -24,11 +24,38 @@
 //     Proxy Meta Data Element) that the node's "JT_LLPROP_METADATA" key
 //     names through a Late Loaded Property Atom;
 //   - little-endian bytes; strings as MbString (UTF-16; a text that is not
-//     UTF-8 is taken as Latin-1).
+//     UTF-8 is taken as Latin-1);
+//   - a part's shapes hang below a Range LOD Node that is the part's last
+//     child, one Group Node per level of detail (0 up to the highest level
+//     used), each holding that level's shape nodes; a shape node's
+//     "JT_LLPROP_SHAPEIMPL" key names, through a Late Loaded Property
+//     Atom, a Shape LOD segment of its level (types 7 to 16) that holds the
+//     shape's one LOD element;
+//   - shape data is the vertex-based form without quantisation (every
+//     quantisation bit count 0): the primitive list as an Int32 Compressed
+//     Data Packet of the null codec (the start of each primitive and the
+//     end of the last, as the residuals of the Stride1 predictor the
+//     reference fixes for that list, no other prediction), then the lossless raw
+//     vertex records (per vertex: texture coordinate, colour, normal,
+//     position, each only when bound to vertices), zlib-compressed when the
+//     file is (at zlib's fastest level: floats gain little from a slower
+//     one); values bound to facets and to primitives follow in two
+//     more records of the same framing (ours: the reference binds them to
+//     vertices only);
+//   - a cylinder of equal radii is a cylinder of a Primitive Set Shape (the
+//     reference's cylinder holds one radius); a frustum of two radii is
+//     given to the writer as the tri-strips of its side and ends (the
+//     exporter's, at the chord tolerance);
+//   - a line strip set's line type and width are its Line Style Attribute;
+//     strip and polygon sets carry a Draw Style Attribute (lit, two-sided
+//     lighting off); a set's material is its Material Attribute.
 #include "platform/jt/jt_file_write.h"
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,11 +85,24 @@ constexpr Guid integer_atom = {0x10dd102b, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x
 constexpr Guid float_atom = {0x10dd1019, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid date_atom = {0xce357246, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 constexpr Guid late_loaded_atom = {0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}};
+constexpr Guid range_lod_node = {0x10dd104c, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid tri_strip_node = {0x10dd1077, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid polyline_node = {0x10dd1046, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid point_node = {0x98134716, 0x0010, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a}};
+constexpr Guid polygon_node = {0x10dd1048, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid primitive_node = {0xe40373c1, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
+constexpr Guid tri_strip_lod = {0x10dd10ab, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid polyline_lod = {0x10dd10a1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid point_lod = {0x98134716, 0x0011, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a}};
+constexpr Guid polygon_lod = {0x10dd109f, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid primitive_lod = {0xe40373c2, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
+constexpr Guid draw_style_attribute = {0x10dd1014, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid line_style_attribute = {0x10dd10c4, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 
 // Object base types.
-constexpr std::uint8_t base_graph_node = 0, group_graph_node = 1, base_attribute = 3, base_property = 5,
-                       late_loaded_property = 8, unknown_object = 255;
+constexpr std::uint8_t base_graph_node = 0, group_graph_node = 1, shape_graph_node = 2, base_attribute = 3,
+                       shape_lod = 4, base_property = 5, late_loaded_property = 8, unknown_object = 255;
 // Segment types.
 constexpr std::int32_t lsg_segment = 1, meta_data_segment = 4;
 
@@ -84,6 +124,13 @@ class Bytes {
     std::uint32_t bits;
     std::memcpy(&bits, &v, 4);
     u32(bits);
+  }
+  void f32s(const float* v, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      out.append(reinterpret_cast<const char*>(v), 4 * n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) f32(v[i]);
+    }
   }
   void guid(const Guid& g) {
     u32(g.a);
@@ -131,6 +178,7 @@ class Bytes {
 // One element: the Logical Element Header (its length, object type and
 // base type) and its data.
 void element(Bytes& into, const Guid& type, std::uint8_t base, const std::string& data) {
+  into.out.reserve(into.out.size() + 21 + data.size());
   into.i32(static_cast<std::int32_t>(16 + 1 + data.size()));
   into.guid(type);
   into.u8(base);
@@ -142,7 +190,150 @@ void end_marker(Bytes& into) { element(into, end_of_elements, unknown_object, ""
 struct Meta_segment {
   Guid id;
   std::string elements;
+  std::int32_t type = meta_data_segment;
 };
+
+// The facets a binding to facets counts in one primitive.
+std::size_t facets_of(int kind, std::size_t vertices) {
+  switch (kind) {
+    case jtw_tri_strip:
+      return vertices - 2;
+    case jtw_polyline:
+      return vertices - 1;
+    case jtw_polygon:
+      return 1;
+  }
+  return vertices;
+}
+
+// Lossless raw records: the size of the record bytes, the size of their
+// zlib form (the size negated when they follow as they are), then the
+// bytes.
+void raw_block(Bytes& into, const std::string& raw, bool compress) {
+  into.i32(static_cast<std::int32_t>(raw.size()));
+  if (compress && !raw.empty()) {
+    // Packed in place behind the two sizes.
+    const std::size_t at = into.out.size();
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    into.out.resize(at + 4 + size);
+    if (compress2(reinterpret_cast<Bytef*>(into.out.data() + at + 4), &size,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), Z_BEST_SPEED) == Z_OK) {
+      into.out.resize(at + 4 + size);
+      into.patch_i32(at, static_cast<std::int32_t>(size));
+      return;
+    }
+    into.out.resize(at);
+  }
+  into.i32(-static_cast<std::int32_t>(raw.size()));
+  into.out += raw;
+}
+
+// The bounding box of points of three floats.
+void box_of(const std::vector<float>& points, std::size_t stride, float box[6]) {
+  for (int i = 0; i < 3; ++i) box[i] = 0, box[i + 3] = 0;
+  for (std::size_t p = 0; p + 3 <= points.size(); p += stride)
+    for (int i = 0; i < 3; ++i) {
+      const float v = points[p + i];
+      if (p == 0 || v < box[i]) box[i] = v;
+      if (p == 0 || v > box[i + 3]) box[i + 3] = v;
+    }
+}
+
+// The Shape LOD element's data of a vertex-based shape.
+std::string vertex_shape_lod(const Jtw_shape& s, bool compress) {
+  Bytes b;
+  // Vertex Shape LOD Data: version, binding attributes (ours: 1 vertices,
+  // 2 normals, 4 colours, 8 texture coordinates), quantisation bits (none).
+  b.i16(1);
+  std::uint32_t present = 1;
+  if (s.normal_binding) present |= 2;
+  if (s.colour_binding) present |= 4;
+  if (s.texture_binding) present |= 8;
+  b.u32(present);
+  for (int i = 0; i < 4; ++i) b.u8(0);
+  b.i16(1);  // the LOD element's version
+  // Vertex Based Shape Compressed Rep Data.
+  b.i16(1);
+  b.u8(static_cast<std::uint8_t>(s.normal_binding));
+  b.u8(static_cast<std::uint8_t>(s.texture_binding));
+  b.u8(static_cast<std::uint8_t>(s.colour_binding));
+  for (int i = 0; i < 4; ++i) b.u8(0);
+  // Primitive list indices (the start of each primitive and the end of
+  // the last) as the residuals of the list's Stride1 predictor, in the null
+  // codec: the codec type, the count, the values.
+  std::vector<std::int32_t> indices(1, 0);
+  for (int n : s.prims) indices.push_back(indices.back() + n);
+  b.u8(0);
+  b.i32(static_cast<std::int32_t>(indices.size()));
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    b.i32(i < 4 ? indices[i] : indices[i] - (2 * indices[i - 1] - indices[i - 2]));
+  // Records bound to vertices, then to facets, then to primitives.
+  Bytes per[3];
+  per[0].out.reserve(4 * (s.vertices.size() + s.textures.size() + s.normals.size() + s.colours.size()));
+  std::size_t vertex = 0, facet = 0, prim = 0;
+  const auto put = [&](int binding, int want, const std::vector<float>& v, std::size_t index, std::size_t width,
+                       Bytes& to) {
+    if (binding == want) to.f32s(v.data() + index * width, width);
+  };
+  for (std::size_t p = 0; p < s.prims.size(); ++p) {
+    const std::size_t n = static_cast<std::size_t>(s.prims[p]);
+    for (std::size_t k = 0; k < n; ++k, ++vertex) {
+      put(s.texture_binding, 1, s.textures, vertex, 2, per[0]);
+      put(s.colour_binding, 1, s.colours, vertex, 3, per[0]);
+      put(s.normal_binding, 1, s.normals, vertex, 3, per[0]);
+      per[0].f32s(s.vertices.data() + 3 * vertex, 3);
+    }
+    for (std::size_t f = facets_of(s.kind, n); f > 0; --f, ++facet) {
+      put(s.texture_binding, 2, s.textures, facet, 2, per[1]);
+      put(s.colour_binding, 2, s.colours, facet, 3, per[1]);
+      put(s.normal_binding, 2, s.normals, facet, 3, per[1]);
+    }
+    put(s.texture_binding, 3, s.textures, prim, 2, per[2]);
+    put(s.colour_binding, 3, s.colours, prim, 3, per[2]);
+    put(s.normal_binding, 3, s.normals, prim, 3, per[2]);
+    ++prim;
+  }
+  for (Bytes& r : per) raw_block(b, r.out, compress);
+  return b.out;
+}
+
+// The Primitive Set Shape element's data: cylinders of one radius, each a
+// primitive record of the reference's frame (a reserved integer, params1,
+// params2, params3 as a quaternion x y z w, the colour, the type: 1 a
+// cylinder), read as: params1 the centre of the cylinder's base, params2
+// its radius, its height and 0, params3 the unit quaternion that turns +z
+// onto its axis.  An unbound colour is written white.
+std::string primitive_shape_lod(const Jtw_shape& s, bool compress) {
+  Bytes b;
+  b.i16(1);  // base shape LOD data version
+  b.i16(1);  // primitive set data version
+  b.i32(s.texture_binding);
+  b.i32(s.colour_binding);
+  b.i32(0);  // texture coordinate generation: none
+  b.i16(1);  // version
+  b.i32(0);  // bits per vertex: lossless records
+  Bytes raw;
+  const std::size_t count = s.cylinders.size() / 7;
+  raw.out.reserve(60 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float* c = s.cylinders.data() + 7 * i;
+    const double h = std::sqrt(double(c[3]) * c[3] + double(c[4]) * c[4] + double(c[5]) * c[5]);
+    const double w[3] = {c[3] / h, c[4] / h, c[5] / h};
+    // The rotation of +z onto w: about z x w by the angle between them.
+    double q[4] = {-w[1], w[0], 0, 1 + w[2]};
+    if (q[3] < 1e-12) q[0] = 1, q[1] = 0, q[2] = 0, q[3] = 0;  // w is -z: half a turn about x
+    const double ql = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    raw.i32(0);
+    raw.f32s(c, 3);
+    raw.f32(c[6]), raw.f32(static_cast<float>(h)), raw.f32(0);
+    for (double x : q) raw.f32(static_cast<float>(x / ql));
+    if (s.colour_binding) raw.f32s(s.colours.data() + 3 * i, 3);
+    else raw.f32(1), raw.f32(1), raw.f32(1);
+    raw.i32(1);
+  }
+  raw_block(b, raw.out, compress);
+  return b.out;
+}
 
 class Lsg {
  public:
@@ -178,6 +369,7 @@ class Lsg {
     return all.out;
   }
   const std::vector<Meta_segment>& meta() const { return meta_; }
+  const std::vector<Meta_segment>& shapes() const { return shapes_; }
 
  private:
   int new_id() { return ++last_id_; }
@@ -268,12 +460,131 @@ class Lsg {
       default: {
         std::vector<int> children;
         for (int c : n.children) children.push_back(placed(c));
+        if (!n.shapes.empty()) children.push_back(range_lod(n.shapes));
         b.i32(static_cast<std::int32_t>(children.size()));
         for (int c : children) b.i32(c);
         element(graph_, n.kind == jtw_part ? part_node : meta_data_node, group_graph_node, b.out);
       }
     }
     properties_of(id, n.properties);
+    return id;
+  }
+
+  // The Range LOD Node of a part's shapes: a Group Node per level.
+  int range_lod(const std::vector<Jtw_shape>& shapes) {
+    int top = 0;
+    for (const Jtw_shape& s : shapes) top = std::max(top, s.lod);
+    std::vector<int> levels;
+    for (int lod = 0; lod <= top; ++lod) {
+      std::vector<int> members;
+      for (const Jtw_shape& s : shapes)
+        if (s.lod == lod) members.push_back(shape_node(s));
+      const int group = new_id();
+      Bytes g;
+      g.i32(group);
+      base_node(g, {});
+      g.i32(static_cast<std::int32_t>(members.size()));
+      for (int m : members) g.i32(m);
+      element(graph_, group_node, group_graph_node, g.out);
+      levels.push_back(group);
+    }
+    const int id = new_id();
+    Bytes b;
+    b.i32(id);
+    base_node(b, {});
+    b.i32(static_cast<std::int32_t>(levels.size()));
+    for (int l : levels) b.i32(l);
+    b.i32(0);  // LOD node: reserved floats (none)
+    b.i32(0);  // reserved integer
+    // Range limits: each level shown up to ten times the last one's
+    // distance; the centre of the part.
+    b.i32(static_cast<std::int32_t>(levels.size()));
+    for (std::size_t i = 0; i < levels.size(); ++i) b.f32(i + 1 == levels.size() ? 1e30f : 10.0f * (i + 1));
+    for (int i = 0; i < 3; ++i) b.f32(0);
+    element(graph_, range_lod_node, group_graph_node, b.out);
+    return id;
+  }
+
+  int shape_node(const Jtw_shape& s) {
+    std::vector<int> attributes;
+    if (s.has_material) attributes.push_back(material_attribute_of(s.material));
+    if (s.kind == jtw_polyline && s.line_type >= 0) {
+      const int a = new_id();
+      Bytes l;
+      l.i32(a);
+      l.u8(0);
+      l.u32(0);
+      l.u8(static_cast<std::uint8_t>(s.line_type));
+      l.f32(s.line_width);
+      element(graph_, line_style_attribute, base_attribute, l.out);
+      attributes.push_back(a);
+    } else if (s.kind == jtw_tri_strip || s.kind == jtw_polygon) {
+      const int a = new_id();
+      Bytes d;
+      d.i32(a);
+      d.u8(0);
+      d.u32(0);
+      d.u8(0x08);  // lighting on; back faces kept, one-sided lighting, filled, smooth
+      element(graph_, draw_style_attribute, base_attribute, d.out);
+      attributes.push_back(a);
+    }
+    const int id = new_id();
+    Bytes b;
+    b.i32(id);
+    base_node(b, attributes);
+    const bool primitive = s.kind == jtw_primitive;
+    float box[6];
+    box_of(primitive ? s.cylinders : s.vertices, primitive ? 7 : 3, box);
+    const std::int32_t vertices = static_cast<std::int32_t>(s.vertices.size() / 3);
+    std::int32_t polygons = 0;
+    for (int n : s.prims) polygons += static_cast<std::int32_t>(facets_of(s.kind, static_cast<std::size_t>(n)));
+    if (primitive) polygons = static_cast<std::int32_t>(s.cylinders.size() / 7);
+    b.f32s(box, 6);  // transformed box
+    b.f32s(box, 6);  // untransformed box
+    b.f32(static_cast<float>(jtw_shape_area(s)));
+    b.i32(vertices), b.i32(vertices);
+    b.i32(1), b.i32(1);
+    b.i32(polygons), b.i32(polygons);
+    b.i32(static_cast<std::int32_t>(s.vertices.size() * 4 + s.normals.size() * 4 + s.colours.size() * 4 +
+                                    s.textures.size() * 4 + s.cylinders.size() * 4));
+    b.f32(file_.compress ? 1.0f : 0.0f);  // compression level
+    std::string lod_data;
+    const Guid* node_type;
+    const Guid* lod_type;
+    if (primitive) {
+      b.i32(s.texture_binding);
+      b.i32(s.colour_binding);
+      b.u8(0), b.u8(0);  // quantisation: bits per vertex and colour
+      b.i16(1);          // version
+      b.i32(0);          // texture coordinate generation: none
+      node_type = &primitive_node, lod_type = &primitive_lod;
+      lod_data = primitive_shape_lod(s, file_.compress);
+    } else {
+      // A point set's node holds no bindings (its LOD element does).
+      if (s.kind != jtw_point) {
+        b.i32(s.normal_binding);
+        b.i32(s.texture_binding);
+        b.i32(s.colour_binding);
+        for (int i = 0; i < 4; ++i) b.u8(0);
+      }
+      if (s.kind == jtw_polyline || s.kind == jtw_point) b.f32(1.0f);  // area factor
+      static const Guid* const nodes[] = {&tri_strip_node, &polyline_node, &point_node, &polygon_node};
+      static const Guid* const lods[] = {&tri_strip_lod, &polyline_lod, &point_lod, &polygon_lod};
+      node_type = nodes[s.kind], lod_type = lods[s.kind];
+      lod_data = vertex_shape_lod(s, file_.compress);
+    }
+    element(graph_, *node_type, shape_graph_node, b.out);
+    Meta_segment segment{segment_id(static_cast<std::uint32_t>(0x10000 + shapes_.size())), {}, 7 + s.lod};
+    Bytes e;
+    element(e, *lod_type, shape_lod, lod_data);
+    end_marker(e);
+    segment.elements = std::move(e.out);
+    Bytes v;
+    v.guid(segment.id);
+    v.i32(segment.type);
+    const int key = string_atom_of("JT_LLPROP_SHAPEIMPL", 0);
+    tables_.emplace_back(id, std::vector<std::pair<int, int>>{{key, atom(late_loaded_atom, late_loaded_property, 0, v.out)}});
+    shapes_.push_back(std::move(segment));
     return id;
   }
 
@@ -377,10 +688,21 @@ class Lsg {
   Bytes graph_, atoms_;
   std::vector<std::pair<int, std::vector<std::pair<int, int>>>> tables_;
   std::vector<Meta_segment> meta_;
+  std::vector<Meta_segment> shapes_;
 };
 
-// A data segment: its header, then its elements behind the zlib header.
+// A data segment: its header, then its elements; behind the zlib header
+// for the types that take it.
 std::string segment(const Guid& id, std::int32_t type, const std::string& elements, bool compress) {
+  if (type >= 6 && type <= 16) {
+    Bytes b;
+    b.out.reserve(24 + elements.size());
+    b.guid(id);
+    b.i32(type);
+    b.i32(static_cast<std::int32_t>(16 + 4 + 4 + elements.size()));
+    b.out += elements;
+    return b.out;
+  }
   std::string body = elements;
   std::uint8_t algorithm = 1;  // none
   if (compress) {
@@ -406,16 +728,37 @@ std::string segment(const Guid& id, std::int32_t type, const std::string& elemen
 
 }  // namespace
 
+double jtw_shape_area(const Jtw_shape& shape) {
+  if (shape.kind != jtw_tri_strip && shape.kind != jtw_polygon) return 0;
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    const float* p = shape.vertices.data();
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) u[i] = double(p[3 * b + i]) - p[3 * a + i], v[i] = double(p[3 * c + i]) - p[3 * a + i];
+    const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+    return 0.5 * std::sqrt(x * x + y * y + z * z);
+  };
+  double area = 0;
+  std::size_t start = 0;
+  for (int n : shape.prims) {
+    for (std::size_t k = 2; k < static_cast<std::size_t>(n); ++k)
+      area += shape.kind == jtw_tri_strip ? triangle(start + k - 2, start + k - 1, start + k)
+                                          : triangle(start, start + k - 1, start + k);
+    start += static_cast<std::size_t>(n);
+  }
+  return area;
+}
+
 std::string jtw_file_bytes(const Jtw_file& file, const std::string& seed) {
   Lsg lsg(file, seed);
   const std::string elements = lsg.build();
   const Guid lsg_id = lsg.segment_id(0);
   std::vector<std::pair<Guid, std::int32_t>> ids = {{lsg_id, lsg_segment}};
   std::vector<std::string> segments = {segment(lsg_id, lsg_segment, elements, file.compress)};
-  for (const Meta_segment& m : lsg.meta()) {
-    ids.emplace_back(m.id, meta_data_segment);
-    segments.push_back(segment(m.id, meta_data_segment, m.elements, file.compress));
-  }
+  for (const auto* list : {&lsg.meta(), &lsg.shapes()})
+    for (const Meta_segment& m : *list) {
+      ids.emplace_back(m.id, m.type);
+      segments.push_back(segment(m.id, m.type, m.elements, file.compress));
+    }
   // File Header: the version text (75 characters, then the five that show
   // a text-mode transfer), byte order, an empty field, the TOC offset and
   // the LSG segment's identifier.
@@ -440,6 +783,9 @@ std::string jtw_file_bytes(const Jtw_file& file, const std::string& seed) {
     b.u32(static_cast<std::uint32_t>(ids[i].second) << 24);
     offset += segments[i].size();
   }
+  std::size_t total = b.out.size();
+  for (const std::string& s : segments) total += s.size();
+  b.out.reserve(total);
   for (const std::string& s : segments) b.out += s;
   return b.out;
 }

@@ -28,6 +28,26 @@ struct Jtw_material {
   std::vector<Jtw_property> properties;
 };
 
+enum Jtw_shape_kind { jtw_tri_strip, jtw_polyline, jtw_point, jtw_polygon, jtw_primitive };
+
+// One shape of a part at a level of detail.  Bindings 0 none, 1 vertex,
+// 2 facet, 3 primitive; the arrays hold what is bound, in order (three
+// floats a vertex, normal and colour, two a texture coordinate).  A
+// primitive set holds cylinders, seven floats each (origin, axis vector
+// to the far end, radius), and their colours when bound.
+struct Jtw_shape {
+  int kind = jtw_tri_strip;
+  int lod = 0;
+  int normal_binding = 0, colour_binding = 0, texture_binding = 0;
+  std::vector<int> prims;  // the vertices of each primitive
+  std::vector<float> vertices, normals, colours, textures;
+  std::vector<float> cylinders;
+  bool has_material = false;
+  Jtw_material material;
+  int line_type = -1;  // a line style attribute when 0..6
+  float line_width = 1;
+};
+
 struct Jtw_node {
   int kind = jtw_assembly;
   bool has_transform = false;
@@ -37,14 +57,19 @@ struct Jtw_node {
   std::vector<int> children;  // an assembly's, indices into the file's nodes
   int original = -1;          // an instance's
   std::string file;           // a reference's: the file, relative to this file's folder
+  std::vector<Jtw_shape> shapes;  // a part's
 };
 
 struct Jtw_file {
   std::vector<Jtw_node> nodes;
   int top = 0;          // the node the file holds, below its root partition
   std::string name;     // the file's own name (its root partition names it)
-  bool compress = true; // zlib on the segments that take it
+  bool compress = true; // zlib on the segments and vertex records that take it
 };
+
+// The area of the triangles of a strip or polygon set's primitives (of
+// the vertices as given: strips as strips, polygons as fans).
+double jtw_shape_area(const Jtw_shape& shape);
 
 // The file's bytes.  The segment identifiers are made from the seed (the
 // file's path) so that the same tree gives the same bytes.

@@ -20,7 +20,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,39 @@ const Id128 kFloatingPointPropertyAtom =
 const Id128 kDatePropertyAtom = id128(0xce357246, 0x38fb, 0x11d1, 0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1);
 const Id128 kLateLoadedPropertyAtom =
     id128(0xe0b05be5, 0xfbbd, 0x11d1, 0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54);
+const Id128 kRangeLODNode = id128(0x10dd104c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kLODNode = id128(0x10dd102c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kTriStripSetNode = id128(0x10dd1077, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPolylineSetNode = id128(0x10dd1046, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPointSetNode = id128(0x98134716, 0x0010, 0x0818, 0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a);
+const Id128 kPolygonSetNode = id128(0x10dd1048, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPrimitiveSetNode = id128(0xe40373c1, 0x1ad9, 0x11d3, 0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2);
+const Id128 kTriStripSetLOD = id128(0x10dd10ab, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPolylineSetLOD = id128(0x10dd10a1, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPointSetLOD = id128(0x98134716, 0x0011, 0x0818, 0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a);
+const Id128 kPolygonSetLOD = id128(0x10dd109f, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPrimitiveSetLOD = id128(0xe40373c2, 0x1ad9, 0x11d3, 0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2);
+const Id128 kDrawStyleAttribute = id128(0x10dd1014, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kLineStyleAttribute = id128(0x10dd10c4, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+
+// The shape kinds: node type, LOD element type, name.
+struct Shape_kind {
+  const Id128* node;
+  const Id128* lod;
+  const char* name;
+};
+const Shape_kind kShapeKinds[] = {{&kTriStripSetNode, &kTriStripSetLOD, "tri_strip"},
+                                  {&kPolylineSetNode, &kPolylineSetLOD, "polyline"},
+                                  {&kPointSetNode, &kPointSetLOD, "point"},
+                                  {&kPolygonSetNode, &kPolygonSetLOD, "polygon"},
+                                  {&kPrimitiveSetNode, &kPrimitiveSetLOD, "primitive"}};
+int shape_kind_of(const Id128& type) {
+  for (int i = 0; i < 5; ++i)
+    if (*kShapeKinds[i].node == type) return i;
+  return -1;
+}
+constexpr int kTriStrip = 0, kPolyline = 1, kPoint = 2, kPolygon = 3, kPrimitive = 4;
+
 const Id128 kPropertyProxyMetaData = id128(0xce357247, 0x38fb, 0x11d1, 0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1);
 
 // Segment types whose data begins with the zlib header.
@@ -257,16 +292,22 @@ struct Atom {
   std::string value;
   std::uint32_t flags = 0;
   Id128 segment;
+  int segment_type = 0;
 };
 
 struct Node_element {
   Id128 type;
   std::vector<int> attributes, children;
   std::string file;  // a partition's
+  int shape = -1;    // a shape node's kind
+  Jt_read_shape data;  // a shape node's fields
 };
 
 struct Attribute {
   bool transform = false;
+  bool line_style = false;
+  int line_type = 0;
+  float line_width = 0;
   float m[16] = {};
   Jt_read_material material;
   bool material_known = false;
@@ -444,7 +485,7 @@ class File_reader {
       count += static_cast<int>(elements(r).size());
       count += static_cast<int>(elements(r).size());
       property_table(r, nullptr);
-    } else if (type == 4) {
+    } else if (type == 4 || (type >= 6 && type <= 16)) {
       count += static_cast<int>(elements(r).size());
     }
     // Other segment types (shapes, B-rep, PMI) are laid out by the
@@ -487,9 +528,12 @@ class File_reader {
   }
 
   void graph_element(const Reader& seg, const Element& x) {
+    const int shape = shape_kind_of(x.type);
     const bool node = x.type == kPartitionNode || x.type == kGroupNode || x.type == kInstanceNode ||
-                      x.type == kMetaDataNode || x.type == kPartNode;
-    const bool attribute = x.type == kMaterialAttribute || x.type == kGeometricTransformAttribute;
+                      x.type == kMetaDataNode || x.type == kPartNode || x.type == kRangeLODNode ||
+                      x.type == kLODNode || shape >= 0;
+    const bool attribute = x.type == kMaterialAttribute || x.type == kGeometricTransformAttribute ||
+                           x.type == kLineStyleAttribute || x.type == kDrawStyleAttribute;
     if (!node && !attribute) return;
     Reader r = data_of(seg, x);
     const int id = r.i32("object id");
@@ -500,7 +544,13 @@ class File_reader {
       const std::size_t flags_at = r.pos() - 1;
       const std::uint8_t state = *r.at(flags_at);
       r.u32("field inhibit flags");
-      if (x.type == kGeometricTransformAttribute) {
+      if (x.type == kLineStyleAttribute) {
+        a.line_style = true;
+        a.line_type = r.u8("line style flags") & 0x0f;
+        a.line_width = r.f32("line width");
+      } else if (x.type == kDrawStyleAttribute) {
+        r.u8("draw style flags");
+      } else if (x.type == kGeometricTransformAttribute) {
         a.transform = true;
         const std::uint16_t mask = r.u16("stored values mask");
         for (int i = 0; i < 16; ++i) {
@@ -523,6 +573,11 @@ class File_reader {
     n.type = x.type;
     r.u32("node flags");
     for (std::size_t i = 0, k = r.count(4, "attribute"); i < k; ++i) n.attributes.push_back(r.i32("attribute"));
+    if (shape >= 0) {
+      shape_node(r, shape, &n);
+      nodes_[id] = n;
+      return;
+    }
     if (x.type == kInstanceNode) {
       n.children.push_back(r.i32("instance child"));
     } else {
@@ -538,6 +593,251 @@ class File_reader {
     }
     nodes_[id] = n;
     graph_order_.push_back(id);
+  }
+
+  // A shape node's fields after its base node data.
+  static void shape_node(Reader& r, int kind, Node_element* n) {
+    Jt_read_shape& s = n->data;
+    n->shape = kind;
+    s.kind = kShapeKinds[kind].name;
+    for (int i = 0; i < 6; ++i) r.f32("shape transformed box");
+    for (float& b : s.box) b = r.f32("shape untransformed box");
+    s.area = r.f32("shape area");
+    for (int i = 0; i < 4; ++i) r.i32("shape count ranges");
+    r.i32("shape polygon count");
+    s.polygons = r.i32("shape polygon count");
+    r.i32("shape size");
+    r.f32("shape compression level");
+    const auto binding = [&](const char* what) {
+      const std::size_t at = r.pos();
+      const std::int32_t b = r.i32(what);
+      if (b < 0 || b > 3) refuse(std::string(what) + " " + std::to_string(b) + " at " + r.where(at));
+      return static_cast<int>(b);
+    };
+    if (kind == kPrimitive) {
+      s.texture_binding = binding("texture binding");
+      s.colour_binding = binding("colour binding");
+      r.u8("quantisation"), r.u8("quantisation");
+      if (r.i16("primitive set version") == 1) r.i32("texture coordinate generation");
+    } else {
+      if (kind != kPoint) {  // a point set's node holds no bindings
+        s.normal_binding = binding("normal binding");
+        s.texture_binding = binding("texture binding");
+        s.colour_binding = binding("colour binding");
+        for (int i = 0; i < 4; ++i) r.u8("quantisation");
+      }
+      if (kind == kPolyline || kind == kPoint) r.f32("area factor");
+    }
+  }
+
+  // Lossless raw records: their bytes, inflated when in zlib form.
+  std::string raw_records(Reader& r, std::size_t each, std::size_t count, const char* what, bool* compressed) {
+    const std::size_t at = r.pos();
+    const std::int32_t size = r.i32(what);
+    const std::int32_t packed = r.i32(what);
+    if (size < 0 || static_cast<std::size_t>(size) != each * count)
+      refuse(std::string(what) + " of " + std::to_string(size) + " bytes at " + r.where(at) + " do not hold " +
+             std::to_string(count) + " records of " + std::to_string(each) + " bytes");
+    // A negative packed size (or 0 for no records) says the records follow
+    // as they are.
+    if (packed < 0 && -static_cast<std::int64_t>(packed) != size)
+      refuse(std::string(what) + " at " + r.where(at) + " stored as they are give " + std::to_string(-std::int64_t(packed)) +
+             " bytes, not " + std::to_string(size));
+    const std::size_t stored = packed > 0 ? static_cast<std::size_t>(packed) : static_cast<std::size_t>(size);
+    r.need(stored, what);
+    const std::uint8_t* p = r.at(r.pos());
+    r.seek(r.pos() + stored);
+    if (packed <= 0) return std::string(reinterpret_cast<const char*>(p), stored);
+    *compressed = true;
+    if (static_cast<std::size_t>(size) > kMaxInflated)
+      refuse(std::string(what) + " at " + r.where(at) + " inflate past 64 MiB");
+    // The size is known: inflated in one go into exactly that room.
+    std::string out(static_cast<std::size_t>(size), '\0');
+    uLongf length = static_cast<uLongf>(size);
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length, p, static_cast<uLong>(stored));
+    if (rc != Z_OK || length != static_cast<uLongf>(size))
+      refuse(std::string(what) + " at " + r.where(at) + " do not inflate to their " + std::to_string(size) + " bytes");
+    return out;
+  }
+
+  static std::uint32_t swapped(std::uint32_t v) {
+    return v >> 24 | (v >> 8 & 0xff00) | (v << 8 & 0xff0000) | v << 24;
+  }
+
+  // n floats of the records, in the file's byte order.
+  void take(const std::string& raw, std::size_t& at, std::size_t n, std::vector<float>& into) const {
+    const std::size_t from = into.size();
+    into.resize(from + n);
+    std::memcpy(into.data() + from, raw.data() + at, 4 * n);
+    at += 4 * n;
+    if (big_ != (std::endian::native == std::endian::big))
+      for (std::size_t i = from; i < from + n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &into[i], 4);
+        bits = swapped(bits);
+        std::memcpy(&into[i], &bits, 4);
+      }
+  }
+
+  // The element of a shape's Shape LOD segment, decoded into the shape.
+  void shape_lod(const Id128& segment_id, int type, Jt_read_shape* s, int kind) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != type || type < 7 || type > 16)
+      refuse("a shape names a Shape LOD segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == *kShapeKinds[kind].lod))
+      refuse("the Shape LOD segment at byte " + std::to_string(e->offset) + origin() +
+             " does not hold one element of its shape's kind");
+    Reader r = data_of(seg, list[0]);
+    r.i16("shape LOD version");
+    if (kind == kPrimitive) {
+      r.i16("primitive set data version");
+      s->texture_binding = r.i32("texture binding");
+      s->colour_binding = r.i32("colour binding");
+      r.i32("texture coordinate generation");
+      r.i16("primitive set version");
+      const std::size_t bits_at = r.pos();
+      if (r.i32("bits per vertex") != 0) refuse("quantised primitives at " + r.where(bits_at) + " are not read");
+      const std::size_t at = r.pos();
+      const std::int32_t size = r.i32("primitive records");
+      constexpr std::size_t each = 60;
+      if (size < 0 || size % static_cast<std::int32_t>(each) != 0)
+        refuse("primitive records of " + std::to_string(size) + " bytes at " + r.where(at));
+      r.seek(at);
+      const std::size_t count = static_cast<std::size_t>(size) / each;
+      const std::string raw = raw_records(r, each, count, "primitive records", &s->compressed);
+      s->cylinders.reserve(7 * count);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::size_t p = each * i + 4;
+        std::vector<float> f;
+        take(raw, p, 13, f);
+        std::int32_t type_code;
+        std::memcpy(&type_code, raw.data() + each * i + 56, 4);
+        if (big_) type_code = static_cast<std::int32_t>(swapped(static_cast<std::uint32_t>(type_code)));
+        if (type_code != 1) refuse("primitive type " + std::to_string(type_code) + " in " + r.where(at));
+        // params1 the base's centre; params2 radius, height; params3 the
+        // quaternion that turns +z onto the axis.
+        const double x = f[6], y = f[7], z = f[8], w = f[9];
+        const double axis[3] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+        const float cylinder[7] = {f[0], f[1], f[2], static_cast<float>(axis[0] * f[4]),
+                                   static_cast<float>(axis[1] * f[4]), static_cast<float>(axis[2] * f[4]), f[3]};
+        s->cylinders.insert(s->cylinders.end(), cylinder, cylinder + 7);
+        if (s->colour_binding) s->colours.insert(s->colours.end(), f.begin() + 10, f.begin() + 13);
+      }
+      return;
+    }
+    r.u32("binding attributes");
+    for (int i = 0; i < 4; ++i)
+      if (r.u8("quantisation") != 0) refuse("quantised vertex data at " + r.where(r.pos() - 1) + " is not read");
+    r.i16("shape LOD element version");
+    r.i16("compressed rep version");
+    const std::size_t bindings_at = r.pos();
+    const int normals = r.u8("normal binding"), textures = r.u8("texture binding"), colours = r.u8("colour binding");
+    if (normals > 3 || textures > 3 || colours > 3) refuse("a binding above 3 at " + r.where(bindings_at));
+    // A point set's node holds no bindings: its LOD element gives them.
+    if (kind == kPoint) s->normal_binding = normals, s->texture_binding = textures, s->colour_binding = colours;
+    if (normals != s->normal_binding || textures != s->texture_binding || colours != s->colour_binding)
+      refuse("the bindings of the Shape LOD element at " + r.where(bindings_at) + " differ from its node's");
+    for (int i = 0; i < 4; ++i)
+      if (r.u8("quantisation") != 0) refuse("quantised vertex data at " + r.where(r.pos() - 1) + " is not read");
+    const std::size_t codec_at = r.pos();
+    const int codec = r.u8("primitive list codec");
+    if (codec != 0) refuse("primitive list codec " + std::to_string(codec) + " at " + r.where(codec_at) + " is not read");
+    const std::size_t n = r.count(4, "primitive list");
+    if (n == 0) refuse("an empty primitive list at " + r.where(codec_at));
+    const int least = kind == kPolyline ? 2 : kind == kPoint ? 1 : 3;
+    // The list's values are the residuals of its Stride1 predictor.
+    std::vector<std::int64_t> starts;
+    starts.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int64_t residual = r.i32("primitive list");
+      starts.push_back(i < 4 ? residual : residual + 2 * starts[i - 1] - starts[i - 2]);
+      if (starts.back() < 0 || starts.back() > INT32_MAX)
+        refuse("primitive list index " + std::to_string(i) + " at " + r.where(codec_at) + " lies outside 0.." +
+               std::to_string(INT32_MAX));
+    }
+    std::int64_t last = starts[0];
+    if (last != 0) refuse("the primitive list at " + r.where(codec_at) + " does not start at 0");
+    std::size_t facets = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::int64_t next = starts[i];
+      if (next - last < least)
+        refuse("primitive " + std::to_string(i - 1) + " of the list at " + r.where(codec_at) + " has " +
+               std::to_string(next - last) + " vertices");
+      const int count = static_cast<int>(next - last);
+      s->prims.push_back(count);
+      facets += kind == kTriStrip ? count - 2 : kind == kPolyline ? count - 1 : kind == kPolygon ? 1 : count;
+      last = next;
+    }
+    const std::size_t vertices = static_cast<std::size_t>(last);
+    const auto width = [&](int want) {
+      return (textures == want ? 2 : 0) + (colours == want ? 3 : 0) + (normals == want ? 3 : 0);
+    };
+    const std::size_t counts[3] = {vertices, facets, s->prims.size()};
+    for (int level = 0; level < 3; ++level) {
+      const std::size_t floats = width(level + 1) + (level == 0 ? 3 : 0);
+      static const char* const what[] = {"vertex records", "facet records", "primitive records"};
+      const std::string raw = raw_records(r, 4 * floats, floats ? counts[level] : 0, what[level], &s->compressed);
+      std::size_t p = 0;
+      const auto room = [&](int binding, std::vector<float>& v, std::size_t each) {
+        if (binding == level + 1) v.reserve(v.size() + each * counts[level]);
+      };
+      room(textures, s->textures, 2), room(colours, s->colours, 3), room(normals, s->normals, 3);
+      if (level == 0) s->vertices.reserve(3 * counts[level]);
+      for (std::size_t i = 0; floats && i < counts[level]; ++i) {
+        if (textures == level + 1) take(raw, p, 2, s->textures);
+        if (colours == level + 1) take(raw, p, 3, s->colours);
+        if (normals == level + 1) take(raw, p, 3, s->normals);
+        if (level == 0) take(raw, p, 3, s->vertices);
+      }
+    }
+  }
+
+  // The shape of a shape node at the level: its fields, attributes and LOD.
+  [[gnu::noinline]] Jt_read_shape shape_of(int id, int lod) {
+    const Node_element& n = nodes_.at(id);
+    Jt_read_shape s = n.data;
+    s.lod = lod;
+    for (int a : n.attributes) {
+      auto it = attributes_.find(a);
+      if (it == attributes_.end()) continue;
+      if (it->second.line_style) s.line_type = it->second.line_type, s.line_width = it->second.line_width;
+      else if (it->second.material_known) s.materials.push_back(it->second.material);
+    }
+    auto t = tables_.find(id);
+    if (t != tables_.end())
+      for (const auto& [key_id, value_id] : t->second) {
+        auto k = atoms_.find(key_id);
+        auto v = atoms_.find(value_id);
+        if (k == atoms_.end() || v == atoms_.end() || k->second.value != "JT_LLPROP_SHAPEIMPL" || v->second.kind != 4)
+          continue;
+        shape_lod(v->second.segment, v->second.segment_type, &s, n.shape);
+        return s;
+      }
+    refuse("shape node " + std::to_string(id) + " names no Shape LOD segment" + origin());
+  }
+
+  // The shapes below a Range LOD node: child i holds level i.
+  [[gnu::noinline]] void level_shapes(int id, Jt_read_node* into) {
+    const Node_element& range = nodes_.at(id);
+    for (std::size_t level = 0; level < range.children.size(); ++level) {
+      auto it = nodes_.find(range.children[level]);
+      if (it == nodes_.end()) refuse("a Range LOD node names element " + std::to_string(range.children[level]) + origin());
+      const int lod = static_cast<int>(level);
+      if (it->second.shape >= 0) {
+        into->shapes.push_back(shape_of(it->first, lod));
+        continue;
+      }
+      for (int c : it->second.children) {
+        auto m = nodes_.find(c);
+        if (m == nodes_.end() || m->second.shape < 0)
+          refuse("level " + std::to_string(level) + " of a Range LOD node holds element " + std::to_string(c) +
+                 ", which is no shape" + origin());
+        into->shapes.push_back(shape_of(c, lod));
+      }
+    }
   }
 
   Atom atom_value(Reader& r, const Id128& type) {
@@ -560,7 +860,7 @@ class File_reader {
     } else if (type == kLateLoadedPropertyAtom) {
       a.kind = 4;
       a.segment = r.id("late loaded property");
-      r.i32("late loaded property");
+      a.segment_type = r.i32("late loaded property");
     } else {
       a.kind = 5;
     }
@@ -628,6 +928,7 @@ class File_reader {
         refuse("the property table of element " + std::to_string(element) + " names an atom it does not hold" +
                origin());
       if (v->second.kind == 4) {
+        if (k->second.value == "JT_LLPROP_SHAPEIMPL") continue;  // a shape's, read with it
         for (const Jt_read_property& p : late(v->second.segment)) out.push_back(p);
         continue;
       }
@@ -727,7 +1028,12 @@ class File_reader {
     attach(n, &node);
     node.properties = properties_of(id, &node);
     if (n.type != kInstanceNode)
-      for (int c : n.children) node.children.push_back(build(c, stack));
+      for (int c : n.children) {
+        auto child = nodes_.find(c);
+        if (child != nodes_.end() && child->second.type == kRangeLODNode) level_shapes(c, &node);
+        else if (child != nodes_.end() && child->second.shape >= 0) node.shapes.push_back(shape_of(c, 0));
+        else node.children.push_back(build(c, stack));
+      }
     stack.pop_back();
     return node;
   }
@@ -779,6 +1085,30 @@ class File_reader {
   std::size_t budget_ = 0;
 };
 
+}  // namespace
+
+double jt_read_shape_area(const Jt_read_shape& shape) {
+  const bool strip = shape.kind == "tri_strip";
+  if (!strip && shape.kind != "polygon") return 0;
+  const float* p = shape.vertices.data();
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) u[i] = double(p[3 * b + i]) - p[3 * a + i], v[i] = double(p[3 * c + i]) - p[3 * a + i];
+    const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+    return 0.5 * std::sqrt(x * x + y * y + z * z);
+  };
+  double area = 0;
+  std::size_t start = 0;
+  for (int n : shape.prims) {
+    for (std::size_t k = 2; k < static_cast<std::size_t>(n); ++k)
+      area += strip ? triangle(start + k - 2, start + k - 1, start + k) : triangle(start, start + k - 1, start + k);
+    start += static_cast<std::size_t>(n);
+  }
+  return area;
+}
+
+namespace {
+
 int read_bytes(const void* data, std::size_t size, const std::string& path, bool follow, Jt_read_result* out,
                std::string* reason) {
   Jt_read_result result;
@@ -808,7 +1138,14 @@ int jt_read_file(const std::string& path, bool follow_partitions, Jt_read_result
     if (reason) *reason = "cannot read " + path;
     return -1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0 && !in.read(bytes.data(), size)) {
+    if (reason) *reason = "cannot read " + path;
+    return -1;
+  }
   return read_bytes(bytes.data(), bytes.size(), path, follow_partitions, out, reason);
 }
 

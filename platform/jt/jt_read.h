@@ -24,6 +24,31 @@ struct Jt_read_material {
   std::vector<Jt_read_property> properties;
 };
 
+// A shape of a part, decoded from its shape node and Shape LOD element.
+// Bindings 0 none, 1 vertex, 2 facet, 3 primitive; the arrays hold the
+// bound values in order (three floats a vertex, normal and colour, two a
+// texture coordinate).  A primitive set's cylinders are seven floats each
+// (origin, axis vector to the far end, radius).
+struct Jt_read_shape {
+  std::string kind;  // "tri_strip", "polyline", "point", "polygon", "primitive"
+  int lod = 0;
+  int normal_binding = 0, colour_binding = 0, texture_binding = 0;
+  std::vector<int> prims;  // the vertices of each primitive
+  std::vector<float> vertices, normals, colours, textures;
+  std::vector<float> cylinders;
+  float box[6] = {};      // the node's untransformed box
+  float area = 0;         // the node's area
+  int polygons = 0;       // the node's polygon count
+  bool compressed = false;  // vertex records in zlib form
+  int line_type = -1;     // of a line style attribute
+  float line_width = 0;
+  std::vector<Jt_read_material> materials;
+};
+
+// The area of the triangles of a strip or polygon set (polygons as fans),
+// 0 for the other kinds.
+double jt_read_shape_area(const Jt_read_shape& shape);
+
 struct Jt_read_node {
   // "assembly", "part", "instance", "group" (a group that places no single
   // node), or "partition" (one not followed, or naming a file that is not
@@ -38,6 +63,7 @@ struct Jt_read_node {
   std::vector<Jt_read_property> properties;  // JT_PROP_NAME gives name, version and id instead
   std::vector<Jt_read_node> children;
   std::string partition;  // the file name of the partition this node was reached through
+  std::vector<Jt_read_shape> shapes;  // a part's, from its Range LOD node's levels
 };
 
 struct Jt_read_segment {

@@ -34,6 +34,7 @@ constexpr int JTK_E_NOT_INITIALISED = -12;  // no session: JtkEntityFactory::ini
 constexpr int JTK_E_BAD_NAME = -13;      // a file name that leaves the export directory
 constexpr int JTK_E_CALLBACK = -14;      // a part callback answered neither 1 nor 2
 constexpr int JTK_E_NOT_REFERENCED = -15;  // unref of an entity without references
+constexpr int JTK_E_TESSELLATION = -16;    // a kernel body the export could not facet
 
 // Entity types.  The callers fix 7, 9, 22, 23, 24, 29, 35, 36, 37 and 39;
 // the others are ours, one line each.
@@ -45,6 +46,8 @@ enum {
   JtkPOINTSET = 22,
   JtkLINESTRIPSET = 23,
   JtkPOLYGONSET = 24,
+  JtkTRISTRIPSET = 25,    // ours
+  JtkCYLINDERSET = 26,    // ours
   JtkMATERIAL = 29,
   JtkTRANSFORM = 30,      // ours
   JtkASSEMBLY = 35,

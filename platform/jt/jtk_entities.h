@@ -16,6 +16,13 @@ class JtkBrep;
 class JtkShell;
 class JtkConfig;
 class JtkCADExporter;
+class JtkShape;
+class JtkTriStripSet;
+class JtkPolygonSet;
+class JtkLineStripSet;
+class JtkPointSet;
+class JtkPrim;
+class JtkCylinderSet;
 
 struct JtkDate {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -148,8 +155,23 @@ class JtkPart : public JtkUnitHierarchy {
  public:
   int setBrep(JtkBrep* brep);
   int getBrep(JtkBrep*& brep) const;  // null when none is set
-  // Shapes of the level of detail (0..9): none are made by this layer yet.
+  // Adds a shape at the level of detail (0..9), once: Jtk_OK,
+  // JTK_E_DUPLICATE for a shape a part holds already, JTK_E_BAD_VALUE.
+  int addPolyShape(JtkShape* shape, int lod);
+  int addPrimShape(JtkPrim* shape, int lod);
+  // The shapes of the level of detail (0..9), primitive sets among them;
+  // the facets of kernel bodies are made at export and not counted.
   int numPolyShapes(int lod) const;
+  // The shape by index among those of the level, or null.
+  int getPolyShape(int lod, int index, JtkEntity*& shape) const;
+  // Kernel bodies (platform/parasolid tags) whose facets the export writes
+  // at level 0: setBrep makes the body the part's only one, addBrep adds
+  // one more.  JTK_E_BAD_VALUE for a tag that is no kernel body,
+  // JTK_E_DUPLICATE for a body the part holds already.
+  int setBrep(int body);
+  int addBrep(int body);
+  int numXtBodies(int& count) const;
+  int getXtBody(int index, int& body) const;  // JTK_E_NOT_FOUND out of range
 
  private:
   using JtkUnitHierarchy::JtkUnitHierarchy;
@@ -255,6 +277,15 @@ struct JtkEntityFactory {
   static JtkRegion* createRegion(int id);
   static JtkShell* createShell(int id);
   static JtkConfig* createConfig();
+  // Shapes with their bindings (JtkShape::JtkNONE .. JtkPRIM); a point set
+  // takes no texture coordinates.
+  static JtkTriStripSet* createTriStripSet(int normal_binding, int colour_binding, int texture_binding);
+  static JtkPolygonSet* createPolygonSet(int normal_binding, int colour_binding, int texture_binding);
+  static JtkLineStripSet* createLineStripSet(int normal_binding, int colour_binding, int texture_binding);
+  static JtkPointSet* createPointSet(int normal_binding, int colour_binding, int texture_binding = 0);
+  // A cylinder set: colours none or per primitive (JtkPrim::JtkVERTEX),
+  // texture binding none only (JTK_E_UNSUPPORTED otherwise).
+  static JtkCylinderSet* createCylinderSet(int colour_binding, int texture_binding);
   static JtkCADExporter* createCADExporter();
 };
 

@@ -12,12 +12,20 @@
 
 #include "platform/jt/jt_file_write.h"
 #include "platform/jt/jtk_state.h"
+#include "platform/jt/jtk_tessellate.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string& export_message() {
+  static std::string message;
+  return message;
+}
+
+void jtk_export_note(const std::string& text) { export_message() = text; }
 
 struct Snap {
   int kind = 0;
@@ -32,8 +40,8 @@ struct Snap {
 
 class Exporter {
  public:
-  Exporter(const Store& store, const std::vector<int>& options, std::string base)
-      : store_(store), options_(options), base_(std::move(base)) {}
+  Exporter(const Store& store, const std::vector<int>& options, const std::vector<double>& tolerances, std::string base)
+      : store_(store), options_(options), tolerances_(tolerances), base_(std::move(base)) {}
 
   int run(JtkCADExporter* exporter, int root, const Jtk_callbacks& callbacks) {
     root_ = root;
@@ -50,6 +58,7 @@ class Exporter {
     reach(top_);
     if (int rc = lay_out(); rc != Jtk_OK) return rc;
     if (int rc = write_files(); rc != Jtk_OK) return rc;
+    if (facet_failure_ != Jtk_OK) return jtk_fail(facet_failure_);
     if (callbacks.post)
       for (int part : written_parts_)
         if (int answer = callbacks.post(exporter, static_cast<JtkPart*>(jtk_handle(part)));
@@ -246,13 +255,102 @@ class Exporter {
     for (int m : s.overrides) n.materials.push_back(material(m, true));
     n.properties.push_back(name_property(s));
     for (int p : s.properties) n.properties.push_back(property(object(p)));
-    if (s.kind == JtkPART) parts_in_file_.insert(tag);
+    if (s.kind == JtkPART) {
+      parts_in_file_.insert(tag);
+      n.shapes = shapes_of(tag, s.name);
+    }
     for (int c : s.children)
       if (!skipped_.count(c) && !(snaps_[c].kind == JtkINSTANCE && skipped_.count(snaps_[c].original)))
         n.children.push_back(local(b, c));
     if (s.kind == JtkINSTANCE) n.original = local(b, s.original);
     b.file.nodes[index] = std::move(n);
     return index;
+  }
+
+  // A shape of the store as the file writer takes it.
+  Jtw_shape shape(const Store_object& o) const {
+    static const int kinds[] = {jtw_point, jtw_polyline, jtw_polygon, jtw_tri_strip};
+    const auto& n = o.properties[sh_ints].ints;
+    Jtw_shape w;
+    w.kind = kinds[n[si_kind] - JtkPOINTSET];
+    w.lod = n[si_lod];
+    w.normal_binding = n[si_normals], w.colour_binding = n[si_colours], w.texture_binding = n[si_textures];
+    w.prims = o.properties[sh_prims].ints;
+    const auto floats = [&](int p) { return std::vector<float>(o.properties[p].reals.begin(), o.properties[p].reals.end()); };
+    w.vertices = floats(sh_vertices);
+    w.normals = floats(sh_normals);
+    w.colours = floats(sh_colours);
+    w.textures = floats(sh_textures);
+    if (w.kind == jtw_polyline) w.line_type = n[si_line_type], w.line_width = float(o.properties[sh_width].reals[0]);
+    if (const int m = jtk_link(o, sh_material)) {
+      w.has_material = true;
+      w.material = material(m, false);
+    }
+    return w;
+  }
+
+  double chord() const { return tolerances_.size() > 0 && tolerances_[0] > 0 ? tolerances_[0] : jtk_default_chord_tolerance; }
+  double angle() const { return tolerances_.size() > 1 && tolerances_[1] > 0 ? tolerances_[1] : jtk_default_angle_tolerance; }
+
+  // A part's shapes: its own, its cylinder sets split into the cylinders
+  // a primitive set holds and the frusta it does not (as tri-strips), and
+  // the facets of its kernel bodies at level 0.
+  [[gnu::noinline]] std::vector<Jtw_shape> shapes_of(int tag, const std::string& name) {
+    const Store_object& part = object(tag);
+    std::vector<Jtw_shape> out;
+    for (int sh : part.properties[nd_shapes].ints) {
+      const Store_object& o = object(sh);
+      const auto& n = o.properties[sh_ints].ints;
+      if (n[si_kind] != JtkCYLINDERSET) {
+        out.push_back(shape(o));
+        continue;
+      }
+      Jtw_shape cylinders, frusta;
+      cylinders.kind = jtw_primitive;
+      frusta.kind = jtw_tri_strip;
+      cylinders.lod = frusta.lod = n[si_lod];
+      const auto& origins = o.properties[sh_vertices].reals;
+      const auto& parameters = o.properties[sh_normals].reals;
+      const auto& colours = o.properties[sh_colours].reals;
+      const bool coloured = !colours.empty();
+      cylinders.colour_binding = coloured ? 1 : 0;
+      frusta.normal_binding = 1;
+      frusta.colour_binding = coloured ? 1 : 0;
+      for (std::size_t i = 0; i < origins.size() / 3; ++i) {
+        float origin[3], q[5], colour[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) origin[k] = float(origins[3 * i + k]);
+        for (int k = 0; k < 5; ++k) q[k] = float(parameters[5 * i + k]);
+        if (coloured)
+          for (int k = 0; k < 3; ++k) colour[k] = float(colours[3 * i + k]);
+        if (q[3] == q[4]) {
+          cylinders.cylinders.insert(cylinders.cylinders.end(), {origin[0], origin[1], origin[2], q[0], q[1], q[2], q[3]});
+          if (coloured) cylinders.colours.insert(cylinders.colours.end(), colour, colour + 3);
+        } else {
+          jtk_frustum_strips(origin, q, coloured ? colour : nullptr, chord(), &frusta);
+        }
+      }
+      if (!cylinders.cylinders.empty() || frusta.prims.empty()) out.push_back(std::move(cylinders));
+      if (!frusta.prims.empty()) out.push_back(std::move(frusta));
+    }
+    const auto& bodies = part.properties[nd_xt_bodies].ints;
+    if (!bodies.empty()) {
+      // The kernel's values are in the XT units (metres when none are set).
+      const int xt = store_.settings.at("xt_units").ints[0];
+      const double from = jtk_unit_metres(xt == 0 ? 5 : xt), to = jtk_unit_metres(part.properties[nd_ints].ints[ni_units]);
+      const double scale = from > 0 && to > 0 ? from / to : 1;
+      for (int body : bodies) {
+        Jtw_shape facets;
+        if (jtk_body_facets(body, chord() / scale, angle(), scale, &facets) != Jtk_OK) {
+          if (facet_failure_ == Jtk_OK) {
+            facet_failure_ = JTK_E_TESSELLATION;
+            jtk_export_note("the kernel body " + std::to_string(body) + " of part " + name + " could not be faceted");
+          }
+          continue;
+        }
+        out.push_back(std::move(facets));
+      }
+    }
+    return out;
   }
 
   bool wanted(int top) const {
@@ -294,7 +392,9 @@ class Exporter {
 
   const Store& store_;
   std::vector<int> options_;
+  std::vector<double> tolerances_;
   std::string base_;
+  int facet_failure_ = Jtk_OK;
   int root_ = 0, top_ = 0;
   std::unordered_map<int, Snap> snaps_;
   std::vector<int> order_;  // pre-order, instances' originals after their subtree
@@ -316,7 +416,10 @@ int JtkCADExporter::exportJt(JtkHierarchy* root) {
   if (r->properties[nd_ints].ints[ni_kind] == JtkINSTANCE) return jtk_fail(JTK_E_WRONG_TYPE);
   if (int f = jtk_fault("JtkCADExporter::exportJt")) return jtk_fail(f);
   const std::string path = o->properties[ex_path].text;
-  Exporter e(jtk_state().store, o->properties[ex_ints].ints, path.empty() ? "." : path);
+  jtk_export_note("");
+  Exporter e(jtk_state().store, o->properties[ex_ints].ints, o->properties[ex_reals].reals, path.empty() ? "." : path);
   const Jtk_callbacks callbacks = jtk_state().callbacks[tag()];
   return e.run(this, root->tag(), callbacks);
 }
+
+const std::string& jtk_export_message() { return export_message(); }

@@ -70,6 +70,8 @@ class JtkConfig : public JtkEntity {
 };
 // The reason of the last refused load.
 const std::string& jtk_config_message();
+// What the last export could not write ("" when nothing).
+const std::string& jtk_export_message();
 
 class JtkCADExporter : public JtkEntity {
  public:
@@ -88,7 +90,14 @@ class JtkCADExporter : public JtkEntity {
   int setPartExportPostCallback(JtkPartExportCB callback);
   // Writes the tree of the node (an assembly or a part): Jtk_OK, or a
   // code (JTK_E_WRITE when a file could not be written, JTK_E_CALLBACK,
-  // JTK_E_DUPLICATE for two nodes made into one file, JTK_E_BAD_NAME).
+  // JTK_E_DUPLICATE for two nodes made into one file, JTK_E_BAD_NAME,
+  // JTK_E_TESSELLATION when a part's kernel body could not be faceted:
+  // the files are written without that body's shape and
+  // jtk_export_message names the part).  A part's kernel bodies are
+  // faceted at the configuration's chord tolerance (in the part's units)
+  // and angle tolerance, the defaults of jtk_tessellate.h where it sets
+  // none; their points are taken from the units of
+  // JtkXTEntityFactory::setUnits (metres when unset) into the part's.
   int exportJt(JtkHierarchy* root);
 
  private:

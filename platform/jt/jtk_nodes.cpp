@@ -91,7 +91,9 @@ Store_object new_node(int k, const std::string& name, int version, int id) {
                   links({0}),
                   links(),
                   links(),
-                  links()};
+                  links(),
+                  links(),
+                  store_ints_property({})};
   return o;
 }
 
@@ -490,13 +492,6 @@ int JtkPart::getBrep(JtkBrep*& brep) const {
   const Store_object* o = node_of_kind(this, &rc, JtkPART);
   if (o && jtk_link(*o, nd_brep) != 0) brep = static_cast<JtkBrep*>(jtk_handle(jtk_link(*o, nd_brep)));
   return rc;
-}
-
-int JtkPart::numPolyShapes(int lod) const {
-  int rc;
-  if (!node_of_kind(this, &rc, JtkPART)) return rc;
-  if (lod < 0 || lod > 9) return fail(JTK_E_BAD_VALUE);
-  return 0;
 }
 
 int JtkInstance::original(JtkUnitHierarchy*& original) const {

@@ -2,7 +2,7 @@
 // name sanitising, fault table, and the text form of its state.
 //
 // The text form is the object store's (store_text.cpp) of layer "jt",
-// version 1:
+// version 2 (a text of version 1 has no shapes and no kernel bodies):
 //
 //   setting environment i.. <option> <value> ...    options of JtkEnvironment::setOption
 //   setting session i2 <Parasolid option> <environment option>   of the last init
@@ -10,7 +10,7 @@
 //   <tag> node i4 <kind 35|36|37> <version> <id> <units 0..9> t:<name> t:<JT file name or "">
 //         l1 <parent assembly or 0> l1 <transform or 0> l1 <original (an instance's) or 0>
 //         l1 <B-rep (a part's) or 0> l.. <children (an assembly's), in order>
-//         l.. <materials> l.. <properties>
+//         l.. <materials> l.. <properties> l.. <shapes (a part's)> i.. <kernel bodies (a part's)>
 //   <tag> transform r16 <elements, row by row>
 //   <tag> property t:<key> i3 <type 0..3> <late load 0|1> <visibility 0..3> t:<string value>
 //         i.. <integer value, or year month day hour minute second> r.. <float value>
@@ -25,6 +25,12 @@
 //   <tag> shell i1 <id>
 //   <tag> config i5 <structure 0|4..8> <which files 0..3> <sanitise -1|0|1> <update -1|0|1>
 //         <compression -1|0|1> r2 <chord tolerance> <angle tolerance> t:<output directory>
+//   <tag> shape i6 <kind 22 points|23 line strips|24 polygons|25 tri-strips|26 cylinders> <normal binding>
+//         <colour binding> <texture binding> <line type 0..6> <level of detail 0..9, -1 in no part>
+//         i.. <vertices of each primitive> r.. <vertices: x y z each> r.. <normals: x y z each>
+//         r.. <colours: r g b each> r.. <texture coordinates: s t each> r1 <line width> l1 <material or 0>
+//         (a cylinder set: no primitive counts, its origins as the vertices, five parameters each as
+//         the normals)
 //   <tag> exporter i7 <structure> <which files> <version> <update> <single part> <sanitise>
 //         <compression> t:<export path> r2 <chord tolerance> <angle tolerance>
 //
@@ -38,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/store/store_text.h"
 
@@ -51,9 +58,13 @@ const Store_schema& schema() {
   static const Store_schema s = [] {
     Store_schema x;
     x.layer = "jt";
-    x.version = 1;
+    x.version = 2;
     x.types = {
-        {"node", {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links}},
+        {"node",
+         {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links, K::links,
+          K::ints},
+         1,
+         {{2, Store_property{K::links, {}, {}, {}}}, {2, Store_property{K::ints, {}, {}, {}}}}},
         {"transform", {K::reals}},
         {"property", {K::text, K::ints, K::text, K::ints, K::reals}},
         {"material", {K::reals, K::reals, K::ints, K::links, K::links}},
@@ -65,6 +76,7 @@ const Store_schema& schema() {
         {"shell", {K::ints}},
         {"config", {K::ints, K::reals, K::text}},
         {"exporter", {K::ints, K::text, K::reals}},
+        {"shape", {K::ints, K::ints, K::reals, K::reals, K::reals, K::reals, K::reals, K::links}, 2},
     };
     x.settings = {{"environment", K::ints}, {"session", K::ints}, {"xt_units", K::ints}};
     x.validate = [](const Store& store, int tag, const Store_object& o) -> int {
@@ -118,10 +130,23 @@ const Store_schema& schema() {
             const auto& siblings = store_find(store, p[nd_parent].ints[0])->properties[nd_children].ints;
             if (std::count(siblings.begin(), siblings.end(), tag) != 1) return -1;
           }
+          if (kind != JtkPART && (!p[nd_shapes].ints.empty() || !p[nd_xt_bodies].ints.empty())) return -1;
+          for (int b : p[nd_xt_bodies].ints)
+            if (b <= 0) return -1;
+          for (int sh : p[nd_shapes].ints) {
+            const Store_object* f = store_find(store, sh);
+            if (!f || f->type != jt_shape || f->properties[sh_ints].ints.size() != 6 ||
+                f->properties[sh_ints].ints[si_lod] < 0 || store_users(store, sh).size() != 1)
+              return -1;
+          }
           return all_of_type(p[nd_attributes].ints, jt_material) && all_of_type(p[nd_properties].ints, jt_property)
                      ? 0
                      : -1;
         }
+        case jt_shape:
+          if (jtk_shape_check(o) != 0 || !one(p[sh_material], jt_material)) return -1;
+          // A shape at a level belongs to a part; one outside any has none.
+          return (p[sh_ints].ints[si_lod] >= 0) == !store_users(store, tag).empty() ? 0 : -1;
         case jt_transform:
           if (p[tr_elements].reals.size() != 16) return -1;
           for (double v : p[tr_elements].reals)
@@ -245,6 +270,19 @@ struct Jtk_handles {
         return new JtkShell(tag, JtkSHELL);
       case jt_config:
         return new JtkConfig(tag, JtkCONFIG);
+      case jt_shape:
+        switch (o.properties[sh_ints].ints[si_kind]) {
+          case JtkTRISTRIPSET:
+            return new JtkTriStripSet(tag, JtkTRISTRIPSET);
+          case JtkPOLYGONSET:
+            return new JtkPolygonSet(tag, JtkPOLYGONSET);
+          case JtkLINESTRIPSET:
+            return new JtkLineStripSet(tag, JtkLINESTRIPSET);
+          case JtkPOINTSET:
+            return new JtkPointSet(tag, JtkPOINTSET);
+          default:
+            return new JtkCylinderSet(tag, JtkCYLINDERSET);
+        }
       default:
         return new JtkCADExporter(tag, JtkCADEXPORTER);
     }

@@ -25,10 +25,12 @@ enum Jtk_type {
   jt_shell,
   jt_config,
   jt_exporter,
+  jt_shape,
 };
 
 // Property indices of each type.
-enum { nd_ints = 0, nd_name, nd_file, nd_parent, nd_transform, nd_original, nd_brep, nd_children, nd_attributes, nd_properties };
+enum { nd_ints = 0, nd_name, nd_file, nd_parent, nd_transform, nd_original, nd_brep, nd_children, nd_attributes, nd_properties,
+       nd_shapes, nd_xt_bodies };
 enum { ni_kind = 0, ni_version, ni_id, ni_units };  // node ints
 enum { tr_elements = 0 };
 enum { pr_key = 0, pr_ints, pr_text, pr_values, pr_reals };
@@ -40,6 +42,8 @@ enum { br_id = 0, br_children };
 enum { co_ints = 0, co_reals, co_directory };
 enum { ci_structure = 0, ci_which, ci_sanitize, ci_update, ci_compression };  // config ints (0: not set)
 enum { ex_ints = 0, ex_path, ex_reals };
+enum { sh_ints = 0, sh_prims, sh_vertices, sh_normals, sh_colours, sh_textures, sh_width, sh_material };
+enum { si_kind = 0, si_normals, si_colours, si_textures, si_line_type, si_lod };  // shape ints
 enum { xi_structure = 0, xi_which, xi_version, xi_update, xi_single_part, xi_sanitize, xi_compression };  // exporter ints
 
 struct Jtk_callbacks {
@@ -84,6 +88,10 @@ JtkEntity* jtk_handle(int tag);
 // Erases an object whose references and holders are gone, and retires its
 // handle.
 void jtk_release(int tag);
+
+// Whether a shape's arrays agree with its kind, bindings and primitives:
+// 0, or JTK_E_BAD_VALUE (jtk_shapes.cpp).
+int jtk_shape_check(const Store_object& shape);
 
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.

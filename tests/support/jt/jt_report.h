@@ -8,6 +8,13 @@
 //   material <16 colours> shininess <s>           after its node
 //   property [hidden] <key> = <value>             after its node or material
 //   partition <depth> <file name>                 (with files) before the node it leads to
+//   shape <tri_strip|polyline|point|polygon|primitive> lod <n> prims <p> vertices <v>
+//         normals <binding> colours <binding> area <a>          after its part
+//   vertex <x> <y> <z>                            (with vertices) after its shape
+//
+// Bindings are none, vertex, facet or prim; the area is that of the
+// triangles of a strip or polygon set (0 for the other kinds); a primitive
+// set's prims are its cylinders.
 //
 // Control characters of texts are shown as '?'.
 
@@ -15,7 +22,7 @@
 
 #include "platform/jt/jt_read.h"
 
-std::string jt_report_text(const Jt_read_result& result, bool files);
+std::string jt_report_text(const Jt_read_result& result, bool files, bool vertices = false);
 // The report of a file, its partitions followed; "error <reason>\n" when
 // the reader refuses it.
-std::string jt_report_file(const std::string& path, bool files);
+std::string jt_report_file(const std::string& path, bool files, bool vertices = false);

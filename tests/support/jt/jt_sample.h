@@ -8,10 +8,22 @@
 //       plate (part, id 12; coloured red by an override material on the root)
 //     bracket (instance of the assembly, id 20, scaled by 2 and moved by 40 along y)
 //     base (part, id 30; a material of its own with a late-loaded GUMID)
+//
+// and the shapes sample, one part "shapes" (id 40, in metres, as are the
+// kernel's values) holding one set of each kind at level 0:
+//   a tri-strip set (vertex normals, a colour per facet: a strip of one
+//     triangle and one of four),
+//   a line-strip set (a colour per primitive, dashed, width 2),
+//   a point set (a colour per point),
+//   a polygon set (a normal per facet, a colour per vertex: a unit square),
+//   a cylinder set of one cylinder (radius 0.5, height 2) and one frustum
+//     (radii 1 and 0.5, height 1), coloured,
+// and the kernel cube of side 2 as a kernel body.
 
 #include <string>
 
 class JtkAssembly;
+class JtkPart;
 
 // Builds the tree in the open session: its root, or null.
 JtkAssembly* jt_sample_tree();
@@ -21,3 +33,10 @@ int jt_structure_option(const std::string& word);
 // Starts a session, builds the sample and exports it into the folder with
 // the structure (as <dir>/sample.jt): Jtk_OK or the failing code.
 int jt_write_sample(const std::string& dir, int structure);
+
+// Builds the shapes sample in the open session (the kernel's session
+// started afresh): the part, or null.
+JtkPart* jt_shapes_part();
+// Starts a session, builds the shapes sample and exports it into the
+// folder as <dir>/shapes.jt: Jtk_OK or the failing code.
+int jt_write_shapes(const std::string& dir);

@@ -1,6 +1,7 @@
 // jt_sample <dir> <per_part|full_shatter|monolithic>: the JT layer's sample
 // tree (tests/support/jt/jt_sample.h) exported with the structure as
-// <dir>/sample.jt.  Exits 1 when the export fails, 2 for a bad command line.
+// <dir>/sample.jt; jt_sample <dir> shapes: the shapes sample as
+// <dir>/shapes.jt.  Exits 1 when the export fails, 2 for a bad command line.
 #include <cstdio>
 #include <string>
 
@@ -8,12 +9,13 @@
 #include "tests/support/jt/jt_sample.h"
 
 int main(int argc, char** argv) {
+  const bool shapes = argc == 3 && std::string(argv[2]) == "shapes";
   const int structure = argc == 3 && std::string(argv[2]) != "custom" ? jt_structure_option(argv[2]) : 0;
-  if (structure == 0) {
-    std::fprintf(stderr, "usage: jt_sample <dir> <per_part|full_shatter|monolithic>\n");
+  if (structure == 0 && !shapes) {
+    std::fprintf(stderr, "usage: jt_sample <dir> <per_part|full_shatter|monolithic|shapes>\n");
     return 2;
   }
-  const int rc = jt_write_sample(argv[1], structure);
+  const int rc = shapes ? jt_write_shapes(argv[1]) : jt_write_sample(argv[1], structure);
   jtk_reset();
   if (rc != Jtk_OK) {
     std::fprintf(stderr, "jt_sample: the export failed with code %d\n", rc);
