@@ -86,6 +86,8 @@ extern const IID IID_CATGeoFactory;
 extern const IID IID_CATIShapeFeatureBody;
 extern const IID IID_CATIMfGeometryAccess;
 extern const IID IID_CATIBRepAccess;
+extern const IID IID_CATI3DGeoVisu;
+extern const IID IID_CATIMechanicalVisu;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -55,6 +55,8 @@ CAA_IID(CATGeoFactory, 26);
 CAA_IID(CATIShapeFeatureBody, 27);
 CAA_IID(CATIMfGeometryAccess, 28);
 CAA_IID(CATIBRepAccess, 29);
+CAA_IID(CATI3DGeoVisu, 60);
+CAA_IID(CATIMechanicalVisu, 61);
 #undef CAA_IID
 
 namespace {
@@ -79,6 +81,7 @@ const Named_iid named_iids[] = {
     {"CATIGeometricalElement", &IID_CATIGeometricalElement}, {"CATGeoFactory", &IID_CATGeoFactory},
     {"CATIShapeFeatureBody", &IID_CATIShapeFeatureBody}, {"CATIMfGeometryAccess", &IID_CATIMfGeometryAccess},
     {"CATIBRepAccess", &IID_CATIBRepAccess},
+    {"CATI3DGeoVisu", &IID_CATI3DGeoVisu}, {"CATIMechanicalVisu", &IID_CATIMechanicalVisu},
 };
 
 }  // namespace
@@ -598,6 +601,7 @@ void caa_reset() {
   state.settings_made = false;
   store_faults_off(state.faults);
   state.refused.clear();
+  caa_vis_reset();
   for (CATBaseUnknown* h : state.retired) delete h;
   state.retired.clear();
 }

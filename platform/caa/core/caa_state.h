@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point, caa_rep, caa_gp };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -30,6 +31,11 @@ enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
 enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
 enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
+// A representation: its parent representation (or 0) and the feature its
+// tree hangs on (or 0), its class, attribute words and data; a graphic
+// primitive: its representation, class, text, attribute words and data.
+enum { rp_links = 0, rp_class, rp_ints, rp_reals };
+enum { gp_rep = 0, gp_class, gp_text, gp_ints, gp_reals };
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -149,5 +155,23 @@ CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::s
 HRESULT caa_brep_check(const Caa_ref& ref);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
+// The visualisation's share (in caa_visu.cpp and caa_cgr.cpp): the
+// interfaces it answers on features, the check of a representation or
+// primitive being loaded, the CGR text of a part document's
+// visualisation (S_OK, or the failure, recorded), and the end of the
+// representations it keeps (at caa_reset).
+bool caa_vis_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_vis_validate(const Store& store, int tag, const Store_object& o);
+HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text);
+void caa_vis_reset();
+// The documents' share for the CGR files (in caa_document.cpp): a store
+// of the layer's schema reset with a document's settings (identifier, the
+// release text of a save, the type); the file text of such a store; and
+// a file text loaded into one (0, or -1 with the reason, which begins with
+// the file's name: not a document of the layer, or the line of the fault).
+void caa_reset_document_store(Store& store, const std::string& identifier, const std::string& type);
+std::string caa_document_file_text(const Store& store);
+int caa_load_document_file_text(std::string_view bytes, Store& store, const std::string& name, std::string& why);
 // Ends the session's documents (at Delete_Session and reset).
 void caa_end_session();
