@@ -16,8 +16,9 @@
 // from the start, lies at (p + u) h c along the base line and v h up
 // from it (h the height, c the compression factor), turned by the angle
 // about the anchor; the pen moves on by the glyph's width and 0.2 (a
-// blank by 1.2).  The horizontal justification moves the text left by its
-// width (the last pen less 0.2, times h c) for 3, by half of it for 2.
+// blank, or a code the font lacks, by c and 0.2).  The horizontal
+// justification moves the text left by its width (the last pen less 0.2,
+// times h c) for 3, by half of it for 2.
 // Outline fonts (triangle lists, mode 1) the layer has not: refused with
 // CAA_E_NO_OUTLINE.
 
