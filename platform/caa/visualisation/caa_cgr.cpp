@@ -802,9 +802,13 @@ CAT3DRep* CATReadCgr(const char* path, int settings, int access_mode) {
   int top = 0;
   for (const auto& [tag, o] : store.objects)
     if (o.type == caa_rep && o.properties[rp_links].ints[0] == 0 && (top == 0 || tag < top)) top = tag;
-  CATRep* tree = top != 0 ? caa_build_rep_tree(store, top) : nullptr;
-  if (!tree) {
+  if (top == 0) {
     caa_fail(CAA_E_BAD_FILE, routine, std::string(path) + " holds no representation");
+    return nullptr;
+  }
+  CATRep* tree = caa_build_rep_tree(store, top);
+  if (!tree) {
+    caa_fail(CAA_E_BAD_FILE, routine, std::string("the tree of ") + path + " does not build");
     return nullptr;
   }
   return static_cast<CAT3DRep*>(tree);

@@ -26,7 +26,8 @@ int CATWriteCgr(CAT3DRep* rep, const char* path, int settings, CATColorMap* colo
 // or null with a CATError: CAA_E_NOT_FOUND for a missing file,
 // CAA_E_BAD_FILE for a file that is not a CGR file of the layer, a text
 // with a bad line (a child cycle, an index past the vertices, counts that
-// disagree: the error names the line) or no representation; E_INVALIDARG
+// disagree: the error names the line), no representation, or a tree
+// that does not build again (the error says which); E_INVALIDARG
 // for a null path, settings outside 0 to 7 or another access mode.
 CAT3DRep* CATReadCgr(const char* path, int settings, int access_mode);
 
