@@ -153,6 +153,8 @@ int caa_point_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);
+// The tag of a part document's part feature, or 0 (in caa_spec.cpp).
+int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
 // The visualisation's share (in caa_visu.cpp and caa_cgr.cpp): the

@@ -62,6 +62,7 @@
 #include <new>
 
 #include "platform/caa/core/caa_state.h"
+#include "platform/caa/core/caa_string.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/visualisation/caa_font.h"
 #include "platform/caa/visualisation/caa_rep_store.h"
@@ -132,24 +133,7 @@ struct Reader {
 
 std::string utf8_of(const std::wstring& text) {
   std::string out;
-  for (wchar_t w : text) {
-    const auto c = static_cast<unsigned long>(w);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (wchar_t w : text) caa_utf8_append(static_cast<char32_t>(w), out);
   return out;
 }
 

@@ -207,16 +207,6 @@ HRESULT feature_rep(const Caa_ref& ref, CATRep*& rep) {
   return S_OK;
 }
 
-// The tag of a part document's part feature, or 0.
-int part_feature(const Store& store) {
-  int found = 0;
-  for (const auto& [tag, o] : store.objects)
-    if (o.type == caa_feature && o.properties[fe_father].ints[0] == 0 && o.properties[fe_type].text == "Part" &&
-        (found == 0 || tag < found))
-      found = tag;
-  return found;
-}
-
 float dot(const CATMathVectorf& a, const CATMathVectorf& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 bool size_fits(const CATRep* rep, int width, int height) {
@@ -240,7 +230,7 @@ CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name)
 
 HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text) {
   static const char* const routine = "CATDocumentServices::SaveAs";
-  const int tag = part_feature(part.store);
+  const int tag = caa_part_feature(part.store);
   CATRep* rep = nullptr;
   if (tag != 0) {
     Caa_ref ref;
