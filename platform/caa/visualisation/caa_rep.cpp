@@ -468,44 +468,24 @@ const float* CATSurfacicRep::GetNormals() const {
 
 // ---------------------------------------------------------------- custom
 
-CAT3DCustomRep::~CAT3DCustomRep() {
+Caa_gp_list::~Caa_gp_list() {
   for (Item& i : items_) delete i.gp;
 }
 
-HRESULT CAT3DCustomRep::AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes) {
-  if (const HRESULT rc = gp_fits(gp, gp && caa_gp_is_3d(*gp), "CAT3DCustomRep::AddGP"); FAILED(rc)) return rc;
+HRESULT Caa_gp_list::add(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes, bool three_d,
+                         const char* routine) {
+  if (const HRESULT rc = gp_fits(gp, gp && caa_gp_is_3d(*gp) == three_d, routine); FAILED(rc)) return rc;
   gp->set_held(true);
   items_.push_back({gp, attributes});
   return S_OK;
 }
 
-CATGraphicPrimitive* CAT3DCustomRep::GetGP(int index) const {
-  return index >= 0 && index < GetGPSize() ? items_[static_cast<std::size_t>(index)].gp : nullptr;
+CATGraphicPrimitive* Caa_gp_list::at(int index) const {
+  return index >= 0 && index < size() ? items_[static_cast<std::size_t>(index)].gp : nullptr;
 }
 
-HRESULT CAT3DCustomRep::GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const {
-  if (index < 0 || index >= GetGPSize()) return caa_fail(E_INVALIDARG, "CAT3DCustomRep::GetGPAttribut", "no primitive of that index");
-  attributes = items_[static_cast<std::size_t>(index)].attributes;
-  return S_OK;
-}
-
-CAT2DCustomRep::~CAT2DCustomRep() {
-  for (Item& i : items_) delete i.gp;
-}
-
-HRESULT CAT2DCustomRep::AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes) {
-  if (const HRESULT rc = gp_fits(gp, gp && !caa_gp_is_3d(*gp), "CAT2DCustomRep::AddGP"); FAILED(rc)) return rc;
-  gp->set_held(true);
-  items_.push_back({gp, attributes});
-  return S_OK;
-}
-
-CATGraphicPrimitive* CAT2DCustomRep::GetGP(int index) const {
-  return index >= 0 && index < GetGPSize() ? items_[static_cast<std::size_t>(index)].gp : nullptr;
-}
-
-HRESULT CAT2DCustomRep::GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const {
-  if (index < 0 || index >= GetGPSize()) return caa_fail(E_INVALIDARG, "CAT2DCustomRep::GetGPAttribut", "no primitive of that index");
+HRESULT Caa_gp_list::attributes(int index, CATGraphicAttributeSet& attributes, const char* routine) const {
+  if (index < 0 || index >= size()) return caa_fail(E_INVALIDARG, routine, "no primitive of that index");
   attributes = items_[static_cast<std::size_t>(index)].attributes;
   return S_OK;
 }

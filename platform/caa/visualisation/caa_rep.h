@@ -243,21 +243,19 @@ class CATSurfacicRep : public CAT3DRep {
   mutable std::vector<CAT3DFaceGP*> shared_faces_;
 };
 
-// A list of 3D graphic primitives, each with its attribute set.
-class CAT3DCustomRep : public CAT3DRep {
+// The primitives of a custom representation, each with its attribute
+// set: the representation's, deleted with it (the layer's own).
+class Caa_gp_list {
  public:
-  CAT3DCustomRep() = default;
-  const char* ClassName() const override { return "CAT3DCustomRep"; }
-  int IsAKindOf(const char* name) const override;
-  // Takes a 3D primitive: S_OK, or a code of the header.
-  HRESULT AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes);
-  int GetGPSize() const { return static_cast<int>(items_.size()); }
-  // The primitive at a 0-based index, or null.
-  CATGraphicPrimitive* GetGP(int index) const;
-  HRESULT GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const;
-
- protected:
-  ~CAT3DCustomRep() override;
+  Caa_gp_list() = default;
+  Caa_gp_list(const Caa_gp_list&) = delete;
+  Caa_gp_list& operator=(const Caa_gp_list&) = delete;
+  ~Caa_gp_list();
+  // Takes the primitive when it fits (3D or 2D as asked): S_OK, or a code.
+  HRESULT add(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes, bool three_d, const char* routine);
+  int size() const { return static_cast<int>(items_.size()); }
+  CATGraphicPrimitive* at(int index) const;
+  HRESULT attributes(int index, CATGraphicAttributeSet& attributes, const char* routine) const;
 
  private:
   struct Item {
@@ -265,6 +263,27 @@ class CAT3DCustomRep : public CAT3DRep {
     CATGraphicAttributeSet attributes;
   };
   std::vector<Item> items_;
+};
+
+// A list of 3D graphic primitives, each with its attribute set.
+class CAT3DCustomRep : public CAT3DRep {
+ public:
+  CAT3DCustomRep() = default;
+  const char* ClassName() const override { return "CAT3DCustomRep"; }
+  int IsAKindOf(const char* name) const override;
+  // Takes a 3D primitive: S_OK, or a code of the header.
+  HRESULT AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes) {
+    return gps_.add(gp, attributes, true, "CAT3DCustomRep::AddGP");
+  }
+  int GetGPSize() const { return gps_.size(); }
+  // The primitive at a 0-based index, or null.
+  CATGraphicPrimitive* GetGP(int index) const { return gps_.at(index); }
+  HRESULT GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const {
+    return gps_.attributes(index, attributes, "CAT3DCustomRep::GetGPAttribut");
+  }
+
+ private:
+  Caa_gp_list gps_;
 };
 
 // Levels of detail: 3D representations of the same thing, each with the
@@ -343,20 +362,17 @@ class CAT2DCustomRep : public CAT2DRep {
   CAT2DCustomRep() = default;
   const char* ClassName() const override { return "CAT2DCustomRep"; }
   int IsAKindOf(const char* name) const override;
-  HRESULT AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes);
-  int GetGPSize() const { return static_cast<int>(items_.size()); }
-  CATGraphicPrimitive* GetGP(int index) const;
-  HRESULT GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const;
-
- protected:
-  ~CAT2DCustomRep() override;
+  HRESULT AddGP(CATGraphicPrimitive* gp, const CATGraphicAttributeSet& attributes) {
+    return gps_.add(gp, attributes, false, "CAT2DCustomRep::AddGP");
+  }
+  int GetGPSize() const { return gps_.size(); }
+  CATGraphicPrimitive* GetGP(int index) const { return gps_.at(index); }
+  HRESULT GetGPAttribut(int index, CATGraphicAttributeSet& attributes) const {
+    return gps_.attributes(index, attributes, "CAT2DCustomRep::GetGPAttribut");
+  }
 
  private:
-  struct Item {
-    CATGraphicPrimitive* gp;
-    CATGraphicAttributeSet attributes;
-  };
-  std::vector<Item> items_;
+  Caa_gp_list gps_;
 };
 
 // A 3D bag of 2D representations: its matrix places their plane (x, y,
