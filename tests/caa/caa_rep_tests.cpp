@@ -149,6 +149,17 @@ TEST(CaaReps, MatricesComposeChildFirstAndPlaceTheBoundingElements) {
   EXPECT_NEAR(sphere.GetCenter().y, centre.GetY(), 1e-5);
   EXPECT_NEAR(sphere.GetRadius(), 2 * std::sqrt(2.0), 1e-5);
   EXPECT_EQ(CAT3DBagRep().GetBoundingElement().IsEmpty(), 1);
+  // An axis system's placement, as an axis representation holds it.
+  const CATMathAxis axis(CATMathPoint(1, 2, 3), CATMathVector(0, 0, 1), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0));
+  CAT3DAxisRep* axes = new CAT3DAxisRep(CAT4x4Matrix(axis), 15, 5);
+  CATMathVector x, y, z;
+  CATMathPoint o;
+  axes->GetAxes().GetComponents(x, y, z, o);
+  EXPECT_EQ(x.GetZ(), 1);
+  EXPECT_EQ(y.GetX(), 1);
+  EXPECT_EQ(z.GetY(), 1);
+  EXPECT_NEAR(o.DistanceTo(CATMathPoint(1, 2, 3)), 0, 0);
+  axes->Destroy();
   double nan_values[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, std::nan(""), 0, 0};
   CAT4x4Matrix m;
   EXPECT_FALSE(m.SetValues(nan_values));

@@ -46,6 +46,16 @@ CAT4x4Matrix::CAT4x4Matrix(const CATMathTransformation& t) {
   t.GetVector().GetCoord(v_ + 9);
 }
 
+CAT4x4Matrix::CAT4x4Matrix(const CATMathAxis& axis) {
+  CATMathVector x, y, z;
+  CATMathPoint o;
+  axis.GetFirstDirection(x);
+  axis.GetSecondDirection(y);
+  axis.GetThirdDirection(z);
+  axis.GetOrigin(o);
+  *this = CAT4x4Matrix(x, y, z, o);
+}
+
 void CAT4x4Matrix::GetComponents(CATMathVector& x, CATMathVector& y, CATMathVector& z, CATMathPoint& origin) const {
   x.SetCoord(v_[0], v_[1], v_[2]);
   y.SetCoord(v_[3], v_[4], v_[5]);

@@ -53,6 +53,23 @@ class CATMathVector2Df {
   float x = 0, y = 0;
 };
 
+// An axis system: an origin and three directions (kept as given).
+class CATMathAxis {
+ public:
+  CATMathAxis() = default;
+  CATMathAxis(const CATMathPoint& origin, const CATMathVector& first, const CATMathVector& second,
+              const CATMathVector& third)
+      : origin_(origin), first_(first), second_(second), third_(third) {}
+  void GetOrigin(CATMathPoint& origin) const { origin = origin_; }
+  void GetFirstDirection(CATMathVector& first) const { first = first_; }
+  void GetSecondDirection(CATMathVector& second) const { second = second_; }
+  void GetThirdDirection(CATMathVector& third) const { third = third_; }
+
+ private:
+  CATMathPoint origin_{0, 0, 0};
+  CATMathVector first_{1, 0, 0}, second_{0, 1, 0}, third_{0, 0, 1};
+};
+
 // An affine placement of 3D coordinates: a point (x, y, z) goes to
 // x X + y Y + z Z + O, with X, Y, Z the images of the axes and O the
 // origin.  A * B maps by A first, then by B: a representation's matrix on
@@ -64,6 +81,8 @@ class CAT4x4Matrix {
   CAT4x4Matrix(const CATMathVector& x, const CATMathVector& y, const CATMathVector& z, const CATMathPoint& origin);
   // x' = M x + t.
   explicit CAT4x4Matrix(const CATMathTransformation& transformation);
+  // The placement of the axis system: its directions and origin.
+  explicit CAT4x4Matrix(const CATMathAxis& axis);
   // The images of the three axes and the origin.
   void GetComponents(CATMathVector& x, CATMathVector& y, CATMathVector& z, CATMathPoint& origin) const;
   // The 12 values: X, Y, Z, then O.
