@@ -5,7 +5,9 @@
 // or accepts them; a document it accepts must survive its own text: it
 // saves, the saved file opens in a fresh session, and that document saves
 // to the same text.  Every product reached from the root answers its part
-// number and position.  A broken property aborts, so libFuzzer and the
+// number and position.  A CGR file it accepts reads as a tree (unless it
+// holds no representation), and the tree written, read and written again
+// gives the same text.  A broken property aborts, so libFuzzer and the
 // replay both report it.
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/visualisation/caa_cgr.h"
 #include "tests/support/caa/caa_fixture.h"
 #include "tests/support/platform/run_folder.h"
 
@@ -87,6 +90,32 @@ bool open(const std::string& path, CATDocument*& document) {
   return true;
 }
 
+// The tree of an accepted CGR file survives its own text.
+void check_cgr(CATDocument* document, const std::string& input) {
+  CATIDocId* id = nullptr;
+  CATUnicodeString type;
+  if (FAILED(document->GetDocId(&id))) return;
+  id->GetType(type);
+  id->Release();
+  if (type.utf8() != "cgr") return;
+  CAT3DRep* tree = CATReadCgr(input.c_str(), 7, 32);
+  if (!tree) {
+    CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
+    check(e && e->GetNLSMessage().utf8().find("no representation") != std::string::npos,
+          "an accepted CGR file whose tree does not read");
+    if (e) e->Release();
+    return;
+  }
+  const std::string third = folder() + "/third.cgr", fourth = folder() + "/fourth.cgr";
+  check(CATWriteCgr(tree, third.c_str(), 0, nullptr, 32) == 0, "a tree read does not write");
+  tree->Destroy();
+  tree = CATReadCgr(third.c_str(), 7, 32);
+  check(tree != nullptr, "a tree written does not read");
+  check(CATWriteCgr(tree, fourth.c_str(), 0, nullptr, 32) == 0, "a tree read again does not write");
+  tree->Destroy();
+  check(whole(third) == whole(fourth), "the tree's text changed between writes");
+}
+
 void close_session(CATDocument* document) {
   if (document) document->Release();
   check(Delete_Session("FuzzSession") == S_OK, "the session was not deleted");
@@ -110,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   walk(document);
+  check_cgr(document, input);
   check(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(first)) == S_OK,
         "an accepted document does not save");
   close_session(document);

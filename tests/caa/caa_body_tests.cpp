@@ -363,6 +363,7 @@ TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
                          "body 1001 domains 1 faces 6 edges 12 vertices 8\n"
                          "face 1002 colour 0 0 255 opacity 255\n"
                          "face 1003 colour 255 255 0 opacity 128\n"
+                         "rep Solid.1 faces 6 triangles 12 area 600\n"
                          "object GSMTool"),
             std::string::npos)
       << run.out;

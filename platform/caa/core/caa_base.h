@@ -99,6 +99,8 @@ extern const IID IID_CATIMaterialLink;
 extern const IID IID_CATIAMaterialManager;
 extern const IID IID_CATIAPart;
 extern const IID IID_CATIAProduct;
+extern const IID IID_CATI3DGeoVisu;
+extern const IID IID_CATIMechanicalVisu;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -68,6 +68,8 @@ CAA_IID(CATIMaterialLink, 72);
 CAA_IID(CATIAMaterialManager, 73);
 CAA_IID(CATIAPart, 74);
 CAA_IID(CATIAProduct, 75);
+CAA_IID(CATI3DGeoVisu, 60);
+CAA_IID(CATIMechanicalVisu, 61);
 #undef CAA_IID
 
 namespace {
@@ -98,6 +100,7 @@ const Named_iid named_iids[] = {
     {"CATIDisplayMaterial", &IID_CATIDisplayMaterial},   {"CATIMaterialSupport", &IID_CATIMaterialSupport},
     {"CATIMaterialLink", &IID_CATIMaterialLink},         {"CATIAMaterialManager", &IID_CATIAMaterialManager},
     {"CATIAPart", &IID_CATIAPart},                       {"CATIAProduct", &IID_CATIAProduct},
+    {"CATI3DGeoVisu", &IID_CATI3DGeoVisu}, {"CATIMechanicalVisu", &IID_CATIMechanicalVisu},
 };
 
 }  // namespace
@@ -622,6 +625,7 @@ void caa_reset() {
   state.settings_made = false;
   store_faults_off(state.faults);
   state.refused.clear();
+  caa_vis_reset();
   for (CATBaseUnknown* h : state.retired) delete h;
   state.retired.clear();
 }

@@ -20,7 +20,9 @@
 enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point,
                 // materials (caa_material.cpp)
                 caa_family, caa_material, caa_material_name, caa_material_analysis, caa_material_value,
-                caa_material_display, caa_material_applied };
+                caa_material_display, caa_material_applied,
+                // representations and graphic primitives (caa_cgr.cpp)
+                caa_rep, caa_gp };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -34,6 +36,11 @@ enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
 enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
 enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
+// A representation: its parent representation (or 0) and the feature its
+// tree hangs on (or 0), its class, attribute words and data; a graphic
+// primitive: its representation, class, text, attribute words and data.
+enum { rp_links = 0, rp_class, rp_ints, rp_reals };
+enum { gp_rep = 0, gp_class, gp_text, gp_ints, gp_reals };
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -151,6 +158,8 @@ int caa_point_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);
+// The tag of a part document's part feature, or 0 (in caa_spec.cpp).
+int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.
 bool caa_spec_cyclic(const Store& store);
 // The materials' share of caa_answers, caa_make_handle and check (in
@@ -163,5 +172,23 @@ CATBaseUnknown* caa_material_make_handle(const Caa_ref& ref, const std::string& 
 HRESULT caa_material_check(const Caa_ref& ref);
 int caa_material_validate(const Store& store, const Store_object& o);
 bool caa_material_check_open(const Caa_doc& doc, std::string_view text, std::string& why);
+// The visualisation's share (in caa_visu.cpp and caa_cgr.cpp): the
+// interfaces it answers on features, the check of a representation or
+// primitive being loaded, the CGR text of a part document's
+// visualisation (S_OK, or the failure, recorded), and the end of the
+// representations it keeps (at caa_reset).
+bool caa_vis_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_vis_validate(const Store& store, int tag, const Store_object& o);
+HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text);
+void caa_vis_reset();
+// The documents' share for the CGR files (in caa_document.cpp): a store
+// of the layer's schema reset with a document's settings (identifier, the
+// release text of a save, the type); the file text of such a store; and
+// a file text loaded into one (0, or -1 with the reason, which begins with
+// the file's name: not a document of the layer, or the line of the fault).
+void caa_reset_document_store(Store& store, const std::string& identifier, const std::string& type);
+std::string caa_document_file_text(const Store& store);
+int caa_load_document_file_text(std::string_view bytes, Store& store, const std::string& name, std::string& why);
 // Ends the session's documents (at Delete_Session and reset).
 void caa_end_session();

@@ -64,6 +64,8 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 }  // namespace
 
+void caa_utf8_append(char32_t c, std::string& out) { encode(c, out); }
+
 bool caa_valid_utf8(const char* text, std::size_t bytes) {
   if (!text) return bytes == 0;
   const auto* s = reinterpret_cast<const unsigned char*>(text);

@@ -79,6 +79,8 @@ class CATUnicodeString {
 
 // Whether the bytes are UTF-8 (the checks of BuildFromUTF8).
 bool caa_valid_utf8(const char* text, std::size_t bytes);
+// Appends the UTF-8 bytes of a code point.
+void caa_utf8_append(char32_t c, std::string& out);
 
 // A 1-based list of values.  An index outside 1..Size() reads and writes a
 // spare value, emptied at every such use, and never the list's own.

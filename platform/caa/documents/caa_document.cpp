@@ -32,10 +32,17 @@
 //   family, material, material_name, material_analysis, material_value,
 //   material_display, material_applied: material catalogues and applied
 //         materials (caa_material.cpp documents them)
+//   <tag> rep l2 <parent representation or 0> <feature its tree hangs on, or 0>
+//         t:<class> i.. <attribute words and data> r.. <data>
+//   <tag> gp l1 <representation> t:<class> t:<text> i.. <attribute words and
+//         data> r.. <data>                 a graphic primitive
+//         (the representations and primitives: caa_cgr.cpp)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
-// version 3 the points and the bodies of the geometry factory, version 4
-// the material objects; texts of versions 1 to 3 still load.
+// version 3 the points and the bodies of the geometry factory, version 4 the
+// material objects, the representations and graphic primitives (a "cgr"
+// document holds one tree, a part the trees hung on its features); texts
+// of versions 1 to 3 still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -81,7 +88,7 @@ bool known_type(const std::string& t) {
   return false;
 }
 
-int validate_object(const Store& store, int, const Store_object& o) {
+int validate_object(const Store& store, int tag, const Store_object& o) {
   auto type_of = [&](int tag) {
     const Store_object* t = store_find(store, tag);
     return t ? t->type : -1;
@@ -131,6 +138,9 @@ int validate_object(const Store& store, int, const Store_object& o) {
     case caa_material_display:
     case caa_material_applied:
       return caa_material_validate(store, o);
+    case caa_rep:
+    case caa_gp:
+      return caa_vis_validate(store, tag, o);
     default:
       return -1;
   }
@@ -166,6 +176,8 @@ Store_schema make_schema() {
       {"material_value", {K::links, K::text, K::reals, K::text}, 4},
       {"material_display", {K::links, K::reals, K::reals, K::ints, K::text}, 4},
       {"material_applied", {K::links, K::ints, K::links, K::ints, K::links, K::text, K::reals}, 4},
+      {"rep", {K::links, K::text, K::ints, K::reals}, 4},
+      {"gp", {K::links, K::text, K::text, K::ints, K::reals}, 4},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -178,6 +190,21 @@ void reset_store(Caa_doc& doc, const std::string& identifier) {
   doc.store.settings["identifier"] = store_text_property(identifier);
   doc.store.settings["saved_by"] = store_text_property("");
   doc.store.settings["type"] = store_text_property(doc.type);
+}
+
+// The bytes of a file of the layer loaded into the store: 0, or -1 with
+// the reason.
+int load_file_bytes(std::string_view bytes, Store& store, const std::string& name, std::string& why) {
+  if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, sizeof signature) != 0) {
+    why = name + " is not a document of this system";
+    return -1;
+  }
+  std::string reason;
+  if (store_load_text(store, bytes.substr(sizeof signature), &reason) != 0) {
+    why = name + ": " + reason;
+    return -1;
+  }
+  return 0;
 }
 
 Store_object product_object(const std::string& part_number, bool root) {
@@ -414,6 +441,22 @@ const Store_schema* caa_schema() {
   return &schema;
 }
 
+void caa_reset_document_store(Store& store, const std::string& identifier, const std::string& type) {
+  store_reset(store, caa_schema());
+  store.settings["identifier"] = store_text_property(identifier);
+  store.settings["saved_by"] = store_text_property(saved_by_text);
+  store.settings["type"] = store_text_property(type);
+}
+
+std::string caa_document_file_text(const Store& store) {
+  std::string text(signature, sizeof signature);
+  return text + store_save_text(store);
+}
+
+int caa_load_document_file_text(std::string_view bytes, Store& store, const std::string& name, std::string& why) {
+  return load_file_bytes(bytes, store, name, why);
+}
+
 Caa_doc* caa_find_document(const Caa_ref& ref) {
   Caa_session* s = session();
   if (!s || s->generation != ref.session) return nullptr;
@@ -444,7 +487,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
-             caa_material_answers(ref, n);
+             caa_material_answers(ref, n) || caa_vis_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -474,6 +517,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* geometry = caa_operators_make_handle(ref, n)) return geometry;
   if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
   if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
+  if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
@@ -957,17 +1001,10 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
     why = "cannot read " + absolute;
     return nullptr;
   }
-  if (bytes.size() < sizeof signature || std::memcmp(bytes.data(), signature, sizeof signature) != 0) {
-    rc = CAA_E_BAD_FILE;
-    why = absolute + " is not a document of this system";
-    return nullptr;
-  }
   auto doc = std::make_unique<Caa_doc>();
   reset_store(*doc, "");
-  std::string reason;
-  if (store_load_text(doc->store, std::string_view(bytes).substr(sizeof signature), &reason) != 0) {
+  if (load_file_bytes(bytes, doc->store, absolute, why) != 0) {
     rc = CAA_E_BAD_FILE;
-    why = absolute + ": " + reason;
     return nullptr;
   }
   if (caa_spec_cyclic(doc->store)) {
@@ -1029,6 +1066,19 @@ bool document_text(Caa_doc& doc, const fs::path& folder, std::string& text, std:
   return true;
 }
 
+// A part's visualisation written as a CGR file (the part itself stays as
+// it is: its file, its state).
+HRESULT save_visualisation(Caa_doc& doc, const CATUnicodeString& path, const char* routine) {
+  const std::string target = absolute_path(path.utf8());
+  for (const auto& [id, other] : session()->documents)
+    if (other->storage == target) return caa_fail(CAA_E_LOCKED, routine, "an open document is " + target);
+  std::string text;
+  if (const HRESULT rc = caa_vis_part_cgr_text(doc, text); FAILED(rc)) return rc;
+  if (os_output_write_whole(target.c_str(), text.data(), text.size()) != OS_OK)
+    return caa_fail(CAA_E_WRITE, routine, "cannot write " + target);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
@@ -1076,6 +1126,7 @@ HRESULT CATDocumentServices::SaveAs(CATDocument& document, const CATUnicodeStrin
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
   if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
+  if (format && std::string(format) == "cgr" && doc->type == "CATPart") return save_visualisation(*doc, path, routine);
   if (format && doc->type != format && doc->type != std::string("CAT") + format)
     return caa_fail(CAA_E_FORMAT, routine, std::string("the layer cannot write the format ") + format);
   const std::string target = absolute_path(path.utf8());

@@ -187,7 +187,8 @@ class CATDocumentServices {
   // what stood there as it was): S_OK; CAA_E_FORMAT for a format other
   // than the document's own (null or its type); CAA_E_WRITE when the file
   // cannot be written; E_FAIL when a document it names has never been
-  // saved.
+  // saved.  A part saved in the format "cgr" writes its
+  // visualisation as a CGR file (caa_cgr.h) and stays the document it was.
   static HRESULT SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format = nullptr);
   // Ends the document: S_OK; CAA_E_LOCKED when it is locked or another open
   // document names it (a material catalogue goes, and the links to it

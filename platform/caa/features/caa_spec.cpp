@@ -241,7 +241,9 @@ Caa_doc* part_document(const CATBaseUnknown* h, const char* routine) {
   return caa_find_document(h->ref());
 }
 
-int part_feature(const Store& store) {
+}  // namespace
+
+int caa_part_feature(const Store& store) {
   int found = 0;
   for (const auto& [tag, o] : store.objects)
     if (o.type == caa_feature && o.properties[fe_father].ints[0] == 0 && o.properties[fe_type].text == "Part" &&
@@ -249,6 +251,8 @@ int part_feature(const Store& store) {
       found = tag;
   return found;
 }
+
+namespace {
 
 int insert_feature(Caa_doc* doc, const std::string& type, const std::string& name) {
   Store_object o;
@@ -774,7 +778,7 @@ CATISpecObject_var CATIPrtContainer::GetPart() {
   static const char* const routine = "CATIPrtContainer::GetPart";
   Caa_doc* doc = part_document(this, routine);
   if (!doc) return CATISpecObject_var();
-  int tag = part_feature(doc->store);
+  int tag = caa_part_feature(doc->store);
   if (tag == 0) {
     if (doc->read_only) {
       caa_fail(CAA_E_NOT_FOUND, routine, "the document has no part feature");

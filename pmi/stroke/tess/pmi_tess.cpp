@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pmi/prep/dim2_chars.h"
-#include "pmi/stroke/tess/builtin_stroke_fonts.h"
+#include "platform/fonts/builtin_stroke_fonts.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

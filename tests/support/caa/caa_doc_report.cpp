@@ -1,5 +1,6 @@
 #include "tests/support/caa/caa_doc_report.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
 #include "tests/support/caa/caa_material_report.h"
+#include "platform/caa/visualisation/caa_cgr.h"
+#include "platform/caa/visualisation/caa_visu.h"
 
 namespace {
 
@@ -25,6 +28,67 @@ std::string error_line(HRESULT rc, const char* what) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "error %d %s\n", rc, what);
   return buffer;
+}
+
+void add_triangle(const CAT3DFaceGP& face, const CAT4x4Matrix& m, int a, int b, int c, Caa_rep_totals& t) {
+  const std::vector<float>& v = face.vertices();
+  CATMathPoint p[3];
+  const int at[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k) {
+    const auto i = static_cast<std::size_t>(at[k]);
+    if (at[k] < 0 || i + 3 > v.size()) return;
+    p[k] = m.Apply(CATMathPoint(v[i], v[i + 1], v[i + 2]));
+  }
+  const CATMathVector u = p[1] - p[0], w = p[2] - p[0];
+  const CATMathVector n = u ^ w;
+  t.area += n.Norm() / 2;
+  const CATMathVector p0(p[0].GetX(), p[0].GetY(), p[0].GetZ());
+  t.volume += p0 * n / 6;
+  ++t.triangles;
+}
+
+void add_face(const CAT3DFaceGP& f, const CAT4x4Matrix& m, Caa_rep_totals& t) {
+  ++t.faces;
+  const std::vector<int>& tri = f.triangles();
+  for (std::size_t i = 0; i + 2 < tri.size(); i += 3) add_triangle(f, m, tri[i], tri[i + 1], tri[i + 2], t);
+  std::size_t at = 0;
+  for (int length : f.strip_lengths()) {
+    for (int k = 0; k + 2 < length; ++k) {
+      const auto i = at + static_cast<std::size_t>(k);
+      if (k % 2 == 0) add_triangle(f, m, f.strips()[i], f.strips()[i + 1], f.strips()[i + 2], t);
+      else add_triangle(f, m, f.strips()[i + 1], f.strips()[i], f.strips()[i + 2], t);
+    }
+    at += static_cast<std::size_t>(length);
+  }
+  at = 0;
+  for (int length : f.fan_lengths()) {
+    for (int k = 1; k + 1 < length; ++k)
+      add_triangle(f, m, f.fans()[at], f.fans()[at + static_cast<std::size_t>(k)], f.fans()[at + static_cast<std::size_t>(k) + 1], t);
+    at += static_cast<std::size_t>(length);
+  }
+}
+
+void add_rep(const CATRep& rep, const CAT4x4Matrix& above, Caa_rep_totals& t, int depth) {
+  if (depth > 10000) return;
+  ++t.reps;
+  CAT4x4Matrix m = above;
+  if (rep.IsAKindOf("CAT3DBagRep"))
+    if (const CAT4x4Matrix* own = static_cast<const CAT3DBagRep&>(rep).GetMatrix()) m = *own * above;
+  if (rep.IsAKindOf("CATSurfacicRep")) {
+    const auto& s = static_cast<const CATSurfacicRep&>(rep);
+    for (int i = 0; i < s.GeomNumberOfFaces(); ++i) add_face(*s.made_face(i), m, t);
+  } else if (rep.IsAKindOf("CAT3DCustomRep")) {
+    const auto& c = static_cast<const CAT3DCustomRep&>(rep);
+    for (int i = 0; i < c.GetGPSize(); ++i)
+      if (c.GetGP(i)->IsAKindOf("CAT3DFaceGP")) add_face(*static_cast<const CAT3DFaceGP*>(c.GetGP(i)), m, t);
+  }
+  if (const CATRepList* children = rep.GetChildren())
+    for (const CATRep* c : *children) add_rep(*c, m, t, depth + 1);
+}
+
+std::string totals_line(const Caa_rep_totals& t) {
+  return "faces " + std::to_string(t.faces) + " triangles " + std::to_string(t.triangles) + " area " +
+         number(std::round(t.area * 1e6) / 1e6) + "\n";
 }
 
 void report_product(CATIProduct* reference, std::string& out, int depth) {
@@ -89,6 +153,9 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
       out += line;
     }
     delete body;
+    CATVar<CATI3DGeoVisu> visu(feature);
+    if (CATRep* rep = visu ? visu->GiveRep() : nullptr)
+      out += "rep " + feature->GetName().utf8() + " " + totals_line(caa_rep_totals(*rep));
   }
   CATVar<CATIDescendants> descendants(feature);
   if (!descendants) return;
@@ -98,6 +165,12 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
 }
 
 }  // namespace
+
+Caa_rep_totals caa_rep_totals(const CATRep& tree) {
+  Caa_rep_totals t;
+  add_rep(tree, CAT4x4Matrix(), t, 0);
+  return t;
+}
 
 std::string caa_doc_report(const std::string& file, const std::string& copy) {
   CATSession* session = nullptr;
@@ -141,8 +214,18 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
       }
     }
     caa_material_report(*document, out);
+    if (type.utf8() == "cgr") {
+      if (CAT3DRep* tree = CATReadCgr(file.c_str(), 7, 32)) {
+        const Caa_rep_totals t = caa_rep_totals(*tree);
+        out += "cgr reps " + std::to_string(t.reps) + " " + totals_line(t);
+        tree->Destroy();
+      } else {
+        out += error_line(CAA_E_BAD_FILE, "the CGR tree does not read");
+      }
+    }
     if (!copy.empty()) {
-      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy));
+      const bool cgr = type.utf8() == "CATPart" && copy.size() > 4 && copy.compare(copy.size() - 4, 4, ".cgr") == 0;
+      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy), cgr ? "cgr" : nullptr);
       out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";
     }
     document->Release();

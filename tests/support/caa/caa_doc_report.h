@@ -9,13 +9,29 @@
 //   body <tag> domains <d> faces <f> edges <e> vertices <v>
 //                                                  after a geometry feature with a result
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
+//   rep <name> faces <f> triangles <t> area <a>   after it, what its representation shows
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
 //   material <support> <label> <family> <analysis type> link <ok|copy|broken>
 //                                                  each material applied (caa_material_report.h)
-//   save <copy>                                    when saved as the copy afterwards
+//   cgr reps <n> faces <f> triangles <t> area <a>  a CGR file's tree
+//   save <copy>                                    when saved as the copy afterwards (a
+//                                                  part saved as a ".cgr" copy writes its
+//                                                  visualisation)
 // or one line "error <code> <what>" when the document does not open or the
 // copy cannot be saved.  The session is deleted afterwards.
 #include <string>
 
+class CATRep;
+
 std::string caa_doc_report(const std::string& file, const std::string& copy);
+
+// What a tree of representations holds: its representations, the faces
+// of its surfacic and custom representations, their triangles (lists,
+// strips and fans), and the area and the volume (by the divergence
+// theorem) of the triangles, each placed by the matrices above it.
+struct Caa_rep_totals {
+  int reps = 0, faces = 0, triangles = 0;
+  double area = 0, volume = 0;
+};
+Caa_rep_totals caa_rep_totals(const CATRep& tree);

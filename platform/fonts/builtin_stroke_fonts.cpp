@@ -1,7 +1,7 @@
 // The built-in stroke fonts 1 and 9, made by scripts/make_stroke_fonts
 // (do not edit): 96 glyphs each, codes 32 to 127, on a grid of 1/22 of a
 // character.  Sources: pmi/stroke/stroked_data/README.md.
-#include "pmi/stroke/tess/builtin_stroke_fonts.h"
+#include "platform/fonts/builtin_stroke_fonts.h"
 
 const double builtin_font_points[] = {
     0.45454545454545453, 1, 0.45454545454545453, 0.36363636363636365, 0.45454545454545453, 0.13636363636363635,
