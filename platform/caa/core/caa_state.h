@@ -16,7 +16,7 @@
 #include "platform/store/store_faults.h"
 
 // The object types of a document's store, in schema order.
-enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point };
+enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property, caa_feature, caa_visual, caa_parameter, caa_relation, caa_body, caa_point, caa_curve, caa_surface };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -30,6 +30,9 @@ enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
 enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
 enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
+// a curve or surface of the geometry factory: its kind word, its persistent
+// tag and the kind's integers, its links, its limits and the kind's reals
+enum { ge_kind = 0, ge_ints, ge_links, ge_reals };
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -53,6 +56,9 @@ struct Caa_doc {
   // (of the kernel's session `kernel_session`: caa_kernel_bodies)
   std::map<int, int> kernel_bodies;
   long long kernel_session = 0;
+  // curve or surface object tag -> the kernel curve or surface made of its
+  // NURBS form this session (same kernel session)
+  std::map<int, int> kernel_geometry;
 };
 
 struct Caa_session {
@@ -144,6 +150,9 @@ struct Caa_body_access {
 bool caa_operators_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_operators_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_point_validate(const Store& store, const Store_object& o);
+// Checks a curve or surface of a store being loaded (in caa_geometry.cpp):
+// 0 or -1.
+int caa_geometry_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 3:
+// store's text (store_text.cpp) of layer "caa", version 4:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -29,10 +29,16 @@
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
 //   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
+//   <tag> curve t:<kind> i.. <persistent tag> <the kind's integers>
+//         l.. <the curves and surfaces it is built on> r.. <low> <high> <the kind's reals>
+//   <tag> surface t:<kind> i.. <persistent tag> <the kind's integers>
+//         l.. <the curves and surfaces it is built on>
+//         r.. <u low> <v low> <u high> <v high> <the kind's reals>
+//         (curves and surfaces of the geometry factory: caa_geometry.cpp)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
-// version 3 the points and the bodies of the geometry factory; texts of
-// versions 1 and 2 still load.
+// version 3 the points and the bodies of the geometry factory, version 4
+// its curves and surfaces; texts of versions 1 to 3 still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -120,6 +126,9 @@ int validate_object(const Store& store, int, const Store_object& o) {
       return caa_body_validate(store, o);
     case caa_point:
       return caa_point_validate(store, o);
+    case caa_curve:
+    case caa_surface:
+      return caa_geometry_validate(store, o);
     default:
       return -1;
   }
@@ -134,7 +143,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 3;
+  s.version = 4;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -148,6 +157,8 @@ Store_schema make_schema() {
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
       {"body", {K::links, K::text, K::ints, K::ints}, 2},
       {"point", {K::reals, K::ints}, 3},
+      {"curve", {K::text, K::ints, K::links, K::reals}, 4},
+      {"surface", {K::text, K::ints, K::links, K::reals}, 4},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

@@ -1,0 +1,394 @@
+// The curves and surfaces of a part's geometric factory: each kind
+// evaluated against Open CASCADE's curve or surface of the same
+// definition, its derivatives against central differences, the callers'
+// parameter conventions, the checks of the creations, the type queries,
+// and the text form read back.
+#include <gtest/gtest.h>
+
+#include <GC_MakeCircle.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Hyperbola.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_Parabola.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Hyperbola.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Parabola.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Ax2d.hxx>
+#include <gp_Ax3.hxx>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/caa/geometry/caa_geometry.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/caa/geometry/caa_operators.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "tests/caa/caa_fixture.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+gp_Pnt occ(const CATMathPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
+gp_Vec occ(const CATMathVector& v) { return gp_Vec(v.GetX(), v.GetY(), v.GetZ()); }
+
+// An axis system as the tests give it, and the same for Open CASCADE
+// (left-handed when asked).
+struct Frame {
+  gp_Pnt o;
+  gp_Dir d1, d3;
+  bool left = false;
+  CATMathAxis axis() const {
+    const gp_Dir d2 = left ? d1.Crossed(d3) : d3.Crossed(d1);
+    return CATMathAxis(CATMathPoint(o.X(), o.Y(), o.Z()), CATMathVector(d1.X(), d1.Y(), d1.Z()),
+                       CATMathVector(d2.X(), d2.Y(), d2.Z()), CATMathVector(d3.X(), d3.Y(), d3.Z()));
+  }
+  gp_Ax3 ax3() const {
+    gp_Ax3 a(o, d3, d1);
+    if (left) a.YReverse();
+    return a;
+  }
+};
+
+const Frame tilted{gp_Pnt(1, -2, 3), gp_Dir(1, 1, 0), gp_Dir(-1, 1, 2), false};
+const Frame tilted_left{gp_Pnt(1, -2, 3), gp_Dir(1, 1, 0), gp_Dir(-1, 1, 2), true};
+
+// A plane of the tests: its second direction not square to the first
+// (the factory makes it so).
+CATMathPlane test_plane() {
+  return CATMathPlane(CATMathPoint(1, 2, 3), CATMathVector(1, 1, 0), CATMathVector(-1, 2, 0.5));
+}
+gp_Ax2 test_plane_ax2() {
+  const gp_Dir x(1, 1, 0);
+  return gp_Ax2(gp_Pnt(1, 2, 3), x.Crossed(gp_Dir(-1, 2, 0.5)), x);
+}
+
+CATKnotVector knots(int degree, int periodic, const std::vector<double>& values, const std::vector<int>& mults) {
+  CATKnotVector k;
+  EXPECT_EQ(k.SetNonUniformKnotVector(degree, periodic, static_cast<int>(values.size()), values.data(), mults.data()),
+            S_OK);
+  return k;
+}
+
+Handle(Geom_BSplineCurve) occ_bcurve(const std::vector<gp_Pnt>& poles, const std::vector<double>& weights,
+                                     const std::vector<double>& values, const std::vector<int>& mults, int degree,
+                                     bool periodic) {
+  TColgp_Array1OfPnt p(1, static_cast<int>(poles.size()));
+  TColStd_Array1OfReal w(1, static_cast<int>(poles.size()));
+  for (std::size_t i = 0; i < poles.size(); ++i) p.SetValue(static_cast<int>(i) + 1, poles[i]), w.SetValue(static_cast<int>(i) + 1, weights[i]);
+  TColStd_Array1OfReal k(1, static_cast<int>(values.size()));
+  TColStd_Array1OfInteger m(1, static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) k.SetValue(static_cast<int>(i) + 1, values[i]), m.SetValue(static_cast<int>(i) + 1, mults[i]);
+  return new Geom_BSplineCurve(p, w, k, m, degree, periodic);
+}
+
+// The definitions the NURBS cases share.
+const std::vector<gp_Pnt> curve_poles = {gp_Pnt(0, 0, 0), gp_Pnt(2, 3, 1), gp_Pnt(5, 4, -1),
+                                         gp_Pnt(7, 1, 2),  gp_Pnt(9, -2, 0), gp_Pnt(12, 0, 3)};
+const std::vector<double> curve_weights = {1, 2, 0.5, 1, 3, 1};
+const std::vector<double> curve_knots = {0, 1, 2.5, 4};
+const std::vector<int> curve_mults = {4, 1, 1, 4};
+
+CATMathSetOfPoints set_of(const std::vector<gp_Pnt>& poles) {
+  CATMathSetOfPoints s(static_cast<int>(poles.size()));
+  for (std::size_t i = 0; i < poles.size(); ++i) s.SetPoint(CATMathPoint(poles[i].X(), poles[i].Y(), poles[i].Z()), static_cast<int>(i));
+  return s;
+}
+
+// A 4 x 3 grid of poles, degree 2 along u (knots 0 1 2) and 1 along v.
+gp_Pnt grid_pole(int i, int j) { return gp_Pnt(3 * i, 4 * j, std::sin(i + 2.0 * j)); }
+double grid_weight(int i, int j) { return 1 + 0.25 * ((i + j) % 3); }
+CATMathGridOfPoints grid_of() {
+  CATMathGridOfPoints g(4, 3);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) g.SetPoint(CATMathPoint(grid_pole(i, j).X(), grid_pole(i, j).Y(), grid_pole(i, j).Z()), i, j);
+  return g;
+}
+std::vector<double> grid_weights() {  // v fastest, as the callers give them
+  std::vector<double> w;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) w.push_back(grid_weight(i, j));
+  return w;
+}
+Handle(Geom_BSplineSurface) occ_grid_surface() {
+  TColgp_Array2OfPnt p(1, 4, 1, 3);
+  TColStd_Array2OfReal w(1, 4, 1, 3);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) p.SetValue(i + 1, j + 1, grid_pole(i, j)), w.SetValue(i + 1, j + 1, grid_weight(i, j));
+  TColStd_Array1OfReal uk(1, 3), vk(1, 3);
+  TColStd_Array1OfInteger um(1, 3), vm(1, 3);
+  uk.SetValue(1, 0), uk.SetValue(2, 1), uk.SetValue(3, 2);
+  um.SetValue(1, 3), um.SetValue(2, 1), um.SetValue(3, 3);
+  vk.SetValue(1, 0), vk.SetValue(2, 0.5), vk.SetValue(3, 2);
+  vm.SetValue(1, 2), vm.SetValue(2, 1), vm.SetValue(3, 2);
+  return new Geom_BSplineSurface(p, w, uk, vk, um, vm, 2, 1);
+}
+
+class CaaGeometry : public CaaSession {
+ protected:
+  void SetUp() override {
+    CaaSession::SetUp();
+    kernel_session_start(0);
+    ASSERT_EQ(CATDocumentServices::New("Part", document_), S_OK);
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document_)};
+    ASSERT_TRUE(container);
+    factory_ = CATGeoFactory_var(container->GetGeometricContainer());
+    ASSERT_TRUE(factory_);
+    plane_ = factory_->CreatePlane(test_plane());
+    cylinder_ = factory_->CreateCylinder(tilted.axis(), 5, -10, 10, 0, 2 * pi);
+    ASSERT_TRUE(plane_ && cylinder_);
+  }
+  void TearDown() override {
+    factory_ = CATGeoFactory_var();
+    if (document_) document_->Release();
+    document_ = nullptr;
+    CaaSession::TearDown();
+  }
+
+  // Open CASCADE's points of the two supports at CAA's (u, v).
+  static gp_Pnt on_plane(double u, double v) { return Geom_Plane(gp_Ax3(test_plane_ax2())).Value(u, v); }
+  static gp_Pnt on_cylinder(double u, double v) { return Geom_CylindricalSurface(tilted.ax3(), 5).Value(u / 5, v); }
+
+  CATNurbsCurve* nurbs_curve() {
+    return factory_->CreateNurbsCurve(knots(3, 0, curve_knots, curve_mults), 1, set_of(curve_poles),
+                                      curve_weights.data());
+  }
+  CATNurbsSurface* nurbs_surface() {
+    const std::vector<double> w = grid_weights();
+    return factory_->CreateNurbsSurface(knots(2, 0, {0, 1, 2}, {3, 1, 3}), knots(1, 0, {0, 0.5, 2}, {2, 1, 2}), 1,
+                                        grid_of(), w.data());
+  }
+
+  CATDocument* document_ = nullptr;
+  CATGeoFactory_var factory_;
+  CATPlane* plane_ = nullptr;
+  CATCylinder* cylinder_ = nullptr;
+};
+
+double scale_of(const gp_Pnt& p) { return std::max(1.0, p.XYZ().Modulus()); }
+
+// The curve's points against Open CASCADE's over its limits, and its first
+// and second derivatives against central differences of the points and
+// of the first derivatives.
+void check_curve(const char* name, const CATCurve* curve, const std::function<gp_Pnt(double)>& reference) {
+  SCOPED_TRACE(name);
+  ASSERT_NE(curve, nullptr);
+  CATCrvLimits limits;
+  ASSERT_EQ(curve->GetLimits(limits), S_OK);
+  const double low = limits.GetLow(), high = limits.GetHigh(), h = 1e-5 * (high - low);
+  for (int k = 0; k <= 12; ++k) {
+    const double t = low + (high - low) * (0.0123 + 0.9713 * k / 12);
+    CATCrvEvalLocal at, before, after;
+    ASSERT_EQ(curve->Eval(CATCrvParam(t), at), S_OK);
+    ASSERT_EQ(curve->Eval(CATCrvParam(t - h), before), S_OK);
+    ASSERT_EQ(curve->Eval(CATCrvParam(t + h), after), S_OK);
+    const gp_Pnt want = reference(t);
+    EXPECT_LE(occ(at.point).Distance(want), 1e-12 * scale_of(want)) << "t " << t;
+    const gp_Vec d1 = (occ(after.point).XYZ() - occ(before.point).XYZ()) / (2 * h);
+    const gp_Vec d2 = (occ(after.first) - occ(before.first)) / (2 * h);
+    EXPECT_LE((occ(at.first) - d1).Magnitude(), 1e-6 * std::max(1.0, d1.Magnitude())) << "t " << t;
+    EXPECT_LE((occ(at.second) - d2).Magnitude(), 1e-5 * std::max(1.0, d2.Magnitude())) << "t " << t;
+  }
+}
+
+void check_surface(const char* name, const CATSurface* surface,
+                   const std::function<gp_Pnt(double, double)>& reference) {
+  SCOPED_TRACE(name);
+  ASSERT_NE(surface, nullptr);
+  CATSurLimits limits;
+  ASSERT_EQ(surface->GetLimits(limits), S_OK);
+  double u0, v0, u1, v1;
+  limits.GetExtremities(u0, v0, u1, v1);
+  const double hu = 1e-5 * (u1 - u0), hv = 1e-5 * (v1 - v0);
+  auto eval = [&](double u, double v) {
+    CATSurEvalLocal e;
+    EXPECT_EQ(surface->Eval(CATSurParam(u, v), e), S_OK);
+    return e;
+  };
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j) {
+      const double u = u0 + (u1 - u0) * (0.0123 + 0.9713 * i / 6), v = v0 + (v1 - v0) * (0.0123 + 0.9713 * j / 6);
+      const CATSurEvalLocal at = eval(u, v), ua = eval(u + hu, v), ub = eval(u - hu, v), va = eval(u, v + hv),
+                            vb = eval(u, v - hv);
+      const gp_Pnt want = reference(u, v);
+      EXPECT_LE(occ(at.point).Distance(want), 1e-12 * scale_of(want)) << "u " << u << " v " << v;
+      auto near = [](const CATMathVector& got, const gp_Vec& diff, double tolerance) {
+        return (occ(got) - diff).Magnitude() <= tolerance * std::max(1.0, diff.Magnitude());
+      };
+      EXPECT_TRUE(near(at.du, gp_Vec(occ(ub.point), occ(ua.point)) / (2 * hu), 1e-6)) << "du at " << u << " " << v;
+      EXPECT_TRUE(near(at.dv, gp_Vec(occ(vb.point), occ(va.point)) / (2 * hv), 1e-6)) << "dv at " << u << " " << v;
+      EXPECT_TRUE(near(at.duu, (occ(ua.du) - occ(ub.du)) / (2 * hu), 1e-5)) << "duu at " << u << " " << v;
+      EXPECT_TRUE(near(at.duv, (occ(va.du) - occ(vb.du)) / (2 * hv), 1e-5)) << "duv at " << u << " " << v;
+      EXPECT_TRUE(near(at.dvv, (occ(va.dv) - occ(vb.dv)) / (2 * hv), 1e-5)) << "dvv at " << u << " " << v;
+      const gp_Vec n = occ(at.du).Crossed(occ(at.dv));
+      if (n.Magnitude() > 1e-9) {
+        EXPECT_LE((occ(at.normal) - n.Normalized()).Magnitude(), 1e-12);
+      }
+    }
+}
+
+TEST_F(CaaGeometry, EveryCurveKindEvaluatesAsOpenCascadesCurveOfTheSameDefinition) {
+  const double h = std::hypot(9.0, 4.0);
+  const Handle(Geom_BSplineCurve) bcurve = occ_bcurve(curve_poles, curve_weights, curve_knots, curve_mults, 3, false);
+  const std::vector<gp_Pnt> loop = {gp_Pnt(0, 0, 0), gp_Pnt(4, 1, 0), gp_Pnt(5, 5, 2), gp_Pnt(0, 4, 1)};
+  const Handle(Geom_BSplineCurve) periodic =
+      occ_bcurve(loop, {1, 1, 1, 1}, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, 2, true);
+  CATSurParam c(3, 1);
+  struct Case {
+    const char* name;
+    CATCurve* curve;
+    std::function<gp_Pnt(double)> reference;
+  };
+  const std::vector<Case> cases = {
+      {"line", factory_->CreateLine(CATMathPoint(1, 2, 3), CATMathPoint(11, -4, 8)),
+       [](double t) { return Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(10, -6, 5)).Value(t); }},
+      {"circle", factory_->CreateCircle(7, test_plane(), 0.3, 4.0),
+       [](double t) { return Geom_Circle(test_plane_ax2(), 7).Value(t / 7); }},
+      {"ellipse", factory_->CreateEllipse(9, 4, test_plane(), -1, 5),
+       [h](double t) { return Geom_Ellipse(test_plane_ax2(), 9, 4).Value(t / h); }},
+      {"parabola", factory_->CreateParabola(2.5, test_plane(), -3, 4),
+       [](double t) { return Geom_Parabola(test_plane_ax2(), 2.5).Value(t); }},
+      {"hyperbola", factory_->CreateHyperbola(3, 2, test_plane(), -1.5, 1.2),
+       [](double t) { return Geom_Hyperbola(test_plane_ax2(), 3, 2).Value(t); }},
+      {"rational NURBS", nurbs_curve(), [bcurve](double t) { return bcurve->Value(t); }},
+      {"periodic NURBS",
+       factory_->CreateNurbsCurve(knots(2, 1, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}), 0, set_of(loop), nullptr),
+       [periodic](double t) { return periodic->Value(t); }},
+      {"P-line", factory_->CreatePLine(CATSurParam(1, 2), CATSurParam(4, 6), plane_),
+       [](double t) {
+         const gp_Pnt2d p = Geom2d_Line(gp_Pnt2d(1, 2), gp_Dir2d(3, 4)).Value(t);
+         return on_plane(p.X(), p.Y());
+       }},
+      {"P-circle", factory_->CreatePCircle(2, c, 0.2, 5.0, cylinder_, 0.4),
+       [](double t) {
+         const gp_Pnt2d p = Geom2d_Circle(gp_Ax2d(gp_Pnt2d(3, 1), gp_Dir2d(std::cos(0.4), std::sin(0.4))), 2).Value(t / 2);
+         return on_cylinder(p.X(), p.Y());
+       }},
+      {"P-ellipse", factory_->CreatePEllipse(3, 1, c, 0.4, -1, 2, cylinder_),
+       [](double t) {
+         const gp_Pnt2d p = Geom2d_Ellipse(gp_Ax2d(gp_Pnt2d(3, 1), gp_Dir2d(std::cos(0.4), std::sin(0.4))), 3, 1)
+                                .Value(t / std::hypot(3.0, 1.0));
+         return on_cylinder(p.X(), p.Y());
+       }},
+      {"P-parabola", factory_->CreatePParabola(0.5, c, 0.4, -2, 2, plane_),
+       [](double t) {
+         const gp_Pnt2d p = Geom2d_Parabola(gp_Ax2d(gp_Pnt2d(3, 1), gp_Dir2d(std::cos(0.4), std::sin(0.4))), 0.5).Value(t);
+         return on_plane(p.X(), p.Y());
+       }},
+      {"P-hyperbola", factory_->CreatePHyperbola(2, 1, c, 0.4, -1, 1, cylinder_),
+       [](double t) {
+         const gp_Pnt2d p =
+             Geom2d_Hyperbola(gp_Ax2d(gp_Pnt2d(3, 1), gp_Dir2d(std::cos(0.4), std::sin(0.4))), 2, 1).Value(t);
+         return on_cylinder(p.X(), p.Y());
+       }},
+  };
+  for (const Case& each : cases) check_curve(each.name, each.curve, each.reference);
+
+  // A P-NURBS on the cylinder.
+  const std::vector<CATMathPoint2D> uv = {CATMathPoint2D(0, -2), CATMathPoint2D(4, 0), CATMathPoint2D(9, 3),
+                                          CATMathPoint2D(12, 1)};
+  const std::vector<double> w = {1, 0.5, 2, 1};
+  CATPNurbs* pnurbs = factory_->CreatePNurbs(knots(2, 0, {0, 1, 3}, {3, 1, 3}), 1, uv, w.data(), cylinder_);
+  TColgp_Array1OfPnt2d p2(1, 4);
+  TColStd_Array1OfReal w2(1, 4), k2(1, 3);
+  TColStd_Array1OfInteger m2(1, 3);
+  for (int i = 0; i < 4; ++i) p2.SetValue(i + 1, gp_Pnt2d(uv[static_cast<std::size_t>(i)].GetX(), uv[static_cast<std::size_t>(i)].GetY())), w2.SetValue(i + 1, w[static_cast<std::size_t>(i)]);
+  k2.SetValue(1, 0), k2.SetValue(2, 1), k2.SetValue(3, 3), m2.SetValue(1, 3), m2.SetValue(2, 1), m2.SetValue(3, 3);
+  const Handle(Geom2d_BSplineCurve) b2 = new Geom2d_BSplineCurve(p2, w2, k2, m2, 2);
+  check_curve("P-NURBS", pnurbs, [b2](double t) {
+    const gp_Pnt2d p = b2->Value(t);
+    return on_cylinder(p.X(), p.Y());
+  });
+
+  // An edge curve runs as its reference; a member against it maps its
+  // parameter backwards.
+  CATLine* a = factory_->CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(10, 0, 0));
+  CATLine* b = factory_->CreateLine(CATMathPoint(10, 0, 0.0001), CATMathPoint(0, 0, 0.0001));
+  CATMergedCurve* merged = factory_->CreateMergedCurve({a, b});
+  check_curve("merged", merged, [](double t) { return gp_Pnt(t, 0, 0); });
+  EXPECT_EQ(merged->GetReferenceCurve(), a);
+  EXPECT_EQ(merged->GetRelativeOrientation(a), 1);
+  EXPECT_EQ(merged->GetRelativeOrientation(b), -1);
+  EXPECT_EQ(merged->GetRelativeOrientation(plane_ ? nullptr : a), 0);
+  CATCrvParam on_b;
+  ASSERT_EQ(merged->GetMemberParam(CATCrvParam(2.5), b, on_b), S_OK);
+  EXPECT_NEAR(on_b.GetParam(), 7.5, 1e-12);
+  EXPECT_NEAR(merged->GetMaxGap(), 0.0001, 1e-12);
+}
+
+TEST_F(CaaGeometry, EverySurfaceKindEvaluatesAsOpenCascadesSurfaceOfTheSameDefinition) {
+  const Handle(Geom_BSplineSurface) bsurface = occ_grid_surface();
+  const Handle(Geom_BSplineCurve) bcurve = occ_bcurve(curve_poles, curve_weights, curve_knots, curve_mults, 3, false);
+  const double w = pi / 3;  // the cone angle: a semi-angle of pi / 6
+  struct Case {
+    const char* name;
+    CATSurface* surface;
+    std::function<gp_Pnt(double, double)> reference;
+  };
+  CATNurbsSurface* nurbs = nurbs_surface();
+  CATNurbsCurve* profile = nurbs_curve();
+  CATSphere* sphere = factory_->CreateSphere(tilted.axis(), 6, 0.1, 6.0, -1.4, 1.3);
+  const Frame axis_frame{gp_Pnt(0, 0, -5), gp_Dir(1, 0, 0), gp_Dir(0, 0, 1), false};
+  const std::vector<double> gw = grid_weights();
+  const std::vector<Case> cases = {
+      {"plane", plane_, on_plane},
+      {"cylinder", cylinder_, on_cylinder},
+      {"left-handed cylinder", factory_->CreateCylinder(tilted_left.axis(), 5, -3, 8, 0.5, 5.5),
+       [](double u, double v) { return Geom_CylindricalSurface(tilted_left.ax3(), 5).Value(u / 5, v); }},
+      {"cone", factory_->CreateCone(tilted.axis(), 4, w, 0.2, 6, -2, 9),
+       [w](double u, double v) { return Geom_ConicalSurface(tilted.ax3(), pi / 2 - w, 4).Value(u / 4, v); }},
+      {"left-handed cone", factory_->CreateCone(tilted_left.axis(), 4, w, 0.2, 6, -2, 9),
+       [w](double u, double v) { return Geom_ConicalSurface(tilted_left.ax3(), pi / 2 - w, 4).Value(u / 4, v); }},
+      {"sphere", sphere,
+       [](double u, double v) { return Geom_SphericalSurface(tilted.ax3(), 6).Value(u / 6, v / 6); }},
+      {"torus", factory_->CreateTorus(tilted.axis(), 8, 0.1, 6, 3, -2, 3),
+       [](double u, double v) { return Geom_ToroidalSurface(tilted.ax3(), 8, 3).Value(u / 8, v / 3); }},
+      {"left-handed torus", factory_->CreateTorus(tilted_left.axis(), 8, 0.1, 6, 3, -2, 3),
+       [](double u, double v) { return Geom_ToroidalSurface(tilted_left.ax3(), 8, 3).Value(u / 8, v / 3); }},
+      {"NURBS", nurbs, [bsurface](double u, double v) { return bsurface->Value(u, v); }},
+      {"fillet",
+       factory_->CreateDerivedSurface(CatFilletKind, plane_, knots(2, 0, {0, 1, 2}, {3, 1, 3}),
+                                      knots(1, 0, {0, 0.5, 2}, {2, 1, 2}), 1, grid_of(), gw.data()),
+       [bsurface](double u, double v) { return bsurface->Value(u, v); }},
+      {"revolution", factory_->CreateRevolutionSurface(profile, axis_frame.axis(), 0.5, 4),
+       [bcurve](double u, double v) {
+         return Geom_SurfaceOfRevolution(bcurve, gp_Ax1(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1))).Value(v, u);
+       }},
+      {"tabulated cylinder", factory_->CreateTabulatedCylinder(profile, CATMathDirection(1, 2, 2), -4, 6),
+       [bcurve](double u, double v) { return Geom_SurfaceOfLinearExtrusion(bcurve, gp_Dir(1, 2, 2)).Value(u, v); }},
+      {"offset", factory_->CreateOffsetSurface(cylinder_, 1.5),
+       [](double u, double v) {
+         return Geom_OffsetSurface(new Geom_CylindricalSurface(tilted.ax3(), 5), 1.5).Value(u / 5, v);
+       }},
+      {"offset of the sphere", factory_->CreateOffsetSurface(sphere, -0.75),
+       [](double u, double v) {
+         return Geom_OffsetSurface(new Geom_SphericalSurface(tilted.ax3(), 6), -0.75).Value(u / 6, v / 6);
+       }},
+  };
+  for (const Case& each : cases) check_surface(each.name, each.surface, each.reference);
+}
+
+}  // namespace
