@@ -38,6 +38,8 @@
 #include <gp_Ax3.hxx>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@
 #include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_geometry_fixture.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -389,6 +394,208 @@ TEST_F(CaaGeometry, EverySurfaceKindEvaluatesAsOpenCascadesSurfaceOfTheSameDefin
        }},
   };
   for (const Case& each : cases) check_surface(each.name, each.surface, each.reference);
+}
+
+// The conventions the readers rely on: the points of the elementary
+// surfaces at CAA's (u, v), in a right- and a left-handed frame.
+TEST_F(CaaGeometry, ElementarySurfacesTakeArcLengthsAndScaledParameters) {
+  const CATMathAxis world(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0),
+                          CATMathVector(0, 0, 1));
+  const CATMathAxis left(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, -1, 0),
+                         CATMathVector(0, 0, 1));
+  CATCylinder* cylinder = factory_->CreateCylinder(world, 10, -20, 20, 0, 2 * pi);
+  CATCone* cone = factory_->CreateCone(world, 2, pi / 4, 0, 2 * pi, 0, 10);
+  CATSphere* sphere = factory_->CreateSphere(world, 3);
+  CATTorus* torus = factory_->CreateTorus(world, 6, 0, 2 * pi, 2, 0, 2 * pi);
+  CATCylinder* left_cylinder = factory_->CreateCylinder(left, 10, -20, 20, 0, 2 * pi);
+  struct Case {
+    const char* name;
+    CATSurface* surface;
+    double u, v;
+    gp_Pnt want;
+  };
+  const double r2 = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      // a quarter turn is an arc of 5 pi on radius 10; v is the height
+      {"cylinder", cylinder, 5 * pi, 3, gp_Pnt(0, 10, 3)},
+      // u scaled by the start radius, v along the rule at the cone angle
+      {"cone", cone, pi, 4, gp_Pnt(0, 2 + 4 * r2, 4 * r2)},
+      // u and v are arcs of the radius: a quarter turn about, 30 degrees up
+      {"sphere", sphere, 1.5 * pi, 0.5 * pi, gp_Pnt(0, 3 * std::cos(pi / 6), 3 * std::sin(pi / 6))},
+      // u scaled by the major radius, v by the minor one
+      {"torus", torus, 3 * pi, pi, gp_Pnt(0, 6, 2)},
+      // a left-handed frame keeps its second direction: the quarter turn goes to -y
+      {"left-handed cylinder", left_cylinder, 5 * pi, 3, gp_Pnt(0, -10, 3)},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    ASSERT_NE(each.surface, nullptr);
+    CATMathPoint p;
+    ASSERT_EQ(each.surface->EvalPoint(CATSurParam(each.u, each.v), p), S_OK);
+    EXPECT_LE(occ(p).Distance(each.want), 1e-12);
+  }
+  EXPECT_EQ(cylinder->GetAngleEnd(), 2 * pi);
+  EXPECT_EQ(cone->GetConeAngle(), pi / 4);
+  EXPECT_EQ(cone->GetSemiAngle(), pi / 2 - pi / 4);
+  EXPECT_EQ(cone->GetUScale(), 2);
+  EXPECT_LE(occ(cone->GetApex()).Distance(gp_Pnt(0, 0, -2)), 1e-12);
+  EXPECT_EQ(torus->GetUScale(), 6);
+  EXPECT_EQ(torus->GetVScale(), 2);
+  EXPECT_EQ(torus->IsApple(), 0);
+  EXPECT_EQ(cylinder->handedness(), 1);
+  EXPECT_EQ(left_cylinder->handedness(), -1);
+  CATMathVector second;
+  left_cylinder->GetAxis().GetSecondDirection(second);
+  EXPECT_EQ(second.GetY(), -1);
+}
+
+// The type query by identifier, with inheritance, and the kind words.
+TEST_F(CaaGeometry, ObjectsAnswerTheTypeQueryOfTheirKindAndItsParents) {
+  CATCircle* circle = factory_->CreateCircle(2, test_plane(), 0, 1);
+  CATLine* a = factory_->CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(1, 0, 0));
+  CATLine* b = factory_->CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(1, 0, 0));
+  CATMergedCurve* merged = factory_->CreateMergedCurve({a, b});
+  CATPLine* pline = factory_->CreatePLine(CATSurParam(0, 0), CATSurParam(1, 1), plane_);
+  struct Case {
+    const CATICGMObject* object;
+    CATGeometricType type;
+    int is;
+  };
+  const std::vector<Case> cases = {
+      {plane_, 0x6090004, 1},         {plane_, CATSurfaceType, 1},      {plane_, 0x6050004, 0},
+      {cylinder_, 0x6051005, 1},      {cylinder_, 0x6050004, 1},        {cylinder_, 0x6090004, 0},
+      {merged, 0x3400003, 1},         {merged, CATCurveType, 1},        {pline, 0x3700003, 1},
+      {pline, CATLineType, 0},        {circle, CATConicType, 1},        {circle, 0x3700003, 0},
+      {circle, CATGeometryType, 1},   {a, CATEdgeCurveType, 0},
+  };
+  for (const Case& each : cases)
+    EXPECT_EQ(each.object->IsATypeOf(each.type), each.is) << each.object->kind_word() << " " << std::hex << each.type;
+  EXPECT_STREQ(merged->kind_word(), "Merged");
+  EXPECT_STREQ(a->kind_word(), "line");
+  EXPECT_STREQ(cylinder_->kind_word(), "Cylinder");
+  // Tags count up from the document's counter and find the same object.
+  EXPECT_GT(plane_->GetPersistentTag(), 1000u);
+  EXPECT_GT(cylinder_->GetPersistentTag(), plane_->GetPersistentTag());
+  EXPECT_EQ(factory_->FindObjectFromTag(cylinder_->GetPersistentTag()), cylinder_);
+  EXPECT_EQ(factory_->FindObjectFromTag(999999), nullptr);
+  // An object another one is built on stays; removed, it is not found.
+  EXPECT_EQ(factory_->Remove(a), CAA_E_IN_USE);
+  const unsigned tag = merged->GetPersistentTag();
+  EXPECT_EQ(factory_->Remove(merged), S_OK);
+  EXPECT_EQ(factory_->FindObjectFromTag(tag), nullptr);
+  EXPECT_EQ(factory_->Remove(a), S_OK);
+  EXPECT_EQ(factory_->GetInfinite(), 1e7);
+  EXPECT_EQ(factory_->GetIdenticalPointTolerance(), 0.001);
+  EXPECT_EQ(factory_->GetScale(), 1);
+}
+
+// Creations refuse what cannot be made, with the failure code.
+TEST_F(CaaGeometry, CreationsRefuseDegenerateDefinitions) {
+  const CATMathPlane flat(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(2, 0, 0));
+  const CATMathAxis degenerate(CATMathPoint(0, 0, 0), CATMathVector(0, 0, 1), CATMathVector(0, 1, 0),
+                               CATMathVector(0, 0, 1));
+  CATKnotVector k = knots(3, 0, curve_knots, curve_mults);
+  std::vector<double> bad_weights = curve_weights;
+  bad_weights[2] = 0;
+  CATKnotVector short_vector = knots(3, 0, {0, 1}, {4, 4});  // 4 poles, not 6
+  struct Case {
+    const char* name;
+    std::function<const void*()> make;
+    HRESULT code;
+  };
+  const std::vector<Case> cases = {
+      {"points together", [&] { return factory_->CreateLine(CATMathPoint(1, 1, 1), CATMathPoint(1, 1, 1)); }, E_INVALIDARG},
+      {"beyond the model", [&] { return factory_->CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(2e5, 0, 0)); }, CAA_E_OUTSIDE},
+      {"flat plane", [&] { return factory_->CreateCircle(1, flat, 0, 1); }, E_INVALIDARG},
+      {"zero radius", [&] { return factory_->CreateCircle(0, test_plane(), 0, 1); }, E_INVALIDARG},
+      {"more than a turn", [&] { return factory_->CreateCircle(1, test_plane(), 0, 7); }, E_INVALIDARG},
+      {"degenerate frame", [&] { return factory_->CreateCylinder(degenerate, 1, 0, 1, 0, 1); }, E_INVALIDARG},
+      {"weight at 0", [&] { return factory_->CreateNurbsCurve(k, 1, set_of(curve_poles), bad_weights.data()); }, E_INVALIDARG},
+      {"knots against poles", [&] { return factory_->CreateNurbsCurve(short_vector, 0, set_of(curve_poles), nullptr); }, E_INVALIDARG},
+      {"no support", [&] { return factory_->CreatePLine(CATSurParam(0, 0), CATSurParam(1, 1), nullptr); }, E_INVALIDARG},
+      {"one member", [&] { return factory_->CreateMergedCurve({factory_->CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(1, 0, 0))}); }, E_INVALIDARG},
+  };
+  auto last_id = [](HRESULT code) {
+    CATError* e = CATError::CATGetLastError(code);
+    const int id = e ? e->GetId() : 0;
+    if (e) e->Release();
+    return id;
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const int before = last_id(each.code);
+    EXPECT_EQ(each.make(), nullptr);
+    EXPECT_GT(last_id(each.code), before);
+  }
+  // A knot vector refuses multiplicities beyond the degree inside, and
+  // counts its poles.
+  CATKnotVector v;
+  const double values[] = {0, 1, 2};
+  const int too_many[] = {4, 4, 4};
+  EXPECT_EQ(v.SetNonUniformKnotVector(3, 0, 3, values, too_many), E_INVALIDARG);
+  EXPECT_EQ(k.GetNumberOfControlPoints(), 6);
+  EXPECT_EQ(k.GetKnotMultiplicity(1), 4);
+  EXPECT_EQ(k.GetKnotMultiplicity(2), 1);
+  EXPECT_EQ(k.IsUniform(), 0);
+  CATKnotVector uniform;
+  ASSERT_EQ(uniform.SetUniformKnotVector(2, 1, 4, 0, 0.5), S_OK);
+  EXPECT_EQ(uniform.IsPeriodic(), 1);
+  EXPECT_EQ(uniform.IsUniform(), 1);
+  EXPECT_EQ(uniform.GetNumberOfControlPoints(), 4);
+}
+
+std::string kept_geometry() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/geometry.CATPart"; }
+
+TEST(CaaGeometryPart, TheBuilderMakesTheFileKept) {
+  caa_reset();
+  CATSession* session = nullptr;
+  ASSERT_EQ(Create_Session("Geometry", session), S_OK);
+  Temp_folder folder("caa_geometry");
+  ASSERT_EQ(caa_build_geometry_part(folder.path("geometry.CATPart")), S_OK);
+  EXPECT_EQ(read_whole_file(folder.path("geometry.CATPart")), read_whole_file(kept_geometry()));
+  caa_reset();
+}
+
+// The kept part opens in a fresh session with a line for every kind, at
+// the points its definitions put at mid-limits, and saves to the same
+// text with the same tags.
+TEST(CaaGeometryPart, TheKeptFileReportsEveryKindAndSavesTheSameText) {
+  Temp_folder folder("caa_geometry_report");
+  std::filesystem::copy_file(kept_geometry(), folder.path("geometry.CATPart"));
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "geometry.CATPart", "save", "copy.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* line : {"curve 1001 line mid 5 0 0\n", "curve 1002 Circle mid 0 5 0\n",
+                           "surface 1008 Cylinder mid -5 0 5\n", "surface 1039 Tabulated_Cylinder mid 5 1 2.5\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  for (const char* kind :
+       {"line", "Circle", "Ellipse", "Parabola", "Hyperbola", "Nurbs_Curve", "PLine", "PCircle", "PEllipse",
+        "PParabola", "PHyperbola", "PNurbs", "PSpline", "Merged", "Sim"})
+    EXPECT_NE(run.out.find(std::string(" ") + kind + " mid "), std::string::npos) << kind;
+  for (const char* kind : {"Plane", "Cylinder", "Cone", "Sphere", "Torus", "Nurbs", "Fillet", "Draft", "Chamfer",
+                           "Sweep", "Ruled", "Generic_Fillet", "Generic_Ruled", "Proc_Offset", "Linear_Transform",
+                           "Non_Linear_Transform", "Spec", "Directional", "Revolution", "Tabulated_Cylinder", "Offset"})
+    EXPECT_NE(run.out.find(std::string(" ") + kind + " mid "), std::string::npos) << kind;
+  EXPECT_EQ(run.out.find("mid none"), std::string::npos) << run.out;
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("geometry.CATPart")));
+}
+
+// A record built on an object the file does not hold fails the open and
+// names its line.
+TEST(CaaGeometryPart, ARecordWhoseLinkDanglesFailsTheOpenWithItsLine) {
+  Temp_folder folder("caa_geometry_dangling");
+  std::string text = read_whole_file(kept_geometry());
+  const std::size_t offset = text.find(" surface t6:Offset");
+  ASSERT_NE(offset, std::string::npos);
+  const std::size_t link = text.find(" l1 ", offset);
+  ASSERT_NE(link, std::string::npos);
+  const std::size_t end = text.find(' ', link + 4);
+  text.replace(link + 4, end - (link + 4), "99999");
+  std::ofstream(folder.path("broken.CATPart"), std::ios::binary) << text;
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "broken.CATPart"}, Program_setup{{}, folder.path(), ""});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("error "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": line 45: a link to 99999"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -606,6 +606,10 @@ class CATGeoFactory : public CATBaseUnknown {
   // The object of the persistent tag (a point, curve or surface), or null
   // (CAA_E_NOT_FOUND recorded).
   CATICGMObject* FindObjectFromTag(unsigned int tag);
+  // The next point, curve or surface of the type (or of a type below it)
+  // after `previous` in the order of making (from the first for null), or
+  // null after the last one.
+  CATICGMObject* Next(CATICGMObject* previous, CATGeometricType type = CATGeometryType);
   // Removes a curve or surface (freed): S_OK; E_INVALIDARG for null or a
   // foreign object, CAA_E_IN_USE when another object is built on it,
   // CAA_E_DEAD, CAA_E_LOCKED.

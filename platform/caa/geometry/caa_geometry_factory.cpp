@@ -248,6 +248,25 @@ CATICGMObject* CATGeoFactory::FindObjectFromTag(unsigned int tag) {
   return fail<CATICGMObject>(CAA_E_NOT_FOUND, routine, "no object of that tag");
 }
 
+CATICGMObject* CATGeoFactory::Next(CATICGMObject* previous, CATGeometricType type) {
+  static const char* const routine = "CATGeoFactory::Next";
+  if (FAILED(check())) return fail<CATICGMObject>(check(), routine, "the factory is gone");
+  const Caa_doc* doc = caa_find_document(ref());
+  if (!doc) return fail<CATICGMObject>(CAA_E_DEAD, routine, "the factory is gone");
+  if (previous && !same_document(previous->ref(), ref()))
+    return fail<CATICGMObject>(E_INVALIDARG, routine, "not an object of this factory");
+  std::vector<int> tags;
+  for (const auto& [tag, o] : doc->store.objects)
+    if ((o.type == caa_point || o.type == caa_curve || o.type == caa_surface) && (!previous || tag > previous->ref().tag))
+      tags.push_back(tag);
+  std::sort(tags.begin(), tags.end());
+  for (int tag : tags) {
+    CATICGMObject* object = geo_handle(ref(), tag);
+    if (object && object->IsATypeOf(type)) return object;
+  }
+  return nullptr;
+}
+
 HRESULT CATGeoFactory::Remove(CATICGMObject* object) {
   static const char* const routine = "CATGeoFactory::Remove";
   if (auto* point = dynamic_cast<CATPoint*>(object)) return Remove(point);

@@ -11,6 +11,8 @@
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
+//   curve|surface <tag> <kind> mid <x> <y> <z>     each curve and surface of a part's
+//                                                  geometric factory, its point at mid-limits
 //   save <copy>                                    when saved as the copy afterwards
 // or one line "error <code> <what>" when the document does not open or the
 // copy cannot be saved.  The session is deleted afterwards.
