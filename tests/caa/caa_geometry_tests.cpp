@@ -5,7 +5,8 @@
 // and the text form read back.
 #include <gtest/gtest.h>
 
-#include <GC_MakeCircle.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
@@ -542,6 +543,269 @@ TEST_F(CaaGeometry, CreationsRefuseDegenerateDefinitions) {
   EXPECT_EQ(uniform.IsPeriodic(), 1);
   EXPECT_EQ(uniform.IsUniform(), 1);
   EXPECT_EQ(uniform.GetNumberOfControlPoints(), 4);
+}
+
+// ---------------------------------------------------------------- fitting
+
+double distance_to(const Handle(Geom_Curve)& c, const gp_Pnt& p) {
+  GeomAPI_ProjectPointOnCurve projection(p, c);
+  return projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
+}
+double distance_to(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
+  GeomAPI_ProjectPointOnSurf projection(p, s);
+  return projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
+}
+
+// The result of fitting a curve over its limits: S_OK with the operator's
+// deviation, the result's points at 13 of its own parameters and at the
+// input's.
+struct Curve_fit {
+  HRESULT rc = E_FAIL;
+  CATNurbsCurve* result = nullptr;
+  double deviation = -1;
+};
+Curve_fit fit(CATGeoFactory* factory, CATCurve* curve, double tolerance, bool parameterless) {
+  CATCrvLimits limits;
+  curve->GetLimits(limits);
+  CATCrvFittingToNurbsCrv* op = CATCGMCreateCrvFittingToNurbsCrv(factory, curve, limits, tolerance, 1, 1);
+  Curve_fit out;
+  if (!op) return out;
+  if (parameterless) op->SetParameterless();
+  out.rc = op->Run();
+  out.result = op->GetResult();
+  out.deviation = op->GetMaxDeviation();
+  op->Release();
+  return out;
+}
+
+struct Surface_fit {
+  HRESULT rc = E_FAIL;
+  CATNurbsSurface* result = nullptr;
+  double deviation = -1;
+};
+Surface_fit fit(CATGeoFactory* factory, CATSurface* surface, double tolerance, bool parameterless) {
+  CATSurLimits limits;
+  surface->GetLimits(limits);
+  CATSurFittingToNurbsSur* op = CATCGMCreateSurFittingToNurbsSur(factory, surface, limits, tolerance, 1, 1);
+  Surface_fit out;
+  if (!op) return out;
+  if (parameterless) op->SetParameterless();
+  out.rc = op->Run();
+  out.result = op->GetResult();
+  out.deviation = op->GetMaxDeviation();
+  op->Release();
+  return out;
+}
+
+// The parameters of a 7 x 7 grid over a box, off the knots.
+std::vector<std::pair<double, double>> grid_over(const CATSurface* s) {
+  CATSurLimits l;
+  s->GetLimits(l);
+  double u0, v0, u1, v1;
+  l.GetExtremities(u0, v0, u1, v1);
+  std::vector<std::pair<double, double>> out;
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j)
+      out.emplace_back(u0 + (u1 - u0) * (0.0123 + 0.9713 * i / 6), v0 + (v1 - v0) * (0.0123 + 0.9713 * j / 6));
+  return out;
+}
+
+// Kinds with an exact form: deviation 0, every point of the result on the
+// input (as Open CASCADE finds it), the ends where the input's are, and
+// for kinds that keep their parameter the same points at the same
+// parameters.
+TEST_F(CaaGeometry, ExactKindsFitWithDeviationZeroAndEqualPoints) {
+  const Handle(Geom_BSplineCurve) bcurve = occ_bcurve(curve_poles, curve_weights, curve_knots, curve_mults, 3, false);
+  struct Case {
+    const char* name;
+    CATCurve* curve;
+    Handle(Geom_Curve) reference;
+    bool same_parameter;
+  };
+  using C = Handle(Geom_Curve);
+  const std::vector<Case> curves = {
+      {"line", factory_->CreateLine(CATMathPoint(1, 2, 3), CATMathPoint(11, -4, 8)),
+       C(new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(10, -6, 5))), true},
+      {"circle", factory_->CreateCircle(7, test_plane(), 0.3, 6.0), C(new Geom_Circle(test_plane_ax2(), 7)), false},
+      {"ellipse", factory_->CreateEllipse(9, 4, test_plane(), -1, 5), C(new Geom_Ellipse(test_plane_ax2(), 9, 4)), false},
+      {"parabola", factory_->CreateParabola(2.5, test_plane(), -3, 4), C(new Geom_Parabola(test_plane_ax2(), 2.5)), true},
+      {"hyperbola", factory_->CreateHyperbola(3, 2, test_plane(), -1.5, 2.2),
+       C(new Geom_Hyperbola(test_plane_ax2(), 3, 2)), false},
+      {"NURBS", nurbs_curve(), C(bcurve), true},
+  };
+  for (const Case& each : curves) {
+    SCOPED_TRACE(each.name);
+    ASSERT_NE(each.curve, nullptr);
+    const Curve_fit made = fit(factory_.get(), each.curve, 1e-3, true);
+    ASSERT_EQ(made.rc, S_OK);
+    ASSERT_NE(made.result, nullptr);
+    EXPECT_EQ(made.deviation, 0);
+    CATCrvLimits mine, theirs;
+    made.result->GetLimits(mine);
+    each.curve->GetLimits(theirs);
+    EXPECT_EQ(mine.GetLow(), theirs.GetLow());
+    EXPECT_EQ(mine.GetHigh(), theirs.GetHigh());
+    for (int k = 0; k <= 12; ++k) {
+      const double t = mine.GetLow() + (mine.GetHigh() - mine.GetLow()) * k / 12;
+      CATMathPoint p, q;
+      ASSERT_EQ(made.result->EvalPoint(CATCrvParam(t), p), S_OK);
+      ASSERT_EQ(each.curve->EvalPoint(CATCrvParam(t), q), S_OK);
+      EXPECT_LE(distance_to(each.reference, occ(p)), 1e-9) << "t " << t;
+      if (each.same_parameter || k == 0 || k == 12) {
+        EXPECT_LE(p.DistanceTo(q), 1e-9) << "t " << t;
+      }
+    }
+  }
+
+  const Handle(Geom_Surface) cylinder = new Geom_CylindricalSurface(tilted.ax3(), 5);
+  const Handle(Geom_Surface) nurbs_reference = occ_grid_surface();
+  CATNurbsCurve* profile = nurbs_curve();
+  CATCircle* arc = factory_->CreateCircle(3, CATMathPlane(CATMathPoint(8, 0, 0), CATMathVector(1, 0, 0),
+                                                          CATMathVector(0, 0, 1)), 0, 4);
+  const CATMathAxis z_axis(CATMathPoint(0, 0, -5), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0),
+                           CATMathVector(0, 0, 1));
+  struct Surface_case {
+    const char* name;
+    CATSurface* surface;
+    Handle(Geom_Surface) reference;
+    bool same_parameter;
+  };
+  const std::vector<double> gw = grid_weights();
+  ASSERT_EQ(plane_->SetLimits(CATSurLimits(CATSurParam(-20, -10), CATSurParam(30, 15))), S_OK);
+  using S = Handle(Geom_Surface);
+  const std::vector<Surface_case> surfaces = {
+      {"plane", plane_, S(new Geom_Plane(gp_Ax3(test_plane_ax2()))), true},
+      {"cylinder", cylinder_, cylinder, false},
+      {"cone", factory_->CreateCone(tilted.axis(), 4, pi / 3, 0.2, 6, -2, 9),
+       S(new Geom_ConicalSurface(tilted.ax3(), pi / 6, 4)), false},
+      {"left-handed cone", factory_->CreateCone(tilted_left.axis(), 4, pi / 3, 0.2, 6, -2, 9),
+       S(new Geom_ConicalSurface(tilted_left.ax3(), pi / 6, 4)), false},
+      {"sphere", factory_->CreateSphere(tilted.axis(), 6, 0.1, 6.0, -1.4, 1.3),
+       S(new Geom_SphericalSurface(tilted.ax3(), 6)), false},
+      {"torus", factory_->CreateTorus(tilted.axis(), 8, 0.1, 6, 3, -2, 3), S(new Geom_ToroidalSurface(tilted.ax3(), 8, 3)),
+       false},
+      {"NURBS", nurbs_surface(), nurbs_reference, true},
+      {"fillet",
+       factory_->CreateDerivedSurface(CatFilletKind, plane_, knots(2, 0, {0, 1, 2}, {3, 1, 3}),
+                                      knots(1, 0, {0, 0.5, 2}, {2, 1, 2}), 1, grid_of(), gw.data()),
+       nurbs_reference, true},
+      {"revolution of a NURBS profile", factory_->CreateRevolutionSurface(profile, z_axis, 0.5, 4),
+       S(new Geom_SurfaceOfRevolution(bcurve, gp_Ax1(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1)))), false},
+      {"revolution of a circle", factory_->CreateRevolutionSurface(arc, z_axis, 0, 2 * pi),
+       S(new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 8, 3)), false},
+      {"tabulated cylinder of a NURBS profile", factory_->CreateTabulatedCylinder(profile, CATMathDirection(1, 2, 2), -4, 6),
+       S(new Geom_SurfaceOfLinearExtrusion(bcurve, gp_Dir(1, 2, 2))), true},
+  };
+  for (const Surface_case& each : surfaces) {
+    SCOPED_TRACE(each.name);
+    ASSERT_NE(each.surface, nullptr);
+    const Surface_fit made = fit(factory_.get(), each.surface, 1e-3, true);
+    ASSERT_EQ(made.rc, S_OK);
+    ASSERT_NE(made.result, nullptr);
+    EXPECT_EQ(made.deviation, 0);
+    for (const auto& [u, v] : grid_over(made.result)) {
+      CATMathPoint p, q;
+      ASSERT_EQ(made.result->EvalPoint(CATSurParam(u, v), p), S_OK);
+      EXPECT_LE(distance_to(each.reference, occ(p)), 1e-9) << "u " << u << " v " << v;
+      if (each.same_parameter) {
+        ASSERT_EQ(each.surface->EvalPoint(CATSurParam(u, v), q), S_OK);
+        EXPECT_LE(p.DistanceTo(q), 1e-9) << "u " << u << " v " << v;
+      }
+    }
+  }
+}
+
+// Kinds without an exact form, and exact ones asked to keep their
+// parameter, are fitted within the tolerance; the deviation is not below
+// the distance of any sampled point from the input.
+TEST_F(CaaGeometry, OtherKindsFitWithinTheToleranceAndReportAnHonestDeviation) {
+  const double tolerance = 1e-3;
+  CATSphere* sphere = factory_->CreateSphere(tilted.axis(), 6, 0.1, 6.0, -1.4, 1.3);
+  struct Case {
+    const char* name;
+    CATSurface* surface;
+    Handle(Geom_Surface) reference;
+  };
+  const std::vector<Case> surfaces = {
+      {"offset of the cylinder", factory_->CreateOffsetSurface(cylinder_, 1.5),
+       Handle(Geom_Surface)(new Geom_OffsetSurface(new Geom_CylindricalSurface(tilted.ax3(), 5), 1.5))},
+      {"offset of the sphere", factory_->CreateOffsetSurface(sphere, -0.75),
+       Handle(Geom_Surface)(new Geom_OffsetSurface(new Geom_SphericalSurface(tilted.ax3(), 6), -0.75))},
+      {"torus keeping its parameter", factory_->CreateTorus(tilted.axis(), 8, 0.1, 6, 3, -2, 3),
+       Handle(Geom_Surface)(new Geom_ToroidalSurface(tilted.ax3(), 8, 3))},
+  };
+  for (const Case& each : surfaces) {
+    SCOPED_TRACE(each.name);
+    const Surface_fit made = fit(factory_.get(), each.surface, 10 * tolerance, false);
+    ASSERT_EQ(made.rc, S_OK);
+    ASSERT_NE(made.result, nullptr);
+    EXPECT_GT(made.deviation, 0);
+    EXPECT_LE(made.deviation, 10 * tolerance);
+    double largest = 0;
+    for (const auto& [u, v] : grid_over(made.result)) {
+      CATMathPoint p, q;
+      ASSERT_EQ(made.result->EvalPoint(CATSurParam(u, v), p), S_OK);
+      ASSERT_EQ(each.surface->EvalPoint(CATSurParam(u, v), q), S_OK);
+      largest = std::max({largest, distance_to(each.reference, occ(p)), p.DistanceTo(q)});
+    }
+    EXPECT_GE(made.deviation, largest);
+  }
+  const std::vector<std::pair<const char*, CATCurve*>> curves = {
+      {"P-circle on the cylinder", factory_->CreatePCircle(2, CATSurParam(3, 1), 0.2, 5.0, cylinder_, 0.4)},
+      {"circle keeping its parameter", factory_->CreateCircle(7, test_plane(), 0.3, 6.0)},
+  };
+  for (const auto& [name, curve] : curves) {
+    SCOPED_TRACE(name);
+    const Curve_fit made = fit(factory_.get(), curve, tolerance, false);
+    ASSERT_EQ(made.rc, S_OK);
+    ASSERT_NE(made.result, nullptr);
+    EXPECT_GT(made.deviation, 0);
+    EXPECT_LE(made.deviation, tolerance);
+    CATCrvLimits l;
+    made.result->GetLimits(l);
+    double largest = 0;
+    for (int k = 0; k <= 12; ++k) {
+      const double t = l.GetLow() + (l.GetHigh() - l.GetLow()) * (0.0123 + 0.9713 * k / 12);
+      CATMathPoint p, q;
+      ASSERT_EQ(made.result->EvalPoint(CATCrvParam(t), p), S_OK);
+      ASSERT_EQ(curve->EvalPoint(CATCrvParam(t), q), S_OK);
+      largest = std::max(largest, p.DistanceTo(q));
+    }
+    EXPECT_GE(made.deviation, largest);
+  }
+}
+
+TEST_F(CaaGeometry, FittingGivesNoResultOnlyForDegenerateInput) {
+  CATCircle* circle = factory_->CreateCircle(7, test_plane(), 0.3, 6.0);
+  EXPECT_EQ(CATCGMCreateCrvFittingToNurbsCrv(factory_.get(), circle, CATCrvLimits(), 0), nullptr);
+  EXPECT_EQ(CATCGMCreateCrvFittingToNurbsCrv(factory_.get(), nullptr, CATCrvLimits(), 1e-3), nullptr);
+  CATCrvFittingToNurbsCrv* op =
+      CATCGMCreateCrvFittingToNurbsCrv(factory_.get(), circle, CATCrvLimits(CATCrvParam(5), CATCrvParam(5)), 1e-3);
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->Run(), E_FAIL);
+  EXPECT_EQ(op->GetResult(), nullptr);
+  EXPECT_EQ(op->GetMaxDeviation(), -1);
+  op->Release();
+  CATSurFittingToNurbsSur* sop = CATCGMCreateSurFittingToNurbsSur(
+      factory_.get(), cylinder_, CATSurLimits(CATSurParam(0, 1), CATSurParam(3, 1)), 1e-3);
+  ASSERT_NE(sop, nullptr);
+  EXPECT_EQ(sop->Run(), E_FAIL);
+  EXPECT_EQ(sop->GetResult(), nullptr);
+  sop->Release();
+  // A maximum degree below the exact form's fits through the points.
+  CATCrvFittingToNurbsCrv* linear = CATCGMCreateCrvFittingToNurbsCrv(
+      factory_.get(), circle, CATCrvLimits(CATCrvParam(2.1), CATCrvParam(42)), 0.5);
+  ASSERT_NE(linear, nullptr);
+  linear->SetParameterless();
+  linear->SetMaxDegree(1);
+  ASSERT_EQ(linear->Run(), S_OK);
+  CATKnotVector* k = linear->GetResult()->GetKnotVector();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->GetDegree(), 1);
+  delete k;
+  EXPECT_GT(linear->GetMaxDeviation(), 0);
+  EXPECT_LE(linear->GetMaxDeviation(), 0.5);
+  linear->Release();
 }
 
 std::string kept_geometry() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/geometry.CATPart"; }

@@ -683,3 +683,93 @@ class CATGeoFactory : public CATBaseUnknown {
                                           const CATKnotVector& knots_v, int rational,
                                           const CATMathGridOfPoints& poles, const double* weights);
 };
+
+// ---------------------------------------------------------------- fitting
+
+// The operators that fit a curve or a surface over limits with a NURBS
+// curve or surface of the same factory (CATCGMCreateCrvFittingToNurbsCrv,
+// CATCGMCreateSurFittingToNurbsSur).  Values chosen by the layer (ours):
+// - Exact forms, deviation 0: lines, parabolas, planes and NURBS forms
+//   (the derived surfaces too) keep their parameter; circles, ellipses,
+//   hyperbolas, cylinders, cones, spheres, tori and surfaces of revolution
+//   become rational arcs of at most a quarter turn (a hyperbola's of at
+//   most 1 in its parameter) whose knots fall on the input's parameter at
+//   the arcs' ends, only with the parameterless option set; a tabulated
+//   cylinder or revolution is exact when its profile is; an edge curve is
+//   fitted as its reference.
+// - Others, and exact kinds without the option: cubic interpolation
+//   through the kernel layer (degree 1 through the points when the
+//   maximum degree is below 3) at 8 equal steps of each parameter, then
+//   at the power of two of steps (up to 256 for a curve, 64 for a
+//   surface) that the error's order says will do, until the deviation is
+//   within the tolerance; the last one is kept otherwise.  The result
+//   keeps the input's parameter; the deviation is the largest distance
+//   between the two at the same parameters, sampled within every step and
+//   followed to its top (golden sections) where the samples come near the
+//   largest.
+// - The maximum degree is 3 unless set; an exact form of a higher degree
+//   is fitted instead.
+// Run: S_OK with the result, which the factory keeps (the operator does
+// not own it); E_FAIL with no result for degenerate input (limits that do
+// not rise, points that the interpolation cannot take); CAA_E_DEAD,
+// CAA_E_LOCKED.
+class CATCrvFittingToNurbsCrv;
+class CATSurFittingToNurbsSur;
+// A new operator (the caller releases it), or null with E_INVALIDARG
+// raised for a null or foreign factory or object, a face's surface, or a
+// tolerance that is not above 0.  The configuration and skill arguments
+// are kept for the callers (1 and 1).
+CATCrvFittingToNurbsCrv* CATCGMCreateCrvFittingToNurbsCrv(CATGeoFactory* factory, CATCurve* curve,
+                                                         const CATCrvLimits& limits, double tolerance,
+                                                         int configuration = 1, int skill = 1);
+CATSurFittingToNurbsSur* CATCGMCreateSurFittingToNurbsSur(CATGeoFactory* factory, CATSurface* surface,
+                                                         const CATSurLimits& limits, double tolerance,
+                                                         int configuration = 1, int skill = 1);
+
+class CATCrvFittingToNurbsCrv {
+ public:
+  virtual ~CATCrvFittingToNurbsCrv() = default;
+  void SetParameterless(int on = 1) { parameterless_ = on != 0; }
+  void SetMaxDegree(int degree) { max_degree_ = degree; }
+  HRESULT Run();
+  CATNurbsCurve* GetResult() const { return result_; }
+  // The largest distance of the result from the input (-1 before a run
+  // with a result).
+  double GetMaxDeviation() const { return deviation_; }
+  void Release() { delete this; }
+
+ private:
+  friend CATCrvFittingToNurbsCrv* CATCGMCreateCrvFittingToNurbsCrv(CATGeoFactory*, CATCurve*, const CATCrvLimits&,
+                                                                  double, int, int);
+  CATGeoFactory_var factory_;
+  CATCurve* curve_ = nullptr;
+  CATCrvLimits limits_;
+  double tolerance_ = 0;
+  bool parameterless_ = false;
+  int max_degree_ = 3;
+  CATNurbsCurve* result_ = nullptr;
+  double deviation_ = -1;
+};
+
+class CATSurFittingToNurbsSur {
+ public:
+  virtual ~CATSurFittingToNurbsSur() = default;
+  void SetParameterless(int on = 1) { parameterless_ = on != 0; }
+  void SetMaxDegree(int degree_u, int degree_v) { max_u_ = degree_u, max_v_ = degree_v; }
+  HRESULT Run();
+  CATNurbsSurface* GetResult() const { return result_; }
+  double GetMaxDeviation() const { return deviation_; }
+  void Release() { delete this; }
+
+ private:
+  friend CATSurFittingToNurbsSur* CATCGMCreateSurFittingToNurbsSur(CATGeoFactory*, CATSurface*, const CATSurLimits&,
+                                                                  double, int, int);
+  CATGeoFactory_var factory_;
+  CATSurface* surface_ = nullptr;
+  CATSurLimits limits_;
+  double tolerance_ = 0;
+  bool parameterless_ = false;
+  int max_u_ = 3, max_v_ = 3;
+  CATNurbsSurface* result_ = nullptr;
+  double deviation_ = -1;
+};
