@@ -543,6 +543,18 @@ TEST_F(CaaGeometry, CreationsRefuseDegenerateDefinitions) {
   EXPECT_EQ(uniform.IsPeriodic(), 1);
   EXPECT_EQ(uniform.IsUniform(), 1);
   EXPECT_EQ(uniform.GetNumberOfControlPoints(), 4);
+  // Continuity: a single inner knot of a cubic is C2, a double one C1.
+  CATKnotVector mixed = knots(3, 0, {0, 1, 2, 3}, {4, 1, 2, 4});
+  EXPECT_EQ(mixed.IsContinuousOnDomain(2, 1, 2), 1);
+  EXPECT_EQ(mixed.IsContinuousOnDomain(2, 1, 3), 0);
+  EXPECT_EQ(mixed.IsContinuousOnDomain(1, 1, 3), 1);
+  EXPECT_EQ(mixed.IsContinuousOnDomain(0, 1, 4), 0);
+  // The older global creation makes the same curve.
+  CATNurbsCurve* older = CATCreateNurbsCurve(factory_.get(), k, 1, set_of(curve_poles), curve_weights.data());
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->GetNumberOfControlPoints(), 6);
+  EXPECT_EQ(older->GetOneWeight(5), 3);
+  EXPECT_EQ(CATCreateNurbsCurve(nullptr, k, 1, set_of(curve_poles), curve_weights.data()), nullptr);
 }
 
 // ---------------------------------------------------------------- fitting

@@ -233,6 +233,14 @@ int CATKnotVector::GetKnotMultiplicity(int index) const {
   return index >= 1 && index <= GetNumberOfKnots() ? mults_[static_cast<std::size_t>(index) - 1] : 0;
 }
 
+int CATKnotVector::IsContinuousOnDomain(int order, int first_arc, int last_arc) const {
+  const int arcs = GetNumberOfKnots() - 1;
+  if (order < 0 || first_arc < 1 || last_arc > arcs || first_arc > last_arc) return 0;
+  for (int knot = first_arc + 1; knot <= last_arc; ++knot)
+    if (degree_ - GetKnotMultiplicity(knot) < order) return 0;
+  return 1;
+}
+
 int CATKnotVector::GetNumberOfControlPoints() const {
   if (knots_.empty()) return 0;
   int sum = 0;

@@ -262,6 +262,10 @@ class CATKnotVector {
   void GetKnots(std::vector<double>& knots) const { knots = knots_; }
   // The number of poles the vector takes (0 for an empty vector).
   int GetNumberOfControlPoints() const;
+  // 1 when the vector is C^order (order 0 to 2) at every knot between arcs
+  // first_arc and last_arc (arcs counted from 1; a knot of multiplicity m
+  // is C^(degree - m)), else 0 (0 for arcs outside the vector).
+  int IsContinuousOnDomain(int order, int first_arc, int last_arc) const;
   // The full vector, each knot as often as its multiplicity (a periodic
   // one over one period, its last knot once per multiplicity as well).
   std::vector<double> flat() const;
@@ -683,6 +687,16 @@ class CATGeoFactory : public CATBaseUnknown {
                                           const CATKnotVector& knots_v, int rational,
                                           const CATMathGridOfPoints& poles, const double* weights);
 };
+
+// The factory's NURBS creations as the older global routines (the same
+// checks and results).
+CATNurbsCurve* CATCreateNurbsCurve(CATGeoFactory* factory, const CATKnotVector& knots, int rational,
+                                   const CATMathSetOfPoints& poles, const double* weights,
+                                   CATParameterizationOption option = CatKeepParameterization);
+CATNurbsSurface* CATCreateNurbsSurface(CATGeoFactory* factory, const CATKnotVector& knots_u,
+                                       const CATKnotVector& knots_v, int rational, const CATMathGridOfPoints& poles,
+                                       const double* weights,
+                                       CATParameterizationOption option = CatKeepParameterization);
 
 // ---------------------------------------------------------------- fitting
 
