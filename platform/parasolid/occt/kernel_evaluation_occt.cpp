@@ -73,15 +73,23 @@ int PK_SURF_eval(int surface, const double uv[2], int n_u_derivs, int n_v_derivs
     const bool swapped = o->type == KT_SPUN;
     const double v_factor = o->type == KT_CONE ? 1.0 / std::cos(o->properties[0].reals[10]) : 1.0;
     const int top = std::max(n_u_derivs, n_v_derivs);
+    // Orders up to 3 from D3 (Open CASCADE's DN of a cone leaves out the
+    // axis part of the first derivative along the rule), higher ones
+    // from DN.
+    gp_Pnt point;
+    gp_Vec d[4][4];
+    s->D3(at.X(), at.Y(), point, d[1][0], d[0][1], d[2][0], d[0][2], d[1][1], d[3][0], d[0][3], d[2][1], d[1][2]);
     for (int i = 0; i <= n_u_derivs; ++i)
       for (int j = 0; j <= n_v_derivs; ++j) {
         double* out = p + 3 * (i * (n_v_derivs + 1) + j);
+        const int ou = swapped ? j : i, ov = swapped ? i : j;
         if (triangular && i + j > top) {
           put(out, gp_XYZ(0, 0, 0));
         } else if (i + j == 0) {
-          put(out, s->Value(at.X(), at.Y()).XYZ());
+          put(out, point.XYZ());
+        } else if (i + j <= 3) {
+          put(out, d[ou][ov].XYZ() * std::pow(v_factor, j));
         } else {
-          const int ou = swapped ? j : i, ov = swapped ? i : j;
           put(out, s->DN(at.X(), at.Y(), ou, ov).XYZ() * std::pow(v_factor, j));
         }
       }
