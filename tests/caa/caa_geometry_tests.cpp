@@ -8,6 +8,7 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Hyperbola.hxx>
@@ -327,6 +328,29 @@ TEST_F(CaaGeometry, EveryCurveKindEvaluatesAsOpenCascadesCurveOfTheSameDefinitio
   check_curve("P-NURBS", pnurbs, [b2](double t) {
     const gp_Pnt2d p = b2->Value(t);
     return on_cylinder(p.X(), p.Y());
+  });
+
+  // A P-spline: cubic pieces through its points at its parameters, the
+  // tangents at inner points those of the neighbours' chord.
+  const std::vector<CATMathPoint2D> through = {CATMathPoint2D(0, 0), CATMathPoint2D(2, 3), CATMathPoint2D(4, 1),
+                                               CATMathPoint2D(5, 5)};
+  const std::vector<double> params = {0, 1, 2.5, 3};
+  CATPSpline* pspline = factory_->CreatePSpline(through, params, plane_);
+  check_curve("P-spline", pspline, [&](double t) {
+    std::size_t i = 0;
+    while (i + 2 < params.size() && t > params[i + 1]) ++i;
+    auto tangent = [&](std::size_t k) {
+      const std::size_t a = k == 0 ? 0 : k - 1, b = std::min(k + 1, params.size() - 1);
+      return gp_Vec2d((through[b].GetX() - through[a].GetX()) / (params[b] - params[a]),
+                      (through[b].GetY() - through[a].GetY()) / (params[b] - params[a]));
+    };
+    const double h = (params[i + 1] - params[i]) / 3;
+    const gp_Pnt2d p0(through[i].GetX(), through[i].GetY()), p3(through[i + 1].GetX(), through[i + 1].GetY());
+    TColgp_Array1OfPnt2d bezier(1, 4);
+    bezier.SetValue(1, p0), bezier.SetValue(2, p0.Translated(h * tangent(i))),
+        bezier.SetValue(3, p3.Translated(-h * tangent(i + 1))), bezier.SetValue(4, p3);
+    const gp_Pnt2d uv = Geom2d_BezierCurve(bezier).Value((t - params[i]) / (params[i + 1] - params[i]));
+    return on_plane(uv.X(), uv.Y());
   });
 
   // An edge curve runs as its reference; a member against it maps its
