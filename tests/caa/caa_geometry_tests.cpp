@@ -592,19 +592,17 @@ double distance_to(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
   return projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
 }
 
-// The result of fitting a curve over its limits: S_OK with the operator's
-// deviation, the result's points at 13 of its own parameters and at the
-// input's.
-struct Curve_fit {
+// A fitting run over the object's limits: the code, the result, the
+// deviation.
+template <class Result>
+struct Fit {
   HRESULT rc = E_FAIL;
-  CATNurbsCurve* result = nullptr;
+  Result* result = nullptr;
   double deviation = -1;
 };
-Curve_fit fit(CATGeoFactory* factory, CATCurve* curve, double tolerance, bool parameterless) {
-  CATCrvLimits limits;
-  curve->GetLimits(limits);
-  CATCrvFittingToNurbsCrv* op = CATCGMCreateCrvFittingToNurbsCrv(factory, curve, limits, tolerance, 1, 1);
-  Curve_fit out;
+template <class Result, class Operator>
+Fit<Result> run(Operator* op, bool parameterless) {
+  Fit<Result> out;
   if (!op) return out;
   if (parameterless) op->SetParameterless();
   out.rc = op->Run();
@@ -613,24 +611,16 @@ Curve_fit fit(CATGeoFactory* factory, CATCurve* curve, double tolerance, bool pa
   op->Release();
   return out;
 }
-
-struct Surface_fit {
-  HRESULT rc = E_FAIL;
-  CATNurbsSurface* result = nullptr;
-  double deviation = -1;
-};
-Surface_fit fit(CATGeoFactory* factory, CATSurface* surface, double tolerance, bool parameterless) {
+Fit<CATNurbsCurve> fit(CATGeoFactory* factory, CATCurve* curve, double tolerance, bool parameterless) {
+  CATCrvLimits limits;
+  curve->GetLimits(limits);
+  return run<CATNurbsCurve>(CATCGMCreateCrvFittingToNurbsCrv(factory, curve, limits, tolerance, 1, 1), parameterless);
+}
+Fit<CATNurbsSurface> fit(CATGeoFactory* factory, CATSurface* surface, double tolerance, bool parameterless) {
   CATSurLimits limits;
   surface->GetLimits(limits);
-  CATSurFittingToNurbsSur* op = CATCGMCreateSurFittingToNurbsSur(factory, surface, limits, tolerance, 1, 1);
-  Surface_fit out;
-  if (!op) return out;
-  if (parameterless) op->SetParameterless();
-  out.rc = op->Run();
-  out.result = op->GetResult();
-  out.deviation = op->GetMaxDeviation();
-  op->Release();
-  return out;
+  return run<CATNurbsSurface>(CATCGMCreateSurFittingToNurbsSur(factory, surface, limits, tolerance, 1, 1),
+                              parameterless);
 }
 
 // The parameters of a 7 x 7 grid over a box, off the knots.
@@ -672,7 +662,7 @@ TEST_F(CaaGeometry, ExactKindsFitWithDeviationZeroAndEqualPoints) {
   for (const Case& each : curves) {
     SCOPED_TRACE(each.name);
     ASSERT_NE(each.curve, nullptr);
-    const Curve_fit made = fit(factory_.get(), each.curve, 1e-3, true);
+    const auto made = fit(factory_.get(), each.curve, 1e-3, true);
     ASSERT_EQ(made.rc, S_OK);
     ASSERT_NE(made.result, nullptr);
     EXPECT_EQ(made.deviation, 0);
@@ -735,7 +725,7 @@ TEST_F(CaaGeometry, ExactKindsFitWithDeviationZeroAndEqualPoints) {
   for (const Surface_case& each : surfaces) {
     SCOPED_TRACE(each.name);
     ASSERT_NE(each.surface, nullptr);
-    const Surface_fit made = fit(factory_.get(), each.surface, 1e-3, true);
+    const auto made = fit(factory_.get(), each.surface, 1e-3, true);
     ASSERT_EQ(made.rc, S_OK);
     ASSERT_NE(made.result, nullptr);
     EXPECT_EQ(made.deviation, 0);
@@ -772,7 +762,7 @@ TEST_F(CaaGeometry, OtherKindsFitWithinTheToleranceAndReportAnHonestDeviation) {
   };
   for (const Case& each : surfaces) {
     SCOPED_TRACE(each.name);
-    const Surface_fit made = fit(factory_.get(), each.surface, 10 * tolerance, false);
+    const auto made = fit(factory_.get(), each.surface, 10 * tolerance, false);
     ASSERT_EQ(made.rc, S_OK);
     ASSERT_NE(made.result, nullptr);
     EXPECT_GT(made.deviation, 0);
@@ -792,7 +782,7 @@ TEST_F(CaaGeometry, OtherKindsFitWithinTheToleranceAndReportAnHonestDeviation) {
   };
   for (const auto& [name, curve] : curves) {
     SCOPED_TRACE(name);
-    const Curve_fit made = fit(factory_.get(), curve, tolerance, false);
+    const auto made = fit(factory_.get(), curve, tolerance, false);
     ASSERT_EQ(made.rc, S_OK);
     ASSERT_NE(made.result, nullptr);
     EXPECT_GT(made.deviation, 0);

@@ -34,7 +34,8 @@
 //   <tag> surface t:<kind> i.. <persistent tag> <the kind's integers>
 //         l.. <the curves and surfaces it is built on>
 //         r.. <u low> <v low> <u high> <v high> <the kind's reals>
-//         (curves and surfaces of the geometry factory: caa_geometry.cpp)
+//         (curves and surfaces of the geometry factory, each kind's values:
+//         geometry/caa_geometry_records.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4
