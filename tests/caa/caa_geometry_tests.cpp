@@ -52,6 +52,8 @@
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_geometry_fixture.h"
+#include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
@@ -832,6 +834,50 @@ TEST_F(CaaGeometry, FittingGivesNoResultOnlyForDegenerateInput) {
   EXPECT_GT(linear->GetMaxDeviation(), 0);
   EXPECT_LE(linear->GetMaxDeviation(), 0.5);
   linear->Release();
+}
+
+// The surface of a body's face is fitted on a grid of the face's own
+// (kernel) parameters, within the tolerance and with an honest deviation.
+TEST(CaaGeometryFaces, AFacesSurfaceFitsInItsOwnParameters) {
+  caa_reset();
+  CATSession* session = nullptr;
+  ASSERT_EQ(Create_Session("Faces", session), S_OK);
+  kernel_session_start(0);
+  Caa_spec_part m;
+  ASSERT_EQ(caa_build_spec_part(m), S_OK);
+  {
+    const kernel_bodies::Made cylinder = kernel_bodies::cylinder(3, 5);
+    ASSERT_TRUE(cylinder.ok());
+    CATVar<CATIGeometricalElement> element(m.solid);
+    ASSERT_EQ(element->SetResultFromKernel(cylinder.body), S_OK);
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m.document)};
+    CATGeoFactory_var factory(container->GetGeometricContainer());
+    CATBody* body = element->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    std::vector<CATCell> cells;
+    body->GetAllCells(cells, 2);
+    ASSERT_EQ(cells.size(), 3u);
+    for (const CATCell& cell : cells) {
+      CATFace face(cell);
+      CATSurface* surface = face.GetSurface();
+      const auto made = fit(factory.get(), surface, 1e-3, false);
+      ASSERT_EQ(made.rc, S_OK);
+      ASSERT_NE(made.result, nullptr);
+      EXPECT_LE(made.deviation, 1e-3);
+      double largest = 0;
+      for (const auto& [u, v] : grid_over(made.result)) {
+        CATMathPoint p, q;
+        ASSERT_EQ(made.result->EvalPoint(CATSurParam(u, v), p), S_OK);
+        ASSERT_EQ(surface->EvalPoint(CATSurParam(u, v), q), S_OK);
+        largest = std::max(largest, p.DistanceTo(q));
+      }
+      EXPECT_GE(made.deviation, largest);
+    }
+    delete body;
+  }
+  m.document->Release();
+  m = Caa_spec_part();
+  caa_reset();
 }
 
 std::string kept_geometry() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/geometry.CATPart"; }

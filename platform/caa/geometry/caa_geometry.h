@@ -730,8 +730,9 @@ CATNurbsSurface* CATCreateNurbsSurface(CATGeoFactory* factory, const CATKnotVect
 class CATCrvFittingToNurbsCrv;
 class CATSurFittingToNurbsSur;
 // A new operator (the caller releases it), or null with E_INVALIDARG
-// raised for a null or foreign factory or object, a face's surface, or a
-// tolerance that is not above 0.  The configuration and skill arguments
+// raised for a null or foreign factory or object, or a tolerance that is
+// not above 0.  The surface of a face of a body of the factory's part is
+// fitted on a grid, in the kernel's parameters of the face.  The configuration and skill arguments
 // are kept for the callers (1 and 1).
 CATCrvFittingToNurbsCrv* CATCGMCreateCrvFittingToNurbsCrv(CATGeoFactory* factory, CATCurve* curve,
                                                          const CATCrvLimits& limits, double tolerance,

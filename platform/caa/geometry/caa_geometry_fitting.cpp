@@ -425,6 +425,15 @@ Caa_doc* check_object(CATGeoFactory* factory, const CATICGMObject* object, HRESU
   return doc;
 }
 
+// Whether the surface is the surface of a live face of a body of the
+// factory's document (fitted on a grid, in the kernel's parameters).
+bool face_surface(CATGeoFactory* factory, const CATSurface* surface) {
+  if (!factory || FAILED(factory->check()) || !surface || surface->ref().tag != 0 || surface->kernel_surface() == 0)
+    return false;
+  const Caa_ref& face = surface->face().body_ref();
+  return face.session == factory->ref().session && face.document == factory->ref().document;
+}
+
 }  // namespace
 
 CATCrvFittingToNurbsCrv* CATCGMCreateCrvFittingToNurbsCrv(CATGeoFactory* factory, CATCurve* curve,
@@ -451,7 +460,7 @@ CATSurFittingToNurbsSur* CATCGMCreateSurFittingToNurbsSur(CATGeoFactory* factory
                                                          const CATSurLimits& limits, double tolerance, int, int) {
   static const char* const routine = "CATCGMCreateSurFittingToNurbsSur";
   HRESULT rc = S_OK;
-  if (!check_object(factory, surface, rc)) {
+  if (!check_object(factory, surface, rc) && !face_surface(factory, surface)) {
     raise(rc, routine, "not a surface of this factory");
     return nullptr;
   }
@@ -527,7 +536,8 @@ HRESULT CATSurFittingToNurbsSur::Run() {
   deviation_ = -1;
   HRESULT rc = S_OK;
   Caa_doc* doc = check_object(factory_.get(), surface_, rc);
-  if (!doc) return raise(rc, routine, "the surface or its factory is gone");
+  const bool of_face = !doc && face_surface(factory_.get(), surface_);
+  if (!doc && !of_face) return raise(rc, routine, "the surface or its factory is gone");
   double lim[4];
   limits_.GetExtremities(lim[0], lim[1], lim[2], lim[3]);
   for (double l : lim)
@@ -535,7 +545,7 @@ HRESULT CATSurFittingToNurbsSur::Run() {
   if (!(lim[0] < lim[2]) || !(lim[1] < lim[3])) return raise(E_FAIL, routine, "the limits do not rise");
   CATGeoFactory& factory = *factory_.get();
   Form exact;
-  if (exact_surface(*doc, surface_->ref().tag, lim, exact) && (exact.same_parameter || parameterless_) &&
+  if (doc && exact_surface(*doc, surface_->ref().tag, lim, exact) && (exact.same_parameter || parameterless_) &&
       exact.u.GetDegree() <= std::max(1, max_u_) && exact.v.GetDegree() <= std::max(1, max_v_)) {
     result_ = make_surface(factory, exact);
     if (!result_) return raise(E_FAIL, routine, "the exact form was refused");
