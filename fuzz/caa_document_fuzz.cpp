@@ -5,9 +5,11 @@
 // or accepts them; a document it accepts must survive its own text: it
 // saves, the saved file opens in a fresh session, and that document saves
 // to the same text.  Every product reached from the root answers its part
-// number and position.  A CGR file it accepts reads as a tree (unless it
-// holds no representation), and the tree written, read and written again
-// gives the same text.  A broken property aborts, so libFuzzer and the
+// number and position, and every curve and surface of a part's geometric
+// factory is evaluated at mid-limits (a refusal is fine, a crash is not).
+// A CGR file it accepts reads as a tree (unless it holds no
+// representation), and the tree written, read and written again gives the
+// same text.  A broken property aborts, so libFuzzer and the
 // replay both report it.
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/visualisation/caa_cgr.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/caa/geometry/caa_geometry.h"
 #include "tests/support/caa/caa_fixture.h"
 #include "tests/support/platform/run_folder.h"
 
@@ -49,7 +53,29 @@ const std::string& folder() {
   return made;
 }
 
+void evaluate_geometry(CATDocument* document) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+  CATGeoFactory_var factory = container ? CATGeoFactory_var(container->GetGeometricContainer()) : CATGeoFactory_var();
+  if (!factory) return;
+  for (CATICGMObject* o = factory->Next(nullptr); o; o = factory->Next(o)) {
+    if (auto* curve = dynamic_cast<CATCurve*>(o)) {
+      CATCrvLimits l;
+      CATCrvEvalLocal at;
+      if (SUCCEEDED(curve->GetLimits(l))) curve->Eval(CATCrvParam((l.GetLow() + l.GetHigh()) / 2), at);
+    } else if (auto* surface = dynamic_cast<CATSurface*>(o)) {
+      CATSurLimits l;
+      CATSurEvalLocal at;
+      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+      if (SUCCEEDED(surface->GetLimits(l))) {
+        l.GetExtremities(u0, v0, u1, v1);
+        surface->Eval(CATSurParam((u0 + u1) / 2, (v0 + v1) / 2), at);
+      }
+    }
+  }
+}
+
 void walk(CATDocument* document) {
+  evaluate_geometry(document);
   CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
   check(static_cast<bool>(roots), "a document without roots");
   CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();

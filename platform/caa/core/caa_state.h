@@ -22,7 +22,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_family, caa_material, caa_material_name, caa_material_analysis, caa_material_value,
                 caa_material_display, caa_material_applied,
                 // representations and graphic primitives (caa_cgr.cpp)
-                caa_rep, caa_gp };
+                caa_rep, caa_gp,
+                // curves and surfaces of the geometry factory (caa_geometry.cpp)
+                caa_curve, caa_surface };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -41,6 +43,9 @@ enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its 
 // primitive: its representation, class, text, attribute words and data.
 enum { rp_links = 0, rp_class, rp_ints, rp_reals };
 enum { gp_rep = 0, gp_class, gp_text, gp_ints, gp_reals };
+// a curve or surface of the geometry factory: its kind word, its persistent
+// tag and the kind's integers, its links, its limits and the kind's reals
+enum { ge_kind = 0, ge_ints, ge_links, ge_reals };
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -64,6 +69,9 @@ struct Caa_doc {
   // (of the kernel's session `kernel_session`: caa_kernel_bodies)
   std::map<int, int> kernel_bodies;
   long long kernel_session = 0;
+  // curve or surface object tag -> the kernel curve or surface made of its
+  // NURBS form this session (same kernel session)
+  std::map<int, int> kernel_geometry;
 };
 
 struct Caa_session {
@@ -155,6 +163,9 @@ struct Caa_body_access {
 bool caa_operators_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_operators_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_point_validate(const Store& store, const Store_object& o);
+// Checks a curve or surface of a store being loaded (in caa_geometry.cpp):
+// 0 or -1.
+int caa_geometry_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);

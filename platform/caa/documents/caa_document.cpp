@@ -37,12 +37,20 @@
 //   <tag> gp l1 <representation> t:<class> t:<text> i.. <attribute words and
 //         data> r.. <data>                 a graphic primitive
 //         (the representations and primitives: caa_cgr.cpp)
+//   <tag> curve t:<kind> i.. <persistent tag> <the kind's integers>
+//         l.. <the curves and surfaces it is built on> r.. <low> <high> <the kind's reals>
+//   <tag> surface t:<kind> i.. <persistent tag> <the kind's integers>
+//         l.. <the curves and surfaces it is built on>
+//         r.. <u low> <v low> <u high> <v high> <the kind's reals>
+//         (curves and surfaces of the geometry factory, each kind's values:
+//         geometry/caa_geometry_records.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
-// document holds one tree, a part the trees hung on its features); texts
-// of versions 1 to 3 still load.
+// document holds one tree, a part the trees hung on its features) and the
+// geometry factory's curves and surfaces; texts of versions 1 to 3 still
+// load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -141,6 +149,9 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_rep:
     case caa_gp:
       return caa_vis_validate(store, tag, o);
+    case caa_curve:
+    case caa_surface:
+      return caa_geometry_validate(store, o);
     default:
       return -1;
   }
@@ -178,6 +189,8 @@ Store_schema make_schema() {
       {"material_applied", {K::links, K::ints, K::links, K::ints, K::links, K::text, K::reals}, 4},
       {"rep", {K::links, K::text, K::ints, K::reals}, 4},
       {"gp", {K::links, K::text, K::text, K::ints, K::reals}, 4},
+      {"curve", {K::text, K::ints, K::links, K::reals}, 4},
+      {"surface", {K::text, K::ints, K::links, K::reals}, 4},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

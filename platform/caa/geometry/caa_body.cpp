@@ -163,6 +163,7 @@ int caa_next_persistent_tag(const Store& store) {
       for (std::size_t i = 3; i < o.properties[bo_tags].ints.size(); ++i)
         next = std::max(next, o.properties[bo_tags].ints[i] + 1);
     if (o.type == caa_point) next = std::max(next, o.properties[po_tag].ints[0] + 1);
+    if (o.type == caa_curve || o.type == caa_surface) next = std::max(next, o.properties[ge_ints].ints[0] + 1);
   }
   return next;
 }
@@ -224,16 +225,19 @@ std::map<int, int>& caa_kernel_bodies(Caa_doc& doc) {
   const long long now = kernel_session_number();
   if (doc.kernel_session != now) {
     doc.kernel_bodies.clear();
+    doc.kernel_geometry.clear();
     doc.kernel_session = now;
   }
   return doc.kernel_bodies;
 }
 
 void caa_release_kernel_bodies(Caa_doc& doc) {
-  if (doc.kernel_bodies.empty()) return;
+  if (doc.kernel_bodies.empty() && doc.kernel_geometry.empty()) return;
   for (const auto& [object, body] : caa_kernel_bodies(doc))
     if (is_body(body)) delete_kernel(body);
   doc.kernel_bodies.clear();
+  for (const auto& [object, entity] : doc.kernel_geometry) delete_kernel(entity);
+  doc.kernel_geometry.clear();
 }
 
 // ---------------------------------------------------------------- bodies

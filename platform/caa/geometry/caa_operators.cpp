@@ -11,6 +11,7 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_copies.h"
@@ -28,14 +29,11 @@
 namespace {
 
 constexpr double factory_unit = 0.001;
-constexpr double factory_model_size = 100000.0;
-constexpr double factory_resolution = 0.001;
+constexpr double factory_model_size = geo_model_size;
+constexpr double factory_resolution = geo_resolution;
 
-// The objects the factories handed out, until removed.
-std::vector<std::unique_ptr<CATCartesianPoint>>& points_out() {
-  static std::vector<std::unique_ptr<CATCartesianPoint>> made;
-  return made;
-}
+// The bodies the factories handed out, until removed (points are handed
+// out as the other geometric objects are, caa_geometry_records.h).
 std::vector<std::unique_ptr<CATBody>>& bodies_out() {
   static std::vector<std::unique_ptr<CATBody>> made;
   return made;
@@ -169,41 +167,17 @@ CATMathPoint CATPoint::GetMathPoint() const {
   return {x, y, z};
 }
 
-unsigned int CATPoint::GetPersistentTag() const {
-  const Caa_doc* doc = caa_find_document(ref_);
-  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
-  return o && o->type == caa_point ? static_cast<unsigned>(o->properties[po_tag].ints[0]) : 0;
-}
-
-int CATSurface::kernel_surface() const {
-  int face = face_.GetDimension() == 2 ? face_.kernel_entity() : 0, surface = 0, sense = 0, ifail = 0;
-  if (face == 0) return 0;
-  IDSOFF(&face, &surface, &sense, &ifail);
-  return ifail == 0 ? surface : 0;
-}
-
-HRESULT CATSurface::GetLimits(double limits[4]) const {
-  const int face = face_.GetDimension() == 2 ? face_.kernel_entity() : 0;
-  if (face == 0) return CAA_E_DEAD;
-  return PK_FACE_find_uvbox(face, limits) == 0 ? S_OK : E_FAIL;
-}
-
-HRESULT CATSurface::EvalPoint(const CATSurParam& param, CATMathPoint& point) const {
-  int surface = kernel_surface(), ifail = 0;
-  if (surface == 0) return CAA_E_DEAD;
-  const double u = param.GetParamU(), v = param.GetParamV();
-  double xyz[3];
-  ENPOPS(&surface, &u, &v, xyz, &ifail);
-  if (ifail != 0) return E_FAIL;
-  point = CATMathPoint(xyz);
-  return S_OK;
-}
-
 // ---------------------------------------------------------------- the factory
 
 double CATGeoFactory::GetUnit() { return SUCCEEDED(check()) ? factory_unit : 0; }
 double CATGeoFactory::GetModelSize() { return SUCCEEDED(check()) ? factory_model_size : 0; }
 double CATGeoFactory::GetResolution() { return SUCCEEDED(check()) ? factory_resolution : 0; }
+double CATGeoFactory::GetInfinite() { return SUCCEEDED(check()) ? geo_infinite : 0; }
+double CATGeoFactory::GetAngularResolution() {
+  return SUCCEEDED(check()) ? factory_resolution / factory_model_size : 0;
+}
+double CATGeoFactory::GetIdenticalPointTolerance() { return SUCCEEDED(check()) ? factory_resolution : 0; }
+double CATGeoFactory::GetScale() { return SUCCEEDED(check()) ? 1.0 : 0; }
 bool CATGeoFactory::within_model(const double xyz[3]) { return inside_model(xyz); }
 
 CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, double z) {
@@ -228,11 +202,7 @@ CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, doubl
     raise(E_OUTOFMEMORY, routine, "no tags left");
     return nullptr;
   }
-  auto point = std::make_unique<CATCartesianPoint>();
-  point->ref_ = ref();
-  point->ref_.tag = made;
-  points_out().push_back(std::move(point));
-  return points_out().back().get();
+  return static_cast<CATCartesianPoint*>(geo_handle(ref(), made));
 }
 
 HRESULT CATGeoFactory::Remove(CATPoint* point) {
@@ -244,9 +214,9 @@ HRESULT CATGeoFactory::Remove(CATPoint* point) {
   const Store_object* o = store_find(doc->store, point->ref().tag);
   if (!o || o->type != caa_point) return raise(CAA_E_DEAD, routine, "the point is gone");
   if (doc->read_only) return raise(CAA_E_LOCKED, routine, "the document is read only");
-  store_erase(doc->store, point->ref().tag);
-  auto& made = points_out();
-  made.erase(std::remove_if(made.begin(), made.end(), [&](const auto& p) { return p.get() == point; }), made.end());
+  const int tag = point->ref().tag;
+  store_erase(doc->store, tag);
+  geo_drop_handle(ref(), tag);
   return S_OK;
 }
 

@@ -33,54 +33,20 @@
 
 #include "platform/caa/core/caa_base.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/core/caa_math.h"
 
-// Parameters on a surface: the kernel surface's own u and v.
-class CATSurParam {
- public:
-  CATSurParam() = default;
-  CATSurParam(double u, double v) : u_(u), v_(v) {}
-  void GetParams(double& u, double& v) const { u = u_, v = v_; }
-  double GetParamU() const { return u_; }
-  double GetParamV() const { return v_; }
-
- private:
-  double u_ = 0, v_ = 0;
-};
-
 // A point of the factory.
-class CATPoint {
+class CATPoint : public CATICGMObject {
  public:
-  virtual ~CATPoint() = default;
   // The coordinates: S_OK, or CAA_E_DEAD once removed or gone.
   HRESULT GetCoord(double& x, double& y, double& z) const;
   CATMathPoint GetMathPoint() const;
-  unsigned int GetPersistentTag() const;
-  const Caa_ref& ref() const { return ref_; }
 
  private:
   friend class CATGeoFactory;
-  Caa_ref ref_;  // the document and the point object
 };
 class CATCartesianPoint : public CATPoint {};
-
-// The surface of a face.  Its limits are the face's box of parameters
-// (ours).
-class CATSurface {
- public:
-  CATSurface() = default;
-  explicit CATSurface(const CATCell& face) : face_(face) {}
-  // The kernel surface (0 when the face is gone or has none).
-  int kernel_surface() const;
-  // The limits: u low, v low, u high, v high: S_OK, or the failure code.
-  HRESULT GetLimits(double limits[4]) const;
-  // The point at the parameters: S_OK, or the failure code.
-  HRESULT EvalPoint(const CATSurParam& param, CATMathPoint& point) const;
-  const CATCell& face() const { return face_; }
-
- private:
-  CATCell face_;
-};
 
 // A face: a cell of dimension 2, with its surface.
 class CATFace : public CATCell {
@@ -92,39 +58,6 @@ class CATFace : public CATCell {
 
  private:
   CATSurface surface_;
-};
-
-class CATGeoFactory;
-using CATGeoFactory_var = CATVar<CATGeoFactory>;
-
-class CATGeoFactory : public CATBaseUnknown {
- public:
-  using CATBaseUnknown::CATBaseUnknown;
-  static const char* interface_name() { return "CATGeoFactory"; }
-  // Metres per model unit; the model size; the length resolution (0 for a
-  // dead handle).
-  double GetUnit();
-  double GetModelSize();
-  double GetResolution();
-  // A new point at the position, or null (CAA_E_OUTSIDE beyond the model
-  // size, CAA_E_LOCKED when read only, CAA_E_DEAD for a dead handle).
-  CATCartesianPoint* CreateCartesianPoint(double x, double y, double z);
-  // Removes a point or a body the factory made (the object handed out is
-  // freed): S_OK; E_INVALIDARG for null, a foreign object or a feature's
-  // result body, CAA_E_DEAD when it is gone already, CAA_E_LOCKED when
-  // read only.
-  HRESULT Remove(CATPoint* point);
-  HRESULT Remove(CATBody* body);
-  // The number of points and of bodies the factory holds (-1 for a dead
-  // handle).
-  int point_count();
-  int body_count();
-  // Whether a position lies within the model size.
-  bool within_model(const double xyz[3]);
-  // Keeps a body of the factory made from a copy of the kernel body (the
-  // kernel body is the caller's still): the factory's body, or null with
-  // the code in *rc.
-  CATBody* keep_kernel_body(int kernel_body, HRESULT* rc);
 };
 
 // Where a point lies against a face (values ours, but 1 for outside,

@@ -7,6 +7,7 @@
 
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
@@ -164,6 +165,44 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
   for (int i = 1; i <= children.Size(); ++i) report_feature(CATISpecObject_var(children[i]), out, depth + 1);
 }
 
+// A coordinate of a point reported at mid-limits: nine digits, noise of
+// the evaluation at 0 shown as 0.
+std::string coordinate(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.9g", std::fabs(v) < 1e-9 ? 0.0 : v);
+  return buffer;
+}
+
+// Each curve and surface of the part's geometric factory, in the order of
+// making, with its point at mid-limits.
+void report_geometry(CATIPrtContainer& container, std::string& out) {
+  CATGeoFactory_var factory(container.GetGeometricContainer());
+  if (!factory) return;
+  for (CATICGMObject* o = factory->Next(nullptr); o; o = factory->Next(o)) {
+    CATMathPoint mid;
+    HRESULT rc = E_FAIL;
+    const char* what = nullptr;
+    if (auto* curve = dynamic_cast<CATCurve*>(o)) {
+      CATCrvLimits l;
+      what = "curve";
+      if (SUCCEEDED(rc = curve->GetLimits(l))) rc = curve->EvalPoint(CATCrvParam((l.GetLow() + l.GetHigh()) / 2), mid);
+    } else if (auto* surface = dynamic_cast<CATSurface*>(o)) {
+      CATSurLimits l;
+      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+      what = "surface";
+      if (SUCCEEDED(rc = surface->GetLimits(l))) {
+        l.GetExtremities(u0, v0, u1, v1);
+        rc = surface->EvalPoint(CATSurParam((u0 + u1) / 2, (v0 + v1) / 2), mid);
+      }
+    }
+    if (!what) continue;
+    out += std::string(what) + " " + std::to_string(o->GetPersistentTag()) + " " + o->kind_word();
+    out += SUCCEEDED(rc) ? " mid " + coordinate(mid.GetX()) + " " + coordinate(mid.GetY()) + " " +
+                               coordinate(mid.GetZ()) + "\n"
+                         : " mid none\n";
+  }
+}
+
 }  // namespace
 
 Caa_rep_totals caa_rep_totals(const CATRep& tree) {
@@ -202,6 +241,7 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
       CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
       CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
       report_feature(part, out, 0);
+      if (container) report_geometry(*container.get(), out);
       CATVar<CATIParmPublisher> publisher(part);
       CATListValCATBaseUnknown_var parameters;
       if (publisher) publisher->GetDirectChildren("CATICkeParm", parameters, 1);

@@ -12,6 +12,8 @@
 //   rep <name> faces <f> triangles <t> area <a>   after it, what its representation shows
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
+//   curve|surface <tag> <kind> mid <x> <y> <z>     each curve and surface of a part's
+//                                                  geometric factory, its point at mid-limits
 //   material <support> <label> <family> <analysis type> link <ok|copy|broken>
 //                                                  each material applied (caa_material_report.h)
 //   cgr reps <n> faces <f> triangles <t> area <a>  a CGR file's tree
