@@ -5,6 +5,7 @@
 // the bounding elements of representations.
 
 #include "platform/caa/core/caa_math.h"
+#include "platform/caa/core/caa_math_sets.h"
 
 class CATMathVectorf {
  public:
@@ -51,23 +52,6 @@ class CATMathVector2Df {
   // Divides by the length: false (unchanged) for a zero or non-finite one.
   bool Normalize();
   float x = 0, y = 0;
-};
-
-// An axis system: an origin and three directions (kept as given).
-class CATMathAxis {
- public:
-  CATMathAxis() = default;
-  CATMathAxis(const CATMathPoint& origin, const CATMathVector& first, const CATMathVector& second,
-              const CATMathVector& third)
-      : origin_(origin), first_(first), second_(second), third_(third) {}
-  void GetOrigin(CATMathPoint& origin) const { origin = origin_; }
-  void GetFirstDirection(CATMathVector& first) const { first = first_; }
-  void GetSecondDirection(CATMathVector& second) const { second = second_; }
-  void GetThirdDirection(CATMathVector& third) const { third = third_; }
-
- private:
-  CATMathPoint origin_{0, 0, 0};
-  CATMathVector first_{1, 0, 0}, second_{0, 1, 0}, third_{0, 0, 1};
 };
 
 // An affine placement of 3D coordinates: a point (x, y, z) goes to
