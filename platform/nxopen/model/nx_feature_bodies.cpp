@@ -3973,8 +3973,8 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
 
 namespace {
 
-// Where a group keeps its members.
-int members_of(int kind) { return kind == nx_group ? nx_p_first : -1; }
+// Where a group or a reference set keeps its members.
+int members_of(int kind) { return kind == nx_group ? nx_p_first : kind == nx_refset ? nx_r_members : -1; }
 
 void forget_kernel_of(Nx_part& part, int local) {
   const auto it = part.kernel_of.find(local);
