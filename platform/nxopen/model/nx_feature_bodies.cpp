@@ -3053,6 +3053,12 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   int cutter = 0;
   if (int s = centred_box(foot, z, x, y, 2 * reach, 2 * reach, reach, m, &cutter)) return s;
   const Face_set before = face_set(kernel);
+  // The body as it was, for the trim's suppression.
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(*part, body, kept.kept)) {
+    nx_kernel_delete(cutter);
+    return s;
+  }
   std::vector<int> pieces, piece_locals, faces;
   int s = kernel_combine(2, kernel, {cutter}, pieces);
   if (s != 0) {
@@ -3065,9 +3071,12 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   Nx_part* owner;
   int local;
   if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
-  *feature = nx_add_feature(*part, "TRIM_BODY", {}, parents, piece_locals.empty() ? 0 : piece_locals[0], faces,
+  const int made = piece_locals.empty() ? 0 : piece_locals[0];
+  *feature = nx_add_feature(*part, "TRIM_BODY", {}, parents, made, faces,
                             {point[0], point[1], point[2], keep[0], keep[1], keep[2]}, inputs);
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (made == body) nx_feature_keeps_before(*part, *feature, kept.kept);
+  return 0;
 }
 
 int UF_MODL_create_fixed_dplane(const double point[3], const double normal[3], tag_t* feature) {
