@@ -271,6 +271,9 @@ struct Sample_case {
   bool smart;
   bool same_structure;
   bool transforms = false;  // with "smart", Transforms come back as linked, mirrored or scaled bodies
+  // An environment variable set to "1" for every leg ("VX_UG_VAR_BLEND":
+  // edge blends read with their radius points).
+  const char* setting = nullptr;
 };
 
 class Solid_samples : public Solid_round_trip, public ::testing::WithParamInterface<Sample_case> {};
@@ -282,6 +285,7 @@ class Solid_samples : public Solid_round_trip, public ::testing::WithParamInterf
 // 1e-6, the same CSG trees node by node.
 TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
   const Sample_case& c = GetParam();
+  if (c.setting) env_.set(c.setting, "1");
   std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/" + c.file, dir_ + "/in.gco");
   nxsolid::Measures input;
   ASSERT_TRUE(measure_file(dir_ + "/in.gco", input));
@@ -291,6 +295,10 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
   ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
   ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
   ASSERT_TRUE(first.loaded);
+  // Every roll-back of the feature read is made, every expression of a
+  // feature answers the parameter it is read for.
+  EXPECT_EQ(first.run.read_log.find("Failure to suppress"), std::string::npos) << first.run.read_log;
+  EXPECT_EQ(first.run.read_log.find("<ERROR>"), std::string::npos) << first.run.read_log;
   if (c.smart) {
     nxsolid::Rules structure;
     structure.topology_may_change = true;
@@ -318,7 +326,8 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 // hold: primitives, blends and chamfers, drafts and shells, placed form
 // features, prisms and their limits, vases, sweeps along splines and
 // guides, instance sets, splits by sheets and surfaces, transforms as
-// linked, mirrored and scaled bodies; plain too.  The first read keeps the
+// linked, mirrored and scaled bodies, a blend whose radius runs along its
+// edge; plain too.  The first read keeps the
 // structure but where the NX form differs: a split by a sphere or torus
 // comes back as the split of the other side, a prism to a plane as the
 // prism split by the plane, a variable fillet of one radius as a fillet,
@@ -333,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample_case{"parasolid/csg.gco", false, false}, Sample_case{"nx/csg_placed.gco", false, false},
                       Sample_case{"nx/csg_placed.gco", true, false, true},
                       Sample_case{"nx/csg_transforms.gco", true, false, true},
-                      Sample_case{"nx/csg_transforms.gco", false, false}),
+                      Sample_case{"nx/csg_transforms.gco", false, false},
+                      Sample_case{"nx/csg_running_blend.gco", true, true, false, "VX_UG_VAR_BLEND"}),
     [](const ::testing::TestParamInfo<Sample_case>& info) {
       std::string name = std::filesystem::path(info.param.file).stem().string() + (info.param.smart ? "_smart" : "");
       for (char& ch : name)

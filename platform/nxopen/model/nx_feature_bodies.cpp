@@ -3658,7 +3658,10 @@ int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* f
 
 int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature) {
   int refused = !blend || (blend->n_edges > 0 && !blend->edges) ? UF_ERR_NULL_ARGUMENT : 0;
-  if (refused == 0 && (blend->options != 0 || !(blend->tolerance >= 0) || blend->n_edges < 1)) refused = UF_ERR_BAD_VALUE;
+  // Options 1: the radius varies along an edge (as the edge blend read
+  // back says of itself); the points tell it either way.
+  if (refused == 0 && ((blend->options != 0 && blend->options != 1) || !(blend->tolerance >= 0) || blend->n_edges < 1))
+    refused = UF_ERR_BAD_VALUE;
   std::vector<std::string> texts;
   std::vector<int> counts;
   std::vector<double> parameters;
