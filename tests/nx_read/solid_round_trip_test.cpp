@@ -48,12 +48,7 @@ class Solid_round_trip : public Gcv_test {
     reset_nx_read_state();
   }
   void TearDown() override {
-    if (UF_is_initialized() == 1) {
-      UF_PART_close_all();
-      UF_terminate();
-    }
-    reset_nx_read_state();
-    reset_nx_write_state();
+    nxtrip::end_trips();
     Gcv_test::TearDown();
   }
   // One trip of `gco` (in the run folder) through a part there: the
