@@ -41,12 +41,7 @@ class Nx_round_trip : public Gcv_test {
   }
   void TearDown() override {
     nx_faults_off();
-    if (UF_is_initialized() == 1) {
-      UF_PART_close_all();
-      UF_terminate();
-    }
-    reset_nx_read_state();
-    reset_nx_write_state();
+    nxtrip::end_trips();
     Gcv_test::TearDown();
   }
 };

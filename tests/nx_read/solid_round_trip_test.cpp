@@ -1,7 +1,8 @@
-// The solid samples through NX and back as a user runs them: gcv_re100
-// writes the sample to a part, re100_gcv reads it back with "mprops" (the
-// kernel's mass properties of every body read), and the block read goes
-// round once more.  Solids stay solids of the same kinds, the mass
+// The solid samples through NX and back with the keywords a user gives:
+// the GCO to NX program's legs write the sample to a part, the NX to GCO
+// program's legs read it back with "mprops" (the kernel's mass properties of
+// every body read), both in this process, and the block read goes round
+// once more.  Solids stay solids of the same kinds, the mass
 // properties of the second trip equal those of the first within 1e-6, with
 // "smart" the CSG trees come back node by node, and the third trip changes
 // nothing at all.
@@ -19,25 +20,18 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "geometry/brep/topology/read_leg_marks.h"
+#include "nx/read/services/read_state.h"
+#include "nx/writer/services/write_state.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "tests/support/brep/prep_solids.h"
-#include "tests/support/nx_solid_round_trip.h"
+#include "tests/support/nx_read/nx_round_trip.h"
+#include "tests/support/nx_read/nx_solid_round_trip.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// One trip of a .gco file of the run folder through a part: the exit
-// codes, the progress files and what the read gave.
-struct Trip {
-  int write_status = -1, read_status = -1;
-  std::string write_log, read_log;
-  nxsolid::Measures measures;
-  bool loaded = false;
-};
 
 class Solid_round_trip : public Gcv_test {
  protected:
@@ -46,25 +40,32 @@ class Solid_round_trip : public Gcv_test {
     dir_ = temp_path("run");
     std::filesystem::create_directories(dir_);
     // The kernel measures its bodies closely enough for a comparison at
-    // 1e-6.
+    // 1e-6; the write leg finds the GCO to Parasolid program beside the
+    // programs.
     env_.set("VX_UG_MASS_PROP_ACC", "0.99999999");
+    env_.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+    reset_nx_write_state();
+    reset_nx_read_state();
   }
-  // gcv_re100 on `gco` (in the run folder) into `<stem>.prt`, re100_gcv
-  // back into `<stem>.gco`, with "mprops" unless told; keywords go to both.
-  Trip trip(const std::string& gco, const std::string& stem, const std::vector<std::string>& keywords,
+  void TearDown() override {
+    nxtrip::end_trips();
+    Gcv_test::TearDown();
+  }
+  // One trip of `gco` (in the run folder) through a part there: the
+  // keywords go to both legs, "mprops" to the read unless told; the
+  // measures of the block read.
+  struct Trip {
+    nxtrip::Trip run;
+    nxsolid::Measures measures;
+    bool loaded = false;
+  };
+  void trip(const std::string& gco, const std::string& tag, const std::vector<std::string>& keywords, Trip& t,
             bool mprops = true) {
-    Trip t;
-    std::vector<std::string> w = {gco, stem + ".prt", "progress_file", stem + ".w.log"};
-    w.insert(w.end(), keywords.begin(), keywords.end());
-    t.write_status = run_in_folder(GCV_RE100_PATH, dir_, dir_ + "/" + stem + ".w.txt", w, dir_).status;
-    t.write_log = read_whole_file(dir_ + "/" + stem + ".w.log");
-    std::vector<std::string> r = {stem + ".prt", stem + ".gco", "progress_file", stem + ".r.log"};
-    if (mprops) r.push_back("mprops");
-    r.insert(r.end(), keywords.begin(), keywords.end());
-    t.read_status = run_in_folder(RE100_GCV_PATH, dir_, dir_ + "/" + stem + ".r.txt", r, dir_).status;
-    t.read_log = read_whole_file(dir_ + "/" + stem + ".r.log");
-    t.loaded = measure_file(dir_ + "/" + stem + ".gco", t.measures);
-    return t;
+    nxtrip::Keywords k{keywords, keywords};
+    if (mprops) k.read.push_back("mprops");
+    nxtrip::run_trip(dir_ + "/" + gco, dir_, k, t.run, tag);
+    t.loaded = t.run.out.data.gco_data != nullptr;
+    if (t.loaded) t.measures = nxsolid::measure(t.run.out.data);
   }
   static bool measure_file(const std::string& file, nxsolid::Measures& m) {
     GCO_block_struct block{nullptr, 0, 0, 5};
@@ -91,9 +92,10 @@ TEST_F(Solid_round_trip, ThePreparationSolidsStaySolidsOfTheirVolumes) {
   std::filesystem::copy_file(prep_solids_sample_path(), dir_ + "/in.gco");
   nxsolid::Measures input;
   ASSERT_TRUE(measure_file(dir_ + "/in.gco", input));
-  const Trip first = trip("in.gco", "t1", {});
-  ASSERT_EQ(first.write_status, 0) << first.write_log;
-  ASSERT_EQ(first.read_status, 0) << first.read_log;
+  Trip first;
+  trip("in.gco", "1", {}, first);
+  ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
+  ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
   ASSERT_TRUE(first.loaded);
   nxsolid::Rules kinds;
   kinds.topology_may_change = true;
@@ -114,14 +116,16 @@ TEST_F(Solid_round_trip, ThePreparationSolidsStaySolidsOfTheirVolumes) {
   // properties.  The first trip split the closed faces at their seams, the
   // second the B-surface faces at their full knots: a third trip finds
   // nothing more to split.
-  const Trip second = trip("t1.gco", "t2", {});
-  ASSERT_EQ(second.write_status, 0) << second.write_log;
-  ASSERT_EQ(second.read_status, 0) << second.read_log;
+  Trip second;
+  trip("in_1.gco", "2", {}, second);
+  ASSERT_EQ(second.run.write_exit, 0) << second.run.write_log;
+  ASSERT_EQ(second.run.read_exit, 0) << second.run.read_log;
   nxsolid::Rules mass = kinds;
   mass.mass_required = true;
   expect_same(first.measures, second.measures, mass, "second trip");
-  const Trip third = trip("t2.gco", "t3", {}, false);
-  ASSERT_EQ(third.write_status, 0) << third.write_log;
+  Trip third;
+  trip("in_1_2.gco", "3", {}, third, false);
+  ASSERT_EQ(third.run.write_exit, 0) << third.run.write_log;
   expect_same(second.measures, third.measures, {}, "third trip");
 }
 
@@ -145,15 +149,17 @@ TEST_F(Solid_round_trip, TheCatiaSolidsSampleKeepsEveryBody) {
     std::vector<std::string> keywords = {"read_facet"};
     if (smart) keywords.push_back("smart");
     const std::string stem = smart ? "s" : "p";
-    const Trip first = trip("in.gco", stem + "1", keywords);
-    ASSERT_EQ(first.write_status, 0) << first.write_log;
-    ASSERT_EQ(first.read_status, 0) << first.read_log;
+    Trip first;
+    trip("in.gco", stem, keywords, first);
+    ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
+    ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
     EXPECT_EQ(first.measures.bodies, (std::map<int, int>{{GCO_BREPSOL, 7}, {GCO_OPENSOL, 4}, {GCO_FCETSOL, 2}}))
         << nxsolid::describe(first.measures);
-    EXPECT_EQ(first.read_log.find("already processed via features"), std::string::npos) << first.read_log;
-    const Trip second = trip(stem + "1.gco", stem + "2", keywords);
-    ASSERT_EQ(second.write_status, 0) << second.write_log;
-    ASSERT_EQ(second.read_status, 0) << second.read_log;
+    EXPECT_EQ(first.run.read_log.find("already processed via features"), std::string::npos) << first.run.read_log;
+    Trip second;
+    trip("in_" + stem + ".gco", "2", keywords, second);
+    ASSERT_EQ(second.run.write_exit, 0) << second.run.write_log;
+    ASSERT_EQ(second.run.read_exit, 0) << second.run.read_log;
     nxsolid::Rules same;
     same.topology_may_change = true;
     expect_same(first.measures, second.measures, same, "second trip");
@@ -176,24 +182,25 @@ TEST_F(Solid_round_trip, TheAssemblySampleReachesAFixedPoint) {
   ASSERT_FALSE(input.structure.empty());
   // Each trip in a folder of its own: the sub-parts take the names of the
   // details.
-  auto trip_in = [&](const std::string& folder, const std::string& gco) {
+  auto trip_in = [&](const std::string& folder, const std::string& gco, Trip& t) {
     const std::string saved = dir_;
     std::filesystem::create_directories(dir_ + "/" + folder);
-    std::filesystem::copy_file(dir_ + "/" + gco, dir_ + "/" + folder + "/in.gco");
+    std::filesystem::copy_file(dir_ + "/" + gco, dir_ + "/" + folder + "/top.gco");
     dir_ += "/" + folder;
-    Trip t = trip("in.gco", "top", {}, false);
+    trip("top.gco", "1", {}, t, false);
     dir_ = saved;
-    return t;
   };
-  const Trip first = trip_in("t1", "in.gco");
-  ASSERT_EQ(first.write_status, 0) << first.write_log;
-  ASSERT_EQ(first.read_status, 0) << first.read_log;
+  Trip first;
+  trip_in("t1", "in.gco", first);
+  ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
+  ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
   nxsolid::Rules kinds;
   kinds.topology_may_change = true;
   expect_same(input, first.measures, kinds, "first trip");
-  const Trip second = trip_in("t2", "t1/top.gco");
-  ASSERT_EQ(second.write_status, 0) << second.write_log;
-  ASSERT_EQ(second.read_status, 0) << second.read_log;
+  Trip second;
+  trip_in("t2", "t1/top_1.gco", second);
+  ASSERT_EQ(second.run.write_exit, 0) << second.run.write_log;
+  ASSERT_EQ(second.run.read_exit, 0) << second.run.read_log;
   expect_same(first.measures, second.measures, {}, "second trip");
 }
 
@@ -223,27 +230,20 @@ TEST_F(Solid_round_trip, ACsgSolidOfFacettedSolidsIsNamedAndFailsTheWrite) {
 // more.
 TEST_F(Solid_round_trip, FacettedSolidsOfSolidsStayTheirs) {
   std::filesystem::copy_file(prep_solids_sample_path(), dir_ + "/in.gco");
-  const Folder_run write =
-      run_in_folder(GCV_RE100_PATH, dir_, dir_ + "/w0.txt", {"in.gco", "t0.prt", "progress_file", "w0.log"}, dir_);
-  ASSERT_EQ(write.status, 0) << write.screen;
-  const Folder_run read = run_in_folder(
-      RE100_GCV_PATH, dir_, dir_ + "/r0.txt",
-      {"t0.prt", "t0.gco", "create_facet", "facet_solid_read", "progress_file", "r0.log"}, dir_);
-  ASSERT_EQ(read.status, 0) << read.screen;
+  const std::vector<std::string> keywords = {"create_facet", "facet_solid_read"};
+  Trip first;
+  trip("in.gco", "1", keywords, first, false);
+  ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
+  ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
   const std::map<int, int> kinds = {{GCO_BREPSOL, 4}, {GCO_FCETSOL, 4}};
-  nxsolid::Measures first;
-  ASSERT_TRUE(measure_file(dir_ + "/t0.gco", first));
-  ASSERT_EQ(first.bodies, kinds);
-  const Trip second = trip("t0.gco", "t1", {"create_facet", "facet_solid_read"}, false);
-  ASSERT_EQ(second.write_status, 0) << second.write_log;
-  ASSERT_EQ(second.read_status, 0) << second.read_log;
+  ASSERT_EQ(first.measures.bodies, kinds);
+  Trip second;
+  trip("in_1.gco", "2", keywords, second, false);
+  ASSERT_EQ(second.run.write_exit, 0) << second.run.write_log;
+  ASSERT_EQ(second.run.read_exit, 0) << second.run.read_log;
   EXPECT_EQ(second.measures.bodies, kinds) << nxsolid::describe(second.measures);
   // Each facetted solid names a solid of the block, a different one each.
-  GCO_block_struct block{nullptr, 0, 0, 5};
-  {
-    Stdout_capture quiet;
-    ASSERT_GT(load_gco_file((dir_ + "/t1.gco").c_str(), &block), 0);
-  }
+  const GCO_block_struct& block = second.run.out.data;
   std::set<int> named;
   for (int id = 0; id < block.num_ents; ++id) {
     const HEntity_definition& s = block.gco_data[id];
@@ -255,7 +255,6 @@ TEST_F(Solid_round_trip, FacettedSolidsOfSolidsStayTheirs) {
           block.gco_data[b].he_id == tag)
         named.insert(b);
   }
-  free_gco_block(&block);
   EXPECT_EQ(named.size(), 4u);
 }
 
@@ -266,6 +265,10 @@ struct Sample_case {
   const char* file;
   bool smart;
   bool same_structure;
+  bool transforms = false;  // with "smart", Transforms come back as linked, mirrored or scaled bodies
+  // An environment variable set to "1" for every leg ("VX_UG_VAR_BLEND":
+  // edge blends read with their radius points).
+  const char* setting = nullptr;
 };
 
 class Solid_samples : public Solid_round_trip, public ::testing::WithParamInterface<Sample_case> {};
@@ -277,29 +280,37 @@ class Solid_samples : public Solid_round_trip, public ::testing::WithParamInterf
 // 1e-6, the same CSG trees node by node.
 TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
   const Sample_case& c = GetParam();
+  if (c.setting) env_.set(c.setting, "1");
   std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/" + c.file, dir_ + "/in.gco");
   nxsolid::Measures input;
   ASSERT_TRUE(measure_file(dir_ + "/in.gco", input));
   const std::vector<std::string> keywords = c.smart ? std::vector<std::string>{"smart"} : std::vector<std::string>{};
-  const Trip first = trip("in.gco", "t1", keywords);
-  ASSERT_EQ(first.write_status, 0) << first.write_log;
-  ASSERT_EQ(first.read_status, 0) << first.read_log;
+  Trip first;
+  trip("in.gco", "1", keywords, first);
+  ASSERT_EQ(first.run.write_exit, 0) << first.run.write_log;
+  ASSERT_EQ(first.run.read_exit, 0) << first.run.read_log;
   ASSERT_TRUE(first.loaded);
+  // Every roll-back of the feature read is made, every expression of a
+  // feature answers the parameter it is read for.
+  EXPECT_EQ(first.run.read_log.find("Failure to suppress"), std::string::npos) << first.run.read_log;
+  EXPECT_EQ(first.run.read_log.find("<ERROR>"), std::string::npos) << first.run.read_log;
   if (c.smart) {
     nxsolid::Rules structure;
     structure.topology_may_change = true;
     structure.tree_numbers = false;
     structure.centre = false;
     structure.trees = c.same_structure;
+    structure.details_may_grow = c.transforms;
     expect_same(input, first.measures, structure, "first trip");
   } else {
     int solids = 0;
     for (const auto& [kind, n] : input.bodies) solids += n;
     EXPECT_EQ(first.measures.bodies, (std::map<int, int>{{GCO_BREPSOL, solids}})) << nxsolid::describe(first.measures);
   }
-  const Trip second = trip("t1.gco", "t2", keywords);
-  ASSERT_EQ(second.write_status, 0) << second.write_log;
-  ASSERT_EQ(second.read_status, 0) << second.read_log;
+  Trip second;
+  trip("in_1.gco", "2", keywords, second);
+  ASSERT_EQ(second.run.write_exit, 0) << second.run.write_log;
+  ASSERT_EQ(second.run.read_exit, 0) << second.run.read_log;
   nxsolid::Rules same;
   same.topology_may_change = !c.smart;
   same.mass_required = true;
@@ -309,19 +320,25 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 // With "smart" every CSG node kind of the writer's replay that the samples
 // hold: primitives, blends and chamfers, drafts and shells, placed form
 // features, prisms and their limits, vases, sweeps along splines and
-// guides, instance sets, splits by sheets and surfaces; plain, the placed
-// features, transforms and dittos too.  The first read keeps the structure
-// but where the NX form differs: a split by a sphere or torus comes back as
-// the split of the other side, a prism to a
-// plane as the prism split by the plane, a variable fillet of one radius
-// as a fillet.
+// guides, instance sets, splits by sheets and surfaces, transforms as
+// linked, mirrored and scaled bodies, a blend whose radius runs along its
+// edge; plain too.  The first read keeps the
+// structure but where the NX form differs: a split by a sphere or torus
+// comes back as the split of the other side, a prism to a plane as the
+// prism split by the plane, a variable fillet of one radius as a fillet,
+// a translated or rotated solid as the union of the bodies linked from
+// the part it was written to (the source of the links the CSG solid of a
+// detail of its own).
 INSTANTIATE_TEST_SUITE_P(
     Samples, Solid_samples,
     ::testing::Values(Sample_case{"nx/csg_blends.gco", true, false}, Sample_case{"nx/csg_prisms.gco", true, false},
                       Sample_case{"nx/csg_splines.gco", true, true}, Sample_case{"nx/csg_sweeps.gco", true, true},
                       Sample_case{"nx/csg_swept.gco", true, false}, Sample_case{"parasolid/csg.gco", true, false},
                       Sample_case{"parasolid/csg.gco", false, false}, Sample_case{"nx/csg_placed.gco", false, false},
-                      Sample_case{"nx/csg_transforms.gco", false, false}),
+                      Sample_case{"nx/csg_placed.gco", true, false, true},
+                      Sample_case{"nx/csg_transforms.gco", true, false, true},
+                      Sample_case{"nx/csg_transforms.gco", false, false},
+                      Sample_case{"nx/csg_running_blend.gco", true, true, false, "VX_UG_VAR_BLEND"}),
     [](const ::testing::TestParamInfo<Sample_case>& info) {
       std::string name = std::filesystem::path(info.param.file).stem().string() + (info.param.smart ? "_smart" : "");
       for (char& ch : name)

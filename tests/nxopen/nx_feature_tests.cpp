@@ -1144,6 +1144,14 @@ TEST_F(Nx_test, ATrimByAPlaneKeepsTheSideOfItsDirection) {
     EXPECT_EQ(UF_MODL_trim_body(body_of(cube), plane, c.direction, &trim), c.status);
     expect_volume(body_of(cube), c.volume);
     EXPECT_EQ(trim != NULL_TAG, c.status == 0);
+    if (trim == NULL_TAG) continue;
+    // Its suppression gives the whole cube back, its unsuppression the cut.
+    uf_list_p_t list = list_of({trim});
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    expect_volume(body_of(cube), 1000);
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    expect_volume(body_of(cube), c.volume);
+    UF_MODL_delete_list(&list);
   }
 }
 

@@ -327,6 +327,43 @@ TEST_F(Nx_read_features, TheMirroredAndLinkedBodiesGoAndComeBackAndThePartSavesA
   }
 }
 
+// A body in a reference set (as every body of a part written with the
+// model set is) goes out with its features' suppression all the same: it
+// leaves the set and comes back at its place there.
+TEST_F(Nx_read_features, ABodyInAReferenceSetLeavesItWhileSuppressed) {
+  const tag_t block = body_of(by_name["BLOCK(1)"]);
+  for (const char* name : {"MIRROR_BODY(9)", "LINKED_BODY(10)"}) {
+    SCOPED_TRACE(name);
+    const tag_t feature = by_name[name];
+    const tag_t body = body_of(feature);
+    const double origin[3] = {0, 0, 0}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const tag_t members[2] = {body, block};
+    tag_t set = NULL_TAG;
+    ASSERT_EQ(UF_ASSEM_create_ref_set("KEPT", origin, matrix, members, 2, &set), 0);
+    auto members_now = [&] {
+      char set_name[UF_ASSEM_REF_SET_NAME_LEN + 1];
+      double o[3], m[9];
+      int n = 0;
+      tag_t* held = nullptr;
+      std::vector<tag_t> out;
+      if (UF_ASSEM_ask_ref_set_data(set, set_name, o, m, &n, &held) == 0) out.assign(held, held + n);
+      UF_free(held);
+      return out;
+    };
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_create_list(&list), 0);
+    ASSERT_EQ(UF_MODL_put_list_item(list, feature), 0);
+    ASSERT_EQ(UF_MODL_suppress_feature(list), 0);
+    EXPECT_EQ(UF_OBJ_ask_status(body), UF_OBJ_DELETED);
+    EXPECT_EQ(members_now(), std::vector<tag_t>{block});
+    ASSERT_EQ(UF_MODL_unsuppress_feature(list), 0);
+    ASSERT_EQ(UF_OBJ_ask_status(body), UF_OBJ_ALIVE);
+    EXPECT_EQ(members_now(), (std::vector<tag_t>{body, block}));
+    UF_MODL_delete_list(&list);
+    ASSERT_EQ(UF_OBJ_delete_object(set), 0);
+  }
+}
+
 TEST_F(Nx_read_features, TheInstanceSetAndTheMirrorAnswerTheirMembersAndPlane) {
   const tag_t hole = by_name["SIMPLE_HOLE(6)"], iset = by_name["LINEAR_ISET(7)"], mirror = by_name["MIRROR_BODY(9)"];
   uf_list_p_t list = nullptr;
@@ -918,14 +955,19 @@ TEST_F(Nx_suppression, AnUndoMarkBeforeTheSuppressionBringsTheFeaturesBack) {
 }
 
 TEST_F(Nx_suppression, WhatCannotBeRolledBackIsRefusedAndBadArgumentsToo) {
-  // A reference set holds the body its block made: the block stays.
+  // A reference set holds the body its block made: the block goes, the
+  // set held by nothing, and comes back, the part as it was.
   const std::string before = saved();
   const double origin[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   tag_t refset = NULL_TAG;
   ASSERT_EQ(UF_ASSEM_create_ref_set("HELD", origin, axes, &body, 1, &refset), 0);
   const std::string held = saved();
   uf_list_p_t list = list_of({base});
-  EXPECT_EQ(UF_MODL_suppress_feature(list), UF_ERR_IN_USE);
+  EXPECT_EQ(UF_MODL_suppress_feature(list), 0);
+  EXPECT_EQ(suppressed(base), 1);
+  logical member = true;
+  EXPECT_NE(UF_ASSEM_is_ref_set_member(body, &member), 0);
+  EXPECT_EQ(UF_MODL_unsuppress_feature(list), 0);
   UF_MODL_delete_list(&list);
   EXPECT_EQ(suppressed(base), 0);
   EXPECT_EQ(saved(), held);

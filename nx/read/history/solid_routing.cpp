@@ -700,7 +700,12 @@ int route_solid_body(tag_t solid, int layer, GCO_block_struct* block, Feature_pr
     }
     return 1;
   }
-  if (is_solid_processed(solid, block, block->num_ents) != 0) return 0;
+  if (is_solid_processed(solid, block, block->num_ents) != 0) {
+    // The bodies linked from a solid that is not read come back all the
+    // same: they are read as themselves.
+    if (!promote_body_list().empty()) unsuppress_promote_bodies(solid);
+    return 0;
+  }
   Feature_process_list* r = record_of(solid, records);
   const int route = feature_route_of_body(solid, records);
   if (!r || route < 0) {

@@ -55,10 +55,52 @@ int error_exit(const std::string& name, tag_t part, int status) {
   return -1;
 }
 
+// A component part that is only the source of linked or promoted bodies:
+// the part's detail holds no solid and no ditto (its bodies, blanked in
+// the component, were read as the details of the bodies linked from
+// them, which the links' dittos place), and a linked or promoted body of
+// the read has its parent body in that part.  A ditto of the component
+// would place nothing of the part but its coordinate systems and
+// expressions.
+bool only_link_sources(const GCO_block_struct* block, int detail, const std::string& part) {
+  if (!block || detail < 0 || detail >= block->num_ents) return false;
+  const HEntity_definition& d = block->gco_data[detail];
+  if (!d.header || !d.entity || gco_dispatch_type(d.header->entity_type) != GCO_DETAIL) return false;
+  const DETAIL* record = static_cast<const DETAIL*>(d.entity);
+  for (int k = 0; k < record->num_ents; ++k) {
+    const int m = record->member_ids[k];
+    if (m < 0 || m >= block->num_ents || !block->gco_data[m].header) continue;
+    switch (gco_dispatch_type(block->gco_data[m].header->entity_type)) {
+      case GCO_BREPSOL:
+      case GCO_OPENSOL:
+      case GCO_CSGSOL:
+      case GCO_PRIMSOL:
+      case GCO_FCETSOL:
+      case GCO_FCETSOL2:
+      case GCO_DITTO: return false;
+      default: break;
+    }
+  }
+  const tag_t part_tag = UF_PART_ask_part_tag(part.c_str());
+  if (part_tag == NULL_TAG) return false;
+  for (const Feature_extract_body_list& e : extract_body_list()) {
+    if (e.parent_body_id <= 0 ||
+        (e.extract_name.rfind("PROMOTION", 0) != 0 && e.extract_name.rfind("LINKED_BODY", 0) != 0))
+      continue;
+    tag_t parent = static_cast<tag_t>(e.parent_body_id);
+    if (UF_ASSEM_is_occurrence(parent)) parent = UF_ASSEM_ask_prototype_of_occ(parent);
+    tag_t owner = NULL_TAG;
+    if (UF_OBJ_ask_owning_part(parent, &owner) == 0 && owner == part_tag) return true;
+  }
+  return false;
+}
+
 // The detail a ditto of the part points at: the node of the part and its
 // own reference set, else (a reference set replaced by force_ref_set,
-// facet_ref_set or single_ref_set) the node of the part.
-int ditto_detail(const std::string& part, const std::string& refset, int* detail) {
+// facet_ref_set or single_ref_set) the node of the part.  0 for a
+// promoted or linked body's detail and for a part that is only the source
+// of linked bodies.
+int ditto_detail(const GCO_block_struct* block, const std::string& part, const std::string& refset, int* detail) {
   *detail = -1;
   for (const Part_struct_node& n : part_structure())
     if (n.part_name == part && (!ref_sets_on() || n.refset_name == refset) && n.gco_detail_id != -1)
@@ -75,6 +117,10 @@ int ditto_detail(const std::string& part, const std::string& refset, int* detail
   }
   const Feature_extract_body_list* e = find_extract_detail(*detail);
   if (e && (e->extract_name.rfind("PROMOTION", 0) == 0 || e->extract_name.rfind("LINKED_BODY", 0) == 0)) return 0;
+  if (run_settings.smart && only_link_sources(block, *detail, part)) {
+    if (nx_read_debug()) log_debug("<FEAT> - Detail '%d' holds only sources of linked bodies\n", *detail);
+    return 0;
+  }
   return 1;
 }
 
@@ -605,7 +651,7 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       int detail = -1;
       const int switched = progress_switches.debug;
       progress_switches.debug = 0;
-      const int kind = ditto_detail(data.part_name, data.refset_name, &detail);
+      const int kind = ditto_detail(block, data.part_name, data.refset_name, &detail);
       progress_switches.debug = switched;
       if (kind < 0) break;
       if (kind == 0) {

@@ -308,7 +308,8 @@ int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2
 // from 0 to 1; two: the radius running straight between them, each
 // section square to the edge a circular arc of the radius there; three or
 // more: the radius in between as Open CASCADE's fillet builder takes it
-// through them).  options must be 0; the tolerance (0 or more)
+// through them).  options must be 0, or 1 for a radius that varies (as
+// an edge blend read back says of itself); the tolerance (0 or more)
 // and the edges' names are not read.  The feature is "EDGE_BLEND"; a blend
 // the kernel cannot make: UF_MODL_ERR_NOT_EVALUATED.
 struct UF_MODL_blend_point_t {

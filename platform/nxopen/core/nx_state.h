@@ -54,6 +54,9 @@ enum { nx_p_display = 0, nx_p_name = 1, nx_p_first = 2 };
 // The body's properties after the common two: its transmit text, its faces
 // and its edges (store tags, in the kernel's order), its density.
 enum { nx_b_text = nx_p_first, nx_b_faces, nx_b_edges, nx_b_density };
+// The reference set's properties after the common two: its subtype, its
+// placement, its members (store tags).
+enum { nx_r_subtype = nx_p_first, nx_r_place, nx_r_members };
 // The display values, in the order of the property.
 enum { nx_d_layer = 0, nx_d_color, nx_d_font, nx_d_width, nx_d_blank, nx_d_count };
 // The attribute's properties.

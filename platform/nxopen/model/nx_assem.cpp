@@ -18,8 +18,6 @@ namespace {
 
 // The instance's properties after the common two.
 enum { nx_i_file = nx_p_first, nx_i_refset, nx_i_place, nx_i_layer };
-// The reference set's.
-enum { nx_r_subtype = nx_p_first, nx_r_place, nx_r_members };
 
 constexpr const char* model_refset_default = "MODEL";
 constexpr int deepest_assembly = 64;  // chosen: levels of nesting followed

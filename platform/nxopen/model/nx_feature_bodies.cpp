@@ -3053,6 +3053,12 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   int cutter = 0;
   if (int s = centred_box(foot, z, x, y, 2 * reach, 2 * reach, reach, m, &cutter)) return s;
   const Face_set before = face_set(kernel);
+  // The body as it was, for the trim's suppression.
+  Body_before_guard kept;
+  if (int s = nx_keep_body_before(*part, body, kept.kept)) {
+    nx_kernel_delete(cutter);
+    return s;
+  }
   std::vector<int> pieces, piece_locals, faces;
   int s = kernel_combine(2, kernel, {cutter}, pieces);
   if (s != 0) {
@@ -3065,9 +3071,12 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   Nx_part* owner;
   int local;
   if (nx_find(tool, owner, local) == 0) inputs.push_back(local);
-  *feature = nx_add_feature(*part, "TRIM_BODY", {}, parents, piece_locals.empty() ? 0 : piece_locals[0], faces,
+  const int made = piece_locals.empty() ? 0 : piece_locals[0];
+  *feature = nx_add_feature(*part, "TRIM_BODY", {}, parents, made, faces,
                             {point[0], point[1], point[2], keep[0], keep[1], keep[2]}, inputs);
-  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+  if (*feature == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (made == body) nx_feature_keeps_before(*part, *feature, kept.kept);
+  return 0;
 }
 
 int UF_MODL_create_fixed_dplane(const double point[3], const double normal[3], tag_t* feature) {
@@ -3649,7 +3658,10 @@ int UF_MODL_create_face_offset(const char* distance, uf_list_p_t faces, tag_t* f
 
 int UF_MODL_create_edge_blend(const UF_MODL_edge_blend_data_t* blend, tag_t* feature) {
   int refused = !blend || (blend->n_edges > 0 && !blend->edges) ? UF_ERR_NULL_ARGUMENT : 0;
-  if (refused == 0 && (blend->options != 0 || !(blend->tolerance >= 0) || blend->n_edges < 1)) refused = UF_ERR_BAD_VALUE;
+  // Options 1: the radius varies along an edge (as the edge blend read
+  // back says of itself); the points tell it either way.
+  if (refused == 0 && ((blend->options != 0 && blend->options != 1) || !(blend->tolerance >= 0) || blend->n_edges < 1))
+    refused = UF_ERR_BAD_VALUE;
   std::vector<std::string> texts;
   std::vector<int> counts;
   std::vector<double> parameters;
@@ -3973,8 +3985,8 @@ int nx_swap_body_state(Nx_part& part, Nx_body_before& state, Nx_body_before& pre
 
 namespace {
 
-// Where a group keeps its members.
-int members_of(int kind) { return kind == nx_group ? nx_p_first : -1; }
+// Where a group or a reference set keeps its members.
+int members_of(int kind) { return kind == nx_group ? nx_p_first : kind == nx_refset ? nx_r_members : -1; }
 
 void forget_kernel_of(Nx_part& part, int local) {
   const auto it = part.kernel_of.find(local);

@@ -73,9 +73,9 @@ int on_body(const Nx_part& part, int feature) {
 }
 
 // Whether an object linking the body, its faces or edges stays behind when
-// they go out of the part: anything but their attributes, groups, what
-// goes with its link and the features suppressed with them.  A reference
-// set holding the body keeps it: a read walks the bodies of its sets.
+// they go out of the part: anything but their attributes, the groups and
+// reference sets that hold them (the body leaves them and comes back at its
+// place), what goes with its link and the features suppressed with them.
 bool used_outside(const Nx_part& part, int body, const std::set<int>& going) {
   const Store_object* b = object_of(part, body);
   std::set<int> own = {body};
@@ -84,7 +84,7 @@ bool used_outside(const Nx_part& part, int body, const std::set<int>& going) {
     for (int user : store_users(part.store, t)) {
       if (own.count(user) || going.count(user)) continue;
       const int kind = object_of(part, user)->type;
-      if (kind != nx_attribute && kind != nx_group && !nx_removed_with_link(kind)) return true;
+      if (kind != nx_attribute && kind != nx_group && kind != nx_refset && !nx_removed_with_link(kind)) return true;
     }
   return false;
 }

@@ -270,6 +270,23 @@ std::vector<int> nx_feature_expressions_as_nx(const Nx_part& part, int local) {
   if (kind == "SWEEP" || kind == "SWEEP_GUIDE") return {};
   // An extrusion answers its taper angle first, then its two limits.
   if ((kind == "EXTRUDED" || kind == "EXTRUDE") && all.size() == 3) return {all[2], all[0], all[1]};
+  // An edge blend answers its default radius (its first radius) first, then
+  // the radii of its variable points in the order of its edges and points,
+  // an edge of one point at the default radius having none.
+  if (kind == "EDGE_BLEND" && all.size() > 1) {
+    std::vector<int> answered = {all[0]};
+    std::size_t at = all.size(), next = 0;
+    const int edges = at < d.size() ? static_cast<int>(d[at++]) : 0;
+    for (int e = 0; e < edges && at + 2 <= d.size(); ++e) {
+      const std::size_t points = static_cast<std::size_t>(std::max(0.0, d[at + 1]));
+      at += 2 + points;
+      if (next + points > all.size()) return all;
+      const bool on_default = points == 1 && all[next] == all[0];
+      for (std::size_t p = 0; p < points; ++p, ++next)
+        if (!on_default) answered.push_back(all[next]);
+    }
+    return next == all.size() ? answered : all;
+  }
   if (kind != "CHAMFER" || all.size() != 3 || d.size() < 4) return all;
   if (d[3] == 1) return {all[0]};
   if (d[3] == 2) return {all[0], all[1]};

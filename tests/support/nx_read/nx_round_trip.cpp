@@ -26,6 +26,7 @@
 #include "nx/read/pmi/annotations/drafting_aid_stroke.h"
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/pmi/text/annotation_text.h"
+#include "nx/read/services/read_state.h"
 #include "nx/writer/drafting/objects/pmi_attributes_ug.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
@@ -201,6 +202,15 @@ const HEntity_definition* Block::slot(int id) const {
 int Block::type(int id) const {
   const HEntity_definition* s = slot(id);
   return s && s->header ? gco_dispatch_type(s->header->entity_type) : 0;
+}
+
+void end_trips() {
+  if (UF_is_initialized() == 1) {
+    UF_PART_close_all();
+    UF_terminate();
+  }
+  reset_nx_read_state();
+  reset_nx_write_state();
 }
 
 int run_trip(const std::string& gco_file, const std::string& folder, const Keywords& keywords, Trip& t,

@@ -81,6 +81,10 @@ struct Trip {
   std::map<int, int> made_for;
 };
 
+// Closes the session the trips left open (every part in it) and resets
+// both legs' states: for a test's TearDown.
+void end_trips();
+
 // Runs both legs on the .gco file, every file in the folder (a block with
 // B-rep solids needs VXC_LOAD_LIB naming the folder of gcoxt27) (named after
 // the input's base name and the trip's tag: "<base>_<tag>.prt", ".gco",

@@ -55,6 +55,7 @@ struct Solid {
   int gco_id = -1;
   std::string name;
   bool member = false;  // a member of a detail
+  char usage = 'n';     // the header's usage
   int shells = 0, faces = 0, edges = 0, vertices = 0;
   bool measured = false;  // an MPROPS item was found
   double volume = 0, area = 0, centre[3] = {0, 0, 0};
@@ -74,6 +75,13 @@ struct Rules {
   // closed faces at their seams and B-surface faces at their full knots);
   // only the solids' kinds, mass properties and trees are compared.
   bool topology_may_change = false;
+  // Solids in details and the details and dittos may be added (with
+  // "smart" the solid a Transform moves is written as a part of its own
+  // and brought in as linked, mirrored or scaled bodies; the read makes
+  // the source of each linked body the CSG solid of a detail of its own and
+  // wraps each solid of a part with links in a detail): the solids of
+  // usage 'n' are compared alone, and no solid is lost.
+  bool details_may_grow = false;
   // The mass properties are compared where both sides carry them; every
   // stand-alone solid of both sides must carry them when required (the
   // read gives a detail's solids none but its first).

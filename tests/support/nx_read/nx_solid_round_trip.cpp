@@ -1,5 +1,5 @@
 // The solid measures of the NX round trips (see nx_solid_round_trip.h).
-#include "tests/support/nx_solid_round_trip.h"
+#include "tests/support/nx_read/nx_solid_round_trip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +281,7 @@ Measures measure(const GCO_block_struct& block) {
     s.kind = kind;
     s.gco_id = id;
     s.member = members.count(id) != 0;
+    s.usage = slot->header->usage;
     s.name = tag_text(*slot);
     if (kind == GCO_BREPSOL || kind == GCO_OPENSOL) brep_counts(block, *static_cast<const BREPSOL*>(slot->entity), s);
     double values[5];
@@ -310,9 +311,24 @@ std::vector<std::string> compare(const Measures& expected, const Measures& got, 
     for (const auto& [kind, n] : counts) text += " " + std::to_string(n) + " " + gco_type_name(kind);
     return text;
   };
-  if (expected.bodies != got.bodies) out.push_back("solids:" + kinds(expected.bodies) + " became" + kinds(got.bodies));
-  if (expected.structure != got.structure)
-    out.push_back("structure:" + kinds(expected.structure) + " became" + kinds(got.structure));
+  if (rules.details_may_grow) {
+    // Every solid of usage 'n' stays one, more may come in details.
+    auto own = [](const Measures& m) {
+      std::map<int, int> n;
+      for (const Solid& s : m.solids)
+        if (s.usage == 'n') ++n[s.kind];
+      return n;
+    };
+    const std::map<int, int> a = own(expected), b = own(got);
+    if (a != b) out.push_back("solids of usage 'n':" + kinds(a) + " became" + kinds(b));
+    for (const auto& [kind, n] : expected.bodies)
+      if (got.bodies.count(kind) == 0 || got.bodies.at(kind) < n)
+        out.push_back("solids:" + kinds(expected.bodies) + " became" + kinds(got.bodies));
+  } else {
+    if (expected.bodies != got.bodies) out.push_back("solids:" + kinds(expected.bodies) + " became" + kinds(got.bodies));
+    if (expected.structure != got.structure)
+      out.push_back("structure:" + kinds(expected.structure) + " became" + kinds(got.structure));
+  }
   for (const auto& [ia, ib] : pairs(expected.solids, got.solids)) {
     const Solid& a = expected.solids[ia];
     const Solid& b = got.solids[ib];
