@@ -84,6 +84,32 @@ TEST_F(Jt_tree, ShippedAssemblySampleIsTheFixturesOutput) {
   EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
 }
 
+// The shipped sample as a user translates it: every file written reads
+// back whole, with the two parts and the instance of BOLT.
+TEST_F(Jt_tree, ShippedSampleTranslatesToReadableFiles) {
+  Test_block b;
+  const Jt_assembly_ids ids = build_jt_assembly(b);
+  fs::remove_all(dir_ + "/out");
+  Program_setup setup;
+  setup.folder = dir_;
+  setup.env = {{"TEMP", dir_}, {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_PROG_FILE", std::nullopt}};
+  const Program_run r = run_program(
+      {GCV_JT80, data_dir + "assembly.gco", "-o", out(), "-z", data_dir + "tessGCO.config"}, setup);
+  ASSERT_EQ(r.status, 0) << r.out;
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir_ + "/out")) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const std::string report = jt_report_file(e.path().string(), false);
+    EXPECT_EQ(report.rfind("error", 0), std::string::npos) << e.path() << "\n" << report;
+  }
+  EXPECT_EQ(files, 3);
+  const std::string t = tree(jt_report_file(out(), true));
+  EXPECT_NE(t.find("node 1 part " + n(ids.plate_1) + " PLATE\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("node 1 part " + n(ids.bolt_1) + " BOLT\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("node 1 instance " + n(ids.bolt_2) + " BOLT\n" + moved_10), std::string::npos) << t;
+}
+
 // The sample over the collapse settings: one part per leaf detail placed by
 // its first ditto, the second ditto of BOLT an instance of it.
 TEST_F(Jt_tree, AssemblyOverCollapseSettings) {
