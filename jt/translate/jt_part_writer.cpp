@@ -184,8 +184,12 @@ int put_leaf_detail_raz(GCO_block_struct* block, int node_id, int detail, const 
     set_leaf_jt_filename(slots, detail, part, hybrid);
     if (jt_translation().ug_shatter) make_external_part_reference(slots, detail, part);
   }
+  JtkMaterial* material = nullptr;
+  create_jt_material(slots, detail, material);
+  if (material) part->addAttrib(material);
   PartContentWriter w(parent, part, brep);
   write_leaf_detail_geometry(w, slots, detail, version, part_name, leaf_table, leaf_names);
+  if (run_settings.mprops) result = add_mass_properties_jt(part, block, detail);
   return result;
 }
 

@@ -131,7 +131,7 @@ JtkEntityList* path_to_root(JtkHierarchy* node, const char* name, JtkHierarchy**
 // ---------------------------------------------------------------- dittos
 
 int add_detail_instance(Jt_tree_context& context, int ditto, const std::string& name, int record, JtkAssembly* parent,
-                        JtkTransform* transform) {
+                        JtkTransform* transform, JtkMaterial* material) {
   JtkUnitHierarchy* original = context.nodes.records[record].node;
   JtkInstance* instance = original ? JtkEntityFactory::createInstance(original, -1) : nullptr;
   if (!instance) return 0;
@@ -140,12 +140,16 @@ int add_detail_instance(Jt_tree_context& context, int ditto, const std::string& 
   instance->setId(ditto);
   instance->setName(JtkString(name));
   set_tg_id(context.block, ditto);
+  JtkHierarchy* root = nullptr;
+  find_overriding_material(instance, path_to_root(instance, name.c_str(), &root));
+  attach_material(instance, material);
   log_debug("Instance (Assy) Added of Detail - %s\n", context.nodes.records[record].name.c_str());
+  add_motion_and_cadid(context.block, ditto, instance);
   return 0;
 }
 
 int add_part_instance(Jt_tree_context& context, int ditto, const std::string& part_name, JtkAssembly* parent,
-                      JtkTransform* transform) {
+                      JtkTransform* transform, JtkMaterial* material) {
   JtkUnitHierarchy* part = context.part_table->exists(JtkString(part_name));
   if (!part) return 0;
   JtkInstance* instance = JtkEntityFactory::createInstance(part, ditto);
@@ -154,7 +158,11 @@ int add_part_instance(Jt_tree_context& context, int ditto, const std::string& pa
   parent->addChild(instance);
   instance->setId(ditto);
   set_tg_id(context.block, ditto);
+  JtkHierarchy* root = nullptr;
+  find_overriding_material(instance, path_to_root(instance, part_name.c_str(), &root));
+  attach_material(instance, material);
   log_debug("Instance (Part) Added of Detail - %s\n", part_name.c_str());
+  add_motion_and_cadid(context.block, ditto, instance);
   return 1;
 }
 
@@ -167,8 +175,8 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
   float matrix[16];
   ditto_matrix(ditto->transform, matrix);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  // Colours of dittos come with the materials of parts, not written yet.
   JtkMaterial* material = nullptr;
+  create_jt_material(slots, d, material);
   const int e = ditto->detail_id;
   if (e < 0 || e >= block->num_ents || slots[e].he_id == -1 || !detail_of(block, e)) {
     log_debug("OMIT DITTO [%d] has invalid DETAIL [%d]\n", d, e);
@@ -200,11 +208,15 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
     set_tg_id(block, d);
     if (J.explodepart) parent->addChild(A);
     const bool leaf_mark = marked_leaf(block, e);
+    if (leaf_mark && run_settings.mprops) result = add_mass_properties_jt(A, block, e);
     bool first = true;
     for (int m = 0; m < detail->num_ents; ++m) {
       const int member = detail->member_ids[m];
       if (type_of(block, member) != GCO_DITTO || slots[member].he_id < 0) continue;
-      if (first && !leaf_mark && !J.explodepart) parent->addChild(A);
+      if (first) {
+        write_cadid_map(block, d, A);
+        if (!leaf_mark && !J.explodepart) parent->addChild(A);
+      }
       first = false;
       result = add_ditto_node(context, member, A);
     }
@@ -213,6 +225,7 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
     if (dittos > 0 || J.explodepart) {
       attach_material(A, material);
       create_jt_part_node(slots, d, e, A, result);
+      add_motion_and_cadid(block, d, nullptr);
     } else {
       JtkPartTable* table = JtkEntityFactory::createPartTable();
       std::vector<std::string> names;
@@ -227,6 +240,7 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
         if (leaf_mark) make_jt_part_path(part, context.base_name, n, context.config, context.exporter);
         parent->addChild(part);
         attach_material(part, material);
+        add_motion_and_cadid(block, d, part);
         if (!(J.subnode && !leaf_mark)) context.part_table->add(part);
         context.entity_table->add(part, 0);
         if (collapse_keeps_instances()) context.instance_names.push_back(n);
@@ -271,8 +285,11 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
     instance->setId(d);
     instance->setName(JtkString(name));
     set_tg_id(block, d);
+    JtkHierarchy* root = nullptr;
+    find_overriding_material(instance, path_to_root(instance, name.c_str(), &root));
     attach_material(instance, material);
     log_debug("Instance Added of Detail - %s\n", rec.name.c_str());
+    add_motion_and_cadid(block, d, instance);
     return result;
   }
   bool made = false;
@@ -285,9 +302,9 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
       log_debug("search instance list for %s skipping %s\n", name.c_str(), listed.c_str());
       continue;
     }
-    if (add_part_instance(context, d, listed, parent, T)) made = true;
+    if (add_part_instance(context, d, listed, parent, T, material)) made = true;
   }
-  if (!made) add_detail_instance(context, d, name, record, parent, T);
+  if (!made) add_detail_instance(context, d, name, record, parent, T, material);
   return result;
 }
 

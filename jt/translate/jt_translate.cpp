@@ -20,6 +20,7 @@
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
 #include "runtime/core/file_status.h"
+#include "runtime/core/he_id_table.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"
@@ -100,7 +101,7 @@ int check_expand_part(GCO_block_struct* block) {
   log_info("Accept 'expand_part' option, this is a part\n");
   jt_config.collapse_hierarchy = -1;
   // The sub-part runs of an expanded part are not made by this writer yet.
-  log_error("Error - 'expand_part' sub-part translation is not available: the part is written whole\n");
+  log_warning("'expand_part' sub-part translation is not available: the part is written whole\n");
   J.expand_part = 0;
   return 0;
 }
@@ -303,6 +304,14 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   context.ug_shatter_refs = state.ug_shatter;
   if (context.part_table) context.part_table->ref();
   if (context.entity_table) context.entity_table->ref();
+  // 7: identity ids on kernel entities for associative dimensions.
+  reset_he_id_table();
+  if (J.brep_mode == 2) {
+    bool dimensions = run_settings.non_assoc == 0;
+    for (int i = 0; i < block->num_ents && !dimensions; ++i)
+      dimensions = block->gco_data[i].he_id >= 0 && type_of(block, i) == GCO_DIMENSION2;
+    identity_id_mode = dimensions ? 1 : 0;
+  }
   // 8: export directory and root file name.
   const Split s = split(output);
   const std::string export_directory = s.has_directory                              ? s.directory
@@ -343,10 +352,21 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   if (J.brep_mode == 2) JtkXTEntityFactory::setUnits(5);
   // 12: the debug report of the product attributes.
   report_product_attributes(block);
-  // 13: scaled dittos, each its own scaled copy of its detail.
-  if (!J.disable_scale_mirror && resolve_scaled_dittos(block) != 0) {
-    log_error("Error - scaled dittos could not be resolved\n");
-    ++jt_error_count;
+  // 13: scaled dittos, each its own scaled copy of its detail, before the
+  // fix-up when nothing is collapsed, else after it.
+  int fix_failures = 0;
+  auto resolve = [&] {
+    if (!J.disable_scale_mirror && resolve_scaled_dittos(block) != 0) {
+      log_error("Error - scaled dittos could not be resolved\n");
+      ++jt_error_count;
+    }
+  };
+  if (jt_config.collapse_hierarchy == 0) {
+    resolve();
+    FixGcoDataLite(block, fix_failures);
+  } else {
+    FixGcoDataLite(block, fix_failures);
+    resolve();
   }
   // 15: output units.
   const int scaled = scale_to_output_units(block);
@@ -362,6 +382,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   state.num_ents = block->num_ents;
   state.part_table2 = JtkEntityFactory::createPartTable();
   if (state.part_table2) state.part_table2->ref();
+  // 19.
+  set_up_solid_id_table(block);
   // 20: the product structure of the top-level dittos.
   for (int i = 0; i < block->num_ents; ++i) {
     HEntity_definition& slot = block->gco_data[i];

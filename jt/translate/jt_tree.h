@@ -121,9 +121,9 @@ struct Jt_tree_context {
 
 int add_ditto_node(Jt_tree_context& context, int ditto, JtkAssembly* parent);
 int add_detail_instance(Jt_tree_context& context, int ditto, const std::string& name, int record, JtkAssembly* parent,
-                        JtkTransform* transform);
+                        JtkTransform* transform, JtkMaterial* material);
 int add_part_instance(Jt_tree_context& context, int ditto, const std::string& part_name, JtkAssembly* parent,
-                      JtkTransform* transform);
+                      JtkTransform* transform, JtkMaterial* material);
 JtkEntityList* path_to_root(JtkHierarchy* node, const char* name, JtkHierarchy** root);
 bool add_top_geometry_part(GCO_block_struct* block, JtkAssembly* root, int version, int& status);
 int has_no_top_level_ditto(const GCO_block_struct* block);
@@ -150,6 +150,21 @@ int create_jt_part_node(HEntity_definition* slots, int node_id, int detail, JtkA
 // Adds a SPHERE for every POINT of the detail (or the top level of the
 // block): 0, or -1 when the block could not grow.
 int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_flag);
+
+// ---------------------------------------------------------------- later steps
+
+// Steps called where the translation needs them that make nothing yet:
+// the material of an entity (null), the overriding materials of an
+// instance, the CADID map row and the motion data of a ditto, the mass
+// properties of a node (0), the fix-up of the GCO data (0, failures
+// unchanged), and the solid id table (empty).
+int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
+void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
+void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
+void add_motion_and_cadid(GCO_block_struct* block, int ditto, JtkHierarchy* node);
+int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
+int FixGcoDataLite(GCO_block_struct* block, int& failures);
+void set_up_solid_id_table(GCO_block_struct* block);
 
 // ---------------------------------------------------------------- the driver
 

@@ -15,6 +15,7 @@
 #include "jt/config/gco_config_options.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
+#include "runtime/core/he_id_table.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"
 #include "tests/support/jt/jt_fixtures.h"
@@ -46,6 +47,7 @@ class Jt_translate : public Gcv_test {
     reset_jt_name_check();
     reset_cad_property_map();
     set_jt_toolkit_config_path("");
+    reset_he_id_table();
     jt_warning_count = 0;
   }
   // The node's properties but the translator's own, "key = value" with
@@ -372,6 +374,36 @@ TEST_F(Jt_translate, TreeWalks) {
   }
   deep->addChild(JtkEntityFactory::createPart("deep", 0, 500));
   EXPECT_GT(make_part_reference_text(root, 500).size(), 2048u);
+}
+
+// ---------------------------------------------------------------- driver
+
+// Kernel entities carry identity ids when dimensions may refer to them:
+// associative PMI, or a DIMENSION2 in the block; a tree without an
+// exporter is built (every ditto's target id its own) and not written.
+TEST_F(Jt_translate, IdentityIdsAndTargetIds) {
+  struct Case {
+    const char* what;
+    bool dimension;
+    int non_assoc;
+    int brep_mode;
+    int identity;
+  };
+  for (const Case& c : std::vector<Case>{{"plain", false, 25497, 2, 0},
+                                         {"a DIMENSION2", true, 25497, 2, 1},
+                                         {"associative", false, 0, 2, 1},
+                                         {"JT B-rep", true, 25497, 0, 0}}) {
+    reset();
+    Test_block b;
+    const Jt_assembly_ids ids = build_jt_assembly(b);
+    if (c.dimension) b.add(GCO_DIMENSION2);
+    run_settings.non_assoc = c.non_assoc;
+    run_settings.jt.brep_mode = c.brep_mode;
+    translate_gco_to_jt(b.block(), temp_path("t.jt"), nullptr, nullptr);
+    EXPECT_EQ(identity_id_mode, c.identity) << c.what;
+    EXPECT_EQ(b[ids.bolt_2].tg_id, ids.bolt_2) << c.what;
+    EXPECT_FALSE(fs::exists(temp_path("t.jt"))) << c.what;
+  }
 }
 
 // ---------------------------------------------------------------- spheres
