@@ -35,11 +35,9 @@ double seconds_per_ditto(int dittos) {
   b.add(GCO_DESIGN, create_design(900, "B", 'a', 0, 0, 1.0));
   int first = -1;
   for (int d = 0; d < details; ++d) {
-    const double at[3] = {static_cast<double>(d), 0, 0};
-    const int point = b.add(GCO_POINT, create_point_at(at), Slot_spec{.usage = 'g'});
     char name[16];
     std::snprintf(name, sizeof name, "P%d", d);
-    const int detail = add_jt_detail(b, name, {point});
+    const int detail = add_jt_point_detail(b, name, d);
     if (first < 0) first = detail;
   }
   int last = -1;
@@ -47,10 +45,7 @@ double seconds_per_ditto(int dittos) {
   jtk_reset();
   JtkEntityFactory::init(1, 0, nullptr);
   run_settings = Run_settings{};
-  reset_jt_config_settings();
-  reset_jt_properties();
-  reset_jt_node_names();
-  reset_jt_name_check();
+  reset_jt_translation();
   const auto t0 = std::chrono::steady_clock::now();
   translate_gco_to_jt(b.block(), "tree.jt", nullptr, nullptr);
   const auto t1 = std::chrono::steady_clock::now();

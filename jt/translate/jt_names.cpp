@@ -24,23 +24,6 @@ namespace {
 
 std::unique_ptr<JtNameCheck> name_check;
 
-struct Path_parts {
-  std::string directory, base, extension;
-  bool has_directory = false, has_base = false, has_extension = false;
-};
-
-Path_parts split_path(const std::string& path) {
-  std::vector<char> text(path.begin(), path.end());
-  text.push_back('\0');
-  char *d = nullptr, *b = nullptr, *e = nullptr;
-  split_file_path(text.data(), &d, &b, &e);
-  Path_parts p;
-  if (d) p.directory = d, p.has_directory = true;
-  if (b) p.base = b, p.has_base = true;
-  if (e) p.extension = e, p.has_extension = true;
-  return p;
-}
-
 const char* first_text(const ATTRIBUTE_ITEM& item) {
   return item.value_type == 't' && item.nvalues > 0 && item.values[0].t ? item.values[0].t : nullptr;
 }
@@ -90,6 +73,18 @@ std::string time_text(const struct stat& s, bool ok, const char* none) {
 }  // namespace
 
 // ---------------------------------------------------------------- sanitising
+
+Jt_path_parts split_jt_path(const std::string& path) {
+  std::vector<char> text(path.begin(), path.end());
+  text.push_back('\0');
+  char *d = nullptr, *b = nullptr, *e = nullptr;
+  split_file_path(text.data(), &d, &b, &e);
+  Jt_path_parts p;
+  if (d) p.directory = d, p.has_directory = true;
+  if (b) p.base = b, p.has_base = true;
+  if (e) p.extension = e, p.has_extension = true;
+  return p;
+}
 
 JtNameCheck* getJtNameCheck(int create) {
   if (!name_check && create) name_check = std::make_unique<JtNameCheck>();
@@ -254,7 +249,7 @@ void jt_node_name(HEntity_definition* slots, int ditto, std::string& name, char 
     const auto items = named_items(slots, detail, "MPARTNAME");
     if (!items.empty()) {
       const char* t = first_text(*items.front());
-      const Path_parts p = split_path(t ? t : "");
+      const Jt_path_parts p = split_jt_path(t ? t : "");
       found = p.has_base;
       name = t && *t ? (p.has_extension ? p.base + "." + p.extension : p.base) : "";
       named = true;
@@ -270,7 +265,7 @@ void jt_node_name(HEntity_definition* slots, int ditto, std::string& name, char 
     for (const ATTRIBUTE_ITEM* i : named_items(slots, detail, "REFASSYTYPE"))
       if (first_text(*i) && std::strcmp(first_text(*i), "jt") == 0) jt_type = true;
     if (!ref.empty() && jt_type) {
-      const Path_parts p = split_path(ref);
+      const Jt_path_parts p = split_jt_path(ref);
       found = p.has_base;
       name = p.base;
       log_debug("Hybrid JT node name [%s]\n", name.c_str());
@@ -284,11 +279,11 @@ void jt_node_name(HEntity_definition* slots, int ditto, std::string& name, char 
   std::string suffix;
   const auto refs = named_items(slots, detail, "REFASSYNAME");
   if (!refs.empty() && first_text(*refs.front())) {
-    const Path_parts p = split_path(first_text(*refs.front()));
+    const Jt_path_parts p = split_jt_path(first_text(*refs.front()));
     found = p.has_base;
     suffix = p.base;
   } else if (!J.fdn.empty()) {
-    if (!fdn_split) fdn_base = split_path(J.fdn).base, fdn_split = true;
+    if (!fdn_split) fdn_base = split_jt_path(J.fdn).base, fdn_split = true;
     suffix = fdn_base;
   }
   if (suffix.empty()) return;
@@ -347,11 +342,11 @@ void set_leaf_jt_filename(HEntity_definition* slots, int detail, JtkPart* part, 
     if (!value) continue;
     std::string file;
     if (std::strcmp(item.name, "EXT_REF_PART") == 0) {
-      const Path_parts p = split_path(T + "/" + value);
+      const Jt_path_parts p = split_jt_path(T + "/" + value);
       file = p.directory + "/" + p.base + ".jt";
     } else if (std::strcmp(item.name, "REFASSYNAME") == 0) {
       refassy = true;
-      file = split_path(value).base + ".jt";
+      file = split_jt_path(value).base + ".jt";
     } else if (std::strcmp(item.name, "MPARTNAME") == 0 && !refassy) {
       file = T + "/" + value + ".jt";
     } else if (std::strcmp(item.name, "TAG") == 0) {
@@ -378,11 +373,11 @@ void make_external_part_reference(HEntity_definition* slots, int detail, JtkUnit
     const char* value = first_text(item);
     if (!value) continue;
     if (std::strcmp(item.name, "EXT_REF_PART") == 0) {
-      const Path_parts p = split_path(T + "/" + value);
+      const Jt_path_parts p = split_jt_path(T + "/" + value);
       set_file_name(part, p.directory + "/" + p.base + ".jt");
     } else if (std::strcmp(item.name, "REFASSYNAME") == 0) {
       refassy = true;
-      set_file_name(part, split_path(value).base + ".jt");
+      set_file_name(part, split_jt_path(value).base + ".jt");
     } else if (std::strcmp(item.name, "MPARTNAME") == 0 && !refassy) {
       set_file_name(part, T + "/" + value + ".jt");
     }

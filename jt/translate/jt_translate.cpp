@@ -34,23 +34,6 @@ int type_of(const GCO_block_struct* block, int i) {
   return s.header ? gco_dispatch_type(s.header->entity_type) : 0;
 }
 
-struct Split {
-  std::string directory, base, extension;
-  bool has_directory = false, has_base = false, has_extension = false;
-};
-
-Split split(const std::string& path) {
-  std::vector<char> text(path.begin(), path.end());
-  text.push_back('\0');
-  char *d = nullptr, *b = nullptr, *e = nullptr;
-  split_file_path(text.data(), &d, &b, &e);
-  Split s;
-  if (d) s.directory = d, s.has_directory = true;
-  if (b) s.base = b, s.has_base = true;
-  if (e) s.extension = e, s.has_extension = true;
-  return s;
-}
-
 bool equal_nocase(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -88,6 +71,14 @@ std::string tag_of_design(GCO_block_struct* block) {
 }  // namespace
 
 Jt_translation_state& jt_translation() { return state; }
+
+void reset_jt_translation() {
+  reset_jt_config_settings();
+  reset_jt_properties();
+  reset_jt_node_names();
+  reset_jt_name_check();
+  state = {};
+}
 
 int check_expand_part(GCO_block_struct* block) {
   Jt_writer_settings& J = run_settings.jt;
@@ -128,7 +119,7 @@ void set_root_output_path(JtkConfig* config, JtkCADExporter* exporter, const std
       disableUpdateCheck(check);
   }
   state.root_output_path.clear();
-  const Split s = split(output);
+  const Jt_path_parts s = split_jt_path(output);
   if (!s.has_base) return;
   std::string name = s.base;
   if (s.has_extension && !equal_nocase(s.extension, "jt")) name += "." + s.extension;
@@ -313,7 +304,7 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     identity_id_mode = dimensions ? 1 : 0;
   }
   // 8: export directory and root file name.
-  const Split s = split(output);
+  const Jt_path_parts s = split_jt_path(output);
   const std::string export_directory = s.has_directory                              ? s.directory
                                        : !jt_config.common_output_directory.empty() ? jt_config.common_output_directory
                                                                                     : "./";
@@ -329,7 +320,7 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     if (root) root->setJtFilename(JtkString(root_file + ".jt"));
     if (!state.root_output_path.empty() &&
         (state.structure == JtkPER_PART || state.structure == JtkFULL_SHATTER || state.structure == JtkMONOLITHIC)) {
-      const Split old = split(state.root_output_path);
+      const Jt_path_parts old = split_jt_path(state.root_output_path);
       std::string name = tag;
       if (state.names_sanitised) state.root_name_sanitised = sanitize_node_name(name);
       state.root_output_path = old.directory + "/" + name + "." + old.extension;

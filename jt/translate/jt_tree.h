@@ -11,6 +11,18 @@
 #include "gco/model/gco_block.h"
 #include "platform/jt/jtk_export.h"
 
+// A path split at its last separator and the last dot after it.
+struct Jt_path_parts {
+  std::string directory, base, extension;
+  bool has_directory = false, has_base = false, has_extension = false;
+};
+Jt_path_parts split_jt_path(const std::string& path);
+
+// The run state of the translation as a new run in the same process finds
+// it: the configuration's settings, the properties' exclusions and
+// selection sets, the unique names and the name check.
+void reset_jt_translation();
+
 // ---------------------------------------------------------------- file names
 
 // The run's name-checking state: sanitising and the update checks.

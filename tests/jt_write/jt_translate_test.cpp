@@ -41,10 +41,7 @@ class Jt_translate : public Gcv_test {
     jtk_reset();
     JtkEntityFactory::init(1, 0, nullptr);
     run_settings = Run_settings{};
-    reset_jt_config_settings();
-    reset_jt_properties();
-    reset_jt_node_names();
-    reset_jt_name_check();
+    reset_jt_translation();
     reset_cad_property_map();
     set_jt_toolkit_config_path("");
     reset_he_id_table();

@@ -159,9 +159,7 @@ TEST_F(Jt_tree, DittoMarksAndTargetIdsInTheListing) {
 TEST_F(Jt_tree, SubAssembliesInstancesAndOmittedDittos) {
   Test_block b;
   b.add(GCO_DESIGN, create_design(900, "S", 'a', 0, 0, 1.0));
-  const double at[3] = {0, 0, 0};
-  const int point = b.add(GCO_POINT, create_point_at(at), Slot_spec{.usage = 'g'});
-  const int bolt = add_jt_detail(b, "BOLT", {point});
+  const int bolt = add_jt_point_detail(b, "BOLT");
   const int inner_1 = add_jt_ditto(b, bolt, 0, 0, 0, "i1", true);
   const int inner_2 = add_jt_ditto(b, bolt, 10, 0, 0, "i2", true);
   const int sub = add_jt_detail(b, "SUB", {inner_1, inner_2});
@@ -186,9 +184,7 @@ TEST_F(Jt_tree, SubAssembliesInstancesAndOmittedDittos) {
 TEST_F(Jt_tree, InstanceOutputNamesEveryDittoUniquely) {
   Test_block b;
   b.add(GCO_DESIGN, create_design(900, "U", 'a', 0, 0, 1.0));
-  const double at[3] = {0, 0, 0};
-  const int point = b.add(GCO_POINT, create_point_at(at), Slot_spec{.usage = 'g'});
-  const int bolt = add_jt_detail(b, "BOLT", {point});
+  const int bolt = add_jt_point_detail(b, "BOLT");
   const int d1 = add_jt_ditto(b, bolt, 0, 0, 0, "bolt");
   const int d2 = add_jt_ditto(b, bolt, 10, 0, 0, "bolt");
   const int d3 = add_jt_ditto(b, bolt, 100, 0, 0, "bolt");

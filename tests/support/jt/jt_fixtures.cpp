@@ -18,6 +18,12 @@ int add_jt_detail(Test_block& b, const char* name, std::initializer_list<int> me
   return id;
 }
 
+int add_jt_point_detail(Test_block& b, const char* name, double x) {
+  const double at[3] = {x, 0, 0};
+  const int point = b.add(GCO_POINT, create_point_at(at), member);
+  return add_jt_detail(b, name, {point});
+}
+
 int add_jt_ditto(Test_block& b, int detail, double x, double y, double z, const char* name, bool is_member) {
   const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
   const int id = b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, t), is_member ? member : Slot_spec{});

@@ -15,6 +15,8 @@ struct Jt_assembly_ids {
 
 // A detail of the members, usage 'n', TAG `name`; its id.
 int add_jt_detail(Test_block& b, const char* name, std::initializer_list<int> members);
+// A detail of one point at (x, 0, 0), TAG `name`; its id.
+int add_jt_point_detail(Test_block& b, const char* name, double x = 0);
 // A ditto of the detail translated by (x, y, z), usage 'n' unless `member`,
 // TAG `name`; its id.
 int add_jt_ditto(Test_block& b, int detail, double x, double y, double z, const char* name, bool member = false);
