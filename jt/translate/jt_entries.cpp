@@ -33,3 +33,7 @@ int FixGcoDataLite(GCO_block_struct*, int& failures) {
 void set_up_solid_id_table(GCO_block_struct*) {
   // No solid id table or CAD ids yet: the table stays empty.
 }
+
+void export_motion_data(JtkHierarchy*, const std::string&) {
+  // No motion table is kept yet, so there is no motion to export.
+}

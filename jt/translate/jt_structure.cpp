@@ -232,7 +232,7 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
       log_debug("Leaf Node to be added  - %s\n", name.c_str());
       if (J.create_point_sphere && make_point_spheres(block, e, 1) != 0) ++jt_error_count;
       slots = block->gco_data;
-      put_leaf_detail_raz(block, d, e, name, parent, table, names, nullptr, result);
+      put_leaf_detail_raz(block, d, e, name, parent, table, names, jt_translation().part_table2, result);
       for (const std::string& n : names) {
         JtkUnitHierarchy* part = table ? table->exists(JtkString(n)) : nullptr;
         if (!part) continue;

@@ -397,12 +397,16 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     report_no_export();
   } else if (config && exporter) {
     // 23.
+    export_motion_data(root, export_directory);
     log_debug("JT Export Path [%s]\n", export_directory.c_str());
     exporter->setExportPath(JtkString(export_directory));
     if (J.subnode && (state.structure == JtkPER_PART || state.structure == JtkFULL_SHATTER)) {
       exporter->setExportOption(JtkCUSTOM);
       if (s.has_base) root->setJtFilename(JtkString(s.base + (s.has_extension ? "." + s.extension : "")));
-      if (!state.details_present) read_sub_assembly_node(root);
+      if (!state.details_present) {
+        read_sub_assembly_node(root);
+        if (run_settings.mprops) add_mass_properties_jt(root, block, 0);
+      }
     }
     if (state.assembly && exporter->testOption(JtkSINGLE_PART_NO_ASSM) == 1) {
       log_info("singlePartNoAssm disabled for assemblies\n");
@@ -410,12 +414,31 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     }
     if (J.libra) exporter->setExportOption(60);
     log_debug("JT File Version [%d]\n", exporter->getExportOption(JtkVERSION_MASK));
+    const bool parts_only = J.plmxml_only || J.write_stepbom;
+    if (J.write_plmxml || J.write_stepbom) {
+      if (!J.plmxml_only && !J.write_stepbom && state.structure == JtkMONOLITHIC) {
+        log_warning("The option to write a PLMXML file is not available for MONOLITHIC JT Files\n");
+        log_screen("  The option to write a PLMXML file is not available for MONOLITHIC JT Files\n");
+      } else if (parts_only) {
+        // The PLM XML and STEP BOM files are not written by this writer
+        // yet: the run fails, with the JT parts written for them.
+        log_error("Error - %s output is not available: no %s file written\n", J.write_stepbom ? "STEP BOM" : "PLMXML",
+                  J.write_stepbom ? "STEP" : "PLMXML");
+        log_screen("Error - %s output is not available: no %s file written\n", J.write_stepbom ? "STEP BOM" : "PLMXML",
+                   J.write_stepbom ? "STEP" : "PLMXML");
+        ++jt_error_count;
+        export_part_nodes(root, export_directory, config, exporter);
+      } else {
+        log_warning("PLMXML output is not available: only the JT files are written\n");
+        ++jt_warning_count;
+      }
+    }
     if (block->num_ents > 0) {
       log_info("Free off GCO block [%d] entities BEFORE export ...\n", block->num_ents);
       free_gco_block(block);
     }
-    export_jt_files(exporter, config, root);
-    if (!J.plmxml_only && !J.write_stepbom && !progress_append)
+    if (!parts_only) export_jt_files(exporter, config, root);
+    if (!parts_only && !progress_append)
       print_file_status("JT", "", state.root_output_path.c_str(), 1, jt_error_count <= 0 ? 1 : 0);
   }
   if (context.part_table) context.part_table->unref();

@@ -169,7 +169,7 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 // the material of an entity (null), the overriding materials of an
 // instance, the CADID map row and the motion data of a ditto, the mass
 // properties of a node (0), the fix-up of the GCO data (0, failures
-// unchanged), and the solid id table (empty).
+// unchanged), the solid id table (empty), and the export of motion data.
 int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
 void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
@@ -177,6 +177,7 @@ void add_motion_and_cadid(GCO_block_struct* block, int ditto, JtkHierarchy* node
 int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
 int FixGcoDataLite(GCO_block_struct* block, int& failures);
 void set_up_solid_id_table(GCO_block_struct* block);
+void export_motion_data(JtkHierarchy* root, const std::string& export_directory);
 
 // ---------------------------------------------------------------- the driver
 

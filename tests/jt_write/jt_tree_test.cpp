@@ -129,6 +129,11 @@ TEST_F(Jt_tree, AssemblyOverCollapseSettings) {
       {{"-CollapseHierarchy", "SOLtoDetail"}, parts},
       // Exploded into plain entities: no ditto is left to place a part.
       {{"-CollapseHierarchy", "toPart"}, "node 0 assembly -1 assembly\n"},
+      // explodepart: every detail an assembly of its own (an id only for a
+      // detail of dittos), hung at once.
+      {{"explodepart"}, "node 0 assembly -1 assembly\nnode 1 assembly -1 PLATE\n" + moved_100 +
+                            "node 1 assembly -1 BOLT\n" + in_place + "node 1 instance " + n(ids.bolt_2) + " BOLT\n" +
+                            moved_10},
   };
   for (const Case& c : cases) {
     const Program_run r = run(b, c.args);
@@ -141,17 +146,18 @@ TEST_F(Jt_tree, AssemblyOverCollapseSettings) {
   EXPECT_TRUE(fs::exists(dir_ + "/out/assembly.jt"));
 }
 
-TEST_F(Jt_tree, DittoMarksAndTargetIdsInTheListing) {
+// The walk's debug lines; expand_part is ignored for an assembly.
+TEST_F(Jt_tree, ProductStructureDebugLines) {
   Test_block b;
-  const Jt_assembly_ids ids = build_jt_assembly(b);
-  const Program_run r = run(b, {"debug"});
+  build_jt_assembly(b);
+  const Program_run r = run(b, {"debug", "expand_part"});
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string log = progress();
   EXPECT_NE(log.find("Assembly Node added - PLATE\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Leaf Node to be added  - BOLT\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Found existence of Detail - BOLT\n"), std::string::npos) << log;
   EXPECT_NE(log.find("DETAIL TAG         : PLATE"), std::string::npos) << log;
-  (void)ids;
+  EXPECT_NE(log.find("Ignore 'expand_part' option, this is an assembly !\n"), std::string::npos) << log;
 }
 
 // A detail holding dittos is an assembly; its second ditto an instance of
@@ -233,6 +239,24 @@ TEST_F(Jt_tree, RootOutputPathOfAnXtName) {
   EXPECT_NE(r.out.find("Root Output JT File ...\n      " + dir_ + "/out/model.x_t.jt\n"), std::string::npos) << r.out;
   EXPECT_NE(jt_report_file(dir_ + "/out/model.x_t.jt", false).find("node 0 assembly -1 model.x_t\n"),
             std::string::npos);
+}
+
+// PLM XML: beside the JT files it is not written yet (a warning); in its
+// place the run fails with the parts written one by one, in place.
+TEST_F(Jt_tree, PlmxmlOutputsNotWrittenYet) {
+  Test_block b;
+  const Jt_assembly_ids ids = build_jt_assembly(b);
+  Program_run r = run(b, {"write_plmxml"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(progress().find("PLMXML output is not available: only the JT files are written\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(out()));
+  r = run(b, {"plmxml_only"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Error - PLMXML output is not available: no PLMXML file written\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out()));
+  EXPECT_EQ(tree(jt_report_file(dir_ + "/out/BOLT.jt", false)), "node 0 part " + n(ids.bolt_1) + " BOLT\n" + in_place);
+  EXPECT_EQ(tree(jt_report_file(dir_ + "/out/PLATE.jt", false)),
+            "node 0 part " + n(ids.plate_1) + " PLATE\n" + in_place);
 }
 
 // no_empty_parts: the pre-callback skips every part without content.
