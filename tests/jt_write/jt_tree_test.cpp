@@ -186,6 +186,28 @@ TEST_F(Jt_tree, SubAssembliesInstancesAndOmittedDittos) {
             std::string::npos);
 }
 
+// With CollapseHierarchy false a second ditto instances the listed parts
+// whose names begin with its own, a "-mirrored" one only for a mirrored
+// name.
+TEST_F(Jt_tree, CollapseFalseInstancesByNamePrefix) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "M", 'a', 0, 0, 1.0));
+  const int a = add_jt_point_detail(b, "A");
+  const int am = add_jt_point_detail(b, "A-mirrored");
+  const int a1 = add_jt_ditto(b, a, 0, 0, 0, "a1");
+  const int m1 = add_jt_ditto(b, am, 0, 0, 0, "m1");
+  const int a2 = add_jt_ditto(b, a, 10, 0, 0, "a2");
+  const int m2 = add_jt_ditto(b, am, 100, 0, 0, "m2");
+  const Program_run r = run(b, {"-CollapseHierarchy", "false"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string report = jt_report_file(out(), true);
+  EXPECT_EQ(tree(report), "node 0 assembly -1 assembly\npartition 1 assembly/A.jt\nnode 1 part " + n(a1) + " A\n" +
+                              in_place + "partition 1 assembly/A-mirrored.jt\nnode 1 part " + n(m1) +
+                              " A-mirrored\n" + in_place + "node 1 instance " + n(a2) + " A\n" + moved_10 +
+                              "node 1 instance " + n(m2) + " A-mirrored\n" + moved_100)
+      << report;
+}
+
 // Instance output: every ditto builds its own nodes, named uniquely.
 TEST_F(Jt_tree, InstanceOutputNamesEveryDittoUniquely) {
   Test_block b;
