@@ -225,11 +225,7 @@ int external_assembly_node_name(HEntity_definition*, int, std::string&) {
 }
 
 int use_alt_mpart_name(HEntity_definition* slots, int detail, std::string& name) {
-  const ATTRIBUTE_ITEM* item = first_attribute_item(slots, detail, 21002, 't');
-  const char* t = item ? first_text(*item) : nullptr;
-  if (!t) return 0;
-  name = t;
-  return 1;
+  return get_ext_part_ref_attribute(slots, detail, name) == 0 ? 1 : 0;
 }
 
 void jt_node_name(HEntity_definition* slots, int ditto, std::string& name, char read_leg, int& found) {

@@ -1,6 +1,7 @@
 // Properties of JT nodes from the GCO attributes of a slot and the
 // translator's own, the texts of attribute values, the selection sets the
 // attributes name, and the reference texts of parts.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "jt/program/jt_program.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
+#include "runtime/core/he_id_table.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"
@@ -298,6 +300,37 @@ Selection_set* find_selection_set(int number) {
     if (s.number == number) return &s;
   log_screen("Selection Set %d not found ...\n", number);
   return nullptr;
+}
+
+int strings_equal_nocase(const char* a, const char* b) {
+  if (!a || !b) return -1;
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return -1;
+  return *a == *b ? 0 : -1;
+}
+
+int find_topology_id(int type, int he_id, int& count, const std::vector<int>*& ids) {
+  count = 0;
+  ids = nullptr;
+  if (type != GCO_FACE && type != GCO_EDGE) return 1;
+  for (const He_id_row& row : he_id_table) {
+    if (row.he_id <= 0) break;
+    for (const He_id_record& r : type == GCO_FACE ? row.faces : row.edges)
+      if (r.he_id == he_id) {
+        count = r.count;
+        ids = &r.ids;
+        return 1;
+      }
+  }
+  return 0;
+}
+
+int get_ext_part_ref_attribute(HEntity_definition* slots, int id, std::string& text) {
+  const ATTRIBUTE_ITEM* item = first_attribute_item(slots, id, 21002, 't');
+  const char* t = item ? first_text(*item) : nullptr;
+  if (!t) return -1;
+  text = t;
+  return 0;
 }
 
 // ---------------------------------------------------------------- part references

@@ -34,14 +34,6 @@ int type_of(const GCO_block_struct* block, int i) {
   return s.header ? gco_dispatch_type(s.header->entity_type) : 0;
 }
 
-bool equal_nocase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Marks every DETAIL as an original sub-assembly or leaf.
 void mark_details(GCO_block_struct* block) {
   for (int i = 0; i < block->num_ents; ++i) {
@@ -122,7 +114,7 @@ void set_root_output_path(JtkConfig* config, JtkCADExporter* exporter, const std
   const Jt_path_parts s = split_jt_path(output);
   if (!s.has_base) return;
   std::string name = s.base;
-  if (s.has_extension && !equal_nocase(s.extension, "jt")) name += "." + s.extension;
+  if (s.has_extension && strings_equal_nocase(s.extension.c_str(), "jt") != 0) name += "." + s.extension;
   if (state.names_sanitised) state.root_name_sanitised = sanitize_node_name(name);
   std::string directory = ".";
   if (s.has_directory) {

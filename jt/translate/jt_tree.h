@@ -95,6 +95,15 @@ std::vector<Selection_set>& selection_sets();
 Selection_set& register_selection_set(const std::string& name, int number);
 // The set of that number, or null ("Selection Set %d not found ...").
 Selection_set* find_selection_set(int number);
+// 0 when the texts are equal without regard to case; -1 when they differ
+// or one is null.
+int strings_equal_nocase(const char* a, const char* b);
+// 1 and the further ids the B-rep writer recorded for the face (25) or
+// edge (24) of that he_id in the solid id table; 1 with none for another
+// type; 0 when not found.
+int find_topology_id(int type, int he_id, int& count, const std::vector<int>*& ids);
+// 0 and the external part reference (code 21002, text) of the entity, or -1.
+int get_ext_part_ref_attribute(HEntity_definition* slots, int id, std::string& text);
 // The reference text of the part of that id under the root ("" none).
 std::string make_part_reference_text(JtkHierarchy* root, int part_id);
 

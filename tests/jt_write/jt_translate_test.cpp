@@ -227,6 +227,33 @@ TEST_F(Jt_translate, AttributeTextsAndSelectionSets) {
   EXPECT_EQ(selection_sets()[1].number, 0);
   EXPECT_EQ(find_selection_set(7), nullptr);
   EXPECT_EQ(props(p1), "Selection Set = bolts\n");
+  // The small services beside them.
+  EXPECT_EQ(strings_equal_nocase("Part", "PART"), 0);
+  EXPECT_EQ(strings_equal_nocase("Part", "Parts"), -1);
+  EXPECT_EQ(strings_equal_nocase(nullptr, "x"), -1);
+  std::string ref;
+  const int r = detail_with(s, {{"ALT", "ref.prt"}}, 21002);
+  EXPECT_EQ(get_ext_part_ref_attribute(s.slots(), r, ref), 0);
+  EXPECT_EQ(ref, "ref.prt");
+  EXPECT_EQ(get_ext_part_ref_attribute(s.slots(), one, ref), -1);
+  He_id_row row;
+  row.he_id = 5;
+  row.nfaces = 1;
+  He_id_record face;
+  face.he_id = 7;
+  face.count = 2;
+  face.ids = {70, 71};
+  row.faces.push_back(face);
+  he_id_table.assign(1, row);
+  int count = -1;
+  const std::vector<int>* ids = nullptr;
+  EXPECT_EQ(find_topology_id(GCO_FACE, 7, count, ids), 1);
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ((*ids)[1], 71);
+  EXPECT_EQ(find_topology_id(GCO_EDGE, 7, count, ids), 0);
+  EXPECT_EQ(find_topology_id(GCO_POINT, 7, count, ids), 1);
+  EXPECT_EQ(count, 0);
 }
 
 // ---------------------------------------------------------------- file names
