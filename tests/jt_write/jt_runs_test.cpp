@@ -115,8 +115,12 @@ TEST_F(Jt_runs, FailedRunsAndTheirCodes) {
        ""},
       {"a missing input", {path("none.gco"), "-o", out, "-z", config(), "confirm", "1"}, 1, "2,",
        "no JT file written"},
+      {"an external detail naming file, not read by this build",
+       {data_dir + "assembly.gco", "-o", out, "-z", config(), "confirm", "1", "ext_detail_naming", path("names.txt")},
+       1, "2,", "Error : External Detail Naming file is not valid\n"},
   };
   std::ofstream(path("empty.config")).close();
+  std::ofstream(path("names.txt")) << "a,b\n";
   for (const Case& c : cases) {
     fs::remove(path("vx_confirm1"));
     const Program_run r = run(c.args);
