@@ -324,6 +324,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   if (!root) {
     log_error("Error - the root JT node could not be made (JT layer code %d)\n", jtk_last_error());
     ++jt_error_count;
+    if (context.part_table) context.part_table->unref();
+    if (context.entity_table) context.entity_table->unref();
     return 0;
   }
   root->ref();
@@ -354,7 +356,10 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   // 15: output units.
   const int scaled = scale_to_output_units(block);
   if (scaled != 0) {
+    if (context.part_table) context.part_table->unref();
+    if (context.entity_table) context.entity_table->unref();
     root->unref();
+    state.root = nullptr;
     return scaled;
   }
   // 17 and 18.

@@ -430,6 +430,30 @@ TEST_F(Jt_translate, IdentityIdsAndTargetIds) {
   }
 }
 
+// A root node the JT layer refuses is a write error of the run, not a crash.
+TEST_F(Jt_translate, RefusedRootNodeIsAWriteError) {
+  Test_block b;
+  build_jt_assembly(b);
+  const int errors = jt_error_count;
+  jtk_fault_set("JtkEntityFactory::createAssembly", 1, JTK_E_BAD_VALUE);
+  EXPECT_EQ(translate_gco_to_jt(b.block(), temp_path("t.jt"), nullptr, nullptr), 0);
+  jtk_faults_off();
+  EXPECT_EQ(jt_error_count, errors + 1);
+  // A failed export: its error, and the root file not made is another.
+  Test_block c;
+  build_jt_assembly(c);
+  JtkConfig* config = JtkEntityFactory::createConfig();
+  JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+  config->ref();
+  exporter->ref();
+  jtk_fault_set("JtkCADExporter::exportJt", 1, JTK_E_WRITE);
+  translate_gco_to_jt(c.block(), temp_path("t.jt"), config, exporter);
+  jtk_faults_off();
+  EXPECT_EQ(jt_error_count, errors + 3);
+  EXPECT_FALSE(fs::exists(temp_path("t.jt")));
+  jt_error_count = errors;
+}
+
 // ---------------------------------------------------------------- spheres
 
 TEST_F(Jt_translate, PointSpheresGrowTheBlock) {

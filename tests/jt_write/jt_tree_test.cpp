@@ -246,7 +246,7 @@ TEST_F(Jt_tree, NamesPropertiesAndFileNames) {
 
 // An output name with the extension x_t keeps it in the root's name; the
 // root output path adds ".jt".
-TEST_F(Jt_tree, RootOutputPathOfAnXtName) {
+TEST_F(Jt_tree, RootOutputPaths) {
   Test_block b;
   build_jt_assembly(b);
   const std::string gco = dir_ + "/x.gco";
@@ -261,6 +261,13 @@ TEST_F(Jt_tree, RootOutputPathOfAnXtName) {
   EXPECT_NE(r.out.find("Root Output JT File ...\n      " + dir_ + "/out/model.x_t.jt\n"), std::string::npos) << r.out;
   EXPECT_NE(jt_report_file(dir_ + "/out/model.x_t.jt", false).find("node 0 assembly -1 model.x_t\n"),
             std::string::npos);
+  // name_root_node: the root and its file take the DESIGN's TAG.
+  const Program_run named = run(b, {"name_root_node"});
+  ASSERT_EQ(named.status, 0) << named.out;
+  EXPECT_NE(named.out.find("Root Output JT File ...\n      " + dir_ + "/out/ASSY.jt\n"), std::string::npos)
+      << named.out;
+  EXPECT_EQ(jt_report_file(dir_ + "/out/ASSY.jt", false).rfind("file " + dir_ + "/out/ASSY.jt version 8.1", 0), 0u);
+  EXPECT_NE(jt_report_file(dir_ + "/out/ASSY.jt", false).find("node 0 assembly -1 ASSY\n"), std::string::npos);
 }
 
 // PLM XML: beside the JT files it is not written yet (a warning); in its
