@@ -401,3 +401,5 @@ int adjust_pmi_attrs(GCO_block_struct* block, int source_detail, int copy_detail
   }
   return result;
 }
+
+int resolve_scaled_dittos(GCO_block_struct* block) { return remove_mirror_and_scale_details(block); }

@@ -38,6 +38,9 @@ constexpr int ORPHAN_DETAIL_MARK = -1010;
 // table that cannot grow, a view link that could not be moved); what was
 // changed until then stays, and marked details are then not deleted.
 int remove_mirror_and_scale_details(GCO_block_struct* block);
+// The writers' name for the same pass: each scaled ditto gets its own
+// scaled copy of its detail.
+int resolve_scaled_dittos(GCO_block_struct* block);
 
 // Resolves ditto `ditto_id` under the parent factor p (1 for a top-level
 // ditto): its translation is multiplied by p, and it is pointed at a copy of

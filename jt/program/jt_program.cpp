@@ -277,6 +277,10 @@ void write_jt_confirm_file(int argc, char** argv, int code, const std::string& o
   confirm_number = saved;
 }
 
+const char* jt_config_file_in_use() {
+  return run_options && run_options->configFileName() ? run_options->configFileName() : "";
+}
+
 void read_jt_config_options(int argc, char** argv) {
   Gco_ConfigOptions* options = run_options;
   set_jt_toolkit_config_path(options && options->copyFileName() ? options->copyFileName() : "");

@@ -42,6 +42,8 @@ int run_gcv_jt80(int argc, char** argv);
 // the load result (negative when the file could not be read).
 int run_jt_translation(int argc, char** argv, const char* input, const std::string& output, JtkConfig* config,
                        JtkCADExporter* exporter, const char* version);
+// The tess configuration file of the run ("" none).
+const char* jt_config_file_in_use();
 // The keyword parser's hook: the JT values of the configuration file.
 void read_jt_config_options(int argc, char** argv);
 

@@ -10,6 +10,7 @@
 #include "jt/config/gco_config_options.h"
 #include "jt/program/jt_program.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_tree.h"
 #include "platform/jt/jtk_export.h"
 #include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"
@@ -168,13 +169,9 @@ int run_jt_translation(int argc, char** argv, const char* input, const std::stri
     if (run_settings.jt.auto_expand_part > 0) check_auto_expand_part(block);
     const int filter = run_settings.jt.standalone_psurf_omit;
     if (filter == 2 || (filter == 1 && run_settings.jt.catia5)) filter_construction_surfaces(block);
-    // The JT assembly of a block's details and dittos is not written by
-    // this build: the run refuses the block by its file's name.
-    log_error("Error - %s holds entities to translate: this build writes only empty JT parts\n", input);
-    log_screen("Error - %s holds entities to translate: this build writes only empty JT parts\n", input);
-    ++jt_error_count;
+    translate_gco_to_jt(&block, output, config, exporter);
     free_gco_block(&block);
-    return -1;
+    return loaded;
   }
   write_empty_jt_part(output, config, exporter);
   free_gco_block(&block);

@@ -344,3 +344,10 @@ int read_cad_property_map(const std::string& file_name, const std::string& sourc
              file_name.c_str());
   return 0;
 }
+
+int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
+                        std::string& value_type, std::string& default_units) {
+  if (run_settings.cad_prop_map_file.empty()) return 0;
+  return read_cad_property_map(run_settings.cad_prop_map_file, name, target, derived_from, default_value, value_type,
+                               default_units);
+}

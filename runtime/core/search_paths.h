@@ -36,5 +36,11 @@ int read_cad_property_map(const std::string& file_name, const std::string& sourc
                           std::string& target, int& derived_from, std::string& default_value,
                           std::string& value_type, std::string& default_units);
 
+// The CAD property map's answer for an attribute name: 1 when the file of
+// "cad_prop_map_file" maps it (its target name, "derived from" mode and
+// defaults set), 0 when no file is named or the name is not in it.
+int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
+                        std::string& value_type, std::string& default_units);
+
 // Forgets the loaded mapping table (a new run in the same process).
 void reset_cad_property_map();

@@ -115,17 +115,12 @@ TEST_F(Jt_runs, FailedRunsAndTheirCodes) {
        ""},
       {"a missing input", {path("none.gco"), "-o", out, "-z", config(), "confirm", "1"}, 1, "2,",
        "no JT file written"},
-      {"a block with content", {path("point.gco"), "-o", out, "-z", config(), "confirm", "1"}, 1, "2,",
-       "point.gco holds entities to translate"},
-      {"no_empty_parts hands the block on", {sample(), "-o", out, "-z", config(), "confirm", "1", "no_empty_parts"}, 1,
-       "2,", "empty.gco holds entities to translate"},
+      {"an external detail naming file, not read by this build",
+       {data_dir + "assembly.gco", "-o", out, "-z", config(), "confirm", "1", "ext_detail_naming", path("names.txt")},
+       1, "2,", "Error : External Detail Naming file is not valid\n"},
   };
   std::ofstream(path("empty.config")).close();
-  Test_block point;
-  point.add(GCO_DESIGN, create_design(900, "p", 'a', 0, 0, 1.0));
-  const double at[3] = {1, 2, 3};
-  point.add(GCO_POINT, create_point_at(at));
-  ASSERT_EQ(put_gco(path("point.gco").c_str(), 1, point.slots(), point.count()), 0);
+  std::ofstream(path("names.txt")) << "a,b\n";
   for (const Case& c : cases) {
     fs::remove(path("vx_confirm1"));
     const Program_run r = run(c.args);

@@ -101,13 +101,6 @@ std::string attribute_values_text(const ATTRIBUTE_ITEM& item) {
   return text;
 }
 
-int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
-                        std::string& value_type, std::string& default_units) {
-  if (run_settings.cad_prop_map_file.empty()) return 0;
-  return read_cad_property_map(run_settings.cad_prop_map_file, name, target, derived_from, default_value, value_type,
-                               default_units);
-}
-
 int wr_part_attrs(HEntity_definition* slots, int gco_id, tag_t part, int& count) {
   count = 0;
   const HEntity_definition& slot = slots[gco_id];

@@ -13,13 +13,8 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
+#include "runtime/core/search_paths.h"
 #include "platform/nxopen/api/uf_types.h"
-
-// The CAD property map's answer for an attribute name: 1 when the file of
-// "cad_prop_map_file" maps it (its target name, "derived from" mode and
-// defaults set), 0 when no file is named or the name is not in it.
-int lookup_cad_property(const std::string& name, std::string& target, int& derived_from, std::string& default_value,
-                        std::string& value_type, std::string& default_units);
 
 // The status of the last assignment (0 when none); count the attributes
 // written.  gco id 0 names the DESIGN, any other a DETAIL.
