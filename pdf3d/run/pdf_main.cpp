@@ -49,11 +49,12 @@ void end_of_run_output(const char* output) {
   const char* texts[] = {"Vantrel Solutions Limited.", "GCV_3DPDF - early termination due to serious issue"};
   for (int width : {77, 75}) {
     const std::string& rule = width == 77 ? wide : narrow;
-    const std::string blank = "*" + std::string(width - 2, ' ') + "*";
-    auto framed = [width](const char* t) {
-      std::string line = std::string("* ") + t;
-      line.resize(width - 1, ' ');
-      return line + "*";
+    std::string blank(static_cast<std::size_t>(width), ' ');
+    blank.front() = blank.back() = '*';
+    auto framed = [&blank](const char* t) {
+      std::string line = blank;
+      line.replace(2, std::strlen(t), t);
+      return line;
     };
     const std::string lines[] = {rule, blank, framed(texts[0]), blank, framed(texts[1]), blank, rule};
     for (const std::string& l : lines) {

@@ -84,6 +84,11 @@ TEST_F(Pdf3d_runs, ArgumentListsGiveIssuesAndExits) {
       {"missing value", {"TEST", "m.gco", "out.pdf", "password"}, true, 13,
        {"0 - missing value for option : password"}},
       {"read error flag", {"TEST", "m.gco", "out.pdf", "rd_error"}, true, 3, {}},
+      {"save refused", {"TEST", "m.gco", "nodir/out.pdf"}, true, 3,
+       {"0 - General error : Failed to write PDF file", "1 - Output file not written/found : nodir/out.pdf"}},
+      {"library refuses the mask", {"TEST", "m.gco", "out.pdf", "set_perm_mask", "2"}, true, 22,
+       {"0 - PDF publish : Bad parameters. : A3D error",
+        "1 - Output file not written/found : out.pdf"}},
   };
   for (const Args_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +97,19 @@ TEST_F(Pdf3d_runs, ArgumentListsGiveIssuesAndExits) {
     const std::string text = log();
     for (const std::string& line : c.summary) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
+}
+
+TEST_F(Pdf3d_runs, FailuresStillEndWithSummaryAndConfirmLine) {
+  // A status of the library: the library shut down, the summary and the
+  // write error's confirm code.
+  EXPECT_EQ(run({"TEST", "m.gco", "out.pdf", "set_perm_mask", "2", "confirm", "3"}).status, 22);
+  EXPECT_NE(log().find("exit = 22 - Write PDF API Failed"), std::string::npos) << log();
+  EXPECT_EQ(read_whole_file(dir.path("vx_confirm3")), "2,out.pdf\n");
+  // Early termination: the banner, and the output found among the arguments.
+  const Program_run r = run({"TEST", "m.gco", "out.pdf", "confirm", "4"}, false);
+  EXPECT_NE(r.out.find("* GCV_3DPDF - early termination due to serious issue                      *\n"),
+            std::string::npos) << r.out;
+  EXPECT_EQ(read_whole_file(dir.path("vx_confirm4")), "13,out.pdf\n");
 }
 
 TEST_F(Pdf3d_runs, ExistingOutputsDeletedOnlyAfterChecksPass) {
