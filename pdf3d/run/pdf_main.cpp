@@ -229,6 +229,7 @@ int run_gcv_3dpdf(int argc, char** argv) {
   if (s.sub_process == 0) end_write_leg_xml();
   end_of_run_output(s.output_file.empty() ? nullptr : s.output_file.c_str());
   if (!s.output_file.empty()) write_confirm_file(s.output_file.c_str());
+  capture_library_stderr(true);
   close_progress_file();
   launch_viewer();
   return code;

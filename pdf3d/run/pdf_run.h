@@ -76,5 +76,12 @@ int parse_command_line(int argc, char** argv);
 // The usage text (short, or full after "-h"), on standard output.
 void print_usage(bool full);
 
+// The library's standard error: false redirects it into a file of the
+// temporary directory (made once per process), true puts it back and
+// deletes that file.  Nothing either way with VX_3DPDF_KEEP_STDERR set.
+void capture_library_stderr(bool release);
+// The capture file's path ("" until made).
+const std::string& library_stderr_path();
+
 // The whole run; the exit code.
 int run_gcv_3dpdf(int argc, char** argv);
