@@ -11,9 +11,9 @@
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/run/pdf_run.h"
 #include "platform/os/os_file.h"
-#include "runtime/core/confirm.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
+#include "runtime/options/command_line.h"
 
 Pdf_run_settings pdf_run_settings;
 
@@ -178,25 +178,35 @@ int open_progress_from_arguments() {
   return 1;
 }
 
-void set_progress_defaults() {
-  set_program_identity(PROGRAM_GCO_TO_3DPDF);
+void set_progress_switch_defaults() {
   Progress_switches& p = progress_switches;
   p.header = p.footer = p.list = p.errors = p.warnings = p.options = p.screen_print = 1;
   p.info = p.read_ents = p.write_ents = p.debug = p.classify = 0;
   p.xml = 1;
 }
 
-// The common keyword of the confirm file, from the program arguments only.
+void set_progress_defaults() {
+  set_program_identity(PROGRAM_GCO_TO_3DPDF);
+  set_progress_switch_defaults();
+}
+
+// Every common setting and switch to its default, the append flag kept.
+void restore_defaults() {
+  const int append = progress_append;
+  reset_command_line_settings();
+  progress_append = append;
+  set_progress_switch_defaults();
+}
+
+// The common and progress keywords of the suite, from the program
+// arguments only.
 void parse_common_keywords(const std::vector<std::string>& args) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "confirm" && args[i] != "CONFIRM") continue;
-    if (i + 1 >= args.size()) {
-      confirm_number = 1;
-      continue;
-    }
-    const long n = std::strtol(args[++i].c_str(), nullptr, 10);
-    confirm_number = n < 1 || n > 0x7fffffff ? 1 : static_cast<int>(n);
-  }
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string mask_file;
+  apply_program_keywords(Translator_program::gco_to_3dpdf, static_cast<int>(copy.size()), argv.data(), mask_file);
 }
 
 }  // namespace
@@ -266,6 +276,7 @@ int parse_command_line(int argc, char** argv) {
   set_progress_defaults();
   build_argument_lists(argc, argv);
   if (!open_progress_from_arguments()) return 0;
+  restore_defaults();
   const int checked = check_mode_arguments();
   parse_common_keywords(pdf_run_settings.argument_list);
   if (!checked) return 0;
