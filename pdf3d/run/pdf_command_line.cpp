@@ -271,6 +271,23 @@ int check_mode_arguments() {
   return deal_with_existing_output();
 }
 
+void parse_3dpdf_options() {
+  Pdf_run_settings& s = pdf_run_settings;
+  auto read = [&s](const std::vector<std::string>& list, const char* label) {
+    read_3dpdf_options(list, s.options, s.missing_values, s.invalid_values, label);
+  };
+  if (s.override_arguments) {
+    read(s.argument_list, nullptr);
+    read(s.config_arguments, "Command Line");
+    read(s.publish_arguments, "Publish Manifest");
+  } else {
+    read(s.publish_arguments, "Publish Manifest");
+    read(s.argument_list, nullptr);
+    read(s.config_arguments, "Command Line");
+  }
+  read_option_list_files(s.options, s.input_file);
+}
+
 int parse_command_line(int argc, char** argv) {
   if (help_requested(argc, argv)) return print_usage(true), 0;
   set_progress_defaults();
@@ -280,10 +297,8 @@ int parse_command_line(int argc, char** argv) {
   const int checked = check_mode_arguments();
   parse_common_keywords(pdf_run_settings.argument_list);
   if (!checked) return 0;
+  parse_3dpdf_options();
   const Pdf_run_settings& s = pdf_run_settings;
-  std::vector<std::string> all = s.config_arguments;
-  all.insert(all.end(), s.argument_list.begin(), s.argument_list.end());
-  parse_3dpdf_options(all);
   for (const std::string& v : s.invalid_values) record_issue(104, v.c_str());
   for (const std::string& v : s.missing_values) record_issue(103, v.c_str());
   return 1;

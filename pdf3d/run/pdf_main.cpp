@@ -43,7 +43,7 @@ void end_of_run_output(const char* output) {
 // Ends the run from inside: issue 299, the banners, the exit code, the
 // summary and the confirm line.
 [[noreturn]] void terminate_early(int argc, char** argv, bool close_write_leg) {
-  if (close_write_leg && pdf_run_settings.sub_process == 0) end_write_leg_xml();
+  if (close_write_leg && pdf_run_settings.options.sub_process == 0) end_write_leg_xml();
   record_issue(299, "");
   const std::string wide(77, '*'), narrow(75, '*');
   const char* texts[] = {"Vantrel Solutions Limited.", "GCV_3DPDF - early termination due to serious issue"};
@@ -63,7 +63,7 @@ void end_of_run_output(const char* output) {
     }
   }
   log_screen("\nprogress file %s\n", progress_file_path);
-  const int code = compute_exit_code(pdf_run_settings.read_error);
+  const int code = compute_exit_code(pdf_run_settings.options.read_error);
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!output && ends_pdf(argv[i])) output = argv[i];
@@ -82,7 +82,7 @@ void end_of_run_output(const char* output) {
 
 void print_option_table() {
   const Pdf_run_settings& s = pdf_run_settings;
-  if (s.sub_process != 0) return;
+  if (s.options.sub_process != 0) return;
   if (progress_switches.header && progress_stream() && !progress_append) {
     const char* labels[] = {"Viewer File", "PDF"};
     const char* values[] = {s.input_file.empty() ? "NULL" : s.input_file.c_str(),
@@ -105,7 +105,7 @@ bool failed(A3DStatus status) {
 
 void launch_viewer() {
   const Pdf_run_settings& s = pdf_run_settings;
-  if (!s.launch_viewer) return;
+  if (!s.options.launch_viewer) return;
   if (s.output_file.empty() || !file_exists(s.output_file.c_str())) {
     std::printf("Output file [%s] NOT found cannot lauch Adobe !\n",
                 s.output_file.empty() ? "NULL" : s.output_file.c_str());
@@ -149,30 +149,30 @@ void write_document(const char* lib_dir, const char* res_dir, int argc, char** a
     log_debug("Set Doc information ...\n");
     A3DPDFDocumentInformationData info;
     a3d_clear(info);
-    info.title = s.have_title ? s.title.c_str() : "Vantrel Solutions Limited 3DPDF Importer results";
-    info.author = s.have_author ? s.author.c_str() : "Vantrel Solutions Limited.";
-    info.subject = s.have_subject ? s.subject.c_str() : "CAD Import from another system";
+    info.title = s.options.have_title ? s.options.title.c_str() : "Vantrel Solutions Limited 3DPDF Importer results";
+    info.author = s.options.have_author ? s.options.author.c_str() : "Vantrel Solutions Limited.";
+    info.subject = s.options.have_subject ? s.options.subject.c_str() : "CAD Import from another system";
     info.creator = "Vantrel Solutions Limited.";
     broken = failed(A3D_CALL(e, A3DPDFDocumentSetInformation, document, &info));
     broken = broken || failed(A3D_CALL(e, A3DPDFDocumentAddJavascriptFromString, document, "NotDirty",
                                        not_dirty_script));
-    if (!broken && s.have_password) {
+    if (!broken && s.options.have_password) {
       const char* second = "";
-      if (s.have_permission_password) {
-        if (s.password == s.permission_password) {
+      if (s.options.have_permission_password) {
+        if (s.options.password == s.options.permission_password) {
           log_screen("\n  Access and Edit Passwords should not be the same\n\n");
           log_warning("Access and Edit Passwords should not be the same\n");
         }
         log_info("Add Dual Password ...\n");
-        second = s.permission_password.c_str();
+        second = s.options.permission_password.c_str();
       } else {
         log_info("Add Single Password ...\n");
       }
-      broken = failed(A3D_CALL(e, A3DPDFDocumentSetPassword, document, s.password.c_str(), second));
+      broken = failed(A3D_CALL(e, A3DPDFDocumentSetPassword, document, s.options.password.c_str(), second));
     }
-    if (!broken && s.permissions != 0) {
-      log_info("Add File Permissions %d\n", static_cast<int>(s.permissions));
-      broken = failed(A3D_CALL(e, A3DPDFDocumentSetDocumentPermissions, document, s.permissions));
+    if (!broken && s.options.permissions != 0) {
+      log_info("Add File Permissions %d\n", static_cast<int>(s.options.permissions));
+      broken = failed(A3D_CALL(e, A3DPDFDocumentSetDocumentPermissions, document, s.options.permissions));
     }
     if (!broken && !s.output_file.empty() &&
         A3D_CALL(e, A3DPDFDocumentSave, document, s.output_file.c_str()) != 0)
@@ -225,8 +225,8 @@ int run_gcv_3dpdf(int argc, char** argv) {
     write_document(lib_dir, res_dir, argc, argv);
     check_output_written();
   }
-  const int code = compute_exit_code(s.read_error);
-  if (s.sub_process == 0) end_write_leg_xml();
+  const int code = compute_exit_code(s.options.read_error);
+  if (s.options.sub_process == 0) end_write_leg_xml();
   end_of_run_output(s.output_file.empty() ? nullptr : s.output_file.c_str());
   if (!s.output_file.empty()) write_confirm_file(s.output_file.c_str());
   capture_library_stderr(true);

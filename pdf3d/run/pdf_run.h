@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf3d/run/pdf_options.h"
+
 // The modes: keyword and number.
 enum Pdf_mode {
   PDF_MODE_NONE = 0,
@@ -36,16 +38,11 @@ struct Pdf_run_settings {
   int run_mode = PDF_MODE_NONE;
   std::string mode_keyword;
   std::string input_file, gco_input, output_file, template_dir, template_file, report_file;
-  int sub_process = 0;
-  bool read_error = false;
-  std::string password, permission_password;
-  bool have_password = false, have_permission_password = false;
-  unsigned permissions = 0;
-  bool launch_viewer = false, no_poster = false, no_movies = false, keep_existing_pdf = false;
-  std::string title, author, subject;
-  bool have_title = false, have_author = false, have_subject = false;
+  Pdf_options options;
   std::vector<std::string> argument_list;     // the program's arguments without vx_cfile/vx_ifile and their files
   std::vector<std::string> config_arguments;  // the lines of those files
+  std::vector<std::string> publish_arguments;  // the lines of a publish options file
+  bool override_arguments = false;            // the publish options win over the others
   std::vector<std::string> invalid_values, missing_values;
 };
 extern Pdf_run_settings pdf_run_settings;
@@ -65,9 +62,11 @@ int check_mode_arguments();
 // The name with the mode's extension ensured (".prc", ".u3d", else ".pdf").
 std::string output_with_extension(const std::string& name, int mode);
 
-// The options of the arguments (the configuration files' lines first, the
-// program arguments after them, so these win), then the value issues.
-void parse_3dpdf_options(const std::vector<std::string>& arguments);
+// The 3D PDF options of the three sources, a later one winning: the
+// publish arguments, the program arguments, the configuration arguments;
+// with override_arguments the program arguments, the configuration
+// arguments, the publish arguments.  Then the list files and use_gcv.
+void parse_3dpdf_options();
 
 // The command line whole: 1 when the run may go on, 0 when it may not
 // (the parser's issues recorded).
