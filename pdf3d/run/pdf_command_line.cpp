@@ -13,6 +13,7 @@
 #include "platform/os/os_file.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 #include "runtime/options/command_line.h"
 
 Pdf_run_settings pdf_run_settings;
@@ -196,6 +197,8 @@ void restore_defaults() {
   reset_command_line_settings();
   progress_append = append;
   set_progress_switch_defaults();
+  // PMI is stroked and pre-processed unless an option says otherwise.
+  run_settings.stroke_pmi = run_settings.pp_pmi = 1;
 }
 
 // The common and progress keywords of the suite, from the program

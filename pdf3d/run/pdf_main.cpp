@@ -10,7 +10,6 @@
 #include "pdf3d/run/pdf_run.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_spawn.h"
-#include "runtime/core/banner.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -78,22 +77,6 @@ void end_of_run_output(const char* output) {
   close_progress_file();
   std::fflush(stdout);
   std::exit(code);
-}
-
-void print_option_table() {
-  const Pdf_run_settings& s = pdf_run_settings;
-  if (s.options.sub_process != 0) return;
-  if (progress_switches.header && progress_stream() && !progress_append) {
-    const char* labels[] = {"Viewer File", "PDF"};
-    const char* values[] = {s.input_file.empty() ? "NULL" : s.input_file.c_str(),
-                            s.output_file.empty() ? "NULL" : s.output_file.c_str()};
-    print_banner("GCV", "", "3DPDF", "", PROGRAM_VERSION, 2, labels, values);
-  }
-  begin_write_leg_xml("3DPDF", PROGRAM_VERSION);
-  log_screen("\n");
-  if (s.run_mode == PDF_MODE_TEST) log_screen("    Mode          : **** TEST_MODE ****\n");
-  else log_screen("    Mode          : %s\n", s.mode_keyword.c_str());
-  log_screen("\n\n");
 }
 
 // A status of the library: recorded, and true when it is a failure.

@@ -13,6 +13,7 @@
 #include "pdf3d/base/pdf_strings.h"
 #include "platform/a3d/a3d_api.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -208,12 +209,17 @@ const std::vector<Row>& rows() {
          p.footer = p.list = 1;
        }},
       // Pass 1: PMI, views and cutting planes.
-      {"stroked_pmi", 1, FLAG(stroked_pmi, 1)},
+      {"stroked_pmi", 1, [](Reader& r) {
+         r.o.stroked_pmi = 1;
+         run_settings.stroke_pmi = run_settings.pp_pmi = 1;
+       }},
       {"pmi_flat_to_screen", 1, [](Reader& r) {
          std::string v;
          if (!r.value(v)) return;
          r.o.pmi_flat_to_screen = same_nocase(v, "on") ? 1 : 0;
-         if (r.o.pmi_flat_to_screen) r.o.stroked_pmi = 0;
+         if (!r.o.pmi_flat_to_screen) return;
+         r.o.stroked_pmi = 0;
+         run_settings.stroke_pmi = run_settings.pp_pmi = 0;
        }},
       {"no_pmi", 1, [](Reader& r) { r.o.no_pmi = 1, r.o.stroked_pmi = 0; }},
       {"move_subassy_pmi", 1, [](Reader& r) {

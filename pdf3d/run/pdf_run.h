@@ -72,6 +72,10 @@ void parse_3dpdf_options();
 // (the parser's issues recorded).
 int parse_command_line(int argc, char** argv);
 
+// The option table (nothing in a sub-process run) and the mode's summary
+// on the screen.
+void print_option_table();
+
 // The usage text (short, or full after "-h"), on standard output.
 void print_usage(bool full);
 
