@@ -3,6 +3,8 @@
 // the confirm line; the issue list's classes and wordings, and calls of
 // entry points the library lacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -124,6 +126,31 @@ TEST_F(Pdf3d_runs, ExistingOutputsDeletedOnlyAfterChecksPass) {
   // A run that passes replaces it.
   EXPECT_EQ(run({"TEST", "m.gco", "out.pdf"}).status, 0);
   EXPECT_EQ(read_whole_file(dir.path("out.pdf")).rfind("%PDF", 0), 0u);
+}
+
+TEST_F(Pdf3d_runs, ViewerGetsTheOutputWithoutAShell) {
+  const std::string viewer = dir.path("viewer.sh");
+  write_file(viewer, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/viewer.txt\"\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  write_file(dir.path("a b;x.gco"), "gco");
+  Program_setup setup;
+  setup.folder = dir.path();
+  setup.env = {{"TEMP", dir.path()}, {"VXC_PROG_FILE", dir.path("progress.log")}, {"VX_3DPDF_LIB", A3D_LIB_DIR},
+               {"VX_CMD_PATH_AND_EXE", viewer}};
+  const Program_run r = run_program({GCV_3DPDF, "TEST", "a b;x.gco", "a b;x", "launch_adobe_viewer"}, setup);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Output file [a b;x.pdf] Passed to Adobe ...\nCmd Exe [" + viewer + "]\n"), std::string::npos)
+      << r.out;
+  // Not waited for: the viewer's file appears a little later.
+  std::string seen;
+  for (int i = 0; i < 100 && seen.empty(); ++i) {
+    seen = read_whole_file(dir.path("viewer.txt"));
+    if (seen.empty()) usleep(20000);
+  }
+  EXPECT_EQ(seen, "a b;x.pdf|");
+  // No output: the viewer is not started.
+  const Program_run missing = run_program({GCV_3DPDF, "TEST", "a b;x.gco", "nodir/o", "launch_adobe_viewer"}, setup);
+  EXPECT_NE(missing.out.find("Output file [nodir/o.pdf] NOT found cannot lauch Adobe !\n"), std::string::npos);
 }
 
 TEST_F(Pdf3d_runs, HelpPrintsFullUsageAndMakesNoProgressFile) {
