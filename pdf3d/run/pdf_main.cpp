@@ -7,6 +7,7 @@
 #include "jt/structure/jt_file_helpers.h"
 #include "pdf3d/base/a3d_calls.h"
 #include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/prep/gco_model.h"
 #include "pdf3d/run/pdf_run.h"
 #include "platform/os/os_env.h"
 #include "platform/os/os_spawn.h"
@@ -34,10 +35,6 @@ bool ends_pdf(const char* a) {
          std::tolower(static_cast<unsigned char>(a[n - 1])) == 'f';
 }
 
-void end_of_run_output(const char* output) {
-  print_issue_summary(output);
-  close_progress_xml();
-}
 
 // Ends the run from inside: issue 299, the banners, the exit code, the
 // summary and the confirm line.
@@ -72,7 +69,7 @@ void end_of_run_output(const char* output) {
       if (word == "confirm") confirm_number = std::atoi(argv[i + 1]);
     }
   }
-  end_of_run_output(output);
+  write_progress_output_type(pdf_run_settings.run_mode, output ? output : "");
   write_confirm_file(output ? output : "Unknown_Output_File");
   close_progress_file();
   std::fflush(stdout);
@@ -179,6 +176,7 @@ void check_output_written() {
 int run_gcv_3dpdf(int argc, char** argv) {
   const char* lib_dir = os_getenv("VX_3DPDF_LIB");
   const char* res_dir = os_getenv("VX_3DPDF_RES");
+  gcv_3dpdf::reset_run_state();
   reset_pdf_run_state();
   run_status = 0;
   run_error_flag = 0;
@@ -210,7 +208,7 @@ int run_gcv_3dpdf(int argc, char** argv) {
   }
   const int code = compute_exit_code(s.options.read_error);
   if (s.options.sub_process == 0) end_write_leg_xml();
-  end_of_run_output(s.output_file.empty() ? nullptr : s.output_file.c_str());
+  write_progress_output_type(s.run_mode, s.output_file);
   if (!s.output_file.empty()) write_confirm_file(s.output_file.c_str());
   capture_library_stderr(true);
   close_progress_file();
