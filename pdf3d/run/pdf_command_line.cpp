@@ -9,7 +9,9 @@
 
 #include "jt/structure/jt_file_helpers.h"
 #include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "pdf3d/run/pdf_run.h"
+#include "platform/os/os_env.h"
 #include "platform/os/os_file.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -106,6 +108,79 @@ int check_template(const std::string& dir, const std::string& file) {
   record_issue(205, dir.c_str());
   print_usage(false);
   return 0;
+}
+
+// The .gco file of PUBLISH, which need only be readable.
+int readable_gco_input(const std::string& input) {
+  if (!file_exists(input.c_str())) {
+    record_issue(203, input.c_str());
+    print_usage(false);
+    return 0;
+  }
+  pdf_run_settings.gco_input = input;
+  return 1;
+}
+
+// PUBLISH falls back to GCV_3DPDF.
+int fall_back_to_gcv_3dpdf(const std::string& input, const std::string& output) {
+  Pdf_run_settings& s = pdf_run_settings;
+  s.run_mode = PDF_MODE_GCV_3DPDF;
+  s.mode_keyword = "GCV_3DPDF";
+  s.master_file.clear();
+  s.master_is_list = false;
+  s.output_file = output_with_extension(output, s.run_mode);
+  return readable_gco_input(input);
+}
+
+std::string issue_text(const char* format, const std::string& value) {
+  std::string text = format;
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// The selector of PUBLISH: a master manifest or list file, or "std" for
+// those of the publish directory; then the .gco file.
+int check_publish_selector(const std::string& selector, const std::string& input, const std::string& output) {
+  Pdf_run_settings& s = pdf_run_settings;
+  s.input_file = input;
+  s.output_file = output_with_extension(output, s.run_mode);
+  if (file_exists(selector.c_str())) {
+    s.master_file = selector;
+    s.master_is_list = ends_nocase(selector, ".txt");
+  } else if (same_nocase(selector, "std")) {
+    std::string dir;
+    if (const char* variable = os_getenv("VX_3DPDF_PUBLISH_DIR")) {
+      dir = variable;
+      if (!directory_exists(variable))
+        record_issue(107, issue_text("VX_3DPDF_PUBLISH_DIR  - %s (not dir)\n", dir).c_str());
+    } else {
+      const std::optional<std::string> installed = expand_env_references("%VX_INST%/data/publish_3dpdf");
+      dir = installed.value_or("");
+      if (!directory_exists(dir.c_str())) {
+        record_issue(109, issue_text("VX_INST\\data\\publish_3dpdf  - %s (not found)\n", dir).c_str());
+        record_issue(104, "disable PUBLISH (no publish DIR)\n");
+        return fall_back_to_gcv_3dpdf(input, output);
+      }
+    }
+    const std::string list = dir + "/defaultManifestList.txt", manifest = dir + "/defaultManifest.xml";
+    if (file_exists(list.c_str())) {
+      s.master_file = list;
+      s.master_is_list = true;
+    } else if (file_exists(manifest.c_str())) {
+      s.master_file = manifest;
+    } else {
+      log_screen("    Disable PUBLISH, no defaultManifest.xml found, basic Translation used\n");
+      log_warning("disable PUBLISH, no defaultManifest.xml found, default to basic translation\n");
+      return fall_back_to_gcv_3dpdf(input, output);
+    }
+  } else {
+    record_issue(104, issue_text("File Not Found [%s]\n", selector).c_str());
+    record_issue(204, selector.c_str());
+    print_usage(false);
+    return 0;
+  }
+  return readable_gco_input(input);
 }
 
 // The existing output once the checks passed: deleted, unless it is to be
@@ -259,9 +334,7 @@ int check_mode_arguments() {
     if (!check_template(a[2], a[3])) return 0;
     if (s.run_mode == PDF_MODE_TEMPLATE_DIR) s.output_file = output_with_extension(a[4], s.run_mode);
   } else if (s.run_mode == PDF_MODE_PUBLISH) {
-    s.input_file = a[3];
-    s.output_file = output_with_extension(a[4], s.run_mode);
-    if (!check_input(s.input_file, PDF_MODE_GCV_3DPDF)) return 0;
+    if (!check_publish_selector(a[2], a[3], a[4])) return 0;
   } else {
     s.input_file = a[2];
     s.output_file = output_with_extension(a[3], s.run_mode);

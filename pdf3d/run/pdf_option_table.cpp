@@ -64,6 +64,9 @@ void print_mode_rows() {
     log_option("| Template File | %-44.44s |Dir Data|\n", s.template_file.c_str());
   }
   if (m == PDF_MODE_GCV_3DPDF_REPORT) log_option("| Report Style  | %-44d |Dir Data|\n", 1);
+  if (m == PDF_MODE_PUBLISH)
+    log_option(s.master_is_list ? "| Master LIST   | %-44.44s |Dir Data|\n" : "| Master XML    | %-44.44s |Dir Data|\n",
+               s.master_file.c_str());
   log_option("| Progress File | %-44.44s |Log File|\n", progress_file_path);
   if (s.override_arguments)
     spread_row("| Overide Args  | ENABLED            | Manifest File Publish Options,   |\n"
@@ -286,6 +289,10 @@ void print_screen_summary() {
       log_screen("    Template File : %s\n", s.template_file.c_str());
     }
     if (s.run_mode == PDF_MODE_GCV_3DPDF_REPORT) log_screen("    Report Style  : %d\n", 1);
+    if (s.run_mode == PDF_MODE_PUBLISH) {
+      if (s.master_is_list) log_screen("    Master LIST   : %s\n", s.master_file.c_str());
+      else log_screen("    Master XML    : %s\n", s.master_file.c_str());
+    }
   }
   log_screen("\n\n");
 }

@@ -38,6 +38,8 @@ struct Pdf_run_settings {
   int run_mode = PDF_MODE_NONE;
   std::string mode_keyword;
   std::string input_file, gco_input, output_file, template_dir, template_file, report_file;
+  std::string master_file;     // PUBLISH: the master manifest or the list of them
+  bool master_is_list = false;
   Pdf_options options;
   std::vector<std::string> argument_list;     // the program's arguments without vx_cfile/vx_ifile and their files
   std::vector<std::string> config_arguments;  // the lines of those files

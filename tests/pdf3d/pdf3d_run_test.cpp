@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,52 @@ TEST_F(Pdf3d_runs, FailuresStillEndWithSummaryAndConfirmLine) {
   EXPECT_NE(r.out.find("* GCV_3DPDF - early termination due to serious issue                      *\n"),
             std::string::npos) << r.out;
   EXPECT_EQ(read_whole_file(dir.path("vx_confirm4")), "13,out.pdf\n");
+}
+
+// The selector of PUBLISH with the publish directory's variables.
+TEST_F(Pdf3d_runs, PublishSelector) {
+  const std::string publish = dir.path("publish");
+  std::filesystem::create_directories(publish);
+  write_file(publish + "/defaultManifest.xml", "<x/>");
+  write_file(dir.path("jobs.TXT"), "");
+  std::filesystem::create_directories(dir.path("data/publish_3dpdf"));  // holds no manifest
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    int exit_code;
+    std::vector<std::string> seen;  // in the log, or on the screen
+  };
+  const Case cases[] = {
+      {"std without a publish directory", {"PUBLISH", "std", "m.gco", "out"},
+       {{"VX_3DPDF_PUBLISH_DIR", std::nullopt}, {"VX_INST", std::nullopt}}, 3,
+       {"0 - Missing or Invalid install data : VX_INST\\data\\publish_3dpdf  - %VX_INST%/data/publish_3dpdf (not found)",
+        "1 - invalid value for option : disable PUBLISH (no publish DIR)", "mode GCV_3DPDF not available"}},
+      {"std in the publish directory", {"PUBLISH", "STD", "m.gco", "out"}, {{"VX_3DPDF_PUBLISH_DIR", publish}}, 3,
+       {"    Master XML    : " + publish + "/defaultManifest.xml", "mode PUBLISH not available"}},
+      {"std under VX_INST", {"PUBLISH", "std", "m.gco", "out"},
+       {{"VX_3DPDF_PUBLISH_DIR", std::nullopt}, {"VX_INST", dir.path()}}, 3,
+       {"Disable PUBLISH, no defaultManifest.xml found", "mode GCV_3DPDF not available"}},
+      {"publish directory no folder", {"PUBLISH", "std", "m.gco", "out"}, {{"VX_3DPDF_PUBLISH_DIR", dir.path("m.gco")}},
+       3, {"Environment Variable Invalid Value : VX_3DPDF_PUBLISH_DIR  - " + dir.path("m.gco") + " (not dir)"}},
+      {"a list file", {"PUBLISH", "jobs.TXT", "m.gco", "out"}, {}, 3, {"    Master LIST   : jobs.TXT"}},
+      {"no such selector", {"PUBLISH", "none.xml", "m.gco", "out"}, {}, 23,
+       {"0 - invalid value for option : File Not Found [none.xml]", "1 - invalid TEMPLATE file : none.xml"}},
+      {"no gco file", {"PUBLISH", "jobs.TXT", "none.gco", "out"}, {}, 23, {"Input file not found - check arguments : none.gco"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {GCV_3DPDF};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program_setup setup;
+    setup.folder = dir.path();
+    setup.env = {{"TEMP", dir.path()}, {"VXC_PROG_FILE", dir.path("progress.log")}, {"VX_3DPDF_LIB", A3D_LIB_DIR}};
+    setup.env.insert(setup.env.end(), c.env.begin(), c.env.end());
+    const Program_run r = run_program(args, setup);
+    EXPECT_EQ(r.status, c.exit_code) << r.out;
+    const std::string text = log() + r.out;
+    for (const std::string& s : c.seen) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  }
 }
 
 TEST_F(Pdf3d_runs, ExistingOutputsDeletedOnlyAfterChecksPass) {
