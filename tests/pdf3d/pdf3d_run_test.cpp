@@ -205,7 +205,15 @@ TEST_F(Pdf3d_runs, HelpPrintsFullUsageAndMakesNoProgressFile) {
   const Program_run r = run({"TEST", "-H"});
   EXPECT_NE(r.out.find("Additional Modes :"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\tmode=PRC_3DPDF        - <prc file> <3dpdf file>"), std::string::npos);
+  EXPECT_NE(r.out.find("render_mode <mode>      - Default is solid, options are :\n"
+                       "                          TRANS,WIRE,ILLUSTRATED,OUTLINE,SHADED\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("zoom_views_adjust_eye <on| off> - default on - avoids clipping\n"), std::string::npos);
   EXPECT_FALSE(std::ifstream(dir.path("progress.log")).good());
+  // A bad mode prints the short form only.
+  const Program_run bad = run({"NOMODE", "m.gco", "out.pdf"});
+  EXPECT_NE(bad.out.find("gcv_3dpdf <mode> <mode args> [options] -h\n"), std::string::npos) << bad.out;
+  EXPECT_EQ(bad.out.find("Additional Modes :"), std::string::npos);
 }
 
 TEST(Pdf3d_issues, ClassesGiveExitCodesAndCompletion) {
