@@ -4,11 +4,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 
 #include "platform/os/os_env.h"
 #include "platform/os/os_file.h"
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool ends_nocase(std::string_view name, std::string_view end) {
+  return name.size() > end.size() && equal_nocase(name.substr(name.size() - end.size()), end);
+}
 
 void split_string_to_list_keep(const char* text, std::vector<std::string>& list, char separator) {
   if (!text) return;

@@ -4,7 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The two texts equal without regard to case (ASCII letters).
+bool equal_nocase(std::string_view a, std::string_view b);
+// The name longer than the end and ending with it, case ignored.
+bool ends_nocase(std::string_view name, std::string_view end);
 
 // Appends the fields of the text between separators to the list (an empty
 // text gives one empty field; a null text nothing).  Control bytes, 127

@@ -22,19 +22,6 @@ Pdf_run_settings pdf_run_settings;
 
 namespace {
 
-bool same_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// A name longer than the end that ends with it, case ignored.
-bool ends_nocase(const std::string& name, std::string_view end) {
-  return name.size() > end.size() && same_nocase(std::string_view(name).substr(name.size() - end.size()), end);
-}
-
 struct Mode_row {
   const char* keyword;
   int mode;
@@ -76,7 +63,7 @@ bool keep_existing_given() {
   const Pdf_run_settings& s = pdf_run_settings;
   for (const auto* list : {&s.argument_list, &s.config_arguments})
     for (const std::string& a : *list)
-      if (same_nocase(a, "keep_existing_pdf")) return true;
+      if (equal_nocase(a, "keep_existing_pdf")) return true;
   return false;
 }
 
@@ -148,7 +135,7 @@ int check_publish_selector(const std::string& selector, const std::string& input
   if (file_exists(selector.c_str())) {
     s.master_file = selector;
     s.master_is_list = ends_nocase(selector, ".txt");
-  } else if (same_nocase(selector, "std")) {
+  } else if (equal_nocase(selector, "std")) {
     std::string dir;
     if (const char* variable = os_getenv("VX_3DPDF_PUBLISH_DIR")) {
       dir = variable;
@@ -214,7 +201,7 @@ void build_argument_lists(int argc, char** argv) {
   Pdf_run_settings& s = pdf_run_settings;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i] ? argv[i] : "";
-    if (same_nocase(a, "vx_cfile") || same_nocase(a, "vx_ifile")) {
+    if (equal_nocase(a, "vx_cfile") || equal_nocase(a, "vx_ifile")) {
       if (i + 1 < argc && os_file_is_regular(argv[i + 1]) && file_exists(argv[i + 1])) {
         read_config_lines(argv[i + 1], s.config_arguments);
         ++i;
@@ -229,8 +216,8 @@ void build_argument_lists(int argc, char** argv) {
 int open_progress_from_arguments() {
   const std::vector<std::string>& args = pdf_run_settings.argument_list;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool plain = same_nocase(args[i], "progress_file");
-    const bool append = same_nocase(args[i], "append_progress_file");
+    const bool plain = equal_nocase(args[i], "progress_file");
+    const bool append = equal_nocase(args[i], "append_progress_file");
     if (plain || append) {
       const bool usable = i + 1 < args.size() && !args[i + 1].empty() &&
                           args[i + 1].size() < static_cast<std::size_t>(PROGRESS_PATH_SIZE);
@@ -242,7 +229,7 @@ int open_progress_from_arguments() {
       progress_path_fixed = 0;
       if (append) progress_append = 1;
       ++i;
-    } else if (same_nocase(args[i], "noprogress_xml")) {
+    } else if (equal_nocase(args[i], "noprogress_xml")) {
       progress_switches.xml = 0;
     }
   }
@@ -296,7 +283,7 @@ void reset_pdf_run_state() {
 
 int help_requested(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i)
-    if (argv[i] && same_nocase(argv[i], "-h")) return 1;
+    if (argv[i] && equal_nocase(argv[i], "-h")) return 1;
   return 0;
 }
 

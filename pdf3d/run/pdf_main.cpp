@@ -7,6 +7,7 @@
 #include "jt/structure/jt_file_helpers.h"
 #include "pdf3d/base/a3d_calls.h"
 #include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "pdf3d/prep/gco_model.h"
 #include "pdf3d/run/pdf_run.h"
 #include "platform/os/os_env.h"
@@ -27,14 +28,6 @@ constexpr const char* not_dirty_script =
     "   console.println(\"dirty = false\");\n"
     "\tthis.dirty = false;\n"
     "}\n";
-
-bool ends_pdf(const char* a) {
-  const std::size_t n = std::strlen(a);
-  return n > 4 && (a[n - 4] == '.') && std::tolower(static_cast<unsigned char>(a[n - 3])) == 'p' &&
-         std::tolower(static_cast<unsigned char>(a[n - 2])) == 'd' &&
-         std::tolower(static_cast<unsigned char>(a[n - 1])) == 'f';
-}
-
 
 // Ends the run from inside: issue 299, the banners, the exit code, the
 // summary and the confirm line.
@@ -62,12 +55,8 @@ bool ends_pdf(const char* a) {
   const int code = compute_exit_code(pdf_run_settings.options.read_error);
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (!output && ends_pdf(argv[i])) output = argv[i];
-    if ((argv[i][0] == 'c' || argv[i][0] == 'C') && i + 1 < argc) {
-      std::string word = argv[i];
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (word == "confirm") confirm_number = std::atoi(argv[i + 1]);
-    }
+    if (!output && ends_nocase(argv[i], ".pdf")) output = argv[i];
+    if (equal_nocase(argv[i], "confirm") && i + 1 < argc) confirm_number = std::atoi(argv[i + 1]);
   }
   write_progress_output_type(pdf_run_settings.run_mode, output ? output : "");
   write_confirm_file(output ? output : "Unknown_Output_File");

@@ -17,14 +17,6 @@
 
 namespace {
 
-bool same_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 bool whole_int(const std::string& text, long& value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -71,17 +63,17 @@ void words(Reader& r, int& field, std::initializer_list<Word> list, bool others_
   std::string v;
   if (!r.value(v)) return;
   for (const Word& w : list)
-    if (same_nocase(v, w.word)) return void(field = w.value);
+    if (equal_nocase(v, w.word)) return void(field = w.value);
   if (others_invalid) r.bad(r.keyword);
 }
 
 void on_off(Reader& r, int& field, const char* missing_name = nullptr) {
   std::string v;
-  if (r.value(v, missing_name)) field = same_nocase(v, "on") ? 1 : 0;
+  if (r.value(v, missing_name)) field = equal_nocase(v, "on") ? 1 : 0;
 }
 void off_only(Reader& r, int& field, const char* missing_name = nullptr) {
   std::string v;
-  if (r.value(v, missing_name)) field = same_nocase(v, "off") ? 0 : 1;
+  if (r.value(v, missing_name)) field = equal_nocase(v, "off") ? 0 : 1;
 }
 
 void text(Reader& r, std::string& field, bool* have = nullptr) {
@@ -176,8 +168,8 @@ const std::vector<Row>& rows() {
       {"set_perm", 1, [](Reader& r) {
          std::string v;
          if (!r.value(v)) return;
-         if (same_nocase(v, "PRINT")) r.o.permissions = A3D_PDF_PERMISSIONS_PRINT;
-         else if (same_nocase(v, "LOCK")) r.o.permissions = A3D_PDF_PERMISSIONS_LOCK;
+         if (equal_nocase(v, "PRINT")) r.o.permissions = A3D_PDF_PERMISSIONS_PRINT;
+         else if (equal_nocase(v, "LOCK")) r.o.permissions = A3D_PDF_PERMISSIONS_LOCK;
        }},
       {"set_perm_mask", 1, [](Reader& r) {
          int mask = static_cast<int>(r.o.permissions);
@@ -216,20 +208,20 @@ const std::vector<Row>& rows() {
       {"pmi_flat_to_screen", 1, [](Reader& r) {
          std::string v;
          if (!r.value(v)) return;
-         r.o.pmi_flat_to_screen = same_nocase(v, "on") ? 1 : 0;
+         r.o.pmi_flat_to_screen = equal_nocase(v, "on") ? 1 : 0;
          if (!r.o.pmi_flat_to_screen) return;
          r.o.stroked_pmi = 0;
          run_settings.stroke_pmi = run_settings.pp_pmi = 0;
        }},
       {"no_pmi", 1, [](Reader& r) { r.o.no_pmi = 1, r.o.stroked_pmi = 0; }},
       {"move_subassy_pmi", 1, [](Reader& r) {
-         if (r.has_value()) r.o.move_subassy_pmi = same_nocase(r.args[++r.at], "on") ? 1 : 0;
+         if (r.has_value()) r.o.move_subassy_pmi = equal_nocase(r.args[++r.at], "on") ? 1 : 0;
        }},
       {"pmi_assoc_limit", 1, [](Reader& r) {
          std::string v;
          if (!r.value(v)) return;
          long n = 0;
-         if (same_nocase(v, "off")) r.o.pmi_assoc_limit = -1;
+         if (equal_nocase(v, "off")) r.o.pmi_assoc_limit = -1;
          else if (whole_int(v, n) && n >= 0) r.o.pmi_assoc_limit = static_cast<int>(n);
          else r.bad(r.keyword);
        }},
@@ -314,7 +306,7 @@ const std::vector<Row>& rows() {
          if (!r.value(v, "process_wf")) return;
          const Word list[] = {{"tess_low", 0}, {"tess_med", 1}, {"tess_high", 2}, {"nurb", 3}, {"off", 4}};
          for (const Word& w : list)
-           if (same_nocase(v, w.word)) return void(r.o.process_wf = w.value);
+           if (equal_nocase(v, w.word)) return void(r.o.process_wf = w.value);
          r.bad("process_wf");
        }},
       {"wireframe_RGB", 1, [](Reader& r) { colour(r, r.o.wireframe_colour); }},
@@ -323,7 +315,7 @@ const std::vector<Row>& rows() {
       {"copy_part_attrs", 1, [](Reader& r) { on_off(r, r.o.copy_part_attrs, "copy_part_attrs"); }},
       {"occur_tree", 1, [](Reader& r) {
          std::string v;
-         if (r.value(v)) r.o.occur_tree = same_nocase(v, "on") ? 1 : same_nocase(v, "full") ? 2 : 0;
+         if (r.value(v)) r.o.occur_tree = equal_nocase(v, "on") ? 1 : equal_nocase(v, "full") ? 2 : 0;
        }},
       {"full_topology", 1, [](Reader& r) { r.o.re_use_vert = r.o.re_use_edge = r.o.no_vertices = 1; }},
       {"max_curve_degree", 1, [](Reader& r) { integer(r, r.o.max_curve_degree); }},
@@ -385,7 +377,7 @@ const std::vector<Row>& rows() {
          if (!r.has_value()) return;
          const std::string& v = r.args[++r.at];
          r.o.attach_2d_views = 1;
-         if (!same_nocase(v, "on")) r.o.attach_2d_size = v;
+         if (!equal_nocase(v, "on")) r.o.attach_2d_size = v;
        }},
   };
   return table;
@@ -449,7 +441,7 @@ void read_3dpdf_options(const std::vector<std::string>& args, Pdf_options& o, st
     for (std::size_t at = 0; at < args.size(); ++at) {
       if (label && pass == 1) log_info("%s Option : %s\n", label, args[at].c_str());
       for (const Row& row : rows()) {
-        if (row.pass != pass || !same_nocase(args[at], row.keyword)) continue;
+        if (row.pass != pass || !equal_nocase(args[at], row.keyword)) continue;
         Reader r{args, at, row.keyword, o, missing, invalid};
         row.read(r);
         at = r.at;
