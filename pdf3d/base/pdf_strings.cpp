@@ -113,7 +113,7 @@ std::optional<std::string> expand_env_references(const char* text) {
   bool open = false;
   for (const char* p = text; *p; ++p) {
     if (!open) {
-      if (*p == '%') open = true, reference = "%";
+      if (*p == '%') open = true, reference.assign(1, '%');
       else out += *p;
       continue;
     }
@@ -147,8 +147,13 @@ std::optional<std::string> make_temp_file_name(const char* name, const char* ext
   if (!dir || !name) return std::nullopt;
   std::string path = *dir;
   if (path.empty() || path.back() != '/') path += '/';
-  path += std::to_string(static_cast<long>(getpid())) + "_" + name;
-  if (extension) path += std::string(".") + extension;
+  path += std::to_string(static_cast<long>(getpid()));
+  path += '_';
+  path += name;
+  if (extension) {
+    path += '.';
+    path += extension;
+  }
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
   close(fd);
