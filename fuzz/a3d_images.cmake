@@ -1,6 +1,6 @@
 # Pictures placed by the 3D publishing library, loaded as its callers load
 # it; the documents it saves checked by qpdf's own check.
-gcv_add_fuzz_target(a3d_images SOURCES fuzz/a3d_images_fuzz.cpp DEPS test_a3d_support PkgConfig::QPDF)
+gcv_add_fuzz_target(a3d_images SOURCES fuzz/a3d_images_fuzz.cpp DEPS pdf3d_base PkgConfig::QPDF)
 foreach(target a3d_images_replay a3d_images_fuzz)
   if(TARGET ${target})
     add_dependencies(${target} A3DLIBS)

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "fuzz/scratch_file.h"
-#include "tests/support/a3d/a3d_bindings.h"
+#include "pdf3d/base/a3d_bindings.h"
 
 namespace {
 

@@ -28,6 +28,7 @@ constexpr Identity_row identities[] = {
     {"UG id ", '5', 'a'},
     {"", 'a', '6'},
     {"GCO File #", 'a', 'i'},
+    {"", 'a', 'A'},
 };
 
 // The version characters of the identifier from PROGRAM_VERSION: major 19

@@ -23,6 +23,7 @@ enum Program_identity {
   PROGRAM_NX_TO_GCO,      // re100_gcv, ze90_gcv, di85_gcv
   PROGRAM_GCO_TO_PARASOLID,  // gcoxt27, gcoxt26, gcoxt24
   PROGRAM_GCO_TO_JT,         // gcv_jt80
+  PROGRAM_GCO_TO_3DPDF,      // gcv_3dpdf
 };
 
 // Sets the entity-id label and the program identifier of the program, then

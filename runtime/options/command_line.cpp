@@ -136,6 +136,9 @@ const Program_command_line& command_line_of(Translator_program program) {
         .groups = {common,
                    {progress_keywords(), source_system_keywords(), jt_source_keywords()},
                    {facet_keywords()}}};
+    // The mode and its files stand before the keywords; the 3D PDF
+    // options are the program's own (apply_program_keywords).
+    at(gco_to_3dpdf) = {.positional = 3, .first_keyword = 1, .groups = {common, {progress_keywords()}}};
     return p;
   }();
   return programs[static_cast<int>(program)];
@@ -414,6 +417,13 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
   note_skipped_arguments(scan, p.first_keyword);
   finish_parse(program, mask_file);
   return scan.refused() ? 1 : 0;
+}
+
+void apply_program_keywords(Translator_program program, int argc, char** argv, std::string& mask_file) {
+  const Program_command_line& p = command_line_of(program);
+  Keyword_scan scan(argc, argv, 1, argc > 0 ? argv[0] : nullptr);
+  scan_keywords(p, scan);
+  finish_parse(program, mask_file);
 }
 
 int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,

@@ -62,6 +62,12 @@ bool begin_command_line(Translator_program program);
 int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
                        int list_files_at = 0);
 
+// Applies the keywords of the program's families to the arguments from
+// argv[1] on, with no reset, no environment reading and no count check;
+// words that no keyword takes are left alone without a message (gcv_3dpdf,
+// whose own options follow).
+void apply_program_keywords(Translator_program program, int argc, char** argv, std::string& mask_file);
+
 // Writes the warnings of the last parse on the progress file's warning
 // channel, one per skipped argument.
 void log_argument_warnings();

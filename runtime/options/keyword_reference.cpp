@@ -121,11 +121,16 @@ std::string keyword_reference_page(Translator_program program) {
   using enum Translator_program;
   const bool front_end = program == catia5_to_nx || program == catia5_to_gco || program == nx_to_catia5 ||
                          program == gco_to_catia5;
-  page << "At each position the groups are tried in order; a group that takes a value moves the\n"
-       << (front_end ? "position onto it before the next group looks. A value that its keyword refuses is\n"
-                       "named in a warning; the other arguments go on to the CATIA V5 options.\n"
-                     : "position onto it before the next group looks. An unknown argument, and a value that\n"
-                       "its keyword refuses, is named in a warning and skipped.\n");
+  page << "At each position the groups are tried in order; a group that takes a value moves the\n";
+  if (front_end)
+    page << "position onto it before the next group looks. A value that its keyword refuses is\n"
+            "named in a warning; the other arguments go on to the CATIA V5 options.\n";
+  else if (program == gco_to_3dpdf)
+    page << "position onto it before the next group looks. The other arguments go on to the 3D PDF\n"
+            "options (docs/programs/gcv_3dpdf.md) without a warning.\n";
+  else
+    page << "position onto it before the next group looks. An unknown argument, and a value that\n"
+            "its keyword refuses, is named in a warning and skipped.\n";
   int number_of_group = 0;
   for (const auto& group : keywords.groups) {
     page << "\n## Group " << ++number_of_group << "\n\n"

@@ -55,6 +55,8 @@ std::vector<Table_part> table_of(Translator_program program) {
       return {rows(common_rows), rows(facet_rows), rows(nx_reader_rows), catia5_options};
     case Translator_program::gco_to_catia5:
       return {rows(common_rows), rows(facet_rows), catia5_options};
+    case Translator_program::gco_to_3dpdf:
+      return {rows(common_rows)};
   }
   return {};
 }

@@ -34,6 +34,7 @@ constexpr Deliverable deliverables[] = {
     {"ze90_cv5", Translator_program::nx_to_catia5},
     {"di85_cv5", Translator_program::nx_to_catia5},
     {"gcv_cv5", Translator_program::gco_to_catia5},
+    {"gcv_3dpdf", Translator_program::gco_to_3dpdf},
 };
 }  // namespace
 

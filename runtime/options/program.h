@@ -18,8 +18,9 @@ enum class Translator_program {
   catia5_to_gco,     // cv5_gcv
   nx_to_catia5,      // re100_cv5, ze90_cv5, di85_cv5
   gco_to_catia5,     // gcv_cv5
+  gco_to_3dpdf,      // gcv_3dpdf
 };
-constexpr int PROGRAM_COUNT = 12;
+constexpr int PROGRAM_COUNT = 13;
 
 // One bit per program, for tables that hold rows of several programs.
 constexpr unsigned program_bit(Translator_program p) { return 1u << static_cast<int>(p); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/a3d/a3d_bindings.h"
+#include "pdf3d/base/a3d_bindings.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 

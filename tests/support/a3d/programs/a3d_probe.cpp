@@ -1,5 +1,5 @@
 // a3d_probe [SCRIPT]: loads libA3DLIBS.so from the folder VX_3DPDF_LIB
-// names, binds its entry points by name (tests/support/a3d/a3d_bindings.h)
+// names, binds its entry points by name (pdf3d/base/a3d_bindings.h)
 // and runs the commands of the script (standard input without one), one a
 // line, printing "<entry point> <status>" for every call it makes
 // ("<entry point> unbound" for one the library lacks):
@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/a3d/a3d_bindings.h"
+#include "pdf3d/base/a3d_bindings.h"
 
 namespace {
 

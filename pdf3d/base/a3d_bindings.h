@@ -1,8 +1,9 @@
 #pragma once
 // The 3D publishing library loaded at run time: libA3DLIBS.so opened from
 // a folder with dlopen and every entry point of a3d_api.h looked up by its
-// exported name into a table kept for the run.  An entry point the library
-// lacks stays null (unbound) and is not called.
+// exported name into a table kept for the run (the one table of gcv_3dpdf
+// and of the test program a3d_probe).  An entry point the library lacks
+// stays null (unbound) and is not called (a3d_calls.h).
 
 #include <string>
 

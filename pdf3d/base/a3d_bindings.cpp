@@ -1,5 +1,5 @@
 // The binding table of the 3D publishing library.
-#include "tests/support/a3d/a3d_bindings.h"
+#include "pdf3d/base/a3d_bindings.h"
 
 #include <dlfcn.h>
 

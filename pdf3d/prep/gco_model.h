@@ -1,0 +1,70 @@
+#pragma once
+// The GCO model of a gcv_3dpdf run: the run's block, made on first use and
+// shared by the model preparation and the PRC and PDF writer, and the
+// small services on it that both sides call.
+
+#include <string>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+struct GcoModel {
+  GCO_block_struct* block = nullptr;  // the run's block
+  int current_id = -1;                // the detail being written
+};
+
+// The run's model; the first call makes it and empties the run's block
+// (no slots, read leg 11).
+GcoModel& get_gco_model();
+
+namespace gcv_3dpdf {
+// The run's state before the command line is read: the version text, the
+// output mode 0, no input or output path, the frame rate 10, the playback
+// adjuster 1, and the issue list emptied.
+void reset_run_state();
+}  // namespace gcv_3dpdf
+
+struct Pdf_model_run_state {
+  std::string version;
+  int output_mode = 0;
+  std::string input_path, output_path;
+  int frame_rate = 10;
+  double playback_adjust = 1;
+};
+const Pdf_model_run_state& pdf_model_run_state();
+
+// The read leg's system: CATIA V5 (code 34), NX or Creo (5 or 22); each
+// asked once per run and kept.
+int is_catia5_source(const GcoModel& model);
+int is_nx_or_creo_source(const GcoModel& model);
+// "Catia 4", "NX", "Catia V5", "JT", "Creo", "Catia V6", "Unknown", or "Not
+// Set" without a code (a read leg of 0 or below).
+const char* source_system_name(const GcoModel& model);
+
+// A detail (or the detail of a ditto) without a member of a kind that is
+// drawn: 1; also for other entities and ids below 1.
+int is_empty_leaf_detail(const GcoModel& model, int id);
+// Nothing visible below the detail or ditto: a leaf detail as above, an
+// assembly when every member is a ditto of an empty subtree; 0 for other
+// entities and ids below 1.  A ditto that places a detail above it ends
+// the walk there as not empty.
+int is_empty_subtree(const GcoModel& model, int id);
+
+// With move_subassy_pmi: the generated PMI and 3D views of each
+// sub-assembly's detail leave its members and become top-level entities.
+void lift_subassembly_pmi(GcoModel& model, bool move_subassy_pmi);
+
+// The solids of the PRC writer and the objects made for them.
+struct Solid_map {
+  std::vector<int> solid_ids;
+  std::vector<void*> objects;
+};
+void* solid_object_lookup(const Solid_map& map, int solid_id);
+void release_solid_map_lists(Solid_map& map);
+
+// The end of the run's progress output: the issue summary, the output's
+// status ("PRC" in mode 1, "U3D" in mode 7, else "3DPDF"; without an output
+// "TEMPLATE MANIFEST" in the manifest modes, else "NULL"; success when no
+// issue was recorded), and in XML form the closing of the root element,
+// unless the run appends to another program's progress file.
+void write_progress_output_type(int run_mode, const std::string& output);

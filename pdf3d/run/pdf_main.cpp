@@ -1,0 +1,206 @@
+// The run of gcv_3dpdf from the command line to the exit code.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "jt/structure/jt_file_helpers.h"
+#include "pdf3d/base/a3d_calls.h"
+#include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/base/pdf_strings.h"
+#include "pdf3d/prep/gco_model.h"
+#include "pdf3d/run/pdf_run.h"
+#include "platform/os/os_env.h"
+#include "platform/os/os_spawn.h"
+#include "runtime/core/confirm.h"
+#include "runtime/core/identity.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+A3d_library library;
+
+constexpr const char* not_dirty_script =
+    "function notDirty()\n"
+    "{\n"
+    "   console.println(\"dirty = false\");\n"
+    "\tthis.dirty = false;\n"
+    "}\n";
+
+// Ends the run from inside: issue 299, the banners, the exit code, the
+// summary and the confirm line.
+[[noreturn]] void terminate_early(int argc, char** argv, bool close_write_leg) {
+  if (close_write_leg && pdf_run_settings.options.sub_process == 0) end_write_leg_xml();
+  record_issue(299, "");
+  const std::string wide(77, '*'), narrow(75, '*');
+  const char* texts[] = {"Vantrel Solutions Limited.", "GCV_3DPDF - early termination due to serious issue"};
+  for (int width : {77, 75}) {
+    const std::string& rule = width == 77 ? wide : narrow;
+    std::string blank(static_cast<std::size_t>(width), ' ');
+    blank.front() = blank.back() = '*';
+    auto framed = [&blank](const char* t) {
+      std::string line = blank;
+      line.replace(2, std::strlen(t), t);
+      return line;
+    };
+    const std::string lines[] = {rule, blank, framed(texts[0]), blank, framed(texts[1]), blank, rule};
+    for (const std::string& l : lines) {
+      if (width == 77) log_header("%s\n", l.c_str());
+      else log_screen("%s\n", l.c_str());
+    }
+  }
+  log_screen("\nprogress file %s\n", progress_file_path);
+  const int code = compute_exit_code(pdf_run_settings.options.read_error);
+  const char* output = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!output && ends_nocase(argv[i], ".pdf")) output = argv[i];
+    if (equal_nocase(argv[i], "confirm") && i + 1 < argc) confirm_number = std::atoi(argv[i + 1]);
+  }
+  write_progress_output_type(pdf_run_settings.run_mode, output ? output : "");
+  write_confirm_file(output ? output : "Unknown_Output_File");
+  close_progress_file();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+// A status of the library: recorded, and true when it is a failure.
+bool failed(A3DStatus status) {
+  if (status == 0) return false;
+  record_issue(status, "A3D error");
+  return true;
+}
+
+void launch_viewer() {
+  const Pdf_run_settings& s = pdf_run_settings;
+  if (!s.options.launch_viewer) return;
+  if (s.output_file.empty() || !file_exists(s.output_file.c_str())) {
+    std::printf("Output file [%s] NOT found cannot lauch Adobe !\n",
+                s.output_file.empty() ? "NULL" : s.output_file.c_str());
+    return;
+  }
+  std::printf("Output file [%s] Passed to Adobe ...\n", s.output_file.c_str());
+  std::string viewer = "xdg-open";
+  if (const char* cmd = os_getenv("VX_CMD_PATH_AND_EXE")) {
+    viewer = cmd;
+    std::printf("Cmd Exe [%s]\n", cmd);
+  }
+  std::fflush(stdout);
+  int child = 0;
+  os_spawn_start({viewer, s.output_file}, &child);
+}
+
+// The library's life around the document of the run.
+void write_document(const char* lib_dir, const char* res_dir, int argc, char** argv) {
+  Pdf_run_settings& s = pdf_run_settings;
+  const A3d_entries& e = library.entries;
+  A3DInt32 major = 0, minor = 0;
+  bool broken = failed(A3D_CALL(e, A3DDllGetVersion, &major, &minor));
+  log_debug("Check 3D PDF Initialise API VERSION %d.%d...\n", static_cast<int>(major), static_cast<int>(minor));
+  broken = broken || failed(A3D_CALL(e, A3DDllInitialize, 9, 1));
+  std::string resources;
+  if (res_dir) {
+    log_debug("Loading resources from VX_3DPDF_RES = [%s]\n", res_dir);
+    resources = res_dir;
+  } else {
+    resources = std::string(lib_dir) + "/../resource";
+    log_debug("Loading resources from VX_3DPDF_LIB = [%s]\n", resources.c_str());
+  }
+  if (!broken && A3D_CALL(e, A3DPDFInitializePDFLibAndResourceDirectory, resources.c_str()) != 0) {
+    record_issue(401, "check VX_3DPDF_RES value");
+    terminate_early(argc, argv, true);
+  }
+  if (!broken) log_debug("Resources loaded okay ...\n");
+  A3DPDFDocument* document = nullptr;
+  broken = broken || failed(A3D_CALL(e, A3DPDFDocumentCreateEmpty, &document));
+  if (!broken && document) {
+    log_debug("Set Doc information ...\n");
+    A3DPDFDocumentInformationData info;
+    a3d_clear(info);
+    info.title = s.options.have_title ? s.options.title.c_str() : "Vantrel Solutions Limited 3DPDF Importer results";
+    info.author = s.options.have_author ? s.options.author.c_str() : "Vantrel Solutions Limited.";
+    info.subject = s.options.have_subject ? s.options.subject.c_str() : "CAD Import from another system";
+    info.creator = "Vantrel Solutions Limited.";
+    broken = failed(A3D_CALL(e, A3DPDFDocumentSetInformation, document, &info));
+    broken = broken || failed(A3D_CALL(e, A3DPDFDocumentAddJavascriptFromString, document, "NotDirty",
+                                       not_dirty_script));
+    if (!broken && s.options.have_password) {
+      const char* second = "";
+      if (s.options.have_permission_password) {
+        if (s.options.password == s.options.permission_password) {
+          log_screen("\n  Access and Edit Passwords should not be the same\n\n");
+          log_warning("Access and Edit Passwords should not be the same\n");
+        }
+        log_info("Add Dual Password ...\n");
+        second = s.options.permission_password.c_str();
+      } else {
+        log_info("Add Single Password ...\n");
+      }
+      broken = failed(A3D_CALL(e, A3DPDFDocumentSetPassword, document, s.options.password.c_str(), second));
+    }
+    if (!broken && s.options.permissions != 0) {
+      log_info("Add File Permissions %d\n", static_cast<int>(s.options.permissions));
+      broken = failed(A3D_CALL(e, A3DPDFDocumentSetDocumentPermissions, document, s.options.permissions));
+    }
+    if (!broken && !s.output_file.empty() &&
+        A3D_CALL(e, A3DPDFDocumentSave, document, s.output_file.c_str()) != 0)
+      record_issue(600, "Failed to write PDF file");
+  }
+  // The library is shut down also after a failed call.
+  if (document) failed(A3D_CALL(e, A3DPDFDocumentClose, document));
+  failed(A3D_CALL(e, A3DPDFTerminatePDFLib));
+  failed(A3D_CALL(e, A3DDllTerminate));
+  a3d_unload_library(&library);
+}
+
+void check_output_written() {
+  const std::string& out = pdf_run_settings.output_file;
+  if (out.empty()) record_issue(600, "NULL output file string");
+  else if (!file_exists(out.c_str())) record_issue(606, out.c_str());
+}
+
+}  // namespace
+
+int run_gcv_3dpdf(int argc, char** argv) {
+  const char* lib_dir = os_getenv("VX_3DPDF_LIB");
+  const char* res_dir = os_getenv("VX_3DPDF_RES");
+  gcv_3dpdf::reset_run_state();
+  reset_pdf_run_state();
+  run_status = 0;
+  run_error_flag = 0;
+  confirm_number = 0;
+  if (!parse_command_line(argc, argv)) {
+    record_issue(104, "Please check args");
+    terminate_early(argc, argv, false);
+  }
+  print_option_table();
+  Pdf_run_settings& s = pdf_run_settings;
+  if (s.run_mode != PDF_MODE_TEST) {
+    // The other modes' work is not in this program yet.
+    const std::string text = "mode " + s.mode_keyword + " not available";
+    record_issue(600, text.c_str());
+  } else {
+    if (!lib_dir) {
+      record_issue(400, "check VX_INST\\win64");
+      terminate_early(argc, argv, true);
+    }
+    std::string why;
+    if (!a3d_load_library(lib_dir, &library, &why)) {
+      log_debug("%s\n", why.c_str());
+      record_issue(400, "check VX_3DPDF_LIB value");
+      terminate_early(argc, argv, true);
+    }
+    log_debug("loaded library - okay \n");
+    write_document(lib_dir, res_dir, argc, argv);
+    check_output_written();
+  }
+  const int code = compute_exit_code(s.options.read_error);
+  if (s.options.sub_process == 0) end_write_leg_xml();
+  write_progress_output_type(s.run_mode, s.output_file);
+  if (!s.output_file.empty()) write_confirm_file(s.output_file.c_str());
+  capture_library_stderr(true);
+  close_progress_file();
+  launch_viewer();
+  return code;
+}

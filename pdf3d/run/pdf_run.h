@@ -1,0 +1,92 @@
+#pragma once
+// The run of gcv_3dpdf:
+//
+//   gcv_3dpdf <mode> <mode files> [options]
+//
+// The command line (help, progress file, the mode and its files, the
+// options from the program arguments and the vx_cfile / vx_ifile files),
+// then the 3D publishing library opened by its full path in VX_3DPDF_LIB,
+// one PDF document made, given its information, the "NotDirty" script,
+// passwords and permissions and saved; the library shut down, the issue
+// summary, the exit code of the issues, the confirm line and, when asked,
+// the viewer.  The working directory is never changed.
+
+#include <string>
+#include <vector>
+
+#include "pdf3d/run/pdf_options.h"
+
+// The modes: keyword and number.
+enum Pdf_mode {
+  PDF_MODE_NONE = 0,
+  PDF_MODE_GCV_PRC = 1,
+  PDF_MODE_GCV_3DPDF = 2,
+  PDF_MODE_STEP_3DPDF = 3,
+  PDF_MODE_PRC_3DPDF = 4,
+  PDF_MODE_TEMPLATE_DIR = 5,
+  PDF_MODE_U3D_3DPDF = 6,
+  PDF_MODE_GCV_U3D = 7,
+  PDF_MODE_GCV_3DPDF_REPORT = 9,
+  PDF_MODE_MANIFEST_ALL = 11,
+  PDF_MODE_MANIFEST_TBL = 15,
+  PDF_MODE_PUBLISH = 17,
+  PDF_MODE_TEST = 50,
+};
+
+// The settings of one run.
+struct Pdf_run_settings {
+  int run_mode = PDF_MODE_NONE;
+  std::string mode_keyword;
+  std::string input_file, gco_input, output_file, template_dir, template_file, report_file;
+  std::string master_file;     // PUBLISH: the master manifest or the list of them
+  bool master_is_list = false;
+  Pdf_options options;
+  std::vector<std::string> argument_list;     // the program's arguments without vx_cfile/vx_ifile and their files
+  std::vector<std::string> config_arguments;  // the lines of those files
+  std::vector<std::string> publish_arguments;  // the lines of a publish options file
+  bool override_arguments = false;            // the publish options win over the others
+  std::vector<std::string> invalid_values, missing_values;
+};
+extern Pdf_run_settings pdf_run_settings;
+
+// Every setting to its default and the issue list emptied.
+void reset_pdf_run_state();
+
+// 1 when any argument is "-h" in any case.
+int help_requested(int argc, const char* const* argv);
+
+// The mode of argv[1] (exact, case-sensitive); PDF_MODE_NONE when none.
+int select_run_mode(const char* keyword);
+// The checks of the mode's files on pdf_run_settings.argument_list: 1 when
+// the run may go on, 0 after a recorded issue.  An existing output is
+// deleted only after the checks passed.
+int check_mode_arguments();
+// The name with the mode's extension ensured (".prc", ".u3d", else ".pdf").
+std::string output_with_extension(const std::string& name, int mode);
+
+// The 3D PDF options of the three sources, a later one winning: the
+// publish arguments, the program arguments, the configuration arguments;
+// with override_arguments the program arguments, the configuration
+// arguments, the publish arguments.  Then the list files and use_gcv.
+void parse_3dpdf_options();
+
+// The command line whole: 1 when the run may go on, 0 when it may not
+// (the parser's issues recorded).
+int parse_command_line(int argc, char** argv);
+
+// The option table (nothing in a sub-process run) and the mode's summary
+// on the screen.
+void print_option_table();
+
+// The usage text (short, or full after "-h"), on standard output.
+void print_usage(bool full);
+
+// The library's standard error: false redirects it into a file of the
+// temporary directory (made once per process), true puts it back and
+// deletes that file.  Nothing either way with VX_3DPDF_KEEP_STDERR set.
+void capture_library_stderr(bool release);
+// The capture file's path ("" until made).
+const std::string& library_stderr_path();
+
+// The whole run; the exit code.
+int run_gcv_3dpdf(int argc, char** argv);

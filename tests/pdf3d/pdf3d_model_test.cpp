@@ -1,0 +1,127 @@
+// The run's GCO model and its services: empty branches of the assembly,
+// generated sub-assembly PMI lifted to the top level, the source system,
+// the solid map and the run-state reset.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gco/records/dimension2.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
+#include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/prep/gco_model.h"
+#include "tests/support/block_builder.h"
+
+namespace {
+
+DETAIL* detail(std::vector<int> ids) { return create_detail(2700, static_cast<int>(ids.size()), ids.data()); }
+DITTO* ditto(int detail_id) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  return create_ditto(2710, detail_id, 1.0, identity);
+}
+POINT* point() {
+  const double xyz[3] = {1, 2, 3};
+  return create_point_at(xyz);
+}
+
+// 1 point, 2 detail {1}, 3 empty detail, 4 ditto of 2, 5 ditto of 3,
+// 6 assembly {5}, 7 ditto of 6, 8 assembly {4, 5}, 9 detail {3} (a
+// detail member is not drawn), 10 assembly {11}, 11 ditto of 10 (a cycle).
+class Pdf3d_model : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b.add(GCO_DESIGN, create_design(-1));
+    b.add(GCO_POINT, point());
+    b.add(GCO_DETAIL, detail({1}));
+    b.add(GCO_DETAIL, detail({}));
+    b.add(GCO_DITTO, ditto(2));
+    b.add(GCO_DITTO, ditto(3));
+    b.add(GCO_DETAIL, detail({5}));
+    b.add(GCO_DITTO, ditto(6));
+    b.add(GCO_DETAIL, detail({4, 5}));
+    b.add(GCO_DETAIL, detail({3}));
+    b.add(GCO_DETAIL, detail({11}));
+    b.add(GCO_DITTO, ditto(10));
+    model.block = b.block();
+  }
+  Test_block b;
+  GcoModel model;
+};
+
+TEST_F(Pdf3d_model, EmptyBranches) {
+  struct Case {
+    int id, leaf, subtree;
+  };
+  const Case cases[] = {
+      {1, 1, 0}, {2, 0, 0}, {3, 1, 1}, {4, 0, 0}, {5, 1, 1},  {6, 1, 1},  {7, 1, 1},
+      {8, 1, 0}, {9, 1, 1}, {0, 1, 0}, {-3, 1, 0}, {10, 1, 0}, {11, 1, 0}, {99, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_empty_leaf_detail(model, c.id), c.leaf) << c.id;
+    EXPECT_EQ(is_empty_subtree(model, c.id), c.subtree) << c.id;
+  }
+}
+
+TEST_F(Pdf3d_model, SubassemblyPmiLiftedToTopLevel) {
+  Slot_spec generated;
+  generated.usage = 'g';
+  const int note = b.add(GCO_DIMENSION2, create_dimension2(0), generated);
+  const int own = b.add(GCO_DIMENSION2, create_dimension2(0));  // not generated: stays
+  const int sub = b.add(GCO_DETAIL, detail({note, 4, own}));
+  b.add(GCO_DITTO, ditto(sub));
+  model.block = b.block();
+  lift_subassembly_pmi(model, false);
+  EXPECT_EQ(static_cast<DETAIL*>(b[sub].entity)->num_ents, 3);
+  lift_subassembly_pmi(model, true);
+  const DETAIL* d = static_cast<DETAIL*>(b[sub].entity);
+  ASSERT_EQ(d->num_ents, 2);
+  EXPECT_EQ(d->member_ids[0], 4);
+  EXPECT_EQ(d->member_ids[1], own);
+  EXPECT_EQ(b[note].header->usage, 'n');
+}
+
+TEST_F(Pdf3d_model, SourceSystemAndRunState) {
+  struct Case {
+    int read_leg;
+    const char* name;
+    int catia5, nx;
+  };
+  const Case cases[] = {{1, "Catia 4", 0, 0}, {5, "NX", 0, 1},        {34, "Catia V5", 1, 0}, {11, "Catia V5", 0, 0},
+                        {22, "Creo", 0, 1},   {60, "Catia V6", 0, 0}, {18, "JT", 0, 0},       {7, "Unknown", 0, 0},
+                        {0, "Not Set", 0, 0}};
+  for (const Case& c : cases) {
+    gcv_3dpdf::reset_run_state();
+    b.block()->read_leg = c.read_leg;
+    EXPECT_STREQ(source_system_name(model), c.name);
+    EXPECT_EQ(is_catia5_source(model), c.catia5) << c.read_leg;
+    EXPECT_EQ(is_nx_or_creo_source(model), c.nx) << c.read_leg;
+    // Asked once per run: a later change of the code is not seen.
+    b.block()->read_leg = 34;
+    EXPECT_EQ(is_catia5_source(model), c.catia5);
+  }
+  record_issue(600, "x");
+  gcv_3dpdf::reset_run_state();
+  EXPECT_TRUE(pdf_issues().empty());
+  EXPECT_EQ(pdf_model_run_state().version, "19.3.001");
+  EXPECT_EQ(pdf_model_run_state().frame_rate, 10);
+  // The run's model starts with an empty block of read leg 11.
+  GcoModel& run = get_gco_model();
+  EXPECT_EQ(run.block->num_ents, 0);
+  EXPECT_EQ(run.block->read_leg, 11);
+  EXPECT_EQ(&get_gco_model(), &run);
+}
+
+TEST(Pdf3d_model_solids, MapLookup) {
+  int a = 0, c = 0;
+  Solid_map map{{5, 7, 5}, {&a, &c, &c}};
+  EXPECT_EQ(solid_object_lookup(map, 5), &a);
+  EXPECT_EQ(solid_object_lookup(map, 7), &c);
+  EXPECT_EQ(solid_object_lookup(map, 8), nullptr);
+  EXPECT_EQ(solid_object_lookup(map, -1), nullptr);
+  map.objects.pop_back();
+  EXPECT_EQ(solid_object_lookup(map, 5), nullptr);
+  release_solid_map_lists(map);
+  EXPECT_TRUE(map.solid_ids.empty());
+}
+
+}  // namespace
