@@ -319,11 +319,18 @@ TEST_F(Nx_to_gco_program, AFaceLostFromItsBodyEndsTheReadWithErrors) {
   std::filesystem::create_directory(temp);
   Scoped_env env;
   env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
-  env.set("VXC_TEMP_DIR", temp);
   for (const char* v : {"VX_INST", "VXC_PROG_FILE", "VXC_GE_PROC", "VXC_NO_DEL_PS_FILES", "VXC_RETAIN_GCO"})
     env.unset(v);
+  // The solids' temporaries in a folder of this test's own (the programs'
+  // environment leaves out the test's VXC_TEMP_DIR).
+  auto run = [&](const char* program, const std::string& screen, const std::vector<std::string>& args) {
+    Folder_run r;
+    r.status = wait_for_program(start_program(program, dir, screen, args, dir, -1, {"VXC_TEMP_DIR=" + temp}));
+    r.screen = read_whole_file(screen);
+    return r;
+  };
   const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_tapers.gco";
-  Folder_run part = run_in_folder(GCV_RE100_PATH, dir, dir + "/s1.txt", {sample, "in.prt", "progress_file", "a.log"}, dir);
+  Folder_run part = run(GCV_RE100_PATH, dir + "/s1.txt", {sample, "in.prt", "progress_file", "a.log"});
   ASSERT_EQ(part.status, 0) << part.screen;
   struct Row {
     const char* option;
@@ -331,8 +338,7 @@ TEST_F(Nx_to_gco_program, AFaceLostFromItsBodyEndsTheReadWithErrors) {
   };
   for (const Row& r : {Row{"noprep", 1}, Row{"prepsol", 0}}) {
     SCOPED_TRACE(r.option);
-    Folder_run back = run_in_folder(RE100_GCV_PATH, dir, dir + "/s2.txt",
-                                    {"in.prt", "back.gco", r.option, "progress_file", "b.log"}, dir);
+    Folder_run back = run(RE100_GCV_PATH, dir + "/s2.txt", {"in.prt", "back.gco", r.option, "progress_file", "b.log"});
     const std::string log = read_whole_file(dir + "/b.log");
     EXPECT_EQ(back.status, r.exit_code) << back.screen << log;
     const bool lost = log.find("Error in creating single face") != std::string::npos;
