@@ -130,6 +130,9 @@ int caa_body_validate(const Store& store, const Store_object& o);
 // The next persistent tag of a document: above every tag its bodies and
 // points hold, from 1001.
 int caa_next_persistent_tag(const Store& store);
+// The tags of a body object's domains (after its cells' tags: their count,
+// then the tags), empty for a body kept without them.
+std::vector<int> caa_body_domain_tags(const std::vector<int>& tags);
 // Keeps the kernel body `copy` (the document's from now on) as a body
 // object of the owner (a geometry feature, or 0 for the geometry
 // factory), with new persistent tags; its text is `text` when given, else
