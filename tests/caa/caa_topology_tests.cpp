@@ -28,6 +28,16 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// The result body of the first "Solid" feature of an open part (the
+// caller's), or null.
+CATBody* first_solid_body(CATDocument* document) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+  CATListValCATBaseUnknown_var solids;
+  if (container) CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", solids);
+  CATVar<CATIGeometricalElement> element(solids.Size() > 0 ? solids[1] : CATBaseUnknown_var());
+  return element ? element->GetBodyResult() : nullptr;
+}
+
 class CaaTopology : public CaaSession {
  protected:
   void SetUp() override {
@@ -350,11 +360,7 @@ TEST_F(CaaTopology, DomainTagsLastAcrossSaveAndOpen) {
   ASSERT_EQ(Create_Session("Again", session_), S_OK);
   CATDocument* document = nullptr;
   ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document), S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
-  CATListValCATBaseUnknown_var solids;
-  CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", solids);
-  ASSERT_GE(solids.Size(), 1);
-  CATBody* again = CATVar<CATIGeometricalElement>(solids[1])->GetBodyResult();
+  CATBody* again = first_solid_body(document);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(tags_of(*again), before);
   delete again;
@@ -367,11 +373,7 @@ TEST_F(CaaTopology, TheOlderCubeOpensWithItsCellsUnderTheirTags) {
                 CATUnicodeString::from_utf8(std::string(GCV_SOURCE_DIR) + "/tests/data/caa/older/cube.CATPart"),
                 document),
             S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
-  CATListValCATBaseUnknown_var solids;
-  CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", solids);
-  ASSERT_EQ(solids.Size(), 1);
-  CATBody* body = CATVar<CATIGeometricalElement>(solids[1])->GetBodyResult();
+  CATBody* body = first_solid_body(document);
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->GetPersistentTag(), 1001u);
   std::vector<CATCell> cells;

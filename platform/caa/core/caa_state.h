@@ -130,6 +130,9 @@ int caa_body_validate(const Store& store, const Store_object& o);
 // The next persistent tag of a document: above every tag its bodies and
 // points hold, from 1001.
 int caa_next_persistent_tag(const Store& store);
+// The constituents of a kernel entity of the class (IDCOEN), in the
+// kernel's order: false when the kernel refuses.
+bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found);
 // The tags of a body object's domains (after its cells' tags: their count,
 // then the tags), empty for a body kept without them.
 std::vector<int> caa_body_domain_tags(const std::vector<int>& tags);

@@ -20,27 +20,15 @@ namespace {
 
 constexpr unsigned first_persistent_tag = 1001;
 
-bool take_constituents(int entity, int entity_class, std::vector<int>& found) {
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return false;
-  found.assign(static_cast<std::size_t>(count), 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
-  int drop = 0;
-  DELENT(&list, &drop);
-  return ifail == 0;
-}
-
 std::size_t take_count(int entity, int entity_class) {
   std::vector<int> found;
-  return take_constituents(entity, entity_class, found) ? found.size() : 0;
+  return caa_kernel_constituents(entity, entity_class, found) ? found.size() : 0;
 }
 
 // The cells of a kernel body: faces, edges, vertices.
 bool cells_of(int body, std::vector<int>& faces, std::vector<int>& edges, std::vector<int>& vertices) {
-  return take_constituents(body, KERNEL_CLASS_FACE, faces) && take_constituents(body, KERNEL_CLASS_EDGE, edges) &&
-         take_constituents(body, KERNEL_CLASS_VERTEX, vertices);
+  return caa_kernel_constituents(body, KERNEL_CLASS_FACE, faces) && caa_kernel_constituents(body, KERNEL_CLASS_EDGE, edges) &&
+         caa_kernel_constituents(body, KERNEL_CLASS_VERTEX, vertices);
 }
 
 void delete_kernel(int entity) {
@@ -87,6 +75,18 @@ int kernel_of(Caa_doc& doc, int object) {
 Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
 
 }  // namespace
+
+bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  if (ifail != 0) return false;
+  found.assign(static_cast<std::size_t>(count), 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
+  int drop = 0;
+  DELENT(&list, &drop);
+  return ifail == 0;
+}
 
 // ---------------------------------------------------------------- checks
 

@@ -37,14 +37,7 @@ double norm(const V3& a) { return std::sqrt(dot(a, a)); }
 
 std::vector<int> kids(int entity, int entity_class) {
   std::vector<int> found;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return found;
-  found.assign(static_cast<std::size_t>(count), 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
-  int drop = 0;
-  DELENT(&list, &drop);
+  if (!caa_kernel_constituents(entity, entity_class, found)) found.clear();
   return found;
 }
 
