@@ -130,6 +130,16 @@ int caa_body_validate(const Store& store, const Store_object& o);
 // The next persistent tag of a document: above every tag its bodies and
 // points hold, from 1001.
 int caa_next_persistent_tag(const Store& store);
+// The cells of a document's kernel body (faces, edges, vertices, then all
+// of them in that order with each one's place), listed once per body: the
+// layer keeps its documents' kernel bodies to itself and changes none in
+// place, and the kernel gives no tag twice in a session.  Null when the
+// kernel cannot list them.
+struct Caa_kernel_cells {
+  std::vector<int> faces, edges, vertices, all;
+  std::unordered_map<int, int> place;
+};
+std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body);
 // The constituents of a kernel entity of the class (IDCOEN), in the
 // kernel's order: false when the kernel refuses.
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found);

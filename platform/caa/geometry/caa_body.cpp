@@ -88,6 +88,22 @@ bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& fou
   return ifail == 0;
 }
 
+std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {
+  static long long session = -1;
+  static std::map<int, std::shared_ptr<const Caa_kernel_cells>> listed;
+  const long long now = kernel_session_number();
+  if (now != session) listed.clear(), session = now;
+  if (auto it = listed.find(body); it != listed.end()) return it->second;
+  auto cells = std::make_shared<Caa_kernel_cells>();
+  if (!cells_of(body, cells->faces, cells->edges, cells->vertices)) return nullptr;
+  for (const auto* list : {&cells->faces, &cells->edges, &cells->vertices})
+    cells->all.insert(cells->all.end(), list->begin(), list->end());
+  for (std::size_t i = 0; i < cells->all.size(); ++i) cells->place[cells->all[i]] = static_cast<int>(i);
+  if (listed.size() >= 256) listed.clear();  // those of bodies long gone
+  listed[body] = cells;
+  return cells;
+}
+
 // ---------------------------------------------------------------- checks
 
 int caa_body_validate(const Store& store, const Store_object& o) {
@@ -329,14 +345,9 @@ int CATCell::kernel_entity() const {
   const auto& t = store_find(doc->store, body_.tag)->properties[bo_tags].ints;
   const std::size_t at = 4 + static_cast<std::size_t>(index_);
   if (at >= t.size() || static_cast<unsigned>(t[at]) != persistent_) return 0;
-  std::vector<int> faces, edges, vertices;
-  if (!cells_of(body, faces, edges, vertices)) return 0;
-  std::size_t i = static_cast<std::size_t>(index_);
-  if (i < faces.size()) return faces[i];
-  i -= faces.size();
-  if (i < edges.size()) return edges[i];
-  i -= edges.size();
-  return i < vertices.size() ? vertices[i] : 0;
+  const std::shared_ptr<const Caa_kernel_cells> cells = caa_kernel_cells(body);
+  const auto i = static_cast<std::size_t>(index_);
+  return cells && i < cells->all.size() ? cells->all[i] : 0;
 }
 
 HRESULT CATCell::GetPoint(CATMathPoint& point) const {

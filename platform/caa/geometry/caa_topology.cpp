@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
 #include "platform/parasolid/api/kernel_measure.h"
 #include "platform/parasolid/api/kernel_regions.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -153,11 +155,21 @@ CATLocation loop_location(int face, int loop) {
     const V3 c = cross(sub(points[i], middle), sub(points[(i + 1) % points.size()], middle));
     for (int k = 0; k < 3; ++k) area[static_cast<std::size_t>(k)] += c[static_cast<std::size_t>(k)] / 2;
   }
-  double distance = 0, closest[3], uv[2];
-  int ifail = 0;
-  CLPTFA(middle.data(), &face, &distance, closest, uv, &ifail);
-  V3 normal;
-  if (ifail != 0 || !face_normal(face, uv, normal)) return CATLocationUnknown;
+  // The face's normal, summed over eight of the loop's points (on the
+  // surface).
+  int surface = 0, sense = 0, ifail = 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail != 0 || surface == 0) return CATLocationUnknown;
+  V3 normal{0, 0, 0};
+  const std::size_t stride = std::max<std::size_t>(1, points.size() / 8);
+  for (std::size_t i = 0; i < points.size(); i += stride) {
+    const V3& q = points[i];
+    double uv[2];
+    V3 n;
+    ENPAPS(&surface, q.data(), uv, &ifail);
+    if (ifail != 0 || !face_normal(face, uv, n)) return CATLocationUnknown;
+    for (int k = 0; k < 3; ++k) normal[static_cast<std::size_t>(k)] += n[static_cast<std::size_t>(k)];
+  }
   double size = 0;
   for (const V3& q : points) size = std::max(size, norm(sub(q, middle)));
   const double along = dot(area, normal);
@@ -165,14 +177,49 @@ CATLocation loop_location(int face, int loop) {
   return along > 0 ? CATLocationOuter : CATLocationInner;
 }
 
-// A body's cells and kernel topology, with the places of its cells.
+// A body's kernel topology, listed once per kernel body (as its cells).
+struct Kernel_topo {
+  std::shared_ptr<const Caa_kernel_cells> cells;
+  std::vector<int> shells;
+  std::map<int, std::size_t> first_loop;  // face -> the number of loops of the faces before it
+};
+std::shared_ptr<const Kernel_topo> kernel_topo(int body) {
+  static long long session = -1;
+  static std::map<int, std::shared_ptr<const Kernel_topo>> listed;
+  const long long now = kernel_session_number();
+  if (now != session) listed.clear(), session = now;
+  if (auto it = listed.find(body); it != listed.end()) return it->second;
+  auto t = std::make_shared<Kernel_topo>();
+  t->cells = caa_kernel_cells(body);
+  if (!t->cells) return nullptr;
+  t->shells = kids(body, KERNEL_CLASS_SHELL);
+  std::size_t loops = 0;
+  for (int f : t->cells->faces) {
+    t->first_loop[f] = loops;
+    loops += kids(f, KERNEL_CLASS_LOOP).size();
+  }
+  if (listed.size() >= 256) listed.clear();
+  listed[body] = t;
+  return t;
+}
+
+// A body of a document with its kernel topology and its domains' tags.
 struct Topo {
   Caa_doc* doc = nullptr;
   int body = 0, type = 0;
-  std::vector<int> faces, edges, vertices, shells;
-  std::map<int, int> place;  // kernel entity -> place among the cells
-  std::vector<int> domain_tags;  // volumes, shells, loops (empty for older bodies)
+  std::shared_ptr<const Kernel_topo> kernel;
   const std::vector<int>* tags = nullptr;
+  std::size_t domain_start = 0, domain_count = 0;  // the domains' tags within tags
+  const std::vector<int>& faces() const { return kernel->cells->faces; }
+  const std::vector<int>& edges() const { return kernel->cells->edges; }
+  const std::vector<int>& shells() const { return kernel->shells; }
+  int place(int entity) const {
+    const auto it = kernel->cells->place.find(entity);
+    return it == kernel->cells->place.end() ? -1 : it->second;
+  }
+  unsigned domain_tag(std::size_t i) const {
+    return i < domain_count ? static_cast<unsigned>((*tags)[domain_start + i]) : 0u;
+  }
 };
 
 bool topo_of(const Caa_ref& ref, Topo& t) {
@@ -181,16 +228,17 @@ bool topo_of(const Caa_ref& ref, Topo& t) {
   t.body = caa_kernel_body(*t.doc, ref.tag);
   if (t.body == 0) return false;
   t.type = body_type(t.body);
-  t.faces = kids(t.body, KERNEL_CLASS_FACE);
-  t.edges = kids(t.body, KERNEL_CLASS_EDGE);
-  t.vertices = kids(t.body, KERNEL_CLASS_VERTEX);
-  t.shells = kids(t.body, KERNEL_CLASS_SHELL);
-  int at = 0;
-  for (const auto* list : {&t.faces, &t.edges, &t.vertices})
-    for (int e : *list) t.place[e] = at++;
+  t.kernel = kernel_topo(t.body);
+  if (!t.kernel) return false;
   const Store_object* o = store_find(t.doc->store, ref.tag);
   t.tags = &o->properties[bo_tags].ints;
-  t.domain_tags = caa_body_domain_tags(*t.tags);
+  const auto& g = *t.tags;
+  const std::size_t cells_end =
+      4 + static_cast<std::size_t>(g[0]) + static_cast<std::size_t>(g[1]) + static_cast<std::size_t>(g[2]);
+  if (g.size() > cells_end) {
+    t.domain_start = cells_end + 1;
+    t.domain_count = g.size() - t.domain_start;
+  }
   return true;
 }
 
@@ -232,27 +280,27 @@ struct Caa_topology {
     if (!topo_of(ref, t)) return false;
     Caa_ref body = ref;
     body.cell = -1;
-    const std::size_t n_shells = t.shells.size();
+    const std::size_t n_shells = t.shells().size();
     // The shells, their faces and edges.
     std::vector<CATDomain> shells(n_shells);
     for (std::size_t s = 0; s < n_shells; ++s) {
       CATDomain& d = shells[s];
       d.body_ = body;
-      const std::vector<int> faces = kids(t.shells[s], KERNEL_CLASS_FACE);
-      const std::vector<int> edges = kids(t.shells[s], KERNEL_CLASS_EDGE);
-      const std::vector<int> vertices = kids(t.shells[s], KERNEL_CLASS_VERTEX);
+      const std::vector<int> faces = kids(t.shells()[s], KERNEL_CLASS_FACE);
+      const std::vector<int> edges = kids(t.shells()[s], KERNEL_CLASS_EDGE);
+      const std::vector<int> vertices = kids(t.shells()[s], KERNEL_CLASS_VERTEX);
       if (t.type == KERNEL_BODY_MINIMUM || (edges.empty() && faces.empty())) {
         d.kind_ = CATDomain::lump;
         d.low_ = 0;
         for (int v : vertices) {
-          d.cells_.push_back(t.place[v]);
+          d.cells_.push_back(t.place(v));
           d.senses_.push_back(1);
         }
       } else if (t.type == KERNEL_BODY_WIRE || faces.empty()) {
         d.kind_ = CATDomain::wire;
         d.low_ = 1;
         for (int e : edges) {
-          d.cells_.push_back(t.place[e]);
+          d.cells_.push_back(t.place(e));
           d.senses_.push_back(1);
         }
         std::map<int, int> uses;  // ends of edges at each vertex
@@ -266,7 +314,7 @@ struct Caa_topology {
         d.kind_ = CATDomain::shell;
         d.low_ = 2;
         for (int f : faces) {
-          d.cells_.push_back(t.place[f]);
+          d.cells_.push_back(t.place(f));
           d.senses_.push_back(1);
         }
         d.closed_ = true;
@@ -277,11 +325,11 @@ struct Caa_topology {
     // Tags: a volume's for each shell (used by the outer ones of a solid),
     // then a shell's for each.
     const auto tag_at = [&](std::size_t i) {
-      return i < t.domain_tags.size() ? static_cast<unsigned>(t.domain_tags[i]) : 0u;
+      return t.domain_tag(i);
     };
     for (std::size_t s = 0; s < n_shells; ++s) shells[s].persistent_ = tag_at(n_shells + s);
     const auto shell_index = [&](int shell) {
-      return static_cast<int>(std::find(t.shells.begin(), t.shells.end(), shell) - t.shells.begin());
+      return static_cast<int>(std::find(t.shells().begin(), t.shells().end(), shell) - t.shells().begin());
     };
     std::vector<CATVolume> volumes;
     if (t.type == KERNEL_BODY_SOLID)
@@ -323,11 +371,8 @@ struct Caa_topology {
   static std::vector<CATDomain> loops(const Caa_ref& body, int kernel_face, Topo& t) {
     std::vector<CATDomain> out;
     std::size_t first_loop_tag = 0;  // the loops' tags follow the volumes' and shells'
-    if (!t.domain_tags.empty()) {
-      first_loop_tag = 2 * t.shells.size();
-      for (std::size_t f = 0; f < t.faces.size() && t.faces[f] != kernel_face; ++f)
-        first_loop_tag += kids(t.faces[f], KERNEL_CLASS_LOOP).size();
-    }
+    if (const auto it = t.kernel->first_loop.find(kernel_face); it != t.kernel->first_loop.end())
+      first_loop_tag = 2 * t.shells().size() + it->second;
     std::size_t at = first_loop_tag;
     for (int loop : kids(kernel_face, KERNEL_CLASS_LOOP)) {
       CATDomain d;
@@ -336,17 +381,17 @@ struct Caa_topology {
       d.low_ = 1;
       d.closed_ = true;
       for (const Fin& f : fins_of(loop)) {
-        d.cells_.push_back(t.place[f.edge]);
+        d.cells_.push_back(t.place(f.edge));
         d.senses_.push_back(f.along ? 1 : -1);
       }
       if (d.cells_.empty())
         for (int v : kids(loop, KERNEL_CLASS_VERTEX)) {
-          d.cells_.push_back(t.place[v]);
+          d.cells_.push_back(t.place(v));
           d.senses_.push_back(1);
           d.low_ = 0;
         }
       d.location_ = loop_location(kernel_face, loop);
-      d.persistent_ = !t.domain_tags.empty() && at < t.domain_tags.size() ? static_cast<unsigned>(t.domain_tags[at]) : 0;
+      d.persistent_ = t.domain_tag(at);
       ++at;
       out.push_back(d);
     }
@@ -435,8 +480,8 @@ HRESULT CATEdge::GetVertices(CATCell& start, CATCell& end) const {
   if (e == 0 || !topo_of(body_ref(), t)) return E_FAIL;
   const std::vector<int> v = kids(e, KERNEL_CLASS_VERTEX);
   if (v.empty()) return E_FAIL;
-  start = cell_at(body_ref(), t.place[v[0]]);
-  end = cell_at(body_ref(), t.place[v.back()]);
+  start = cell_at(body_ref(), t.place(v[0]));
+  end = cell_at(body_ref(), t.place(v.back()));
   return S_OK;
 }
 
@@ -454,7 +499,7 @@ HRESULT CATEdge::GetFaces(std::vector<CATCell>& faces) const {
   Topo t;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !topo_of(body_ref(), t)) return E_FAIL;
-  for (int f : kids(e, KERNEL_CLASS_FACE)) faces.push_back(cell_at(body_ref(), t.place[f]));
+  for (int f : kids(e, KERNEL_CLASS_FACE)) faces.push_back(cell_at(body_ref(), t.place(f)));
   return S_OK;
 }
 
@@ -602,12 +647,12 @@ HRESULT CATFaceTopo::CalcArea(double& area) const {
   COPYEN(&t.body, &copy, &ifail);
   if (ifail != 0) return E_FAIL;
   const std::vector<int> faces = kids(copy, KERNEL_CLASS_FACE);
-  const auto at = static_cast<std::size_t>(t.place[f]);
-  bool ok = at < faces.size() && faces.size() == t.faces.size();
+  const auto at = static_cast<std::size_t>(t.place(f));
+  bool ok = at < faces.size() && faces.size() == t.faces().size();
   if (ok) {
     int face = faces[at];
     PIERCE(&face, &ifail);
-    if (ifail == KERNEL_LAST_FACE && t.faces.size() == 1)
+    if (ifail == KERNEL_LAST_FACE && t.faces().size() == 1)
       rest = 0;
     else
       ok = ifail == 0 && mass_of(copy, &rest, &volume, nullptr, nullptr);
@@ -622,7 +667,7 @@ HRESULT CATFaceTopo::CalcArea(double& area) const {
 int CATBodyIsManifold(const CATBody& body) {
   Topo t;
   if (!topo_of(Caa_body_access::ref(body), t)) return 0;
-  for (int e : t.edges)
+  for (int e : t.edges())
     if (kids(e, KERNEL_CLASS_FIN).size() > 2) return 0;
   return 1;
 }
@@ -677,12 +722,11 @@ HRESULT CATBodyChecker::Run() {
   const Caa_ref& ref = Caa_body_access::ref(body_);
   if (!topo_of(ref, t)) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
   const auto tag_of = [&](int entity) -> unsigned {
-    const auto it = t.place.find(entity);
-    return it == t.place.end() ? Caa_body_access::cell(ref, -1).GetPersistentTag()
-                               : cell_at(ref, it->second).GetPersistentTag();
+    const int place = t.place(entity);
+    return place < 0 ? 0u : cell_at(ref, place).GetPersistentTag();
   };
   // The layer's own: links and loops.
-  for (int f : t.faces)
+  for (int f : t.faces())
     for (int loop : kids(f, KERNEL_CLASS_LOOP)) {
       const std::vector<Fin> fins = fins_of(loop);
       for (std::size_t i = 0; i < fins.size(); ++i) {
@@ -696,7 +740,7 @@ HRESULT CATBodyChecker::Run() {
                            std::to_string(tag_of(fins[i].edge)));
       }
     }
-  for (int e : t.edges)
+  for (int e : t.edges())
     if (kids(e, KERNEL_CLASS_FIN).size() > 2)
       texts_.push_back("edge " + std::to_string(tag_of(e)) + ": non-manifold, used by more than two faces");
   // The kernel's.

@@ -20,12 +20,12 @@
 //   orientation in its shell is positive and its matter side left (the
 //   matter is on the side the normal points away from).  A sheet's faces
 //   take the same values, their matter on the side against the normal.
-// - A loop's location is outer when, seen from the face's normal at the
-//   point of the face nearest the loop's middle, it runs anticlockwise
-//   (its vector area along the normal), inner when it runs clockwise; a
-//   loop that goes round its surface (a cylinder's circles) is outer.
-//   A shell's location in its volume is outer, or inner for a void: a
-//   shell whose box lies inside the box of another shell of the body.
+// - A loop's location is outer when, seen from the face's normal (summed
+//   over eight of the loop's points), it runs anticlockwise (its vector area along
+//   the normal), inner when it runs clockwise; a loop that goes round its
+//   surface (a cylinder's circles) is outer.
+//   A shell's location in its volume is outer, or inner for a void (the
+//   kernel's sign of the shell: a void encloses a negative volume).
 // - Domains and uses are in the kernel's order (the order of building).
 // - The body's domains and volumes carry persistent tags from the body's
 //   own range (caa_body.h); a body kept by an older text has none (0).
