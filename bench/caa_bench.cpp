@@ -6,6 +6,13 @@
 // smaller one's (target: at most 1.5).  The opened product must hold every
 // instance again, with the part behind it.
 //
+// BM_body_cells walks bodies of 1,000 and 10,000 faces (sheets of bilinear
+// patches), each taken as a feature's result, cell by cell: the domains,
+// each face's loops and their edge uses with the edges' sides on the face
+// and their vertices.  "large_over_small" is the larger body's time per
+// face over the smaller one's (target: at most 1.5); the walk must meet
+// every face and every edge use.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target caa_bench && build/bench/bench/caa_bench
@@ -15,10 +22,15 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_counters.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/core/caa_session.h"
+#include "platform/caa/geometry/caa_topology.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_folder.h"
 
 namespace {
@@ -93,6 +105,62 @@ void BM_document_objects(benchmark::State& state) {
   set_ratio_counters(state, "large_over_small", {"instance_100000_us", large}, {"instance_10000_us", small}, 1e6);
 }
 BENCHMARK(BM_document_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds per face to take a patch sheet of rows x columns faces as a
+// result and walk it; -1 when a step fails or a cell is missed.
+double seconds_per_face(int rows, int columns) {
+  kernel_session_start(0);
+  CATSession* session = nullptr;
+  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  Caa_spec_part m;
+  const kernel_bodies::Made sheet = kernel_bodies::patch_sheet(rows, columns, 100);
+  bool ok = sheet.ok() && SUCCEEDED(caa_build_spec_part(m));
+  const auto t0 = std::chrono::steady_clock::now();
+  CATVar<CATIGeometricalElement> element(m.solid);
+  ok = ok && element && SUCCEEDED(element->SetResultFromKernel(sheet.body));
+  CATBody* body = ok ? element->GetBodyResult() : nullptr;
+  std::vector<CATDomain> domains;
+  ok = body && SUCCEEDED(CATGetBodyDomains(*body, domains)) && domains.size() == 1;
+  std::size_t faces = 0, uses = 0;
+  for (int i = 1; ok && i <= domains[0].GetNbCellUses(); ++i) {
+    CATCell face;
+    CATOrientation orientation;
+    std::vector<CATDomain> loops;
+    ok = SUCCEEDED(domains[0].GetCellUse(i, face, orientation)) && SUCCEEDED(CATFaceTopo(face).GetLoops(loops));
+    ++faces;
+    for (const CATDomain& loop : loops)
+      for (int k = 1; ok && k <= loop.GetNbCellUses(); ++k) {
+        CATCell edge, start, end;
+        CATSide side;
+        ok = SUCCEEDED(loop.GetCellUse(k, edge, orientation)) && SUCCEEDED(CATEdge(edge).GetSideOnFace(face, side)) &&
+             SUCCEEDED(CATEdge(edge).GetVertices(start, end));
+        ++uses;
+      }
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  ok = ok && faces == static_cast<std::size_t>(rows * columns) && uses == 4 * faces;
+  delete body;
+  element = CATVar<CATIGeometricalElement>();
+  CATDocument* document = m.document;
+  m = Caa_spec_part();
+  if (document) document->Release();
+  Delete_Session("BenchSession");
+  caa_reset();
+  return ok ? std::chrono::duration<double>(t1 - t0).count() / (rows * columns) : -1;
+}
+
+void BM_body_cells(benchmark::State& state) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    const double s = seconds_per_face(25, 40);
+    const double l = seconds_per_face(100, 100);
+    if (s < 0 || l < 0) state.SkipWithError("a step failed or a cell was missed");
+    small += s;
+    large += l;
+  }
+  set_ratio_counters(state, "large_over_small", {"face_10000_us", large}, {"face_1000_us", small}, 1e6);
+}
+BENCHMARK(BM_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -309,7 +310,7 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
   const std::size_t body_at = text.find(" body l1 ");
   ASSERT_NE(body_at, std::string::npos);
   const std::size_t text_at = text.find(" t", body_at + 9);
-  const std::size_t tags_at = text.find(" i30 6 12 8 1001", body_at);
+  const std::size_t tags_at = text.find(" i39 6 12 8 1001", body_at);
   ASSERT_NE(tags_at, std::string::npos) << text.substr(body_at, 200);
   std::string broken_body = text, wrong_count = text, low_tag = text;
   // Garbage inside the transmit text, of the same length (so the line
@@ -320,8 +321,8 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
       broken_body[at + 3] = 'x';
       ++changed;
     }
-  wrong_count.replace(tags_at, 16, " i30 6 12 9 1001");
-  low_tag.replace(tags_at, 16, " i30 6 12 8 1000");
+  wrong_count.replace(tags_at, 16, " i39 6 12 9 1001");
+  low_tag.replace(tags_at, 16, " i39 6 12 8 1000");
   for (const auto& [what, bad] : {std::pair<const char*, std::string>{"a text the kernel does not take", broken_body},
                                   {"counts that do not fit", wrong_count},
                                   {"a tag below 1001", low_tag}}) {
@@ -349,6 +350,8 @@ TEST(CaaCubePart, TheBuilderMakesTheFileKept) {
   ASSERT_EQ(Create_Session("Cube", session), S_OK);
   Temp_folder folder("caa_cube");
   ASSERT_EQ(caa_build_cube_part(folder.path("cube.CATPart")), S_OK);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    std::filesystem::copy_file(folder.path("cube.CATPart"), kept_cube(), std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(read_whole_file(folder.path("cube.CATPart")), read_whole_file(kept_cube()));
   caa_reset();
 }
@@ -364,7 +367,8 @@ TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
                          "face 1002 colour 0 0 255 opacity 255\n"
                          "face 1003 colour 255 255 0 opacity 128\n"
                          "rep Solid.1 faces 6 triangles 12 area 600\n"
-                         "object GSMTool"),
+                         "volume 1028 shells 1\n"
+                         "shell 1029 location outer closed 1 faces 6\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("object GSMPlane Plane.1 alias Plane.1 colour 255 255 255 show 0\n"), std::string::npos);

@@ -36,7 +36,7 @@ enum { fe_father = 0, fe_type, fe_name, fe_alias, fe_flags };  // flags: active,
 enum { vi_owner = 0, vi_values };                               // values: property, geometry kind, value...
 enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  // flags: access and six
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
-enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags
+enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags, then (newer bodies) the domains' count and tags
 enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
 // A representation: its parent representation (or 0) and the feature its
 // tree hangs on (or 0), its class, attribute words and data; a graphic
@@ -130,6 +130,22 @@ int caa_body_validate(const Store& store, const Store_object& o);
 // The next persistent tag of a document: above every tag its bodies and
 // points hold, from 1001.
 int caa_next_persistent_tag(const Store& store);
+// The cells of a document's kernel body (faces, edges, vertices, then all
+// of them in that order with each one's place), listed once per body: the
+// layer keeps its documents' kernel bodies to itself and changes none in
+// place, and the kernel gives no tag twice in a session.  Null when the
+// kernel cannot list them.
+struct Caa_kernel_cells {
+  std::vector<int> faces, edges, vertices, all;
+  std::unordered_map<int, int> place;
+};
+std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body);
+// The constituents of a kernel entity of the class (IDCOEN), in the
+// kernel's order: false when the kernel refuses.
+bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found);
+// The tags of a body object's domains (after its cells' tags: their count,
+// then the tags), empty for a body kept without them.
+std::vector<int> caa_body_domain_tags(const std::vector<int>& tags);
 // Keeps the kernel body `copy` (the document's from now on) as a body
 // object of the owner (a geometry feature, or 0 for the geometry
 // factory), with new persistent tags; its text is `text` when given, else

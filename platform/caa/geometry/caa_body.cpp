@@ -20,22 +20,15 @@ namespace {
 
 constexpr unsigned first_persistent_tag = 1001;
 
-bool take_constituents(int entity, int entity_class, std::vector<int>& found) {
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return false;
-  found.assign(static_cast<std::size_t>(count), 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
-  int drop = 0;
-  DELENT(&list, &drop);
-  return ifail == 0;
+std::size_t take_count(int entity, int entity_class) {
+  std::vector<int> found;
+  return caa_kernel_constituents(entity, entity_class, found) ? found.size() : 0;
 }
 
 // The cells of a kernel body: faces, edges, vertices.
 bool cells_of(int body, std::vector<int>& faces, std::vector<int>& edges, std::vector<int>& vertices) {
-  return take_constituents(body, KERNEL_CLASS_FACE, faces) && take_constituents(body, KERNEL_CLASS_EDGE, edges) &&
-         take_constituents(body, KERNEL_CLASS_VERTEX, vertices);
+  return caa_kernel_constituents(body, KERNEL_CLASS_FACE, faces) && caa_kernel_constituents(body, KERNEL_CLASS_EDGE, edges) &&
+         caa_kernel_constituents(body, KERNEL_CLASS_VERTEX, vertices);
 }
 
 void delete_kernel(int entity) {
@@ -83,6 +76,34 @@ Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
 
 }  // namespace
 
+bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  if (ifail != 0) return false;
+  found.assign(static_cast<std::size_t>(count), 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
+  int drop = 0;
+  DELENT(&list, &drop);
+  return ifail == 0;
+}
+
+std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {
+  static long long session = -1;
+  static std::map<int, std::shared_ptr<const Caa_kernel_cells>> listed;
+  const long long now = kernel_session_number();
+  if (now != session) listed.clear(), session = now;
+  if (auto it = listed.find(body); it != listed.end()) return it->second;
+  auto cells = std::make_shared<Caa_kernel_cells>();
+  if (!cells_of(body, cells->faces, cells->edges, cells->vertices)) return nullptr;
+  for (const auto* list : {&cells->faces, &cells->edges, &cells->vertices})
+    cells->all.insert(cells->all.end(), list->begin(), list->end());
+  for (std::size_t i = 0; i < cells->all.size(); ++i) cells->place[cells->all[i]] = static_cast<int>(i);
+  if (listed.size() >= 256) listed.clear();  // those of bodies long gone
+  listed[body] = cells;
+  return cells;
+}
+
 // ---------------------------------------------------------------- checks
 
 int caa_body_validate(const Store& store, const Store_object& o) {
@@ -94,7 +115,11 @@ int caa_body_validate(const Store& store, const Store_object& o) {
   if (p[bo_owner].ints[0] != 0 && (!owner || owner->type != caa_feature)) return -1;
   const auto& t = p[bo_tags].ints;
   if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
-  if (t.size() != 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]))
+  const std::size_t cells_end =
+      4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]);
+  // The cells' tags, then optionally the domains' (count, tags).
+  if (t.size() != cells_end && (t.size() <= cells_end || t[cells_end] < 0 ||
+                                t.size() != cells_end + 1 + static_cast<std::size_t>(t[cells_end])))
     return -1;
   const auto& colours = p[bo_face_colours].ints;
   if (colours.size() != 4 * static_cast<std::size_t>(t[0])) return -1;
@@ -106,7 +131,7 @@ int caa_body_validate(const Store& store, const Store_object& o) {
   }
   std::set<int> seen;
   for (std::size_t i = 3; i < t.size(); ++i)
-    if (t[i] < static_cast<int>(first_persistent_tag) || !seen.insert(t[i]).second) return -1;
+    if (i != cells_end && (t[i] < static_cast<int>(first_persistent_tag) || !seen.insert(t[i]).second)) return -1;
   kernel_session_setting();
   int part = 0;
   std::string why;
@@ -159,9 +184,10 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
 int caa_next_persistent_tag(const Store& store) {
   int next = static_cast<int>(first_persistent_tag);
   for (const auto& [tag, o] : store.objects) {
-    if (o.type == caa_body)
-      for (std::size_t i = 3; i < o.properties[bo_tags].ints.size(); ++i)
-        next = std::max(next, o.properties[bo_tags].ints[i] + 1);
+    if (o.type == caa_body) {
+      const auto& t = o.properties[bo_tags].ints;
+      for (std::size_t i = 3; i < t.size(); ++i) next = std::max(next, t[i] + 1);
+    }
     if (o.type == caa_point) next = std::max(next, o.properties[po_tag].ints[0] + 1);
     if (o.type == caa_curve || o.type == caa_surface) next = std::max(next, o.properties[ge_ints].ints[0] + 1);
   }
@@ -187,6 +213,12 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
   std::vector<int> tags{static_cast<int>(faces.size()), static_cast<int>(edges.size()),
                         static_cast<int>(vertices.size())};
   for (std::size_t i = 0; i < 1 + faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
+  // The domains' tags (caa_topology.h): a volume's and a shell's for each
+  // shell, then one for each loop of each face.
+  std::size_t domains = 2 * take_count(copy, KERNEL_CLASS_SHELL);
+  for (int f : faces) domains += take_count(f, KERNEL_CLASS_LOOP);
+  tags.push_back(static_cast<int>(domains));
+  for (std::size_t i = 0; i < domains; ++i) tags.push_back(next++);
   Store_object o;
   o.type = caa_body;
   Store_property owner_link, body_text, cell_tags;
@@ -220,6 +252,14 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
 }
 
 int caa_kernel_body(Caa_doc& doc, int object) { return kernel_of(doc, object); }
+
+std::vector<int> caa_body_domain_tags(const std::vector<int>& t) {
+  if (t.size() < 3) return {};
+  const std::size_t cells_end =
+      4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[1]) + static_cast<std::size_t>(t[2]);
+  if (t.size() <= cells_end) return {};
+  return std::vector<int>(t.begin() + static_cast<std::ptrdiff_t>(cells_end) + 1, t.end());
+}
 
 std::map<int, int>& caa_kernel_bodies(Caa_doc& doc) {
   const long long now = kernel_session_number();
@@ -305,14 +345,9 @@ int CATCell::kernel_entity() const {
   const auto& t = store_find(doc->store, body_.tag)->properties[bo_tags].ints;
   const std::size_t at = 4 + static_cast<std::size_t>(index_);
   if (at >= t.size() || static_cast<unsigned>(t[at]) != persistent_) return 0;
-  std::vector<int> faces, edges, vertices;
-  if (!cells_of(body, faces, edges, vertices)) return 0;
-  std::size_t i = static_cast<std::size_t>(index_);
-  if (i < faces.size()) return faces[i];
-  i -= faces.size();
-  if (i < edges.size()) return edges[i];
-  i -= edges.size();
-  return i < vertices.size() ? vertices[i] : 0;
+  const std::shared_ptr<const Caa_kernel_cells> cells = caa_kernel_cells(body);
+  const auto i = static_cast<std::size_t>(index_);
+  return cells && i < cells->all.size() ? cells->all[i] : 0;
 }
 
 HRESULT CATCell::GetPoint(CATMathPoint& point) const {

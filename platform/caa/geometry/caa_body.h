@@ -3,7 +3,8 @@
 // kernel layer (platform/parasolid).  A geometry feature's result is a
 // kernel body, kept in the document as the kernel's transmit text with the
 // persistent tags of the body and of each of its cells: faces, then edges,
-// then vertices, in the kernel's order.  Persistent tags are unsigned, unique within the
+// then vertices, in the kernel's order, and then of its domains
+// (caa_topology.h; a body kept before domains had tags has none).  Persistent tags are unsigned, unique within the
 // document (with those of the geometry factory's points and bodies) and
 // given from 1001 up; they stay the same across save and open.
 //

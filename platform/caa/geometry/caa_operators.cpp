@@ -82,13 +82,7 @@ int tag_list(const std::vector<int>& tags) {
 
 std::vector<int> constituents(int entity, int entity_class) {
   std::vector<int> found;
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return found;
-  found.assign(static_cast<std::size_t>(count), 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
-  delete_kernel(list);
+  if (!caa_kernel_constituents(entity, entity_class, found)) found.clear();
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_geometry.h"
+#include "platform/caa/geometry/caa_topology.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
@@ -29,6 +30,85 @@ std::string error_line(HRESULT rc, const char* what) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "error %d %s\n", rc, what);
   return buffer;
+}
+
+const char* sign(CATOrientation o) { return o == CATOrientationPositive ? "+" : o == CATOrientationNegative ? "-" : "?"; }
+const char* side_name(CATSide s) {
+  return s == CATSideLeft ? "left" : s == CATSideRight ? "right" : s == CATSideFull ? "full" : "unknown";
+}
+const char* location_name(CATLocation l) {
+  return l == CATLocationOuter ? "outer" : l == CATLocationInner ? "inner" : l == CATLocation3DSpace ? "space" : "unknown";
+}
+
+void report_shell(const CATDomain& shell, std::string& out) {
+  char line[200];
+  std::snprintf(line, sizeof line, "shell %u location %s closed %d faces %d\n", shell.GetPersistentTag(),
+                location_name(shell.GetLocation()), shell.IsClosed(), shell.GetNbCellUses());
+  out += line;
+  for (int i = 1; i <= shell.GetNbCellUses(); ++i) {
+    CATCell cell;
+    CATOrientation in_shell = CATOrientationUnknown, surface = CATOrientationUnknown;
+    if (FAILED(shell.GetCellUse(i, cell, in_shell))) continue;
+    const CATFaceTopo face(cell);
+    face.GetSurfaceOrientation(surface);
+    std::vector<CATDomain> loops;
+    face.GetLoops(loops);
+    std::snprintf(line, sizeof line, "face %u in shell %s surface %s side %s loops %zu\n", cell.GetPersistentTag(),
+                  sign(in_shell), sign(surface), side_name(shell.GetCellSide(i)), loops.size());
+    out += line;
+    for (const CATDomain& loop : loops) {
+      std::snprintf(line, sizeof line, "loop %u location %s edges %d\n", loop.GetPersistentTag(),
+                    location_name(loop.GetLocation()), loop.GetLowDimension() == 1 ? loop.GetNbCellUses() : 0);
+      out += line;
+      for (int k = 1; k <= loop.GetNbCellUses() && loop.GetLowDimension() == 1; ++k) {
+        CATCell e;
+        CATOrientation in_loop = CATOrientationUnknown, curve = CATOrientationUnknown;
+        CATSide side = CATSideUnknown;
+        loop.GetCellUse(k, e, in_loop);
+        CATEdge(e).GetCurveOrientation(curve);
+        if (CATEdge(e).GetSideOnFace(cell, side) == S_OK && side != CATSideFull && side != loop.GetCellSide(k))
+          side = CATSideUnknown;  // the edge and the loop disagree
+        std::snprintf(line, sizeof line, "edge %u in loop %s curve %s side %s\n", e.GetPersistentTag(), sign(in_loop),
+                      sign(curve), side_name(side));
+        out += line;
+      }
+    }
+  }
+}
+
+// The topology of a body, domain by domain.
+void report_topology(const CATBody& body, std::string& out) {
+  std::vector<CATDomain> domains;
+  if (FAILED(CATGetBodyDomains(body, domains))) return;
+  char line[200];
+  for (const CATDomain& d : domains) {
+    CATVolume volume;
+    if (d.GetVolume(1, volume) == S_OK) {
+      std::snprintf(line, sizeof line, "volume %u shells %d\n", volume.GetPersistentTag(), volume.GetNbDomains());
+      out += line;
+      for (int i = 1; i <= volume.GetNbDomains(); ++i) {
+        CATDomain shell;
+        if (volume.GetDomain(i, shell) == S_OK) report_shell(shell, out);
+      }
+    } else if (d.kind() == CATDomain::shell) {
+      report_shell(d, out);
+    } else if (d.kind() == CATDomain::wire) {
+      std::snprintf(line, sizeof line, "wire %u closed %d edges %d\n", d.GetPersistentTag(), d.IsClosed(),
+                    d.GetNbCellUses());
+      out += line;
+      for (int k = 1; k <= d.GetNbCellUses(); ++k) {
+        CATCell e;
+        CATOrientation use, curve = CATOrientationUnknown;
+        d.GetCellUse(k, e, use);
+        CATEdge(e).GetCurveOrientation(curve);
+        std::snprintf(line, sizeof line, "edge %u curve %s\n", e.GetPersistentTag(), sign(curve));
+        out += line;
+      }
+    } else {
+      std::snprintf(line, sizeof line, "points %u vertices %d\n", d.GetPersistentTag(), d.GetNbCellUses());
+      out += line;
+    }
+  }
 }
 
 void add_triangle(const CAT3DFaceGP& face, const CAT4x4Matrix& m, int a, int b, int c, Caa_rep_totals& t) {
@@ -153,10 +233,13 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
                     green[i], blue[i], opacity[i]);
       out += line;
     }
+    std::string topology;
+    report_topology(*body, topology);
     delete body;
     CATVar<CATI3DGeoVisu> visu(feature);
     if (CATRep* rep = visu ? visu->GiveRep() : nullptr)
       out += "rep " + feature->GetName().utf8() + " " + totals_line(caa_rep_totals(*rep));
+    out += topology;
   }
   CATVar<CATIDescendants> descendants(feature);
   if (!descendants) return;

@@ -10,6 +10,15 @@
 //                                                  after a geometry feature with a result
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
 //   rep <name> faces <f> triangles <t> area <a>   after it, what its representation shows
+//   then its topology, domain by domain (orientations + or -, sides
+//   left, right or full, locations outer, inner or space):
+//   volume <tag> shells <n>                        a lump of a solid, then its shells
+//   shell <tag> location <l> closed <0|1> faces <n>
+//   face <tag> in shell <o> surface <o> side <s> loops <n>
+//   loop <tag> location <l> edges <n>
+//   edge <tag> in loop <o> curve <o> side <s>
+//   wire <tag> closed <0|1> edges <n>, edge <tag> curve <o>
+//   points <tag> vertices <n>                      a lump of points
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
 //   curve|surface <tag> <kind> mid <x> <y> <z>     each curve and surface of a part's

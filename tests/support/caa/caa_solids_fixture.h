@@ -1,0 +1,25 @@
+#pragma once
+// Bodies of every kind the B-rep readers meet, as kernel bodies and as the
+// part kept as tests/data/caa/solids.CATPart: the cube [0, 10]^3; a
+// cylinder of radius 3 and height 5; a sphere of radius 4; a torus of radii
+// 5 and 1; a block [0, 10]^3 with the void [3, 6]^3; the square sheet
+// [0, 10]^2 at z = 1 with the hole [4, 6]^2; the closed wire of the circle of
+// radius 2 about the z axis (one edge, one vertex); a point body at (1, 2, 3).  Each is the result of a "Solid"
+// feature of the part body named after it.
+#include <string>
+#include <vector>
+
+#include "platform/caa/core/caa_base.h"
+
+struct Caa_solid {
+  std::string name;  // "Cube", "Cylinder", "Sphere", "Torus", "Block with void", ...
+  int kernel = 0;    // the kernel body, the caller's
+};
+
+// The bodies, made in the running kernel session; empty with the first
+// failure in *error.
+std::vector<Caa_solid> caa_solid_bodies(std::string* error);
+
+// The part of those bodies, saved to the file (a kernel session is started
+// afresh).  S_OK, or the first failure.
+HRESULT caa_build_solids_part(const std::string& file);
