@@ -46,6 +46,10 @@
 //     reference's cylinder holds one radius); a frustum of two radii is
 //     given to the writer as the tri-strips of its side and ends (the
 //     exporter's, at the chord tolerance);
+//   - a part's kernel bodies are one XT B-Rep segment (type 17) holding one
+//     XT B-Rep Element, its data the transmit's length (I32) and bytes,
+//     named by the part node's "JT_LLPROP_XTBREP" key through a Late Loaded
+//     Property Atom;
 //   - a line strip set's line type and width are its Line Style Attribute;
 //     strip and polygon sets carry a Draw Style Attribute (lit, two-sided
 //     lighting off); a set's material is its Material Attribute.
@@ -98,13 +102,14 @@ constexpr Guid polygon_lod = {0x10dd109f, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x8
 constexpr Guid primitive_lod = {0xe40373c2, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
 constexpr Guid draw_style_attribute = {0x10dd1014, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid line_style_attribute = {0x10dd10c4, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid xt_brep_element = {0x873a70e0, 0x2ac9, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 
 // Object base types.
 constexpr std::uint8_t base_graph_node = 0, group_graph_node = 1, shape_graph_node = 2, base_attribute = 3,
                        shape_lod = 4, base_property = 5, late_loaded_property = 8, unknown_object = 255;
 // Segment types.
-constexpr std::int32_t lsg_segment = 1, meta_data_segment = 4;
+constexpr std::int32_t lsg_segment = 1, meta_data_segment = 4, xt_brep_segment = 17;
 
 class Bytes {
  public:
@@ -466,8 +471,31 @@ class Lsg {
         element(graph_, n.kind == jtw_part ? part_node : meta_data_node, group_graph_node, b.out);
       }
     }
-    properties_of(id, n.properties);
+    std::vector<std::pair<int, int>> late_segments;
+    if (!n.xt_brep.empty()) {
+      Bytes x;
+      x.i32(static_cast<std::int32_t>(n.xt_brep.size()));
+      x.out += n.xt_brep;
+      late_segments.push_back(late_segment("JT_LLPROP_XTBREP", xt_brep_segment, xt_brep_element, x.out));
+    }
+    properties_of(id, n.properties, std::move(late_segments));
     return id;
+  }
+
+  // A segment of the type holding one element, kept with the late-loaded
+  // meta data segments; the key and Late Loaded Property Atom that name it.
+  std::pair<int, int> late_segment(const char* key, std::int32_t type, const Guid& element_type,
+                                   const std::string& data) {
+    Meta_segment segment{segment_id(static_cast<std::uint32_t>(0x20000 + meta_.size())), {}, type};
+    Bytes e;
+    element(e, element_type, unknown_object, data);
+    end_marker(e);
+    segment.elements = std::move(e.out);
+    Bytes v;
+    v.guid(segment.id);
+    v.i32(type);
+    meta_.push_back(std::move(segment));
+    return {string_atom_of(key, 0), atom(late_loaded_atom, late_loaded_property, 0, v.out)};
   }
 
   // The Range LOD Node of a part's shapes: a Group Node per level.
@@ -622,8 +650,8 @@ class Lsg {
     }
   }
 
-  void properties_of(int element_id, const std::vector<Jtw_property>& properties) {
-    std::vector<std::pair<int, int>> pairs;
+  void properties_of(int element_id, const std::vector<Jtw_property>& properties,
+                     std::vector<std::pair<int, int>> pairs = {}) {
     Bytes proxy;
     bool late = false;
     for (const Jtw_property& p : properties) {

@@ -58,6 +58,7 @@ struct Jtw_node {
   int original = -1;          // an instance's
   std::string file;           // a reference's: the file, relative to this file's folder
   std::vector<Jtw_shape> shapes;  // a part's
+  std::string xt_brep;            // a part's kernel bodies: one XT neutral binary transmit, or empty
 };
 
 struct Jtw_file {

@@ -69,6 +69,7 @@ const Id128 kFloatingPointPropertyAtom =
 const Id128 kDatePropertyAtom = id128(0xce357246, 0x38fb, 0x11d1, 0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1);
 const Id128 kLateLoadedPropertyAtom =
     id128(0xe0b05be5, 0xfbbd, 0x11d1, 0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54);
+const Id128 kXtBrepElement = id128(0x873a70e0, 0x2ac9, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kRangeLODNode = id128(0x10dd104c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kLODNode = id128(0x10dd102c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kTriStripSetNode = id128(0x10dd1077, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
@@ -485,7 +486,7 @@ class File_reader {
       count += static_cast<int>(elements(r).size());
       count += static_cast<int>(elements(r).size());
       property_table(r, nullptr);
-    } else if (type == 4 || (type >= 6 && type <= 16)) {
+    } else if (type == 4 || (type >= 6 && type <= 17)) {
       count += static_cast<int>(elements(r).size());
     }
     // Other segment types (shapes, B-rep, PMI) are laid out by the
@@ -874,6 +875,24 @@ class File_reader {
     atoms_[id] = atom_value(r, x.type);
   }
 
+  // The XT data of a part's XT B-Rep segment: its one element's bytes
+  // after their length.
+  std::string xt_brep(const Id128& segment_id, int type) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 17 || type != 17) refuse("a part names an XT B-Rep segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kXtBrepElement))
+      refuse("the XT B-Rep segment at byte " + std::to_string(e->offset) + origin() + " does not hold one XT B-Rep element");
+    Reader r = data_of(seg, list[0]);
+    const std::size_t at = r.pos();
+    const std::int32_t length = r.i32("XT data length");
+    if (length < 0 || static_cast<std::size_t>(length) != list[0].length - 4)
+      refuse("XT data of " + std::to_string(length) + " bytes at " + r.where(at) + " does not fill its element");
+    return std::string(reinterpret_cast<const char*>(r.at(r.pos())), static_cast<std::size_t>(length));
+  }
+
   // The properties of a late-loaded meta data segment (read once).
   const std::vector<Jt_read_property>& late(const Id128& segment_id) {
     auto known = late_.find(segment_id);
@@ -929,6 +948,10 @@ class File_reader {
                origin());
       if (v->second.kind == 4) {
         if (k->second.value == "JT_LLPROP_SHAPEIMPL") continue;  // a shape's, read with it
+        if (k->second.value == "JT_LLPROP_XTBREP") {
+          if (node) node->xt_brep = xt_brep(v->second.segment, v->second.segment_type);
+          continue;
+        }
         for (const Jt_read_property& p : late(v->second.segment)) out.push_back(p);
         continue;
       }

@@ -64,6 +64,7 @@ struct Jt_read_node {
   std::vector<Jt_read_node> children;
   std::string partition;  // the file name of the partition this node was reached through
   std::vector<Jt_read_shape> shapes;  // a part's, from its Range LOD node's levels
+  std::string xt_brep;  // a part's XT B-Rep data (the kernel's neutral binary transmit), or empty
 };
 
 struct Jt_read_segment {

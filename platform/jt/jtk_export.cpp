@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/jt/jt_file_write.h"
+#include "platform/jt/jtk_brep.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/jt/jtk_tessellate.h"
 #include "platform/os/os_errors.h"
@@ -258,6 +259,13 @@ class Exporter {
     if (s.kind == JtkPART) {
       parts_in_file_.insert(tag);
       n.shapes = shapes_of(tag, s.name);
+      const auto& bodies = object(tag).properties[nd_xt_bodies].ints;
+      std::string reason;
+      if (!bodies.empty() && jtk_bodies_transmit(bodies, &n.xt_brep, &reason) != Jtk_OK &&
+          facet_failure_ == Jtk_OK) {
+        facet_failure_ = JTK_E_TESSELLATION;
+        jtk_export_note(reason + " in part " + s.name);
+      }
     }
     for (int c : s.children)
       if (!skipped_.count(c) && !(snaps_[c].kind == JtkINSTANCE && skipped_.count(snaps_[c].original)))

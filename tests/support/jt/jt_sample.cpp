@@ -142,3 +142,28 @@ int jt_write_shapes(const std::string& dir) {
   exporter->unref();
   return rc;
 }
+
+JtkAssembly* jt_brep_tree() {
+  kernel_session_start(KERNEL_STANDALONE);
+  if (JtkXTEntityFactory::setUnits(5) != Jtk_OK) return nullptr;
+  JtkAssembly* root = JtkEntityFactory::createAssembly("brep", 0, 50);
+  JtkPart* cube_part = JtkEntityFactory::createPart("xt_cube", 0, 51);
+  const kernel_bodies::Made cube = kernel_bodies::cube(2);
+  const bool ok = root && cube_part && root->setUnits(5) == Jtk_OK && cube_part->setUnits(5) == Jtk_OK && cube.ok() &&
+                  cube_part->setBrep(cube.body) == Jtk_OK && root->addChild(cube_part) == Jtk_OK;
+  return ok ? root : nullptr;
+}
+
+int jt_write_brep(const std::string& dir) {
+  int rc = JtkEntityFactory::init(1, 0, nullptr);
+  if (rc != Jtk_OK) return rc;
+  JtkAssembly* root = jt_brep_tree();
+  JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+  if (!root || !exporter) return root ? jtk_last_error() : Jtk_ERROR;
+  exporter->ref();
+  if ((rc = exporter->setExportOption(JtkMONOLITHIC)) != Jtk_OK) return rc;
+  if ((rc = exporter->setExportPath(dir.c_str())) != Jtk_OK) return rc;
+  rc = exporter->exportJt(root);
+  exporter->unref();
+  return rc;
+}

@@ -1,0 +1,177 @@
+// The JT layer's precise B-rep: a part's kernel bodies in its XT B-Rep
+// segment, read back and received by the kernel whole (checked, faces,
+// volume), several bodies in one transmit, a broken segment refused by the
+// reader; and jt_sample's B-rep file through jt_report.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/jt/jt_read.h"
+#include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "tests/jt/jt_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+class JtBrep : public JtLayer {
+ protected:
+  void SetUp() override {
+    JtLayer::SetUp();
+    kernel_session_start(KERNEL_STANDALONE);
+  }
+  void TearDown() override {
+    kernel_session_start(KERNEL_STANDALONE);
+    JtLayer::TearDown();
+  }
+
+  // Exports the part alone as <folder>/<name>.jt and reads it back.
+  Jt_read_result exported(JtkPart* part, const Temp_folder& folder, bool compress) {
+    JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+    JtkConfig* c = JtkEntityFactory::createConfig();
+    e->ref();
+    c->ref();
+    {
+      std::ofstream config(folder.path("tess.config"));
+      config << "compression = " << (compress ? "true" : "false") << "\n";
+    }
+    EXPECT_EQ(c->load(folder.path("tess.config").c_str()), Jtk_OK);
+    EXPECT_EQ(c->apply(e), Jtk_OK);
+    EXPECT_EQ(e->setExportOption(JtkMONOLITHIC), Jtk_OK);
+    EXPECT_EQ(e->setExportPath(folder.path().c_str()), Jtk_OK);
+    EXPECT_EQ(e->exportJt(part), Jtk_OK);
+    e->unref();
+    c->unref();
+    Jt_read_result r;
+    std::string reason;
+    EXPECT_EQ(jt_read_file(path_of(part, folder), false, &r, &reason), 0) << reason;
+    return r;
+  }
+  static std::string path_of(JtkPart* part, const Temp_folder& folder) {
+    return folder.path(std::string(part->name().getString()) + ".jt");
+  }
+};
+
+std::vector<int> entities_of(int entity, int entity_class) {
+  int list = 0, count = 0, ifail = -1;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::vector<int> tags(static_cast<std::size_t>(count));
+  const int first = 1;
+  if (count > 0) GTTGLI(&list, &first, &count, tags.data(), &ifail);
+  return tags;
+}
+
+double volume_of(const std::vector<int>& bodies) {
+  Kernel_mass_options o;
+  o.version = KERNEL_MASS_OPTIONS_VERSION;
+  o.mass = KERNEL_MASS_AREA_VOLUME;
+  o.periphery = KERNEL_MASS_PERIPHERY_NO;
+  o.together = KERNEL_MASS_TOGETHER;
+  o.warnings = o.errors = KERNEL_MASS_REPORT_NONE;
+  double amount = 0, mass = 0, centre[3], inertia[9], periphery = 0;
+  EXPECT_EQ(PK_TOPOL_eval_mass_props(static_cast<int>(bodies.size()), bodies.data(), 0.999999, &o, &amount, &mass,
+                                     centre, inertia, &periphery),
+            0);
+  return amount;
+}
+
+}  // namespace
+
+// One body and two: the part's XT B-Rep segment (zlib or not) holds one
+// transmit the kernel receives into the same bodies, clean, with their
+// faces and volume; a single body's data are its own transmit's bytes.
+TEST_F(JtBrep, KernelBodiesComeBackFromTheXtBrepSegmentWhole) {
+  struct Case {
+    const char* name;
+    std::vector<kernel_bodies::Made> bodies;
+    std::size_t faces;
+    double volume;
+    bool compress;
+  };
+  const double pi = 3.14159265358979323846;
+  Case cases[] = {{"cube", {kernel_bodies::cube(2)}, 6, 8, true},
+                  {"cube_and_cylinder", {kernel_bodies::cube(2), kernel_bodies::cylinder(0.5, 1)}, 9, 8 + pi / 4, false}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_folder folder("jt_brep_xt");
+    JtkPart* part = JtkEntityFactory::createPart(c.name, 0, 1);
+    ASSERT_EQ(part->setUnits(5), Jtk_OK);
+    for (const kernel_bodies::Made& m : c.bodies) {
+      ASSERT_TRUE(m.ok()) << m.error;
+      ASSERT_EQ(part->addBrep(m.body), Jtk_OK);
+    }
+    const Jt_read_result r = exported(part, folder, c.compress);
+    bool segment = false;
+    for (const Jt_read_segment& s : r.segments)
+      if (s.type == 17) segment = s.elements == 1 && s.compressed == c.compress;
+    EXPECT_TRUE(segment);
+    const std::string& bytes = r.root.xt_brep;
+    ASSERT_FALSE(bytes.empty());
+    if (c.bodies.size() == 1) {
+      std::string own;
+      ASSERT_EQ(kernel_transmit_bytes(c.bodies[0].body, &own), 0);
+      EXPECT_EQ(bytes, own);
+    }
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(kernel_receive_bytes(bytes, &received, &reason), 0) << reason;
+    const std::vector<int> bodies = entities_of(received, KERNEL_CLASS_BODY);
+    ASSERT_EQ(bodies.size(), c.bodies.size());
+    std::size_t faces = 0;
+    for (int body : bodies) {
+      const int none = 0;
+      int tokens = -1, entities = 0, positions = 0, faults = 0, ifail = -1;
+      CHCKEN(&body, &none, &none, &tokens, &entities, &positions, &faults, &ifail);
+      EXPECT_EQ(ifail, 0);
+      EXPECT_EQ(tokens, 0);
+      faces += entities_of(body, KERNEL_CLASS_FACE).size();
+    }
+    EXPECT_EQ(faces, c.faces);
+    EXPECT_NEAR(volume_of(bodies), c.volume, 1e-9 * c.volume);
+  }
+}
+
+// An XT B-Rep element whose length does not fill it is refused with the
+// place it breaks at.
+TEST_F(JtBrep, AnXtBrepElementOfAWrongLengthIsRefused) {
+  Temp_folder folder("jt_brep_broken");
+  const kernel_bodies::Made cube = kernel_bodies::cube(2);
+  ASSERT_TRUE(cube.ok());
+  JtkPart* part = JtkEntityFactory::createPart("broken", 0, 1);
+  ASSERT_EQ(part->setBrep(cube.body), Jtk_OK);
+  exported(part, folder, false);
+  std::string file;
+  {
+    std::ifstream in(path_of(part, folder), std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t data = file.find(std::string("PS\0", 3));
+  ASSERT_NE(data, std::string::npos);
+  ASSERT_GE(data, 4u);
+  file[data - 4] = static_cast<char>(file[data - 4] + 1);  // the length's low byte
+  Jt_read_result r;
+  std::string reason;
+  EXPECT_EQ(jt_read_buffer(file.data(), file.size(), &r, &reason), -1);
+  EXPECT_NE(reason.find("does not fill its element"), std::string::npos) << reason;
+}
+
+TEST_F(JtBrep, TheBrepSampleListsItsXtBodiesThroughJtReport) {
+  Temp_folder folder("jt_brep_sample");
+  const Program_run sample = run_program({GCV_JT_SAMPLE, folder.path(), "brep"});
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  const Program_run report = run_program({GCV_JT_REPORT, folder.path("brep.jt")});
+  ASSERT_EQ(report.status, 0) << report.out;
+  for (const char* line : {"node 1 part 51 xt_cube\n", "xt bodies 1 faces 6 volume 8\n"})
+    EXPECT_NE(report.out.find(line), std::string::npos) << line << report.out;
+}
