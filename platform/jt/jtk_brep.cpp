@@ -1,6 +1,10 @@
 #include "platform/jt/jtk_brep.h"
 
+#include <cmath>
+#include <map>
+
 #include "platform/jt/jtk_base.h"
+#include "platform/jt/jtk_state.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -36,4 +40,177 @@ int jtk_bodies_transmit(const std::vector<int>& bodies, std::string* bytes, std:
   }
   DELENT(&assembly, &ifail);
   return code == 0 ? Jtk_OK : JTK_E_TESSELLATION;
+}
+
+bool jtk_curve_point(const Jtw_nurbs& c, double t, double point[3]) {
+  const int p = c.u_degree, n = c.u_count, d = c.dimension;
+  if (c.u_knots.size() != static_cast<std::size_t>(n + p + 1) ||
+      c.points.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(d) || p < 1)
+    return false;
+  const auto& k = c.u_knots;
+  // The span holding t, the last non-empty one at the end.
+  int span = p;
+  while (span < n - 1 && t >= k[static_cast<std::size_t>(span + 1)]) ++span;
+  // De Boor on homogeneous points (w 1 for dimension 3).
+  double h[16][4];
+  for (int j = 0; j <= p; ++j) {
+    const std::size_t at = static_cast<std::size_t>(span - p + j) * static_cast<std::size_t>(d);
+    for (int i = 0; i < 3; ++i) h[j][i] = c.points[at + static_cast<std::size_t>(i)];
+    h[j][3] = d == 4 ? c.points[at + 3] : 1.0;
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const double lo = k[static_cast<std::size_t>(span - p + j)], hi = k[static_cast<std::size_t>(span + 1 + j - r)];
+      const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+      for (int i = 0; i < 4; ++i) h[j][i] = (1 - a) * h[j - 1][i] + a * h[j][i];
+    }
+  if (!(h[p][3] != 0)) return false;
+  for (int i = 0; i < 3; ++i) point[i] = h[p][i] / h[p][3];
+  return true;
+}
+
+namespace {
+
+struct Brep_builder {
+  const Store& store;
+  double tolerance;
+  Jtw_brep* out;
+  std::map<int, int> surfaces, uv_curves, xyz_curves, edges;  // tag -> index
+
+  const Store_object* find(int tag, int type) const {
+    const Store_object* o = tag ? store_find(store, tag) : nullptr;
+    return o && o->type == type ? o : nullptr;
+  }
+
+  static bool complete(const Store_object& g) {
+    const auto& n = g.properties[nu_ints].ints;
+    return n[nb_dimension] != 0 && !g.properties[nu_u_knots].reals.empty() &&
+           (n[nb_type] != JtkNURBSSURFACE || !g.properties[nu_v_knots].reals.empty());
+  }
+
+  static Jtw_nurbs nurbs(const Store_object& g) {
+    const auto& n = g.properties[nu_ints].ints;
+    Jtw_nurbs w;
+    w.u_degree = n[nb_u_degree], w.v_degree = n[nb_v_degree];
+    w.u_count = n[nb_u_count], w.v_count = n[nb_v_count];
+    w.dimension = n[nb_dimension], w.curve_type = n[nb_curve_type];
+    w.u_knots = g.properties[nu_u_knots].reals;
+    w.v_knots = g.properties[nu_v_knots].reals;
+    w.points = g.properties[nu_points].reals;
+    return w;
+  }
+
+  int index_of(std::map<int, int>& seen, std::vector<Jtw_nurbs>& table, int tag) {
+    auto it = seen.find(tag);
+    if (it != seen.end()) return it->second;
+    table.push_back(nurbs(*store_find(store, tag)));
+    return seen[tag] = static_cast<int>(table.size()) - 1;
+  }
+
+  int vertex(const double p[3]) {
+    const std::size_t n = out->vertices.size() / 3;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* v = &out->vertices[3 * i];
+      if (std::hypot(v[0] - p[0], v[1] - p[1], v[2] - p[2]) <= tolerance) return static_cast<int>(i);
+    }
+    out->vertices.insert(out->vertices.end(), p, p + 3);
+    return static_cast<int>(n);
+  }
+
+  int edge(int tag) {
+    auto it = edges.find(tag);
+    if (it != edges.end()) return it->second;
+    const Store_object& e = *store_find(store, tag);
+    Jtw_edge w;
+    w.id = e.properties[ed_ints].ints[0];
+    w.curve = index_of(xyz_curves, out->xyz_curves, jtk_link(e, ed_curve));
+    const Jtw_nurbs& c = out->xyz_curves[static_cast<std::size_t>(w.curve)];
+    double a[3], b[3];
+    if (jtk_curve_point(c, c.u_knots.front(), a) && jtk_curve_point(c, c.u_knots.back(), b)) {
+      w.start = vertex(a);
+      w.end = vertex(b);
+    }
+    out->edges.push_back(w);
+    return edges[tag] = static_cast<int>(out->edges.size()) - 1;
+  }
+
+  // Whether the face can be written whole.
+  bool sound(const Store_object& f) const {
+    const Store_object* s = find(jtk_link(f, fa_surface), jt_nurbs);
+    if (!s || !complete(*s)) return false;
+    for (int l : f.properties[fa_loops].ints) {
+      const Store_object* loop = find(l, jt_loop);
+      if (!loop || loop->properties[lo_coedges].ints.empty()) return false;
+      for (int c : loop->properties[lo_coedges].ints) {
+        const Store_object* co = find(c, jt_coedge);
+        if (!co) return false;
+        const Store_object* e = find(jtk_link(*co, ce_edge), jt_edge);
+        const Store_object* uv = find(jtk_link(*co, ce_curve), jt_nurbs);
+        const Store_object* xyz = e ? find(jtk_link(*e, ed_curve), jt_nurbs) : nullptr;
+        if (!uv || !complete(*uv) || !xyz || !complete(*xyz)) return false;
+      }
+    }
+    return true;
+  }
+
+  Jtw_face face(const Store_object& f) {
+    Jtw_face w;
+    w.id = f.properties[fa_ints].ints[fi_id];
+    w.reversed = f.properties[fa_ints].ints[fi_reversed] == 1;
+    w.surface = index_of(surfaces, out->surfaces, jtk_link(f, fa_surface));
+    for (int l : f.properties[fa_loops].ints) {
+      const Store_object& loop = *store_find(store, l);
+      Jtw_loop wl;
+      const int hole = loop.properties[lo_ints].ints[lp_hole];
+      wl.hole_type = hole == 0 ? (w.loops.empty() ? 1 : 2) : hole;
+      for (int c : loop.properties[lo_coedges].ints) {
+        const Store_object& co = *store_find(store, c);
+        Jtw_coedge wc;
+        wc.edge = edge(jtk_link(co, ce_edge));
+        wc.uv_curve = index_of(uv_curves, out->uv_curves, jtk_link(co, ce_curve));
+        wc.along = co.properties[ce_ints].ints[cg_direction] > 0;
+        wl.coedges.push_back(wc);
+      }
+      w.loops.push_back(std::move(wl));
+    }
+    return w;
+  }
+};
+
+}  // namespace
+
+void jtk_jt_brep(int brep, double tolerance, Jtw_brep* out, std::vector<int>* omitted) {
+  Brep_builder b{jtk_state().store, tolerance, out, {}, {}, {}, {}};
+  const Store_object* top = b.find(brep, jt_brep);
+  if (!top) return;
+  for (int child : top->properties[br_children].ints) {
+    if (const Store_object* w = b.find(child, jt_wire)) {
+      const Store_object* c = b.find(jtk_link(*w, wi_curve), jt_nurbs);
+      if (!c || !Brep_builder::complete(*c)) {
+        omitted->push_back(w->properties[wi_ints].ints[wj_id]);
+        continue;
+      }
+      out->wires.push_back({w->properties[wi_ints].ints[wj_id], b.index_of(b.xyz_curves, out->xyz_curves, jtk_link(*w, wi_curve))});
+      continue;
+    }
+    const Store_object* region = b.find(child, jt_region);
+    if (!region) continue;
+    std::vector<std::vector<Jtw_face>> shells;
+    for (int sh : region->properties[br_children].ints) {
+      const Store_object* shell = b.find(sh, jt_shell);
+      if (!shell) continue;
+      std::vector<Jtw_face> faces;
+      for (int f : shell->properties[br_children].ints) {
+        const Store_object* face = b.find(f, jt_face);
+        if (!face) continue;
+        if (!b.sound(*face)) {
+          omitted->push_back(face->properties[fa_ints].ints[fi_id]);
+          continue;
+        }
+        faces.push_back(b.face(*face));
+      }
+      shells.push_back(std::move(faces));
+    }
+    out->regions.push_back(std::move(shells));
+  }
 }

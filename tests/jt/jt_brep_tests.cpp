@@ -4,12 +4,14 @@
 // reader; and jt_sample's B-rep file through jt_report.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/jt/jt_read.h"
+#include "platform/jt/jtk_topology.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_regions.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -18,6 +20,7 @@
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/jt/jt_fixture.h"
+#include "tests/support/jt/jt_sample.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
@@ -172,6 +175,133 @@ TEST_F(JtBrep, TheBrepSampleListsItsXtBodiesThroughJtReport) {
   ASSERT_EQ(sample.status, 0) << sample.err;
   const Program_run report = run_program({GCV_JT_REPORT, folder.path("brep.jt")});
   ASSERT_EQ(report.status, 0) << report.out;
-  for (const char* line : {"node 1 part 51 xt_cube\n", "xt bodies 1 faces 6 volume 8\n"})
+  for (const char* line : {"node 1 part 51 xt_cube\n", "xt bodies 1 faces 6 volume 8\n", "node 1 part 60 jt_cylinder\n",
+                           "brep regions 1 shells 1 faces 3 loops 3 coedges 6 edges 3 vertices 2\n",
+                           "face 61 degree 2 1 poles 9 2 loops 1\n", "face 62 degree 1 1 poles 2 2 loops 1\n",
+                           "face 63 degree 1 1 poles 2 2 loops 1\n"})
     EXPECT_NE(report.out.find(line), std::string::npos) << line << report.out;
+}
+
+// The sample's cylinder, exported with zlib and without: its surfaces and
+// edge curves read back to the bit, the faces' CAD ids, senses and loops,
+// the edges' vertices shared at the seam's ends.
+TEST_F(JtBrep, TheCylindersJtBrepReadsBackExactly) {
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress ? "zlib" : "plain");
+    kernel_session_start(KERNEL_STANDALONE);
+    JtkAssembly* root = jt_brep_tree();
+    ASSERT_NE(root, nullptr);
+    JtkHierarchy* child = nullptr;
+    ASSERT_EQ(root->child(1, child), Jtk_OK);
+    JtkPart* part = static_cast<JtkPart*>(child);
+    JtkBrep* brep = nullptr;
+    ASSERT_EQ(part->getBrep(brep), Jtk_OK);
+    ASSERT_NE(brep, nullptr);
+    EXPECT_EQ(brep->numChildren(JtkFACE), 3);
+    Temp_folder folder("jt_brep_cylinder");
+    const Jt_read_result r = exported(part, folder, compress);
+    ASSERT_EQ(r.root.jt_brep.size(), 1u);
+    const Jt_read_brep& b = r.root.jt_brep[0];
+    ASSERT_EQ(b.faces.size(), 3u);
+    EXPECT_EQ(b.edges.size(), 3u);
+    EXPECT_EQ(b.vertices, (std::vector<double>{1, 0, 0, 1, 0, 2}));
+    const int ids[3] = {61, 62, 63};
+    const bool reversed[3] = {false, true, false};
+    const std::size_t coedges[3] = {4, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(ids[i]);
+      const Jt_read_face& f = b.faces[static_cast<std::size_t>(i)];
+      EXPECT_EQ(f.id, ids[i]);
+      EXPECT_EQ(f.reversed, reversed[i]);
+      ASSERT_EQ(f.loops.size(), 1u);
+      EXPECT_EQ(f.loops[0].hole_type, JtkLoop::Jtk_ANTIHOLE);
+      EXPECT_EQ(f.loops[0].coedges.size(), coedges[i]);
+    }
+    // The side surface and the bottom circle against the layer's objects.
+    const Jt_read_nurbs& side = b.surfaces.at(static_cast<std::size_t>(b.faces[0].surface));
+    EXPECT_EQ(side.dimension, 4);
+    const double s = std::sqrt(0.5);
+    ASSERT_EQ(side.points.size(), 9u * 2 * 4);
+    EXPECT_EQ(side.points[4 * 1 + 0], s);  // the second pole (1, 1) at weight s, homogeneous
+    EXPECT_EQ(side.points[4 * 1 + 3], s);
+    EXPECT_EQ(side.points[4 * 9 + 2], 2.0);  // the first pole of the top row
+    EXPECT_EQ(side.u_knots, (std::vector<double>{0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}));
+    EXPECT_EQ(side.v_knots, (std::vector<double>{0, 0, 1, 1}));
+    const Jt_read_edge& seam = b.edges[1];
+    EXPECT_EQ(seam.id, 73);
+    EXPECT_EQ(b.xyz_curves.at(static_cast<std::size_t>(seam.curve)).curve_type, JtkCurve::STRAIGHT);
+    EXPECT_EQ(b.vertices[3 * static_cast<std::size_t>(seam.start) + 2], 0.0);
+    EXPECT_EQ(b.vertices[3 * static_cast<std::size_t>(seam.end) + 2], 2.0);
+    EXPECT_EQ(b.edges[0].start, b.edges[0].end);  // a closed circle
+    jtk_reset();
+    ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
+  }
+}
+
+// A face that cannot be written whole is left out with its CAD id named,
+// the others written, and the export fails.
+TEST_F(JtBrep, AnIncompleteFaceIsLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    bool surface, coedge, uv_curve;
+  };
+  const Case cases[] = {{"no surface", false, true, true}, {"a loop without coedges", true, false, true},
+                        {"a coedge without its UV curve", true, true, false}};
+  const double lk[4] = {0, 0, 1, 1};
+  const double plane[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  const double ends[6] = {0, 0, 0, 1, 0, 0};
+  const double uv[6] = {0, 0, 1, 1, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_folder folder("jt_brep_incomplete");
+    JtkPart* part = JtkEntityFactory::createPart("incomplete", 0, 1);
+    JtkBrep* brep = JtkEntityFactory::createBrep(-1);
+    JtkRegion* region = JtkEntityFactory::createRegion(-1);
+    JtkShell* shell = JtkEntityFactory::createShell(-1);
+    ASSERT_EQ(brep->addChild(region), Jtk_OK);
+    ASSERT_EQ(region->addChild(shell), Jtk_OK);
+    for (int id : {501, 502}) {
+      const bool broken = id == 502;
+      JtkFace* face = JtkEntityFactory::createFace(id);
+      JtkNURBSSurface* s = JtkEntityFactory::createNURBSSurface(1, 1, 2, 2);
+      ASSERT_EQ(s->setKnots(lk, 4, lk, 4), Jtk_OK);
+      ASSERT_EQ(s->setControlPoints(plane, 3), Jtk_OK);
+      if (!broken || c.surface) {
+        ASSERT_EQ(face->setSurface(s), Jtk_OK);
+      }
+      JtkLoop* loop = JtkEntityFactory::createLoop(-1);
+      JtkEdge* edge = JtkEntityFactory::createEdge(600 + id);
+      JtkXYZCurve* line = JtkEntityFactory::createXYZCurve(1, 2);
+      ASSERT_EQ(line->setKnots(lk, 4), Jtk_OK);
+      ASSERT_EQ(line->setControlPoints(ends, 3), Jtk_OK);
+      ASSERT_EQ(edge->setCurve(line), Jtk_OK);
+      JtkUVCurve* p = JtkEntityFactory::createUVCurve(1, 2);
+      ASSERT_EQ(p->setKnots(lk, 4), Jtk_OK);
+      ASSERT_EQ(p->setControlPoints(uv, 3), Jtk_OK);
+      JtkCoedge* coedge = JtkEntityFactory::createCoedge(-1);
+      ASSERT_EQ(coedge->setEdge(edge), Jtk_OK);
+      if (!broken || c.uv_curve) {
+        ASSERT_EQ(coedge->setCurve(p), Jtk_OK);
+      }
+      if (!broken || c.coedge) {
+        ASSERT_EQ(loop->addChild(coedge), Jtk_OK);
+      }
+      ASSERT_EQ(face->addChild(loop), Jtk_OK);
+      ASSERT_EQ(shell->addChild(face), Jtk_OK);
+    }
+    ASSERT_EQ(part->setBrep(brep), Jtk_OK);
+    JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+    e->ref();
+    ASSERT_EQ(e->setExportOption(JtkMONOLITHIC), Jtk_OK);
+    ASSERT_EQ(e->setExportPath(folder.path().c_str()), Jtk_OK);
+    EXPECT_EQ(e->exportJt(part), JTK_E_BAD_VALUE);
+    e->unref();
+    EXPECT_NE(jtk_export_message().find("CAD ids 502"), std::string::npos) << jtk_export_message();
+    Jt_read_result r;
+    std::string reason;
+    ASSERT_EQ(jt_read_file(path_of(part, folder), false, &r, &reason), 0) << reason;
+    ASSERT_EQ(r.root.jt_brep.size(), 1u);
+    ASSERT_EQ(r.root.jt_brep[0].faces.size(), 1u);
+    EXPECT_EQ(r.root.jt_brep[0].faces[0].id, 501);
+  }
 }

@@ -96,6 +96,24 @@ void xt_brep(std::string& out, const std::string& bytes, double metres) {
   out += "xt bodies " + std::to_string(bodies.size()) + " faces " + std::to_string(faces) + " volume " + text + "\n";
 }
 
+void jt_brep(std::string& out, const Jt_read_brep& b) {
+  out += "brep regions " + std::to_string(b.regions) + " shells " + std::to_string(b.shells) + " faces " +
+         std::to_string(b.faces.size()) + " loops " + std::to_string(b.loops) + " coedges " +
+         std::to_string(b.coedges) + " edges " + std::to_string(b.edges.size()) + " vertices " +
+         std::to_string(b.vertices.size() / 3) + "\n";
+  for (const Jt_read_face& f : b.faces) {
+    const Jt_read_nurbs& s = b.surfaces[static_cast<std::size_t>(f.surface)];
+    out += "face " + std::to_string(f.id) + " degree " + std::to_string(s.u_degree) + " " + std::to_string(s.v_degree) +
+           " poles " + std::to_string(s.u_count) + " " + std::to_string(s.v_count) + " loops " +
+           std::to_string(f.loops.size()) + "\n";
+  }
+  for (const auto& [id, curve] : b.wires) {
+    const Jt_read_nurbs& c = b.xyz_curves[static_cast<std::size_t>(curve)];
+    out += "wire " + std::to_string(id) + " type " + std::to_string(c.curve_type) + " points " +
+           std::to_string(c.u_count) + "\n";
+  }
+}
+
 // The length of the unit a JT_PROP_MEASUREMENT_UNITS value names, in
 // metres (metres for a name not known).
 double unit_metres(const std::vector<Jt_read_property>& properties, double inherited) {
@@ -128,6 +146,7 @@ void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool v
   properties(out, n.properties);
   for (const Jt_read_shape& s : n.shapes) shape(out, s, vertices);
   metres = unit_metres(n.properties, metres);
+  for (const Jt_read_brep& b : n.jt_brep) jt_brep(out, b);
   if (!n.xt_brep.empty()) xt_brep(out, n.xt_brep, metres);
   for (const Jt_read_node& c : n.children) node(out, c, depth + 1, files, vertices, metres);
 }

@@ -21,7 +21,11 @@
 // and the kernel cube of side 2 as a kernel body;
 //
 // and the B-rep sample, an assembly "brep" (id 50, in metres) holding the
-// part "xt_cube" (id 51), the kernel cube of side 2 as its kernel body.
+// part "xt_cube" (id 51), the kernel cube of side 2 as its kernel body, and
+// the part "jt_cylinder" (id 60), a JT B-rep built face by face: a cylinder
+// of radius 1 from z 0 to 2, its side (CAD id 61) on a rational surface of
+// degrees 2 by 1 and its ends (62, 63) on planes trimmed by its circles
+// (edges 71, 72; the seam 73).
 
 #include <string>
 
