@@ -5,6 +5,10 @@
 
 #include "platform/jt/jtk_base.h"
 #include "platform/jt/jtk_state.h"
+#include "platform/jt/jtk_tessellate.h"
+#include "platform/parasolid/api/kernel_faces.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -213,4 +217,107 @@ void jtk_jt_brep(int brep, double tolerance, Jtw_brep* out, std::vector<int>* om
     }
     out->regions.push_back(std::move(shells));
   }
+}
+
+namespace {
+
+int tag_list(const std::vector<int>& tags) {
+  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(tags.size());
+  int list = 0, ifail = -1;
+  CRLIST(&type, &list, &ifail);
+  if (ifail == 0 && count > 0) PTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return ifail == 0 ? list : 0;
+}
+
+// Control points with their weights apart (the kernel's form), the
+// coordinates scaled; the dimension the kernel takes.
+std::vector<double> cartesian(const Jtw_nurbs& g, int coordinates, double to_kernel, bool homogeneous, int* dimension) {
+  const int d = g.dimension;
+  const bool rational = homogeneous ? d == 4 : d == coordinates + 1;
+  *dimension = rational ? coordinates + 1 : coordinates;
+  std::vector<double> out;
+  for (std::size_t i = 0; i + static_cast<std::size_t>(d) <= g.points.size(); i += static_cast<std::size_t>(d)) {
+    const double w = rational ? g.points[i + static_cast<std::size_t>(d) - 1] : 1.0;
+    for (int k = 0; k < coordinates; ++k)
+      out.push_back(g.points[i + static_cast<std::size_t>(k)] / (homogeneous ? w : 1.0) * to_kernel);
+    if (rational) out.push_back(w);
+  }
+  return out;
+}
+
+// The sheet body of one face, or 0.
+int face_body(const Jtw_brep& brep, const Jtw_face& f, double to_kernel) {
+  const Jtw_nurbs& s = brep.surfaces[static_cast<std::size_t>(f.surface)];
+  int dimension = 3;
+  const std::vector<double> poles = cartesian(s, 3, to_kernel, true, &dimension);
+  const int ou = s.u_degree + 1, ov = s.v_degree + 1;
+  const int knot_count = static_cast<int>(s.u_knots.size() + s.v_knots.size());
+  int form = 0, surface = 0, ifail = -1;
+  CRBSPS(&dimension, &ou, &ov, &s.u_count, &s.v_count, poles.data(), s.u_knots.data(), s.v_knots.data(), &knot_count,
+         &form, &surface, &ifail);
+  if (ifail != 0) return 0;
+  // A seam (an edge twice in a loop, on a closed surface) bounds nothing
+  // the kernel needs: the loop is cut there into the loops between seams,
+  // taken from the coedge after a seam on.
+  std::vector<int> loops;
+  for (const Jtw_loop& l : f.loops) {
+    const std::size_t n = l.coedges.size();
+    auto seam = [&l](std::size_t k) {
+      int uses = 0;
+      for (const Jtw_coedge& other : l.coedges) uses += other.edge == l.coedges[k].edge ? 1 : 0;
+      return uses > 1;
+    };
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      if (seam(k)) start = k + 1;
+    std::vector<std::vector<int>> pieces(1);
+    for (std::size_t step = 0; step < n; ++step) {
+      const std::size_t k = (start + step) % n;
+      if (seam(k)) {
+        if (!pieces.back().empty()) pieces.emplace_back();
+        continue;
+      }
+      const Jtw_nurbs& uv = brep.uv_curves[static_cast<std::size_t>(l.coedges[k].uv_curve)];
+      int d = 2;
+      const std::vector<double> p = cartesian(uv, 2, 1.0, false, &d);
+      const int order = uv.u_degree + 1, knots = static_cast<int>(uv.u_knots.size()), one = 1;
+      int count = 0, list = 0;
+      CRSPCU(&surface, &d, &order, &uv.u_count, p.data(), uv.u_knots.data(), &knots, &one, &count, &list, &ifail);
+      if (ifail != 0 || count != 1) return 0;
+      const int position = 1;
+      int sp = 0;
+      GTTGLI(&list, &position, &one, &sp, &ifail);
+      if (ifail != 0) return 0;
+      pieces.back().push_back(sp);
+    }
+    for (const std::vector<int>& piece : pieces)
+      if (!piece.empty()) loops.push_back(tag_list(piece));
+  }
+  const int domains = tag_list(loops);
+  const int sense = f.reversed ? 0 : 1, face_form = 1, option = KERNEL_FACE_OPTION;
+  const double tolerance = 1e-6;
+  int body = 0, face = 0, code = 0;
+  CRTSFA(&surface, &sense, &domains, &tolerance, &tolerance, &face_form, &option, &body, &face, &code, &ifail);
+  return ifail == 0 && code == KERNEL_FACE_MADE ? body : 0;
+}
+
+}  // namespace
+
+void jtk_brep_facets(const Jtw_brep& brep, double to_kernel, double chord, double angle, double scale,
+                     std::vector<Jtw_shape>* shapes, std::vector<int>* refused) {
+  for (const auto& region : brep.regions)
+    for (const auto& shell : region)
+      for (const Jtw_face& f : shell) {
+        const int body = face_body(brep, f, to_kernel);
+        Jtw_shape facets;
+        if (body == 0 || jtk_body_facets(body, chord * to_kernel, angle, scale, &facets) != Jtk_OK) {
+          refused->push_back(f.id);
+        } else {
+          shapes->push_back(std::move(facets));
+        }
+        if (body != 0) {
+          int ifail = -1;
+          DELENT(&body, &ifail);
+        }
+      }
 }

@@ -27,3 +27,12 @@ void jtk_jt_brep(int brep, double tolerance, Jtw_brep* out, std::vector<int>* om
 // x y z (a rational curve's divided by its weight).  False when it holds
 // no knots or points.
 bool jtk_curve_point(const Jtw_nurbs& curve, double t, double point[3]);
+
+// The facets of a JT B-rep's faces: each face made a sheet body of the
+// kernel (its surface a B-surface, its loops SP curves from its coedges'
+// UV curves, in the loops' way), faceted as kernel bodies are
+// (jtk_tessellate.h) and deleted again.  to_kernel turns the part's
+// values into the kernel's, scale the kernel's back.  A face the kernel
+// refuses is left out and its CAD id goes to *refused.
+void jtk_brep_facets(const Jtw_brep& brep, double to_kernel, double chord, double angle, double scale,
+                     std::vector<Jtw_shape>* shapes, std::vector<int>* refused);

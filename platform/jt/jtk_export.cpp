@@ -264,6 +264,19 @@ class Exporter {
         n.has_jt_brep = true;
         std::vector<int> omitted;
         jtk_jt_brep(brep, chord(), &n.jt_brep, &omitted);
+        // Its faces' facets, through the kernel (in the XT units).
+        const int xt = store_.settings.at("xt_units").ints[0];
+        const double from = jtk_unit_metres(xt == 0 ? 5 : xt);
+        const double to = jtk_unit_metres(object(tag).properties[nd_ints].ints[ni_units]);
+        const double scale = from > 0 && to > 0 ? from / to : 1;
+        std::vector<int> refused;
+        jtk_brep_facets(n.jt_brep, 1 / scale, chord(), angle(), scale, &n.shapes, &refused);
+        if (!refused.empty() && facet_failure_ == Jtk_OK) {
+          facet_failure_ = JTK_E_TESSELLATION;
+          std::string ids;
+          for (int id : refused) ids += " " + std::to_string(id);
+          jtk_export_note("the kernel refused the faces of CAD ids" + ids + " of part " + s.name);
+        }
         if (!omitted.empty() && brep_failure_ == Jtk_OK) {
           brep_failure_ = JTK_E_BAD_VALUE;
           std::string ids;

@@ -4,13 +4,16 @@
 // reader; and jt_sample's B-rep file through jt_report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/jt/jt_read.h"
+#include "platform/jt/jtk_tessellate.h"
 #include "platform/jt/jtk_topology.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_regions.h"
@@ -87,6 +90,68 @@ double volume_of(const std::vector<int>& bodies) {
                                      centre, inertia, &periphery),
             0);
   return amount;
+}
+
+// A face on the plane z = 0 over [-1, 1]^2 bounded by a square loop of
+// four coedges in its parameters' [0.25, 0.75]^2, anticlockwise or not;
+// without its surface, its coedges or their UV curves when asked.
+struct Square {
+  bool clockwise = false, surface = true, coedges = true, uv_curves = true;
+};
+JtkFace* square_face(int id, Square q) {
+  const double lk[4] = {0, 0, 1, 1};
+  const double plane[12] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+  const double square[5][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.25, 0.25}};
+  JtkFace* face = JtkEntityFactory::createFace(id);
+  JtkNURBSSurface* s = JtkEntityFactory::createNURBSSurface(1, 1, 2, 2);
+  EXPECT_EQ(s->setKnots(lk, 4, lk, 4), Jtk_OK);
+  EXPECT_EQ(s->setControlPoints(plane, 3), Jtk_OK);
+  if (q.surface) {
+    EXPECT_EQ(face->setSurface(s), Jtk_OK);
+  }
+  JtkLoop* loop = JtkEntityFactory::createLoop(-1);
+  for (int k = 0; q.coedges && k < 4; ++k) {
+    const int a = q.clockwise ? 4 - k : k, b = q.clockwise ? 3 - k : k + 1;
+    const double uv[6] = {square[a][0], square[a][1], 1, square[b][0], square[b][1], 1};
+    const double xyz[6] = {2 * uv[0] - 1, 2 * uv[1] - 1, 0, 2 * uv[3] - 1, 2 * uv[4] - 1, 0};
+    JtkUVCurve* p = JtkEntityFactory::createUVCurve(1, 2);
+    JtkXYZCurve* line = JtkEntityFactory::createXYZCurve(1, 2);
+    JtkEdge* edge = JtkEntityFactory::createEdge(id * 10 + k);
+    JtkCoedge* coedge = JtkEntityFactory::createCoedge(-1);
+    EXPECT_EQ(p->setKnots(lk, 4), Jtk_OK);
+    EXPECT_EQ(p->setControlPoints(uv, 3), Jtk_OK);
+    EXPECT_EQ(line->setKnots(lk, 4), Jtk_OK);
+    EXPECT_EQ(line->setControlPoints(xyz, 3), Jtk_OK);
+    EXPECT_EQ(edge->setCurve(line), Jtk_OK);
+    EXPECT_EQ(coedge->setEdge(edge), Jtk_OK);
+    if (q.uv_curves) {
+    EXPECT_EQ(coedge->setCurve(p), Jtk_OK);
+  }
+    EXPECT_EQ(loop->addChild(coedge), Jtk_OK);
+  }
+  EXPECT_EQ(face->addChild(loop), Jtk_OK);
+  return face;
+}
+
+// A part of one region and shell holding the faces, exported alone: the
+// export's code, and the file read back.
+int export_faces(JtkPart* part, const std::vector<JtkFace*>& faces, const std::string& path, Jt_read_result* r) {
+  JtkBrep* brep = JtkEntityFactory::createBrep(-1);
+  JtkRegion* region = JtkEntityFactory::createRegion(-1);
+  JtkShell* shell = JtkEntityFactory::createShell(-1);
+  EXPECT_EQ(brep->addChild(region), Jtk_OK);
+  EXPECT_EQ(region->addChild(shell), Jtk_OK);
+  for (JtkFace* f : faces) EXPECT_EQ(shell->addChild(f), Jtk_OK);
+  EXPECT_EQ(part->setBrep(brep), Jtk_OK);
+  JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+  e->ref();
+  EXPECT_EQ(e->setExportOption(JtkMONOLITHIC), Jtk_OK);
+  EXPECT_EQ(e->setExportPath(std::filesystem::path(path).parent_path().c_str()), Jtk_OK);
+  const int rc = e->exportJt(part);
+  e->unref();
+  std::string reason;
+  EXPECT_EQ(jt_read_file(path, false, r, &reason), 0) << reason;
+  return rc;
 }
 
 }  // namespace
@@ -233,6 +298,32 @@ TEST_F(JtBrep, TheCylindersJtBrepReadsBackExactly) {
     EXPECT_EQ(b.vertices[3 * static_cast<std::size_t>(seam.start) + 2], 0.0);
     EXPECT_EQ(b.vertices[3 * static_cast<std::size_t>(seam.end) + 2], 2.0);
     EXPECT_EQ(b.edges[0].start, b.edges[0].end);  // a closed circle
+    // Its shape: a strip set a face, every vertex on its face's surface
+    // within the chord tolerance, the side's and ends' areas the exact
+    // ones less what the chords cut off.
+    ASSERT_EQ(r.root.shapes.size(), 3u);
+    const double chord = jtk_default_chord_tolerance;
+    double side_area = 0, ends_area = 0;
+    for (const Jt_read_shape& shape : r.root.shapes) {
+      const std::vector<float>& v = shape.vertices;
+      ASSERT_FALSE(v.empty());
+      const bool end = v[2] == v[v.size() - 1];
+      double worst = 0;
+      for (std::size_t i = 0; i < v.size(); i += 3) {
+        const double radius = std::hypot(v[i], v[i + 1]), z = v[i + 2];
+        worst = std::max(worst, end ? std::max(std::fabs(z - v[2]), radius - 1) : std::fabs(radius - 1));
+        if (!end) {
+          EXPECT_TRUE(z >= -1e-6 && z <= 2 + 1e-6) << z;
+        }
+      }
+      EXPECT_LE(worst, chord + 1e-6);
+      (end ? ends_area : side_area) += jt_read_shape_area(shape);
+    }
+    const double pi = 3.14159265358979323846;
+    EXPECT_LE(side_area, 4 * pi * (1 + 1e-6));
+    EXPECT_GE(side_area, 4 * pi * (1 - chord));
+    EXPECT_LE(ends_area, 2 * pi * (1 + 1e-6));
+    EXPECT_GE(ends_area, 2 * pi * (1 - chord) * (1 - chord));
     jtk_reset();
     ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
   }
@@ -243,65 +334,40 @@ TEST_F(JtBrep, TheCylindersJtBrepReadsBackExactly) {
 TEST_F(JtBrep, AnIncompleteFaceIsLeftOutAndNamed) {
   struct Case {
     const char* what;
-    bool surface, coedge, uv_curve;
+    Square broken;
   };
-  const Case cases[] = {{"no surface", false, true, true}, {"a loop without coedges", true, false, true},
-                        {"a coedge without its UV curve", true, true, false}};
-  const double lk[4] = {0, 0, 1, 1};
-  const double plane[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-  const double ends[6] = {0, 0, 0, 1, 0, 0};
-  const double uv[6] = {0, 0, 1, 1, 0, 1};
+  const Case cases[] = {{"no surface", {false, false, true, true}},
+                        {"a loop without coedges", {false, true, false, true}},
+                        {"a coedge without its UV curve", {false, true, true, false}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Temp_folder folder("jt_brep_incomplete");
     JtkPart* part = JtkEntityFactory::createPart("incomplete", 0, 1);
-    JtkBrep* brep = JtkEntityFactory::createBrep(-1);
-    JtkRegion* region = JtkEntityFactory::createRegion(-1);
-    JtkShell* shell = JtkEntityFactory::createShell(-1);
-    ASSERT_EQ(brep->addChild(region), Jtk_OK);
-    ASSERT_EQ(region->addChild(shell), Jtk_OK);
-    for (int id : {501, 502}) {
-      const bool broken = id == 502;
-      JtkFace* face = JtkEntityFactory::createFace(id);
-      JtkNURBSSurface* s = JtkEntityFactory::createNURBSSurface(1, 1, 2, 2);
-      ASSERT_EQ(s->setKnots(lk, 4, lk, 4), Jtk_OK);
-      ASSERT_EQ(s->setControlPoints(plane, 3), Jtk_OK);
-      if (!broken || c.surface) {
-        ASSERT_EQ(face->setSurface(s), Jtk_OK);
-      }
-      JtkLoop* loop = JtkEntityFactory::createLoop(-1);
-      JtkEdge* edge = JtkEntityFactory::createEdge(600 + id);
-      JtkXYZCurve* line = JtkEntityFactory::createXYZCurve(1, 2);
-      ASSERT_EQ(line->setKnots(lk, 4), Jtk_OK);
-      ASSERT_EQ(line->setControlPoints(ends, 3), Jtk_OK);
-      ASSERT_EQ(edge->setCurve(line), Jtk_OK);
-      JtkUVCurve* p = JtkEntityFactory::createUVCurve(1, 2);
-      ASSERT_EQ(p->setKnots(lk, 4), Jtk_OK);
-      ASSERT_EQ(p->setControlPoints(uv, 3), Jtk_OK);
-      JtkCoedge* coedge = JtkEntityFactory::createCoedge(-1);
-      ASSERT_EQ(coedge->setEdge(edge), Jtk_OK);
-      if (!broken || c.uv_curve) {
-        ASSERT_EQ(coedge->setCurve(p), Jtk_OK);
-      }
-      if (!broken || c.coedge) {
-        ASSERT_EQ(loop->addChild(coedge), Jtk_OK);
-      }
-      ASSERT_EQ(face->addChild(loop), Jtk_OK);
-      ASSERT_EQ(shell->addChild(face), Jtk_OK);
-    }
-    ASSERT_EQ(part->setBrep(brep), Jtk_OK);
-    JtkCADExporter* e = JtkEntityFactory::createCADExporter();
-    e->ref();
-    ASSERT_EQ(e->setExportOption(JtkMONOLITHIC), Jtk_OK);
-    ASSERT_EQ(e->setExportPath(folder.path().c_str()), Jtk_OK);
-    EXPECT_EQ(e->exportJt(part), JTK_E_BAD_VALUE);
-    e->unref();
-    EXPECT_NE(jtk_export_message().find("CAD ids 502"), std::string::npos) << jtk_export_message();
     Jt_read_result r;
-    std::string reason;
-    ASSERT_EQ(jt_read_file(path_of(part, folder), false, &r, &reason), 0) << reason;
+    EXPECT_EQ(export_faces(part, {square_face(501, {}), square_face(502, c.broken)}, path_of(part, folder), &r),
+              JTK_E_BAD_VALUE);
+    EXPECT_NE(jtk_export_message().find("CAD ids 502"), std::string::npos) << jtk_export_message();
     ASSERT_EQ(r.root.jt_brep.size(), 1u);
     ASSERT_EQ(r.root.jt_brep[0].faces.size(), 1u);
     EXPECT_EQ(r.root.jt_brep[0].faces[0].id, 501);
+    EXPECT_EQ(r.root.shapes.size(), 1u);
   }
+}
+
+// A face the kernel cannot make (its loop clockwise about its normal) stays
+// in the B-rep segment, misses from the shape and fails the export with
+// its CAD id; the other face is faceted.
+TEST_F(JtBrep, AFaceTheKernelRefusesMissesFromTheShapeAndFailsTheExport) {
+  Temp_folder folder("jt_brep_refused");
+  JtkPart* part = JtkEntityFactory::createPart("refused", 0, 1);
+  Square clockwise;
+  clockwise.clockwise = true;
+  Jt_read_result r;
+  EXPECT_EQ(export_faces(part, {square_face(701, {}), square_face(702, clockwise)}, path_of(part, folder), &r),
+            JTK_E_TESSELLATION);
+  EXPECT_NE(jtk_export_message().find("CAD ids 702 of part refused"), std::string::npos) << jtk_export_message();
+  ASSERT_EQ(r.root.jt_brep.size(), 1u);
+  EXPECT_EQ(r.root.jt_brep[0].faces.size(), 2u);
+  ASSERT_EQ(r.root.shapes.size(), 1u);
+  EXPECT_NEAR(jt_read_shape_area(r.root.shapes[0]), 1, 1e-9);  // the square of side 1 in the plane
 }

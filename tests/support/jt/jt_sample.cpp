@@ -245,7 +245,10 @@ JtkBrep* cylinder_brep() {
                     s->setControlPoints(p, 3) == Jtk_OK;
     return ok ? s : nullptr;
   };
-  JtkFace* bottom_face = face_of(62, plane_at(0), {coedge_on(bottom, -1, uv_curve(2, circle_knots, disc_circle))}, true);
+  // The bottom's loop runs against its circle: its UV curve the circle reversed.
+  std::vector<double> reversed_circle;
+  for (int i = 8; i >= 0; --i) reversed_circle.insert(reversed_circle.end(), disc_circle.begin() + 3 * i, disc_circle.begin() + 3 * i + 3);
+  JtkFace* bottom_face = face_of(62, plane_at(0), {coedge_on(bottom, -1, uv_curve(2, circle_knots, reversed_circle))}, true);
   JtkFace* top_face = face_of(63, plane_at(2), {coedge_on(top, 1, uv_curve(2, circle_knots, disc_circle))}, false);
 
   JtkBrep* brep = JtkEntityFactory::createBrep(-1);
