@@ -64,6 +64,11 @@
 //     dimension (and an XYZ curve's type), then its knots and control
 //     points as F64; the wires (count, per wire its curve index and CAD
 //     id); and the CAD tags of the faces and of the edges (I32 each);
+//   - the polylines of a part's wires are one Wireframe Rep segment (type
+//     18) holding one Wireframe Rep Element, named by "JT_LLPROP_WIREREP";
+//     its data (ours): version (I16 1), the wire count, per wire its CAD
+//     id, line type (U8), width style (U8), custom width (F32), point count
+//     and points (F32 x y z);
 //   - a line strip set's line type and width are its Line Style Attribute;
 //     strip and polygon sets carry a Draw Style Attribute (lit, two-sided
 //     lighting off); a set's material is its Material Attribute.
@@ -117,6 +122,7 @@ constexpr Guid primitive_lod = {0xe40373c2, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0
 constexpr Guid draw_style_attribute = {0x10dd1014, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid line_style_attribute = {0x10dd10c4, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid jt_brep_element = {0x873a70c0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid wireframe_element = {0x873a70d0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid xt_brep_element = {0x873a70e0, 0x2ac9, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 
@@ -124,7 +130,8 @@ constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 
 constexpr std::uint8_t base_graph_node = 0, group_graph_node = 1, shape_graph_node = 2, base_attribute = 3,
                        shape_lod = 4, base_property = 5, late_loaded_property = 8, unknown_object = 255;
 // Segment types.
-constexpr std::int32_t lsg_segment = 1, jt_brep_segment = 2, meta_data_segment = 4, xt_brep_segment = 17;
+constexpr std::int32_t lsg_segment = 1, jt_brep_segment = 2, meta_data_segment = 4, xt_brep_segment = 17,
+                       wireframe_segment = 18;
 
 class Bytes {
  public:
@@ -494,6 +501,20 @@ class Lsg {
     std::vector<std::pair<int, int>> late_segments;
     if (n.has_jt_brep)
       late_segments.push_back(late_segment("JT_LLPROP_JTBREP", jt_brep_segment, jt_brep_element, jt_brep_data(n.jt_brep)));
+    if (n.has_jt_brep && !n.jt_brep.wires.empty()) {
+      Bytes w;
+      w.i16(1);
+      w.i32(static_cast<std::int32_t>(n.jt_brep.wires.size()));
+      for (const Jtw_wire& x : n.jt_brep.wires) {
+        w.i32(x.id);
+        w.u8(static_cast<std::uint8_t>(x.line_type));
+        w.u8(static_cast<std::uint8_t>(x.width_style));
+        w.f32(x.width);
+        w.i32(static_cast<std::int32_t>(x.polyline.size() / 3));
+        for (float v : x.polyline) w.f32(v);
+      }
+      late_segments.push_back(late_segment("JT_LLPROP_WIREREP", wireframe_segment, wireframe_element, w.out));
+    }
     if (!n.xt_brep.empty()) {
       Bytes x;
       x.i32(static_cast<std::int32_t>(n.xt_brep.size()));

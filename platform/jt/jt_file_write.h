@@ -74,6 +74,9 @@ struct Jtw_edge {
 };
 struct Jtw_wire {
   int id = -1, curve = -1;
+  int line_type = 0, width_style = 0;
+  float width = 2;
+  std::vector<float> polyline;  // x y z each, at the chord tolerance
 };
 struct Jtw_brep {
   std::vector<std::vector<std::vector<Jtw_face>>> regions;  // regions of shells of faces

@@ -70,6 +70,7 @@ const Id128 kDatePropertyAtom = id128(0xce357246, 0x38fb, 0x11d1, 0xa5, 0x06, 0x
 const Id128 kLateLoadedPropertyAtom =
     id128(0xe0b05be5, 0xfbbd, 0x11d1, 0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54);
 const Id128 kJtBrepElement = id128(0x873a70c0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kWireframeElement = id128(0x873a70d0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kXtBrepElement = id128(0x873a70e0, 0x2ac9, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kRangeLODNode = id128(0x10dd104c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kLODNode = id128(0x10dd102c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
@@ -491,7 +492,7 @@ class File_reader {
       count += static_cast<int>(elements(r).size());
       count += static_cast<int>(elements(r).size());
       property_table(r, nullptr);
-    } else if (type == 2 || type == 4 || (type >= 6 && type <= 17)) {
+    } else if (type == 2 || type == 4 || (type >= 6 && type <= 18)) {
       count += static_cast<int>(elements(r).size());
     }
     // Other segment types (shapes, B-rep, PMI) are laid out by the
@@ -1006,6 +1007,32 @@ class File_reader {
         refuse("wire " + std::to_string(id) + " of the JT B-Rep element names a curve it does not hold");
   }
 
+  // A part's Wireframe Rep segment: each wire's CAD id, style and polyline.
+  void wireframe(const Id128& segment_id, int type, std::vector<Jt_read_wire>* out) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 18 || type != 18) refuse("a part names a Wireframe Rep segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kWireframeElement))
+      refuse("the Wireframe Rep segment at byte " + std::to_string(e->offset) + origin() +
+             " does not hold one Wireframe Rep element");
+    Reader r = data_of(seg, list[0]);
+    if (r.i16("Wireframe Rep version") != 1) refuse("a Wireframe Rep element of another version at " + r.where(0));
+    const std::size_t wires = r.count(14, "wires");
+    for (std::size_t i = 0; i < wires; ++i) {
+      Jt_read_wire w;
+      w.id = r.i32("wire CAD id");
+      w.line_type = r.u8("wire line type");
+      w.width_style = r.u8("wire width style");
+      w.width = r.f32("wire width");
+      const std::size_t points = r.count(12, "wire points");
+      for (std::size_t k = 0; k < 3 * points; ++k) w.points.push_back(r.f32("wire point"));
+      out->push_back(std::move(w));
+    }
+    if (r.left() != 0) refuse("bytes after the wires at " + r.here());
+  }
+
   // The XT data of a part's XT B-Rep segment: its one element's bytes
   // after their length.
   std::string xt_brep(const Id128& segment_id, int type) {
@@ -1084,6 +1111,10 @@ class File_reader {
             node->jt_brep.resize(1);
             jt_brep(v->second.segment, v->second.segment_type, &node->jt_brep[0]);
           }
+          continue;
+        }
+        if (k->second.value == "JT_LLPROP_WIREREP") {
+          if (node) wireframe(v->second.segment, v->second.segment_type, &node->wireframe);
           continue;
         }
         if (k->second.value == "JT_LLPROP_XTBREP") {

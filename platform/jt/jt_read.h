@@ -83,6 +83,13 @@ struct Jt_read_brep {
   std::vector<std::pair<int, int>> wires;  // CAD id, XYZ curve
 };
 
+// A wire's polyline of a part's Wireframe Rep segment, with its draw style.
+struct Jt_read_wire {
+  int id = -1, line_type = 0, width_style = 0;
+  float width = 0;
+  std::vector<float> points;  // x y z each
+};
+
 struct Jt_read_node {
   // "assembly", "part", "instance", "group" (a group that places no single
   // node), or "partition" (one not followed, or naming a file that is not
@@ -100,6 +107,7 @@ struct Jt_read_node {
   std::vector<Jt_read_shape> shapes;  // a part's, from its Range LOD node's levels
   std::string xt_brep;  // a part's XT B-Rep data (the kernel's neutral binary transmit), or empty
   std::vector<Jt_read_brep> jt_brep;  // a part's JT B-rep (one), or none
+  std::vector<Jt_read_wire> wireframe;  // a part's wire polylines
 };
 
 struct Jt_read_segment {

@@ -1,5 +1,6 @@
 #include "platform/jt/jtk_brep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -74,6 +75,39 @@ bool jtk_curve_point(const Jtw_nurbs& c, double t, double point[3]) {
 }
 
 namespace {
+
+// The curve as a polyline whose chords keep within the tolerance of it at
+// their middles: each knot span cut into as many equal pieces as that
+// needs (up to 4096).
+std::vector<float> polyline(const Jtw_nurbs& c, double tolerance) {
+  std::vector<float> out;
+  double p[3];
+  auto put = [&out](const double q[3]) {
+    for (int i = 0; i < 3; ++i) out.push_back(static_cast<float>(q[i]));
+  };
+  if (!jtk_curve_point(c, c.u_knots.front(), p)) return out;
+  put(p);
+  for (std::size_t s = 0; s + 1 < c.u_knots.size(); ++s) {
+    const double t0 = c.u_knots[s], t1 = c.u_knots[s + 1];
+    if (!(t1 > t0)) continue;
+    int pieces = 1;
+    for (; pieces < 4096; pieces *= 2) {
+      double worst = 0;
+      for (int i = 0; i < pieces; ++i) {
+        double a[3], b[3], m[3];
+        const double ta = t0 + (t1 - t0) * i / pieces, tb = t0 + (t1 - t0) * (i + 1) / pieces;
+        jtk_curve_point(c, ta, a), jtk_curve_point(c, tb, b), jtk_curve_point(c, (ta + tb) / 2, m);
+        worst = std::max(worst, std::hypot(m[0] - (a[0] + b[0]) / 2, m[1] - (a[1] + b[1]) / 2, m[2] - (a[2] + b[2]) / 2));
+      }
+      if (worst <= tolerance) break;
+    }
+    for (int i = 1; i <= pieces; ++i) {
+      jtk_curve_point(c, t0 + (t1 - t0) * i / pieces, p);
+      put(p);
+    }
+  }
+  return out;
+}
 
 struct Brep_builder {
   const Store& store;
@@ -194,7 +228,14 @@ void jtk_jt_brep(int brep, double tolerance, Jtw_brep* out, std::vector<int>* om
         omitted->push_back(w->properties[wi_ints].ints[wj_id]);
         continue;
       }
-      out->wires.push_back({w->properties[wi_ints].ints[wj_id], b.index_of(b.xyz_curves, out->xyz_curves, jtk_link(*w, wi_curve))});
+      Jtw_wire x;
+      x.id = w->properties[wi_ints].ints[wj_id];
+      x.curve = b.index_of(b.xyz_curves, out->xyz_curves, jtk_link(*w, wi_curve));
+      x.line_type = w->properties[wi_ints].ints[wj_line_type];
+      x.width_style = w->properties[wi_ints].ints[wj_width_style];
+      x.width = static_cast<float>(w->properties[wi_width].reals[0]);
+      x.polyline = polyline(out->xyz_curves[static_cast<std::size_t>(x.curve)], tolerance);
+      out->wires.push_back(std::move(x));
       continue;
     }
     const Store_object* region = b.find(child, jt_region);

@@ -18,7 +18,7 @@ int jtk_bodies_transmit(const std::vector<int>& bodies, std::string* bytes, std:
 // The JT B-rep (a store tag) in the writer's tables: each face with its
 // surface, loops, coedges, edges and their curves (each object once), the
 // vertices at the edge curves' ends (ends nearer than tolerance one vertex),
-// the wires.  A face without a surface, a loop without coedges, a coedge
+// the wires with their polylines at the tolerance.  A face without a surface, a loop without coedges, a coedge
 // without an edge or UV curve, or geometry without its knots and control
 // points leaves its face out: its CAD id goes to *omitted.
 void jtk_jt_brep(int brep, double tolerance, Jtw_brep* out, std::vector<int>* omitted);

@@ -371,3 +371,48 @@ TEST_F(JtBrep, AFaceTheKernelRefusesMissesFromTheShapeAndFailsTheExport) {
   ASSERT_EQ(r.root.shapes.size(), 1u);
   EXPECT_NEAR(jt_read_shape_area(r.root.shapes[0]), 1, 1e-9);  // the square of side 1 in the plane
 }
+
+// A wire on a quarter circle: its XYZ curve in the B-rep, its polyline in
+// the Wireframe Rep segment within the chord tolerance of it, from end to
+// end, with its draw style.
+TEST_F(JtBrep, WiresGoAsCurvesAndAsPolylinesWithTheirDrawStyle) {
+  Temp_folder folder("jt_brep_wire");
+  const double s = std::sqrt(0.5);
+  const double quarter[12] = {1, 0, 0, 1, s, s, 0, s, 0, 1, 0, 1};  // homogeneous, weights 1 s 1
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  JtkXYZCurve* arc = JtkEntityFactory::createXYZCurve(2, 3);
+  ASSERT_EQ(arc->setKnots(knots, 6), Jtk_OK);
+  ASSERT_EQ(arc->setControlPoints(quarter, 4), Jtk_OK);
+  ASSERT_EQ(arc->setType(JtkCurve::CIRCULAR_ARC), Jtk_OK);
+  JtkWire* wire = JtkEntityFactory::createWire(300);
+  ASSERT_EQ(wire->setCurve(arc), Jtk_OK);
+  ASSERT_EQ(wire->setDrawStyle(JtkWire::JtkDASHED, JtkWire::JtkCUSTOM, 5), Jtk_OK);
+  JtkBrep* brep = JtkEntityFactory::createBrep(-1);
+  ASSERT_EQ(brep->addChild(wire), Jtk_OK);
+  JtkPart* part = JtkEntityFactory::createPart("wired", 0, 1);
+  ASSERT_EQ(part->setBrep(brep), Jtk_OK);
+  const Jt_read_result r = exported(part, folder, true);
+  ASSERT_EQ(r.root.jt_brep.size(), 1u);
+  ASSERT_EQ(r.root.jt_brep[0].wires.size(), 1u);
+  EXPECT_EQ(r.root.jt_brep[0].wires[0].first, 300);
+  ASSERT_EQ(r.root.wireframe.size(), 1u);
+  const Jt_read_wire& w = r.root.wireframe[0];
+  EXPECT_EQ(w.id, 300);
+  EXPECT_EQ(w.line_type, JtkWire::JtkDASHED);
+  EXPECT_EQ(w.width_style, JtkWire::JtkCUSTOM);
+  EXPECT_EQ(w.width, 5.0f);
+  const std::size_t n = w.points.size() / 3;
+  ASSERT_GE(n, 3u);
+  EXPECT_FLOAT_EQ(w.points[0], 1);
+  EXPECT_FLOAT_EQ(w.points[3 * n - 2], 1);
+  const double chord = jtk_default_chord_tolerance;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    // The chord's middle lies within the tolerance inside the circle.
+    const double mx = (w.points[3 * i] + w.points[3 * i + 3]) / 2, my = (w.points[3 * i + 1] + w.points[3 * i + 4]) / 2;
+    EXPECT_NEAR(std::hypot(w.points[3 * i], w.points[3 * i + 1]), 1, 1e-6);
+    EXPECT_LE(1 - std::hypot(mx, my), chord);
+  }
+  // The report's line of it.
+  const Program_run report = run_program({GCV_JT_REPORT, path_of(part, folder)});
+  EXPECT_NE(report.out.find("wire 300 type 2 points " + std::to_string(n) + "\n"), std::string::npos) << report.out;
+}

@@ -96,7 +96,7 @@ void xt_brep(std::string& out, const std::string& bytes, double metres) {
   out += "xt bodies " + std::to_string(bodies.size()) + " faces " + std::to_string(faces) + " volume " + text + "\n";
 }
 
-void jt_brep(std::string& out, const Jt_read_brep& b) {
+void jt_brep(std::string& out, const Jt_read_brep& b, const std::vector<Jt_read_wire>& wireframe) {
   out += "brep regions " + std::to_string(b.regions) + " shells " + std::to_string(b.shells) + " faces " +
          std::to_string(b.faces.size()) + " loops " + std::to_string(b.loops) + " coedges " +
          std::to_string(b.coedges) + " edges " + std::to_string(b.edges.size()) + " vertices " +
@@ -109,8 +109,11 @@ void jt_brep(std::string& out, const Jt_read_brep& b) {
   }
   for (const auto& [id, curve] : b.wires) {
     const Jt_read_nurbs& c = b.xyz_curves[static_cast<std::size_t>(curve)];
+    std::size_t points = 0;
+    for (const Jt_read_wire& w : wireframe)
+      if (w.id == id) points = w.points.size() / 3;
     out += "wire " + std::to_string(id) + " type " + std::to_string(c.curve_type) + " points " +
-           std::to_string(c.u_count) + "\n";
+           std::to_string(points) + "\n";
   }
 }
 
@@ -146,7 +149,7 @@ void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool v
   properties(out, n.properties);
   for (const Jt_read_shape& s : n.shapes) shape(out, s, vertices);
   metres = unit_metres(n.properties, metres);
-  for (const Jt_read_brep& b : n.jt_brep) jt_brep(out, b);
+  for (const Jt_read_brep& b : n.jt_brep) jt_brep(out, b, n.wireframe);
   if (!n.xt_brep.empty()) xt_brep(out, n.xt_brep, metres);
   for (const Jt_read_node& c : n.children) node(out, c, depth + 1, files, vertices, metres);
 }
