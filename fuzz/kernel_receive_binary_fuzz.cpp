@@ -9,33 +9,14 @@
 // their own size, so a read past them is one the sanitizer sees.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "platform/parasolid/api/kernel_check.h"
+#include "fuzz/kernel_part_check.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
-
-namespace {
-
-void check_bodies(int part) {
-  const int body_class = KERNEL_CLASS_BODY;
-  int list = 0, count = 0, ifail = -1;
-  IDCOEN(&part, &body_class, &list, &count, &ifail);
-  if (ifail != 0) std::abort();
-  for (int position = 1; position <= count; ++position) {
-    const int one = 1, none = 0;
-    int body = 0, tokens = 0, entities = 0, positions = 0, faults = 0;
-    GTTGLI(&list, &position, &one, &body, &ifail);
-    CHCKEN(&body, &none, &none, &tokens, &entities, &positions, &faults, &ifail);
-    if (ifail != 0) std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kernel_session_start(KERNEL_STANDALONE);
@@ -48,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code != KERNEL_TRANSMIT_NOT_VALID || reason.empty() || part != 0) std::abort();
     if (kernel_save_text() != before) std::abort();
   } else {
-    check_bodies(part);
+    check_part_bodies(part);
     std::string again;
     if (kernel_transmit_bytes(part, &again) != 0 || again != bytes) std::abort();
   }

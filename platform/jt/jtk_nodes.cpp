@@ -662,6 +662,9 @@ int JtkBrep::numChildren(int type) const { return count_children(this, jt_brep, 
 int JtkRegion::addChild(JtkShell* shell) { return add_container_child(this, jt_region, shell, jt_shell); }
 int JtkRegion::numChildren(int type) const { return count_children(this, jt_region, type); }
 
+bool jtk_may_create(const char* routine) { return may_create(routine); }
+void jtk_set_link(int tag, int property, int target) { set_link(tag, property, target); }
+
 // ---------------------------------------------------------------- factory
 
 JtkAssembly* JtkEntityFactory::createAssembly(const JtkString& name, int version, int id) {

@@ -111,6 +111,12 @@ void jtk_release(int tag);
 // 0, or JTK_E_BAD_VALUE (jtk_shapes.cpp).
 int jtk_shape_check(const Store_object& shape);
 
+// The factory's common start (a session, no fault for the routine), and a
+// one-link property set in place with the users kept in step, an old
+// target nobody holds any more released (jtk_nodes.cpp).
+bool jtk_may_create(const char* routine);
+void jtk_set_link(int tag, int property, int target);
+
 // Whether a knot vector (count values) suits the degree and the count of
 // control points, and whether n control points of the dimension (3, or 4
 // with weights above 0) are finite (jtk_topology.cpp).

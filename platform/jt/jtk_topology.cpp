@@ -14,12 +14,6 @@ Store_property links(std::vector<int> v = {}) { return store_ints_property(std::
 
 int fail(int code) { return jtk_fail(code); }
 
-bool may_create(const char* routine) {
-  if (!jtk_state().open) return jtk_fail(JTK_E_NOT_INITIALISED), false;
-  if (int f = jtk_fault(routine)) return jtk_fail(f), false;
-  return true;
-}
-
 template <class T>
 T* made(Store_object o) {
   return static_cast<T*>(jtk_insert(std::move(o)));
@@ -36,20 +30,6 @@ const Store_object* object_of(const JtkEntity* e, int type, int* rc, int entity_
   return o;
 }
 
-void set_one(int tag, int property, int target) {
-  Store_object& o = jtk_mutable(tag);
-  auto& v = o.properties[property].ints;
-  const int old = v.empty() ? 0 : v[0];
-  v = {target};
-  jtk_link_added(tag, target);
-  jtk_link_removed(tag, old);
-  store_touch(jtk_state().store);
-  if (old != 0 && old != target && store_users(jtk_state().store, old).empty()) {
-    JtkEntity* h = jtk_handle(old);
-    if (h && h->refCount() == 0) jtk_release(old);
-  }
-}
-
 void set_int(int tag, int property, int at, int value) {
   jtk_mutable(tag).properties[property].ints[static_cast<std::size_t>(at)] = value;
   store_touch(jtk_state().store);
@@ -63,7 +43,7 @@ int set_target(const JtkEntity* owner, int owner_type, int property, const JtkEn
   if (!jtk_object(owner, owner_type, &rc)) return rc;
   if (!target) return fail(JTK_E_NULL);
   if (!object_of(target, type, &rc, entity_type)) return rc;
-  set_one(owner->tag(), property, target->tag());
+  jtk_set_link(owner->tag(), property, target->tag());
   return Jtk_OK;
 }
 
@@ -377,7 +357,7 @@ int JtkShell::numChildren(int type) const {
 // ---------------------------------------------------------------- factory
 
 JtkFace* JtkEntityFactory::createFace(int id) {
-  if (!may_create("JtkEntityFactory::createFace")) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createFace")) return nullptr;
   Store_object o;
   o.type = jt_face;
   o.properties = {store_ints_property({id, 0}), links({0}), links(), links({0})};
@@ -385,7 +365,7 @@ JtkFace* JtkEntityFactory::createFace(int id) {
 }
 
 JtkLoop* JtkEntityFactory::createLoop(int id) {
-  if (!may_create("JtkEntityFactory::createLoop")) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createLoop")) return nullptr;
   Store_object o;
   o.type = jt_loop;
   o.properties = {store_ints_property({id, 0}), links()};
@@ -393,7 +373,7 @@ JtkLoop* JtkEntityFactory::createLoop(int id) {
 }
 
 JtkCoedge* JtkEntityFactory::createCoedge(int id) {
-  if (!may_create("JtkEntityFactory::createCoedge")) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createCoedge")) return nullptr;
   Store_object o;
   o.type = jt_coedge;
   o.properties = {store_ints_property({id, 1}), links({0}), links({0})};
@@ -401,7 +381,7 @@ JtkCoedge* JtkEntityFactory::createCoedge(int id) {
 }
 
 JtkEdge* JtkEntityFactory::createEdge(int id) {
-  if (!may_create("JtkEntityFactory::createEdge")) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createEdge")) return nullptr;
   Store_object o;
   o.type = jt_edge;
   o.properties = {store_ints_property({id}), links({0})};
@@ -409,24 +389,24 @@ JtkEdge* JtkEntityFactory::createEdge(int id) {
 }
 
 JtkXYZCurve* JtkEntityFactory::createXYZCurve(int degree, int count) {
-  if (!may_create("JtkEntityFactory::createXYZCurve") || !degree_taken(degree, count)) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createXYZCurve") || !degree_taken(degree, count)) return nullptr;
   return made<JtkXYZCurve>(nurbs(JtkXYZCURVE, degree, 0, count, 1));
 }
 
 JtkUVCurve* JtkEntityFactory::createUVCurve(int degree, int count) {
-  if (!may_create("JtkEntityFactory::createUVCurve") || !degree_taken(degree, count)) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createUVCurve") || !degree_taken(degree, count)) return nullptr;
   return made<JtkUVCurve>(nurbs(JtkUVCURVE, degree, 0, count, 1));
 }
 
 JtkNURBSSurface* JtkEntityFactory::createNURBSSurface(int u_degree, int v_degree, int u_count, int v_count) {
-  if (!may_create("JtkEntityFactory::createNURBSSurface") || !degree_taken(u_degree, u_count) ||
+  if (!jtk_may_create("JtkEntityFactory::createNURBSSurface") || !degree_taken(u_degree, u_count) ||
       !degree_taken(v_degree, v_count))
     return nullptr;
   return made<JtkNURBSSurface>(nurbs(JtkNURBSSURFACE, u_degree, v_degree, u_count, v_count));
 }
 
 JtkWire* JtkEntityFactory::createWire(int id) {
-  if (!may_create("JtkEntityFactory::createWire")) return nullptr;
+  if (!jtk_may_create("JtkEntityFactory::createWire")) return nullptr;
   Store_object o;
   o.type = jt_wire;
   o.properties = {store_ints_property({id, 0, 0}), store_reals_property({2.0}), links({0}), links({0})};

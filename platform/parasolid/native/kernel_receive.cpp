@@ -98,6 +98,9 @@ struct Parser {
     space();
     return v;
   }
+  long long node_type() { return integer(); }
+  long long length() { return integer(); }
+  long long index() { return integer(); }
   void space() {
     if (at >= s.size() || s[at] != ' ') refuse("a space expected");
     ++at;
@@ -158,44 +161,33 @@ struct Parser {
   }
 };
 
-void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
-  Parser p(data);
-  const std::string prefix = "T";
-  if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
-  p.at = 1;
-  const long long modeller_length = p.integer();
-  if (modeller_length != static_cast<long long>(std::strlen(XT_MODELLER)) ||
-      data.compare(p.at, static_cast<std::size_t>(modeller_length), XT_MODELLER) != 0)
-    p.refuse("another modeller version");
-  p.at += static_cast<std::size_t>(modeller_length);
-  const long long schema_length = p.integer();
-  if (schema_length != static_cast<long long>(std::strlen(KERNEL_SCHEMA_KEY)) ||
-      data.compare(p.at, static_cast<std::size_t>(schema_length), KERNEL_SCHEMA_KEY) != 0)
-    p.refuse("another schema");
-  p.at += static_cast<std::size_t>(schema_length);
-  if (p.integer() != 0) p.refuse("user fields");
+// The nodes of the data after its prefix, up to the terminator, in either
+// form: the parser reads a node type, a length and an index as its form
+// writes them, and each field.
+template <class P>
+void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_node>& nodes) {
   nodes.clear();
-  nodes.reserve(std::min<std::size_t>(data.size() / 32, std::size_t{1} << 20));
+  nodes.reserve(std::min<std::size_t>(room, std::size_t{1} << 20));
   std::vector<bool> indices;  // by index: used
   for (;;) {
-    const long long type = p.integer();
+    const long long type = p.node_type();
     if (type == XT_TERMINATOR) {
-      if (p.integer() != 0) p.refuse("a terminator without index 0");
+      if (p.index() != 0) p.refuse("a terminator without index 0");
       if (p.at != data.size()) p.refuse("data after the terminator");
       break;
     }
-    const char* layout = xt_layout(static_cast<int>(type));
+    const char* layout = type > 0 && type <= INT32_MAX ? xt_layout(static_cast<int>(type)) : nullptr;
     if (!layout) p.refuse("node type " + std::to_string(type));
     Xt_node n;
     n.type = static_cast<int>(type);
     const char* star = std::strchr(layout, '*');
     if (star) {
-      const long long count = p.integer();
+      const long long count = p.length();
       if (count < 0 || count > MAX_COUNT || static_cast<std::size_t>(count) > data.size() - p.at)
         p.refuse("a bad length");
       n.count = static_cast<int>(count);
     }
-    const long long index = p.integer();
+    const long long index = p.index();
     if (index >= 1 && index <= MAX_COUNT && static_cast<std::size_t>(index) >= indices.size())
       indices.resize(std::min(std::max(static_cast<std::size_t>(index) + 1, 2 * indices.size()),
                               static_cast<std::size_t>(MAX_COUNT) + 1),
@@ -221,6 +213,25 @@ void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& no
     if (kernel_abort_taken()) throw Refusal{"aborted"};
   }
   if (nodes.empty()) p.refuse("no nodes");
+}
+
+void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
+  Parser p(data);
+  const std::string prefix = "T";
+  if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
+  p.at = 1;
+  const long long modeller_length = p.integer();
+  if (modeller_length != static_cast<long long>(std::strlen(XT_MODELLER)) ||
+      data.compare(p.at, static_cast<std::size_t>(modeller_length), XT_MODELLER) != 0)
+    p.refuse("another modeller version");
+  p.at += static_cast<std::size_t>(modeller_length);
+  const long long schema_length = p.integer();
+  if (schema_length != static_cast<long long>(std::strlen(KERNEL_SCHEMA_KEY)) ||
+      data.compare(p.at, static_cast<std::size_t>(schema_length), KERNEL_SCHEMA_KEY) != 0)
+    p.refuse("another schema");
+  p.at += static_cast<std::size_t>(schema_length);
+  if (p.integer() != 0) p.refuse("user fields");
+  read_nodes(p, data, data.size() / 32, nodes);
   *written_form = p.written_form;
 }
 
@@ -242,6 +253,9 @@ struct Binary_parser {
     const int shift = 64 - 8 * bytes;
     return static_cast<long long>(bits << shift) >> shift;
   }
+  long long node_type() { return integer(2); }
+  long long length() { return integer(4); }
+  long long index() { return integer(4); }
   double real() {
     const long long bits = integer(8);
     const double x = std::bit_cast<double>(static_cast<std::uint64_t>(bits));
@@ -308,53 +322,7 @@ void parse_binary(const std::string& data, bool* written_form, std::vector<Xt_no
   if (p.integer(2) != static_cast<long long>(schema) || !p.text_is(schema, KERNEL_SCHEMA_KEY))
     p.refuse("another schema");
   if (p.integer(4) != 0) p.refuse("user fields");
-  nodes.clear();
-  nodes.reserve(std::min<std::size_t>(data.size() / 48, std::size_t{1} << 20));
-  std::vector<bool> indices;  // by index: used
-  for (;;) {
-    const long long type = p.integer(2);
-    if (type == XT_TERMINATOR) {
-      if (p.integer(4) != 0) p.refuse("a terminator without index 0");
-      if (p.at != data.size()) p.refuse("data after the terminator");
-      break;
-    }
-    const char* layout = type > 0 ? xt_layout(static_cast<int>(type)) : nullptr;
-    if (!layout) p.refuse("node type " + std::to_string(type));
-    Xt_node n;
-    n.type = static_cast<int>(type);
-    const char* star = std::strchr(layout, '*');
-    if (star) {
-      const long long count = p.integer(4);
-      if (count < 0 || count > MAX_COUNT || static_cast<std::size_t>(count) > data.size() - p.at)
-        p.refuse("a bad length");
-      n.count = static_cast<int>(count);
-    }
-    const long long index = p.integer(4);
-    if (index < 1 || index > MAX_COUNT) p.refuse("a bad or repeated index");
-    if (static_cast<std::size_t>(index) >= indices.size())
-      indices.resize(std::min(std::max(static_cast<std::size_t>(index) + 1, 2 * indices.size()),
-                              static_cast<std::size_t>(MAX_COUNT) + 1),
-                     false);
-    if (indices[static_cast<std::size_t>(index)]) p.refuse("a bad or repeated index");
-    indices[static_cast<std::size_t>(index)] = true;
-    if (nodes.empty() && index != 1) p.refuse("a first node other than index 1");
-    n.index = static_cast<int>(index);
-    std::size_t values = static_cast<std::size_t>(xt_fixed_values(layout));
-    if (star && star[1] != 'c') values += static_cast<std::size_t>(n.count) * (star[1] == 'v' ? 3 : 1);
-    n.values.reserve(std::min(values, data.size() - p.at));
-    for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, n.values);
-    if (star) {
-      if (star[1] == 'c') {
-        n.text = data.substr(p.at, static_cast<std::size_t>(n.count));
-        p.at += static_cast<std::size_t>(n.count);
-      } else {
-        for (int i = 0; i < n.count; ++i) p.field(star[1], n.values);
-      }
-    }
-    nodes.push_back(std::move(n));
-    if (kernel_abort_taken()) throw Refusal{"aborted"};
-  }
-  if (nodes.empty()) p.refuse("no nodes");
+  read_nodes(p, data, data.size() / 48, nodes);
   // Every value is exact: the form has one way of writing each.
   *written_form = true;
 }
