@@ -245,6 +245,15 @@ TEST_F(JtBrep, TheBrepSampleListsItsXtBodiesThroughJtReport) {
                            "face 61 degree 2 1 poles 9 2 loops 1\n", "face 62 degree 1 1 poles 2 2 loops 1\n",
                            "face 63 degree 1 1 poles 2 2 loops 1\n"})
     EXPECT_NE(report.out.find(line), std::string::npos) << line << report.out;
+  // The cylinder's shape: a strip set a face, before its B-rep's lines.
+  const std::size_t part = report.out.find("node 1 part 60 jt_cylinder\n");
+  const std::size_t brep = report.out.find("brep regions", part);
+  ASSERT_NE(brep, std::string::npos);
+  std::size_t strips = 0;
+  for (std::size_t at = report.out.find("shape tri_strip lod 0 prims 1 ", part); at < brep;
+       at = report.out.find("shape tri_strip lod 0 prims 1 ", at + 1))
+    ++strips;
+  EXPECT_EQ(strips, 3u) << report.out;
 }
 
 // The sample's cylinder, exported with zlib and without: its surfaces and
