@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/parasolid/api/kernel_check.h"
+#include "fuzz/kernel_part_check.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -35,19 +35,6 @@ void transmit(int part, const char* key) {
   if (PK_PART_transmit(1, &part, key, &options) != 0) std::abort();
 }
 
-void check_bodies(int part) {
-  const int body_class = KERNEL_CLASS_BODY;
-  int list = 0, count = 0, ifail = -1;
-  IDCOEN(&part, &body_class, &list, &count, &ifail);
-  if (ifail != 0) std::abort();
-  for (int position = 1; position <= count; ++position) {
-    const int one = 1, none = 0;
-    int body = 0, tokens = 0, entities = 0, positions = 0, faults = 0;
-    GTTGLI(&list, &position, &one, &body, &ifail);
-    CHCKEN(&body, &none, &none, &tokens, &entities, &positions, &faults, &ifail);
-    if (ifail != 0) std::abort();
-  }
-}
 
 }  // namespace
 
@@ -66,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (part == 0) {
     if (kernel_save_text() != before) std::abort();
   } else {
-    check_bodies(part);
+    check_part_bodies(part);
     transmit(part, "first");
     const int again = receive("first");
     if (again == 0) std::abort();

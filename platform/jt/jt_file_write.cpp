@@ -46,6 +46,29 @@
 //     reference's cylinder holds one radius); a frustum of two radii is
 //     given to the writer as the tri-strips of its side and ends (the
 //     exporter's, at the chord tolerance);
+//   - a part's kernel bodies are one XT B-Rep segment (type 17) holding one
+//     XT B-Rep Element, its data the transmit's length (I32) and bytes,
+//     named by the part node's "JT_LLPROP_XTBREP" key through a Late Loaded
+//     Property Atom;
+//   - a part's JT B-rep is one JT B-Rep segment (type 2) holding one JT
+//     B-Rep Element, named by the part node's "JT_LLPROP_JTBREP" key; its
+//     data (ours, plain values in place of the reference's compressed
+//     packets): version (I16 1); the counts of regions, shells, faces,
+//     loops, coedges, edges and vertices (I32 each); per region its shell
+//     count, per shell its face count, per face its surface index, its
+//     reversed flag (U8) and loop count, per loop its hole type and coedge
+//     count, per coedge its edge index, direction (U8 1 along, 0 against)
+//     and UV curve index; per edge its curve index and its two vertex
+//     indices; the vertices (F64 x y z); the surfaces, UV curves and XYZ
+//     curves, each table its count and per entry its degrees, counts,
+//     dimension (and an XYZ curve's type), then its knots and control
+//     points as F64; the wires (count, per wire its curve index and CAD
+//     id); and the CAD tags of the faces and of the edges (I32 each);
+//   - the polylines of a part's wires are one Wireframe Rep segment (type
+//     18) holding one Wireframe Rep Element, named by "JT_LLPROP_WIREREP";
+//     its data (ours): version (I16 1), the wire count, per wire its CAD
+//     id, line type (U8), width style (U8), custom width (F32), point count
+//     and points (F32 x y z);
 //   - a line strip set's line type and width are its Line Style Attribute;
 //     strip and polygon sets carry a Draw Style Attribute (lit, two-sided
 //     lighting off); a set's material is its Material Attribute.
@@ -98,13 +121,17 @@ constexpr Guid polygon_lod = {0x10dd109f, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x8
 constexpr Guid primitive_lod = {0xe40373c2, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
 constexpr Guid draw_style_attribute = {0x10dd1014, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid line_style_attribute = {0x10dd10c4, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid jt_brep_element = {0x873a70c0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid wireframe_element = {0x873a70d0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid xt_brep_element = {0x873a70e0, 0x2ac9, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 
 // Object base types.
 constexpr std::uint8_t base_graph_node = 0, group_graph_node = 1, shape_graph_node = 2, base_attribute = 3,
                        shape_lod = 4, base_property = 5, late_loaded_property = 8, unknown_object = 255;
 // Segment types.
-constexpr std::int32_t lsg_segment = 1, meta_data_segment = 4;
+constexpr std::int32_t lsg_segment = 1, jt_brep_segment = 2, meta_data_segment = 4, xt_brep_segment = 17,
+                       wireframe_segment = 18;
 
 class Bytes {
  public:
@@ -124,6 +151,11 @@ class Bytes {
     std::uint32_t bits;
     std::memcpy(&bits, &v, 4);
     u32(bits);
+  }
+  void f64(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    u32(static_cast<std::uint32_t>(bits));
+    u32(static_cast<std::uint32_t>(bits >> 32));
   }
   void f32s(const float* v, std::size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -466,8 +498,112 @@ class Lsg {
         element(graph_, n.kind == jtw_part ? part_node : meta_data_node, group_graph_node, b.out);
       }
     }
-    properties_of(id, n.properties);
+    std::vector<std::pair<int, int>> late_segments;
+    if (n.has_jt_brep)
+      late_segments.push_back(late_segment("JT_LLPROP_JTBREP", jt_brep_segment, jt_brep_element, jt_brep_data(n.jt_brep)));
+    if (n.has_jt_brep && !n.jt_brep.wires.empty()) {
+      Bytes w;
+      w.i16(1);
+      w.i32(static_cast<std::int32_t>(n.jt_brep.wires.size()));
+      for (const Jtw_wire& x : n.jt_brep.wires) {
+        w.i32(x.id);
+        w.u8(static_cast<std::uint8_t>(x.line_type));
+        w.u8(static_cast<std::uint8_t>(x.width_style));
+        w.f32(x.width);
+        w.i32(static_cast<std::int32_t>(x.polyline.size() / 3));
+        for (float v : x.polyline) w.f32(v);
+      }
+      late_segments.push_back(late_segment("JT_LLPROP_WIREREP", wireframe_segment, wireframe_element, w.out));
+    }
+    if (!n.xt_brep.empty()) {
+      Bytes x;
+      x.i32(static_cast<std::int32_t>(n.xt_brep.size()));
+      x.out += n.xt_brep;
+      late_segments.push_back(late_segment("JT_LLPROP_XTBREP", xt_brep_segment, xt_brep_element, x.out));
+    }
+    properties_of(id, n.properties, std::move(late_segments));
     return id;
+  }
+
+  static void nurbs_table(Bytes& b, const std::vector<Jtw_nurbs>& table, bool surface, bool typed) {
+    b.i32(static_cast<std::int32_t>(table.size()));
+    for (const Jtw_nurbs& g : table) {
+      b.i32(g.u_degree);
+      if (surface) b.i32(g.v_degree);
+      b.i32(g.u_count);
+      if (surface) b.i32(g.v_count);
+      b.i32(g.dimension);
+      if (typed) b.i32(g.curve_type);
+      for (double k : g.u_knots) b.f64(k);
+      if (surface)
+        for (double k : g.v_knots) b.f64(k);
+      for (double p : g.points) b.f64(p);
+    }
+  }
+
+  static std::string jt_brep_data(const Jtw_brep& r) {
+    std::int32_t shells = 0, faces = 0, loops = 0, coedges = 0;
+    for (const auto& region : r.regions)
+      for (const auto& shell : region) {
+        ++shells;
+        for (const Jtw_face& f : shell) {
+          ++faces;
+          for (const Jtw_loop& l : f.loops) ++loops, coedges += static_cast<std::int32_t>(l.coedges.size());
+        }
+      }
+    Bytes b;
+    b.i16(1);
+    for (std::int32_t n : {static_cast<std::int32_t>(r.regions.size()), shells, faces, loops, coedges,
+                           static_cast<std::int32_t>(r.edges.size()), static_cast<std::int32_t>(r.vertices.size() / 3)})
+      b.i32(n);
+    std::vector<int> face_ids;
+    for (const auto& region : r.regions) {
+      b.i32(static_cast<std::int32_t>(region.size()));
+      for (const auto& shell : region) {
+        b.i32(static_cast<std::int32_t>(shell.size()));
+        for (const Jtw_face& f : shell) {
+          face_ids.push_back(f.id);
+          b.i32(f.surface);
+          b.u8(f.reversed ? 1 : 0);
+          b.i32(static_cast<std::int32_t>(f.loops.size()));
+          for (const Jtw_loop& l : f.loops) {
+            b.i32(l.hole_type);
+            b.i32(static_cast<std::int32_t>(l.coedges.size()));
+            for (const Jtw_coedge& c : l.coedges) {
+              b.i32(c.edge);
+              b.u8(c.along ? 1 : 0);
+              b.i32(c.uv_curve);
+            }
+          }
+        }
+      }
+    }
+    for (const Jtw_edge& e : r.edges) b.i32(e.curve), b.i32(e.start), b.i32(e.end);
+    for (double v : r.vertices) b.f64(v);
+    nurbs_table(b, r.surfaces, true, false);
+    nurbs_table(b, r.uv_curves, false, false);
+    nurbs_table(b, r.xyz_curves, false, true);
+    b.i32(static_cast<std::int32_t>(r.wires.size()));
+    for (const Jtw_wire& w : r.wires) b.i32(w.curve), b.i32(w.id);
+    for (int id : face_ids) b.i32(id);
+    for (const Jtw_edge& e : r.edges) b.i32(e.id);
+    return b.out;
+  }
+
+  // A segment of the type holding one element, kept with the late-loaded
+  // meta data segments; the key and Late Loaded Property Atom that name it.
+  std::pair<int, int> late_segment(const char* key, std::int32_t type, const Guid& element_type,
+                                   const std::string& data) {
+    Meta_segment segment{segment_id(static_cast<std::uint32_t>(0x20000 + meta_.size())), {}, type};
+    Bytes e;
+    element(e, element_type, unknown_object, data);
+    end_marker(e);
+    segment.elements = std::move(e.out);
+    Bytes v;
+    v.guid(segment.id);
+    v.i32(type);
+    meta_.push_back(std::move(segment));
+    return {string_atom_of(key, 0), atom(late_loaded_atom, late_loaded_property, 0, v.out)};
   }
 
   // The Range LOD Node of a part's shapes: a Group Node per level.
@@ -622,8 +758,8 @@ class Lsg {
     }
   }
 
-  void properties_of(int element_id, const std::vector<Jtw_property>& properties) {
-    std::vector<std::pair<int, int>> pairs;
+  void properties_of(int element_id, const std::vector<Jtw_property>& properties,
+                     std::vector<std::pair<int, int>> pairs = {}) {
     Bytes proxy;
     bool late = false;
     for (const Jtw_property& p : properties) {

@@ -48,6 +48,44 @@ struct Jtw_shape {
   float line_width = 1;
 };
 
+// A part's JT B-rep as the file holds it: NURBS geometry in tables, the
+// topology naming it by index (-1 none), vertices from the edges' curve
+// ends.  Knots count points + degree + 1; points hold their dimension's
+// values each (3, or 4 with the weight last).
+struct Jtw_nurbs {
+  int u_degree = 0, v_degree = 0, u_count = 0, v_count = 1, dimension = 3, curve_type = 0;
+  std::vector<double> u_knots, v_knots, points;
+};
+struct Jtw_coedge {
+  int edge = -1, uv_curve = -1;
+  bool along = true;
+};
+struct Jtw_loop {
+  int hole_type = 1;
+  std::vector<Jtw_coedge> coedges;
+};
+struct Jtw_face {
+  int id = -1, surface = -1;
+  bool reversed = false;
+  std::vector<Jtw_loop> loops;
+};
+struct Jtw_edge {
+  int id = -1, curve = -1, start = -1, end = -1;
+};
+struct Jtw_wire {
+  int id = -1, curve = -1;
+  int line_type = 0, width_style = 0;
+  float width = 2;
+  std::vector<float> polyline;  // x y z each, at the chord tolerance
+};
+struct Jtw_brep {
+  std::vector<std::vector<std::vector<Jtw_face>>> regions;  // regions of shells of faces
+  std::vector<Jtw_edge> edges;
+  std::vector<double> vertices;  // x y z each
+  std::vector<Jtw_nurbs> surfaces, uv_curves, xyz_curves;
+  std::vector<Jtw_wire> wires;
+};
+
 struct Jtw_node {
   int kind = jtw_assembly;
   bool has_transform = false;
@@ -58,6 +96,9 @@ struct Jtw_node {
   int original = -1;          // an instance's
   std::string file;           // a reference's: the file, relative to this file's folder
   std::vector<Jtw_shape> shapes;  // a part's
+  std::string xt_brep;            // a part's kernel bodies: one XT neutral binary transmit, or empty
+  bool has_jt_brep = false;
+  Jtw_brep jt_brep;               // a part's JT B-rep
 };
 
 struct Jtw_file {

@@ -69,6 +69,9 @@ const Id128 kFloatingPointPropertyAtom =
 const Id128 kDatePropertyAtom = id128(0xce357246, 0x38fb, 0x11d1, 0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1);
 const Id128 kLateLoadedPropertyAtom =
     id128(0xe0b05be5, 0xfbbd, 0x11d1, 0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54);
+const Id128 kJtBrepElement = id128(0x873a70c0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kWireframeElement = id128(0x873a70d0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kXtBrepElement = id128(0x873a70e0, 0x2ac9, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kRangeLODNode = id128(0x10dd104c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kLODNode = id128(0x10dd102c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kTriStripSetNode = id128(0x10dd1077, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
@@ -160,6 +163,10 @@ class Reader {
   }
   std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
   int i16(const char* what) { return static_cast<std::int16_t>(u16(what)); }
+  double f64(const char* what) {
+    const std::uint64_t low = u32(what), high = u32(what);
+    return std::bit_cast<double>(big_ ? (low << 32 | high) : (high << 32 | low));
+  }
   float f32(const char* what) {
     const std::uint32_t bits = u32(what);
     float f;
@@ -485,7 +492,7 @@ class File_reader {
       count += static_cast<int>(elements(r).size());
       count += static_cast<int>(elements(r).size());
       property_table(r, nullptr);
-    } else if (type == 4 || (type >= 6 && type <= 16)) {
+    } else if (type == 2 || type == 4 || (type >= 6 && type <= 18)) {
       count += static_cast<int>(elements(r).size());
     }
     // Other segment types (shapes, B-rep, PMI) are laid out by the
@@ -874,6 +881,176 @@ class File_reader {
     atoms_[id] = atom_value(r, x.type);
   }
 
+  // One table of NURBS geometry of a JT B-Rep element.
+  void nurbs_table(Reader& r, bool surface, bool typed, std::vector<Jt_read_nurbs>* out) {
+    const std::size_t n = r.count(12, "NURBS table");
+    for (std::size_t i = 0; i < n; ++i) {
+      Jt_read_nurbs g;
+      const std::size_t at = r.pos();
+      g.u_degree = r.i32("NURBS degree");
+      if (surface) g.v_degree = r.i32("NURBS degree");
+      g.u_count = r.i32("NURBS count");
+      if (surface) g.v_count = r.i32("NURBS count");
+      g.dimension = r.i32("NURBS dimension");
+      if (typed) g.curve_type = r.i32("curve type");
+      const bool bad = g.u_degree < 1 || g.u_degree > 15 || g.u_count <= g.u_degree || g.u_count > (1 << 20) ||
+                       (surface && (g.v_degree < 1 || g.v_degree > 15 || g.v_count <= g.v_degree ||
+                                    g.v_count > (1 << 20))) ||
+                       (g.dimension != 3 && g.dimension != 4);
+      if (bad) refuse("NURBS geometry of degrees, counts or dimension out of range at " + r.where(at));
+      auto reals = [&](std::size_t count, std::vector<double>* into, const char* what) {
+        if (count > r.left() / 8) refuse(std::string(what) + " at " + r.here() + " run past the element");
+        into->reserve(count);
+        for (std::size_t k = 0; k < count; ++k) into->push_back(r.f64(what));
+      };
+      reals(static_cast<std::size_t>(g.u_count + g.u_degree + 1), &g.u_knots, "knots");
+      if (surface) reals(static_cast<std::size_t>(g.v_count + g.v_degree + 1), &g.v_knots, "knots");
+      reals(static_cast<std::size_t>(g.u_count) * static_cast<std::size_t>(g.v_count) *
+                static_cast<std::size_t>(g.dimension),
+            &g.points, "control points");
+      out->push_back(std::move(g));
+    }
+  }
+
+  // A part's JT B-Rep segment: its one element's topology, geometry and
+  // CAD tags, every index checked against its table.
+  void jt_brep(const Id128& segment_id, int type, Jt_read_brep* b) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 2 || type != 2) refuse("a part names a JT B-Rep segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kJtBrepElement))
+      refuse("the JT B-Rep segment at byte " + std::to_string(e->offset) + origin() + " does not hold one JT B-Rep element");
+    Reader r = data_of(seg, list[0]);
+    if (r.i16("JT B-Rep version") != 1) refuse("a JT B-Rep element of another version at " + r.where(0));
+    std::int32_t counts[7];
+    for (std::int32_t& c : counts) {
+      c = r.i32("topology counts");
+      if (c < 0) refuse("a negative topology count at " + r.where(r.pos() - 4));
+    }
+    const std::size_t at = r.pos();
+    const std::size_t regions = static_cast<std::size_t>(counts[0]);
+    if (regions > r.left() / 4) refuse("regions at " + r.where(at) + " run past the element");
+    b->regions = counts[0];
+    for (std::size_t i = 0; i < regions; ++i) {
+      const std::size_t shells = r.count(4, "shells");
+      b->shells += static_cast<int>(shells);
+      for (std::size_t j = 0; j < shells; ++j) {
+        const std::size_t faces = r.count(9, "faces");
+        for (std::size_t k = 0; k < faces; ++k) {
+          Jt_read_face f;
+          f.surface = r.i32("face surface");
+          f.reversed = r.u8("face reversed") != 0;
+          const std::size_t loops = r.count(8, "loops");
+          for (std::size_t l = 0; l < loops; ++l) {
+            Jt_read_loop lp;
+            lp.hole_type = r.i32("hole type");
+            const std::size_t coedges = r.count(9, "coedges");
+            for (std::size_t c = 0; c < coedges; ++c) {
+              Jt_read_coedge ce;
+              ce.edge = r.i32("coedge edge");
+              ce.along = r.u8("coedge direction") != 0;
+              ce.uv_curve = r.i32("coedge curve");
+              lp.coedges.push_back(ce);
+            }
+            b->coedges += static_cast<int>(coedges);
+            f.loops.push_back(std::move(lp));
+          }
+          b->loops += static_cast<int>(loops);
+          b->faces.push_back(std::move(f));
+        }
+      }
+    }
+    if (b->shells != counts[1] || static_cast<std::int32_t>(b->faces.size()) != counts[2] || b->loops != counts[3] ||
+        b->coedges != counts[4])
+      refuse("the topology of the JT B-Rep element at " + r.where(at) + " differs from its counts");
+    if (static_cast<std::size_t>(counts[5]) > r.left() / 12 || static_cast<std::size_t>(counts[6]) > r.left() / 24)
+      refuse("edges or vertices at " + r.here() + " run past the element");
+    for (std::int32_t i = 0; i < counts[5]; ++i) {
+      Jt_read_edge x;
+      x.curve = r.i32("edge curve");
+      x.start = r.i32("edge vertex");
+      x.end = r.i32("edge vertex");
+      b->edges.push_back(x);
+    }
+    for (std::int32_t i = 0; i < 3 * counts[6]; ++i) b->vertices.push_back(r.f64("vertex"));
+    nurbs_table(r, true, false, &b->surfaces);
+    nurbs_table(r, false, false, &b->uv_curves);
+    nurbs_table(r, false, true, &b->xyz_curves);
+    const std::size_t wires = r.count(8, "wires");
+    for (std::size_t i = 0; i < wires; ++i) {
+      const int curve = r.i32("wire curve");
+      b->wires.emplace_back(r.i32("wire CAD id"), curve);
+    }
+    for (Jt_read_face& f : b->faces) f.id = r.i32("face CAD tag");
+    for (Jt_read_edge& x : b->edges) x.id = r.i32("edge CAD tag");
+    if (r.left() != 0) refuse("bytes after the CAD tags at " + r.here());
+    // Every index within its table.
+    auto within = [&](int index, std::size_t size, bool may_be_none) {
+      return (may_be_none && index == -1) || (index >= 0 && static_cast<std::size_t>(index) < size);
+    };
+    const std::size_t vertices = b->vertices.size() / 3;
+    for (const Jt_read_face& f : b->faces) {
+      bool ok = within(f.surface, b->surfaces.size(), false);
+      for (const Jt_read_loop& l : f.loops)
+        for (const Jt_read_coedge& c : l.coedges)
+          ok = ok && within(c.edge, b->edges.size(), false) && within(c.uv_curve, b->uv_curves.size(), false);
+      if (!ok) refuse("face " + std::to_string(f.id) + " of the JT B-Rep element names geometry it does not hold");
+    }
+    for (const Jt_read_edge& x : b->edges)
+      if (!within(x.curve, b->xyz_curves.size(), false) || !within(x.start, vertices, true) ||
+          !within(x.end, vertices, true))
+        refuse("edge " + std::to_string(x.id) + " of the JT B-Rep element names geometry it does not hold");
+    for (const auto& [id, curve] : b->wires)
+      if (!within(curve, b->xyz_curves.size(), false))
+        refuse("wire " + std::to_string(id) + " of the JT B-Rep element names a curve it does not hold");
+  }
+
+  // A part's Wireframe Rep segment: each wire's CAD id, style and polyline.
+  void wireframe(const Id128& segment_id, int type, std::vector<Jt_read_wire>* out) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 18 || type != 18) refuse("a part names a Wireframe Rep segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kWireframeElement))
+      refuse("the Wireframe Rep segment at byte " + std::to_string(e->offset) + origin() +
+             " does not hold one Wireframe Rep element");
+    Reader r = data_of(seg, list[0]);
+    if (r.i16("Wireframe Rep version") != 1) refuse("a Wireframe Rep element of another version at " + r.where(0));
+    const std::size_t wires = r.count(14, "wires");
+    for (std::size_t i = 0; i < wires; ++i) {
+      Jt_read_wire w;
+      w.id = r.i32("wire CAD id");
+      w.line_type = r.u8("wire line type");
+      w.width_style = r.u8("wire width style");
+      w.width = r.f32("wire width");
+      const std::size_t points = r.count(12, "wire points");
+      for (std::size_t k = 0; k < 3 * points; ++k) w.points.push_back(r.f32("wire point"));
+      out->push_back(std::move(w));
+    }
+    if (r.left() != 0) refuse("bytes after the wires at " + r.here());
+  }
+
+  // The XT data of a part's XT B-Rep segment: its one element's bytes
+  // after their length.
+  std::string xt_brep(const Id128& segment_id, int type) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 17 || type != 17) refuse("a part names an XT B-Rep segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kXtBrepElement))
+      refuse("the XT B-Rep segment at byte " + std::to_string(e->offset) + origin() + " does not hold one XT B-Rep element");
+    Reader r = data_of(seg, list[0]);
+    const std::size_t at = r.pos();
+    const std::int32_t length = r.i32("XT data length");
+    if (length < 0 || static_cast<std::size_t>(length) != list[0].length - 4)
+      refuse("XT data of " + std::to_string(length) + " bytes at " + r.where(at) + " does not fill its element");
+    return std::string(reinterpret_cast<const char*>(r.at(r.pos())), static_cast<std::size_t>(length));
+  }
+
   // The properties of a late-loaded meta data segment (read once).
   const std::vector<Jt_read_property>& late(const Id128& segment_id) {
     auto known = late_.find(segment_id);
@@ -929,6 +1106,21 @@ class File_reader {
                origin());
       if (v->second.kind == 4) {
         if (k->second.value == "JT_LLPROP_SHAPEIMPL") continue;  // a shape's, read with it
+        if (k->second.value == "JT_LLPROP_JTBREP") {
+          if (node) {
+            node->jt_brep.resize(1);
+            jt_brep(v->second.segment, v->second.segment_type, &node->jt_brep[0]);
+          }
+          continue;
+        }
+        if (k->second.value == "JT_LLPROP_WIREREP") {
+          if (node) wireframe(v->second.segment, v->second.segment_type, &node->wireframe);
+          continue;
+        }
+        if (k->second.value == "JT_LLPROP_XTBREP") {
+          if (node) node->xt_brep = xt_brep(v->second.segment, v->second.segment_type);
+          continue;
+        }
         for (const Jt_read_property& p : late(v->second.segment)) out.push_back(p);
         continue;
       }

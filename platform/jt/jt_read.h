@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Jt_read_property {
@@ -49,6 +50,46 @@ struct Jt_read_shape {
 // 0 for the other kinds.
 double jt_read_shape_area(const Jt_read_shape& shape);
 
+// A part's JT B-rep as its segment holds it: the NURBS tables (knots
+// count points + degree + 1, points their dimension's values each), the
+// faces of each shell of each region, the edges and vertices, the wires,
+// with the indices into the tables as the file gives them (-1 none).
+struct Jt_read_nurbs {
+  int u_degree = 0, v_degree = 0, u_count = 0, v_count = 1, dimension = 3, curve_type = 0;
+  std::vector<double> u_knots, v_knots, points;
+};
+struct Jt_read_coedge {
+  int edge = -1, uv_curve = -1;
+  bool along = true;
+};
+struct Jt_read_loop {
+  int hole_type = 0;
+  std::vector<Jt_read_coedge> coedges;
+};
+struct Jt_read_face {
+  int id = -1, surface = -1;
+  bool reversed = false;
+  std::vector<Jt_read_loop> loops;
+};
+struct Jt_read_edge {
+  int id = -1, curve = -1, start = -1, end = -1;
+};
+struct Jt_read_brep {
+  int regions = 0, shells = 0, loops = 0, coedges = 0;
+  std::vector<Jt_read_face> faces;  // in region and shell order
+  std::vector<Jt_read_edge> edges;
+  std::vector<double> vertices;
+  std::vector<Jt_read_nurbs> surfaces, uv_curves, xyz_curves;
+  std::vector<std::pair<int, int>> wires;  // CAD id, XYZ curve
+};
+
+// A wire's polyline of a part's Wireframe Rep segment, with its draw style.
+struct Jt_read_wire {
+  int id = -1, line_type = 0, width_style = 0;
+  float width = 0;
+  std::vector<float> points;  // x y z each
+};
+
 struct Jt_read_node {
   // "assembly", "part", "instance", "group" (a group that places no single
   // node), or "partition" (one not followed, or naming a file that is not
@@ -64,6 +105,9 @@ struct Jt_read_node {
   std::vector<Jt_read_node> children;
   std::string partition;  // the file name of the partition this node was reached through
   std::vector<Jt_read_shape> shapes;  // a part's, from its Range LOD node's levels
+  std::string xt_brep;  // a part's XT B-Rep data (the kernel's neutral binary transmit), or empty
+  std::vector<Jt_read_brep> jt_brep;  // a part's JT B-rep (one), or none
+  std::vector<Jt_read_wire> wireframe;  // a part's wire polylines
 };
 
 struct Jt_read_segment {

@@ -43,6 +43,12 @@ enum {
   JtkREGION = 7,
   JtkSHELL = 8,           // ours
   JtkFACE = 9,
+  JtkLOOP = 10,           // ours
+  JtkCOEDGE = 11,         // ours
+  JtkEDGE = 12,           // ours
+  JtkXYZCURVE = 13,       // ours
+  JtkUVCURVE = 14,        // ours
+  JtkNURBSSURFACE = 15,   // ours
   JtkPOINTSET = 22,
   JtkLINESTRIPSET = 23,
   JtkPOLYGONSET = 24,

@@ -1,7 +1,7 @@
 #pragma once
 // The JT layer's product structure: assemblies, parts and instances with
 // their names, ids, versions, units, JT file names, transforms, materials
-// and properties; entity lists, part and entity tables; the empty B-rep
+// and properties; entity lists, part and entity tables; the B-rep
 // containers of parts; and the entity factory that makes them.
 //
 // Every call checks its handle first (JTK_E_RELEASED, JTK_E_FOREIGN) and
@@ -23,6 +23,14 @@ class JtkLineStripSet;
 class JtkPointSet;
 class JtkPrim;
 class JtkCylinderSet;
+class JtkFace;
+class JtkLoop;
+class JtkCoedge;
+class JtkEdge;
+class JtkXYZCurve;
+class JtkUVCurve;
+class JtkNURBSSurface;
+class JtkWire;
 
 struct JtkDate {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -224,9 +232,9 @@ class JtkEntityTable : public JtkEntity {
 
 class JtkBrep : public JtkEntity {
  public:
-  int addChild(JtkEntity* region);  // a JtkREGION
-  // The count of children of the type (regions; faces, wires and shapes
-  // are not made by this layer yet, so 0), or a code.
+  int addChild(JtkEntity* child);  // a JtkREGION or a JtkWire
+  // The count of what it holds of the type: regions (7), shells, faces (9)
+  // and wires (39) at any depth; 0 for the shape types; or a code.
   int numChildren(int type) const;
 
  private:
@@ -245,6 +253,10 @@ class JtkRegion : public JtkEntity {
 };
 
 class JtkShell : public JtkEntity {
+ public:
+  int addChild(JtkFace* face);
+  int numChildren(int type) const;  // faces (9), or a code
+
  private:
   using JtkEntity::JtkEntity;
   friend struct Jtk_handles;
@@ -276,6 +288,15 @@ struct JtkEntityFactory {
   static JtkBrep* createBrep(int id);
   static JtkRegion* createRegion(int id);
   static JtkShell* createShell(int id);
+  // B-rep topology and NURBS geometry (jtk_topology.h), with CAD ids.
+  static JtkFace* createFace(int id);
+  static JtkLoop* createLoop(int id);
+  static JtkCoedge* createCoedge(int id);
+  static JtkEdge* createEdge(int id);
+  static JtkXYZCurve* createXYZCurve(int degree, int count);
+  static JtkUVCurve* createUVCurve(int degree, int count);
+  static JtkNURBSSurface* createNURBSSurface(int u_degree, int v_degree, int u_count, int v_count);
+  static JtkWire* createWire(int id);
   static JtkConfig* createConfig();
   // Shapes with their bindings (JtkShape::JtkNONE .. JtkPRIM); a point set
   // takes no texture coordinates.

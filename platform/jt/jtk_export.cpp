@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/jt/jt_file_write.h"
+#include "platform/jt/jtk_brep.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/jt/jtk_tessellate.h"
 #include "platform/os/os_errors.h"
@@ -59,6 +60,7 @@ class Exporter {
     if (int rc = lay_out(); rc != Jtk_OK) return rc;
     if (int rc = write_files(); rc != Jtk_OK) return rc;
     if (facet_failure_ != Jtk_OK) return jtk_fail(facet_failure_);
+    if (brep_failure_ != Jtk_OK) return jtk_fail(brep_failure_);
     if (callbacks.post)
       for (int part : written_parts_)
         if (int answer = callbacks.post(exporter, static_cast<JtkPart*>(jtk_handle(part)));
@@ -258,6 +260,37 @@ class Exporter {
     if (s.kind == JtkPART) {
       parts_in_file_.insert(tag);
       n.shapes = shapes_of(tag, s.name);
+      if (const int brep = jtk_link(object(tag), nd_brep)) {
+        n.has_jt_brep = true;
+        std::vector<int> omitted;
+        jtk_jt_brep(brep, chord(), &n.jt_brep, &omitted);
+        // Its faces' facets, through the kernel (in the XT units).
+        const int xt = store_.settings.at("xt_units").ints[0];
+        const double from = jtk_unit_metres(xt == 0 ? 5 : xt);
+        const double to = jtk_unit_metres(object(tag).properties[nd_ints].ints[ni_units]);
+        const double scale = from > 0 && to > 0 ? from / to : 1;
+        std::vector<int> refused;
+        jtk_brep_facets(n.jt_brep, 1 / scale, chord(), angle(), scale, &n.shapes, &refused);
+        if (!refused.empty() && facet_failure_ == Jtk_OK) {
+          facet_failure_ = JTK_E_TESSELLATION;
+          std::string ids;
+          for (int id : refused) ids += " " + std::to_string(id);
+          jtk_export_note("the kernel refused the faces of CAD ids" + ids + " of part " + s.name);
+        }
+        if (!omitted.empty() && brep_failure_ == Jtk_OK) {
+          brep_failure_ = JTK_E_BAD_VALUE;
+          std::string ids;
+          for (int id : omitted) ids += " " + std::to_string(id);
+          jtk_export_note("the B-rep of part " + s.name + " leaves out the incomplete faces or wires of CAD ids" + ids);
+        }
+      }
+      const auto& bodies = object(tag).properties[nd_xt_bodies].ints;
+      std::string reason;
+      if (!bodies.empty() && jtk_bodies_transmit(bodies, &n.xt_brep, &reason) != Jtk_OK &&
+          facet_failure_ == Jtk_OK) {
+        facet_failure_ = JTK_E_TESSELLATION;
+        jtk_export_note(reason + " in part " + s.name);
+      }
     }
     for (int c : s.children)
       if (!skipped_.count(c) && !(snaps_[c].kind == JtkINSTANCE && skipped_.count(snaps_[c].original)))
@@ -395,6 +428,7 @@ class Exporter {
   std::vector<double> tolerances_;
   std::string base_;
   int facet_failure_ = Jtk_OK;
+  int brep_failure_ = Jtk_OK;
   int root_ = 0, top_ = 0;
   std::unordered_map<int, Snap> snaps_;
   std::vector<int> order_;  // pre-order, instances' originals after their subtree

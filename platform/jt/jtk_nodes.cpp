@@ -616,18 +616,34 @@ int add_container_child(JtkEntity* owner, int owner_type, JtkEntity* child, int 
   return Jtk_OK;
 }
 
-// Children of a container by type: `direct` counts its own children;
-// the kinds of geometry the layer does not make yet count 0.
-int count_children(const JtkEntity* owner, int owner_type, int direct, int type) {
+// What a container holds of the entity type, at any depth: a B-rep its
+// regions and wires, a region its shells, a shell its faces.
+int deep_count(int tag, int type) {
+  const Store_object* o = store_find(jtk_state().store, tag);
+  if (!o) return 0;
+  static const int entity_of[] = {0, 0, 0, 0, 0, 0, 0, JtkBREP, JtkREGION, JtkSHELL};
+  int n = 0;
+  for (int c : o->properties[br_children].ints) {
+    const Store_object* child = store_find(jtk_state().store, c);
+    if (!child) continue;
+    const int kind = child->type == jt_face ? JtkFACE : child->type == jt_wire ? JtkWIRE
+                     : child->type <= jt_shell                                ? entity_of[child->type]
+                                                                              : 0;
+    if (kind == type) ++n;
+    if (child->type == jt_region || child->type == jt_shell) n += deep_count(c, type);
+  }
+  return n;
+}
+
+int count_children(const JtkEntity* owner, int owner_type, int type) {
   int rc;
-  const Store_object* o = jtk_object(owner, owner_type, &rc);
-  if (!o) return rc;
-  if (type == direct) return static_cast<int>(o->properties[br_children].ints.size());
+  if (!jtk_object(owner, owner_type, &rc)) return rc;
   switch (type) {
     case JtkREGION:
     case JtkSHELL:
     case JtkFACE:
     case JtkWIRE:
+      return deep_count(owner->tag(), type);
     case JtkPOINTSET:
     case JtkLINESTRIPSET:
     case JtkPOLYGONSET:
@@ -638,10 +654,16 @@ int count_children(const JtkEntity* owner, int owner_type, int direct, int type)
 
 }  // namespace
 
-int JtkBrep::addChild(JtkEntity* region) { return add_container_child(this, jt_brep, region, jt_region); }
-int JtkBrep::numChildren(int type) const { return count_children(this, jt_brep, JtkREGION, type); }
+int JtkBrep::addChild(JtkEntity* child) {
+  const bool wire = child && child->typeID() == JtkWIRE;
+  return add_container_child(this, jt_brep, child, wire ? jt_wire : jt_region);
+}
+int JtkBrep::numChildren(int type) const { return count_children(this, jt_brep, type); }
 int JtkRegion::addChild(JtkShell* shell) { return add_container_child(this, jt_region, shell, jt_shell); }
-int JtkRegion::numChildren(int type) const { return count_children(this, jt_region, JtkSHELL, type); }
+int JtkRegion::numChildren(int type) const { return count_children(this, jt_region, type); }
+
+bool jtk_may_create(const char* routine) { return may_create(routine); }
+void jtk_set_link(int tag, int property, int target) { set_link(tag, property, target); }
 
 // ---------------------------------------------------------------- factory
 
@@ -799,7 +821,7 @@ JtkRegion* JtkEntityFactory::createRegion(int id) {
 
 JtkShell* JtkEntityFactory::createShell(int id) {
   if (!may_create("JtkEntityFactory::createShell")) return nullptr;
-  return made<JtkShell>(container(jt_shell, id, false));
+  return made<JtkShell>(container(jt_shell, id, true));
 }
 
 JtkConfig* JtkEntityFactory::createConfig() {

@@ -2,7 +2,8 @@
 // name sanitising, fault table, and the text form of its state.
 //
 // The text form is the object store's (store_text.cpp) of layer "jt",
-// version 2 (a text of version 1 has no shapes and no kernel bodies):
+// version 3 (a text of version 1 has no shapes and no kernel bodies, one of
+// version 2 no B-rep topology, geometry or wires):
 //
 //   setting environment i.. <option> <value> ...    options of JtkEnvironment::setOption
 //   setting session i2 <Parasolid option> <environment option>   of the last init
@@ -22,7 +23,15 @@
 //   <tag> entity_table l.. <entities> i.. <their ids>
 //   <tag> brep i1 <id> l.. <regions>
 //   <tag> region i1 <id> l.. <shells>
-//   <tag> shell i1 <id>
+//   <tag> shell i1 <id> l.. <faces>
+//   <tag> face i2 <CAD id> <normals reversed 0|1> l1 <NURBS surface or 0> l.. <loops> l1 <material or 0>
+//   <tag> loop i2 <CAD id> <hole type 0 unset|1 anti-hole|2 hole> l.. <coedges>
+//   <tag> coedge i2 <CAD id> <edge direction 1|-1> l1 <edge or 0> l1 <UV curve or 0>
+//   <tag> edge i1 <CAD id> l1 <XYZ curve or 0>
+//   <tag> nurbs i7 <13 XYZ curve|14 UV curve|15 surface> <u degree> <v degree (0)> <u count> <v count (1)>
+//         <dimension 0 unset|3|4> <curve type 0..5|8> r.. <u knots> r.. <v knots> r.. <control points>
+//   <tag> wire i3 <CAD id> <line type 0..6> <width style 0|1|2|4> r1 <custom width> l1 <XYZ curve or 0>
+//         l1 <material or 0>
 //   <tag> config i5 <structure 0|4..8> <which files 0..3> <sanitise -1|0|1> <update -1|0|1>
 //         <compression -1|0|1> r2 <chord tolerance> <angle tolerance> t:<output directory>
 //   <tag> shape i6 <kind 22 points|23 line strips|24 polygons|25 tri-strips|26 cylinders> <normal binding>
@@ -46,6 +55,7 @@
 
 #include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_state.h"
+#include "platform/jt/jtk_topology.h"
 #include "platform/store/store_text.h"
 
 // ---------------------------------------------------------------- schema
@@ -58,7 +68,7 @@ const Store_schema& schema() {
   static const Store_schema s = [] {
     Store_schema x;
     x.layer = "jt";
-    x.version = 2;
+    x.version = 3;
     x.types = {
         {"node",
          {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links, K::links,
@@ -73,10 +83,16 @@ const Store_schema& schema() {
         {"entity_table", {K::links, K::ints}},
         {"brep", {K::ints, K::links}},
         {"region", {K::ints, K::links}},
-        {"shell", {K::ints}},
+        {"shell", {K::ints, K::links}, 1, {{3, Store_property{K::links, {}, {}, {}}}}},
         {"config", {K::ints, K::reals, K::text}},
         {"exporter", {K::ints, K::text, K::reals}},
         {"shape", {K::ints, K::ints, K::reals, K::reals, K::reals, K::reals, K::reals, K::links}, 2},
+        {"face", {K::ints, K::links, K::links, K::links}, 3},
+        {"loop", {K::ints, K::links}, 3},
+        {"coedge", {K::ints, K::links, K::links}, 3},
+        {"edge", {K::ints, K::links}, 3},
+        {"nurbs", {K::ints, K::reals, K::reals, K::reals}, 3},
+        {"wire", {K::ints, K::reals, K::links, K::links}, 3},
     };
     x.settings = {{"environment", K::ints}, {"session", K::ints}, {"xt_units", K::ints}};
     x.validate = [](const Store& store, int tag, const Store_object& o) -> int {
@@ -96,6 +112,13 @@ const Store_schema& schema() {
       };
       auto one = [&](const Store_property& p, int type) {
         return p.ints.size() == 1 && (p.ints[0] == 0 || type_of(p.ints[0]) == type);
+      };
+      auto one_nurbs = [&](const Store_property& q, int kind) {
+        if (q.ints.size() != 1) return false;
+        if (q.ints[0] == 0) return true;
+        const Store_object* f = store_find(store, q.ints[0]);
+        return f && f->type == jt_nurbs && f->properties[nu_ints].ints.size() == 7 &&
+               f->properties[nu_ints].ints[nb_type] == kind;
       };
       auto unit = [](double v) { return std::isfinite(v) && v >= 0 && v <= 1; };
       const auto& p = o.properties;
@@ -180,11 +203,67 @@ const Store_schema& schema() {
         case jt_entity_table:
           return p[et_entities].ints.size() == p[et_ids].ints.size() ? 0 : -1;
         case jt_brep:
-          return p[br_id].ints.size() == 1 && all_of_type(p[br_children].ints, jt_region) ? 0 : -1;
+          for (int c : p[br_children].ints)
+            if (type_of(c) != jt_region && type_of(c) != jt_wire) return -1;
+          return p[br_id].ints.size() == 1 ? 0 : -1;
         case jt_region:
           return p[br_id].ints.size() == 1 && all_of_type(p[br_children].ints, jt_shell) ? 0 : -1;
         case jt_shell:
-          return p[br_id].ints.size() == 1 ? 0 : -1;
+          return p[br_id].ints.size() == 1 && all_of_type(p[br_children].ints, jt_face) ? 0 : -1;
+        case jt_face: {
+          const auto& n = p[fa_ints].ints;
+          if (n.size() != 2 || (n[fi_reversed] != 0 && n[fi_reversed] != 1)) return -1;
+          return one_nurbs(p[fa_surface], JtkNURBSSURFACE) && all_of_type(p[fa_loops].ints, jt_loop) &&
+                         one(p[fa_material], jt_material)
+                     ? 0
+                     : -1;
+        }
+        case jt_loop: {
+          const auto& n = p[lo_ints].ints;
+          if (n.size() != 2 || n[lp_hole] < 0 || n[lp_hole] > 2) return -1;
+          return all_of_type(p[lo_coedges].ints, jt_coedge) ? 0 : -1;
+        }
+        case jt_coedge: {
+          const auto& n = p[ce_ints].ints;
+          if (n.size() != 2 || (n[cg_direction] != 1 && n[cg_direction] != -1)) return -1;
+          return one(p[ce_edge], jt_edge) && one_nurbs(p[ce_curve], JtkUVCURVE) ? 0 : -1;
+        }
+        case jt_edge:
+          return p[ed_ints].ints.size() == 1 && one_nurbs(p[ed_curve], JtkXYZCURVE) ? 0 : -1;
+        case jt_nurbs: {
+          const auto& n = p[nu_ints].ints;
+          if (n.size() != 7) return -1;
+          const int kind = n[nb_type];
+          if (kind != JtkXYZCURVE && kind != JtkUVCURVE && kind != JtkNURBSSURFACE) return -1;
+          const bool surface = kind == JtkNURBSSURFACE;
+          auto direction = [&](int degree, int count, const std::vector<double>& knots) {
+            return degree >= 1 && degree <= 15 && count >= degree + 1 &&
+                   (knots.empty() || jtk_knots_sound(knots.data(), knots.size(), degree, count));
+          };
+          if (!direction(n[nb_u_degree], n[nb_u_count], p[nu_u_knots].reals)) return -1;
+          if (surface ? !direction(n[nb_v_degree], n[nb_v_count], p[nu_v_knots].reals)
+                      : (n[nb_v_degree] != 0 || n[nb_v_count] != 1 || !p[nu_v_knots].reals.empty()))
+            return -1;
+          const int dim = n[nb_dimension];
+          const std::size_t count = static_cast<std::size_t>(n[nb_u_count]) * static_cast<std::size_t>(n[nb_v_count]);
+          const auto& points = p[nu_points].reals;
+          if (dim == 0 ? !points.empty()
+                       : (dim != 3 && dim != 4) || (kind == JtkUVCURVE && dim != 3) ||
+                             points.size() != count * static_cast<std::size_t>(dim) ||
+                             !jtk_points_sound(points.data(), count, dim))
+            return -1;
+          const int t = n[nb_curve_type];
+          return (t >= 0 && t <= 5) || t == 8 ? 0 : -1;
+        }
+        case jt_wire: {
+          const auto& n = p[wi_ints].ints;
+          if (n.size() != 3 || n[wj_line_type] < 0 || n[wj_line_type] > 6) return -1;
+          const int w = n[wj_width_style];
+          if (w != 0 && w != 1 && w != 2 && w != 4) return -1;
+          if (p[wi_width].reals.size() != 1 || !(p[wi_width].reals[0] > 0) || !std::isfinite(p[wi_width].reals[0]))
+            return -1;
+          return one_nurbs(p[wi_curve], JtkXYZCURVE) && one(p[wi_material], jt_material) ? 0 : -1;
+        }
         case jt_config: {
           const auto& n = p[co_ints].ints;
           if (n.size() != 5 || p[co_reals].reals.size() != 2) return -1;
@@ -283,6 +362,25 @@ struct Jtk_handles {
           default:
             return new JtkCylinderSet(tag, JtkCYLINDERSET);
         }
+      case jt_face:
+        return new JtkFace(tag, JtkFACE);
+      case jt_loop:
+        return new JtkLoop(tag, JtkLOOP);
+      case jt_coedge:
+        return new JtkCoedge(tag, JtkCOEDGE);
+      case jt_edge:
+        return new JtkEdge(tag, JtkEDGE);
+      case jt_nurbs:
+        switch (o.properties[nu_ints].ints[nb_type]) {
+          case JtkXYZCURVE:
+            return new JtkXYZCurve(tag, JtkXYZCURVE);
+          case JtkUVCURVE:
+            return new JtkUVCurve(tag, JtkUVCURVE);
+          default:
+            return new JtkNURBSSurface(tag, JtkNURBSSURFACE);
+        }
+      case jt_wire:
+        return new JtkWire(tag, JtkWIRE);
       default:
         return new JtkCADExporter(tag, JtkCADEXPORTER);
     }

@@ -3,6 +3,7 @@
 // handles, the last error, the exporters' callbacks and the fault table.
 // Inside the layer only.
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,12 @@ enum Jtk_type {
   jt_config,
   jt_exporter,
   jt_shape,
+  jt_face,
+  jt_loop,
+  jt_coedge,
+  jt_edge,
+  jt_nurbs,
+  jt_wire,
 };
 
 // Property indices of each type.
@@ -38,7 +45,18 @@ enum { pi_type = 0, pi_late, pi_visibility };  // property ints
 enum { ma_colours = 0, ma_shininess, ma_set, ma_path, ma_properties };
 enum { li_entries = 0 };
 enum { et_entities = 0, et_ids };
-enum { br_id = 0, br_children };
+enum { br_id = 0, br_children };  // B-rep, region and shell (a shell's faces)
+enum { fa_ints = 0, fa_surface, fa_loops, fa_material };
+enum { fi_id = 0, fi_reversed };
+enum { lo_ints = 0, lo_coedges };
+enum { lp_id = 0, lp_hole };
+enum { ce_ints = 0, ce_edge, ce_curve };
+enum { cg_id = 0, cg_direction };
+enum { ed_ints = 0, ed_curve };
+enum { nu_ints = 0, nu_u_knots, nu_v_knots, nu_points };
+enum { nb_type = 0, nb_u_degree, nb_v_degree, nb_u_count, nb_v_count, nb_dimension, nb_curve_type };
+enum { wi_ints = 0, wi_width, wi_curve, wi_material };
+enum { wj_id = 0, wj_line_type, wj_width_style };
 enum { co_ints = 0, co_reals, co_directory };
 enum { ci_structure = 0, ci_which, ci_sanitize, ci_update, ci_compression };  // config ints (0: not set)
 enum { ex_ints = 0, ex_path, ex_reals };
@@ -92,6 +110,18 @@ void jtk_release(int tag);
 // Whether a shape's arrays agree with its kind, bindings and primitives:
 // 0, or JTK_E_BAD_VALUE (jtk_shapes.cpp).
 int jtk_shape_check(const Store_object& shape);
+
+// The factory's common start (a session, no fault for the routine), and a
+// one-link property set in place with the users kept in step, an old
+// target nobody holds any more released (jtk_nodes.cpp).
+bool jtk_may_create(const char* routine);
+void jtk_set_link(int tag, int property, int target);
+
+// Whether a knot vector (count values) suits the degree and the count of
+// control points, and whether n control points of the dimension (3, or 4
+// with weights above 0) are finite (jtk_topology.cpp).
+bool jtk_knots_sound(const double* knots, std::size_t count, int degree, int points);
+bool jtk_points_sound(const double* points, std::size_t n, int dimension);
 
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.

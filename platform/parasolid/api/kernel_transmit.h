@@ -1,6 +1,7 @@
 #pragma once
 // Transmit files: a body or an assembly written through the program's file
-// interface in the text form of the published XT format, and read back.
+// interface in the text form of the published XT format (or its neutral
+// binary form, also kept in memory), and read back.
 // Conventions as in kernel_session.h.
 //
 // The files declare the modeller version 12.0 and its schema key
@@ -29,7 +30,7 @@ struct Store_object;
 // The options of PK_PART_transmit.
 struct Kernel_transmit_options {
   int version = KERNEL_TRANSMIT_OPTIONS_VERSION;  // must be 3
-  int transmit_format = 18220;  // the text form, the only one offered
+  int transmit_format = 18220;  // the text form; KERNEL_TRANSMIT_FORMAT_NEUTRAL (18223) the neutral binary
   int logical = 0;              // the callers' logical option: kept, no effect
   int transmit_version = 0;     // version x 10; 0: this kernel's own
 };
@@ -41,7 +42,8 @@ std::string kernel_transmit_header_data();
 
 // Writes one part (a body or an assembly with everything it instances)
 // under the key: the file is opened with ffopwr (guise 4, text, the header
-// data above), written by ffwrit in lines of at most 80 characters and
+// data above), written by ffwrit in lines of at most 80 characters (in the
+// neutral binary form: format 1, blocks of at most 4096 bytes) and
 // closed with ffclos, action 1 (kept), or 2 (deleted) after any failure.
 // Before anything is opened: KERNEL_NULL_ARGUMENT, KERNEL_ARRAY_SIZE for
 // options of another version, KERNEL_NOT_OFFERED for another format,
@@ -67,6 +69,17 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
 // opened or read; KERNEL_ABORTED on KABORT.
 int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* reason = nullptr);
 
+// The options of PK_PART_receive: the form of the file to read.
+struct Kernel_receive_options {
+  int transmit_format = KERNEL_TRANSMIT_FORMAT_TEXT;  // or KERNEL_TRANSMIT_FORMAT_NEUTRAL
+};
+// The same in the form the options name: the neutral binary form is opened
+// with ffoprd's binary format (1) and read as the bytes come.
+// KERNEL_NULL_ARGUMENT without options, KERNEL_NOT_OFFERED for another
+// format.
+int PK_PART_receive(const char* key, const Kernel_receive_options* options, int* n_parts, int** parts,
+                    std::string* reason = nullptr);
+
 // The text of a part as the transmit writes it after the file's header, and
 // the part that text gives: the same checks and codes, without a file.
 int kernel_transmit_text(int part, std::string* text);
@@ -84,3 +97,9 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects = nullptr);
 int kernel_receive_text(const std::string& text, int* part, std::string* reason);
+// The same in memory for the neutral binary form (kernel_xt.h): the bytes
+// of a part, with the file's data from "PS" on, and the part those bytes
+// give (refused as kernel_receive_text refuses).  No file interface is
+// called.
+int kernel_transmit_bytes(int part, std::string* bytes);
+int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason);

@@ -99,6 +99,21 @@ constexpr int XT_NULL_INTEGER = -32764;
 std::string xt_prefix();
 constexpr const char* XT_MODELLER = ": TRANSMIT FILE created by modeller version 1200000";
 
+// The neutral binary form: the data begins "PS" and a zero byte, then the
+// modeller version and the schema key, each a 2-byte length and its
+// characters, and the user field size (4 bytes, 0).  Each node follows as
+// the text form has it: its type (2 bytes), the count of a variable part
+// (4), its index (4), then its fields: d and p 4 bytes, n 2, u 1, c one
+// character, l one byte (1 true, 0 false), f an IEEE double and v three;
+// every integer big-endian.  A null real (a null vector's three) is
+// XT_NULL_REAL, a null integer XT_NULL_INTEGER; the terminator is type 1,
+// index 0.
+std::string xt_binary_prefix();
+void xt_put_binary_integer(long long value, int bytes, std::string& out);
+// Appends the node's binary form; false when a value cannot go in it (a
+// number equal to its null, a null byte, a short out of range).
+bool xt_emit_binary(const Xt_node& node, std::string& out);
+
 // Whether the text of a real is the one std::to_chars gives its value in
 // the shortest form (the writer's form of it).
 bool xt_shortest_real(const char* text, std::size_t length, double value);

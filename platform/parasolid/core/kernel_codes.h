@@ -242,6 +242,7 @@ constexpr int KERNEL_STATISTIC_TRANSMIT_DELETED = 13205;
 // the codes they test.
 constexpr int KERNEL_TRANSMIT_OPTIONS_VERSION = 3;
 constexpr int KERNEL_TRANSMIT_FORMAT_TEXT = 18220;
+constexpr int KERNEL_TRANSMIT_FORMAT_NEUTRAL = 18223;  // the neutral binary form (this layer's token)
 constexpr int KERNEL_TRANSMIT_NOT_VALID = 530;     // what the file form cannot hold; a file received that is not valid
 constexpr int KERNEL_TRANSMIT_BAD_NAME = 565;      // the file interface refused the name (status 1)
 constexpr int KERNEL_TRANSMIT_OLD_VERSION = 923;   // a transmit version below the one this kernel writes

@@ -54,6 +54,7 @@ struct Kernel_frustrum {
 constexpr int KERNEL_GUISE_ROLLBACK = 1;
 constexpr int KERNEL_GUISE_JOURNAL = 3;
 constexpr int KERNEL_GUISE_TRANSMIT = 4;
+constexpr int KERNEL_FORMAT_BINARY = 1;
 constexpr int KERNEL_FORMAT_TEXT = 2;
 
 // Registers the table (copied): KERNEL_NULL_ARGUMENT for none,

@@ -3,6 +3,7 @@
 // reader takes what the writer (kernel_transmit.cpp) writes and refuses
 // anything else with the reason; nothing is made from a refused file.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -97,6 +98,9 @@ struct Parser {
     space();
     return v;
   }
+  long long node_type() { return integer(); }
+  long long length() { return integer(); }
+  long long index() { return integer(); }
   void space() {
     if (at >= s.size() || s[at] != ' ') refuse("a space expected");
     ++at;
@@ -157,44 +161,33 @@ struct Parser {
   }
 };
 
-void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
-  Parser p(data);
-  const std::string prefix = "T";
-  if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
-  p.at = 1;
-  const long long modeller_length = p.integer();
-  if (modeller_length != static_cast<long long>(std::strlen(XT_MODELLER)) ||
-      data.compare(p.at, static_cast<std::size_t>(modeller_length), XT_MODELLER) != 0)
-    p.refuse("another modeller version");
-  p.at += static_cast<std::size_t>(modeller_length);
-  const long long schema_length = p.integer();
-  if (schema_length != static_cast<long long>(std::strlen(KERNEL_SCHEMA_KEY)) ||
-      data.compare(p.at, static_cast<std::size_t>(schema_length), KERNEL_SCHEMA_KEY) != 0)
-    p.refuse("another schema");
-  p.at += static_cast<std::size_t>(schema_length);
-  if (p.integer() != 0) p.refuse("user fields");
+// The nodes of the data after its prefix, up to the terminator, in either
+// form: the parser reads a node type, a length and an index as its form
+// writes them, and each field.
+template <class P>
+void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_node>& nodes) {
   nodes.clear();
-  nodes.reserve(std::min<std::size_t>(data.size() / 32, std::size_t{1} << 20));
+  nodes.reserve(std::min<std::size_t>(room, std::size_t{1} << 20));
   std::vector<bool> indices;  // by index: used
   for (;;) {
-    const long long type = p.integer();
+    const long long type = p.node_type();
     if (type == XT_TERMINATOR) {
-      if (p.integer() != 0) p.refuse("a terminator without index 0");
+      if (p.index() != 0) p.refuse("a terminator without index 0");
       if (p.at != data.size()) p.refuse("data after the terminator");
       break;
     }
-    const char* layout = xt_layout(static_cast<int>(type));
+    const char* layout = type > 0 && type <= INT32_MAX ? xt_layout(static_cast<int>(type)) : nullptr;
     if (!layout) p.refuse("node type " + std::to_string(type));
     Xt_node n;
     n.type = static_cast<int>(type);
     const char* star = std::strchr(layout, '*');
     if (star) {
-      const long long count = p.integer();
+      const long long count = p.length();
       if (count < 0 || count > MAX_COUNT || static_cast<std::size_t>(count) > data.size() - p.at)
         p.refuse("a bad length");
       n.count = static_cast<int>(count);
     }
-    const long long index = p.integer();
+    const long long index = p.index();
     if (index >= 1 && index <= MAX_COUNT && static_cast<std::size_t>(index) >= indices.size())
       indices.resize(std::min(std::max(static_cast<std::size_t>(index) + 1, 2 * indices.size()),
                               static_cast<std::size_t>(MAX_COUNT) + 1),
@@ -220,7 +213,118 @@ void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& no
     if (kernel_abort_taken()) throw Refusal{"aborted"};
   }
   if (nodes.empty()) p.refuse("no nodes");
+}
+
+void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
+  Parser p(data);
+  const std::string prefix = "T";
+  if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
+  p.at = 1;
+  const long long modeller_length = p.integer();
+  if (modeller_length != static_cast<long long>(std::strlen(XT_MODELLER)) ||
+      data.compare(p.at, static_cast<std::size_t>(modeller_length), XT_MODELLER) != 0)
+    p.refuse("another modeller version");
+  p.at += static_cast<std::size_t>(modeller_length);
+  const long long schema_length = p.integer();
+  if (schema_length != static_cast<long long>(std::strlen(KERNEL_SCHEMA_KEY)) ||
+      data.compare(p.at, static_cast<std::size_t>(schema_length), KERNEL_SCHEMA_KEY) != 0)
+    p.refuse("another schema");
+  p.at += static_cast<std::size_t>(schema_length);
+  if (p.integer() != 0) p.refuse("user fields");
+  read_nodes(p, data, data.size() / 32, nodes);
   *written_form = p.written_form;
+}
+
+// The data of the neutral binary form (kernel_xt.h), every field read
+// against the bytes left.
+struct Binary_parser {
+  const std::string& s;
+  std::size_t at = 0;
+  explicit Binary_parser(const std::string& bytes) : s(bytes) {}
+
+  [[noreturn]] void refuse(const std::string& why) const {
+    throw Refusal{why + " at byte " + std::to_string(at)};
+  }
+  long long integer(int bytes) {
+    if (s.size() - at < static_cast<std::size_t>(bytes)) refuse("the data ends inside a field");
+    std::uint64_t bits = 0;
+    for (int i = 0; i < bytes; ++i) bits = (bits << 8) | static_cast<unsigned char>(s[at++]);
+    // Sign-extended from the field's width.
+    const int shift = 64 - 8 * bytes;
+    return static_cast<long long>(bits << shift) >> shift;
+  }
+  long long node_type() { return integer(2); }
+  long long length() { return integer(4); }
+  long long index() { return integer(4); }
+  double real() {
+    const long long bits = integer(8);
+    const double x = std::bit_cast<double>(static_cast<std::uint64_t>(bits));
+    if (!std::isfinite(x)) refuse("a real expected");
+    return x;
+  }
+  bool text_is(std::size_t length, const char* what) {
+    if (s.size() - at < length || s.compare(at, length, what) != 0) return false;
+    at += length;
+    return true;
+  }
+  void field(char kind, std::pmr::vector<Xt_value>& out) {
+    switch (kind) {
+      case 'c': {
+        if (at >= s.size()) refuse("a character expected");
+        out.push_back(xt_character(s[at++]));
+        return;
+      }
+      case 'l': {
+        const long long x = integer(1);
+        if (x != 0 && x != 1) refuse("a logical expected");
+        out.push_back(xt_character(x == 1 ? 'T' : 'F'));
+        return;
+      }
+      case 'v': {
+        double x[3];
+        for (double& c : x) c = real();
+        const int nulls = (x[0] == XT_NULL_REAL) + (x[1] == XT_NULL_REAL) + (x[2] == XT_NULL_REAL);
+        if (nulls != 0 && nulls != 3) refuse("a null inside a vector");
+        for (double c : x) out.push_back(nulls ? xt_null() : xt_number(c));
+        return;
+      }
+      case 'f': {
+        const double x = real();
+        out.push_back(x == XT_NULL_REAL ? xt_null() : xt_number(x));
+        return;
+      }
+      case 'u': out.push_back(xt_number(static_cast<double>(integer(1) & 0xFF))); return;
+      case 'n': {
+        const long long x = integer(2);
+        out.push_back(x == XT_NULL_INTEGER ? xt_null() : xt_number(static_cast<double>(x)));
+        return;
+      }
+      default: {
+        const long long x = integer(4);
+        if (x == XT_NULL_INTEGER) {
+          out.push_back(xt_null());
+          return;
+        }
+        if (kind == 'p' && x < 0) refuse("a negative index");
+        out.push_back(xt_number(static_cast<double>(x)));
+      }
+    }
+  }
+};
+
+void parse_binary(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
+  Binary_parser p(data);
+  if (data.compare(0, 3, std::string("PS\0", 3)) != 0) p.refuse("not the neutral binary form");
+  p.at = 3;
+  const std::size_t modeller = std::strlen(XT_MODELLER), schema = std::strlen(KERNEL_SCHEMA_KEY);
+  if (p.integer(2) != static_cast<long long>(modeller) || !p.text_is(modeller, XT_MODELLER))
+    p.refuse("another modeller version");
+  if (p.integer(2) != static_cast<long long>(schema) || !p.text_is(schema, KERNEL_SCHEMA_KEY))
+    p.refuse("another schema");
+  if (p.integer(4) != 0) p.refuse("user fields");
+  read_nodes(p, data, data.size() / 48, nodes);
+  // Every value is exact: the form has one way of writing each.
+  *written_form = true;
 }
 
 // What the builder keeps of each node, by its position in the file.
@@ -936,14 +1040,19 @@ class Node_room {
 
 }  // namespace
 
-int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
+namespace {
+
+// The part of the nodes a parser reads into its room (with whether every
+// field was in the writer's form), made under one change of the store.
+template <class Parse>
+int received(const Parse& parse_into, int* part, std::string* reason) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
   Node_room room;
   try {
     bool written_form = false;
-    parse(text, &written_form, room.read);
+    parse_into(&written_form, room.read);
     const std::vector<Xt_node>& nodes = room.read;
     Builder b(nodes, room.states);
     // Room in the store for about a record per node, made at once rather
@@ -994,13 +1103,35 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
   }
 }
 
+}  // namespace
+
+int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
+  return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
+                  part, reason);
+}
+
+int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason) {
+  return received(
+      [&bytes](bool* written_form, std::vector<Xt_node>& nodes) { parse_binary(bytes, written_form, nodes); },
+      part, reason);
+}
+
 int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* reason) {
+  const Kernel_receive_options text;
+  return PK_PART_receive(key, &text, n_parts, parts, reason);
+}
+
+int PK_PART_receive(const char* key, const Kernel_receive_options* options, int* n_parts, int** parts,
+                    std::string* reason) {
   const char* routine = "PK_PART_receive";
   if (const int fault = kernel_enter_pk(routine)) return fault;
-  if (!key || !n_parts || !parts) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  if (!key || !options || !n_parts || !parts) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  const bool binary = options->transmit_format == KERNEL_TRANSMIT_FORMAT_NEUTRAL;
+  if (!binary && options->transmit_format != KERNEL_TRANSMIT_FORMAT_TEXT)
+    return kernel_result(routine, KERNEL_NOT_OFFERED);
   const Kernel_frustrum* f = kernel_running_frustrum();
   if (!f) return kernel_result(routine, KERNEL_TRANSMIT_OPEN_FAILED);
-  const int guise = KERNEL_GUISE_TRANSMIT, format = KERNEL_FORMAT_TEXT, skip = 1;
+  const int guise = KERNEL_GUISE_TRANSMIT, format = binary ? KERNEL_FORMAT_BINARY : KERNEL_FORMAT_TEXT, skip = 1;
   const int key_length = static_cast<int>(std::min<std::size_t>(std::strlen(key), INT32_MAX));
   int stream = -1, status = -1;
   f->ffoprd(&guise, &format, key, &key_length, &skip, &stream, &status);
@@ -1031,6 +1162,15 @@ int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* rea
       break;
     }
     data.append(buffer, static_cast<std::size_t>(count));
+    if (binary) {
+      // The bytes as they come: no records.
+      if (data.size() > MAX_DATA) {
+        code = KERNEL_TRANSMIT_NOT_VALID;
+        if (reason) *reason = "a file too large";
+        break;
+      }
+      continue;
+    }
     if (data.size() == line_start || data.back() != '\n') {
       if (data.size() - line_start > MAX_DATA) break;
       continue;
@@ -1043,12 +1183,14 @@ int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* rea
       break;
     }
   }
-  trim(false);
-  data += ' ';  // the last number's space, dropped at the record's end
+  if (!binary) {
+    trim(false);
+    data += ' ';  // the last number's space, dropped at the record's end
+  }
   const int close = 1;
   f->ffclos(&guise, &stream, &close, &status);
   int part = 0;
-  if (code == 0) code = kernel_receive_text(data, &part, reason);
+  if (code == 0) code = binary ? kernel_receive_bytes(data, &part, reason) : kernel_receive_text(data, &part, reason);
   if (data.capacity() <= MAX_KEPT_ROOM) {
     data.clear();
     kept_room = std::move(data);

@@ -2132,24 +2132,44 @@ int kernel_transmit_text(int part, std::string* text) {
   return 0;
 }
 
+int kernel_transmit_bytes(int part, std::string* bytes) {
+  const Xt_arena arena;
+  std::vector<Xt_node> nodes;
+  const int code = kernel_transmit_nodes(part, &nodes);
+  if (code != 0) return code;
+  std::string out = xt_binary_prefix();
+  out.reserve(nodes.size() * 64);
+  for (const Xt_node& n : nodes) {
+    if (kernel_abort_taken()) return KERNEL_ABORTED;
+    if (!xt_emit_binary(n, out)) return KERNEL_TRANSMIT_NOT_VALID;
+  }
+  xt_put_binary_integer(XT_TERMINATOR, 2, out);
+  xt_put_binary_integer(0, 4, out);
+  *bytes = std::move(out);
+  return 0;
+}
+
 int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kernel_transmit_options* options) {
   const char* routine = "PK_PART_transmit";
   if (const int fault = kernel_enter_pk(routine)) return fault;
   if (!parts || !key || !options) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
   if (options->version != KERNEL_TRANSMIT_OPTIONS_VERSION) return kernel_result(routine, KERNEL_ARRAY_SIZE);
-  if (options->transmit_format != KERNEL_TRANSMIT_FORMAT_TEXT) return kernel_result(routine, KERNEL_NOT_OFFERED);
+  const bool binary = options->transmit_format == KERNEL_TRANSMIT_FORMAT_NEUTRAL;
+  if (options->transmit_format != KERNEL_TRANSMIT_FORMAT_TEXT && !binary)
+    return kernel_result(routine, KERNEL_NOT_OFFERED);
   if (options->transmit_version != 0 && options->transmit_version < KERNEL_VERSION)
     return kernel_result(routine, KERNEL_TRANSMIT_OLD_VERSION);
   if (n_parts != 1) return kernel_result(routine, KERNEL_TRANSMIT_NOT_VALID);
   std::string text;
-  int code = kernel_transmit_text(parts[0], &text);
+  int code = binary ? kernel_transmit_bytes(parts[0], &text) : kernel_transmit_text(parts[0], &text);
   if (code != 0) return kernel_result(routine, code);
   const Kernel_frustrum* f = kernel_running_frustrum();
   if (!f) return kernel_result(routine, KERNEL_TRANSMIT_OPEN_FAILED);
-  const std::string records = xt_records(text);
+  // The text goes in records, the binary form in blocks of at most 4096 bytes.
+  const std::string records = binary ? std::move(text) : xt_records(text);
   Kernel_session& session = kernel_session();
   session.transmit_made += static_cast<long long>(records.size());
-  const int guise = KERNEL_GUISE_TRANSMIT, format = KERNEL_FORMAT_TEXT;
+  const int guise = KERNEL_GUISE_TRANSMIT, format = binary ? KERNEL_FORMAT_BINARY : KERNEL_FORMAT_TEXT;
   const int key_length = static_cast<int>(std::min<std::size_t>(std::strlen(key), INT32_MAX));
   const std::string header = kernel_transmit_header_data();
   const int header_length = static_cast<int>(header.size());
@@ -2160,7 +2180,7 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
     return kernel_result(routine, status == 1 ? KERNEL_TRANSMIT_BAD_NAME : KERNEL_TRANSMIT_OPEN_FAILED);
   }
   for (std::size_t at = 0; at < records.size() && code == 0;) {
-    const std::size_t end = records.find('\n', at);
+    const std::size_t end = binary ? std::min(records.size(), at + 4096) - 1 : records.find('\n', at);
     if (kernel_abort_taken()) {
       code = KERNEL_ABORTED;
       break;

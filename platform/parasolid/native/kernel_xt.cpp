@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -169,6 +171,101 @@ std::string xt_prefix() {
   prefix += schema;
   prefix += "0 ";
   return prefix;
+}
+
+std::string xt_binary_prefix() {
+  const std::string modeller = XT_MODELLER;
+  const std::string schema = KERNEL_SCHEMA_KEY;
+  std::string prefix("PS\0", 3);
+  xt_put_binary_integer(static_cast<long long>(modeller.size()), 2, prefix);
+  prefix += modeller;
+  xt_put_binary_integer(static_cast<long long>(schema.size()), 2, prefix);
+  prefix += schema;
+  xt_put_binary_integer(0, 4, prefix);
+  return prefix;
+}
+
+void xt_put_binary_integer(long long value, int bytes, std::string& out) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+namespace {
+
+void put_binary_real(double x, std::string& out) {
+  xt_put_binary_integer(static_cast<long long>(std::bit_cast<std::uint64_t>(x)), 8, out);
+}
+
+// One field in the binary form; false for a value the form cannot tell
+// from its null or cannot hold.
+bool binary_field(char kind, const Xt_value* v, std::string& out) {
+  switch (kind) {
+    case 'c': out += v->character(); return true;
+    case 'l': out += static_cast<char>(v->character() == 'T' ? 1 : 0); return v->character() == 'T' || v->character() == 'F';
+    case 'v':
+      if (v->null()) {
+        for (int i = 0; i < 3; ++i) put_binary_real(XT_NULL_REAL, out);
+        return true;
+      }
+      for (int i = 0; i < 3; ++i) {
+        if (v[i].null() || v[i].number == XT_NULL_REAL) return false;
+        put_binary_real(v[i].number, out);
+      }
+      return true;
+    case 'f':
+      if (v->null()) {
+        put_binary_real(XT_NULL_REAL, out);
+        return true;
+      }
+      put_binary_real(v->number, out);
+      return v->number != XT_NULL_REAL;
+    case 'u':
+      if (v->null() || v->number < 0 || v->number > 255) return false;
+      out += static_cast<char>(static_cast<int>(v->number));
+      return true;
+    case 'n':
+      if (v->null()) {
+        xt_put_binary_integer(XT_NULL_INTEGER, 2, out);
+        return true;
+      }
+      xt_put_binary_integer(static_cast<long long>(v->number), 2, out);
+      return v->number >= -32768 && v->number <= 32767 && v->number != XT_NULL_INTEGER;
+    default:  // d, p
+      if (v->null()) {
+        xt_put_binary_integer(XT_NULL_INTEGER, 4, out);
+        return true;
+      }
+      xt_put_binary_integer(static_cast<long long>(v->number), 4, out);
+      return v->number >= INT32_MIN && v->number <= INT32_MAX && v->number != XT_NULL_INTEGER;
+  }
+}
+
+}  // namespace
+
+bool xt_emit_binary(const Xt_node& node, std::string& out) {
+  const char* layout = xt_layout(node.type);
+  if (!layout) return false;
+  xt_put_binary_integer(node.type, 2, out);
+  const char* star = std::strchr(layout, '*');
+  if (star) xt_put_binary_integer(node.count, 4, out);
+  xt_put_binary_integer(node.index, 4, out);
+  bool sound = true;
+  std::size_t at = 0;
+  for (const char* f = layout; *f && *f != '*'; ++f) {
+    sound = binary_field(*f, &node.values[at], out) && sound;
+    at += *f == 'v' ? 3 : 1;
+  }
+  if (!star) return sound;
+  const char kind = star[1];
+  if (kind == 'c') {
+    out += node.text;
+    return sound;
+  }
+  for (int i = 0; i < node.count; ++i) {
+    sound = binary_field(kind, &node.values[at], out) && sound;
+    at += kind == 'v' ? 3 : 1;
+  }
+  return sound;
 }
 
 bool xt_shortest_real(const char* text, std::size_t length, double value) {

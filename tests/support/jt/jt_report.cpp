@@ -3,6 +3,15 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
 
 namespace {
 
@@ -45,7 +54,83 @@ void shape(std::string& out, const Jt_read_shape& s, bool vertices) {
   }
 }
 
-void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool vertices) {
+// The tags of a list of the kernel's (class KERNEL_CLASS_...) of an entity.
+std::vector<int> kernel_entities(int entity, int entity_class) {
+  int list = 0, count = 0, ifail = -1;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  std::vector<int> tags(static_cast<std::size_t>(ifail == 0 ? count : 0));
+  const int first = 1;
+  if (!tags.empty()) GTTGLI(&list, &first, &count, tags.data(), &ifail);
+  return tags;
+}
+
+// A part's XT data received by the kernel: its bodies, their faces and the
+// volume of its solids (the kernel's metres, in the part's units).
+void xt_brep(std::string& out, const std::string& bytes, double metres) {
+  int part = 0;
+  std::string reason;
+  if (kernel_receive_bytes(bytes, &part, &reason) != 0) {
+    out += "xt refused " + shown(reason) + "\n";
+    return;
+  }
+  const std::vector<int> bodies = kernel_entities(part, KERNEL_CLASS_BODY);
+  std::size_t faces = 0;
+  double volume = 0;
+  for (int body : bodies) {
+    faces += kernel_entities(body, KERNEL_CLASS_FACE).size();
+    int type = 0, ifail = -1;
+    ENBYTY(&body, &type, &ifail);
+    if (ifail != 0 || type != KERNEL_BODY_SOLID) continue;
+    Kernel_mass_options o;
+    o.version = KERNEL_MASS_OPTIONS_VERSION;
+    o.mass = KERNEL_MASS_AREA_VOLUME;
+    o.periphery = KERNEL_MASS_PERIPHERY_NO;
+    o.together = KERNEL_MASS_TOGETHER;
+    o.warnings = o.errors = KERNEL_MASS_REPORT_NONE;
+    double amount = 0, mass = 0, centre[3], inertia[9], periphery = 0;
+    if (PK_TOPOL_eval_mass_props(1, &body, 0.999999, &o, &amount, &mass, centre, inertia, &periphery) == 0)
+      volume += amount;
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", volume / (metres * metres * metres));
+  out += "xt bodies " + std::to_string(bodies.size()) + " faces " + std::to_string(faces) + " volume " + text + "\n";
+}
+
+void jt_brep(std::string& out, const Jt_read_brep& b, const std::vector<Jt_read_wire>& wireframe) {
+  out += "brep regions " + std::to_string(b.regions) + " shells " + std::to_string(b.shells) + " faces " +
+         std::to_string(b.faces.size()) + " loops " + std::to_string(b.loops) + " coedges " +
+         std::to_string(b.coedges) + " edges " + std::to_string(b.edges.size()) + " vertices " +
+         std::to_string(b.vertices.size() / 3) + "\n";
+  for (const Jt_read_face& f : b.faces) {
+    const Jt_read_nurbs& s = b.surfaces[static_cast<std::size_t>(f.surface)];
+    out += "face " + std::to_string(f.id) + " degree " + std::to_string(s.u_degree) + " " + std::to_string(s.v_degree) +
+           " poles " + std::to_string(s.u_count) + " " + std::to_string(s.v_count) + " loops " +
+           std::to_string(f.loops.size()) + "\n";
+  }
+  for (const auto& [id, curve] : b.wires) {
+    const Jt_read_nurbs& c = b.xyz_curves[static_cast<std::size_t>(curve)];
+    std::size_t points = 0;
+    for (const Jt_read_wire& w : wireframe)
+      if (w.id == id) points = w.points.size() / 3;
+    out += "wire " + std::to_string(id) + " type " + std::to_string(c.curve_type) + " points " +
+           std::to_string(points) + "\n";
+  }
+}
+
+// The length of the unit a JT_PROP_MEASUREMENT_UNITS value names, in
+// metres (metres for a name not known).
+double unit_metres(const std::vector<Jt_read_property>& properties, double inherited) {
+  static const std::pair<const char*, double> units[] = {{"millimeters", 1e-3}, {"centimeters", 1e-2},
+                                                         {"meters", 1},         {"inches", 0.0254},
+                                                         {"feet", 0.3048},      {"yards", 0.9144}};
+  for (const Jt_read_property& p : properties)
+    if (p.key == "JT_PROP_MEASUREMENT_UNITS")
+      for (const auto& [name, metres] : units)
+        if (strcasecmp(p.value.c_str(), name) == 0) return metres;
+  return inherited;
+}
+
+void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool vertices, double metres = 1) {
   if (files && !n.partition.empty()) out += "partition " + std::to_string(depth) + " " + shown(n.partition) + "\n";
   out += "node " + std::to_string(depth) + " " + n.kind + " " + std::to_string(n.id) + " " + shown(n.name) + "\n";
   if (n.has_transform) {
@@ -63,7 +148,10 @@ void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool v
   }
   properties(out, n.properties);
   for (const Jt_read_shape& s : n.shapes) shape(out, s, vertices);
-  for (const Jt_read_node& c : n.children) node(out, c, depth + 1, files, vertices);
+  metres = unit_metres(n.properties, metres);
+  for (const Jt_read_brep& b : n.jt_brep) jt_brep(out, b, n.wireframe);
+  if (!n.xt_brep.empty()) xt_brep(out, n.xt_brep, metres);
+  for (const Jt_read_node& c : n.children) node(out, c, depth + 1, files, vertices, metres);
 }
 
 }  // namespace

@@ -11,6 +11,13 @@
 //   shape <tri_strip|polyline|point|polygon|primitive> lod <n> prims <p> vertices <v>
 //         normals <binding> colours <binding> area <a>          after its part
 //   vertex <x> <y> <z>                            (with vertices) after its shape
+//   brep regions <r> shells <s> faces <f> loops <l> coedges <c> edges <e> vertices <v>
+//                                                 after its part's shapes: its JT B-rep
+//   face <CAD id> degree <du> <dv> poles <nu> <nv> loops <n>    each face of it
+//   wire <CAD id> type <curve type> points <n>    each wire of it, its polyline's points
+//   xt bodies <n> faces <f> volume <v>            after its part's shapes: its XT
+//         B-rep received by the kernel (the volume of its solids in the part's units)
+//   xt refused <reason>                           in its place when the kernel refuses it
 //
 // Bindings are none, vertex, facet or prim; the area is that of the
 // triangles of a strip or polygon set (0 for the other kinds); a primitive

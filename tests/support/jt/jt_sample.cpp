@@ -1,8 +1,12 @@
 #include "tests/support/jt/jt_sample.h"
 
+#include <cmath>
+#include <vector>
+
 #include "platform/jt/jtk_entities.h"
 #include "platform/jt/jtk_export.h"
 #include "platform/jt/jtk_shapes.h"
+#include "platform/jt/jtk_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -139,6 +143,149 @@ int jt_write_shapes(const std::string& dir) {
   if ((rc = exporter->setExportOption(JtkMONOLITHIC)) != Jtk_OK) return rc;
   if ((rc = exporter->setExportPath(dir.c_str())) != Jtk_OK) return rc;
   rc = exporter->exportJt(part);
+  exporter->unref();
+  return rc;
+}
+
+namespace {
+
+// A curve or surface of the factory with its knots and control points, or
+// null.
+JtkXYZCurve* xyz_curve(int degree, const std::vector<double>& knots, const std::vector<double>& points, int dimension,
+                       int type) {
+  const int count = static_cast<int>(points.size()) / dimension;
+  JtkXYZCurve* c = JtkEntityFactory::createXYZCurve(degree, count);
+  const bool ok = c && c->setKnots(knots.data(), static_cast<int>(knots.size())) == Jtk_OK &&
+                  c->setControlPoints(points.data(), dimension) == Jtk_OK && c->setType(type) == Jtk_OK;
+  return ok ? c : nullptr;
+}
+
+JtkUVCurve* uv_curve(int degree, const std::vector<double>& knots, const std::vector<double>& points) {
+  JtkUVCurve* c = JtkEntityFactory::createUVCurve(degree, static_cast<int>(points.size()) / 3);
+  const bool ok = c && c->setKnots(knots.data(), static_cast<int>(knots.size())) == Jtk_OK &&
+                  c->setControlPoints(points.data(), 3) == Jtk_OK;
+  return ok ? c : nullptr;
+}
+
+const std::vector<double> circle_knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+const std::vector<double> line_knots = {0, 0, 1, 1};
+
+// The nine poles of the unit circle as a rational quadratic: x y weight.
+std::vector<double> circle_poles() {
+  const double s = std::sqrt(0.5);
+  const double xy[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  std::vector<double> p;
+  for (int i = 0; i < 9; ++i) p.insert(p.end(), {xy[i][0], xy[i][1], i % 2 ? s : 1.0});
+  return p;
+}
+
+// The circle of radius 1 at height z, homogeneous.
+JtkXYZCurve* circle_at(double z) {
+  std::vector<double> p;
+  const std::vector<double> c = circle_poles();
+  for (int i = 0; i < 9; ++i) {
+    const double w = c[3 * i + 2];
+    p.insert(p.end(), {c[3 * i] * w, c[3 * i + 1] * w, z * w, w});
+  }
+  return xyz_curve(2, circle_knots, p, 4, JtkCurve::CIRCULAR_ARC);
+}
+
+JtkCoedge* coedge_on(JtkEdge* edge, int sense, JtkUVCurve* uv) {
+  JtkCoedge* c = JtkEntityFactory::createCoedge(-1);
+  const bool ok = c && edge && uv && c->setEdge(edge) == Jtk_OK && c->setEdgeDirection(sense) == Jtk_OK &&
+                  c->setCurve(uv) == Jtk_OK;
+  return ok ? c : nullptr;
+}
+
+JtkFace* face_of(int id, JtkNURBSSurface* surface, const std::vector<JtkCoedge*>& coedges, bool reversed) {
+  JtkFace* f = JtkEntityFactory::createFace(id);
+  JtkLoop* loop = JtkEntityFactory::createLoop(-1);
+  bool ok = f && loop && surface && f->setSurface(surface) == Jtk_OK && loop->setHoleType(JtkLoop::Jtk_ANTIHOLE) == Jtk_OK;
+  for (JtkCoedge* c : coedges) ok = ok && c && loop->addChild(c) == Jtk_OK;
+  ok = ok && f->addChild(loop) == Jtk_OK && (!reversed || f->reverseNormals() == Jtk_OK);
+  return ok ? f : nullptr;
+}
+
+// A cylinder of radius 1 from z 0 to 2: its side on a rational surface of
+// degrees 2 by 1, its ends on bilinear planes trimmed by the circles.
+JtkBrep* cylinder_brep() {
+  JtkEdge* bottom = JtkEntityFactory::createEdge(71);
+  JtkEdge* top = JtkEntityFactory::createEdge(72);
+  JtkEdge* seam = JtkEntityFactory::createEdge(73);
+  if (!bottom || !top || !seam) return nullptr;
+  JtkXYZCurve* seam_line = xyz_curve(1, line_knots, {1, 0, 0, 1, 0, 2}, 3, JtkCurve::STRAIGHT);
+  if (!seam_line || bottom->setCurve(circle_at(0)) != Jtk_OK || top->setCurve(circle_at(2)) != Jtk_OK ||
+      seam->setCurve(seam_line) != Jtk_OK)
+    return nullptr;
+
+  std::vector<double> side_points;
+  const std::vector<double> c = circle_poles();
+  for (double z : {0.0, 2.0})
+    for (int i = 0; i < 9; ++i) {
+      const double w = c[3 * i + 2];
+      side_points.insert(side_points.end(), {c[3 * i] * w, c[3 * i + 1] * w, z * w, w});
+    }
+  JtkNURBSSurface* side = JtkEntityFactory::createNURBSSurface(2, 1, 9, 2);
+  if (!side || side->setKnots(circle_knots.data(), 12, line_knots.data(), 4) != Jtk_OK ||
+      side->setControlPoints(side_points.data(), 4) != Jtk_OK)
+    return nullptr;
+  auto uv_line = [](double u0, double v0, double u1, double v1) { return uv_curve(1, line_knots, {u0, v0, 1, u1, v1, 1}); };
+  JtkFace* side_face = face_of(61, side,
+                               {coedge_on(bottom, 1, uv_line(0, 0, 1, 0)), coedge_on(seam, 1, uv_line(1, 0, 1, 1)),
+                                coedge_on(top, -1, uv_line(1, 1, 0, 1)), coedge_on(seam, -1, uv_line(0, 1, 0, 0))},
+                               false);
+
+  // The ends: planes over [-1, 1]^2, the circle within their [0, 1]^2.
+  std::vector<double> disc_circle;
+  for (int i = 0; i < 9; ++i) disc_circle.insert(disc_circle.end(), {0.5 + 0.5 * c[3 * i], 0.5 + 0.5 * c[3 * i + 1], c[3 * i + 2]});
+  auto plane_at = [](double z) {
+    JtkNURBSSurface* s = JtkEntityFactory::createNURBSSurface(1, 1, 2, 2);
+    const double p[12] = {-1, -1, z, 1, -1, z, -1, 1, z, 1, 1, z};
+    const bool ok = s && s->setKnots(line_knots.data(), 4, line_knots.data(), 4) == Jtk_OK &&
+                    s->setControlPoints(p, 3) == Jtk_OK;
+    return ok ? s : nullptr;
+  };
+  // The bottom's loop runs against its circle: its UV curve the circle reversed.
+  std::vector<double> reversed_circle;
+  for (int i = 8; i >= 0; --i) reversed_circle.insert(reversed_circle.end(), disc_circle.begin() + 3 * i, disc_circle.begin() + 3 * i + 3);
+  JtkFace* bottom_face = face_of(62, plane_at(0), {coedge_on(bottom, -1, uv_curve(2, circle_knots, reversed_circle))}, true);
+  JtkFace* top_face = face_of(63, plane_at(2), {coedge_on(top, 1, uv_curve(2, circle_knots, disc_circle))}, false);
+
+  JtkBrep* brep = JtkEntityFactory::createBrep(-1);
+  JtkRegion* region = JtkEntityFactory::createRegion(-1);
+  JtkShell* shell = JtkEntityFactory::createShell(-1);
+  bool ok = brep && region && shell && brep->addChild(region) == Jtk_OK && region->addChild(shell) == Jtk_OK;
+  for (JtkFace* f : {side_face, bottom_face, top_face}) ok = ok && f && shell->addChild(f) == Jtk_OK;
+  return ok ? brep : nullptr;
+}
+
+}  // namespace
+
+JtkAssembly* jt_brep_tree() {
+  kernel_session_start(KERNEL_STANDALONE);
+  if (JtkXTEntityFactory::setUnits(5) != Jtk_OK) return nullptr;
+  JtkAssembly* root = JtkEntityFactory::createAssembly("brep", 0, 50);
+  JtkPart* cube_part = JtkEntityFactory::createPart("xt_cube", 0, 51);
+  const kernel_bodies::Made cube = kernel_bodies::cube(2);
+  const bool ok = root && cube_part && root->setUnits(5) == Jtk_OK && cube_part->setUnits(5) == Jtk_OK && cube.ok() &&
+                  cube_part->setBrep(cube.body) == Jtk_OK && root->addChild(cube_part) == Jtk_OK;
+  JtkPart* cylinder_part = JtkEntityFactory::createPart("jt_cylinder", 0, 60);
+  JtkBrep* cylinder = cylinder_brep();
+  const bool made = ok && cylinder_part && cylinder && cylinder_part->setUnits(5) == Jtk_OK &&
+                    cylinder_part->setBrep(cylinder) == Jtk_OK && root->addChild(cylinder_part) == Jtk_OK;
+  return made ? root : nullptr;
+}
+
+int jt_write_brep(const std::string& dir) {
+  int rc = JtkEntityFactory::init(1, 0, nullptr);
+  if (rc != Jtk_OK) return rc;
+  JtkAssembly* root = jt_brep_tree();
+  JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+  if (!root || !exporter) return root ? jtk_last_error() : Jtk_ERROR;
+  exporter->ref();
+  if ((rc = exporter->setExportOption(JtkMONOLITHIC)) != Jtk_OK) return rc;
+  if ((rc = exporter->setExportPath(dir.c_str())) != Jtk_OK) return rc;
+  rc = exporter->exportJt(root);
   exporter->unref();
   return rc;
 }

@@ -18,7 +18,14 @@
 //   a polygon set (a normal per facet, a colour per vertex: a unit square),
 //   a cylinder set of one cylinder (radius 0.5, height 2) and one frustum
 //     (radii 1 and 0.5, height 1), coloured,
-// and the kernel cube of side 2 as a kernel body.
+// and the kernel cube of side 2 as a kernel body;
+//
+// and the B-rep sample, an assembly "brep" (id 50, in metres) holding the
+// part "xt_cube" (id 51), the kernel cube of side 2 as its kernel body, and
+// the part "jt_cylinder" (id 60), a JT B-rep built face by face: a cylinder
+// of radius 1 from z 0 to 2, its side (CAD id 61) on a rational surface of
+// degrees 2 by 1 and its ends (62, 63) on planes trimmed by its circles
+// (edges 71, 72; the seam 73).
 
 #include <string>
 
@@ -40,3 +47,10 @@ JtkPart* jt_shapes_part();
 // Starts a session, builds the shapes sample and exports it into the
 // folder as <dir>/shapes.jt: Jtk_OK or the failing code.
 int jt_write_shapes(const std::string& dir);
+
+// Builds the B-rep sample in the open session (the kernel's session
+// started afresh): its root, or null.
+JtkAssembly* jt_brep_tree();
+// Starts a session, builds the B-rep sample and exports it into the folder
+// as <dir>/brep.jt: Jtk_OK or the failing code.
+int jt_write_brep(const std::string& dir);

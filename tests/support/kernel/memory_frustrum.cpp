@@ -55,8 +55,8 @@ void record(Call made, int* status) {
   if (state.recording) state.calls.push_back(std::move(made));
 }
 
-std::string ending(int guise) {
-  if (guise == KERNEL_GUISE_TRANSMIT) return ".xmt_txt";
+std::string ending(int guise, int format = KERNEL_FORMAT_TEXT) {
+  if (guise == KERNEL_GUISE_TRANSMIT) return format == KERNEL_FORMAT_BINARY ? ".xmt_bin" : ".xmt_txt";
   if (guise == KERNEL_GUISE_JOURNAL) return ".jnl_txt";
   return ".unknown_txt";
 }
@@ -102,10 +102,10 @@ void graphics7(const int*, const int*, const int*, const int*, const double*, co
 void graphics4(const int*, const double*, const int*, const int*, int* status) { *status = 0; }
 void foreign(int* status) { *status = 99; }
 
-void ffopwr(const int* guise, const int*, const char* key, const int* key_length, const char* header,
+void ffopwr(const int* guise, const int* format, const char* key, const int* key_length, const char* header,
             const int* header_length, int* stream, int* status) {
   Call c = call("ffopwr", *guise);
-  c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise);
+  c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise, *format);
   c.status = injected("ffopwr");
   *stream = -1;
   if (c.status == 0) {
@@ -125,10 +125,10 @@ void ffopwr(const int* guise, const int*, const char* key, const int* key_length
   record(c, status);
 }
 
-void ffoprd(const int* guise, const int*, const char* key, const int* key_length, const int* skip, int* stream,
+void ffoprd(const int* guise, const int* format, const char* key, const int* key_length, const int* skip, int* stream,
             int* status) {
   Call c = call("ffoprd", *guise);
-  c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise);
+  c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise, *format);
   c.status = injected("ffoprd");
   *stream = -1;
   if (c.status == 0 && !state.files.count(c.text)) c.status = 2;

@@ -1,0 +1,1 @@
+gcv_add_fuzz_target(kernel_receive_binary SOURCES fuzz/kernel_receive_binary_fuzz.cpp DEPS platform_parasolid)
