@@ -329,19 +329,23 @@ int Pair::out_slot_of_he_id(int he_id) const {
   return -1;
 }
 
-std::string text_lines(const HEntity_definition& slot) {
-  auto put = [](std::string& s, int c) {
-    if (c > 0 && c < 128) s += static_cast<char>(c);
-    else if (c != 0) s += "<" + std::to_string(c) + ">";
-  };
-  std::string s;
-  if (!slot.header || !slot.entity) return s;
+namespace {
+
+// A run of codes of a text (a TEXT's line, a sub-text) in its font, put
+// on the string: false when it cannot be.
+using Run_put = std::function<bool(const char* font, int font_id, const Gco_char_string& run, std::string& s)>;
+
+// The runs of a TEXT's lines or of a DIMENSION2's texts put on one line per
+// line (the runs of one line joined), the texts of a DIMENSION2 parted by
+// " | "; false when a run could not be put.
+bool put_runs(const HEntity_definition& slot, const Run_put& put, std::string& s) {
+  if (!slot.header || !slot.entity) return true;
   const int type = gco_dispatch_type(slot.header->entity_type);
   if (type == GCO_TEXT) {
     const auto* t = static_cast<const Gco_char_block*>(slot.entity);
     for (int l = 0; l < t->nlines && t->string; ++l) {
       if (l > 0) s += '\n';
-      for (int k = 0; k < t->string[l].nchars; ++k) put(s, t->string[l].gco_chars[k]);
+      if (!put(t->font_name, t->font_id, t->string[l], s)) return false;
     }
   } else if (type == GCO_DIMENSION2) {
     const auto* d = static_cast<const DIMENSION2*>(slot.entity);
@@ -355,19 +359,17 @@ std::string text_lines(const HEntity_definition& slot) {
         if (!st || !st->string) continue;
         if (line >= 0 && st->nline != line) s += '\n';
         line = st->nline;
-        // A sub-text of UTF-8 bytes shows as its text.
-        if (st->params.font_id == -2 && st->string->gco_chars)
-          s.append(reinterpret_cast<const char*>(st->string->gco_chars),
-                   std::strlen(reinterpret_cast<const char*>(st->string->gco_chars)));
-        else
-          for (int c = 0; c < st->string->nchars; ++c) put(s, st->string->gco_chars[c]);
+        if (!put(st->params.font_name, st->params.font_id, *st->string, s)) return false;
       }
     }
   }
-  return s;
+  return true;
 }
 
-namespace {
+std::string rows_of(std::string s) {
+  for (std::size_t at; (at = s.find(" | ")) != std::string::npos;) s.replace(at, 3, "\n");
+  return s;
+}
 
 void put_utf8(std::string& s, unsigned u) {
   if (u < 0x80) {
@@ -385,9 +387,11 @@ void put_utf8(std::string& s, unsigned u) {
 // The UTF-8 of a run of codes in a Japanese font (Shift_JIS pairs) or a
 // Chinese one (CADDS columns of the font); false when a code has no
 // character or the font is neither.
-bool asian_utf8(const char* font, int font_id, const int* codes, int n, std::string& s) {
+bool asian_utf8(const char* font, int font_id, const Gco_char_string& run, std::string& s) {
   const bool kanji = std::strncmp(font, "KAN", 3) == 0, chinese = std::strncmp(font, "chinese", 7) == 0;
   if (!kanji && !chinese) return false;
+  const int* codes = run.gco_chars;
+  const int n = run.nchars;
   for (int k = 0; k < n; k += kanji ? 2 : 1) {
     uint16_t u = 0;
     if (kanji ? k + 1 >= n || sjis_to_unicode(codes[k], codes[k + 1], &u) != 0
@@ -400,38 +404,32 @@ bool asian_utf8(const char* font, int font_id, const int* codes, int n, std::str
 
 }  // namespace
 
-std::string unicode_rows(const HEntity_definition& slot) {
+std::string text_lines(const HEntity_definition& slot) {
   std::string s;
-  if (!slot.header || !slot.entity) return s;
-  const int type = gco_dispatch_type(slot.header->entity_type);
-  if (type == GCO_TEXT) {
-    const auto* t = static_cast<const Gco_char_block*>(slot.entity);
-    for (int l = 0; l < t->nlines && t->string; ++l) {
-      if (l > 0) s += '\n';
-      if (!asian_utf8(t->font_name, t->font_id, t->string[l].gco_chars, t->string[l].nchars, s)) return "";
-    }
-  } else if (type == GCO_DIMENSION2) {
-    const auto* d = static_cast<const DIMENSION2*>(slot.entity);
-    for (int k = 0; k < d->ntext && d->text; ++k) {
-      const Gco_char_block2* t = d->text[k];
-      int line = -1;
-      for (int j = 0; t && j < t->nstxt && t->stxt; ++j) {
-        const Gco_dim2_stxt* st = t->stxt[j];
-        if (!st || !st->string) continue;
-        if ((line >= 0 && st->nline != line) || (j == 0 && !s.empty())) s += '\n';
-        line = st->nline;
-        if (!asian_utf8(st->params.font_name, st->params.font_id, st->string->gco_chars, st->string->nchars, s))
-          return "";
-      }
-    }
-  }
+  put_runs(
+      slot,
+      [](const char*, int font_id, const Gco_char_string& run, std::string& out) {
+        // A run of UTF-8 bytes shows as its text.
+        if (font_id == -2 && run.gco_chars) {
+          out += reinterpret_cast<const char*>(run.gco_chars);
+          return true;
+        }
+        for (int k = 0; k < run.nchars; ++k) {
+          const int c = run.gco_chars[k];
+          if (c > 0 && c < 128) out += static_cast<char>(c);
+          else if (c != 0) out += "<" + std::to_string(c) + ">";
+        }
+        return true;
+      },
+      s);
   return s;
 }
 
-std::string text_rows(const HEntity_definition& slot) {
-  std::string s = text_lines(slot);
-  for (std::size_t at; (at = s.find(" | ")) != std::string::npos;) s.replace(at, 3, "\n");
-  return s;
+std::string text_rows(const HEntity_definition& slot) { return rows_of(text_lines(slot)); }
+
+std::string unicode_rows(const HEntity_definition& slot) {
+  std::string s;
+  return put_runs(slot, asian_utf8, s) ? rows_of(s) : "";
 }
 
 namespace {
