@@ -191,6 +191,9 @@ int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
         const bool first = r.first_object != NULL_TAG;
         datum->he_id = static_cast<int>(first ? r.first_object : r.second_object);
         datum->dim_point = first && r.assoc_kind == 2 ? -1 : 0;
+        // The view the object is picked in, by the number its VIEW is read
+        // with (its tag), so that the dimension can be attached in it again.
+        datum->picture = static_cast<int>(r.object_view);
         log_object(first ? r.first_object : r.second_object, first);
         dim2->datum[dim2->ndatum++] = datum;
       }
