@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,45 @@ TEST_F(Nx_round_trip, OneEntitySamplesAreRefusedAsUnusedAndComeBackInUse) {
     const nxtrip::Comparison c = expect_fixed_point(in_use, folder, keywords, all_changes(), first);
     EXPECT_EQ(c.count_out.count(type), k.back) << gco_type_name(type);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With assoc the sample's dimensions on its curves are made associative
+// and read back with those curves as datums, each in the view it is
+// picked in: a second trip makes them associative again, unchanged.
+// (Those made on points created for them read back with datums the block
+// does not hold, and are left out here.)
+TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip) {
+  const std::string folder = temp_path("drawing_dims_assoc");
+  std::filesystem::create_directories(folder);
+  nxtrip::Keywords keywords = nxtrip::reads_everything();
+  keywords.write = {"assoc"};
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/drawing_dims.gco", folder, keywords, first),
+            0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  // The first trip's dimensions whose datums are entities of the block.
+  std::set<int> on_curves;
+  for (int id = 0; id < first.out.data.num_ents; ++id) {
+    if (first.out.type(id) != GCO_DIMENSION2 || !first.out.slot(id)->entity) continue;
+    const auto* d = static_cast<const DIMENSION2*>(first.out.slot(id)->entity);
+    bool held = d->ndatum > 0;
+    for (int k = 0; k < d->ndatum; ++k) {
+      bool found = false;
+      for (int s = 0; s < first.out.data.num_ents && !found; ++s)
+        found = first.out.slot(s)->header && first.out.slot(s)->he_id == d->datum[k]->he_id &&
+                first.out.type(s) != GCO_DIMENSION2;
+      held = held && found;
+    }
+    if (held) on_curves.insert(id);
+  }
+  EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
+  for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
+    if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
 }
 
 }  // namespace
