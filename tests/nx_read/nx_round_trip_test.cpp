@@ -57,6 +57,14 @@ void expect_none(const std::vector<nxtrip::Difference>& differences, const char*
   for (const nxtrip::Difference& d : differences) ADD_FAILURE() << trip << ": " << nxtrip::describe(d);
 }
 
+// A second trip writes the model views and drawings the first read gave
+// without refusals: a view of a name NX has is that view, and a drawing is
+// not erased from the model views.
+void expect_views_written(const nxtrip::Trip& t) {
+  for (const char* refusal : {"saving new view", "erasing gco ent"})
+    EXPECT_EQ(t.write_log.find(refusal), std::string::npos) << refusal << "\n" << t.write_log;
+}
+
 std::vector<nxtrip::Allowed_change> all_changes() {
   std::vector<nxtrip::Allowed_change> allowed = nxtrip::model_changes();
   const std::vector<nxtrip::Allowed_change> drafting = nxtrip::drafting_changes();
@@ -77,6 +85,7 @@ nxtrip::Comparison expect_fixed_point(const std::string& file, const std::string
   if (first.read_exit != 0) return c;
   EXPECT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
   expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
+  expect_views_written(second);
   return c;
 }
 
@@ -343,6 +352,7 @@ TEST_F(Nx_round_trip, TheDrawingDimensionsSampleReachesAFixedPoint) {
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
       << second.write_log << second.read_log;
   expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
+  expect_views_written(second);
 }
 
 }  // namespace
