@@ -576,9 +576,11 @@ int read_view_dependent_object(tag_t object, GCO_block_struct* block, tag_t view
       break;
     case UF_drafting_entity_type:
       // This layer gives a kanji note the type of a note: a note in the
-      // kanji font is read as one.
+      // kanji font whose text is in kanji codes is read as one; a note in
+      // that font of other text (made in UTF-8) is a drafting aid.
       if (subtype == UF_draft_note_subtype &&
-          (result = read_kanji_note(object, colour != 0 ? dr_ug_colour(colour) : 0, slot)) != UF_ERR_WRONG_CLASS) {
+          (result = read_kanji_note(object, colour != 0 ? dr_ug_colour(colour) : 0, slot)) != UF_ERR_WRONG_CLASS &&
+          result != UF_ERR_BAD_VALUE) {
         name = "kanji note";
         break;
       }

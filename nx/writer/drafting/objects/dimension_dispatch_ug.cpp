@@ -53,6 +53,8 @@ int line_count(const Gco_char_block2* t) {
 
 int characters_of(const Gco_dim2_stxt* s) { return s && s->string ? s->string->nchars : 0; }
 
+enum class Special_font { none, kanji, chinese };
+
 // One call of the dispatcher.
 struct Dispatch {
   HEntity_definition* slots;
@@ -186,27 +188,33 @@ void Dispatch::route_associativity() {
   non_associative(true);
 }
 
-void Dispatch::drawing_path() {
-  // The fonts of the texts: Kanji, Chinese (the rest of that text not
-  // looked at) or plain; a later Kanji or Chinese mark replaces an earlier.
-  enum class Special { none, kanji, chinese } special = Special::none;
-  bool plain = false;
+// The fonts of the texts: Kanji, Chinese (the rest of that text not
+// looked at) or plain; a later Kanji or Chinese mark replaces an earlier.
+Special_font special_font(const DIMENSION2* dim, bool* plain) {
+  Special_font special = Special_font::none;
+  *plain = false;
   for (int t = 0; t < dim->ntext; ++t) {
     const Gco_char_block2* text = dim->text[t];
     for (int s = 0; text && s < text->nstxt; ++s) {
       const char* font = text->stxt[s] ? text->stxt[s]->params.font_name : "";
       if (std::strncmp(font, "KAN", 3) == 0) {
-        special = Special::kanji;
+        special = Special_font::kanji;
       } else if (std::strncmp(font, "chinese", 7) == 0) {
-        special = Special::chinese;
+        special = Special_font::chinese;
         break;
       } else {
-        plain = true;
+        *plain = true;
       }
     }
   }
-  if (special != Special::none) {
-    call(special == Special::kanji ? dim2_creators.kanji_note : dim2_creators.chinese_note);
+  return special;
+}
+
+void Dispatch::drawing_path() {
+  bool plain = false;
+  const Special_font special = special_font(dim, &plain);
+  if (special != Special_font::none) {
+    call(special == Special_font::kanji ? dim2_creators.kanji_note : dim2_creators.chinese_note);
     count_graphics();
     if (leaders + frames + dim_lines + others == 0) {
       result = 0;
@@ -264,8 +272,14 @@ int Dispatch::three_d_path() {
   // A text without graphics or symbols is a note, framed sub-texts too
   // (the note writes their frames, and a framed note reads back with its
   // frame on its sub-texts).
+  // A Japanese or Chinese text is a note in its font, in the model as on
+  // a drawing.
   if (dim->ngraphics == 0 && dim->nsymbols == 0) {
-    call(dim2_creators.note);
+    bool plain = false;
+    const Special_font special = special_font(dim, &plain);
+    call(special == Special_font::kanji     ? dim2_creators.kanji_note
+         : special == Special_font::chinese ? dim2_creators.chinese_note
+                                            : dim2_creators.note);
     UF_CSYS_set_wcs(wcs);
     if (made()) return 0;
     if (last_missing) return not_written();
