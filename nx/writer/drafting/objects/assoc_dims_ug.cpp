@@ -9,6 +9,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "nx/writer/drafting/datums/angular_datums_ug.h"
 #include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/drafting/datums/datum_objects_ug.h"
@@ -286,9 +287,7 @@ int Assoc::associate(int k, const Gco_dim_datum& d) {
 int Assoc::fill_objects() {
   for (int k = 0; k < used; ++k) {
     const Gco_dim_datum& d = *rec->datum[k];
-    int found = -1;
-    for (int s = 0; s < count && found < 0; ++s)
-      if (slots[s].he_id == d.he_id && slots[s].header) found = s;
+    const int found = datum_entity_slot(slots, count, d.he_id);
     if (found < 0) {
       if (debug())
         log_debug("<DIM_INFO> - Error - Cannot find datum object (iobj %d, datum id '%d')  for UG dimension %d\n", k,
