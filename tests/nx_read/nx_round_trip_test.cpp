@@ -455,8 +455,8 @@ namespace {
 // With assoc the sample's dimensions on its curves are made associative
 // and read back with those curves as datums, each in the view it is
 // picked in: a second trip makes them associative again, unchanged.
-// (Those made on points created for them read back with datums the block
-// does not hold, and are left out here.)
+// (Those made on points created for them read back without datums, and
+// are left out of the second trip here.)
 TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip) {
   const std::string folder = temp_path("drawing_dims_assoc");
   std::filesystem::create_directories(folder);
@@ -467,18 +467,21 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
             0)
       << first.write_log << first.read_log;
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
-  // The first trip's dimensions whose datums are entities of the block.
+  // Every dimension comes back as one, those on points made for them too
+  // (the points are not read: their datums go).
+  for (int id = 0; id < first.out.data.num_ents; ++id)
+    EXPECT_NE(first.out.type(id), 0) << "gco id " << id << " written as no entity\n" << first.read_log;
+  // The first trip's dimensions whose datums are curves of the block
+  // (named by their gco ids).
   std::set<int> on_curves;
   for (int id = 0; id < first.out.data.num_ents; ++id) {
     if (first.out.type(id) != GCO_DIMENSION2 || !first.out.slot(id)->entity) continue;
     const auto* d = static_cast<const DIMENSION2*>(first.out.slot(id)->entity);
     bool held = d->ndatum > 0;
     for (int k = 0; k < d->ndatum; ++k) {
-      bool found = false;
-      for (int s = 0; s < first.out.data.num_ents && !found; ++s)
-        found = first.out.slot(s)->header && first.out.slot(s)->he_id == d->datum[k]->he_id &&
-                first.out.type(s) != GCO_DIMENSION2;
-      held = held && found;
+      const int e = d->datum[k]->he_id;
+      held = held && e >= 0 && e < first.out.data.num_ents &&
+             (first.out.type(e) == GCO_STRING || first.out.type(e) == GCO_CONIC);
     }
     if (held) on_curves.insert(id);
   }
