@@ -275,9 +275,9 @@ TEST_F(Nx_round_trip, DraftingReachesAFixedPointAfterTheChangesTheWritersAndRead
 
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing: each reads back as a pattern dimension drawn
-// with its hatch lines, every other change one of the table's.  (A second
-// trip writes that dimension as assorted parts: NX makes no crosshatch
-// without its boundary curves.)
+// with its hatch lines and its boundary lines as datums, every other
+// change one of the table's; a second trip makes it a crosshatch of those
+// lines again, and changes nothing.
 TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
   for (const bool on_drawing : {false, true}) {
     SCOPED_TRACE(on_drawing ? "on a drawing" : "in the model");
@@ -328,6 +328,10 @@ TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
     bool used = false;
     for (const auto& [d, row] : c.explained) used = used || (d.field == "type" && row->kind == GCO_X_HATCH);
     EXPECT_TRUE(used);
+    nxtrip::Trip second;
+    EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+        << second.write_log << second.read_log;
+    expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
   }
 }
 

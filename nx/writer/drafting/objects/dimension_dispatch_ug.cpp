@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/drafting/look/frame_geometry_ug.h"
+#include "nx/writer/drafting/objects/crosshatch_ug.h"
 #include "nx/writer/drafting/objects/font_file_ug.h"
 #include "nx/writer/drafting/views/view_visibility_ug.h"
 #include "nx/writer/services/attributes.h"
@@ -435,6 +436,10 @@ int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag
   d.colour = second;
   if (run_settings.nx_writer.dim_diags) print_dimension2(d.dim);
   merge_dim2_frames(d.dim);
+  // A cross hatching read from NX with its boundary curves is a crosshatch
+  // again.
+  if (create_pattern_crosshatch_ug(slots, count, index, &tag_out) == 0) return 0;
+  tag_out = NULL_TAG;
   if (slots[index].header->realm == 'm') {
     const int r = d.three_d_path();
     free_dimension2(&d.working);
