@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,45 @@ class Nx_round_trip : public Gcv_test {
 
 void expect_none(const std::vector<nxtrip::Difference>& differences, const char* trip) {
   for (const nxtrip::Difference& d : differences) ADD_FAILURE() << trip << ": " << nxtrip::describe(d);
+}
+
+// A second trip writes the model views and drawings the first read gave
+// without refusals: a view of a name NX has is that view, and a drawing is
+// not erased from the model views.
+void expect_views_written(const nxtrip::Trip& t) {
+  for (const char* refusal : {"saving new view", "erasing gco ent"})
+    EXPECT_EQ(t.write_log.find(refusal), std::string::npos) << refusal << "\n" << t.write_log;
+}
+
+std::vector<nxtrip::Allowed_change> all_changes() {
+  std::vector<nxtrip::Allowed_change> allowed = nxtrip::model_changes();
+  const std::vector<nxtrip::Allowed_change> drafting = nxtrip::drafting_changes();
+  allowed.insert(allowed.end(), drafting.begin(), drafting.end());
+  return allowed;
+}
+
+// Both trips of a .gco file: every change of the first is one of the
+// table's, the second changes nothing; the first trip's comparison.
+nxtrip::Comparison expect_fixed_point(const std::string& file, const std::string& folder,
+                                      const nxtrip::Keywords& keywords, const std::vector<nxtrip::Allowed_change>& allowed,
+                                      nxtrip::Trip& first) {
+  std::filesystem::create_directories(folder);
+  nxtrip::Trip second;
+  EXPECT_EQ(nxtrip::run_trip(file, folder, keywords, first), 0) << first.write_log << first.read_log;
+  nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), allowed);
+  expect_none(c.unexplained, "first trip");
+  if (first.read_exit != 0) return c;
+  EXPECT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
+  expect_views_written(second);
+  return c;
+}
+
+// Whether a row of the table explained a difference of the kind and field.
+bool explained(const nxtrip::Comparison& c, int kind, const std::string& field) {
+  for (const auto& [d, row] : c.explained)
+    if (d.kind == kind && d.field == field) return true;
+  return false;
 }
 
 // Model curves on a layer of their own with their names: points, a line,
@@ -230,9 +270,9 @@ TEST_F(Nx_round_trip, DraftingReachesAFixedPointAfterTheChangesTheWritersAndRead
 
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing: each reads back as a pattern dimension drawn
-// with its hatch lines, every other change one of the table's.  (A second
-// trip writes that dimension as assorted parts: NX makes no crosshatch
-// without its boundary curves.)
+// with its hatch lines and its boundary lines as datums, every other
+// change one of the table's; a second trip makes it a crosshatch of those
+// lines again, and changes nothing.
 TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
   for (const bool on_drawing : {false, true}) {
     SCOPED_TRACE(on_drawing ? "on a drawing" : "in the model");
@@ -283,6 +323,10 @@ TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
     bool used = false;
     for (const auto& [d, row] : c.explained) used = used || (d.field == "type" && row->kind == GCO_X_HATCH);
     EXPECT_TRUE(used);
+    nxtrip::Trip second;
+    EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+        << second.write_log << second.read_log;
+    expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
   }
 }
 
@@ -307,6 +351,142 @@ TEST_F(Nx_round_trip, TheDrawingDimensionsSampleReachesAFixedPoint) {
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
       << second.write_log << second.read_log;
   expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
+  expect_views_written(second);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped notes: texts (named and coloured, long, on the sheet, in
+// Kanji), model and drawing notes, a Kanji and a Chinese note on the
+// drawing.  The Kanji text comes back in KANJ at the height of its note;
+// the Kanji and Chinese texts come back in UTF-8, which the second trip
+// writes as the same characters.
+TEST_F(Nx_round_trip, TheNotesSampleReachesAFixedPoint) {
+  nxtrip::Trip first;
+  const nxtrip::Comparison c = expect_fixed_point(std::string(GCV_TEST_DATA_DIR) + "/nx_write/notes.gco",
+                                                  temp_path("notes"), nxtrip::reads_everything(), all_changes(), first);
+  EXPECT_EQ(c.count_in.at(GCO_DIMENSION2) + c.count_in.at(GCO_TEXT) + 1, c.count_out.at(GCO_DIMENSION2))
+      << "a note of each, two of the long text";
+  EXPECT_TRUE(explained(c, GCO_TEXT, "height"));
+  EXPECT_TRUE(explained(c, GCO_DIMENSION2, "text.font_name"));
+  EXPECT_TRUE(explained(c, GCO_TEXT, "chars"));
+  EXPECT_TRUE(explained(c, GCO_DIMENSION2, "chars"));
+}
+
+// The samples of one entity each (a model view, a drawing view, a view's
+// dimension) hold it in a slot marked unused: the write says so and makes
+// no part.  In use, in a block with what it stands on (a DESIGN, its
+// drawing and view), it comes back; the model view also when the read
+// reads model views without drawings.
+TEST_F(Nx_round_trip, OneEntitySamplesAreRefusedAsUnusedAndComeBackInUse) {
+  struct Case {
+    const char* sample;
+    bool drawing, view;  // what it stands on
+    bool all_views;      // written with all_views
+    unsigned back;       // of its kind read back
+  } cases[] = {{"view3d_v3.gco", false, false, true, 1},
+               {"view_v1.gco", true, false, true, 1},
+               {"view_v1.gco", true, false, false, 0},
+               {"dimension2_v7.gco", true, true, true, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.sample) + (k.all_views ? " all_views" : ""));
+    const std::string folder = temp_path(std::string("one_") + k.sample + (k.all_views ? "_all" : ""));
+    std::filesystem::create_directories(folder);
+    const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/" + k.sample;
+    nxtrip::Trip refused;
+    EXPECT_NE(nxtrip::run_trip(sample, folder, nxtrip::reads_everything(), refused), 0);
+    EXPECT_EQ(refused.write_exit, 4);
+    EXPECT_NE(refused.write_log.find("no slot of the block is in use: 1 marked unused (source id below 0)"),
+              std::string::npos)
+        << refused.write_log;
+
+    GCO_block_struct loaded{};
+    ASSERT_EQ(load_gco_file(sample.c_str(), &loaded), 1);
+    Test_block b;
+    b.add(GCO_DESIGN, create_design(-1, "ONE"));
+    const int type = gco_dispatch_type(loaded.gco_data[0].header->entity_type);
+    if (k.drawing) {
+      // The view of view_v1 names drawing 70, number 7; the dimension of
+      // dimension2_v7 stands in view number 3.
+      Slot_spec spec;
+      spec.he_id = 70;
+      const int views[] = {k.view ? 80 : 90};
+      b.add(GCO_DRAWING,
+            create_drawing(DRAWING_MODE_VALUES, "SHEET7", 7, 1.0, 0.0, 0.0, 420.0, 297.0, 1.0, 1, views, 0, nullptr, 0,
+                           nullptr, 1700000000, 1700000000),
+            spec);
+    }
+    if (k.view) {
+      const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      Slot_spec spec;
+      spec.realm = 'd';
+      spec.he_id = 80;
+      const int id = b.add(GCO_VIEW,
+                           create_view(VIEW_MODE_VALUES, "FRONT", 3, 70, 20.0, 20.0, 220.0, 220.0, -500.0, 500.0, 1.0,
+                                       1.0, 100.0, 100.0, m, 0, nullptr, 0, nullptr),
+                           spec);
+      b[id].header->realm_id = 7;
+    }
+    const int id = b.add_empty();
+    ASSERT_EQ(copy_gco_data_entity(loaded.gco_data, 0, b.slots(), id), 0);
+    b[id].he_id = 90;
+    free_gco_block(&loaded);
+    const std::string in_use = folder + "/in_use.gco";
+    ASSERT_EQ(put_gco(in_use.c_str(), 0, b.slots(), b.count()), 0);
+    // A view that shows nothing is made only with all_views (else it is
+    // lost on both trips); a part of model views alone is read for them
+    // without drafting too.
+    nxtrip::Keywords keywords = nxtrip::reads_everything();
+    if (k.all_views) keywords.write.push_back("all_views");
+    if (!k.drawing) keywords.read = {"read_views", "read_pmi", "read_gdt"};
+    nxtrip::Trip first;
+    const nxtrip::Comparison c = expect_fixed_point(in_use, folder, keywords, all_changes(), first);
+    EXPECT_EQ(c.count_out.count(type), k.back) << gco_type_name(type);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With assoc the sample's dimensions on its curves are made associative
+// and read back with those curves as datums, each in the view it is
+// picked in: a second trip makes them associative again, unchanged.
+// (Those made on points created for them read back without datums, and
+// are left out of the second trip here.)
+TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip) {
+  const std::string folder = temp_path("drawing_dims_assoc");
+  std::filesystem::create_directories(folder);
+  nxtrip::Keywords keywords = nxtrip::reads_everything();
+  keywords.write = {"assoc"};
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/drawing_dims.gco", folder, keywords, first),
+            0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  // Every dimension comes back as one, those on points made for them too
+  // (the points are not read: their datums go).
+  for (int id = 0; id < first.out.data.num_ents; ++id)
+    EXPECT_NE(first.out.type(id), 0) << "gco id " << id << " written as no entity\n" << first.read_log;
+  // The first trip's dimensions whose datums are curves of the block
+  // (named by their gco ids).
+  std::set<int> on_curves;
+  for (int id = 0; id < first.out.data.num_ents; ++id) {
+    if (first.out.type(id) != GCO_DIMENSION2 || !first.out.slot(id)->entity) continue;
+    const auto* d = static_cast<const DIMENSION2*>(first.out.slot(id)->entity);
+    bool held = d->ndatum > 0;
+    for (int k = 0; k < d->ndatum; ++k) {
+      const int e = d->datum[k]->he_id;
+      held = held && e >= 0 && e < first.out.data.num_ents &&
+             (first.out.type(e) == GCO_STRING || first.out.type(e) == GCO_CONIC);
+    }
+    if (held) on_curves.insert(id);
+  }
+  EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
+  for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
+    if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
 }
 
 }  // namespace

@@ -49,12 +49,8 @@ std::vector<tag_t> tags_of(const std::vector<NXOpen::NXObject*>& objects) {
 }
 
 TEST_F(Nx_associated_objects, ADimensionOnTwoEdgeEndsAndANoteOffsetFromItGiveTheirObjectsPickPointsAndOrigin) {
-  const double corner[3] = {0, 0, 0};
-  char l[] = "20", w[] = "10", h[] = "5";
-  char* lengths[3] = {l, w, h};
-  tag_t block = NULL_TAG, body = NULL_TAG;
-  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block), 0);
-  ASSERT_EQ(UF_MODL_ask_feat_body(block, &body), 0);
+  const tag_t body = block_body();
+  ASSERT_NE(body, NULL_TAG);
   uf_list_p_t edges = nullptr;
   ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
   int count = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/nxopen/api/uf_drafting.h"
+#include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_views.h"
@@ -38,6 +39,18 @@ class Nx_drafting_test : public Nx_test {
     std::vector<tag_t> objects;
     for (tag_t o = NULL_TAG; UF_VIEW_cycle_objects(v, option, &o) == 0 && o != NULL_TAG;) objects.push_back(o);
     return objects;
+  }
+  // The body of a block feature of 20 x 10 x 5 at the origin; NULL_TAG on
+  // failure.
+  static tag_t block_body() {
+    const double corner[3] = {0, 0, 0};
+    char l[] = "20", w[] = "10", h[] = "5";
+    char* lengths[3] = {l, w, h};
+    tag_t block = NULL_TAG, body = NULL_TAG;
+    if (UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &block) != 0 ||
+        UF_MODL_ask_feat_body(block, &body) != 0)
+      return NULL_TAG;
+    return body;
   }
   static tag_t point(double x, double y, double z) {
     const double p[3] = {x, y, z};

@@ -15,6 +15,7 @@
 #include "platform/nxopen/api/uf_drafting_symbols.h"
 #include "platform/nxopen/api/uf_drafting_xhatch.h"
 #include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/nxopen/classes/nxopen_read_classes.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
@@ -81,16 +82,16 @@ void expect_no_text(tag_t t) {
   EXPECT_EQ(text, nullptr);
 }
 
-// The annotation of the object interface: at the origin, associated with
-// nothing.
-void expect_annotation_at(tag_t t, const double origin[3]) {
+// The annotation of the object interface: at the origin, with that many
+// associativities (none unless said).
+void expect_annotation_at(tag_t t, const double origin[3], int associativities = 0) {
   auto* a = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(t));
   ASSERT_NE(a, nullptr);
   const NXOpen::Point3d at = a->AnnotationOrigin();
   EXPECT_EQ(at.X, origin[0]);
   EXPECT_EQ(at.Y, origin[1]);
   EXPECT_EQ(at.Z, origin[2]);
-  EXPECT_EQ(a->NumberOfAssociativities(), 0);
+  EXPECT_EQ(a->NumberOfAssociativities(), associativities);
   ASSERT_NE(a->AnnotationPlane(), nullptr);
 }
 
@@ -215,9 +216,20 @@ TEST_F(Nx_drawn_aid_queries, ACrosshatchAnswersItsBoundaryStartAndTheBoxOfItsLin
   EXPECT_LE(box.corner[1], 7 + 1e-9);
   EXPECT_GT(box.length, 8);
   EXPECT_GT(box.height, 4);
-  expect_no_associativity(hatch);
+  // Associated with its boundary curves, in order, in no view.
+  int count = -1;
+  UF_DRF_assoc_data_t* data = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(hatch, &count, &data), 0);
+  ASSERT_EQ(count, 4);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(data[k].first_object, members[k]);
+    EXPECT_EQ(data[k].second_object, NULL_TAG);
+    EXPECT_EQ(data[k].object_view, NULL_TAG);
+    EXPECT_EQ(data[k].assoc_kind, 1);
+  }
+  UF_free(data);
   EXPECT_EQ(UF_DRF_ask_object_preferences(hatch, mpi, mpr, r, d), 0);
-  expect_annotation_at(hatch, start);
+  expect_annotation_at(hatch, start, 4);
 }
 
 // Centrelines and point aids have no text: their box is that of their lines

@@ -10,9 +10,11 @@
 #include "platform/nxopen/api/uf_drafting_dims.h"
 #include "platform/nxopen/api/uf_drafting_notes.h"
 #include "platform/nxopen/api/uf_face_queries.h"
+#include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_session.h"
 #include "platform/parasolid/api/kernel_primitives.h"
 #include "tests/nxopen/nx_drafting_fixture.h"
 #include "tests/support/nxopen/nx_pmi_sample_parts.h"
@@ -327,6 +329,59 @@ TEST_F(Nx_model_dims, DimensionsOnAFaceTakeTheEdgeItsViewShowsOrTheOneNearestThe
   disc.object_assoc_type = 2;
   ASSERT_EQ(UF_DRF_create_diameter_dim(&disc, &text, at, &d), 0);
   EXPECT_EQ(shown_text(d).find("4"), 0u) << shown_text(d);
+}
+
+// A dimension on an edge a later blend uses up is kept as NX keeps it
+// (retained): its association names no object, in the session and in the
+// part saved and opened again, which holds no link to the edge.
+TEST_F(Nx_model_dims, ADimensionOnAnEdgeABlendUsedUpIsKeptWithoutItsObject) {
+  const tag_t body = block_body();
+  ASSERT_NE(body, NULL_TAG);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  tag_t edge = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+  UF_MODL_delete_list(&edges);
+  UF_DRF_object_t start, end;
+  UF_DRF_init_object_structure(&start);
+  start.object_assoc_type = 1;
+  start.object_tag = edge;
+  start.object_assoc_modifier = 1;
+  end = start;
+  end.object_assoc_modifier = 2;
+  const UF_DRF_text_t none = {nullptr, 0, nullptr};
+  const double at[3] = {10, 30, 0};
+  tag_t dim = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_parallel_dim(&start, &end, &none, at, &dim), 0);
+  ASSERT_EQ(UF_OBJ_set_name(dim, "KEPT"), 0);
+  uf_list_p_t used = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&used), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(used, edge), 0);
+  tag_t blend = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_blend("1", used, 0, 0, 0, 0, &blend), 0);
+  UF_MODL_delete_list(&used);
+  ASSERT_NE(UF_OBJ_ask_status(edge), UF_OBJ_ALIVE);
+  auto objects_of = [](tag_t d) {
+    int n = 0;
+    UF_DRF_assoc_data_t* data = nullptr;
+    EXPECT_EQ(UF_DRF_ask_associativity_data(d, &n, &data), 0);
+    std::vector<tag_t> out;
+    for (int k = 0; k < n; ++k) out.push_back(data[k].first_object);
+    UF_free(data);
+    return out;
+  };
+  const std::vector<tag_t> nothing = {NULL_TAG, NULL_TAG};
+  EXPECT_EQ(objects_of(dim), nothing);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load{};
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&load);
+  tag_t again = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("KEPT", &again), 0);
+  ASSERT_NE(again, NULL_TAG);
+  EXPECT_EQ(objects_of(again), nothing);
 }
 
 }  // namespace

@@ -555,7 +555,8 @@ int process_assembly_tag(const std::string& node_name, tag_t part_occ, tag_t par
       to_read.push_back(object);
     }
     int n = block->num_ents;
-    if (!to_read.empty()) {
+    // A part of model views alone is read for its views when they are read.
+    if (!to_read.empty() || nx.read_views == 1) {
       const int read = read_ug_gco(block, &n, to_read.data(), static_cast<int>(to_read.size()), node_name.c_str());
       if (read < 0) {
         log_error("Error in reading UG database \n");

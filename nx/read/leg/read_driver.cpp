@@ -705,10 +705,13 @@ int get_ug_gco(const char* input, GCO_block_struct* block) {
     for (tag_t i = UF_ASSEM_cycle_inst_of_part(shown, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(shown, i))
       estimate = std::max(estimate, 0) + 1;
   }
-  // With drafting a part without model entities still has its drawings.
+  // With drafting a part without model entities still has its drawings;
+  // with 3D views read it has its model views, which the model pass reads
+  // (over no other object).
   const bool drafting = run_settings.draft_selection >= 1;
-  if (estimate < 1 && drafting) {
-    skip_model = true;
+  const bool model_views = run_settings.nx_reader.read_views == 1;
+  if (estimate < 1 && (drafting || model_views)) {
+    skip_model = !model_views;
     estimate = 99;
   }
   if (estimate < 1) {

@@ -90,7 +90,8 @@ int nx_set_dim_reference_type(tag_t dimension, logical is_reference);
 // The objects a drafting object is associated with: per record the first
 // and the second object, the view they are picked in, the association kind
 // (2 an end point) and the pick point.  Handed out (null for none; free
-// with UF_free).  A smart PMI object answers its leaders (uf_pd.h).
+// with UF_free).  A smart PMI object answers its leaders (uf_pd.h); a
+// crosshatch its boundary curves in order, kind 1, in its view.
 struct UF_DRF_assoc_data_t {
   tag_t first_object;
   tag_t second_object;

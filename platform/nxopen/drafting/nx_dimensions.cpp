@@ -909,8 +909,9 @@ int nx_check_attached_dimension(const Store& store, const Store_object& o) {
     return UF_ERR_BAD_VALUE;
   }
   for (const Nx_kept_object& obj : k.objects) {
+    // An association to no object is one whose edge or face a later
+    // feature used up: the dimension is kept as it was (retained).
     if (obj.type < 1 || obj.type > 5 || obj.type == 4) return UF_ERR_BAD_VALUE;
-    if (obj.type != 5 && obj.object == 0) return UF_ERR_BAD_VALUE;
     if (obj.view) {
       const Store_object* v = store_find(store, obj.view);
       if (!v || v->type != nx_view) return UF_ERR_WRONG_CLASS;

@@ -1449,9 +1449,30 @@ int UF_DRF_ask_associativity_data(tag_t drafting_object, int* count, UF_DRF_asso
     *data = out;
     return 0;
   }
+  // A crosshatch is associated with its boundary curves, boundary after
+  // boundary, in the view it is made in.
+  if (o.type == nx_crosshatch) {
+    *count = 0;
+    *data = nullptr;
+    if (o.properties.size() != xh_properties) return UF_ERR_BAD_VALUE;
+    const auto& curves = o.properties[xh_curves].ints;
+    if (curves.empty()) return 0;
+    auto* out = static_cast<UF_DRF_assoc_data_t*>(nx_hand_out(curves.size() * sizeof(UF_DRF_assoc_data_t)));
+    if (!out) return UF_ERR_BAD_VALUE;
+    const auto& view = o.properties[xh_view].ints;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      out[k] = UF_DRF_assoc_data_t{};
+      out[k].first_object = nx_session_tag(*part, curves[k]);
+      out[k].second_object = NULL_TAG;
+      out[k].object_view = view.empty() ? NULL_TAG : nx_session_tag(*part, view[0]);
+      out[k].assoc_kind = 1;
+    }
+    *count = static_cast<int>(curves.size());
+    *data = out;
+    return 0;
+  }
   // A note or an assorted-parts aid is placed by its origin alone: it is
-  // associated with nothing.
-  // So is a symbol or crosshatch (its boundary only bounds it).
+  // associated with nothing.  So is a symbol.
   if (o.type == nx_note || o.type == nx_assorted_aid || o.type == nx_centerline || o.type == nx_drafting_aid2 ||
       drawn_aid_kind(o.type)) {
     *count = 0;

@@ -611,6 +611,23 @@ std::vector<int> features_with_gone_inputs(const Store& store) {
   return out;
 }
 
+// The other objects with a link to an object that is gone (a dimension or
+// GD&T feature on an edge or face a later feature used up: NX keeps it as
+// retained, its association to nothing; the session keeps the link for the
+// object's return, as for the features' inputs).
+std::vector<int> objects_with_gone_links(const Store& store) {
+  std::vector<int> out;
+  for (const auto& [tag, o] : store.objects) {
+    if (o.type == nx_feature) continue;
+    bool gone = false;
+    for (const Store_property& p : o.properties)
+      if (p.kind == Store_kind::links)
+        for (int i : p.ints) gone = gone || (i != 0 && !store_find(store, i));
+    if (gone) out.push_back(tag);
+  }
+  return out;
+}
+
 }  // namespace
 
 int nx_save_part(Nx_part& part, const std::string& file_name) {
@@ -619,10 +636,20 @@ int nx_save_part(Nx_part& part, const std::string& file_name) {
   nx_facet_models_to_store(part);
   int status = 0;
   const std::vector<int> gone_inputs = features_with_gone_inputs(part.store);
-  if (nx_has_feature_states(part) || !gone_inputs.empty()) {
+  const std::vector<int> gone_links = objects_with_gone_links(part.store);
+  if (nx_has_feature_states(part) || !gone_inputs.empty() || !gone_links.empty()) {
     // The feature states go into a copy: the part's own store holds its
-    // objects only; and the text names no input that is gone.
+    // objects only; and the text names no input or other link that is gone
+    // (a link to nothing is 0).
     Store copy = part.store;
+    for (int t : gone_links) {
+      Store_object o = *store_find(copy, t);
+      for (Store_property& p : o.properties)
+        if (p.kind == Store_kind::links)
+          for (int& i : p.ints)
+            if (i != 0 && !store_find(copy, i)) i = 0;
+      store_replace(copy, t, std::move(o));
+    }
     for (int f : gone_inputs) {
       Store_object o = *store_find(copy, f);
       std::vector<int>& inputs = o.properties[nx_f_inputs].ints;

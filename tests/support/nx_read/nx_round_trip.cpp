@@ -27,6 +27,7 @@
 #include "nx/read/pmi/graphics/ann_segments.h"
 #include "nx/read/pmi/text/annotation_text.h"
 #include "nx/read/services/read_state.h"
+#include "nx/writer/drafting/objects/asian_notes_ug.h"
 #include "nx/writer/drafting/objects/pmi_attributes_ug.h"
 #include "nx/writer/leg/write_leg.h"
 #include "nx/writer/services/write_state.h"
@@ -217,6 +218,7 @@ int run_trip(const std::string& gco_file, const std::string& folder, const Keywo
              const std::string& tag) {
   const std::string base = std::filesystem::path(gco_file).stem().string() + "_" + tag;
   t.input = gco_file;
+  t.write_keywords = keywords.write;
   t.part = folder + "/" + base + ".prt";
   t.output = folder + "/" + base + ".gco";
   const std::string write_log = folder + "/" + base + "_write.log";
@@ -337,19 +339,23 @@ int Pair::out_slot_of_he_id(int he_id) const {
   return -1;
 }
 
-std::string text_lines(const HEntity_definition& slot) {
-  auto put = [](std::string& s, int c) {
-    if (c > 0 && c < 128) s += static_cast<char>(c);
-    else if (c != 0) s += "<" + std::to_string(c) + ">";
-  };
-  std::string s;
-  if (!slot.header || !slot.entity) return s;
+namespace {
+
+// A run of codes of a text (a TEXT's line, a sub-text) in its font, put
+// on the string: false when it cannot be.
+using Run_put = std::function<bool(const char* font, int font_id, const Gco_char_string& run, std::string& s)>;
+
+// The runs of a TEXT's lines or of a DIMENSION2's texts put on one line per
+// line (the runs of one line joined), the texts of a DIMENSION2 parted by
+// " | "; false when a run could not be put.
+bool put_runs(const HEntity_definition& slot, const Run_put& put, std::string& s) {
+  if (!slot.header || !slot.entity) return true;
   const int type = gco_dispatch_type(slot.header->entity_type);
   if (type == GCO_TEXT) {
     const auto* t = static_cast<const Gco_char_block*>(slot.entity);
     for (int l = 0; l < t->nlines && t->string; ++l) {
       if (l > 0) s += '\n';
-      for (int k = 0; k < t->string[l].nchars; ++k) put(s, t->string[l].gco_chars[k]);
+      if (!put(t->font_name, t->font_id, t->string[l], s)) return false;
     }
   } else if (type == GCO_DIMENSION2) {
     const auto* d = static_cast<const DIMENSION2*>(slot.entity);
@@ -363,17 +369,77 @@ std::string text_lines(const HEntity_definition& slot) {
         if (!st || !st->string) continue;
         if (line >= 0 && st->nline != line) s += '\n';
         line = st->nline;
-        for (int c = 0; c < st->string->nchars; ++c) put(s, st->string->gco_chars[c]);
+        if (!put(st->params.font_name, st->params.font_id, *st->string, s)) return false;
       }
     }
   }
+  return true;
+}
+
+std::string rows_of(std::string s) {
+  for (std::size_t at; (at = s.find(" | ")) != std::string::npos;) s.replace(at, 3, "\n");
   return s;
 }
 
-std::string text_rows(const HEntity_definition& slot) {
-  std::string s = text_lines(slot);
-  for (std::size_t at; (at = s.find(" | ")) != std::string::npos;) s.replace(at, 3, "\n");
+void put_utf8(std::string& s, unsigned u) {
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | u >> 6);
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | u >> 12);
+    s += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+// The UTF-8 of a run of codes in a Japanese font (Shift_JIS pairs) or a
+// Chinese one (CADDS columns of the font); false when a code has no
+// character or the font is neither.
+bool asian_utf8(const char* font, int font_id, const Gco_char_string& run, std::string& s) {
+  const bool kanji = std::strncmp(font, "KAN", 3) == 0, chinese = std::strncmp(font, "chinese", 7) == 0;
+  if (!kanji && !chinese) return false;
+  const int* codes = run.gco_chars;
+  const int n = run.nchars;
+  for (int k = 0; k < n; k += kanji ? 2 : 1) {
+    uint16_t u = 0;
+    if (kanji ? k + 1 >= n || sjis_to_unicode(codes[k], codes[k + 1], &u) != 0
+              : cadds_chinese_to_unicode(font_id, codes[k], &u) != 0)
+      return false;
+    put_utf8(s, u);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string text_lines(const HEntity_definition& slot) {
+  std::string s;
+  put_runs(
+      slot,
+      [](const char*, int font_id, const Gco_char_string& run, std::string& out) {
+        // A run of UTF-8 bytes shows as its text.
+        if (font_id == -2 && run.gco_chars) {
+          out += reinterpret_cast<const char*>(run.gco_chars);
+          return true;
+        }
+        for (int k = 0; k < run.nchars; ++k) {
+          const int c = run.gco_chars[k];
+          if (c > 0 && c < 128) out += static_cast<char>(c);
+          else if (c != 0) out += "<" + std::to_string(c) + ">";
+        }
+        return true;
+      },
+      s);
   return s;
+}
+
+std::string text_rows(const HEntity_definition& slot) { return rows_of(text_lines(slot)); }
+
+std::string unicode_rows(const HEntity_definition& slot) {
+  std::string s;
+  return put_runs(slot, asian_utf8, s) ? rows_of(s) : "";
 }
 
 namespace {
@@ -747,6 +813,11 @@ Kind_table drafting_kinds() {
 
 namespace {
 
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 bool is_standard_view_name(const std::string& name) {
   static const char* const names[] = {"TOP", "FRONT", "RIGHT", "BACK", "BOTTOM", "LEFT", "TFR-ISO", "TFR-TRI"};
   for (const char* n : names)
@@ -760,7 +831,7 @@ const HEntity_definition* written_slot(const Difference& d, const Trip& t) { ret
 }  // namespace
 
 std::vector<Allowed_change> model_changes() {
-  return {
+  std::vector<Allowed_change> rows = {
       {0, "colour", [](const Difference& d, const Trip&) { return d.was.empty() && d.now == "100,16777215"; },
        "an entity without a colour is made in NX's default colour (white), and the read gives every object "
        "the RGB value of its colour"},
@@ -788,6 +859,17 @@ std::vector<Allowed_change> model_changes() {
        },
        "a polyline of more than two points is written as a degree-1 spline, and a spline reads back as a PCURVE"},
   };
+  // A model view named as a standard view is that view of the part.
+  for (const char* field : {"origin", "xvec", "yvec", "scale", "zclip"})
+    rows.push_back({GCO_VIEW_3D, field,
+                    [](const Difference& d, const Trip& t) {
+                      const HEntity_definition* s = written_slot(d, t);
+                      const auto* v = s && s->entity ? static_cast<const VIEW_3D*>(s->entity) : nullptr;
+                      return v && v->name && is_standard_view_name(upper(v->name));
+                    },
+                    "a model view named as one of NX's standard views stands for that view of the part, which keeps "
+                    "its own origin, axes, scale and clipping"});
+  return rows;
 }
 
 namespace {
@@ -800,12 +882,82 @@ const DIMENSION2* written_dim2(const Difference& d, const Trip& t) {
   const HEntity_definition* s = written_slot(d, t);
   return s && s->entity && t.in.type(d.in_id) == GCO_DIMENSION2 ? static_cast<const DIMENSION2*>(s->entity) : nullptr;
 }
-// A written drawing dimension with graphics read back as assorted parts.
+bool near_value(const std::string& text, double want) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::fabs(v - want) <= 1e-9 * (1 + std::fabs(want));
+}
+
+// A written drawing (or view) dimension with graphics read back as
+// assorted parts.
 bool as_assorted_parts(const Difference& d, const Trip& t) {
   const DIMENSION2* a = written_dim2(d, t);
   const DIMENSION2* b = read_dim2(d, t);
   const HEntity_definition* s = written_slot(d, t);
-  return a && b && s->header->realm == 'd' && (a->ngraphics > 0 || a->nsymbols > 0) && b->dim_type == 16;
+  return a && b && (s->header->realm == 'd' || s->header->realm == 'v') && (a->ngraphics > 0 || a->nsymbols > 0) &&
+         b->dim_type == 16;
+}
+
+bool written_with(const Trip& t, const char* keyword) {
+  return std::find(t.write_keywords.begin(), t.write_keywords.end(), keyword) != t.write_keywords.end();
+}
+
+// The first VIEW of the written block with the number (-1 none).
+int view_of_number(const Trip& t, int number) {
+  for (int id = 0; id < t.in.data.num_ents; ++id)
+    if (t.in.type(id) == GCO_VIEW && t.in.slot(id)->he_id >= 0 && t.in.slot(id)->entity &&
+        static_cast<const VIEW*>(t.in.slot(id)->entity)->number == number)
+      return id;
+  return -1;
+}
+
+// Whether the written VIEW shows a model entity (one not erased in it) or
+// holds view-dependent ones.
+bool view_shows_model(const Trip& t, int view) {
+  for (int id = 1; id < t.in.data.num_ents; ++id) {
+    const HEntity_definition* s = t.in.slot(id);
+    const int type = t.in.type(id);
+    if (s && s->header && s->he_id >= 0 && s->header->realm == 'm' && s->header->usage != 'g' &&
+        type != GCO_DRAWING && type != GCO_VIEW && type != GCO_VIEW_3D &&
+        !is_ent_erased_in_view(t.in.slot(view)->attributes, id))
+      return true;
+  }
+  return false;
+}
+bool view_holds_entities(const Trip& t, int view) {
+  const int number = static_cast<const VIEW*>(t.in.slot(view)->entity)->number;
+  for (int id = 1; id < t.in.data.num_ents; ++id) {
+    const HEntity_definition* s = t.in.slot(id);
+    if (s && s->header && s->he_id >= 0 && s->header->realm == 'v' && s->header->realm_id == number) return true;
+  }
+  return false;
+}
+
+// A written view-dependent annotation's position (axis 0 x, 1 y) as it
+// is moved into its drawing's space: scaled by the view's scale, turned by
+// its drawing angle and moved by its drawing translation (by its model
+// origin without drawing data), less its drawing's lower-left corner.  A
+// drawing without extents has them made by the writer from its views: any
+// position holds then.
+bool moved_from_view(const Difference& d, const Trip& t, int axis, double x, double y) {
+  const HEntity_definition* s = written_slot(d, t);
+  if (!s || !s->header || s->header->realm != 'v') return false;
+  const int view = view_of_number(t, s->header->realm_id);
+  if (view < 0) return false;
+  const auto* v = static_cast<const VIEW*>(t.in.slot(view)->entity);
+  const double a = v->draw_data == 1 ? v->draw_angle : 0;
+  const double tx = v->draw_data == 1 ? v->draw_tr[0] : v->model_origin.x;
+  const double ty = v->draw_data == 1 ? v->draw_tr[1] : v->model_origin.y;
+  const double sx = v->scale.x, sy = t.in.type(d.in_id) == GCO_TEXT ? v->scale.x : v->scale.y;
+  for (int id = 0; id < t.in.data.num_ents; ++id) {
+    if (t.in.type(id) != GCO_DRAWING || t.in.slot(id)->he_id != v->drawing_id || !t.in.slot(id)->entity) continue;
+    const Gco_extents2d& e = static_cast<const DRAWING*>(t.in.slot(id)->entity)->extents;
+    if (e.max_extent.x - e.min_extent.x == 0 || e.max_extent.y - e.min_extent.y == 0) return true;
+    const double want = axis == 0 ? std::cos(a) * x * sx - std::sin(a) * y * sy + tx - e.min_extent.x
+                                  : std::sin(a) * x * sx + std::cos(a) * y * sy + ty - e.min_extent.y;
+    return near_value(d.now, want);
+  }
+  return false;
 }
 // A written dimension without graphics read back as a note.
 bool as_note(const Difference& d, const Trip& t) {
@@ -850,12 +1002,6 @@ bool stacked_frames(const DIMENSION2* dim, double& lowest) {
   return true;
 }
 
-bool near_value(const std::string& text, double want) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && std::fabs(v - want) <= 1e-9 * (1 + std::fabs(want));
-}
-
 // A drawing-space position read back moved by its drawing's lower-left
 // corner (axis 0 x, 1 y).
 bool moved_by_corner(const Difference& d, const Trip& t, int axis) {
@@ -894,11 +1040,6 @@ bool text_note_origin(const Difference& d, const Trip& t, int axis) {
   return near_value(d.now, at[axis]);
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 std::vector<Allowed_change> drafting_changes() {
@@ -930,6 +1071,13 @@ std::vector<Allowed_change> drafting_changes() {
       {GCO_DIMENSION2, "sub_type",
        [](const Difference& d, const Trip& t) { return (as_note(d, t) || as_assorted_parts(d, t)) && d.now == "-1"; },
        "notes and assorted-parts dimensions read back without a sub-type"},
+      {GCO_DIMENSION2, "sub_type",
+       [](const Difference& d, const Trip& t) {
+         const DIMENSION2* b = read_dim2(d, t);
+         return as_assorted_parts(d, t) && d.now == "99" && b->ngraphics > 0 && b->nsymbols == 0 && b->ntext == 1;
+       },
+       "an assorted-parts dimension of one text drawn with graphics and no terminator symbols reads back as "
+       "rendered (sub-type 99)"},
       {GCO_DIMENSION2, "sub_type",
        [](const Difference& d, const Trip& t) {
          const DIMENSION2* a = written_dim2(d, t);
@@ -1034,6 +1182,26 @@ std::vector<Allowed_change> drafting_changes() {
                     },
                     "an assorted-parts dimension draws each line of its text as a text of its own: the first read "
                     "back is its first line, the lines below it above the text's origin (its last line)"});
+  // Japanese and Chinese texts.
+  for (const char* field : {"text.font_name", "font_name"})
+    rows.push_back({0, field,
+                    [](const Difference& d, const Trip&) { return d.was.rfind("KAN", 0) == 0 && d.now == "KANJ"; },
+                    "a Kanji text is written in NX's font kanji, which reads back named KANJ"});
+  rows.push_back({GCO_TEXT, "height",
+                  [](const Difference& d, const Trip& t) {
+                    const Gco_char_block* a = written_text(d, t);
+                    return a && std::strncmp(a->font_name, "KAN", 3) == 0 &&
+                           near_value(d.now, 1.25 * a->params.height);
+                  },
+                  "a Kanji text is written as a Kanji note of character height 1.25 times its height, which reads "
+                  "back as a note of that height"});
+  rows.push_back({0, "chars",
+                  [](const Difference& d, const Trip& t) {
+                    const std::string want = unicode_rows(*written_slot(d, t));
+                    return !want.empty() && d.now == want;
+                  },
+                  "a Japanese or Chinese text is written as an NX note of its characters in Unicode, and a note in "
+                  "such a font reads back as its lines in UTF-8 (font id -2)"});
   for (const char* field : {"text.font_name", "font_name"})
     rows.push_back({0, field, [](const Difference& d, const Trip&) { return d.now == "blockfont"; },
                     "a font the part has no NX font of (or none, by number) is drawn in the part's blockfont, which "
@@ -1046,6 +1214,92 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "the read starts a sub-text at each compartment boundary of a frame, after the codes that end the "
                   "compartment's own: every compartment is followed by an empty framed sub-text"});
+  // Views that make no NX view, and drawings without extents.
+  rows.push_back({GCO_VIEW, "lost",
+                  [](const Difference& d, const Trip& t) {
+                    return t.in.type(d.in_id) == GCO_VIEW && !view_shows_model(t, d.in_id) &&
+                           (!view_holds_entities(t, d.in_id) ||
+                            (!written_with(t, "assoc") && !written_with(t, "pt_assoc")));
+                  },
+                  "a view that shows no model entity makes no NX view when it holds no view-dependent entities, or "
+                  "in the default non-associative mode: its view-dependent entities go to its drawing's own view"});
+  rows.push_back({GCO_DRAWING, "*",
+                  [](const Difference& d, const Trip& t) {
+                    if (d.field != "view_count" && d.field.rfind("view_ids[", 0) != 0) return false;
+                    const int he = written_slot(d, t)->he_id;
+                    for (int id = 1; id < t.in.data.num_ents; ++id)
+                      if (t.in.type(id) == GCO_VIEW && t.in.slot(id)->entity &&
+                          static_cast<const VIEW*>(t.in.slot(id)->entity)->drawing_id == he && !t.out_of.count(id))
+                        return true;
+                    return false;
+                  },
+                  "a drawing lists only the views made in NX"});
+  for (const char* field : {"extents.min.x", "extents.min.y", "extents.max.x", "extents.max.y"})
+    rows.push_back({GCO_DRAWING, field,
+                    [](const Difference& d, const Trip& t) {
+                      const Gco_extents2d& e = static_cast<const DRAWING*>(written_slot(d, t)->entity)->extents;
+                      return e.max_extent.x - e.min_extent.x == 0 || e.max_extent.y - e.min_extent.y == 0;
+                    },
+                    "a drawing without extents is given the extents of its views and their contents (a standard "
+                    "sheet when they give none)"});
+  rows.push_back({0, "name",
+                  [](const Difference& d, const Trip&) {
+                    std::string want = d.was;
+                    while (!want.empty() && want.back() == ' ') want.pop_back();
+                    for (char& c : want)
+                      if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '.') c = '_';
+                    return d.now != d.was && (d.now == want || d.now == upper(want) || d.now.rfind(upper(want) + "_D@", 0) == 0);
+                  },
+                  "NX names hold letters, digits, blanks, '-', '_' and '.': a name's other characters become "
+                  "underscores (a drawing's and a view's letters upper case)"});
+  rows.push_back({0, "*",
+                  [](const Difference& d, const Trip& t) {
+                    return d.field.rfind("attribute ", 0) == 0 && d.now == "(none)" &&
+                           !written_with(t, "write_attrs_all");
+                  },
+                  "the user attributes of entities are written only with write_attrs_all"});
+  // View-dependent entities.
+  rows.push_back({0, "realm",
+                  [](const Difference& d, const Trip& t) {
+                    if (d.was != "v" || d.now != "d") return false;
+                    const int kind = t.in.type(d.in_id);
+                    if (kind == GCO_TEXT || kind == GCO_DIMENSION2 || kind == GCO_X_HATCH) return true;
+                    const int view = view_of_number(t, written_slot(d, t)->header->realm_id);
+                    return view >= 0 && !t.out_of.count(view);
+                  },
+                  "view-dependent texts, dimensions and cross-hatches are moved into their drawing's space, and the "
+                  "entities of a view that makes no NX view go to the drawing's own view: both read back in the "
+                  "drawing realm"});
+  for (int axis = 0; axis < 2; ++axis)
+    rows.push_back({0, axis == 0 ? "text.origin[0]" : "text.origin[1]",
+                    [axis](const Difference& d, const Trip& t) {
+                      const DIMENSION2* a = written_dim2(d, t);
+                      if (!a || a->ntext < 1 || !a->text[0]) return false;
+                      return moved_from_view(d, t, axis, a->text[0]->origin.x, a->text[0]->origin.y);
+                    },
+                    "a view-dependent dimension is moved into its drawing's space: its texts scaled by the view's "
+                    "scale, turned by its drawing angle and moved by its drawing translation"});
+  rows.push_back({0, "*",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* s = written_slot(d, t);
+                    const int kind = t.in.type(d.in_id);
+                    if (!s || !s->header || s->header->realm != 'v' || (kind != GCO_POINT && kind != GCO_STRING))
+                      return false;
+                    if (d.field != "x" && d.field != "y" && d.field != "z" && d.field.rfind("sections[", 0) != 0)
+                      return false;
+                    const int view = view_of_number(t, s->header->realm_id);
+                    if (view < 0 || t.out_of.count(view)) return false;
+                    // The drawing's extents are made by the writer from its views.
+                    for (int id = 0; id < t.in.data.num_ents; ++id)
+                      if (t.in.type(id) == GCO_DRAWING && t.in.slot(id)->entity &&
+                          t.in.slot(id)->he_id == static_cast<const VIEW*>(t.in.slot(view)->entity)->drawing_id) {
+                        const Gco_extents2d& e = static_cast<const DRAWING*>(t.in.slot(id)->entity)->extents;
+                        return e.max_extent.x - e.min_extent.x == 0 || e.max_extent.y - e.min_extent.y == 0;
+                      }
+                    return false;
+                  },
+                  "the curves of a view that makes no NX view are moved into the drawing's own view by the view's "
+                  "scale, its model-to-drawing axes and its model origin on a sheet the writer sized"});
   // Cross-hatches.
   rows.push_back({GCO_X_HATCH, "type",
                   [](const Difference& d, const Trip& t) {

@@ -69,6 +69,7 @@ struct Trip {
   std::string input, part, output;  // the .gco file read, the part, the .gco file written
   int write_exit = -99, read_exit = -99;
   std::string write_log, read_log;  // the two progress files
+  std::vector<std::string> write_keywords;  // gcv_re100's, as given
   Block in, out;
   std::map<int, int> rank_in;   // written gco id -> its object's rank in the part
   std::map<int, int> rank_out;  // read gco id -> its object's rank
@@ -188,10 +189,15 @@ Comparison compare(const Trip& trip, const Kind_table& kinds, const std::vector<
 
 // The characters of a TEXT's lines or a DIMENSION2's texts as one UTF-8
 // line per line (sub-texts of one line joined), for comparisons and
-// messages; codes above 127 as "<n>".
+// messages; codes above 127 as "<n>", a sub-text of UTF-8 bytes (font id
+// -2) as its text.
 std::string text_lines(const HEntity_definition& slot);
 // The same with every text of a DIMENSION2 on rows of its own: the rows a
 // reader sees, however they are split into texts.
 std::string text_rows(const HEntity_definition& slot);
+// The rows of a text all in Japanese fonts (Shift_JIS pairs) or Chinese
+// ones (CADDS columns) in UTF-8, as text_rows has them; empty when some
+// sub-text is in another font or a code has no character.
+std::string unicode_rows(const HEntity_definition& slot);
 
 }  // namespace nxtrip

@@ -14,6 +14,7 @@
 #include "platform/nxopen/api/uf_gdt.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read_annotations.h"
+#include "platform/nxopen/api/uf_read_views.h"
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/classes/nxopen_classes.h"
 #include "platform/nxopen/classes/nxopen_pmi_classes.h"
@@ -191,6 +192,13 @@ int dr_ug_dim2_associativity(tag_t tag, DIMENSION2* dim2) {
         const bool first = r.first_object != NULL_TAG;
         datum->he_id = static_cast<int>(first ? r.first_object : r.second_object);
         datum->dim_point = first && r.assoc_kind == 2 ? -1 : 0;
+        // A drawing's member view the object is picked in, by the number its
+        // VIEW is read with (its tag), so that the dimension can be
+        // attached in it again; 0 for any other view.
+        int view_type = -1, view_subtype = 0;
+        if (r.object_view != NULL_TAG && UF_VIEW_ask_type(r.object_view, &view_type, &view_subtype) == 0 &&
+            view_type == UF_VIEW_DRAWING_MEMBER_TYPE)
+          datum->picture = static_cast<int>(r.object_view);
         log_object(first ? r.first_object : r.second_object, first);
         dim2->datum[dim2->ndatum++] = datum;
       }

@@ -9,6 +9,8 @@
 
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "nx/read/geometry/curve_readers.h"
@@ -146,7 +148,50 @@ bool drop_view_dependent_object(tag_t object) {
   return false;
 }
 
+static int read_drawings_of_part(GCO_block_struct* block);
+
+// The dimensions and drafting aids read from the drawings, from slot
+// `first` on: each datum names the NX object it was read from; it becomes
+// the gco id of that object's entity.  A datum of an object the read gave
+// no entity (a point made blanked for a dimension, say) is dropped, so the
+// record names only entities of the block; one left with none is not
+// associative.
+static void datums_to_gco_ids(GCO_block_struct* block, int first) {
+  for (int id = first; id < block->num_ents; ++id) {
+    HEntity_definition& slot = block->gco_data[id];
+    if (!slot.header || !slot.entity || gco_slot_type(&slot) != GCO_DIMENSION2) continue;
+    DIMENSION2* d = static_cast<DIMENSION2*>(slot.entity);
+    if (!d->datum || d->ndatum < 1) continue;
+    int kept = 0;
+    for (int k = 0; k < d->ndatum; ++k) {
+      Gco_dim_datum* datum = d->datum[k];
+      if (!datum) continue;
+      if (datum->he_id != -1) {  // -1: a drawing position
+        int target = -1;
+        for (int s = 0; s < block->num_ents && target < 0; ++s)
+          if (s != id && block->gco_data[s].header && block->gco_data[s].he_id == datum->he_id) target = s;
+        if (target < 0) {
+          log_debug("INFO : datum %d of gco id %d names no object read - dropped\n", datum->he_id, id);
+          gco_free(datum);
+          continue;
+        }
+        datum->he_id = target;
+      }
+      d->datum[kept++] = datum;
+    }
+    d->ndatum = kept;
+    if (kept == 0) d->associative = 'n';
+  }
+}
+
 int read_drawings(GCO_block_struct* block) {
+  const int first = block->num_ents;
+  const int result = read_drawings_of_part(block);
+  datums_to_gco_ids(block, first);
+  return result;
+}
+
+static int read_drawings_of_part(GCO_block_struct* block) {
   const tag_t part = UF_PART_ask_display_part();
   tag_t drawing = NULL_TAG;
   if (UF_OBJ_cycle_objs_in_part(part, UF_drawing_type, &drawing) != 0) {
@@ -576,9 +621,11 @@ int read_view_dependent_object(tag_t object, GCO_block_struct* block, tag_t view
       break;
     case UF_drafting_entity_type:
       // This layer gives a kanji note the type of a note: a note in the
-      // kanji font is read as one.
+      // kanji font whose text is in kanji codes is read as one; a note in
+      // that font of other text (made in UTF-8) is a drafting aid.
       if (subtype == UF_draft_note_subtype &&
-          (result = read_kanji_note(object, colour != 0 ? dr_ug_colour(colour) : 0, slot)) != UF_ERR_WRONG_CLASS) {
+          (result = read_kanji_note(object, colour != 0 ? dr_ug_colour(colour) : 0, slot)) != UF_ERR_WRONG_CLASS &&
+          result != UF_ERR_BAD_VALUE) {
         name = "kanji note";
         break;
       }

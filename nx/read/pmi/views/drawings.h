@@ -31,7 +31,9 @@ Drawing_sheet drawing_sheet(const UF_DRAW_info_t& info);
 
 // Every drawing of the display part (draft_selection 2), or the one named
 // draft_name (1): the status of the last drawing read or name query, 0
-// when all went well.
+// when all went well.  The datums of the dimensions and drafting aids
+// read name the gco ids of the entities read from their objects (one
+// naming an object not read is dropped).
 int read_drawings(GCO_block_struct* block);
 int read_drawing(tag_t drawing, const char* drawing_name, GCO_block_struct* block);
 // units_code: 2 millimetres, 1 inches.  0, or the failing status.

@@ -41,3 +41,11 @@ int add_face_datums_from_relations(HEntity_definition* slots, int gco_id) {
   free_relations(&slot.relations);
   return 0;
 }
+
+int datum_entity_slot(const HEntity_definition* slots, int count, int datum_he_id) {
+  if (datum_he_id < 0 || !slots) return -1;
+  if (datum_he_id < count) return slots[datum_he_id].header ? datum_he_id : -1;
+  for (int id = 0; id < count; ++id)
+    if (slots[id].header && slots[id].he_id == datum_he_id) return id;
+  return -1;
+}

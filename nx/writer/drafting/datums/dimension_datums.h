@@ -12,3 +12,9 @@
 // cannot be grown (the relations record is then kept).  A slot without a
 // DIMENSION2 or without relations is left alone (0).
 int add_face_datums_from_relations(HEntity_definition* slots, int gco_id);
+
+// The slot of the entity a datum names (its he_id): the entity at that gco
+// id, else, for a datum outside the block, the first slot whose source id
+// (he_id) it is; -1 for a drawing position (-1) or no entity.  (A block
+// whose source ids are its gco ids names the same slot both ways.)
+int datum_entity_slot(const HEntity_definition* slots, int count, int datum_he_id);

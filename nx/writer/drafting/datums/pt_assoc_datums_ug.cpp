@@ -9,6 +9,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "model_ops/dimension_queries.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "nx/writer/drafting/datums/datum_objects_ug.h"
 #include "nx/writer/services/csys_ug.h"
 #include "nx/writer/services/uf_services.h"
@@ -104,9 +105,7 @@ struct Builder {
   // The slot of a datum's entity: the gco id, -1 when none; -2 (reported)
   // for a datum with an entity that is not there.
   int find_entity(const Gco_dim_datum* d) const {
-    int found = -1;
-    for (int id = 0; id < count && found < 0; ++id)
-      if (slots[id].he_id == d->he_id && d->he_id != -1) found = id;
+    const int found = datum_entity_slot(slots, count, d->he_id);
     if (found >= 0 && trace())
       log_debug("<DIM_INFO> - Datum heid '%d is gco id '%d', realm '%c'\n", d->he_id, found,
                 slots[found].header ? slots[found].header->realm : ' ');
@@ -253,9 +252,7 @@ int get_datum_type(HEntity_definition* slots, int count, int dim_id) {
     result = 4;
     const Gco_dim_datum* third = d->datum[2];
     if (third->type == datum_line && (third->he_id == d->datum[0]->he_id || third->he_id == d->datum[1]->he_id)) {
-      int found = -1;
-      for (int id = 0; id < count && found < 0; ++id)
-        if (slots[id].he_id == third->he_id) found = id;
+      const int found = datum_entity_slot(slots, count, third->he_id);
       if (found >= 0 && type_of(slots[found]) != GCO_STRING)
         log_debug("<DIM_INFO> - Line datum (gco id %d) is type '%d', not a string\n", found, type_of(slots[found]));
       else if (found >= 0 && check_datum_string_perp(slots, count, dim_id, found) == 1)

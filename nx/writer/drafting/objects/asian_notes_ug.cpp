@@ -41,6 +41,42 @@ std::string utf8_of(std::vector<uint16_t> codes) {
   return std::string(out.data(), static_cast<std::size_t>(std::max(0, n)));
 }
 
+// A sub-text holding UTF-8 bytes in place of character codes.
+bool utf8_stxt(const Gco_dim2_stxt& s) { return s.params.font_id == -2; }
+
+// The UTF-16 units of a UTF-8 sub-text's bytes (a character past U+FFFF a
+// surrogate pair); a byte that begins no whole character becomes U+FFFD.
+std::vector<uint16_t> utf16_of(const Gco_dim2_stxt& s) {
+  std::vector<uint16_t> out;
+  if (!s.string || !s.string->gco_chars) return out;
+  const auto* b = reinterpret_cast<const unsigned char*>(s.string->gco_chars);
+  const int n = s.string->nchars;
+  for (int k = 0; k < n && b[k];) {
+    const unsigned c = b[k];
+    const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    unsigned code = more == 3 ? c & 0x07 : more == 2 ? c & 0x0F : c & 0x1F;
+    bool whole = (c < 0x80 || more > 0) && k + more < n;
+    for (int m = 1; whole && m <= more; ++m) {
+      whole = (b[k + m] & 0xC0) == 0x80;
+      code = code << 6 | (b[k + m] & 0x3F);
+    }
+    if (!whole) {
+      out.push_back(replacement);
+      ++k;
+      continue;
+    }
+    if (c < 0x80) code = c;
+    if (code >= 0x10000) {
+      out.push_back(static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      out.push_back(static_cast<uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<uint16_t>(code));
+    }
+    k += more + 1;
+  }
+  return out;
+}
+
 double degrees(double radians) { return radians * 45.0 / std::atan(1.0); }
 double factor(char c, char half, char whole) { return c == half ? 0.5 : c == whole ? 1.0 : 0.0; }
 
@@ -126,6 +162,10 @@ class Note_mode {
     mpr[3] = degrees(b.params.base_angle);
     mpr[44] = s.params.height;
     if (s.params.height > 0) mpr[45] = s.params.width / s.params.height;
+    // The gap and line spacing of the lettering in NX's factors (read back
+    // times 1.333 and 1.5).
+    if (s.params.inter_char_spacing > 0) mpr[46] = s.params.inter_char_spacing / 1.333;
+    if (s.params.line_spacing > 0) mpr[47] = s.params.line_spacing / 1.5;
     if (report_uf_error(call, UF_DRF_set_preferences(mpi, mpr, radius, diameter)) != 0) {
       run_error_flag = 1;
       return -1;
@@ -187,8 +227,7 @@ struct Writer {
   // The note of the rows at the origin (in the drawing, less the drawing's
   // offset) after the preferences of the note: 0, 1 when NX made none, or
   // -1 when the view dependency cannot be removed.
-  int create(const std::vector<std::string>& rows, double x, double y, double z, const Gco_dim2_stxt& s,
-             const char* call, tag_t& tag) {
+  int create(const std::vector<std::string>& rows, double x, double y, double z, const char* call, tag_t& tag) {
     std::vector<std::string> copies = rows;
     std::vector<char*> lines;
     for (std::string& r : copies) lines.push_back(r.data());
@@ -204,10 +243,12 @@ struct Writer {
         return -1;
       }
     }
+    // The entity's colour, which its COLOUR attribute gives (and which the
+    // note's colour reads back as): the lettering's own colour, which reads
+    // back from the drafting preferences, may differ.
     if (attributes.has_colour) {
       int index = 0;
-      if (s.params.colour >= 1) get_ug_colour(100, s.params.colour, index);
-      else get_ug_colour(attributes.colour_kind, attributes.colour, index);
+      get_ug_colour(attributes.colour_kind, attributes.colour, index);
       report_uf_error("UF_OBJ_set_color", UF_OBJ_set_color(tag, index));
     }
     return 0;
@@ -230,7 +271,9 @@ struct Writer {
 void chinese_codes(const Writer& w, const Gco_dim2_stxt& s, std::vector<uint16_t>& out, std::size_t room,
                    bool& warned) {
   if (!s.string || !s.string->gco_chars) return;
-  for (int c = 0; c < s.string->nchars; ++c) {
+  const std::vector<uint16_t> utf16 = utf8_stxt(s) ? utf16_of(s) : std::vector<uint16_t>();
+  const int n = utf8_stxt(s) ? static_cast<int>(utf16.size()) : s.string->nchars;
+  for (int c = 0; c < n; ++c) {
     if (out.size() >= room) {
       if (!warned)
         log_warning("Warning - Chinese text of gco id %d has > %d characters - truncated\n", w.gco_id,
@@ -239,7 +282,8 @@ void chinese_codes(const Writer& w, const Gco_dim2_stxt& s, std::vector<uint16_t
       return;
     }
     uint16_t u = 0;
-    if (cadds_chinese_to_unicode(s.params.font_id, s.string->gco_chars[c], &u) != 0) u = replacement;
+    if (utf8_stxt(s)) u = utf16[static_cast<std::size_t>(c)];
+    else if (cadds_chinese_to_unicode(s.params.font_id, s.string->gco_chars[c], &u) != 0) u = replacement;
     out.push_back(u);
   }
 }
@@ -312,23 +356,43 @@ int create_kanji_note_ug(HEntity_definition* slots, int count, int gco_id, int d
     const Gco_dim2_stxt& f = *b->stxt[0];
     Note_wcs_ug wcs;
     if (drawing < 0 && wcs.begin(b->orient) != 0) return -1;
-    std::vector<uint16_t> codes;
-    int pairs = 0;
+    // A row of the note per line of the text (the sub-texts of one line
+    // joined), so that a text of several lines keeps them.
+    std::vector<std::vector<uint16_t>> lines;
+    int pairs = 0, converted = 0, line = 0;
     for (int i = 0; i < b->nstxt; ++i) {
       const Gco_dim2_stxt* s = b->stxt[i];
       if (!s || !starts(s->params.font_name, "KAN") || !s->string || !s->string->gco_chars) continue;
+      if (lines.empty() || s->nline != line) lines.emplace_back();
+      line = s->nline;
+      if (utf8_stxt(*s)) {
+        for (uint16_t u : utf16_of(*s)) {
+          ++pairs;
+          if (converted >= UG_KANJI_BLOCK_MOST) continue;
+          lines.back().push_back(u);
+          ++converted;
+        }
+        continue;
+      }
       const int* c = s->string->gco_chars;
       for (int k = 0; k + 1 < s->string->nchars; k += 2) {
         ++pairs;
-        if (static_cast<int>(codes.size()) >= UG_KANJI_BLOCK_MOST) continue;
+        if (converted >= UG_KANJI_BLOCK_MOST) continue;
         uint16_t u = 0;
         if (sjis_to_unicode(c[k], c[k + 1], &u) != 0) u = replacement;
-        codes.push_back(u);
+        lines.back().push_back(u);
+        ++converted;
       }
     }
     if (pairs >= UG_KANJI_BLOCK_MOST)
       log_warning("ERROR : Max length of Kanji string (512) exceeded (%d) - truncated\n", pairs);
-    const std::vector<std::string> rows = {utf8_of(codes)};
+    std::vector<std::string> rows;
+    std::size_t longest = 0;
+    for (const std::vector<uint16_t>& l : lines) {
+      rows.push_back(utf8_of(l));
+      longest = std::max(longest, l.size());
+    }
+    if (rows.empty()) rows.emplace_back();
     const double a = b->params.base_angle;
     double x, y;
     if (f.origin_in_use == 1) {
@@ -338,14 +402,22 @@ int create_kanji_note_ug(HEntity_definition* slots, int count, int gco_id, int d
       const double pitch = f.params.height * (2 * f.params.line_spacing - 1) * (f.nline - 1);
       x = b->origin.x + std::sin(a) * pitch;
       y = b->origin.y - std::cos(a) * pitch;
+      // A text's origin is at its last line, an NX note's at its first
+      // row: the first row goes up by the rows below it, each a line pitch
+      // (the line spacing times the height, the height alone for a spacing
+      // of 1 or less), as the note is read back.
+      const double row_pitch = f.params.line_spacing > 1.0 ? f.params.height * f.params.line_spacing : f.params.height;
+      const double up = row_pitch * static_cast<double>(rows.size() - 1);
+      x -= std::sin(a) * up;
+      y += std::cos(a) * up;
     }
-    const double k = static_cast<double>(codes.size());
+    const double k = static_cast<double>(longest);
     y -= f.params.height * factor(b->params.vjustification, 'm', 't');
     x -= (((f.params.inter_char_spacing - 1.25) / 1.25 * f.params.width + f.params.width) * k + f.params.width) *
          factor(b->params.justification, 'c', 'r');
     if (w.mode.note(font, *b, f, true, "UF_DRF_set_preferences before Kanji Note create") != 0) return -1;
     tag_t note = NULL_TAG;
-    const int made = w.create(rows, x, y, b->origin.z, f, "UF_DRF_create_note in kanji font", note);
+    const int made = w.create(rows, x, y, b->origin.z, "UF_DRF_create_note in kanji font", note);
     if (w.outcome(made, "Kanji") != 0) return -1;
     if (nx_write_debug()) print_drafting_parameters(gco_id, note, 0);
     w.name(note);
@@ -444,7 +516,7 @@ int create_chinese_text_note_ug(HEntity_definition* slots, int count, int gco_id
     x -= ((gap + wdt) * n - wdt) * factor(b->params.justification, 'c', 'r');
     if (w.mode.note(font, *b, *c, true, "UF_DRF_set_preferences before Chinese Note create") != 0) return -1;
     tag_t note = NULL_TAG;
-    const int made = w.create(rows, x, y, b->origin.z, *c, "UF_DRF_create_note in chinese font", note);
+    const int made = w.create(rows, x, y, b->origin.z, "UF_DRF_create_note in chinese font", note);
     if (w.outcome(made, "Chinese") != 0) return -1;
     if (nx_write_debug()) log_debug("<INFO> - Chinese note 'ENT%d' created\n", static_cast<int>(note));
     w.name(note);
@@ -474,7 +546,7 @@ int non_chinese_note(Writer& w, const Gco_char_block2* b, int stxt_index, tag_t&
   }
   if (w.mode.note(font, *b, s, false, "UF_DRF_set_preferences") != 0) return -1;
   tag_t note = NULL_TAG;
-  const int made = w.create({row}, s.origin.x, s.origin.y, b->origin.z, s, "UF_DRF_create_note in non-chinese font", note);
+  const int made = w.create({row}, s.origin.x, s.origin.y, b->origin.z, "UF_DRF_create_note in non-chinese font", note);
   if (w.outcome(made, "NON-Chinese") != 0) return -1;
   if (nx_write_debug()) log_debug("<INFO> - Non- chinese note 'ENT%d' created\n", static_cast<int>(note));
   set_ent_name(note);
@@ -532,7 +604,7 @@ int create_mixed_chinese_notes_ug(HEntity_definition* slots, int count, int gco_
       if (w.mode.note(font, *b, *s, true, "UF_DRF_set_preferences before Chinese Note create") != 0) return -1;
       tag_t note = NULL_TAG;
       const int made =
-          w.create({utf8_of(codes)}, s->origin.x, s->origin.y, b->origin.z, *s, "UF_DRF_create_note in chinese font", note);
+          w.create({utf8_of(codes)}, s->origin.x, s->origin.y, b->origin.z, "UF_DRF_create_note in chinese font", note);
       if (w.outcome(made, "Chinese") != 0) return -1;
       if (nx_write_debug()) log_debug("<INFO> - Chinese note 'ENT%d' created\n", static_cast<int>(note));
       w.name(note);

@@ -9,7 +9,9 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "nx/writer/drafting/datums/angular_datums_ug.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/drafting/datums/datum_objects_ug.h"
 #include "nx/writer/drafting/datums/dim_checks_ug.h"
 #include "nx/writer/drafting/datums/ordinate_dims_ug.h"
@@ -187,7 +189,11 @@ int Assoc::view_of(int k, const Gco_dim_datum& d, int view_id, tag_t& view) {
       return -1;
     }
     const VIEW* v = static_cast<const VIEW*>(slots[view_id].entity);
-    std::string gco = v->name ? v->name : "";
+    // The modelling view's name the view writer gave it: a member view's
+    // name read back stands for its modelling view.
+    bool member = false;
+    std::string gco = view_base_name(v->name, &member);
+    if (member && gco.size() >= 2) gco.resize(gco.size() - 2);
     sanitise_name(gco);
     gco = upper(gco);
     std::string found;
@@ -248,6 +254,10 @@ int Assoc::associate(int k, const Gco_dim_datum& d) {
       log_debug("<DIM_INFO> - %d object[%d] - type = %d, subtype = %d, gco type = %d\n", k, k, nx_type, nx_subtype,
                 d.type);
     if (nx_type == 5) type = 5;
+    // A datum of no given type on a curve or an edge is that curve or edge.
+    if (type == 0 && (nx_type == UF_line_type || nx_type == UF_conic_type || nx_type == UF_spline_type ||
+                      (nx_type == UF_solid_type && nx_subtype == UF_solid_edge_subtype)))
+      type = nx_type == UF_solid_type ? 8 : 3;
   }
   if (type == 5 && d.dim_point == -1) {
     o.object_assoc_type = 2;
@@ -277,9 +287,7 @@ int Assoc::associate(int k, const Gco_dim_datum& d) {
 int Assoc::fill_objects() {
   for (int k = 0; k < used; ++k) {
     const Gco_dim_datum& d = *rec->datum[k];
-    int found = -1;
-    for (int s = 0; s < count && found < 0; ++s)
-      if (slots[s].he_id == d.he_id && slots[s].header) found = s;
+    const int found = datum_entity_slot(slots, count, d.he_id);
     if (found < 0) {
       if (debug())
         log_debug("<DIM_INFO> - Error - Cannot find datum object (iobj %d, datum id '%d')  for UG dimension %d\n", k,

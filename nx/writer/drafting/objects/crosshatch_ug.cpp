@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gco/access/attribute_access.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -14,6 +16,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "math/vectors.h"
 #include "nx/writer/drafting/datums/datum_objects_ug.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "nx/writer/drafting/objects/crosshatch_check_ug.h"
 #include "nx/writer/drafting/views/view_visibility_ug.h"
 #include "nx/writer/services/attributes.h"
@@ -381,10 +384,24 @@ int create_non_assoc_xhatch(HEntity_definition* slots, int count, int gco_id, in
   return -1;
 }
 
+namespace {
+
+// The crosshatch of the X_HATCH in the slot; without the fallback, -1 where
+// it would be taken.
+int crosshatch_ug(HEntity_definition* slots, int count, int gco_id, tag_t* tag, bool fallback);
+
+}  // namespace
+
 int create_ug_crosshatch(HEntity_definition* slots, int count, int gco_id, tag_t* tag) {
   *tag = NULL_TAG;
   if (!slots || gco_id < 0 || gco_id >= count || type_of(slots[gco_id]) != GCO_X_HATCH || !slots[gco_id].entity)
     return -1;
+  return crosshatch_ug(slots, count, gco_id, tag, true);
+}
+
+namespace {
+
+int crosshatch_ug(HEntity_definition* slots, int count, int gco_id, tag_t* tag, bool fallback) {
   X_HATCH* x = static_cast<X_HATCH*>(slots[gco_id].entity);
   const ENTITY_HEADER& h = *slots[gco_id].header;
   const bool debug = nx_write.debug;
@@ -676,6 +693,10 @@ int create_ug_crosshatch(HEntity_definition* slots, int count, int gco_id, tag_t
       return 0;
     }
   }
+  if (!fallback) {
+    if (switched_to_model) report_uf_error("UF_DRAW_set_display_state", back_to_drawing_state());
+    return -1;
+  }
   // The fallback: the hatch lines as an assorted-parts dimension.
   if (debug) {
     log_debug("<DIM_INFO> - xhat->nbnds = %d, xhat->nbnd_graphics = %d\n", x->nbnds,
@@ -689,5 +710,83 @@ int create_ug_crosshatch(HEntity_definition* slots, int count, int gco_id, tag_t
   const int result = create_non_assoc_xhatch(slots, count, gco_id, drawing, tag);
   // A model hatch leaves the display in drawing state.
   if (switched_to_model) report_uf_error("UF_DRAW_set_display_state", back_to_drawing_state());
+  return result;
+}
+
+}  // namespace
+
+int create_pattern_crosshatch_ug(HEntity_definition* slots, int count, int gco_id, tag_t* tag) {
+  *tag = NULL_TAG;
+  if (!slots || gco_id < 0 || gco_id >= count || gco_slot_type(&slots[gco_id]) != GCO_DIMENSION2 ||
+      !slots[gco_id].entity)
+    return -1;
+  const DIMENSION2* d = static_cast<const DIMENSION2*>(slots[gco_id].entity);
+  if (d->dim_type != 17 || d->sub_type != 0 || d->ndatum < 1 || !d->datum) return -1;
+  // The boundary: the entities the datums name, by their source ids.
+  std::vector<int> members;
+  for (int k = 0; k < d->ndatum; ++k) {
+    const int e = d->datum[k] ? datum_entity_slot(slots, count, d->datum[k]->he_id) : -1;
+    if (e < 0) return -1;
+    members.push_back(slots[e].he_id);
+  }
+  // The hatch lines, and their angle and distance.
+  std::vector<Gco_line2d> lines;
+  for (int g = 0; g < d->ngraphics; ++g)
+    if (d->graphics && d->graphics[g] && d->graphics[g]->sub_type == 0)
+      lines.push_back(d->graphics[g]->dim_graphics.dim_line);
+  if (lines.size() < 2) return -1;
+  const Gco_line2d& l0 = lines[0];
+  double angle = std::atan2(l0.end.y - l0.start.y, l0.end.x - l0.start.x);
+  if (!std::isfinite(angle)) return -1;
+  const double pi = 4 * std::atan(1.0);
+  if (angle < 0) angle += pi;
+  if (angle >= pi) angle -= pi;
+  const double nx = -std::sin(angle), ny = std::cos(angle);
+  std::vector<double> across;
+  for (const Gco_line2d& l : lines) across.push_back(nx * l.start.x + ny * l.start.y);
+  std::sort(across.begin(), across.end());
+  const double span = across.back() - across.front();
+  double distance = 0;
+  for (std::size_t k = 1; k < across.size(); ++k) {
+    const double gap = across[k] - across[k - 1];
+    if (gap > 1e-6 * (1 + span) && (distance == 0 || gap < distance)) distance = gap;
+  }
+  if (!(distance > 0)) return -1;
+
+  X_HATCH* x = create_xhatch(-1);
+  if (!x) return -1;
+  x->hatch_type = 0;
+  x->nbnds = 1;
+  x->nbnd_graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
+  x->ent_list = static_cast<int*>(gco_calloc(members.size(), sizeof(int)));
+  x->lines = static_cast<Gco_line2d**>(gco_calloc(lines.size(), sizeof(Gco_line2d*)));
+  bool made = x->nbnd_graphics && x->ent_list && x->lines;
+  for (std::size_t k = 0; made && k < lines.size(); ++k) {
+    x->lines[k] = static_cast<Gco_line2d*>(gco_calloc(1, sizeof(Gco_line2d)));
+    if (!x->lines[k]) made = false;
+    else {
+      *x->lines[k] = lines[k];
+      x->nlines = static_cast<int>(k + 1);
+    }
+  }
+  int result = -1;
+  if (made) {
+    x->nbnd_graphics[0] = x->nents = static_cast<int>(members.size());
+    std::copy(members.begin(), members.end(), x->ent_list);
+    x->angle = angle;
+    x->offset = distance;
+    x->tolerance = 0;
+    // The slot holds the hatch while it is made.
+    HEntity_definition& slot = slots[gco_id];
+    void* entity = slot.entity;
+    const int type = slot.header->entity_type;
+    slot.entity = x;
+    slot.header->entity_type = GCO_X_HATCH;
+    result = crosshatch_ug(slots, count, gco_id, tag, false);
+    slot.entity = entity;
+    slot.header->entity_type = type;
+    if (result == 0 && *tag == NULL_TAG) result = -1;
+  }
+  free_xhatch(&x);
   return result;
 }

@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/drafting/look/frame_geometry_ug.h"
+#include "nx/writer/drafting/objects/crosshatch_ug.h"
 #include "nx/writer/drafting/objects/font_file_ug.h"
 #include "nx/writer/drafting/views/view_visibility_ug.h"
 #include "nx/writer/services/attributes.h"
@@ -52,6 +53,8 @@ int line_count(const Gco_char_block2* t) {
 }
 
 int characters_of(const Gco_dim2_stxt* s) { return s && s->string ? s->string->nchars : 0; }
+
+enum class Special_font { none, kanji, chinese };
 
 // One call of the dispatcher.
 struct Dispatch {
@@ -186,27 +189,33 @@ void Dispatch::route_associativity() {
   non_associative(true);
 }
 
-void Dispatch::drawing_path() {
-  // The fonts of the texts: Kanji, Chinese (the rest of that text not
-  // looked at) or plain; a later Kanji or Chinese mark replaces an earlier.
-  enum class Special { none, kanji, chinese } special = Special::none;
-  bool plain = false;
+// The fonts of the texts: Kanji, Chinese (the rest of that text not
+// looked at) or plain; a later Kanji or Chinese mark replaces an earlier.
+Special_font special_font(const DIMENSION2* dim, bool* plain) {
+  Special_font special = Special_font::none;
+  *plain = false;
   for (int t = 0; t < dim->ntext; ++t) {
     const Gco_char_block2* text = dim->text[t];
     for (int s = 0; text && s < text->nstxt; ++s) {
       const char* font = text->stxt[s] ? text->stxt[s]->params.font_name : "";
       if (std::strncmp(font, "KAN", 3) == 0) {
-        special = Special::kanji;
+        special = Special_font::kanji;
       } else if (std::strncmp(font, "chinese", 7) == 0) {
-        special = Special::chinese;
+        special = Special_font::chinese;
         break;
       } else {
-        plain = true;
+        *plain = true;
       }
     }
   }
-  if (special != Special::none) {
-    call(special == Special::kanji ? dim2_creators.kanji_note : dim2_creators.chinese_note);
+  return special;
+}
+
+void Dispatch::drawing_path() {
+  bool plain = false;
+  const Special_font special = special_font(dim, &plain);
+  if (special != Special_font::none) {
+    call(special == Special_font::kanji ? dim2_creators.kanji_note : dim2_creators.chinese_note);
     count_graphics();
     if (leaders + frames + dim_lines + others == 0) {
       result = 0;
@@ -264,8 +273,14 @@ int Dispatch::three_d_path() {
   // A text without graphics or symbols is a note, framed sub-texts too
   // (the note writes their frames, and a framed note reads back with its
   // frame on its sub-texts).
+  // A Japanese or Chinese text is a note in its font, in the model as on
+  // a drawing.
   if (dim->ngraphics == 0 && dim->nsymbols == 0) {
-    call(dim2_creators.note);
+    bool plain = false;
+    const Special_font special = special_font(dim, &plain);
+    call(special == Special_font::kanji     ? dim2_creators.kanji_note
+         : special == Special_font::chinese ? dim2_creators.chinese_note
+                                            : dim2_creators.note);
     UF_CSYS_set_wcs(wcs);
     if (made()) return 0;
     if (last_missing) return not_written();
@@ -421,6 +436,10 @@ int wr_dimension2_ug(HEntity_definition* slots, int count, int index, tag_t& tag
   d.colour = second;
   if (run_settings.nx_writer.dim_diags) print_dimension2(d.dim);
   merge_dim2_frames(d.dim);
+  // A cross hatching read from NX with its boundary curves is a crosshatch
+  // again.
+  if (create_pattern_crosshatch_ug(slots, count, index, &tag_out) == 0) return 0;
+  tag_out = NULL_TAG;
   if (slots[index].header->realm == 'm') {
     const int r = d.three_d_path();
     free_dimension2(&d.working);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gco/records/drawing_view.h"
+#include "nx/writer/drafting/datums/dimension_datums.h"
 #include "nx/writer/drafting/look/dimension_probes_ug.h"
 #include "nx/writer/drafting/look/frame_geometry_ug.h"
 #include "nx/writer/services/entity_services.h"
@@ -106,14 +107,12 @@ int attachment(HEntity_definition* slots, int count, int index, int drawing, con
     attach = UF_DRF_leader_attach_object;
     record.object_tag = static_cast<tag_t>(-1);
     const Gco_dim_datum& datum = *dim->datum[0];
-    bool found = false, object_in_drawing = false;
+    const int e0 = datum_entity_slot(slots, count, datum.he_id);
+    const bool found = e0 >= 0;
+    const bool object_in_drawing = found && slots[e0].header->realm == 'd';
+    if (found) record.object_tag = static_cast<tag_t>(slots[e0].tg_id);
     const VIEW* datum_view = nullptr;
     for (int e = 0; e < count; ++e) {
-      if (slots[e].he_id == datum.he_id && !found) {
-        found = true;
-        record.object_tag = static_cast<tag_t>(slots[e].tg_id);
-        object_in_drawing = slots[e].header && slots[e].header->realm == 'd';
-      }
       if (!datum_view && gco_slot_type(&slots[e]) == GCO_VIEW && slots[e].entity &&
           static_cast<const VIEW*>(slots[e].entity)->number == datum.picture)
         datum_view = static_cast<const VIEW*>(slots[e].entity);

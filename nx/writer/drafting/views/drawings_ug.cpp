@@ -82,6 +82,17 @@ void layer_flags_of(HEntity_definition* slots, int gco_id, int flags[256]) {
   for (int l = 1; l <= 256; ++l) flags[l - 1] = is_layer_visible(slots, gco_id, l) == 1 ? 1 : 0;
 }
 
+std::string view_base_name(const char* gco_name, bool* member) {
+  std::string name = gco_name ? gco_name : "";
+  // Trailing blanks of the GCO name go before "_D" is appended.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::size_t at = name.rfind('@');
+  *member = at != std::string::npos && at >= 2 && at + 1 < name.size() &&
+            name.find_first_not_of("0123456789", at + 1) == std::string::npos && name.compare(at - 2, 2, "_D") == 0;
+  if (*member) name.resize(at);
+  return name;
+}
+
 std::string drawing_view_of(const DRAWING& drawing) {
   std::string name = drawing.name ? drawing.name : "";
   upper(name);
@@ -242,18 +253,9 @@ int create_ug_view(HEntity_definition* slots, int count, int gco_id, tag_t& view
   log_write("Current work view name is %s\n", work);
   status = UF_DRAW_set_display_state(1);
   if (status != 0) return fail("Error in setting modelling mode- %d\n", status);
-  std::string name = v->name ? v->name : "";
-  // Trailing blanks of the GCO name go before "_D" is appended.
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  // A view named as a member view of a drawing's modelling view
-  // ("FRONT_D@1", as this writer names them and the NX reader reads them
-  // back) keeps that modelling view's name.
-  const std::size_t at = name.rfind('@');
-  const bool member = at != std::string::npos && at >= 2 && at + 1 < name.size() &&
-                      name.find_first_not_of("0123456789", at + 1) == std::string::npos &&
-                      name.compare(at - 2, 2, "_D") == 0;
-  if (member) name.resize(at);
-  else name += "_D";
+  bool member = false;
+  std::string name = view_base_name(v->name, &member);
+  if (!member) name += "_D";
   log_debug("DEBUG : converting view '%s'\n", name.c_str());
   sanitise_name(name);
   upper(name);

@@ -56,3 +56,8 @@ void layer_flags_of(HEntity_definition* slots, int gco_id, int flags[256]);
 // A drawing's name as the writers use it: the record's name cleaned and in
 // upper case.
 std::string drawing_view_of(const DRAWING& drawing);
+// The modelling view name a GCO view's own name stands for, before "_D"
+// is appended: trailing blanks cut, and a member view's name
+// ("FRONT_D@1", as this writer names them and the NX reader reads them
+// back) cut to its modelling view's ("FRONT_D"); member says which.
+std::string view_base_name(const char* gco_name, bool* member);

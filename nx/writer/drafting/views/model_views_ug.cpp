@@ -234,7 +234,10 @@ int create_dummy_view(GCO_block_struct& block, int gco_id, int& created) {
   log_debug("INFO : Processing view '%s'\n", gco_name.c_str());
   const bool standard = standard_name(gco_name, false);
   tag_t existing = NULL_TAG;
-  if (standard && UF_VIEW_ask_tag_of_view_name(gco_name.c_str(), &existing) == 0) {
+  // A view of a name NX already has (its own TFR-ISO and TFR-TRI, or the
+  // modelling view of a drawing view written before) is that view, as a
+  // standard one is: a new view of the name cannot be saved.
+  if (UF_VIEW_ask_tag_of_view_name(gco_name.c_str(), &existing) == 0 && existing != NULL_TAG) {
     if (slot.tg_id > 0) return slot.tg_id;
     slot.tg_id = static_cast<int>(existing);
     created = 1;

@@ -165,8 +165,10 @@ int model_view_layers(GCO_block_struct& block, int id) {
     const int bits = row.values[0].i;
     for (int e = 1; e < std::min(bits, block.num_ents); ++e) {
       const HEntity_definition& s = block.gco_data[e];
+      // Views and drawings are no members of a model view to erase (a
+      // read gives a drawing as erased in the model views).
       if (!live(block, e) || s.header->usage != 'n' || s.tg_id <= 0 || type_of(s) == GCO_VIEW_3D ||
-          !is_ent_erased_in_view(a, e))
+          type_of(s) == GCO_VIEW || type_of(s) == GCO_DRAWING || !is_ent_erased_in_view(a, e))
         continue;
       const tag_t object = static_cast<tag_t>(s.tg_id);
       log_info("Blank gco id %d (tag %d), type %d from view %s\n", e, s.tg_id, s.header->entity_type, name.c_str());

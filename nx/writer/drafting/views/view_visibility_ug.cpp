@@ -370,9 +370,11 @@ bool view_dependent_in(const HEntity_definition& s, int number) {
          type_of(s) != GCO_DRAWING && type_of(s) != GCO_VIEW;
 }
 
+// A model entity a drawing view can show: the block's DESIGN and the
+// model views are none (a view of them alone shows nothing).
 bool model_entity(const HEntity_definition& s) {
   return usable(s) && s.header->realm == 'm' && s.header->usage != 'g' && type_of(s) != GCO_DRAWING &&
-         type_of(s) != GCO_VIEW;
+         type_of(s) != GCO_VIEW && type_of(s) != GCO_DESIGN && type_of(s) != GCO_VIEW_3D;
 }
 
 // Visits the VIEW slots of [first, end) while the error count is below the
