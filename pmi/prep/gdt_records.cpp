@@ -414,8 +414,11 @@ int create_datum_target_dim(GCO_block_struct* block, int* next, int kind, const 
       free_dimension2_text(&text);
       return fail();
     }
+    // The label on the first line, the sizes on the second.
     text->nstxt = sized ? 2 : 1;
+    text->nlines = sized ? 2 : 1;
     if (!(text->stxt[0] = text_stxt(label))) return fail();
+    text->stxt[0]->nline = 1;
     if (sized) {
       char symbol_text[96];
       if (kind == DATUM_TARGET_CIRCLE)
@@ -425,6 +428,7 @@ int create_datum_target_dim(GCO_block_struct* block, int* next, int kind, const 
       else
         std::snprintf(symbol_text, sizeof symbol_text, "%6.4f X %6.4f", size1, size2);
       if (!(text->stxt[1] = text_stxt(symbol_text))) return fail();
+      text->stxt[1]->nline = 2;
     }
   }
   auto* dim = static_cast<DIMENSION2*>(slot->entity);
