@@ -28,6 +28,7 @@
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/drawing_dims.h"
 #include "tests/support/nx_read/nx_round_trip.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -492,6 +493,37 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
   EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
   for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
     if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+}
+
+}  // namespace
+
+namespace {
+
+// The datum targets of a GD&T sample's block written with assoc: each is
+// made with its datum only (no note of its label besides), reads back
+// with its label, and a second trip writes it again with its number.
+TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
+  const std::string folder = temp_path("gdt_assoc");
+  std::filesystem::create_directories(folder);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  nxtrip::Keywords keywords = nxtrip::reads_everything();
+  keywords.write = {"assoc"};
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, keywords, first), 0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  for (const nxtrip::Trip* t : {&first, &second}) {
+    SCOPED_TRACE(t->output);
+    // dim_type of each read DIMENSION2 whose text reads "C1".
+    std::vector<int> labelled;
+    for (int id = 0; id < t->out.data.num_ents; ++id)
+      if (t->out.type(id) == GCO_DIMENSION2 && t->out.slot(id)->entity &&
+          nxtrip::text_rows(*t->out.slot(id)) == "C1")
+        labelled.push_back(static_cast<const DIMENSION2*>(t->out.slot(id)->entity)->dim_type);
+    EXPECT_EQ(labelled, std::vector<int>{12}) << t->read_log;
+    EXPECT_EQ(t->write_log.find("Error Creating UG 3D note"), std::string::npos) << t->write_log;
+  }
 }
 
 }  // namespace
