@@ -499,9 +499,26 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
 
 namespace {
 
+// The GDT features of a block: per feature its text rows and values.
+std::multiset<std::string> gdt_features(const nxtrip::Block& b) {
+  std::multiset<std::string> found;
+  for (int id = 0; id < b.data.num_ents; ++id) {
+    if (b.type(id) != GCO_DIMENSION2 || !b.slot(id)->entity) continue;
+    const auto* d = static_cast<const DIMENSION2*>(b.slot(id)->entity);
+    if (d->dim_type != 10) continue;
+    std::string row = nxtrip::text_rows(*b.slot(id));
+    for (int v = 0; v < d->nvals; ++v) row += " " + std::to_string(d->value[v]);
+    found.insert(row);
+  }
+  return found;
+}
+
 // The datum targets of a GD&T sample's block written with assoc: each is
 // made with its datum only (no note of its label besides), reads back
-// with its label, and a second trip writes it again with its number.
+// with its label, and a second trip writes it again with its number.  The
+// control frames, shown by no instance, read back with their
+// characteristics, values and material conditions, and a second trip
+// makes them again.
 TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
   const std::string folder = temp_path("gdt_assoc");
   std::filesystem::create_directories(folder);
@@ -523,6 +540,45 @@ TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
         labelled.push_back(static_cast<const DIMENSION2*>(t->out.slot(id)->entity)->dim_type);
     EXPECT_EQ(labelled, std::vector<int>{12}) << t->read_log;
     EXPECT_EQ(t->write_log.find("Error Creating UG 3D note"), std::string::npos) << t->write_log;
+  }
+  // The composite frame of two parallelism frames (maximum material on
+  // the first), the perpendicularity frame (least material), the two size
+  // tolerances (the diameter on two faces made a radius).
+  const std::multiset<std::string> frames = gdt_features(first.out);
+  EXPECT_EQ(frames, (std::multiset<std::string>{"<161>0.1<167>\n<161>0.05 0.100000 0.050000",
+                                                 "<152>0.2<168> 0.200000", "<131> 30.000000", "R 5.000000"}));
+  EXPECT_EQ(gdt_features(second.out), frames);
+}
+
+}  // namespace
+
+namespace {
+
+// Without assoc the solid's faces are not named in NX, so no GD&T object
+// can be made on them: the datum features, as the frames, are written by
+// the dimension writers and come back as notes of their labels, on both
+// trips.
+TEST_F(Nx_round_trip, DatumFeaturesWithoutFacesInNxComeBackAsNotesOfTheirLabels) {
+  const std::string folder = temp_path("gdt_plain");
+  std::filesystem::create_directories(folder);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, nxtrip::reads_everything(),
+                             first),
+            0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+      << second.write_log << second.read_log;
+  for (const nxtrip::Trip* t : {&first, &second}) {
+    SCOPED_TRACE(t->output);
+    std::multiset<std::string> labels;
+    for (int id = 0; id < t->out.data.num_ents; ++id)
+      if (t->out.type(id) == GCO_DIMENSION2 && t->out.slot(id)->entity) {
+        const std::string rows = nxtrip::text_rows(*t->out.slot(id));
+        if (rows.size() == 1) labels.insert(rows);
+      }
+    EXPECT_EQ(labels, (std::multiset<std::string>{"A", "B", "C"})) << t->write_log;
   }
 }
 
