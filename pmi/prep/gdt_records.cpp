@@ -9,6 +9,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
@@ -382,6 +383,50 @@ int put_gdt_size_tolerance(GCO_block_struct* block, int id, int symbol_code, dou
   return 0;
 }
 
+int add_gdt_frame_text(GCO_block_struct* block, int id, int characteristic, double value, int modifier) {
+  DIMENSION2* dim = dimension_of(block, id);
+  const int symbol = characteristic >= 5001 && characteristic <= 5014 ? gdt_code_to_gco_char(characteristic) : 0;
+  if (!dim || dim->dim_type != GDT_FCF_DIM_TYPE || symbol <= 0) return -1;
+  char tolerance[64];
+  std::snprintf(tolerance, sizeof tolerance, "%g", value);
+  std::string second = tolerance;
+  const int material = modifier >= 5101 && modifier <= 5103 ? gdt_code_to_gco_char(modifier) : 0;
+  Gco_char_block2* text = new_text(2);
+  Gco_dim2_stxt* first = text ? code_stxt(symbol) : nullptr;
+  Gco_dim2_stxt* rest = first ? text_stxt(second.c_str()) : nullptr;
+  if (rest && material > 0) {
+    int* chars = static_cast<int*>(gco_realloc(rest->string->gco_chars,
+                                               static_cast<std::size_t>(rest->string->nchars + 2) * sizeof(int)));
+    if (chars) {
+      rest->string->gco_chars = chars;
+      chars[rest->string->nchars++] = material;
+      chars[rest->string->nchars] = 0;
+    } else {
+      free_dimension2_stxt(&rest);
+    }
+  }
+  auto** texts = rest ? static_cast<Gco_char_block2**>(
+                            gco_calloc(static_cast<std::size_t>(dim->ntext) + 1, sizeof(Gco_char_block2*)))
+                      : nullptr;
+  if (!texts) {
+    if (first) free_dimension2_stxt(&first);
+    if (rest) free_dimension2_stxt(&rest);
+    if (text) free_dimension2_text(&text);
+    return -1;
+  }
+  first->nline = rest->nline = 1;
+  text->stxt[0] = first;
+  text->stxt[1] = rest;
+  text->nstxt = 2;
+  for (int i = 0; i < 3; ++i) text->orient[i][i] = 1.0;
+  for (int t = 0; t < dim->ntext; ++t) texts[t] = dim->text[t];
+  texts[dim->ntext] = text;
+  gco_free(dim->text);
+  dim->text = texts;
+  ++dim->ntext;
+  return 0;
+}
+
 int create_datum_target_dim(GCO_block_struct* block, int* next, int kind, const char* label,
                             double size1, double size2, const double first[3],
                             const double second[3]) {
@@ -414,8 +459,11 @@ int create_datum_target_dim(GCO_block_struct* block, int* next, int kind, const 
       free_dimension2_text(&text);
       return fail();
     }
+    // The label on the first line, the sizes on the second.
     text->nstxt = sized ? 2 : 1;
+    text->nlines = sized ? 2 : 1;
     if (!(text->stxt[0] = text_stxt(label))) return fail();
+    text->stxt[0]->nline = 1;
     if (sized) {
       char symbol_text[96];
       if (kind == DATUM_TARGET_CIRCLE)
@@ -425,6 +473,7 @@ int create_datum_target_dim(GCO_block_struct* block, int* next, int kind, const 
       else
         std::snprintf(symbol_text, sizeof symbol_text, "%6.4f X %6.4f", size1, size2);
       if (!(text->stxt[1] = text_stxt(symbol_text))) return fail();
+      text->stxt[1]->nline = 2;
     }
   }
   auto* dim = static_cast<DIMENSION2*>(slot->entity);

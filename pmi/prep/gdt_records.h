@@ -80,6 +80,14 @@ int add_gdt_directed_faces(GCO_block_struct* block, int id, int count, const int
 int put_gdt_size_tolerance(GCO_block_struct* block, int id, int symbol_code, double value,
                            double upper, double lower);
 
+// A frame's text appended to a GDT feature (dim_type 10): a sub-text
+// with the characteristic's character (gdt_code_to_gco_char, 5001 to
+// 5014) on line 1, then one with the tolerance value ("%g") followed by
+// the material modifier's character (5101 to 5103; none for any other
+// code).  0; -1 for another entity or a code without a character, or when
+// memory runs out (the record unchanged).
+int add_gdt_frame_text(GCO_block_struct* block, int id, int characteristic, double value, int modifier);
+
 // A datum target (dim_type 12, sub_type the kind) labelled with its datum
 // letter and number: one text whose first sub-text is the label; a circle
 // (5204) or rectangle (5205) has the two sizes as values and a second

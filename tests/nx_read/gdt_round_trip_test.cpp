@@ -238,8 +238,7 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
     // characteristic and material modifier through the texts of the
     // frame's display instance, which NX composes: with an instance the
     // feature's text is the framed row of parallelism (161), the value at
-    // maximum material (167) and the datums A and B; without one NX shows
-    // the frame nowhere and the feature has no text.
+    // maximum material (167) and the datums A and B.
     const DIMENSION2* f = dim_of(read, frame);
     EXPECT_EQ(relation_text(relations_of(read.gco_data[frame])),
               relation_text({{'k', kTol, face[1]}, {'k', kDatum, datum_a}, {'k', kDatum, datum_2}}));
@@ -253,7 +252,10 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
                 (std::vector<std::vector<int>>{{161}, {'0', '.', '1', '0', '0', '0', 167}, {'A'}, {'B'}}));
       for (int k = 0; k < f->text[0]->nstxt; ++k) EXPECT_NE(f->text[0]->stxt[k]->frame, nullptr) << k;
     } else {
-      EXPECT_EQ(f->ntext, 0);
+      // What the frame is, kept without its display: the characteristic,
+      // then the value and the modifier.
+      ASSERT_EQ(f->ntext, 1) << read_log;
+      EXPECT_EQ(cells_of(f->text[0]), (std::vector<std::vector<int>>{{161}, {'0', '.', '1', 167}}));
     }
 
     // The written part holds the characteristic and the modifier on the

@@ -157,9 +157,15 @@ TEST_F(Gdt_tolerances, WithASizeToleranceTheFirstFrameValueGoesSecond) {
   EXPECT_EQ(g->upper_tol_value[0], 0.1);
   EXPECT_EQ(g->lower_tol_value[0], -0.2);
   EXPECT_EQ(g->value[1], 0.05);
-  ASSERT_EQ(g->ntext, 1);
+  // The size's text, then the frame's (shown by no instance): its value
+  // after its characteristic.
+  ASSERT_EQ(g->ntext, 2);
   ASSERT_EQ(g->text[0]->nstxt, 1);
   EXPECT_EQ(g->text[0]->stxt[0]->string->gco_chars[0], 131);
+  ASSERT_EQ(g->text[1]->nstxt, 2);
+  const Gco_char_string* value = g->text[1]->stxt[1]->string;
+  EXPECT_EQ(std::vector<int>(value->gco_chars, value->gco_chars + value->nchars),
+            (std::vector<int>{'0', '.', '0', '5'}));
   EXPECT_EQ(relations(1), (std::vector<Item>{{'k', 1022, face_id(side)}, {'u', 1024, 1}, {'k', 1023, 2}}));
 }
 

@@ -28,6 +28,7 @@
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/drawing_dims.h"
 #include "tests/support/nx_read/nx_round_trip.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -487,6 +488,93 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
   EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
   for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
     if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+}
+
+}  // namespace
+
+namespace {
+
+// The GDT features of a block: per feature its text rows and values.
+std::multiset<std::string> gdt_features(const nxtrip::Block& b) {
+  std::multiset<std::string> found;
+  for (int id = 0; id < b.data.num_ents; ++id) {
+    if (b.type(id) != GCO_DIMENSION2 || !b.slot(id)->entity) continue;
+    const auto* d = static_cast<const DIMENSION2*>(b.slot(id)->entity);
+    if (d->dim_type != 10) continue;
+    std::string row = nxtrip::text_rows(*b.slot(id));
+    for (int v = 0; v < d->nvals; ++v) row += " " + std::to_string(d->value[v]);
+    found.insert(row);
+  }
+  return found;
+}
+
+// The datum targets of a GD&T sample's block written with assoc: each is
+// made with its datum only (no note of its label besides), reads back
+// with its label, and a second trip writes it again with its number.  The
+// control frames, shown by no instance, read back with their
+// characteristics, values and material conditions, and a second trip
+// makes them again.
+TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
+  const std::string folder = temp_path("gdt_assoc");
+  std::filesystem::create_directories(folder);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  nxtrip::Keywords keywords = nxtrip::reads_everything();
+  keywords.write = {"assoc"};
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, keywords, first), 0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  for (const nxtrip::Trip* t : {&first, &second}) {
+    SCOPED_TRACE(t->output);
+    // dim_type of each read DIMENSION2 whose text reads "C1".
+    std::vector<int> labelled;
+    for (int id = 0; id < t->out.data.num_ents; ++id)
+      if (t->out.type(id) == GCO_DIMENSION2 && t->out.slot(id)->entity &&
+          nxtrip::text_rows(*t->out.slot(id)) == "C1")
+        labelled.push_back(static_cast<const DIMENSION2*>(t->out.slot(id)->entity)->dim_type);
+    EXPECT_EQ(labelled, std::vector<int>{12}) << t->read_log;
+    EXPECT_EQ(t->write_log.find("Error Creating UG 3D note"), std::string::npos) << t->write_log;
+  }
+  // The composite frame of two parallelism frames (maximum material on
+  // the first), the perpendicularity frame (least material), the two size
+  // tolerances (the diameter on two faces made a radius).
+  const std::multiset<std::string> frames = gdt_features(first.out);
+  EXPECT_EQ(frames, (std::multiset<std::string>{"<161>0.1<167>\n<161>0.05 0.100000 0.050000",
+                                                 "<152>0.2<168> 0.200000", "<131> 30.000000", "R 5.000000"}));
+  EXPECT_EQ(gdt_features(second.out), frames);
+}
+
+}  // namespace
+
+namespace {
+
+// Without assoc the solid's faces are not named in NX, so no GD&T object
+// can be made on them: the datum features, as the frames, are written by
+// the dimension writers and come back as notes of their labels, on both
+// trips.
+TEST_F(Nx_round_trip, DatumFeaturesWithoutFacesInNxComeBackAsNotesOfTheirLabels) {
+  const std::string folder = temp_path("gdt_plain");
+  std::filesystem::create_directories(folder);
+  Scoped_env env;
+  env.set("VXC_LOAD_LIB", std::filesystem::path(GCOXT27_REAL_PATH).parent_path().string());
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, nxtrip::reads_everything(),
+                             first),
+            0)
+      << first.write_log << first.read_log;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+      << second.write_log << second.read_log;
+  for (const nxtrip::Trip* t : {&first, &second}) {
+    SCOPED_TRACE(t->output);
+    std::multiset<std::string> labels;
+    for (int id = 0; id < t->out.data.num_ents; ++id)
+      if (t->out.type(id) == GCO_DIMENSION2 && t->out.slot(id)->entity) {
+        const std::string rows = nxtrip::text_rows(*t->out.slot(id));
+        if (rows.size() == 1) labels.insert(rows);
+      }
+    EXPECT_EQ(labels, (std::multiset<std::string>{"A", "B", "C"})) << t->write_log;
+  }
 }
 
 }  // namespace

@@ -279,9 +279,13 @@ void count_related_dimensions(HEntity_definition* slots, int total) {
 }
 
 // What the dimension pass writes: texts, cross-hatches and the dimensions
-// without a relations record.
+// without a relations record, but for the datum targets the GD&T step
+// made with their datums.
 bool dimension_pass_kind(const HEntity_definition& s) {
   const int type = slot_type(s);
+  if (type == GCO_DIMENSION2 && s.entity && s.tg_id > 0 &&
+      static_cast<const DIMENSION2*>(s.entity)->dim_type == 12)
+    return false;
   return type == GCO_TEXT || type == GCO_X_HATCH ||
          ((type == GCO_DIMENSION || type == GCO_DIMENSION2) && !s.relations);
 }

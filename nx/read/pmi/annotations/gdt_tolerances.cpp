@@ -222,6 +222,24 @@ int new_gdt_feature(tag_t tag, GCO_block_struct* block, int* count, const Featur
   return slot;
 }
 
+// The characteristic code (5001 to 5014) of an NX tolerance type of a
+// control frame, -1 for none; the material modifier code (5101 to 5103)
+// of a tolerance's material condition, 5100 for none.
+int characteristic_of_nx_type(int type) {
+  static const int types[14] = {6, 12, 2, 10, 3, 1, 8, 7, 9, 4, 5, 0, 11, 13};
+  for (int k = 0; k < 14; ++k)
+    if (types[k] == type) return 5001 + k;
+  return -1;
+}
+int modifier_of_material(int condition) {
+  switch (condition) {
+    case 0: return 5101;
+    case 1: return 5103;
+    case 2: return 5102;
+    default: return 5100;
+  }
+}
+
 // The datum slot of one frame reference: -1 for none.
 int frame_datum(const UF_GDT_datum_ref_t& ref, GCO_block_struct* block, int* count) {
   if (ref.datum == NULL_TAG) return -1;
@@ -271,9 +289,17 @@ void feature_step(tag_t tag, int index, int size_req, int dir_req, GCO_block_str
       add_fcf_frame_to_gdt_feature(block, slot, first_value + j + 1, frame.tolerance.value, datums);
     }
     if (nframes > 1) log_debug("Number of frames %d - ngco %d after processing\n", nframes, *count);
-    report_uf_error("UF_GDT_free", UF_GDT_free(UF_GDT_FCF_RECORD, &fcf));
     util_gdt_read_display_instances(tag, block, count, 0);
     merge_gdt_display_record(block, slot, *count, true);
+    // A control frame shown by no instance has no texts: each frame gets
+    // one of its characteristic, value and material condition, so that
+    // what it is is kept.
+    const DIMENSION2* d = dimension_in(block, slot);
+    if (d && d->ntext <= first_value)
+      for (int j = 0; j < nframes; ++j)
+        add_gdt_frame_text(block, slot, characteristic_of_nx_type(fcf.tolerance_type), fcf.frames[j].tolerance.value,
+                           modifier_of_material(fcf.frames[j].tolerance.material_condition));
+    report_uf_error("UF_GDT_free", UF_GDT_free(UF_GDT_FCF_RECORD, &fcf));
   }
 }
 

@@ -455,6 +455,9 @@ int create_gdt_datum_target_ug(HEntity_definition* slots, int count, int gco_id,
       }
       default: break;
     }
+    // The target is in the part through its datum: the dimension pass
+    // does not write it again.
+    if (made != NULL_TAG) slots[t].tg_id = static_cast<int>(made);
   }
   return 0;
 }

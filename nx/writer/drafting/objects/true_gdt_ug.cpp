@@ -572,7 +572,10 @@ int wr_true_GDT_UG(HEntity_definition* slots, int count, tag_t part) {
   }
   for (int id : list) {
     DIMENSION2* d = dimension_at(slots, count, id);
-    if (d->dim_type == 11 && slots[id].tg_id < 0) create_gdt_datum_identifier_ug(slots, count, id);
+    // A datum that cannot be made on its faces is left to the dimension
+    // writers, as a frame is, so that its label is not lost.
+    if (d->dim_type == 11 && slots[id].tg_id < 0 && create_gdt_datum_identifier_ug(slots, count, id) < 0)
+      add_face_datums_from_relations(slots, id);
   }
   return 0;
 }
