@@ -122,6 +122,14 @@ TEST_F(Read_entry, PartGivesTheDesignWithItsAttributesInOrder) {
   EXPECT_EQ(caa_current_session(), nullptr);
 }
 
+TEST_F(Read_entry, DebugEightDumpsTheFinalBlock) {
+  args.set_read_arg(0, 8);
+  Read_run r;
+  run(r, (data + "/caa/cube.CATPart").c_str());
+  EXPECT_TRUE(has(r.progress, "\nInfo: FINAL GCO\n\n\nInfo: read_leg 34\n\nInfo: num_ents 1\n")) << r.progress;
+  EXPECT_TRUE(has(r.progress, "ATTRIBUTE[10   ]: ")) << r.progress;
+}
+
 TEST_F(Read_entry, ModelPartNameFollowsTheExtensionOption) {
   struct Case {
     const char* word;  // null: the default

@@ -13,6 +13,7 @@
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/entry/read_documents.h"
 #include "catia5/read/state/outside_components.h"
+#include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/gco_commands.h"
 #include "catia5/utilities/input_check.h"
@@ -374,6 +375,9 @@ int VXC_get_CATIA5_gco_block(std::FILE* progress, const char* input_name, catia5
   }
   catia5_final_passes(progress, args, block);
   if (reader_state.invalid_document_type && *no_data == 0) *no_data = 1;
-  if (args.get_read_arg(arg_debug) & 8) log_info("\nInfo: FINAL GCO\n\n");
+  if (args.get_read_arg(arg_debug) & 8) {
+    log_info("\nInfo: FINAL GCO\n\n");
+    if (block) dump_gco_block(args.get_read_arg(arg_debug), block, 0, block->num_ents);
+  }
   return result;
 }
