@@ -106,13 +106,14 @@ TEST_F(Read_entry, PartGivesTheDesignWithItsAttributesInOrder) {
   EXPECT_EQ(design.header->usage, 'n');
   const std::vector<std::string> expected = {"FILEOWNER", "FILESAVETIME", "FILENAME",   "FILESIZE",
                                              "VX_ATTR_READ_LEG_CODE", "TAG",  "LOCALE",     "Kolvane Version",
-                                             "CATIAV5 Release", "KolVane Mode", "MPARTNAME"};
+                                             "CATIAV5 Release", "KolVane Mode", "MPARTNAME", "Lowlight"};
   EXPECT_EQ(run_part.names(), expected);
   EXPECT_EQ(VXC_get_integer_attribute(run_part.block.gco_data, 0, "VX_ATTR_READ_LEG_CODE"), 34);
   EXPECT_EQ(run_part.text("MPARTNAME"), "cube.CATPart");
   EXPECT_EQ(run_part.text("KolVane Mode"), "Batch");
   EXPECT_EQ(run_part.text("Kolvane Version"), "19.3.001");
   EXPECT_EQ(run_part.text("CATIAV5 Release"), "B20.SP0 64");
+  EXPECT_EQ(VXC_get_integer_attribute(run_part.block.gco_data, 0, "Lowlight"), 0x808080);
   EXPECT_TRUE(has(run_part.progress, "Info: Document Type       : CATPart\n")) << run_part.progress;
   EXPECT_TRUE(has(run_part.progress, "Info: Document Saved Ver. : V5R20 SP0 BD 01-01-2010.00.00\n"))
       << run_part.progress;
@@ -128,6 +129,13 @@ TEST_F(Read_entry, DebugEightDumpsTheFinalBlock) {
   run(r, (data + "/caa/cube.CATPart").c_str());
   EXPECT_TRUE(has(r.progress, "\nInfo: FINAL GCO\n\n\nInfo: read_leg 34\n\nInfo: num_ents 1\n")) << r.progress;
   EXPECT_TRUE(has(r.progress, "ATTRIBUTE[10   ]: ")) << r.progress;
+}
+
+TEST_F(Read_entry, DisplayUnitComesFromTheLengthSetting) {
+  ASSERT_EQ(CATSettingRepository::GetRepository("CATLieUnits")->WriteSetting("LENGTH", CATUnicodeString("in")), S_OK);
+  Read_run r;
+  run(r, (data + "/caa/cube.CATPart").c_str());
+  EXPECT_TRUE(has(r.progress, "Info: Display Unit        : in\n")) << r.progress;
 }
 
 TEST_F(Read_entry, ModelPartNameFollowsTheExtensionOption) {

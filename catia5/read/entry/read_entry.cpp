@@ -23,6 +23,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/documents/caa_document.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_spawn.h"
 #include "runtime/core/progress.h"
@@ -165,8 +166,14 @@ void dispatch(std::FILE* progress, catia5_read_args& args, CATDocument* document
     return;
   }
   if (type == "CATPart" || type == "CATShape" || type == "CATProduct") {
-    const char* unit = "mm";
-    if (verbose) log_info("Info: Display Unit        : %s\n", unit);
+    std::string unit = "mm";
+    if (CATIParmDictionary* dictionary = CATCkeGlobalFunctions::GetParmDictionary())
+      if (CATICkeMagnitude* length = dictionary->FindMagnitude("LENGTH")) {
+        const std::string name = length->DisplayUnit().Name().ConvertToChar();
+        if (!name.empty()) unit = name;
+        delete length;
+      }
+    if (verbose) log_info("Info: Display Unit        : %s\n", unit.c_str());
     double scale = 1.0;
     timing.seconds("START READ TIME: %d seconds\n", timing.open);
     if (type == "CATPart")
