@@ -138,6 +138,20 @@ TEST_F(Read_entry, DisplayUnitComesFromTheLengthSetting) {
   EXPECT_TRUE(has(r.progress, "Info: Display Unit        : in\n")) << r.progress;
 }
 
+TEST_F(Read_entry, CgrReadTakesItsUnitFromTheScaleOption) {
+  struct Case {
+    double scale_units, unit_scale;
+  };
+  for (const Case c : {Case{1.0, 1.0}, Case{25.4, 25.4}, Case{1.0000001, 1.0}}) {
+    args.set_read_arg(68, c.scale_units);
+    Read_run r;
+    run(r, (data + "/caa/cube.cgr").c_str());
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(has(r.progress, "Warn: cgr documents are not read yet\n")) << r.progress;
+    EXPECT_NEAR(r.unit_scale, c.unit_scale, 1e-9) << c.scale_units;
+  }
+}
+
 TEST_F(Read_entry, ModelPartNameFollowsTheExtensionOption) {
   struct Case {
     const char* word;  // null: the default

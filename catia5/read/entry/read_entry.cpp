@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/gco_commands.h"
+#include "catia5/utilities/geometry_functions.h"
 #include "catia5/utilities/input_check.h"
 #include "catia5/utilities/reports.h"
 #include "gco/model/entity_header.h"
@@ -156,6 +158,19 @@ std::string version_text(CATUnicodeString version) {
   return version.ConvertToChar();
 }
 
+// Converts the block read in another unit to millimetres: the block is
+// scaled by the factor and the length scale divided by it; the caller learns
+// the millimetres per unit of the block.
+void convert_block(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block, double factor,
+                   const char* unit, double* unit_scale) {
+  reader_state.global_scale = 1.0;
+  if (std::fabs(factor - 1.0) > 1e-6) {
+    scale_gco_block_with_report(progress, args, block, factor, unit);
+    reader_state.global_scale /= factor;
+  }
+  if (unit_scale) *unit_scale = reader_state.global_scale;
+}
+
 // Reads the opened document by its type.
 void dispatch(std::FILE* progress, catia5_read_args& args, CATDocument* document, const std::string& identifier,
               const std::string& type, const std::string& full_path, GCO_block_struct* block, double* unit_scale,
@@ -185,14 +200,13 @@ void dispatch(std::FILE* progress, catia5_read_args& args, CATDocument* document
       RD_product_document_CATIA5(progress, args, document, block, &scale, no_data);
     }
     timing.seconds("END READ TIME: %d seconds\n", timing.open);
-    reader_state.global_scale = 1.0;
-    if (unit_scale) *unit_scale = reader_state.global_scale;
+    convert_block(progress, args, block, scale, unit.c_str(), unit_scale);
     return;
   }
   if (type == "cgr") {
     rd_cgr_CATIA5(progress, args, full_path.c_str(), block, no_data);
-    reader_state.global_scale = 1.0;
-    if (unit_scale) *unit_scale = reader_state.global_scale;
+    const double units = args.get_read_arg_double(arg_scale_units);
+    convert_block(progress, args, block, units != 0.0 ? 1.0 / units : 1.0, "", unit_scale);
     return;
   }
   std::printf("\n\nError: %s invalid document type %s\n\n", full_path.c_str(), type.c_str());
