@@ -265,6 +265,16 @@ TEST_F(Read_entry, InteractiveDocumentWithoutIdentityReadsNothing) {
     EXPECT_EQ(r.no_data, 0);
     EXPECT_EQ(r.text("KolVane Mode"), "Interactive");
   }
+  // With "mprops" the space analysis runs for the read only.
+  args.set_read_arg(6, 1);
+  {
+    Read_run r;
+    run(r, (data + "/caa/cube.CATPart").c_str(), 34, 0, document);
+    CATISpaEnvironment* space = nullptr;
+    ASSERT_EQ(document->QueryInterface("CATISpaEnvironment", reinterpret_cast<void**>(&space)), S_OK);
+    EXPECT_FALSE(space->IsStarted());
+    space->Release();
+  }
   caa_fault_refuse_interface(document, "CATIDocId");
   Read_run r;
   run(r, (data + "/caa/cube.CATPart").c_str(), 34, 0, document);

@@ -238,6 +238,12 @@ int read_document(std::FILE* progress, catia5_read_args& args, CATDocument* docu
     }
     timing.seconds("OPEN   TIME: %d seconds\n", timing.open);
   }
+  // The space-analysis environment of the mass properties, for the read.
+  CATISpaEnvironment* space = nullptr;
+  if (args.get_read_arg(arg_mprops) &&
+      SUCCEEDED(document->QueryInterface(CATISpaEnvironment::interface_name(), reinterpret_cast<void**>(&space))) &&
+      space)
+    space->Init();
   CATIDocId* id = nullptr;
   if (FAILED(document->GetDocId(&id)) || !id) {
     log_error("Error: The document %s has no identity; nothing is read\n", full_path.c_str());
@@ -274,6 +280,10 @@ int read_document(std::FILE* progress, catia5_read_args& args, CATDocument* docu
     timing.memory("echo Remove part", false);
   }
   catia5_document_passes(progress, args, document, block);
+  if (space) {
+    space->End();
+    space->Release();
+  }
   // The document stays open in the session; only the entry's handle goes.
   if (opened_here) document->Release();
   return 0;
