@@ -247,10 +247,16 @@ int VXC_get_CATIA5_part_name(catia5_write_args& args, const char* input, const c
     return name + "." + output_type;
   };
   auto document_extension = [&](bool explicit_file) {
-    if (product) return std::string(".CATProduct");
-    if (explicit_file && product_type && *product_type) return "." + std::string(product_type);
-    if (!output_type.empty()) return "." + output_type;
-    return std::string(".CATPart");
+    std::string extension = ".";
+    if (product)
+      extension += "CATProduct";
+    else if (explicit_file && product_type && *product_type)
+      extension += product_type;
+    else if (!output_type.empty())
+      extension += output_type;
+    else
+      extension += "CATPart";
+    return extension;
   };
   auto finish = [&](const std::string& name) {
     if (output) {
