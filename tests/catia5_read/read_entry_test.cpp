@@ -123,10 +123,14 @@ TEST_F(Read_entry, PartGivesTheDesignWithItsAttributesInOrder) {
   EXPECT_EQ(caa_current_session(), nullptr);
 }
 
-TEST_F(Read_entry, DebugEightDumpsTheFinalBlock) {
-  args.set_read_arg(0, 8);
+TEST_F(Read_entry, DebugBitsDumpTheFinalBlockAndTheLowlight) {
+  args.set_read_arg(0, 9);
+  const int debug_channel = progress_switches.debug;
+  progress_switches.debug = 1;
   Read_run r;
   run(r, (data + "/caa/cube.CATPart").c_str());
+  progress_switches.debug = debug_channel;
+  EXPECT_TRUE(has(r.progress, "Debug: Lowlight 128 128 128\n")) << r.progress;
   EXPECT_TRUE(has(r.progress, "\nInfo: FINAL GCO\n\n\nInfo: read_leg 34\n\nInfo: num_ents 1\n")) << r.progress;
   EXPECT_TRUE(has(r.progress, "ATTRIBUTE[10   ]: ")) << r.progress;
 }

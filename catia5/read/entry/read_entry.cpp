@@ -144,8 +144,11 @@ void add_design(catia5_read_args& args, const char* input_name, const char* mode
   VXC_add_text_attribute(stream, verbose, slots, 0, "MPARTNAME", part_name.c_str());
   if (CATSettingRepository* repository = CATSettingRepository::GetRepository("VisualizationRepository")) {
     int lowlight = 0;
-    if (repository->ReadSetting("Lowlight", &lowlight) == S_OK)
+    if (repository->ReadSetting("Lowlight", &lowlight) == S_OK) {
+      if (args.get_read_arg(arg_debug) & 1)
+        log_debug("Debug: Lowlight %u %u %u\n", (lowlight >> 16) & 255u, (lowlight >> 8) & 255u, lowlight & 255u);
       VXC_add_integer_attribute(stream, verbose, slots, 0, "Lowlight", lowlight);
+    }
   }
 }
 
