@@ -320,3 +320,23 @@ TEST(CaaDocReport, TheFixtureReportsAndSavesToTheSameText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CaaDocuments, SpaceAnalysisStartsAndEnds) {
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", document), S_OK);
+  CATVar<CATISpaEnvironment> space{CATBaseUnknown_var(document)};
+  ASSERT_TRUE(space);
+  EXPECT_FALSE(space->IsStarted());
+  EXPECT_EQ(space->Init(), S_OK);
+  CATVar<CATISpaEnvironment> other{CATBaseUnknown_var(document)};
+  EXPECT_TRUE(other->IsStarted());  // the document's state, not the handle's
+  EXPECT_EQ(space->End(), S_OK);
+  EXPECT_FALSE(other->IsStarted());
+  ASSERT_EQ(CATDocumentServices::Remove(*document), S_OK);
+  EXPECT_EQ(space->Init(), CAA_E_DEAD);
+  document->Release();
+}
+
+}  // namespace

@@ -469,8 +469,9 @@ void caa_end_session() {
 
 namespace {
 
-const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting", "CATLieUnits", "CATMaterialCatalog"};
-constexpr int repository_count = 4;
+const char* const repository_names[] = {"NodeCustomize", "CATSysCacheSetting", "CATLieUnits", "CATMaterialCatalog",
+                                        "VisualizationRepository"};
+constexpr int repository_count = 5;
 
 void make_settings() {
   auto& state = caa_state();
@@ -487,10 +488,11 @@ void make_settings() {
   state.settings["CATSysCacheSetting"] = {{"ActivationMode", number(0)}, {"PathList", text("/tmp/CATCache")}};
   state.settings["CATLieUnits"] = {{"LENGTH", text("mm")}};
   state.settings["CATMaterialCatalog"] = {{"CatalogPath", text("")}};
+  state.settings["VisualizationRepository"] = {{"Lowlight", number(0x808080)}};
 }
 
 CATSettingRepository repositories[] = {CATSettingRepository(0), CATSettingRepository(1), CATSettingRepository(2),
-                                       CATSettingRepository(3)};
+                                       CATSettingRepository(3), CATSettingRepository(4)};
 
 Caa_setting_value* find_setting(const char* repository, const char* name, HRESULT* rc) {
   make_settings();

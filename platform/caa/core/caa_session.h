@@ -30,6 +30,8 @@ CATSession* caa_current_session();
 //   "CATLieUnits": "LENGTH" "mm" (text; "in" shows lengths in inches);
 //   "CATMaterialCatalog": "CatalogPath" "" (text: the current material
 //     catalogue's file, none when empty).
+//   "VisualizationRepository": "Lowlight" 0x808080 (integer: the lowlight
+//     colour's three values packed as first * 65536 + second * 256 + third).
 // Writes last until caa_reset; nothing is kept in files.
 class CATSettingRepository {
  public:

@@ -72,6 +72,7 @@ struct Caa_doc {
   // curve or surface object tag -> the kernel curve or surface made of its
   // NURBS form this session (same kernel session)
   std::map<int, int> kernel_geometry;
+  bool space_analysis = false;  // CATISpaEnvironment started
 };
 
 struct Caa_session {

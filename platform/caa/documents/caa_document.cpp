@@ -483,7 +483,9 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   if (n == "CATBaseUnknown") return true;
   switch (ref.kind) {
     case caa_kind_document:
-      if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit") return true;
+      if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit" ||
+          n == "CATISpaEnvironment")
+        return true;
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
              caa_material_answers(ref, n);
     case caa_kind_product: {
@@ -519,6 +521,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATIDocRoots") return new CATIDocRoots(ref, "CATIDocRoots");
   if (n == "CATIDocId") return new CATIDocId(ref, "CATIDocId");
   if (n == "CATInit") return new CATInit(ref, "CATInit");
+  if (n == "CATISpaEnvironment") return new CATISpaEnvironment(ref, "CATISpaEnvironment");
   if (n == "CATILinkableObject") return new CATILinkableObject(ref, "CATILinkableObject");
   if (n == "CATIProduct") return new CATIProduct(ref, "CATIProduct");
   if (n == "CATIMovable") return new CATIMovable(ref, "CATIMovable");
@@ -1217,4 +1220,35 @@ HRESULT caa_document_text(CATDocument& document, std::string& text) {
   const fs::path folder = doc->storage.empty() ? fs::current_path() : fs::path(doc->storage).parent_path();
   if (!document_text(*doc, folder, text, why)) return caa_fail(E_FAIL, "caa_document_text", why);
   return S_OK;
+}
+
+namespace {
+
+// The document of a space-analysis handle, or the failure.
+HRESULT space_document(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
+  const HRESULT rc = document_of(h, routine, doc);
+  if (FAILED(rc)) return rc;
+  return doc ? S_OK : caa_fail(CAA_E_DEAD, routine, "the document is gone");
+}
+
+}  // namespace
+
+HRESULT CATISpaEnvironment::Init() {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = space_document(this, "CATISpaEnvironment::Init", doc); FAILED(rc)) return rc;
+  doc->space_analysis = true;
+  return S_OK;
+}
+
+HRESULT CATISpaEnvironment::End() {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = space_document(this, "CATISpaEnvironment::End", doc); FAILED(rc)) return rc;
+  doc->space_analysis = false;
+  return S_OK;
+}
+
+CATBoolean CATISpaEnvironment::IsStarted() {
+  Caa_doc* doc = nullptr;
+  return SUCCEEDED(space_document(this, "CATISpaEnvironment::IsStarted", doc)) && doc->space_analysis ? TRUE_CAA
+                                                                                                      : FALSE_CAA;
 }

@@ -170,6 +170,18 @@ class CATIPrdProperties : public CATBaseUnknown {
   HRESULT SetUserProperty(const CATUnicodeString& name, const CATUnicodeString& value);
 };
 
+// The space-analysis environment of a document (for its measures):
+// Init starts it, End ends it: S_OK, or CAA_E_DEAD for a document gone.
+class CATISpaEnvironment : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISpaEnvironment"; }
+  HRESULT Init();
+  HRESULT End();
+  // Whether the environment is started.
+  CATBoolean IsStarted();
+};
+
 class CATDocumentServices {
  public:
   // A new document of the type ("Part", "Product", "Shape", "Drawing",

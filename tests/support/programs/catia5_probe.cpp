@@ -42,6 +42,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
 #include "tests/support/catia5/probe_frontend.h"
+#include "tests/support/catia5/probe_read.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/probe_write_args.h"
@@ -135,6 +136,7 @@ constexpr Sub_command sub_commands[] = {
     {"write-report", probe_write_report},
     {"write-help", probe_write_help},
     {"detail-name", probe_detail_name},
+    {"read", probe_read},
 };
 
 }  // namespace
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
                "       | read-help [<query>] | cfile <path> <mode>\n"
                "       | companion <read|write> <program> <words...> | check <file>\n"
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
-               "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n");
+               "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
+               "       | read <document> [<words>]\n");
   return 2;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The readers of the document types, which the read entry dispatches to,
+// and the passes over the whole block after the read.
+#include <cstdio>
+
+#include "catia5/options/read_args.h"
+#include "gco/model/gco_block.h"
+
+class CATDocument;
+
+int rd_drawing_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* document, const char* identifier,
+                      GCO_block_struct* block, int* no_data);
+int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* document,
+                      GCO_block_struct* block, double* scale, int* no_data);
+int rd_catshape_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* document,
+                       GCO_block_struct* block, double* scale, int* no_data);
+int RD_product_document_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* document,
+                               GCO_block_struct* block, double* scale, int* no_data);
+int rd_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, const char* path, GCO_block_struct* block,
+                  int* no_data);
+// The CATIA V4 model inside a CATIA V5 read.
+int RD_catia4_model_CATIA5(std::FILE* progress, catia5_read_args& args, int mode, const char* path,
+                           GCO_block_struct* block);
+// The passes that need the opened document, and those that run on every
+// block at the end of a read.
+void catia5_document_passes(std::FILE* progress, catia5_read_args& args, CATDocument* document,
+                            GCO_block_struct* block);
+void catia5_final_passes(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block);

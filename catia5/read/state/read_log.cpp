@@ -1,0 +1,166 @@
+#include "catia5/read/state/read_log.h"
+
+#include <cstring>
+
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "gco/access/attribute_access.h"
+#include "gco/model/attributes.h"
+#include "gco/records/facet_solids.h"
+#include "gco/records/structure.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+constexpr int VIEW_VISIBILITY_CODE = 1;
+
+void flush(std::FILE* progress) {
+  if (progress) std::fflush(progress);
+}
+
+void dump_members(HEntity_definition* slots, const DETAIL& detail) {
+  log_info("Info: Nents %d\n", detail.num_ents);
+  for (int k = 0; k < detail.num_ents; ++k) {
+    const int member = detail.member_ids[k];
+    log_info("\nInfo: ");
+    log_continue("%d ", member);
+    if (member < 0 || !slots[member].header) continue;
+    const int type = slots[member].header->entity_type;
+    log_continue("%d ", type);
+    log_continue("%s ", type >= 1 && type <= 47 ? gco_type_name(type) : "Unknown");
+    CATUnicodeString tag;
+    VXC_get_gco_data_tag(slots, member, tag);
+    log_continue("%s ", tag.ConvertToChar());
+  }
+  log_continue("\n");
+}
+
+void dump_facets(const FCETSOL& solid) {
+  if (solid.npts >= 20 || solid.nfac >= 20) return;
+  for (int i = 0; i < solid.npts; ++i)
+    log_info("Info: P[%d] %g, %g, %g\n", i, solid.points[i][0], solid.points[i][1], solid.points[i][2]);
+  for (int i = 0; i < solid.nfac; ++i) {
+    const Facet& facet = solid.facets[i];
+    log_info("Info: F[%d] ndom %d", i, facet.ndom);
+    // Each loop: its count and that many indices.
+    int at = 0;
+    const int loops = facet.ndom < 0 ? -facet.ndom : facet.ndom;
+    for (int l = 0; l < loops && facet.loops; ++l) {
+      const int count = facet.loops[at];
+      for (int k = 0; k <= count; ++k) log_continue(" %d", facet.loops[at + k]);
+      at += count + 1;
+    }
+    log_continue("\n");
+  }
+  if (solid.nfac == 1) {
+    int rgb[3];
+    split_rgb(solid.facets[0].colour & 0xFFFFFF, rgb);
+    log_info("Info: F[0] colour = %d :- RGB %d %d %d\n", solid.facets[0].colour, rgb[0], rgb[1], rgb[2]);
+  }
+}
+
+}  // namespace
+
+void log_read_entity(std::FILE* progress, int debug, int print_info, const char* kind, std::uint32_t tag,
+                     int gco_id, HEntity_definition slot) {
+  if (tag != 0 && print_info) log_read("Info: Read %-10s CATIA5 tag %10u gco id %d\n", kind, tag, gco_id);
+  if ((debug & 2) && print_info) print_gco_data(&slot);
+  flush(progress);
+}
+
+void log_read_entity_name(std::FILE* progress, int debug, int print_info, const char* kind, const char* tag,
+                          int gco_id, HEntity_definition slot) {
+  if (tag && print_info) log_read("Info: Read %-10s CATIA5 tag %s gco id %d\n", kind, tag, gco_id);
+  if ((debug & 2) && print_info) print_gco_data(&slot);
+  flush(progress);
+}
+
+void print_entity_attributes(const ATTRIBUTES* attributes) {
+  if (!attributes) return;
+  for (int i = 0; i < attributes->count; ++i) {
+    const ATTRIBUTE_ITEM& item = attributes->items[i];
+    log_info("ATTRIBUTE[%-5d]: %d %c %s ", i, item.code, item.value_type, item.name);
+    if (item.value_type == 't' && item.code != VIEW_VISIBILITY_CODE &&
+        std::strcmp(item.name, "view entity visibility attribute") != 0) {
+      log_continue("%s\n", item.nvalues > 0 && item.values[0].t ? item.values[0].t : "");
+      continue;
+    }
+    if (item.code == VIEW_VISIBILITY_CODE && item.nvalues >= 2) {
+      const int bits = item.values[0].i;
+      const unsigned char* mask = item.values[1].mask;
+      log_continue("\nnbits %d\n", bits);
+      const int bytes = view_mask_bytes(bits);
+      for (int b = 0; b < bytes && mask; ++b) {
+        const unsigned char v = mask[b];
+        log_continue("%5d %d%d%d%d%d%d%d%d ", b * 8, (v >> 7) & 1, (v >> 6) & 1, (v >> 5) & 1, (v >> 4) & 1,
+                     (v >> 3) & 1, (v >> 2) & 1, (v >> 1) & 1, v & 1);
+        if (b % 8 == 7 || b == bytes - 1) log_continue("\n");
+      }
+      continue;
+    }
+    log_continue("%d ", item.nvalues);
+    if (item.nvalues < 15)
+      for (int k = 0; k < item.nvalues; ++k) {
+        if (item.value_type == 'd') log_continue(" %g", item.values[k].d);
+        if (item.value_type == 'i') log_continue(" %d", item.values[k].i);
+      }
+    if (item.code >= 99991001 && item.code <= 99991004 && item.nvalues >= 2 && item.value_type == 'i') {
+      int rgb[3];
+      split_rgb(item.values[1].i, rgb);
+      log_continue(" RGB %d %d %d", rgb[0], rgb[1], rgb[2]);
+    }
+    log_continue("\n");
+  }
+}
+
+void dump_gco_block(int, GCO_block_struct* block, int first, int end) {
+  if (!block) return;
+  log_info("\nInfo: read_leg %d\n", block->read_leg);
+  log_info("\nInfo: num_ents %d\n", block->num_ents);
+  log_info("\nInfo: n_alloc  %d\n", block->n_alloc);
+  HEntity_definition* slots = block->gco_data;
+  if (first < 0) first = 0;
+  if (end > block->n_alloc) end = block->n_alloc;
+  for (int id = first; id < end && slots; ++id) {
+    HEntity_definition& slot = slots[id];
+    log_info("\nInfo: GCO_ID %d\n", id);
+    if (slot.he_id < 0) {
+      log_info("\nInfo: HE_ID %d\n", slot.he_id);
+      continue;
+    }
+    print_gco_data(&slot);
+    const int type = slot.header ? gco_dispatch_type(slot.header->entity_type) : 0;
+    if (slot.entity && type == GCO_DITTO) {
+      const DITTO& ditto = *static_cast<const DITTO*>(slot.entity);
+      log_info("Info: Detail id %d\n", ditto.detail_id);
+      log_info("Info: Scale %g\n", ditto.scale);
+      for (int row = 0; row < 4; ++row)
+        log_info("Info: %g, %g, %g\n", ditto.transform[3 * row], ditto.transform[3 * row + 1],
+                 ditto.transform[3 * row + 2]);
+    } else if (slot.entity && (type == GCO_DETAIL || type == GCO_GROUP)) {
+      dump_members(slots, *static_cast<const DETAIL*>(slot.entity));
+    } else if (slot.entity && type == GCO_FCETSOL) {
+      dump_facets(*static_cast<const FCETSOL*>(slot.entity));
+    }
+    print_entity_attributes(slot.attributes);
+    int colour = 0, second = 0;
+    if (get_colour_attribute(slots, id, &colour, &second) == 0) {
+      int rgb[3];
+      split_rgb(colour, rgb);
+      log_info("ATTRIBUTE: COLOUR %d :- RGB %d %d %d\n", colour, rgb[0], rgb[1], rgb[2]);
+    }
+  }
+}
+
+void print_location(std::FILE*, int location) {
+  const char* name = "Unknown ";
+  switch (location) {
+    case -1: name = "Inner "; break;
+    case 0: name = "Neutral (Not supported yet) "; break;
+    case 1: name = "Outer "; break;
+    case 2: name = "Full "; break;
+    case 3: name = "In3DSpace "; break;
+    case 4: name = "In2DSpace "; break;
+    default: break;
+  }
+  log_info(" Location %s\n", name);
+}

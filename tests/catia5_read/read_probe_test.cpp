@@ -1,0 +1,39 @@
+// catia5_probe read: the entry as the batch programs call it, its progress
+// text on standard error and the block's lines on standard output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+// The probe's standard output; its standard error into the file.
+std::string probe_read(const std::string& words, const std::string& errors) {
+  const std::string command = std::string(CATIA5_PROBE) + " read '" + GCV_TEST_DATA_DIR + "/caa/cube.CATPart' " +
+                              words + " 2>'" + errors + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "(no probe)";
+  std::string out;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
+  if (::pclose(pipe) != 0) out += "(probe failed)";
+  return out;
+}
+
+TEST(Read_probe, PartDocumentPrintsTheDesignLines) {
+  Temp_folder folder("catia5_read_probe");
+  const std::string errors = folder.path("stderr.txt");
+  const std::string out = probe_read("", errors);
+  EXPECT_EQ(out.find("(probe failed)"), std::string::npos);
+  EXPECT_NE(out.find("result 0 no_data 0 entities 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("entity 0 13 he_id 10 usage n\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("attribute 0 \"VX_ATTR_READ_LEG_CODE\" 34\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("attribute 0 \"MPARTNAME\" \"cube.CATPart\"\n"), std::string::npos) << out;
+  EXPECT_NE(read_whole_file(errors).find("Info: Document Type       : CATPart\n"), std::string::npos);
+  // Read options follow the document; a last "check" is the probe's own.
+  const std::string with_words = probe_read("no_extension check", errors);
+  EXPECT_NE(with_words.find("attribute 0 \"MPARTNAME\" \"cube\"\n"), std::string::npos) << with_words;
+}
+
+}  // namespace

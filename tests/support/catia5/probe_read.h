@@ -1,0 +1,9 @@
+#pragma once
+// catia5_probe read <document> [words] [check]: the CATIA V5 read entry as
+// the batch programs call it (own session, the front ends' default masks),
+// its progress text on standard error, then "result <r> no_data <n>
+// entities <n>", "entity <id> <type> he_id <h> usage <u>" per entity,
+// "attribute <id> "<name>" <value>" per attribute, "ditto <id> detail <d>
+// scale <s>" per ditto, "members <id> <ids>" per detail and group, and with
+// "check" "check <id> <r>" per solid (the B-rep validity check).
+int probe_read(int argc, char** argv);
