@@ -328,7 +328,8 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 // prism split by the plane, a variable fillet of one radius as a fillet,
 // a translated or rotated solid as the union of the bodies linked from
 // the part it was written to (the source of the links the CSG solid of a
-// detail of its own).
+// detail of its own).  Plain, the tapered sample's second write makes
+// B-rep solids whose small rounds have their parameters in metres.
 INSTANTIATE_TEST_SUITE_P(
     Samples, Solid_samples,
     ::testing::Values(Sample_case{"nx/csg_blends.gco", true, false}, Sample_case{"nx/csg_prisms.gco", true, false},
@@ -338,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample_case{"nx/csg_placed.gco", true, false, true},
                       Sample_case{"nx/csg_transforms.gco", true, false, true},
                       Sample_case{"nx/csg_transforms.gco", false, false},
-                      Sample_case{"nx/csg_running_blend.gco", true, true, false, "VX_UG_VAR_BLEND"}),
+                      Sample_case{"nx/csg_running_blend.gco", true, true, false, "VX_UG_VAR_BLEND"},
+                      Sample_case{"nx/csg_tapers.gco", false, false}),
     [](const ::testing::TestParamInfo<Sample_case>& info) {
       std::string name = std::filesystem::path(info.param.file).stem().string() + (info.param.smart ? "_smart" : "");
       for (char& ch : name)

@@ -82,13 +82,16 @@ double deviation(GCO_block_struct* block, int id, int surface, const double box[
 
 int surface_of(int face, int* sense = nullptr);
 
+int kind_of(int surface);
+
 // The kernel face's normal at a point of its surface's parameters.
 Vec face_normal(int surface, int sense, double u, double v) {
   const double h = 1e-6;
   const Vec a = kernel_point(surface, u + h, v), b = kernel_point(surface, u - h, v);
   const Vec c = kernel_point(surface, u, v + h), d = kernel_point(surface, u, v - h);
   const Vec du = {a[0] - b[0], a[1] - b[1], a[2] - b[2]}, dv = {c[0] - d[0], c[1] - d[1], c[2] - d[2]};
-  const double s = sense == 1 ? 1 : -1;
+  // A spun surface's normal is dv x du in its own parameters.
+  const double s = (sense == 1 ? 1 : -1) * (kind_of(surface) == KERNEL_SURFACE_SPUN ? -1 : 1);
   return {s * (du[1] * dv[2] - du[2] * dv[1]), s * (du[2] * dv[0] - du[0] * dv[2]), s * (du[0] * dv[1] - du[1] * dv[0])};
 }
 

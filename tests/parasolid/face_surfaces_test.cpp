@@ -234,9 +234,10 @@ TEST_F(FaceSurfacesTest, EveryKindOfFaceBecomesACheckedBsurfaceAlongTheFace) {
       double uv[2];
       ENPAPS(&surface, p.data(), uv, &ifail);
       ASSERT_EQ(ifail, 0);
+      // (A spun surface's normal is dv x du in its own parameters.)
       const Vec nb = normal_at(made, mu, mv, 1e-5 * (own[2] - own[0] + own[3] - own[1]));
       const Vec ns = normal_at(surface, uv[0], uv[1], 1e-6);
-      EXPECT_EQ(kt::dot(nb, ns) > 0, sense == 1);
+      EXPECT_EQ(kt::dot(nb, ns) > 0, (sense == 1) == (c.kind != KERNEL_SURFACE_SPUN));
     }
   }
 }

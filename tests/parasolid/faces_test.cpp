@@ -21,6 +21,7 @@
 #include "platform/parasolid/api/kernel_sewing.h"
 #include "platform/parasolid/api/kernel_solids.h"
 #include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
@@ -511,6 +512,35 @@ TEST_F(FacesTest, ProjectedCurvesKeepToTheirCurves) {
       const Vec p = kt::curve_point(sp, range[0] + (range[1] - range[0]) * i / 10);
       EXPECT_LE(distance_to_curve(k.curve, curve_range, p), tolerance);
     }
+  }
+}
+
+// An SP curve fitted along the side u = 0 of a bounded B-surface whose
+// parameters are lengths (a small round's 4 mm of metres, as a kernel blend
+// reads back), with a control point just beyond the side: within what the
+// fitting tolerance spans there it is drawn onto the side and the kernel
+// takes the curve; beyond that it stays out and the kernel refuses it.
+TEST_F(FacesTest, FittedCurvesAreDrawnIntoTheirSurfacesRanges) {
+  const double w = 0.004;
+  const int surface = kt::bsurface(3, 2, 2, 2, 2, {0, 0, 0, w, 0, 0, 0, w, 0, w, w, 0}, {0, 0, w, w}, {0, 0, w, w});
+  struct Case {
+    const char* name;
+    double u;  // the middle control point's u
+    bool taken;
+  } cases[] = {
+      {"6e-8 outside, beyond 1e-5 of the range", -6e-8, true},
+      {"3e-6 outside, within the tolerance", -3e-6, true},
+      {"3e-5 outside, beyond the tolerance", -3e-5, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Store_object sp = kernel_record(
+        KT_SPCURVE, {kernel_links({surface}), kernel_ints({2, 3, 3}), kernel_reals({0, 0, k.u, w / 2, 0, w}),
+                     kernel_reals({0, 0, 0, 1, 1, 1})});
+    occt_spcurve_into_ranges(kernel_session().store, &sp, 1e-5);
+    EXPECT_EQ(sp.properties[2].reals[2], k.taken ? 0.0 : k.u);
+    int tag = 0;
+    EXPECT_EQ(kernel_add(std::move(sp), &tag), k.taken ? 0 : KERNEL_NOT_ON_GEOMETRY);
   }
 }
 

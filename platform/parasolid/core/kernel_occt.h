@@ -74,3 +74,9 @@ class Occt_surface_projections {
 // tolerance, or a failure code.
 int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
                           bool along, Store_object* made, double* deviation);
+// A fitted SP curve's control points a hair outside a bounded range of its
+// surface (the curve itself inside, to the fitting tolerance) drawn back
+// onto the range, which the reader holds control points to: the hair is
+// what the tolerance spans in that parameter at that side, at least 1e-5
+// of the range.  Points farther out are left as they are.
+void occt_spcurve_into_ranges(const Store& store, Store_object* sp, double tolerance);

@@ -1106,22 +1106,6 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
       w.fail(KERNEL_TRANSMIT_NOT_VALID);
       return true;
     }
-    // A curve fitted along the edge of a bounded surface may put a control
-    // point a hair outside its range (the curve itself inside): it is drawn
-    // back onto the range, which the reader holds control points to.
-    Kernel_surface_ranges ranges;
-    if (kernel_surface_ranges(w.store, surface, &ranges) == 0) {
-      const int dimension = sp.properties[1].ints[0];
-      std::vector<double>& poles = sp.properties[2].reals;
-      for (std::size_t at = 0; at + 1 < poles.size(); at += static_cast<std::size_t>(dimension))
-        for (int k = 0; k < 2; ++k) {
-          const double* range = k == 0 ? ranges.u : ranges.v;
-          const double slack = 1e-5 * (range[1] - range[0]);
-          double& x = poles[at + static_cast<std::size_t>(k)];
-          if ((k == 0 ? ranges.u_bounded : ranges.v_bounded) && x >= range[0] - slack && x <= range[1] + slack)
-            x = std::clamp(x, range[0], range[1]);
-        }
-    }
     w.made_fin_curve[fin] = w.make(std::move(sp));
   }
   return true;

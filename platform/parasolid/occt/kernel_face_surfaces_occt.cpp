@@ -308,12 +308,11 @@ void OUBSFA(const int* face, const double* tolerance, int* dimension, int* order
       const double eps = 1e-9;
       const bool pu = s->IsUPeriodic() && box[1] - box[0] >= s->UPeriod() - eps;
       const bool pv = s->IsVPeriodic() && box[3] - box[2] >= s->VPeriod() - eps;
-      // Along the face's normal: the surface's, or against it for sense 0;
-      // a spun surface's Open CASCADE normal is against the kernel's (its u
-      // and v are the other way about).
+      // Along the face's normal: the surface's, or against it for sense 0
+      // (a spun surface's normal is Open CASCADE's too, dv x du in the
+      // kernel's own parameters).
       const bool against = f->properties[KF_SENSE].ints[0] == 0;
-      const bool spun = store_find(store(), f->properties[KF_SURFACE].ints[0])->type == KT_SPUN;
-      code = bsurface_over(s, box, against != spun, pu, pv, *tolerance, &d);
+      code = bsurface_over(s, box, against, pu, pv, *tolerance, &d);
     }
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;

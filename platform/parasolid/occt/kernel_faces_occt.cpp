@@ -89,6 +89,7 @@ int project(const Store& store, int surface_tag, int curve, double t0, double t1
     return KERNEL_APPROXIMATION;
   }
   *made = spcurve_record(surface_tag, *surface, uv);
+  occt_spcurve_into_ranges(store, made, tolerance);
   *deviation = worst;
   return 0;
 }
@@ -122,6 +123,39 @@ int keeps_to(const Store& store, int sp, int curve, double t0, double t1, bool a
 }
 
 }  // namespace
+
+void occt_spcurve_into_ranges(const Store& store, Store_object* sp, double tolerance) {
+  const int surface = sp->properties[0].ints[0];
+  Kernel_surface_ranges ranges;
+  if (kernel_surface_ranges(store, surface, &ranges) != 0) return;
+  const int dimension = sp->properties[1].ints[0];
+  std::vector<double>& poles = sp->properties[2].reals;
+  for (std::size_t at = 0; at + 1 < poles.size(); at += static_cast<std::size_t>(dimension))
+    for (int k = 0; k < 2; ++k) {
+      if (!(k == 0 ? ranges.u_bounded : ranges.v_bounded)) continue;
+      const double* range = k == 0 ? ranges.u : ranges.v;
+      const double width = range[1] - range[0];
+      double& x = poles[at + static_cast<std::size_t>(k)];
+      if (x >= range[0] && x <= range[1]) continue;
+      // The slack in this direction's parameter: what the fitting
+      // tolerance spans at the side the point lies beyond (the surface's
+      // speed there, measured a little inside), and never less than a
+      // hair of the range.
+      double slack = 1e-5 * width;
+      double inside[2] = {std::clamp(poles[at], ranges.u[0], ranges.u[1]),
+                          std::clamp(poles[at + 1], ranges.v[0], ranges.v[1])};
+      const double h = (x < range[0] ? 1e-3 : -1e-3) * width;
+      double p[3], q[3];
+      if (width > 0 && occt_surface_point(store, surface, inside[0], inside[1], p) == 0) {
+        inside[k] += h;
+        if (occt_surface_point(store, surface, inside[0], inside[1], q) == 0) {
+          const double speed = distance({p[0], p[1], p[2]}, {q[0], q[1], q[2]}) / std::fabs(h);
+          if (speed > 0) slack = std::max(slack, tolerance / speed);
+        }
+      }
+      if (x >= range[0] - slack && x <= range[1] + slack) x = std::clamp(x, range[0], range[1]);
+    }
+}
 
 int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
                           bool along, Store_object* made, double* deviation) {
