@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/utilities/entity_attributes.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/records/facet_solids.h"
@@ -10,8 +11,6 @@
 #include "runtime/core/progress.h"
 
 namespace {
-
-constexpr int VIEW_VISIBILITY_CODE = 1;
 
 void flush(std::FILE* progress) {
   if (progress) std::fflush(progress);
@@ -72,44 +71,6 @@ void log_read_entity_name(std::FILE* progress, int debug, int print_info, const 
   if (tag && print_info) log_read("Info: Read %-10s CATIA5 tag %s gco id %d\n", kind, tag, gco_id);
   if ((debug & 2) && print_info) print_gco_data(&slot);
   flush(progress);
-}
-
-void print_entity_attributes(const ATTRIBUTES* attributes) {
-  if (!attributes) return;
-  for (int i = 0; i < attributes->count; ++i) {
-    const ATTRIBUTE_ITEM& item = attributes->items[i];
-    log_info("ATTRIBUTE[%-5d]: %d %c %s ", i, item.code, item.value_type, item.name);
-    if (item.value_type == 't' && item.code != VIEW_VISIBILITY_CODE &&
-        std::strcmp(item.name, "view entity visibility attribute") != 0) {
-      log_continue("%s\n", item.nvalues > 0 && item.values[0].t ? item.values[0].t : "");
-      continue;
-    }
-    if (item.code == VIEW_VISIBILITY_CODE && item.nvalues >= 2) {
-      const int bits = item.values[0].i;
-      const unsigned char* mask = item.values[1].mask;
-      log_continue("\nnbits %d\n", bits);
-      const int bytes = view_mask_bytes(bits);
-      for (int b = 0; b < bytes && mask; ++b) {
-        const unsigned char v = mask[b];
-        log_continue("%5d %d%d%d%d%d%d%d%d ", b * 8, (v >> 7) & 1, (v >> 6) & 1, (v >> 5) & 1, (v >> 4) & 1,
-                     (v >> 3) & 1, (v >> 2) & 1, (v >> 1) & 1, v & 1);
-        if (b % 8 == 7 || b == bytes - 1) log_continue("\n");
-      }
-      continue;
-    }
-    log_continue("%d ", item.nvalues);
-    if (item.nvalues < 15)
-      for (int k = 0; k < item.nvalues; ++k) {
-        if (item.value_type == 'd') log_continue(" %g", item.values[k].d);
-        if (item.value_type == 'i') log_continue(" %d", item.values[k].i);
-      }
-    if (item.code >= 99991001 && item.code <= 99991004 && item.nvalues >= 2 && item.value_type == 'i') {
-      int rgb[3];
-      split_rgb(item.values[1].i, rgb);
-      log_continue(" RGB %d %d %d", rgb[0], rgb[1], rgb[2]);
-    }
-    log_continue("\n");
-  }
 }
 
 void dump_gco_block(int, GCO_block_struct* block, int first, int end) {

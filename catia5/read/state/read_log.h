@@ -16,7 +16,5 @@ void log_read_entity_name(std::FILE* progress, int debug, int print_info, const 
                           int gco_id, HEntity_definition slot);
 // The slots first to end - 1 of the block on the info channel.
 void dump_gco_block(int debug, GCO_block_struct* block, int first, int end);
-// The items of an attribute list on the info channel (nothing for none).
-void print_entity_attributes(const ATTRIBUTES* attributes);
 // " Location <name>" of a cell location and a line end.
 void print_location(std::FILE* progress, int location);
