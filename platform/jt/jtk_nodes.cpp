@@ -93,6 +93,8 @@ Store_object new_node(int k, const std::string& name, int version, int id) {
                   links(),
                   links(),
                   links(),
+                  store_ints_property({}),
+                  links(),
                   store_ints_property({})};
   return o;
 }

@@ -2,8 +2,8 @@
 // name sanitising, fault table, and the text form of its state.
 //
 // The text form is the object store's (store_text.cpp) of layer "jt",
-// version 3 (a text of version 1 has no shapes and no kernel bodies, one of
-// version 2 no B-rep topology, geometry or wires):
+// version 4 (a text of version 1 has no shapes and no kernel bodies, one of
+// version 2 no B-rep topology, geometry or wires, one of version 3 no PMI):
 //
 //   setting environment i.. <option> <value> ...    options of JtkEnvironment::setOption
 //   setting session i2 <Parasolid option> <environment option>   of the last init
@@ -12,6 +12,8 @@
 //         l1 <parent assembly or 0> l1 <transform or 0> l1 <original (an instance's) or 0>
 //         l1 <B-rep (a part's) or 0> l.. <children (an assembly's), in order>
 //         l.. <materials> l.. <properties> l.. <shapes (a part's)> i.. <kernel bodies (a part's)>
+//         l.. <PMI entities (a part's or assembly's), in order> i.. <PMI associations: source node id,
+//         source type, source id, reason, destination node id, destination type, destination id each>
 //   <tag> transform r16 <elements, row by row>
 //   <tag> property t:<key> i3 <type 0..3> <late load 0|1> <visibility 0..3> t:<string value>
 //         i.. <integer value, or year month day hour minute second> r.. <float value>
@@ -32,6 +34,14 @@
 //         <dimension 0 unset|3|4> <curve type 0..5|8> r.. <u knots> r.. <v knots> r.. <control points>
 //   <tag> wire i3 <CAD id> <line type 0..6> <width style 0|1|2|4> r1 <custom width> l1 <XYZ curve or 0>
 //         l1 <material or 0>
+//   <tag> pmi i10 <PMI type 105..141> <PMI id, -1 unset> <generic type code> <parent code> <three flags>
+//         <clip> <active> <view id> t:<name> r.. <values: a generic record's frame (9) and text height;
+//         a coordinate system's origin and axes (9); a reference point (3); a section's position and
+//         normal (6); a model view's eye direction and roll, eye, target, angle, viewport diameter,
+//         clip thickness (13); or none when not set> i.. <members: id, CAD type, flags each (a model
+//         view's); id, kind, flags each (a design group's); view ids (a view set's)>
+//         r.. <polyline vertices> i.. <polyline starts> i.. <groups> r.. <triangle vertices>
+//         i.. <triangle indices> i.. <triangle starts> t:<type name> t:<parent type name> l.. <properties>
 //   <tag> config i5 <structure 0|4..8> <which files 0..3> <sanitise -1|0|1> <update -1|0|1>
 //         <compression -1|0|1> r2 <chord tolerance> <angle tolerance> t:<output directory>
 //   <tag> shape i6 <kind 22 points|23 line strips|24 polygons|25 tri-strips|26 cylinders> <normal binding>
@@ -53,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/jt/jtk_topology.h"
@@ -68,13 +79,16 @@ const Store_schema& schema() {
   static const Store_schema s = [] {
     Store_schema x;
     x.layer = "jt";
-    x.version = 3;
+    x.version = 4;
     x.types = {
         {"node",
          {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links, K::links,
-          K::ints},
+          K::ints, K::links, K::ints},
          1,
-         {{2, Store_property{K::links, {}, {}, {}}}, {2, Store_property{K::ints, {}, {}, {}}}}},
+         {{2, Store_property{K::links, {}, {}, {}}},
+          {2, Store_property{K::ints, {}, {}, {}}},
+          {4, Store_property{K::links, {}, {}, {}}},
+          {4, Store_property{K::ints, {}, {}, {}}}}},
         {"transform", {K::reals}},
         {"property", {K::text, K::ints, K::text, K::ints, K::reals}},
         {"material", {K::reals, K::reals, K::ints, K::links, K::links}},
@@ -93,6 +107,10 @@ const Store_schema& schema() {
         {"edge", {K::ints, K::links}, 3},
         {"nurbs", {K::ints, K::reals, K::reals, K::reals}, 3},
         {"wire", {K::ints, K::reals, K::links, K::links}, 3},
+        {"pmi",
+         {K::ints, K::text, K::reals, K::ints, K::reals, K::ints, K::ints, K::reals, K::ints, K::ints, K::text, K::text,
+          K::links},
+         4},
     };
     x.settings = {{"environment", K::ints}, {"session", K::ints}, {"xt_units", K::ints}};
     x.validate = [](const Store& store, int tag, const Store_object& o) -> int {
@@ -162,10 +180,14 @@ const Store_schema& schema() {
                 f->properties[sh_ints].ints[si_lod] < 0 || store_users(store, sh).size() != 1)
               return -1;
           }
+          if (jtk_pmi_node_check(store, tag, o) != 0) return -1;
           return all_of_type(p[nd_attributes].ints, jt_material) && all_of_type(p[nd_properties].ints, jt_property)
                      ? 0
                      : -1;
         }
+        case jt_pmi:
+          if (jtk_pmi_check(o) != 0 || !all_of_type(p[pm_properties].ints, jt_property)) return -1;
+          return store_users(store, tag).size() == 1 && type_of(store_users(store, tag)[0]) == jt_node ? 0 : -1;
         case jt_shape:
           if (jtk_shape_check(o) != 0 || !one(p[sh_material], jt_material)) return -1;
           // A shape at a level belongs to a part; one outside any has none.
@@ -318,6 +340,36 @@ const Store_schema* jtk_schema() { return &schema(); }
 // ---------------------------------------------------------------- handles
 
 struct Jtk_handles {
+  static JtkEntity* make_pmi(int tag, int kind) {
+    switch (kind) {
+      case JtkPMI_DIMENSION:
+        return new JtkPMIDimension(tag, kind);
+      case JtkPMI_SURFACE_FINISH:
+        return new JtkPMISurfaceFinish(tag, kind);
+      case JtkPMI_FEATURE_CONTROL_FRAME:
+        return new JtkPMIFeatureControlFrame(tag, kind);
+      case JtkPMI_DATUM_FEATURE_SYMBOL:
+        return new JtkPMIDatumFeatureSymbol(tag, kind);
+      case JtkPMI_DATUM_TARGET:
+        return new JtkPMIDatumTarget(tag, kind);
+      case JtkPMI_NOTE:
+        return new JtkPMINote(tag, kind);
+      case JtkPMI_MODEL_VIEW:
+        return new JtkPMIModelView(tag, kind);
+      case JtkPMI_VIEW_SET:
+        return new JtkPMIViewSet(tag, kind);
+      case JtkPMI_REFERENCE_POINT:
+        return new JtkPMIReferencePoint(tag, kind);
+      case JtkPMI_COORDINATE_SYSTEM:
+        return new JtkPMICoordinateSystem(tag, kind);
+      case JtkPMI_SECTION:
+        return new JtkPMISection(tag, kind);
+      case JtkPMI_DESIGN_GROUP:
+        return new JtkPMIDesignGroup(tag, kind);
+      default:
+        return new JtkPMIGeneric(tag, kind);
+    }
+  }
   static JtkEntity* make(int tag, const Store_object& o) {
     switch (o.type) {
       case jt_node:
@@ -381,6 +433,8 @@ struct Jtk_handles {
         }
       case jt_wire:
         return new JtkWire(tag, JtkWIRE);
+      case jt_pmi:
+        return make_pmi(tag, o.properties[pm_ints].ints[pq_kind]);
       default:
         return new JtkCADExporter(tag, JtkCADEXPORTER);
     }

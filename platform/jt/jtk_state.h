@@ -33,11 +33,12 @@ enum Jtk_type {
   jt_edge,
   jt_nurbs,
   jt_wire,
+  jt_pmi,
 };
 
 // Property indices of each type.
 enum { nd_ints = 0, nd_name, nd_file, nd_parent, nd_transform, nd_original, nd_brep, nd_children, nd_attributes, nd_properties,
-       nd_shapes, nd_xt_bodies };
+       nd_shapes, nd_xt_bodies, nd_pmi, nd_pmi_associations };
 enum { ni_kind = 0, ni_version, ni_id, ni_units };  // node ints
 enum { tr_elements = 0 };
 enum { pr_key = 0, pr_ints, pr_text, pr_values, pr_reals };
@@ -57,6 +58,13 @@ enum { nu_ints = 0, nu_u_knots, nu_v_knots, nu_points };
 enum { nb_type = 0, nb_u_degree, nb_v_degree, nb_u_count, nb_v_count, nb_dimension, nb_curve_type };
 enum { wi_ints = 0, wi_width, wi_curve, wi_material };
 enum { wj_id = 0, wj_line_type, wj_width_style };
+// PMI entities: ints, name, values (by kind), members, polyline vertices
+// and starts, groups, triangle vertices, indices and starts, type names,
+// properties.
+enum { pm_ints = 0, pm_name, pm_values, pm_members, pm_line_vertices, pm_line_starts, pm_groups, pm_tri_vertices,
+       pm_tri_indices, pm_tri_starts, pm_type_name, pm_parent_name, pm_properties };
+enum { pq_kind = 0, pq_id, pq_type_code, pq_parent_code, pq_flag0, pq_flag1, pq_flag2, pq_clip, pq_active, pq_view_id,
+       pq_count };
 enum { co_ints = 0, co_reals, co_directory };
 enum { ci_structure = 0, ci_which, ci_sanitize, ci_update, ci_compression };  // config ints (0: not set)
 enum { ex_ints = 0, ex_path, ex_reals };
@@ -122,6 +130,11 @@ void jtk_set_link(int tag, int property, int target);
 // with weights above 0) are finite (jtk_topology.cpp).
 bool jtk_knots_sound(const double* knots, std::size_t count, int degree, int points);
 bool jtk_points_sound(const double* points, std::size_t n, int dimension);
+
+// Whether a PMI entity's values agree with its kind: 0, or -1; and the
+// check of a node's PMI list in the store (jtk_pmi.cpp).
+int jtk_pmi_check(const Store_object& pmi);
+int jtk_pmi_node_check(const Store& store, int tag, const Store_object& node);
 
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.

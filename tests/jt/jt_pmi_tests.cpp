@@ -1,0 +1,286 @@
+// The JT layer's PMI: generic records and the typed entities they make,
+// ids, names and kinds, coordinate systems, reference points, sections,
+// model views, view sets, design groups, associations, refusals that
+// change nothing, and the text form of all of it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/jt/jtk_pmi.h"
+#include "platform/jt/jtk_topology.h"
+#include "tests/jt/jt_fixture.h"
+
+namespace {
+
+using JtPmi = JtLayer;
+
+// A dimension's record: two polylines (3 and 2 vertices) and a triangle.
+PMIAttrGeneric dimension_record(int type_code = 130) {
+  PMIAttrGeneric r;
+  r.name = "Dim_1";
+  r.frame[0] = 0.125f;
+  r.textHeight = 3.5f;
+  r.polylineVertices = {0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 2, 0, 3, 2, 0};
+  r.polylineStarts = {0, 3, 5};
+  r.groups = {2, 0};
+  r.polygonVertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  r.triangleIndices = {0, 1, 2};
+  r.triangleStarts = {0, 3};
+  r.properties = {{"PMITextForegroundColor", "0x00FF0000", 0}, {"PMIGeometryColor", "0x0000FF00", 0}};
+  r.typeName = "Generic Dim";
+  r.typeCode = type_code;
+  return r;
+}
+
+// A part with a B-rep of the faces of the CAD ids.
+JtkPart* part_with_faces(std::vector<int> face_ids) {
+  JtkPart* part = JtkEntityFactory::createPart("bracket", 1, 20);
+  JtkBrep* brep = JtkEntityFactory::createBrep(1);
+  JtkRegion* region = JtkEntityFactory::createRegion(2);
+  JtkShell* shell = JtkEntityFactory::createShell(3);
+  for (int id : face_ids) EXPECT_EQ(shell->addChild(JtkEntityFactory::createFace(id)), Jtk_OK);
+  EXPECT_EQ(region->addChild(shell), Jtk_OK);
+  EXPECT_EQ(brep->addChild(region), Jtk_OK);
+  EXPECT_EQ(part->setBrep(brep), Jtk_OK);
+  return part;
+}
+
+JtkPMIEntity* pmi(JtkUnitHierarchy* part, int index, int type = JtkPMI_ALL) {
+  JtkPMIEntity* e = nullptr;
+  EXPECT_EQ(part->getPMI(index, e, type), Jtk_OK);
+  return e;
+}
+
+TEST_F(JtPmi, AGenericRecordMakesTheTypedEntityOfItsType) {
+  struct Case {
+    int code, kind;
+  };
+  const Case cases[] = {{130, JtkPMI_DIMENSION},
+                        {256, JtkPMI_NOTE},
+                        {129, JtkPMI_FEATURE_CONTROL_FRAME},
+                        {132, JtkPMI_DATUM_FEATURE_SYMBOL},
+                        {136, JtkPMI_DATUM_TARGET},
+                        {65, JtkPMI_SURFACE_FINISH},
+                        {4, JtkPMI_GENERIC},
+                        {304, JtkPMI_GENERIC}};
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    PMIAttrGeneric r = dimension_record(c.code);
+    r.name = JtkString("Note_" + std::to_string(id));
+    ASSERT_EQ(part->AddPMIDataGeneric(r, id), Jtk_OK);
+    JtkPMIEntity* e = pmi(part, part->numPMI(c.kind) - 1, c.kind);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->getCadType(), c.kind);
+    int got = -1;
+    EXPECT_EQ(e->getId(got), Jtk_OK);
+    EXPECT_EQ(got, id);
+    EXPECT_EQ(e->name().str(), r.name.str());
+    EXPECT_EQ(e->numPolylines(), 2);
+    EXPECT_EQ(e->numTriangles(), 1);
+    ++id;
+  }
+  EXPECT_EQ(part->numPMI(JtkPMI_ALL), 8);
+  EXPECT_EQ(part->numPMI(JtkPMI_GENERIC), 2);
+  // The typed classes answer to their kinds.
+  EXPECT_TRUE(dynamic_cast<JtkPMIDimension*>(pmi(part, 0)));
+  EXPECT_TRUE(dynamic_cast<JtkPMINote*>(pmi(part, 1)));
+  EXPECT_TRUE(dynamic_cast<JtkPMISurfaceFinish*>(pmi(part, 5)));
+}
+
+TEST_F(JtPmi, RefusedRecordsAndCallsChangeNothing) {
+  JtkPart* part = part_with_faces({101, 102});
+  ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(), 5), Jtk_OK);
+  struct Case {
+    const char* what;
+    void (*spoil)(PMIAttrGeneric&);
+    int id, code;
+  };
+  const Case cases[] = {
+      {"id used", [](PMIAttrGeneric&) {}, 5, JTK_E_DUPLICATE},
+      {"negative id", [](PMIAttrGeneric&) {}, -2, JTK_E_BAD_VALUE},
+      {"open polylines", [](PMIAttrGeneric& r) { r.polylineStarts = {0, 3}; }, 6, JTK_E_BAD_VALUE},
+      {"stray vertex", [](PMIAttrGeneric& r) { r.polylineVertices.push_back(1); }, 6, JTK_E_BAD_VALUE},
+      {"triangle index", [](PMIAttrGeneric& r) { r.triangleIndices[2] = 3; }, 6, JTK_E_BAD_VALUE},
+      {"frame", [](PMIAttrGeneric& r) { r.frame[4] = std::numeric_limits<float>::infinity(); }, 6, JTK_E_BAD_VALUE},
+      {"text height", [](PMIAttrGeneric& r) { r.textHeight = 0; }, 6, JTK_E_BAD_VALUE},
+      {"property key", [](PMIAttrGeneric& r) { r.properties[1].key = ""; }, 6, JTK_E_NULL},
+  };
+  const std::string before = jtk_save_text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PMIAttrGeneric r = dimension_record();
+    c.spoil(r);
+    EXPECT_EQ(part->AddPMIDataGeneric(r, c.id), c.code);
+  }
+  JtkPMIEntity* dim = pmi(part, 0);
+  auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+  ASSERT_TRUE(cs);
+  const std::string with_cs = jtk_save_text();
+  const float o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, x2[3] = {2, 0, 0};
+  EXPECT_EQ(cs->setId(5), JTK_E_DUPLICATE);
+  EXPECT_EQ(cs->setCoordinateFrame(o, x, x2), JTK_E_BAD_VALUE);  // parallel axes
+  EXPECT_EQ(dim->setId(5), Jtk_OK);  // its own id
+  EXPECT_EQ(JtkEntityFactory::createPMI(12, part), nullptr);
+  EXPECT_EQ(jtk_last_error(), JTK_E_BAD_VALUE);
+  EXPECT_EQ(jtk_save_text(), with_cs);
+  EXPECT_NE(before, with_cs);
+
+  // Members and group entities the part does not know.
+  PMIAttrModelView camera;
+  ASSERT_EQ(part->AddPMIModelView(camera, 7), Jtk_OK);
+  ASSERT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{{1, 1}, "group"}, 8), Jtk_OK);
+  auto* view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+  auto* group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+  const std::string views = jtk_save_text();
+  EXPECT_EQ(view->addMember(99, JtkPMI_DIMENSION, "", 10), JTK_E_NOT_FOUND);
+  EXPECT_EQ(view->addMember(7, JtkPMI_MODEL_VIEW, "", 10), JTK_E_NOT_FOUND);  // itself
+  EXPECT_EQ(group->addEntity(103, JtkPMI_GEOM_FACE, "", 14), JTK_E_NOT_FOUND);
+  EXPECT_EQ(group->addEntity(101, JtkPMI_GEOM_EDGE, "", 14), JTK_E_NOT_FOUND);
+  EXPECT_EQ(group->addEntity(101, 3, "", 14), JTK_E_BAD_VALUE);
+  EXPECT_EQ(group->addEntity(101, JtkPMI_GEOM_FACE, "sub/inst", 14), JTK_E_UNSUPPORTED);
+  EXPECT_EQ(part->AddPMIModelView(camera, 8), JTK_E_DUPLICATE);
+  EXPECT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{}, 5), JTK_E_DUPLICATE);
+  EXPECT_EQ(jtk_save_text(), views);
+}
+
+TEST_F(JtPmi, ViewsGroupsAndAssociationsKeepTheirValuesInOrder) {
+  JtkPart* part = part_with_faces({101, 102});
+  ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(), 1), Jtk_OK);
+  auto* section = static_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
+  ASSERT_EQ(section->setId(2), Jtk_OK);
+  ASSERT_EQ(section->setName("View-Section"), Jtk_OK);
+  const float at[3] = {1, 2, 3}, normal[3] = {0, 0, 1};
+  ASSERT_EQ(section->setPosition(at), Jtk_OK);
+  ASSERT_EQ(section->setNormal(normal), Jtk_OK);
+
+  PMIAttrModelView camera;
+  const float dir[4] = {0.1f, -0.7071068f, 0.3333333f, 0.25f}, eye[3] = {10.1f, -3.3f, 7e-8f},
+              target[3] = {0.3f, 1e6f, -2.5f};
+  std::memcpy(camera.eyeDir, dir, sizeof dir);
+  std::memcpy(camera.eyePos, eye, sizeof eye);
+  std::memcpy(camera.targetPt, target, sizeof target);
+  camera.viewAngle = 0.7853982f;
+  camera.viewportDiameter = 123.456f;
+  camera.viewId = 3;
+  camera.viewName = "Front";
+  ASSERT_EQ(part->AddPMIModelView(camera, 3), Jtk_OK);
+  auto* view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+  ASSERT_EQ(view->addMember(2, JtkPMI_SECTION, "", 10), Jtk_OK);
+  ASSERT_EQ(view->addMember(1, JtkPMI_DIMENSION, "", 10), Jtk_OK);
+  EXPECT_EQ(view->addMember(1, JtkPMI_DIMENSION, "", 10), JTK_E_DUPLICATE);
+  auto* set = static_cast<JtkPMIViewSet*>(JtkEntityFactory::createPMI(JtkPMI_VIEW_SET, part));
+  ASSERT_EQ(set->setName("SavedViews"), Jtk_OK);
+  ASSERT_EQ(set->addModelView(3, JtkPMI_ALL, -1), Jtk_OK);
+  EXPECT_EQ(set->addModelView(1, JtkPMI_ALL, -1), JTK_E_NOT_FOUND);  // a dimension is no view
+  ASSERT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{{1, 1}, "Front"}, 4), Jtk_OK);
+  auto* group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+  ASSERT_EQ(group->addEntity(102, JtkPMI_GEOM_FACE, "", 14), Jtk_OK);
+  ASSERT_EQ(group->addEntity(101, JtkPMI_GEOM_FACE, "", 14), Jtk_OK);
+  const PMIAttrAssociation links[] = {{20, 99, 1, 10, 20, 49, 101}, {20, 31, 4, 10, 20, 98, 3}};
+  for (const PMIAttrAssociation& a : links) ASSERT_EQ(part->AddPMIAssociation(a), Jtk_OK);
+  EXPECT_EQ(part->AddPMIAssociation(links[0], "a/b"), JTK_E_UNSUPPORTED);
+
+  // Read back, then once more from the text form.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      const std::string saved = jtk_save_text();
+      std::string reason;
+      ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
+      EXPECT_EQ(jtk_save_text(), saved);
+      part = nullptr;
+      for (int tag = 1; tag < 100 && !part; ++tag) part = dynamic_cast<JtkPart*>(jtk_entity(tag));
+      ASSERT_TRUE(part);
+      view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+      set = static_cast<JtkPMIViewSet*>(pmi(part, 0, JtkPMI_VIEW_SET));
+      group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+      section = static_cast<JtkPMISection*>(pmi(part, 0, JtkPMI_SECTION));
+    }
+    PMIAttrModelView got;
+    ASSERT_EQ(view->getCamera(got), Jtk_OK);
+    EXPECT_EQ(std::memcmp(got.eyeDir, dir, sizeof dir), 0);
+    EXPECT_EQ(std::memcmp(got.eyePos, eye, sizeof eye), 0);
+    EXPECT_EQ(std::memcmp(got.targetPt, target, sizeof target), 0);
+    float angle = 0, diameter = 0;
+    EXPECT_EQ(view->getViewAngle(angle), Jtk_OK);
+    EXPECT_EQ(view->getViewportDiameter(diameter), Jtk_OK);
+    EXPECT_EQ(angle, 0.7853982f);
+    EXPECT_EQ(diameter, 123.456f);
+    EXPECT_EQ(got.viewId, 3);
+    EXPECT_EQ(got.viewName.str(), "Front");
+    ASSERT_EQ(view->numMembers(), 2);
+    int id = 0, type = 0, flags = 0;
+    EXPECT_EQ(view->getMember(0, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({2, JtkPMI_SECTION, 10}));
+    EXPECT_EQ(view->getMember(1, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({1, JtkPMI_DIMENSION, 10}));
+    ASSERT_EQ(set->numModelViews(), 1);
+    EXPECT_EQ(set->getModelView(0, id), Jtk_OK);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(set->name().str(), "SavedViews");
+    ASSERT_EQ(group->numEntities(), 2);
+    EXPECT_EQ(group->getEntity(0, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({102, JtkPMI_GEOM_FACE, 14}));
+    EXPECT_EQ(group->getEntity(1, id, type, flags), Jtk_OK);
+    EXPECT_EQ(id, 101);
+    float p[3], n[3];
+    EXPECT_EQ(section->getPosition(p), Jtk_OK);
+    EXPECT_EQ(section->getNormal(n), Jtk_OK);
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(std::vector<float>(n, n + 3), std::vector<float>(normal, normal + 3));
+    EXPECT_EQ(section->name().str(), "View-Section");
+    ASSERT_EQ(part->numPMIAssociations(), 2);
+    for (int i = 0; i < 2; ++i) {
+      PMIAttrAssociation a;
+      ASSERT_EQ(part->getPMIAssociation(i, a), Jtk_OK);
+      EXPECT_EQ(std::memcmp(&a, &links[i], sizeof a), 0);
+    }
+    EXPECT_EQ(pmi(part, 0)->numPolylines(), 2);
+    EXPECT_EQ(part->numPMI(JtkPMI_ALL), 5);
+  }
+}
+
+TEST_F(JtPmi, FramesAndPointsReadBackAndTheTextRefusesTwiceUsedIds) {
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+  auto* point = static_cast<JtkPMIReferencePoint*>(JtkEntityFactory::createPMI(JtkPMI_REFERENCE_POINT, part));
+  ASSERT_TRUE(cs && point);
+  int id = 0;
+  EXPECT_EQ(cs->getId(id), Jtk_OK);
+  EXPECT_EQ(id, -1);
+  float f[9];
+  EXPECT_EQ(cs->getCoordinateFrame(f, f + 3, f + 6), JTK_E_NOT_FOUND);
+  const float o[3] = {1.1f, 2.2f, 3.3f}, x[3] = {0, 1, 0}, y[3] = {0.6f, 0, 0.8f};
+  ASSERT_EQ(cs->setCoordinateFrame(o, x, y), Jtk_OK);
+  ASSERT_EQ(cs->setId(0), Jtk_OK);
+  ASSERT_EQ(point->setId(1), Jtk_OK);
+  ASSERT_EQ(point->setName("Ref_Point_1"), Jtk_OK);
+  ASSERT_EQ(point->setPoint(-0.1f, 7.7f, 1e-9f), Jtk_OK);
+  EXPECT_EQ(cs->getCoordinateFrame(f, f + 3, f + 6), Jtk_OK);
+  EXPECT_EQ(std::vector<float>(f, f + 9), std::vector<float>({1.1f, 2.2f, 3.3f, 0, 1, 0, 0.6f, 0, 0.8f}));
+  float px = 0, py = 0, pz = 0;
+  EXPECT_EQ(point->getPoint(px, py, pz), Jtk_OK);
+  EXPECT_EQ(std::vector<float>({px, py, pz}), std::vector<float>({-0.1f, 7.7f, 1e-9f}));
+  EXPECT_EQ(cs->setName(""), JTK_E_NULL);
+
+  const std::string saved = jtk_save_text();
+  const auto at = saved.find(" pmi i10 135 1 ");
+  ASSERT_NE(at, std::string::npos) << saved;
+  std::string twice = saved;
+  twice.replace(at, 15, " pmi i10 135 0 ");
+  std::string reason;
+  EXPECT_EQ(jtk_load_text(twice, &reason), JTK_E_BAD_FILE);
+  EXPECT_EQ(jtk_save_text(), saved);
+  std::string unknown = saved;
+  unknown.replace(at, 15, " pmi i10 136 1 ");
+  EXPECT_EQ(jtk_load_text(unknown, &reason), JTK_E_BAD_FILE);
+  ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
+  EXPECT_EQ(jtk_save_text(), saved);
+}
+
+}  // namespace
