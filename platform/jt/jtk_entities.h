@@ -32,6 +32,8 @@ class JtkUVCurve;
 class JtkNURBSSurface;
 class JtkWire;
 class JtkPMIEntity;
+class JtkLayerManager;
+class JtkMotionExporter;
 struct PMIAttrGeneric;
 struct PMIAttrAssociation;
 struct PMIAttrDesignGroup;
@@ -161,6 +163,21 @@ class JtkUnitHierarchy : public JtkHierarchy {
   int AddPMIModelView(const PMIAttrModelView& view, int id);
   int numPMI(int type) const;
   int getPMI(int index, JtkPMIEntity*& entity, int type) const;
+  // Mass values (finite; volume, area, mass and density not negative;
+  // mass units 0..9): each getter answers JTK_E_NOT_FOUND for a value
+  // never set.
+  int setVolume(float volume);
+  int setSurfaceArea(float area);
+  int setCenterOfGravity(float x, float y, float z);
+  int setMassUnits(int units);
+  int setMass(float mass);
+  int setDensity(float density);
+  int getVolume(float& volume) const;
+  int getSurfaceArea(float& area) const;
+  int getCenterOfGravity(float& x, float& y, float& z) const;
+  int getMassUnits(int& units) const;
+  int getMass(float& mass) const;
+  int getDensity(float& density) const;
 
  protected:
   using JtkHierarchy::JtkHierarchy;
@@ -328,6 +345,10 @@ struct JtkEntityFactory {
   static JtkCADExporter* createCADExporter();
   // A PMI entity of the type (jtk_pmi.h) held by the part or assembly.
   static JtkPMIEntity* createPMI(int type, JtkUnitHierarchy* part);
+  // The session's one layer manager (jtk_layers.h), and a motion exporter
+  // (jtk_motion.h).
+  static JtkLayerManager* getLayerManager();
+  static JtkMotionExporter* createMotionExporter();
 };
 
 struct JtkXTEntityFactory {

@@ -14,6 +14,8 @@
 //         l.. <materials> l.. <properties> l.. <shapes (a part's)> i.. <kernel bodies (a part's)>
 //         l.. <PMI entities (a part's or assembly's), in order> i.. <PMI associations: source node id,
 //         source type, source id, reason, destination node id, destination type, destination id each>
+//         r7 <volume> <surface area> <centre of gravity x y z> <mass> <density>
+//         i2 <which are set: 1 volume 2 area 4 centre 8 mass units 16 mass 32 density> <mass units 0..9>
 //   <tag> transform r16 <elements, row by row>
 //   <tag> property t:<key> i3 <type 0..3> <late load 0|1> <visibility 0..3> t:<string value>
 //         i.. <integer value, or year month day hour minute second> r.. <float value>
@@ -42,6 +44,11 @@
 //         view's); id, kind, flags each (a design group's); view ids (a view set's)>
 //         r.. <polyline vertices> i.. <polyline starts> i.. <groups> r.. <triangle vertices>
 //         i.. <triangle indices> i.. <triangle starts> t:<type name> t:<parent type name> l.. <properties>
+//   <tag> layer i1 <number> l.. <nodes>
+//   <tag> layer_filter t:<name> l1 <root node> l.. <layers> i1 <default 0|1>
+//   <tag> layer_manager l.. <layers> l.. <filters>                 (one at most)
+//   <tag> motion l1 <root node or 0> t:<export path> t:<animation or ""> l.. <nodes>
+//         i.. <frames of each node> r.. <frames: 16 elements each>
 //   <tag> config i5 <structure 0|4..8> <which files 0..3> <sanitise -1|0|1> <update -1|0|1>
 //         <compression -1|0|1> r2 <chord tolerance> <angle tolerance> t:<output directory>
 //   <tag> shape i6 <kind 22 points|23 line strips|24 polygons|25 tri-strips|26 cylinders> <normal binding>
@@ -63,6 +70,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/jt/jtk_layers.h"
+#include "platform/jt/jtk_motion.h"
 #include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_state.h"
@@ -83,12 +92,14 @@ const Store_schema& schema() {
     x.types = {
         {"node",
          {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links, K::links,
-          K::ints, K::links, K::ints},
+          K::ints, K::links, K::ints, K::reals, K::ints},
          1,
          {{2, Store_property{K::links, {}, {}, {}}},
           {2, Store_property{K::ints, {}, {}, {}}},
           {4, Store_property{K::links, {}, {}, {}}},
-          {4, Store_property{K::ints, {}, {}, {}}}}},
+          {4, Store_property{K::ints, {}, {}, {}}},
+          {4, Store_property{K::reals, {}, std::vector<double>(ms_count, 0.0), {}}},
+          {4, Store_property{K::ints, {0, 0}, {}, {}}}}},
         {"transform", {K::reals}},
         {"property", {K::text, K::ints, K::text, K::ints, K::reals}},
         {"material", {K::reals, K::reals, K::ints, K::links, K::links}},
@@ -111,6 +122,10 @@ const Store_schema& schema() {
          {K::ints, K::text, K::reals, K::ints, K::reals, K::ints, K::ints, K::reals, K::ints, K::ints, K::text, K::text,
           K::links},
          4},
+        {"layer", {K::ints, K::links}, 4},
+        {"layer_filter", {K::text, K::links, K::links, K::ints}, 4},
+        {"layer_manager", {K::links, K::links}, 4},
+        {"motion", {K::links, K::text, K::text, K::links, K::ints, K::reals}, 4},
     };
     x.settings = {{"environment", K::ints}, {"session", K::ints}, {"xt_units", K::ints}};
     x.validate = [](const Store& store, int tag, const Store_object& o) -> int {
@@ -180,11 +195,16 @@ const Store_schema& schema() {
                 f->properties[sh_ints].ints[si_lod] < 0 || store_users(store, sh).size() != 1)
               return -1;
           }
-          if (jtk_pmi_node_check(store, tag, o) != 0) return -1;
+          if (jtk_pmi_node_check(store, tag, o) != 0 || jtk_mass_check(o) != 0) return -1;
           return all_of_type(p[nd_attributes].ints, jt_material) && all_of_type(p[nd_properties].ints, jt_property)
                      ? 0
                      : -1;
         }
+        case jt_layer:
+        case jt_layer_filter:
+        case jt_layer_manager:
+        case jt_motion:
+          return jtk_layers_check(store, tag, o);
         case jt_pmi:
           if (jtk_pmi_check(o) != 0 || !all_of_type(p[pm_properties].ints, jt_property)) return -1;
           return store_users(store, tag).size() == 1 && type_of(store_users(store, tag)[0]) == jt_node ? 0 : -1;
@@ -433,6 +453,14 @@ struct Jtk_handles {
         }
       case jt_wire:
         return new JtkWire(tag, JtkWIRE);
+      case jt_layer:
+        return new JtkLayer(tag, JtkLAYER);
+      case jt_layer_filter:
+        return new JtkLayerFilter(tag, JtkLAYERFILTER);
+      case jt_layer_manager:
+        return new JtkLayerManager(tag, JtkLAYERMANAGER);
+      case jt_motion:
+        return new JtkMotionExporter(tag, JtkMOTIONEXPORTER);
       case jt_pmi:
         return make_pmi(tag, o.properties[pm_ints].ints[pq_kind]);
       default:

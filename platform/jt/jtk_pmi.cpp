@@ -302,10 +302,7 @@ int JtkUnitHierarchy::AddPMIDataGeneric(const PMIAttrGeneric& r, int id) {
     made.push_back(p);
   }
   for (JtkProperty* p : made) o.properties[pm_properties].ints.push_back(p->tag());
-  JtkEntity* e = nullptr;
-  if (int c = add_to(tag(), std::move(o), &e); c != Jtk_OK) return c;
-  for (JtkProperty* p : made) jtk_link_added(e->tag(), p->tag());
-  return Jtk_OK;
+  return add_to(tag(), std::move(o));
 }
 
 int JtkUnitHierarchy::AddPMIAssociation(const PMIAttrAssociation& a, const JtkString& source_path,
