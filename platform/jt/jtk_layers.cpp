@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/jt/jt_file_write.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/store/store_properties.h"
 
 namespace {
 
 int fail(int code) { return jtk_fail(code); }
+
+enum { mb_volume = 1, mb_area = 2, mb_cog = 4, mb_units = 8, mb_mass = 16, mb_density = 32 };
 
 Store_property links(std::vector<int> v = {}) { return store_ints_property(std::move(v), Store_kind::links); }
 
@@ -290,8 +293,6 @@ int JtkLayerFilter::getLayer(int index, JtkLayer*& layer) const {
 
 namespace {
 
-enum { mb_volume = 1, mb_area = 2, mb_cog = 4, mb_units = 8, mb_mass = 16, mb_density = 32 };
-
 int set_mass(const JtkEntity* e, int bit, std::size_t at, std::vector<float> values, bool not_negative) {
   int rc;
   if (!unit_node(e, &rc)) return rc;
@@ -353,4 +354,63 @@ int JtkUnitHierarchy::getMassUnits(int& units) const {
   if (!(o->properties[nd_mass_set].ints[mq_set] & mb_units)) return fail(JTK_E_NOT_FOUND);
   units = o->properties[nd_mass_set].ints[mq_units];
   return Jtk_OK;
+}
+
+// ---------------------------------------------------------------- export
+
+void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out) {
+  const Store_object* n = store_find(store, node);
+  if (!n) return;
+  auto text = [&](const std::string& key, const std::string& value) {
+    Jtw_property p;
+    p.key = key;
+    p.text = value;
+    out->push_back(std::move(p));
+  };
+  auto number_of = [&](int layer) { return store_find(store, layer)->properties[ly_number].ints[0]; };
+  const Store_object* m = nullptr;
+  for (const auto& [tag, object] : store.objects)
+    if (object.type == jt_layer_manager) m = &object;
+  if (m) {
+    std::string layers;
+    for (int l : m->properties[lm_layers].ints)
+      if (holds(*store_find(store, l), ly_nodes, node))
+        layers += (layers.empty() ? "" : " ") + std::to_string(number_of(l));
+    if (!layers.empty()) text("JT_PROP_LAYERS", layers);
+    std::string active;
+    for (int f : m->properties[lm_filters].ints) {
+      const auto& q = store_find(store, f)->properties;
+      if (q[lf_root].ints[0] != node) continue;
+      std::string list;
+      for (int l : q[lf_layers].ints) list += (list.empty() ? "" : " ") + std::to_string(number_of(l));
+      text("JT_LAYER_FILTER:" + q[lf_name].text, list);
+      if (q[lf_default].ints[0] == 1) active = q[lf_name].text;
+    }
+    if (!active.empty()) text("JT_ACTIVE_LAYER_FILTER", active);
+  }
+  if (n->properties[nd_ints].ints[ni_kind] == JtkINSTANCE) return;
+  const int set = n->properties[nd_mass_set].ints[mq_set];
+  const auto& r = n->properties[nd_mass].reals;
+  auto real = [&](int bit, const char* key, std::size_t at) {
+    if (!(set & bit)) return;
+    Jtw_property p;
+    p.key = key;
+    p.type = jtw_float;
+    p.real = static_cast<float>(r[at]);
+    out->push_back(std::move(p));
+  };
+  real(mb_volume, "JT_PROP_VOLUME", ms_volume);
+  real(mb_area, "JT_PROP_SURFACE_AREA", ms_area);
+  real(mb_cog, "JT_PROP_CENTER_OF_GRAVITY_X", ms_cog);
+  real(mb_cog, "JT_PROP_CENTER_OF_GRAVITY_Y", ms_cog + 1);
+  real(mb_cog, "JT_PROP_CENTER_OF_GRAVITY_Z", ms_cog + 2);
+  if (set & mb_units) {
+    Jtw_property p;
+    p.key = "JT_PROP_MASS_UNITS";
+    p.type = jtw_integer;
+    p.integer = n->properties[nd_mass_set].ints[mq_units];
+    out->push_back(std::move(p));
+  }
+  real(mb_mass, "JT_PROP_MASS", ms_mass);
+  real(mb_density, "JT_PROP_DENSITY", ms_density);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/jt/jt_file_write.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/store/store_properties.h"
 
@@ -621,4 +622,46 @@ int JtkPMIDesignGroup::getEntity(int index, int& id, int& kind, int& flags) cons
   const int rc = get_member(this, JtkPMI_DESIGN_GROUP, index, m);
   if (rc == Jtk_OK) id = m[0], kind = m[1], flags = m[2];
   return rc;
+}
+
+// ---------------------------------------------------------------- export
+
+void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out) {
+  const Store_object* n = store_find(store, node);
+  if (!n) return;
+  for (int t : n->properties[nd_pmi].ints) {
+    const Store_object& o = *store_find(store, t);
+    const auto& p = o.properties;
+    const auto& q = p[pm_ints].ints;
+    Jtw_pmi_entity e;
+    e.kind = q[pq_kind];
+    e.id = q[pq_id];
+    e.name = p[pm_name].text;
+    const auto& values = p[pm_values].reals;
+    const bool annotation = values_of(e.kind) == 10;
+    if (annotation && values.size() == 10) {
+      e.frame.assign(values.begin(), values.begin() + 9);
+      e.text_height = static_cast<float>(values[9]);
+    } else {
+      e.values.assign(values.begin(), values.end());
+    }
+    e.polyline_starts = p[pm_line_starts].ints;
+    e.polyline_vertices.assign(p[pm_line_vertices].reals.begin(), p[pm_line_vertices].reals.end());
+    e.groups = p[pm_groups].ints;
+    e.triangle_vertices.assign(p[pm_tri_vertices].reals.begin(), p[pm_tri_vertices].reals.end());
+    e.triangle_indices = p[pm_tri_indices].ints;
+    e.triangle_starts = p[pm_tri_starts].ints;
+    e.type_code = q[pq_type_code];
+    e.type_name = p[pm_type_name].text;
+    e.parent_type_name = p[pm_parent_name].text;
+    e.members = p[pm_members].ints;
+    if (e.kind == JtkPMI_MODEL_VIEW) e.switches = {q[pq_clip], q[pq_active], q[pq_view_id]};
+    if (e.kind == JtkPMI_DESIGN_GROUP) e.switches = {q[pq_flag0], q[pq_flag1]};
+    for (int a : p[pm_properties].ints) {
+      const Store_object* prop = store_find(store, a);
+      if (prop) e.attributes.emplace_back(prop->properties[pr_key].text, prop->properties[pr_text].text);
+    }
+    out->entities.push_back(std::move(e));
+  }
+  out->associations = n->properties[nd_pmi_associations].ints;
 }

@@ -151,6 +151,14 @@ int jtk_pmi_node_check(const Store& store, int tag, const Store_object& node);
 int jtk_layers_check(const Store& store, int tag, const Store_object& o);
 int jtk_mass_check(const Store_object& node);
 
+// What the export writes of a node beside its own properties: its PMI
+// (jtk_pmi.cpp), and its layers, the layer filters it is the root of and
+// its mass values as properties (jtk_layers.cpp).
+struct Jtw_pmi;
+struct Jtw_property;
+void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out);
+void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out);
+
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.
 bool jtk_safe_relative(const std::string& name);

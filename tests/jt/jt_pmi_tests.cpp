@@ -11,7 +11,11 @@
 
 #include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_topology.h"
+#include "platform/jt/jt_read.h"
+#include "platform/jt/jtk_motion.h"
 #include "tests/jt/jt_fixture.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/platform/run_program.h"
 
 namespace {
 
@@ -281,6 +285,56 @@ TEST_F(JtPmi, FramesAndPointsReadBackAndTheTextRefusesTwiceUsedIds) {
   EXPECT_EQ(jtk_load_text(unknown, &reason), JTK_E_BAD_FILE);
   ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
   EXPECT_EQ(jtk_save_text(), saved);
+}
+
+TEST(JtPmiSample, TheSampleWritesPmiLayersAndMotionThatTheReportLists) {
+  Temp_folder folder("jt_pmi_sample");
+  const Program_run sample = run_program({GCV_JT_SAMPLE, folder.path(), "pmi"});
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  const Program_run report = run_program({GCV_JT_REPORT, folder.path("pmi.jt")});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string& r = report.out;
+  for (const char* line : {
+           "node 0 assembly 90 pmi\nlayer 11\nfilter bracket layers 10 11 default\n",
+           "node 1 part 91 bracket\n",
+           "property JT_PROP_VOLUME = 6.2831855\nproperty JT_PROP_MASS_UNITS = 4\nproperty JT_PROP_MASS = 49.3\nlayer 10\n",
+           "pmi dimension 1 Dim_1 polylines 2 triangles 1 attributes 2\n",
+           "pmi note 2 Note_2 polylines 1 triangles 0 attributes 0\n",
+           "pmi coordinate_system 3 Axis_3 polylines 0 triangles 0 attributes 0\n",
+           "viewset SavedViews views 1\n",
+           "pmi section 6 Front-Section polylines 0 triangles 0 attributes 0\n",
+           "assoc 1 99 -> 61 49 reason 10\nassoc 7 31 -> 5 98 reason 10\n",
+           "view 5 Front eye 0 -10 1 target 0 0 1 angle 0.5 members 2\n",
+           "group 7 Front entities 2\n",
+       })
+    EXPECT_NE(r.find(line), std::string::npos) << line << "\n" << r;
+  // The values themselves, exactly.
+  Jt_read_result file;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(folder.path("pmi.jt"), false, &file, &reason), 0) << reason;
+  ASSERT_EQ(file.root.children.size(), 1u);
+  ASSERT_EQ(file.root.children[0].pmi.size(), 1u);
+  const Jt_read_pmi& pmi = file.root.children[0].pmi[0];
+  ASSERT_FALSE(pmi.entities.empty());
+  const Jt_read_pmi_entity& dim = pmi.entities[0];
+  EXPECT_EQ(dim.polyline_vertices, std::vector<float>({0, 0, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0.5f, 1, 0}));
+  EXPECT_EQ(dim.groups, std::vector<int>({2, 0}));
+  EXPECT_EQ(dim.text_height, 3.5f);
+  EXPECT_EQ(dim.type_code, 130);
+  EXPECT_EQ(dim.type_name, "Generic Dim");
+  EXPECT_EQ(dim.attributes[0], std::make_pair(std::string("PMITextForegroundColor"), std::string("0x00FF0000")));
+  ASSERT_EQ(pmi.views.size(), 1u);
+  EXPECT_EQ(std::vector<float>(pmi.views[0].eye_direction, pmi.views[0].eye_direction + 4),
+            std::vector<float>({0, 1, 0, 0}));
+  EXPECT_EQ(pmi.views[0].viewport_diameter, 4.0f);
+  EXPECT_EQ(pmi.views[0].members, std::vector<int>({6, JtkPMI_SECTION, 10, 1, JtkPMI_DIMENSION, 10}));
+  EXPECT_EQ(pmi.groups[0].entities, std::vector<int>({61, 49, 14, 62, 49, 14}));
+  Jtk_motion motion;
+  ASSERT_EQ(jtk_read_motion(read_whole_file(folder.path("pmi.open.motion")), motion, &reason), Jtk_OK) << reason;
+  ASSERT_EQ(motion.nodes.size(), 1u);
+  EXPECT_EQ(motion.nodes[0].id, 91);
+  EXPECT_EQ(motion.nodes[0].frames.size(), 3u);
+  EXPECT_EQ(motion.nodes[0].frames[2][14], 1.0f);
 }
 
 }  // namespace
