@@ -44,6 +44,8 @@
 //         view's); id, kind, flags each (a design group's); view ids (a view set's)>
 //         r.. <polyline vertices> i.. <polyline starts> i.. <groups> r.. <triangle vertices>
 //         i.. <triangle indices> i.. <triangle starts> t:<type name> t:<parent type name> l.. <properties>
+//         l.. <setter values: string properties keyed by setter and indices> l.. <its text (142), or none>
+//         (a text's first flag counts its items; it belongs to its annotation)
 //   <tag> layer i1 <number> l.. <nodes>
 //   <tag> layer_filter t:<name> l1 <root node> l.. <layers> i1 <default 0|1>
 //   <tag> layer_manager l.. <layers> l.. <filters>                 (one at most)
@@ -120,7 +122,7 @@ const Store_schema& schema() {
         {"wire", {K::ints, K::reals, K::links, K::links}, 3},
         {"pmi",
          {K::ints, K::text, K::reals, K::ints, K::reals, K::ints, K::ints, K::reals, K::ints, K::ints, K::text, K::text,
-          K::links},
+          K::links, K::links, K::links},
          4},
         {"layer", {K::ints, K::links}, 4},
         {"layer_filter", {K::text, K::links, K::links, K::ints}, 4},
@@ -205,9 +207,15 @@ const Store_schema& schema() {
         case jt_layer_manager:
         case jt_motion:
           return jtk_layers_check(store, tag, o);
-        case jt_pmi:
-          if (jtk_pmi_check(o) != 0 || !all_of_type(p[pm_properties].ints, jt_property)) return -1;
-          return store_users(store, tag).size() == 1 && type_of(store_users(store, tag)[0]) == jt_node ? 0 : -1;
+        case jt_pmi: {
+          if (jtk_pmi_check(o) != 0 || !all_of_type(p[pm_properties].ints, jt_property) ||
+              !all_of_type(p[pm_setters].ints, jt_property) || p[pm_text].ints.size() > 1 ||
+              !all_of_type(p[pm_text].ints, jt_pmi))
+            return -1;
+          // A text belongs to its annotation, every other entity to its node.
+          const int holder = o.properties[pm_ints].ints[pq_kind] == JtkPMI_TEXT ? jt_pmi : jt_node;
+          return store_users(store, tag).size() == 1 && type_of(store_users(store, tag)[0]) == holder ? 0 : -1;
+        }
         case jt_shape:
           if (jtk_shape_check(o) != 0 || !one(p[sh_material], jt_material)) return -1;
           // A shape at a level belongs to a part; one outside any has none.
@@ -386,6 +394,8 @@ struct Jtk_handles {
         return new JtkPMISection(tag, kind);
       case JtkPMI_DESIGN_GROUP:
         return new JtkPMIDesignGroup(tag, kind);
+      case JtkPMI_TEXT:
+        return new JtkPMIText(tag, kind);
       default:
         return new JtkPMIGeneric(tag, kind);
     }

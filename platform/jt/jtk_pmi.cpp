@@ -31,6 +31,7 @@ bool known_kind(int k) {
     case JtkPMI_COORDINATE_SYSTEM:
     case JtkPMI_SECTION:
     case JtkPMI_DESIGN_GROUP:
+    case JtkPMI_TEXT:
       return true;
   }
   return false;
@@ -50,6 +51,7 @@ std::size_t values_of(int k) {
       return 13;
     case JtkPMI_VIEW_SET:
     case JtkPMI_DESIGN_GROUP:
+    case JtkPMI_TEXT:
       return 0;
   }
   return 10;
@@ -85,6 +87,8 @@ Store_object new_pmi(int kind, int id, const std::string& name) {
                   store_ints_property({}),
                   store_text_property(""),
                   store_text_property(""),
+                  store_ints_property({}, Store_kind::links),
+                  store_ints_property({}, Store_kind::links),
                   store_ints_property({}, Store_kind::links)};
   return o;
 }
@@ -245,7 +249,9 @@ int jtk_pmi_node_check(const Store& store, int tag, const Store_object& node) {
   std::vector<int> ids;
   for (int t : list) {
     const Store_object* p = store_find(store, t);
-    if (!p || p->type != jt_pmi || p->properties[pm_ints].ints.size() != pq_count) return -1;
+    if (!p || p->type != jt_pmi || p->properties[pm_ints].ints.size() != pq_count ||
+        p->properties[pm_ints].ints[pq_kind] == JtkPMI_TEXT)
+      return -1;
     const int id = p->properties[pm_ints].ints[pq_id];
     if (id >= 0) ids.push_back(id);
   }
@@ -259,7 +265,7 @@ JtkPMIEntity* JtkEntityFactory::createPMI(int type, JtkUnitHierarchy* part) {
   if (!jtk_may_create("JtkEntityFactory::createPMI")) return nullptr;
   int rc;
   if (!holder_of(part, &rc)) return nullptr;
-  if (!known_kind(type) || type == JtkPMI_GENERIC) return fail(JTK_E_BAD_VALUE), nullptr;
+  if (!known_kind(type) || type == JtkPMI_GENERIC || type == JtkPMI_TEXT) return fail(JTK_E_BAD_VALUE), nullptr;
   JtkEntity* e = nullptr;
   if (add_to(part->tag(), new_pmi(type, -1, ""), &e) != Jtk_OK) return nullptr;
   return static_cast<JtkPMIEntity*>(e);
@@ -657,10 +663,11 @@ void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out) {
     e.members = p[pm_members].ints;
     if (e.kind == JtkPMI_MODEL_VIEW) e.switches = {q[pq_clip], q[pq_active], q[pq_view_id]};
     if (e.kind == JtkPMI_DESIGN_GROUP) e.switches = {q[pq_flag0], q[pq_flag1]};
-    for (int a : p[pm_properties].ints) {
-      const Store_object* prop = store_find(store, a);
-      if (prop) e.attributes.emplace_back(prop->properties[pr_key].text, prop->properties[pr_text].text);
-    }
+    for (int list : {int(pm_properties), int(pm_setters)})
+      for (int a : p[list].ints) {
+        const Store_object* prop = store_find(store, a);
+        if (prop) e.attributes.emplace_back(prop->properties[pr_key].text, prop->properties[pr_text].text);
+      }
     out->entities.push_back(std::move(e));
   }
   out->associations = n->properties[nd_pmi_associations].ints;

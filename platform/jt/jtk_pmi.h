@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/jt/jtk_entities.h"
+#include "platform/jt/jtk_pmi_setters.h"
 
 // PMI type numbers: 98 (all PMI entities) and the kinds the callers fix;
 // the generic entity and the design group are ours.
@@ -36,6 +37,7 @@ enum {
   JtkPMI_COORDINATE_SYSTEM = 138,
   JtkPMI_SECTION = 140,
   JtkPMI_DESIGN_GROUP = 141,  // ours
+  JtkPMI_TEXT = 142,          // ours: the text of a note or feature control frame
 };
 
 // Geometry kinds of design group entities, as the callers pass them.
@@ -122,9 +124,44 @@ class JtkPMIEntity : public JtkEntity {
   using JtkEntity::JtkEntity;
 };
 
+class JtkPMIText;
+
 class JtkPMIAnnotation : public JtkPMIEntity {
+ public:
+  JTK_PMI_ANNOTATION_SETTERS(JTK_PMI_DECLARE)
+  int setTextHeight(float value);  // above 0
+  // A reference to B-rep topology (or to another entity) by id, its
+  // topology code and its reference kind; and one of a leader's.
+  int addReference(int id, int code, const JtkString& path, int kind);
+  int setLeaderReference(int leader, int id, int code, const JtkString& path);
+  int numLeaders() const;
+  // The text of a note or feature control frame (made once), or null with
+  // the code in jtk_last_error().
+  JtkPMIText* addText();
+  // Whether the entity holds what its kind needs (a dimension a value, a
+  // note a text item, the others a name): 1, 0, or a code.
+  int validate() const;
+  // A setter's value as the entity keeps it (its key as above), or
+  // JTK_E_NOT_FOUND.
+  int getSetterValue(const JtkString& key, JtkString& value) const;
+  int numSetterValues() const;
+
  protected:
   using JtkPMIEntity::JtkPMIEntity;
+};
+
+// The text of a note or feature control frame: its items and their
+// settings, kept on its annotation.
+class JtkPMIText : public JtkEntity {
+ public:
+  int setName(const JtkString& name);
+  // Adds an item: its index, or a code.
+  int addItem(const JtkString& text);
+  JTK_PMI_TEXT_SETTERS(JTK_PMI_DECLARE)
+
+ private:
+  using JtkEntity::JtkEntity;
+  friend struct Jtk_handles;
 };
 
 #define JTK_PMI_KIND_CLASS(Name, Base) \

@@ -4,7 +4,10 @@
 // change nothing, and the text form of all of it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_topology.h"
 #include "platform/jt/jt_read.h"
+#include "platform/jt/jtk_export.h"
 #include "platform/jt/jtk_motion.h"
 #include "tests/jt/jt_fixture.h"
 #include "tests/support/platform/test_files.h"
@@ -287,6 +291,153 @@ TEST_F(JtPmi, FramesAndPointsReadBackAndTheTextRefusesTwiceUsedIds) {
   EXPECT_EQ(jtk_save_text(), saved);
 }
 
+// The kinds of the setter table, and entities of each.
+namespace kinds {
+constexpr int D = 1, N = 2, DF = 4, DT = 8, F = 16, SF = 32, ALL = 63;
+}
+constexpr std::pair<int, int> kind_bits[] = {{kinds::D, 130}, {kinds::N, 256}, {kinds::DF, 132},
+                                             {kinds::DT, 136}, {kinds::F, 129}, {kinds::SF, 65}};
+
+// A call of a setter with a fixed value of its argument kinds: the key and
+// value it should leave.
+#define CALL_I(e, n) (e)->n(7), std::string(#n), std::string("7")
+#define CALL_F(e, n) (e)->n(2.5f), std::string(#n), std::string("2.5")
+#define CALL_S(e, n) (e)->n("v"), std::string(#n), std::string("v")
+#define CALL_P(e, n) (e)->n(point3), std::string(#n), std::string("1 2 3")
+#define CALL_VL(e, n) (e)->n(), std::string(#n), std::string("2")
+#define CALL_VC(e, n) (e)->n(), std::string(#n), std::string("2")
+#define CALL_LI(e, n) (e)->n(0, 7), std::string(#n " 0"), std::string("7")
+#define CALL_LF(e, n) (e)->n(0, 2.5f), std::string(#n " 0"), std::string("2.5")
+#define CALL_LS(e, n) (e)->n(0, "v"), std::string(#n " 0"), std::string("v")
+#define CALL_LP(e, n) (e)->n(0, point3), std::string(#n " 0"), std::string("1 2 3")
+#define CALL_CI CALL_LI
+#define CALL_CS CALL_LS
+#define CALL_C(e, n) (e)->n(0), std::string(#n " 0"), std::string("1")
+#define CALL_C2(e, n) (e)->n(0, 1), std::string(#n " 0 1"), std::string("1")
+#define CALL_C3(e, n) (e)->n(0, 1, 0), std::string(#n " 0 1 0"), std::string("1")
+#define CALL_C3I(e, n) (e)->n(0, 1, 0, 7), std::string(#n " 0 1 0"), std::string("7")
+#define CALL_C3S(e, n) (e)->n(0, 1, 0, "v"), std::string(#n " 0 1 0"), std::string("v")
+#define CALL_TI(e, n) (e)->n(0, 7), std::string("text." #n " 0"), std::string("7")
+#define CALL_TF(e, n) (e)->n(0, 2.5f), std::string("text." #n " 0"), std::string("2.5")
+#define CALL_TS(e, n) (e)->n(0, "v"), std::string("text." #n " 0"), std::string("v")
+
+struct Call {
+  const char* setter;
+  int allowed;
+  int rc;
+  std::string key, value;
+};
+
+TEST_F(JtPmi, EverySetterOfTheTableKeepsItsValueOnItsKindsOnly) {
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  std::vector<JtkPMIAnnotation*> of_kind;
+  int id = 1;
+  for (const auto& [bit, code] : kind_bits) {
+    ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(code), id), Jtk_OK);
+    auto* a = static_cast<JtkPMIAnnotation*>(pmi(part, id - 1));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->addLeader(), Jtk_OK);
+    of_kind.push_back(a);
+    ++id;
+  }
+  auto* fcf = of_kind[4];
+  ASSERT_EQ(fcf->addToleranceCompartment(), Jtk_OK);
+  JtkPMIText* text = fcf->addText();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->addItem("item"), 0);
+  EXPECT_EQ(fcf->addText(), text);
+  const float point3[3] = {1, 2, 3};
+  auto first_of = [&](int allowed) {
+    for (std::size_t i = 0; i < 6; ++i)
+      if (kind_bits[i].first & allowed) return of_kind[i];
+    return static_cast<JtkPMIAnnotation*>(nullptr);
+  };
+  auto outside = [&](int allowed) {
+    for (std::size_t i = 0; i < 6; ++i)
+      if (!(kind_bits[i].first & allowed)) return of_kind[i];
+    return static_cast<JtkPMIAnnotation*>(nullptr);
+  };
+  std::vector<Call> calls;
+  JtkPMIAnnotation* e = nullptr;
+  using namespace kinds;
+#define WALK(n, args, allowed)                                             \
+  e = first_of(allowed);                                                   \
+  calls.push_back(Call{#n, allowed, CALL_##args(e, n)});                   \
+  if (JtkPMIAnnotation* other = outside(allowed)) {                        \
+    const int before = other->numSetterValues();                           \
+    EXPECT_EQ(std::get<0>(std::make_tuple(CALL_##args(other, n))), JTK_E_WRONG_TYPE) << #n; \
+    EXPECT_EQ(other->numSetterValues(), before) << #n;                     \
+  }
+  JTK_PMI_ANNOTATION_SETTERS(WALK)
+#undef WALK
+#define WALK_TEXT(n, args, allowed) calls.push_back(Call{#n, allowed, CALL_##args(text, n)});
+  JTK_PMI_TEXT_SETTERS(WALK_TEXT)
+#undef WALK_TEXT
+  ASSERT_GT(calls.size(), 100u);
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.setter);
+    EXPECT_EQ(c.rc, Jtk_OK);
+    JtkPMIAnnotation* owner = c.key.rfind("text.", 0) == 0 ? fcf : first_of(c.allowed);
+    JtkString got;
+    ASSERT_EQ(owner->getSetterValue(JtkString(c.key), got), Jtk_OK) << c.key;
+    EXPECT_EQ(got.str(), c.value);
+  }
+  // Indices not made by their adders, values out of range.
+  EXPECT_EQ(of_kind[0]->setLeaderColour(2, "v"), JTK_E_NOT_FOUND);  // two leaders, 0 and 1
+  EXPECT_EQ(fcf->setToleranceCompartmentValue(2, "v"), JTK_E_NOT_FOUND);
+  EXPECT_EQ(fcf->setToleranceCompartmentDatumLabel(0, 3, 0, "A"), JTK_E_BAD_VALUE);
+  EXPECT_EQ(text->setItemFont(1, "v"), JTK_E_NOT_FOUND);
+  EXPECT_EQ(of_kind[0]->setTextAspect(NAN), JTK_E_BAD_VALUE);
+  EXPECT_EQ(of_kind[0]->setTextHeight(0), JTK_E_BAD_VALUE);
+  EXPECT_EQ(of_kind[0]->addText(), nullptr);
+  // The text height reaches the entity's own field, the rest the file's
+  // user attributes keyed by the setter.
+  ASSERT_EQ(of_kind[0]->setTextHeight(5.25f), Jtk_OK);
+  EXPECT_EQ(of_kind[0]->setLeaderReference(0, 61, 49, ""), Jtk_OK);
+  EXPECT_EQ(of_kind[0]->addReference(61, 49, "", 10), Jtk_OK);
+  EXPECT_EQ(of_kind[1]->validate(), 0);  // a note without text items
+  ASSERT_EQ(of_kind[1]->addText()->addItem("A"), 0);
+  EXPECT_EQ(of_kind[1]->validate(), 1);
+  ASSERT_EQ(of_kind[0]->setValue(12.5f), Jtk_OK);
+  {
+    const std::string saved = jtk_save_text();
+    std::string reason;
+    ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
+    EXPECT_EQ(jtk_save_text(), saved);
+    ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
+    part = nullptr;
+    for (int tag = 1; tag < 1000 && !part; ++tag) part = dynamic_cast<JtkPart*>(jtk_entity(tag));
+    ASSERT_TRUE(part);
+    for (std::size_t i = 0; i < 6; ++i) of_kind[i] = static_cast<JtkPMIAnnotation*>(pmi(part, static_cast<int>(i)));
+    fcf = of_kind[4];
+  }
+  Temp_folder folder("jt_pmi_setters");
+  JtkCADExporter* x = JtkEntityFactory::createCADExporter();
+  ASSERT_EQ(x->setExportOption(JtkMONOLITHIC), Jtk_OK);
+  ASSERT_EQ(x->setExportPath(folder.path().c_str()), Jtk_OK);
+  ASSERT_EQ(x->exportJt(part), Jtk_OK);
+  Jt_read_result file;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(folder.path("p.jt"), false, &file, &reason), 0) << reason;
+  ASSERT_EQ(file.root.pmi.size(), 1u);
+  const Jt_read_pmi_entity& dim = file.root.pmi[0].entities[0];
+  EXPECT_EQ(dim.text_height, 5.25f);
+  auto attribute = [&](const Jt_read_pmi_entity& x, const std::string& key) {
+    for (const auto& [k, v] : x.attributes)
+      if (k == key) return v;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(attribute(dim, "setValue"), "12.5");
+  EXPECT_EQ(attribute(dim, "setLeaderReference 0 0"), "61 49");
+  for (const Call& c : calls) {
+    const int kind = (c.key.rfind("text.", 0) == 0 ? fcf : first_of(c.allowed))->getCadType();
+    for (const Jt_read_pmi_entity& x : file.root.pmi[0].entities)
+      if (x.type == kind) {
+        EXPECT_NE(attribute(x, c.key), "(none)") << c.key;
+      }
+  }
+}
+
 TEST(JtPmiSample, TheSampleWritesPmiLayersAndMotionThatTheReportLists) {
   Temp_folder folder("jt_pmi_sample");
   const Program_run sample = run_program({GCV_JT_SAMPLE, folder.path(), "pmi"});
@@ -298,7 +449,7 @@ TEST(JtPmiSample, TheSampleWritesPmiLayersAndMotionThatTheReportLists) {
            "node 0 assembly 90 pmi\nlayer 11\nfilter bracket layers 10 11 default\n",
            "node 1 part 91 bracket\n",
            "property JT_PROP_VOLUME = 6.2831855\nproperty JT_PROP_MASS_UNITS = 4\nproperty JT_PROP_MASS = 49.3\nlayer 10\n",
-           "pmi dimension 1 Dim_1 polylines 2 triangles 1 attributes 2\n",
+           "pmi dimension 1 Dim_1 polylines 2 triangles 1 attributes 12\n",
            "pmi note 2 Note_2 polylines 1 triangles 0 attributes 0\n",
            "pmi coordinate_system 3 Axis_3 polylines 0 triangles 0 attributes 0\n",
            "viewset SavedViews views 1\n",

@@ -315,6 +315,14 @@ PMIAttrGeneric sample_dimension() {
 
 bool sample_pmi(JtkAssembly* root, JtkPart* part) {
   bool ok = part->AddPMIDataGeneric(sample_dimension(), 1) == Jtk_OK;
+  // Ten setters decorate the dimension.
+  JtkPMIEntity* made = nullptr;
+  ok = ok && part->getPMI(0, made, JtkPMI_DIMENSION) == Jtk_OK;
+  auto* dim = static_cast<JtkPMIDimension*>(made);
+  ok = ok && dim->setBlanked(0) == Jtk_OK && dim->setBold(0) == Jtk_OK && dim->setItalic(0) == Jtk_OK &&
+       dim->setAccountabilityId(10) == Jtk_OK && dim->setFont("blockfont") == Jtk_OK && dim->setBasic(0) == Jtk_OK &&
+       dim->setValue(25.4f) == Jtk_OK && dim->setLowerDelta(-0.1f) == Jtk_OK && dim->setUpperDelta(0.1f) == Jtk_OK &&
+       dim->setType(1) == Jtk_OK;
   PMIAttrGeneric note;
   note.name = "Note_2";
   note.polylineVertices = {0, 2, 0, 1, 2, 0};

@@ -30,7 +30,8 @@
 // and the PMI sample, an assembly "pmi" (id 90, in metres; on layer 11, the
 // root of the default filter "bracket" of layers 10 and 11) holding the part
 // "bracket" (id 91, on layer 10, the cylinder's B-rep, volume and mass)
-// with its PMI: a generic dimension (id 1, two polylines and a triangle),
+// with its PMI: a generic dimension (id 1, two polylines and a triangle,
+// decorated by ten setters),
 // a generic note (2), a coordinate system (3), the view set "SavedViews"
 // with the model view "Front" (5), whose members are the section (6) and
 // the dimension, the design group "Front" (7) of the faces 61 and 62, and
