@@ -155,6 +155,9 @@ class JtkUnitHierarchy : public JtkHierarchy {
   // model views; the node's PMI entities of a type (JtkPMI_ALL for all) in
   // the order made.
   int AddPMIDataGeneric(const PMIAttrGeneric& record, int id);
+  // A note kept as a named text property of the node (JTK_E_NULL for an
+  // empty key).
+  int AddPMITextData(const JtkString& key, const JtkString& value);
   int AddPMIAssociation(const PMIAttrAssociation& association, const JtkString& source_path = JtkString(),
                         const JtkString& destination_path = JtkString());
   int numPMIAssociations() const;

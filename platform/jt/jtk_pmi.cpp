@@ -312,6 +312,14 @@ int JtkUnitHierarchy::AddPMIDataGeneric(const PMIAttrGeneric& r, int id) {
   return add_to(tag(), std::move(o));
 }
 
+int JtkUnitHierarchy::AddPMITextData(const JtkString& key, const JtkString& value) {
+  int rc;
+  if (!holder_of(this, &rc)) return rc;
+  if (key.str().empty()) return fail(JTK_E_NULL);
+  JtkProperty* p = JtkEntityFactory::createProperty(key, value, 0, 1);
+  return p ? addProp(p) : jtk_last_error();
+}
+
 int JtkUnitHierarchy::AddPMIAssociation(const PMIAttrAssociation& a, const JtkString& source_path,
                                         const JtkString& destination_path) {
   int rc;

@@ -129,7 +129,7 @@ TEST_F(JtPmi, RefusedRecordsAndCallsChangeNothing) {
   auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
   ASSERT_TRUE(cs);
   const std::string with_cs = jtk_save_text();
-  const float o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, x2[3] = {2, 0, 0};
+  const float o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, x2[3] = {2, 0, 0}, y_axis[3] = {0, 1, 0};
   EXPECT_EQ(cs->setId(5), JTK_E_DUPLICATE);
   EXPECT_EQ(cs->setCoordinateFrame(o, x, x2), JTK_E_BAD_VALUE);  // parallel axes
   EXPECT_EQ(dim->setId(5), Jtk_OK);  // its own id
@@ -154,6 +154,19 @@ TEST_F(JtPmi, RefusedRecordsAndCallsChangeNothing) {
   EXPECT_EQ(part->AddPMIModelView(camera, 8), JTK_E_DUPLICATE);
   EXPECT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{}, 5), JTK_E_DUPLICATE);
   EXPECT_EQ(jtk_save_text(), views);
+
+  // The entities of a part that is gone answer a code.
+  JtkPart* gone = JtkEntityFactory::createPart("gone", 1, 9);
+  ASSERT_EQ(gone->AddPMIDataGeneric(dimension_record(), 1), Jtk_OK);
+  auto* held = static_cast<JtkPMIAnnotation*>(pmi(gone, 0));
+  auto* frame = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, gone));
+  ASSERT_GT(held->ref(), 0);
+  ASSERT_GT(frame->ref(), 0);
+  ASSERT_EQ(gone->ref(), 1);
+  ASSERT_EQ(gone->unref(), 0);
+  EXPECT_EQ(held->setBold(1), JTK_E_RELEASED);
+  EXPECT_EQ(held->setName("n"), JTK_E_RELEASED);
+  EXPECT_EQ(frame->setCoordinateFrame(o, x, y_axis), JTK_E_RELEASED);
 }
 
 TEST_F(JtPmi, ViewsGroupsAndAssociationsKeepTheirValuesInOrder) {
@@ -192,6 +205,7 @@ TEST_F(JtPmi, ViewsGroupsAndAssociationsKeepTheirValuesInOrder) {
   const PMIAttrAssociation links[] = {{20, 99, 1, 10, 20, 49, 101}, {20, 31, 4, 10, 20, 98, 3}};
   for (const PMIAttrAssociation& a : links) ASSERT_EQ(part->AddPMIAssociation(a), Jtk_OK);
   EXPECT_EQ(part->AddPMIAssociation(links[0], "a/b"), JTK_E_UNSUPPORTED);
+  EXPECT_EQ(part->AddPMITextData("", "text"), JTK_E_NULL);
 
   // Read back, then once more from the text form.
   for (int round = 0; round < 2; ++round) {
@@ -447,7 +461,7 @@ TEST(JtPmiSample, TheSampleWritesPmiLayersAndMotionThatTheReportLists) {
   const std::string& r = report.out;
   for (const char* line : {
            "node 0 assembly 90 pmi\nlayer 11\nfilter bracket layers 10 11 default\n",
-           "node 1 part 91 bracket\n",
+           "node 1 part 91 bracket\nproperty MATERIAL_NOTE = steel\n",
            "property JT_PROP_VOLUME = 6.2831855\nproperty JT_PROP_MASS_UNITS = 4\nproperty JT_PROP_MASS = 49.3\nlayer 10\n",
            "pmi dimension 1 Dim_1 polylines 2 triangles 1 attributes 12\n",
            "pmi note 2 Note_2 polylines 1 triangles 0 attributes 0\n",

@@ -368,6 +368,7 @@ bool sample_pmi(JtkAssembly* root, JtkPart* part) {
   JtkLayerFilter* filter = layers ? layers->createLayerFilter("bracket", root) : nullptr;
   ok = ok && l10 && l11 && filter && l10->add(part) == Jtk_OK && l11->add(root) == Jtk_OK && filter->add(l10) == Jtk_OK &&
        filter->add(l11) == Jtk_OK && filter->setDefault(1) == Jtk_OK;
+  ok = ok && part->AddPMITextData("MATERIAL_NOTE", "steel") == Jtk_OK;
   ok = ok && part->setVolume(6.2831855f) == Jtk_OK && part->setMassUnits(4) == Jtk_OK && part->setMass(49.3f) == Jtk_OK;
   return ok;
 }

@@ -29,7 +29,8 @@
 //
 // and the PMI sample, an assembly "pmi" (id 90, in metres; on layer 11, the
 // root of the default filter "bracket" of layers 10 and 11) holding the part
-// "bracket" (id 91, on layer 10, the cylinder's B-rep, volume and mass)
+// "bracket" (id 91, on layer 10, the cylinder's B-rep, volume and mass, a
+// note as its text property MATERIAL_NOTE)
 // with its PMI: a generic dimension (id 1, two polylines and a triangle,
 // decorated by ten setters),
 // a generic note (2), a coordinate system (3), the view set "SavedViews"
