@@ -341,7 +341,7 @@ int JtkUnitHierarchy::getMass(float& m) const { return get_mass(this, mb_mass, m
 int JtkUnitHierarchy::getDensity(float& d) const { return get_mass(this, mb_density, ms_density, &d, 1); }
 
 int JtkUnitHierarchy::getCenterOfGravity(float& x, float& y, float& z) const {
-  float c[3];
+  float c[3] = {};
   const int rc = get_mass(this, mb_cog, ms_cog, c, 3);
   if (rc == Jtk_OK) x = c[0], y = c[1], z = c[2];
   return rc;
@@ -357,6 +357,16 @@ int JtkUnitHierarchy::getMassUnits(int& units) const {
 }
 
 // ---------------------------------------------------------------- export
+
+namespace {
+
+// Numbers separated by blanks.
+void append_number(std::string& text, int n) {
+  if (!text.empty()) text.push_back(' ');
+  text.append(std::to_string(n));
+}
+
+}  // namespace
 
 void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out) {
   const Store_object* n = store_find(store, node);
@@ -374,15 +384,14 @@ void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property
   if (m) {
     std::string layers;
     for (int l : m->properties[lm_layers].ints)
-      if (holds(*store_find(store, l), ly_nodes, node))
-        layers += (layers.empty() ? "" : " ") + std::to_string(number_of(l));
+      if (holds(*store_find(store, l), ly_nodes, node)) append_number(layers, number_of(l));
     if (!layers.empty()) text("JT_PROP_LAYERS", layers);
     std::string active;
     for (int f : m->properties[lm_filters].ints) {
       const auto& q = store_find(store, f)->properties;
       if (q[lf_root].ints[0] != node) continue;
       std::string list;
-      for (int l : q[lf_layers].ints) list += (list.empty() ? "" : " ") + std::to_string(number_of(l));
+      for (int l : q[lf_layers].ints) append_number(list, number_of(l));
       text("JT_LAYER_FILTER:" + q[lf_name].text, list);
       if (q[lf_default].ints[0] == 1) active = q[lf_name].text;
     }

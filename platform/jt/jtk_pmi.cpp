@@ -496,7 +496,7 @@ int JtkPMIReferencePoint::setPoint(float x, float y, float z) {
 }
 
 int JtkPMIReferencePoint::getPoint(float& x, float& y, float& z) const {
-  float p[3];
+  float p[3] = {};
   const int rc = get_values(this, JtkPMI_REFERENCE_POINT, 0, p, 3);
   if (rc == Jtk_OK) x = p[0], y = p[1], z = p[2];
   return rc;
@@ -568,7 +568,7 @@ int JtkPMIModelView::addMember(int id, int cad_type, const JtkString& path, int 
 int JtkPMIModelView::numMembers() const { return count_members(this, JtkPMI_MODEL_VIEW); }
 
 int JtkPMIModelView::getMember(int index, int& id, int& cad_type, int& flags) const {
-  int m[3];
+  int m[3] = {};
   const int rc = get_member(this, JtkPMI_MODEL_VIEW, index, m);
   if (rc == Jtk_OK) id = m[0], cad_type = m[1], flags = m[2];
   return rc;
@@ -581,7 +581,7 @@ int JtkPMIModelView::getViewportDiameter(float& diameter) const {
 }
 
 int JtkPMIModelView::getCamera(PMIAttrModelView& v) const {
-  float r[13];
+  float r[13] = {};
   int rc = get_values(this, JtkPMI_MODEL_VIEW, 0, r, 13);
   if (rc != Jtk_OK) return rc;
   const Store_object* o = pmi_of(this, &rc, JtkPMI_MODEL_VIEW);
@@ -632,7 +632,7 @@ int JtkPMIDesignGroup::addEntity(int id, int kind, const JtkString& path, int fl
 int JtkPMIDesignGroup::numEntities() const { return count_members(this, JtkPMI_DESIGN_GROUP); }
 
 int JtkPMIDesignGroup::getEntity(int index, int& id, int& kind, int& flags) const {
-  int m[3];
+  int m[3] = {};
   const int rc = get_member(this, JtkPMI_DESIGN_GROUP, index, m);
   if (rc == Jtk_OK) id = m[0], kind = m[1], flags = m[2];
   return rc;

@@ -1,6 +1,7 @@
 // The setters of annotations and of their texts (jtk_pmi_setters.h).
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ int kind_bit(int kind) {
 }
 
 std::string num(int v) { return std::to_string(v); }
+
+// Words joined by blanks (appended one by one).
+std::string words(std::initializer_list<std::string> list) {
+  std::string out;
+  for (const std::string& w : list) {
+    if (!out.empty()) out.push_back(' ');
+    out.append(w);
+  }
+  return out;
+}
 std::string num(float v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
@@ -101,8 +112,9 @@ int record(const JtkEntity* e, int allowed, const char* setter, char index_kind,
     if ((index_kind == 'D' || index_kind == 'E') && (indices[1] < 0 || indices[1] > 2)) return fail(JTK_E_BAD_VALUE);
     if (index_kind == 'E' && indices[2] != 0) return fail(JTK_E_BAD_VALUE);
   }
-  std::string key = std::string(text ? "text." : "") + setter;
-  for (int i : indices) key += " " + std::to_string(i);
+  std::string key = text ? "text." : "";
+  key.append(setter);
+  for (int i : indices) key.append(" ").append(std::to_string(i));
   return keep(a, key, value);
 }
 
@@ -117,7 +129,7 @@ int adder(const JtkEntity* e, int allowed, const char* setter) {
 
 bool finite(float v) { return std::isfinite(v); }
 
-std::string point(const float* p) { return num(p[0]) + " " + num(p[1]) + " " + num(p[2]); }
+std::string point(const float* p) { return words({num(p[0]), num(p[1]), num(p[2])}); }
 
 }  // namespace
 
@@ -177,7 +189,7 @@ int JtkPMIAnnotation::addReference(int id, int code, const JtkString& path, int 
   if (!kind_bit(store_find(jtk_state().store, a)->properties[pm_ints].ints[pq_kind])) return fail(JTK_E_WRONG_TYPE);
   if (!path.str().empty()) return fail(JTK_E_UNSUPPORTED);
   const int n = count_of(a, "addReference");
-  if ((rc = keep(a, "addReference " + std::to_string(n), num(id) + " " + num(code) + " " + num(kind))) != Jtk_OK)
+  if ((rc = keep(a, words({"addReference", num(n)}), words({num(id), num(code), num(kind)}))) != Jtk_OK)
     return rc;
   return keep(a, "addReference", std::to_string(n + 1));
 }
@@ -189,9 +201,9 @@ int JtkPMIAnnotation::setLeaderReference(int leader, int id, int code, const Jtk
   if (!kind_bit(store_find(jtk_state().store, a)->properties[pm_ints].ints[pq_kind])) return fail(JTK_E_WRONG_TYPE);
   if (!path.str().empty()) return fail(JTK_E_UNSUPPORTED);
   if (leader < 0 || leader >= count_of(a, "addLeader")) return fail(JTK_E_NOT_FOUND);
-  const std::string counter = "setLeaderReference " + std::to_string(leader);
+  const std::string counter = words({"setLeaderReference", num(leader)});
   const int n = count_of(a, counter);
-  if ((rc = keep(a, counter + " " + std::to_string(n), num(id) + " " + num(code))) != Jtk_OK) return rc;
+  if ((rc = keep(a, words({counter, num(n)}), words({num(id), num(code)}))) != Jtk_OK) return rc;
   return keep(a, counter, std::to_string(n + 1));
 }
 
