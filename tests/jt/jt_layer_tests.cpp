@@ -50,9 +50,8 @@ TEST_F(JtLayers, LayersAndFiltersKeepTheirNodesAndOneDefaultPerRoot) {
     SCOPED_TRACE(round);
     if (round == 1) {
       const std::string saved = jtk_save_text();
+      jt_reload();
       std::string reason;
-      ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
-      EXPECT_EQ(jtk_save_text(), saved);
       m = JtkEntityFactory::getLayerManager();
       ASSERT_EQ(m->getLayerFilter(nullptr, 0, fa), Jtk_OK);
       ASSERT_EQ(m->getLayerFilter(nullptr, 1, fb), Jtk_OK);
@@ -106,11 +105,7 @@ TEST_F(JtLayers, MassValuesReadBackAndBadOnesAreRefused) {
                      {"negative mass", p->setMass(-0.1f)},
                      {"negative density", p->setDensity(-1)}};
   for (const Bad& b : bad) EXPECT_EQ(b.rc, JTK_E_BAD_VALUE) << b.what;
-  const std::string saved = jtk_save_text();
-  std::string reason;
-  ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
-  p = nullptr;
-  for (int tag = 1; tag < 10 && !p; ++tag) p = dynamic_cast<JtkPart*>(jtk_entity(tag));
+  p = jt_reload();
   ASSERT_TRUE(p);
   EXPECT_EQ(p->getVolume(v), Jtk_OK);
   EXPECT_EQ(v, 1.25e-4f);

@@ -18,6 +18,7 @@
 #include "platform/jt/jtk_export.h"
 #include "platform/jt/jtk_motion.h"
 #include "tests/jt/jt_fixture.h"
+#include "tests/support/jt/jt_sample.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/platform/run_program.h"
 
@@ -25,20 +26,10 @@ namespace {
 
 using JtPmi = JtLayer;
 
-// A dimension's record: two polylines (3 and 2 vertices) and a triangle.
+// A dimension's record (the PMI sample's): two polylines (3 and 2
+// vertices), a triangle and two properties, of the generic type.
 PMIAttrGeneric dimension_record(int type_code = 130) {
-  PMIAttrGeneric r;
-  r.name = "Dim_1";
-  r.frame[0] = 0.125f;
-  r.textHeight = 3.5f;
-  r.polylineVertices = {0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 2, 0, 3, 2, 0};
-  r.polylineStarts = {0, 3, 5};
-  r.groups = {2, 0};
-  r.polygonVertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  r.triangleIndices = {0, 1, 2};
-  r.triangleStarts = {0, 3};
-  r.properties = {{"PMITextForegroundColor", "0x00FF0000", 0}, {"PMIGeometryColor", "0x0000FF00", 0}};
-  r.typeName = "Generic Dim";
+  PMIAttrGeneric r = jt_sample_dimension_record();
   r.typeCode = type_code;
   return r;
 }
@@ -211,12 +202,7 @@ TEST_F(JtPmi, ViewsGroupsAndAssociationsKeepTheirValuesInOrder) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     if (round == 1) {
-      const std::string saved = jtk_save_text();
-      std::string reason;
-      ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
-      EXPECT_EQ(jtk_save_text(), saved);
-      part = nullptr;
-      for (int tag = 1; tag < 100 && !part; ++tag) part = dynamic_cast<JtkPart*>(jtk_entity(tag));
+      part = jt_reload();
       ASSERT_TRUE(part);
       view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
       set = static_cast<JtkPMIViewSet*>(pmi(part, 0, JtkPMI_VIEW_SET));
@@ -414,13 +400,7 @@ TEST_F(JtPmi, EverySetterOfTheTableKeepsItsValueOnItsKindsOnly) {
   EXPECT_EQ(of_kind[1]->validate(), 1);
   ASSERT_EQ(of_kind[0]->setValue(12.5f), Jtk_OK);
   {
-    const std::string saved = jtk_save_text();
-    std::string reason;
-    ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
-    EXPECT_EQ(jtk_save_text(), saved);
-    ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
-    part = nullptr;
-    for (int tag = 1; tag < 1000 && !part; ++tag) part = dynamic_cast<JtkPart*>(jtk_entity(tag));
+    part = jt_reload();
     ASSERT_TRUE(part);
     for (std::size_t i = 0; i < 6; ++i) of_kind[i] = static_cast<JtkPMIAnnotation*>(pmi(part, static_cast<int>(i)));
     fcf = of_kind[4];

@@ -294,10 +294,7 @@ int jt_write_brep(const std::string& dir) {
   return rc;
 }
 
-namespace {
-
-// The dimension's record: two polylines and a triangle.
-PMIAttrGeneric sample_dimension() {
+PMIAttrGeneric jt_sample_dimension_record() {
   PMIAttrGeneric r;
   r.name = "Dim_1";
   r.textHeight = 3.5f;
@@ -313,8 +310,10 @@ PMIAttrGeneric sample_dimension() {
   return r;
 }
 
+namespace {
+
 bool sample_pmi(JtkAssembly* root, JtkPart* part) {
-  bool ok = part->AddPMIDataGeneric(sample_dimension(), 1) == Jtk_OK;
+  bool ok = part->AddPMIDataGeneric(jt_sample_dimension_record(), 1) == Jtk_OK;
   // Ten setters decorate the dimension.
   JtkPMIEntity* made = nullptr;
   ok = ok && part->getPMI(0, made, JtkPMI_DIMENSION) == Jtk_OK;

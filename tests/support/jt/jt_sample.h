@@ -40,6 +40,8 @@
 
 #include <string>
 
+#include "platform/jt/jtk_pmi.h"
+
 class JtkAssembly;
 class JtkPart;
 
@@ -66,6 +68,9 @@ JtkAssembly* jt_brep_tree();
 // as <dir>/brep.jt: Jtk_OK or the failing code.
 int jt_write_brep(const std::string& dir);
 
+// The PMI sample's dimension record: two polylines (3 and 2 vertices), a
+// triangle and two colour properties, of type 130 "Generic Dim".
+PMIAttrGeneric jt_sample_dimension_record();
 // Builds the PMI sample in the open session (the kernel's session started
 // afresh): its root, or null.
 JtkAssembly* jt_pmi_tree();
