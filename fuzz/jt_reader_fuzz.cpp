@@ -113,12 +113,14 @@ bool shape_again(JtkPart* part, const Jt_read_shape& s) {
 
 // The node again, or null when it is not one the layer makes from the
 // report's facts alone (a partition, a group, an instance, an empty name,
-// a value out of range, a text the writer would change, precise B-rep).
+// a value out of range, a text the writer would change, precise B-rep,
+// PMI, layers or layer filters).
 JtkUnitHierarchy* build(const Jt_read_node& n) {
   if ((n.kind != "assembly" && n.kind != "part") || n.name.empty() || !jtk_is_utf8(n.name)) return nullptr;
   if (n.kind == "part" && !n.children.empty()) return nullptr;
   // Precise B-rep is not made again from the report's lines.
   if (!n.xt_brep.empty() || !n.jt_brep.empty() || !n.wireframe.empty()) return nullptr;
+  if (!n.pmi.empty() || !n.layers.empty() || !n.filters.empty()) return nullptr;
   JtkUnitHierarchy* node = n.kind == "part" ? static_cast<JtkUnitHierarchy*>(JtkEntityFactory::createPart(
                                                   n.name.c_str(), n.version, n.id))
                                             : JtkEntityFactory::createAssembly(n.name.c_str(), n.version, n.id);

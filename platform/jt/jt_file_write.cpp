@@ -69,6 +69,9 @@
 //     its data (ours): version (I16 1), the wire count, per wire its CAD
 //     id, line type (U8), width style (U8), custom width (F32), point count
 //     and points (F32 x y z);
+//   - a node's PMI is one Meta Data segment holding one PMI Manager Meta
+//     Data Element, named by the node's "JT_LLPROP_PMI" key (its data in
+//     jt_pmi_write.cpp);
 //   - a line strip set's line type and width are its Line Style Attribute;
 //     strip and polygon sets carry a Draw Style Attribute (lit, two-sided
 //     lighting off); a set's material is its Material Attribute.
@@ -124,6 +127,7 @@ constexpr Guid line_style_attribute = {0x10dd10c4, 0x2ac8, 0x11d1, {0x9b, 0x6b, 
 constexpr Guid jt_brep_element = {0x873a70c0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid wireframe_element = {0x873a70d0, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
 constexpr Guid xt_brep_element = {0x873a70e0, 0x2ac9, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}};
+constexpr Guid pmi_manager = {0xce357249, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 constexpr Guid property_proxy = {0xce357247, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}};
 
 // Object base types.
@@ -521,6 +525,8 @@ class Lsg {
       x.out += n.xt_brep;
       late_segments.push_back(late_segment("JT_LLPROP_XTBREP", xt_brep_segment, xt_brep_element, x.out));
     }
+    if (!n.pmi.empty())
+      late_segments.push_back(late_segment("JT_LLPROP_PMI", meta_data_segment, pmi_manager, jtw_pmi_data(n.pmi)));
     properties_of(id, n.properties, std::move(late_segments));
     return id;
   }
@@ -826,6 +832,16 @@ class Lsg {
   std::vector<Meta_segment> meta_;
   std::vector<Meta_segment> shapes_;
 };
+
+}  // namespace
+
+std::string jtw_mbstring(const std::string& text) {
+  Bytes b;
+  b.mbstring(text);
+  return b.out;
+}
+
+namespace {
 
 // A data segment: its header, then its elements; behind the zlib header
 // for the types that take it.

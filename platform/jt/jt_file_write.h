@@ -86,6 +86,35 @@ struct Jtw_brep {
   std::vector<Jtw_wire> wires;
 };
 
+// A node's PMI as its PMI segment holds it (jt_pmi_write.cpp).  Entities
+// of the reference's kinds go to their kind's list, the others (sections,
+// view sets, generic records of other types) to the generic list; model
+// views and design groups to theirs.
+struct Jtw_pmi_entity {
+  int kind = 0;  // the layer's PMI type
+  int id = -1;
+  std::string name;
+  std::vector<float> frame;  // 9, or empty
+  float text_height = 0;
+  std::vector<int> polyline_starts, groups, triangle_indices, triangle_starts;
+  std::vector<float> polyline_vertices, triangle_vertices;
+  int type_code = 0;
+  std::string type_name, parent_type_name;
+  std::vector<float> values;           // a kind's own values (frame, point, section, camera)
+  std::vector<int> members;            // a view's, group's or view set's
+  std::vector<int> switches;           // a view's clip, active and view id; a group's flags
+  std::vector<std::pair<std::string, std::string>> attributes;  // user attributes
+};
+struct Jtw_pmi {
+  std::vector<Jtw_pmi_entity> entities;  // in the order made
+  std::vector<int> associations;         // seven values each
+  bool empty() const { return entities.empty() && associations.empty(); }
+};
+// The data of a PMI Manager Meta Data Element (jt_pmi_write.cpp).
+std::string jtw_pmi_data(const Jtw_pmi& pmi);
+// An MbString's bytes (its count of 16-bit characters, then the characters).
+std::string jtw_mbstring(const std::string& text);
+
 struct Jtw_node {
   int kind = jtw_assembly;
   bool has_transform = false;
@@ -99,6 +128,7 @@ struct Jtw_node {
   std::string xt_brep;            // a part's kernel bodies: one XT neutral binary transmit, or empty
   bool has_jt_brep = false;
   Jtw_brep jt_brep;               // a part's JT B-rep
+  Jtw_pmi pmi;                    // a part's or assembly's PMI
 };
 
 struct Jtw_file {

@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -72,6 +73,7 @@ const Id128 kLateLoadedPropertyAtom =
 const Id128 kJtBrepElement = id128(0x873a70c0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kWireframeElement = id128(0x873a70d0, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kXtBrepElement = id128(0x873a70e0, 0x2ac9, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
+const Id128 kPmiManagerElement = id128(0xce357249, 0x38fb, 0x11d1, 0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1);
 const Id128 kRangeLODNode = id128(0x10dd104c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kLODNode = id128(0x10dd102c, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
 const Id128 kTriStripSetNode = id128(0x10dd1077, 0x2ac8, 0x11d1, 0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97);
@@ -1033,6 +1035,134 @@ class File_reader {
     if (r.left() != 0) refuse("bytes after the wires at " + r.here());
   }
 
+  // A node's PMI segment: one PMI Manager element (layout in
+  // jt_pmi_write.cpp), every string index within its table.
+  void pmi(const Id128& segment_id, int type, Jt_read_pmi* out) {
+    const Toc_entry* e = find(segment_id);
+    if (!e || e->type != 4 || type != 4) refuse("a node names a PMI segment that is not in the TOC" + origin());
+    const Segment_data d = segment(*e);
+    Reader seg(d.bytes, d.size, big_, d.origin, d.base);
+    const std::vector<Element> list = elements(seg);
+    if (list.size() != 1 || !(list[0].type == kPmiManagerElement))
+      refuse("the PMI segment at byte " + std::to_string(e->offset) + origin() + " does not hold one PMI Manager element");
+    Reader r = data_of(seg, list[0]);
+    if (r.i16("PMI Manager version") != 1) refuse("a PMI Manager element of another version at " + r.where(0));
+    // Entity texts (entity, which text, string index), resolved once the
+    // string table is read.
+    std::vector<std::array<int, 3>> names;
+    auto ints = [&](std::vector<int>& v, const char* what) {
+      const std::size_t n = r.count(4, what);
+      for (std::size_t i = 0; i < n; ++i) v.push_back(r.i32(what));
+    };
+    auto points = [&](std::vector<float>& v, const char* what) {
+      const std::size_t n = r.count(12, what);
+      for (std::size_t i = 0; i < 3 * n; ++i) v.push_back(r.f32(what));
+    };
+    static const std::pair<int, const char*> kinds[] = {{105, "dimension"},         {117, "note"},
+                                                        {109, "datum_feature"},     {110, "datum_target"},
+                                                        {108, "fcf"},               {107, "surface_finish"},
+                                                        {138, "coordinate_system"}, {135, "reference_point"}};
+    for (int list_index = 0; list_index < 9; ++list_index) {
+      const std::size_t count = r.count(60, "PMI entities");
+      for (std::size_t i = 0; i < count; ++i) {
+        Jt_read_pmi_entity x;
+        x.type = r.i32("PMI type");
+        if (list_index < 8 && x.type != kinds[list_index].first)
+          refuse("a PMI entity of type " + std::to_string(x.type) + " in the " + kinds[list_index].second +
+                 " list at " + r.here());
+        x.kind = list_index < 8 ? kinds[list_index].second : x.type == 140 ? "section" : x.type == 133 ? "viewset" : "generic";
+        x.id = r.i32("PMI id");
+        const int entity = static_cast<int>(out->entities.size());
+        names.push_back({entity, 0, r.i32("PMI name")});
+        const bool framed = r.u8("PMI frame flag") == 1;
+        for (int k = 0; k < 9; ++k) {
+          const float f = r.f32("PMI frame");
+          if (framed) x.frame.push_back(f);
+        }
+        x.text_height = r.f32("PMI text height");
+        ints(x.polyline_starts, "PMI polyline starts");
+        points(x.polyline_vertices, "PMI polyline vertices");
+        const std::size_t groups = r.count(2, "PMI groups");
+        for (std::size_t k = 0; k < groups; ++k) x.groups.push_back(r.i16("PMI group"));
+        points(x.triangle_vertices, "PMI triangle vertices");
+        ints(x.triangle_indices, "PMI triangle indices");
+        ints(x.triangle_starts, "PMI triangle starts");
+        x.type_code = r.i32("PMI generic type code");
+        names.push_back({entity, 1, r.i32("PMI type name")});
+        names.push_back({entity, 2, r.i32("PMI parent type name")});
+        const std::size_t values = r.count(4, "PMI values");
+        for (std::size_t k = 0; k < values; ++k) x.values.push_back(r.f32("PMI value"));
+        ints(x.members, "PMI members");
+        const int vertices = static_cast<int>(x.polyline_vertices.size() / 3);
+        if (!x.polyline_starts.empty() && (x.polyline_starts.front() != 0 || x.polyline_starts.back() != vertices))
+          refuse("the polylines of PMI entity " + std::to_string(x.id) + " do not close at its vertex count" + origin());
+        for (int t : x.triangle_indices)
+          if (t < 0 || t >= static_cast<int>(x.triangle_vertices.size() / 3))
+            refuse("a triangle of PMI entity " + std::to_string(x.id) + " names a vertex it does not hold" + origin());
+        out->entities.push_back(std::move(x));
+      }
+    }
+    const std::size_t associations = r.count(28, "PMI associations");
+    for (std::size_t i = 0; i < 7 * associations; ++i) out->associations.push_back(r.i32("PMI association"));
+    const std::size_t attributes = r.count(12, "PMI user attributes");
+    std::vector<std::array<int, 3>> attribute_list;
+    for (std::size_t i = 0; i < attributes; ++i) {
+      std::array<int, 3> a{};
+      for (int& v : a) v = r.i32("PMI user attribute");
+      attribute_list.push_back(a);
+    }
+    const std::size_t strings = r.count(4, "PMI strings");
+    std::vector<std::string> table;
+    for (std::size_t i = 0; i < strings; ++i) table.push_back(r.mbstring("PMI string"));
+    auto text = [&](int index, const char* what) {
+      if (index == -1) return std::string();
+      if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+        refuse(std::string(what) + " names string " + std::to_string(index) + " of a table of " +
+               std::to_string(table.size()) + origin());
+      return table[static_cast<std::size_t>(index)];
+    };
+    for (const auto& [entity, which, index] : names) {
+      Jt_read_pmi_entity& x = out->entities[static_cast<std::size_t>(entity)];
+      (which == 0 ? x.name : which == 1 ? x.type_name : x.parent_type_name) = text(index, "a PMI entity");
+    }
+    for (const auto& a : attribute_list) {
+      Jt_read_pmi_entity* owner = nullptr;
+      for (Jt_read_pmi_entity& x : out->entities)
+        if (x.id == a[0]) owner = &x;
+      if (!owner) refuse("a PMI user attribute names entity " + std::to_string(a[0]) + " the segment does not hold" + origin());
+      owner->attributes.emplace_back(text(a[1], "a PMI user attribute"), text(a[2], "a PMI user attribute"));
+    }
+    const std::size_t views = r.count(84, "PMI model views");
+    for (std::size_t i = 0; i < views; ++i) {
+      Jt_read_pmi_view v;
+      v.id = r.i32("model view id");
+      v.name = text(r.i32("model view name"), "a model view");
+      for (float& f : v.eye_direction) f = r.f32("model view eye direction");
+      for (float& f : v.eye) f = r.f32("model view eye");
+      for (float& f : v.target) f = r.f32("model view target");
+      v.angle = r.f32("model view angle");
+      v.viewport_diameter = r.f32("model view viewport diameter");
+      v.clip_thickness = r.f32("model view clip thickness");
+      v.clip = r.i32("model view clip");
+      v.active = r.i32("model view active");
+      v.view_id = r.i32("model view view id");
+      const std::size_t members = r.count(12, "model view members");
+      for (std::size_t k = 0; k < 3 * members; ++k) v.members.push_back(r.i32("model view member"));
+      out->views.push_back(std::move(v));
+    }
+    const std::size_t groups = r.count(20, "PMI design groups");
+    for (std::size_t i = 0; i < groups; ++i) {
+      Jt_read_pmi_group g;
+      g.id = r.i32("design group id");
+      g.name = text(r.i32("design group name"), "a design group");
+      for (int& f : g.flags) f = r.i32("design group flag");
+      const std::size_t entities = r.count(12, "design group entities");
+      for (std::size_t k = 0; k < 3 * entities; ++k) g.entities.push_back(r.i32("design group entity"));
+      out->groups.push_back(std::move(g));
+    }
+    if (r.left() != 0) refuse("bytes after the design groups at " + r.here());
+  }
+
   // The XT data of a part's XT B-Rep segment: its one element's bytes
   // after their length.
   std::string xt_brep(const Id128& segment_id, int type) {
@@ -1117,6 +1247,13 @@ class File_reader {
           if (node) wireframe(v->second.segment, v->second.segment_type, &node->wireframe);
           continue;
         }
+        if (k->second.value == "JT_LLPROP_PMI") {
+          if (node) {
+            node->pmi.resize(1);
+            pmi(v->second.segment, v->second.segment_type, &node->pmi[0]);
+          }
+          continue;
+        }
         if (k->second.value == "JT_LLPROP_XTBREP") {
           if (node) node->xt_brep = xt_brep(v->second.segment, v->second.segment_type);
           continue;
@@ -1129,6 +1266,7 @@ class File_reader {
         name_from(v->second.value, node);
         continue;
       }
+      if (node && v->second.kind == 0 && layered(k->second.value, v->second.value, node)) continue;
       Jt_read_property p;
       p.key = k->second.value;
       p.value = v->second.value;
@@ -1137,6 +1275,46 @@ class File_reader {
       out.push_back(p);
     }
     return out;
+  }
+
+  // The layer numbers of a node and the layer filters of a root, from
+  // their string properties: whether the property was one of them.
+  bool layered(const std::string& key, const std::string& value, Jt_read_node* node) {
+    auto numbers = [&](const std::string& text) {
+      std::vector<int> out;
+      const char* p = text.data();
+      const char* end = p + text.size();
+      while (p < end) {
+        if (*p == ' ') {
+          ++p;
+          continue;
+        }
+        int n = 0;
+        const auto r = std::from_chars(p, end, n);
+        if (r.ec != std::errc() || (r.ptr < end && *r.ptr != ' '))
+          refuse("layer numbers \"" + text + "\" of node " + node->name + origin());
+        out.push_back(n);
+        p = r.ptr;
+      }
+      return out;
+    };
+    static const std::string filter = "JT_LAYER_FILTER:";
+    if (key == "JT_PROP_LAYERS") {
+      node->layers = numbers(value);
+      return true;
+    }
+    if (key.compare(0, filter.size(), filter) == 0) {
+      node->filters.push_back({key.substr(filter.size()), numbers(value), false});
+      for (const Jt_read_layer_filter& f : node->filters)
+        if (f.name == node_active_[node]) node->filters.back().is_default = node->filters.back().name == f.name;
+      return true;
+    }
+    if (key == "JT_ACTIVE_LAYER_FILTER") {
+      node_active_[node] = value;
+      for (Jt_read_layer_filter& f : node->filters) f.is_default = f.name == value;
+      return true;
+    }
+    return false;
   }
 
   // "name.asm;version;id:" or "name.part;version;id:".
@@ -1273,6 +1451,7 @@ class File_reader {
   std::map<int, Atom> atoms_;
   std::map<int, std::vector<std::pair<int, int>>> tables_;
   std::map<Id128, std::vector<Jt_read_property>> late_;
+  std::map<const Jt_read_node*, std::string> node_active_;  // the active layer filter named on a node
   std::set<int> ids_;
   std::size_t budget_ = 0;
 };

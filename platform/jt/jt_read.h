@@ -90,6 +90,54 @@ struct Jt_read_wire {
   std::vector<float> points;  // x y z each
 };
 
+// A node's PMI as its PMI segment holds it.  Kinds: "dimension", "note",
+// "datum_feature", "datum_target", "fcf", "surface_finish",
+// "coordinate_system", "reference_point", and, of the generic list,
+// "section", "viewset" or "generic".
+struct Jt_read_pmi_entity {
+  std::string kind;
+  int type = 0;  // the writer's PMI type number
+  int id = -1;
+  std::string name;
+  std::vector<float> frame;  // 9, or none
+  float text_height = 0;
+  std::vector<int> polyline_starts, groups, triangle_indices, triangle_starts;
+  std::vector<float> polyline_vertices, triangle_vertices;
+  int type_code = 0;
+  std::string type_name, parent_type_name;
+  std::vector<float> values;
+  std::vector<int> members;  // a view set's model view ids
+  std::vector<std::pair<std::string, std::string>> attributes;  // its user attributes
+  int polylines() const { return polyline_starts.empty() ? 0 : static_cast<int>(polyline_starts.size()) - 1; }
+  int triangles() const { return static_cast<int>(triangle_indices.size() / 3); }
+};
+struct Jt_read_pmi_view {
+  int id = -1;
+  std::string name;
+  float eye_direction[4] = {}, eye[3] = {}, target[3] = {};
+  float angle = 0, viewport_diameter = 0, clip_thickness = 0;
+  int clip = 0, active = 0, view_id = 0;
+  std::vector<int> members;  // id, CAD type, flags each
+};
+struct Jt_read_pmi_group {
+  int id = -1;
+  std::string name;
+  int flags[2] = {};
+  std::vector<int> entities;  // id, kind, flags each
+};
+struct Jt_read_pmi {
+  std::vector<Jt_read_pmi_entity> entities;  // by kind, then the generic ones
+  std::vector<int> associations;             // seven values each
+  std::vector<Jt_read_pmi_view> views;
+  std::vector<Jt_read_pmi_group> groups;
+};
+// A layer filter of a root node.
+struct Jt_read_layer_filter {
+  std::string name;
+  std::vector<int> layers;
+  bool is_default = false;
+};
+
 struct Jt_read_node {
   // "assembly", "part", "instance", "group" (a group that places no single
   // node), or "partition" (one not followed, or naming a file that is not
@@ -108,6 +156,9 @@ struct Jt_read_node {
   std::string xt_brep;  // a part's XT B-Rep data (the kernel's neutral binary transmit), or empty
   std::vector<Jt_read_brep> jt_brep;  // a part's JT B-rep (one), or none
   std::vector<Jt_read_wire> wireframe;  // a part's wire polylines
+  std::vector<Jt_read_pmi> pmi;         // the node's PMI (one), or none
+  std::vector<int> layers;              // of its JT_PROP_LAYERS property
+  std::vector<Jt_read_layer_filter> filters;  // of its JT_LAYER_FILTER: properties
 };
 
 struct Jt_read_segment {

@@ -31,6 +31,13 @@ class JtkXYZCurve;
 class JtkUVCurve;
 class JtkNURBSSurface;
 class JtkWire;
+class JtkPMIEntity;
+class JtkLayerManager;
+class JtkMotionExporter;
+struct PMIAttrGeneric;
+struct PMIAttrAssociation;
+struct PMIAttrDesignGroup;
+struct PMIAttrModelView;
 
 struct JtkDate {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -143,6 +150,37 @@ class JtkUnitHierarchy : public JtkHierarchy {
   // "part.jt"): JTK_E_NULL for an empty one, JTK_E_BAD_NAME for an
   // absolute name or one with a ".." part.
   int setJtFilename(const JtkString& name);
+  // PMI of the node (jtk_pmi.h): a generic record under a new id (it makes
+  // the typed entity of its generic type), associations, design groups and
+  // model views; the node's PMI entities of a type (JtkPMI_ALL for all) in
+  // the order made.
+  int AddPMIDataGeneric(const PMIAttrGeneric& record, int id);
+  // A note kept as a named text property of the node (JTK_E_NULL for an
+  // empty key).
+  int AddPMITextData(const JtkString& key, const JtkString& value);
+  int AddPMIAssociation(const PMIAttrAssociation& association, const JtkString& source_path = JtkString(),
+                        const JtkString& destination_path = JtkString());
+  int numPMIAssociations() const;
+  int getPMIAssociation(int index, PMIAttrAssociation& association) const;
+  int AddPMIDesignGroup(const PMIAttrDesignGroup& group, int id);
+  int AddPMIModelView(const PMIAttrModelView& view, int id);
+  int numPMI(int type) const;
+  int getPMI(int index, JtkPMIEntity*& entity, int type) const;
+  // Mass values (finite; volume, area, mass and density not negative;
+  // mass units 0..9): each getter answers JTK_E_NOT_FOUND for a value
+  // never set.
+  int setVolume(float volume);
+  int setSurfaceArea(float area);
+  int setCenterOfGravity(float x, float y, float z);
+  int setMassUnits(int units);
+  int setMass(float mass);
+  int setDensity(float density);
+  int getVolume(float& volume) const;
+  int getSurfaceArea(float& area) const;
+  int getCenterOfGravity(float& x, float& y, float& z) const;
+  int getMassUnits(int& units) const;
+  int getMass(float& mass) const;
+  int getDensity(float& density) const;
 
  protected:
   using JtkHierarchy::JtkHierarchy;
@@ -308,6 +346,12 @@ struct JtkEntityFactory {
   // texture binding none only (JTK_E_UNSUPPORTED otherwise).
   static JtkCylinderSet* createCylinderSet(int colour_binding, int texture_binding);
   static JtkCADExporter* createCADExporter();
+  // A PMI entity of the type (jtk_pmi.h) held by the part or assembly.
+  static JtkPMIEntity* createPMI(int type, JtkUnitHierarchy* part);
+  // The session's one layer manager (jtk_layers.h), and a motion exporter
+  // (jtk_motion.h).
+  static JtkLayerManager* getLayerManager();
+  static JtkMotionExporter* createMotionExporter();
 };
 
 struct JtkXTEntityFactory {

@@ -257,6 +257,8 @@ class Exporter {
     for (int m : s.overrides) n.materials.push_back(material(m, true));
     n.properties.push_back(name_property(s));
     for (int p : s.properties) n.properties.push_back(property(object(p)));
+    jtk_layer_properties(store_, tag, &n.properties);
+    if (s.kind != JtkINSTANCE) jtk_pmi_export(store_, tag, &n.pmi);
     if (s.kind == JtkPART) {
       parts_in_file_.insert(tag);
       n.shapes = shapes_of(tag, s.name);

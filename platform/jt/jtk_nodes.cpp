@@ -93,7 +93,11 @@ Store_object new_node(int k, const std::string& name, int version, int id) {
                   links(),
                   links(),
                   links(),
-                  store_ints_property({})};
+                  store_ints_property({}),
+                  links(),
+                  store_ints_property({}),
+                  store_reals_property(std::vector<double>(ms_count, 0.0)),
+                  store_ints_property({0, 0})};
   return o;
 }
 

@@ -2,8 +2,8 @@
 // name sanitising, fault table, and the text form of its state.
 //
 // The text form is the object store's (store_text.cpp) of layer "jt",
-// version 3 (a text of version 1 has no shapes and no kernel bodies, one of
-// version 2 no B-rep topology, geometry or wires):
+// version 4 (a text of version 1 has no shapes and no kernel bodies, one of
+// version 2 no B-rep topology, geometry or wires, one of version 3 no PMI):
 //
 //   setting environment i.. <option> <value> ...    options of JtkEnvironment::setOption
 //   setting session i2 <Parasolid option> <environment option>   of the last init
@@ -12,6 +12,10 @@
 //         l1 <parent assembly or 0> l1 <transform or 0> l1 <original (an instance's) or 0>
 //         l1 <B-rep (a part's) or 0> l.. <children (an assembly's), in order>
 //         l.. <materials> l.. <properties> l.. <shapes (a part's)> i.. <kernel bodies (a part's)>
+//         l.. <PMI entities (a part's or assembly's), in order> i.. <PMI associations: source node id,
+//         source type, source id, reason, destination node id, destination type, destination id each>
+//         r7 <volume> <surface area> <centre of gravity x y z> <mass> <density>
+//         i2 <which are set: 1 volume 2 area 4 centre 8 mass units 16 mass 32 density> <mass units 0..9>
 //   <tag> transform r16 <elements, row by row>
 //   <tag> property t:<key> i3 <type 0..3> <late load 0|1> <visibility 0..3> t:<string value>
 //         i.. <integer value, or year month day hour minute second> r.. <float value>
@@ -32,6 +36,21 @@
 //         <dimension 0 unset|3|4> <curve type 0..5|8> r.. <u knots> r.. <v knots> r.. <control points>
 //   <tag> wire i3 <CAD id> <line type 0..6> <width style 0|1|2|4> r1 <custom width> l1 <XYZ curve or 0>
 //         l1 <material or 0>
+//   <tag> pmi i10 <PMI type 105..141> <PMI id, -1 unset> <generic type code> <parent code> <three flags>
+//         <clip> <active> <view id> t:<name> r.. <values: a generic record's frame (9) and text height;
+//         a coordinate system's origin and axes (9); a reference point (3); a section's position and
+//         normal (6); a model view's eye direction and roll, eye, target, angle, viewport diameter,
+//         clip thickness (13); or none when not set> i.. <members: id, CAD type, flags each (a model
+//         view's); id, kind, flags each (a design group's); view ids (a view set's)>
+//         r.. <polyline vertices> i.. <polyline starts> i.. <groups> r.. <triangle vertices>
+//         i.. <triangle indices> i.. <triangle starts> t:<type name> t:<parent type name> l.. <properties>
+//         l.. <setter values: string properties keyed by setter and indices> l.. <its text (142), or none>
+//         (a text's first flag counts its items; it belongs to its annotation)
+//   <tag> layer i1 <number> l.. <nodes>
+//   <tag> layer_filter t:<name> l1 <root node> l.. <layers> i1 <default 0|1>
+//   <tag> layer_manager l.. <layers> l.. <filters>                 (one at most)
+//   <tag> motion l1 <root node or 0> t:<export path> t:<animation or ""> l.. <nodes>
+//         i.. <frames of each node> r.. <frames: 16 elements each>
 //   <tag> config i5 <structure 0|4..8> <which files 0..3> <sanitise -1|0|1> <update -1|0|1>
 //         <compression -1|0|1> r2 <chord tolerance> <angle tolerance> t:<output directory>
 //   <tag> shape i6 <kind 22 points|23 line strips|24 polygons|25 tri-strips|26 cylinders> <normal binding>
@@ -53,6 +72,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/jt/jtk_layers.h"
+#include "platform/jt/jtk_motion.h"
+#include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_state.h"
 #include "platform/jt/jtk_topology.h"
@@ -68,13 +90,18 @@ const Store_schema& schema() {
   static const Store_schema s = [] {
     Store_schema x;
     x.layer = "jt";
-    x.version = 3;
+    x.version = 4;
     x.types = {
         {"node",
          {K::ints, K::text, K::text, K::links, K::links, K::links, K::links, K::links, K::links, K::links, K::links,
-          K::ints},
+          K::ints, K::links, K::ints, K::reals, K::ints},
          1,
-         {{2, Store_property{K::links, {}, {}, {}}}, {2, Store_property{K::ints, {}, {}, {}}}}},
+         {{2, Store_property{K::links, {}, {}, {}}},
+          {2, Store_property{K::ints, {}, {}, {}}},
+          {4, Store_property{K::links, {}, {}, {}}},
+          {4, Store_property{K::ints, {}, {}, {}}},
+          {4, Store_property{K::reals, {}, std::vector<double>(ms_count, 0.0), {}}},
+          {4, Store_property{K::ints, {0, 0}, {}, {}}}}},
         {"transform", {K::reals}},
         {"property", {K::text, K::ints, K::text, K::ints, K::reals}},
         {"material", {K::reals, K::reals, K::ints, K::links, K::links}},
@@ -93,6 +120,14 @@ const Store_schema& schema() {
         {"edge", {K::ints, K::links}, 3},
         {"nurbs", {K::ints, K::reals, K::reals, K::reals}, 3},
         {"wire", {K::ints, K::reals, K::links, K::links}, 3},
+        {"pmi",
+         {K::ints, K::text, K::reals, K::ints, K::reals, K::ints, K::ints, K::reals, K::ints, K::ints, K::text, K::text,
+          K::links, K::links, K::links},
+         4},
+        {"layer", {K::ints, K::links}, 4},
+        {"layer_filter", {K::text, K::links, K::links, K::ints}, 4},
+        {"layer_manager", {K::links, K::links}, 4},
+        {"motion", {K::links, K::text, K::text, K::links, K::ints, K::reals}, 4},
     };
     x.settings = {{"environment", K::ints}, {"session", K::ints}, {"xt_units", K::ints}};
     x.validate = [](const Store& store, int tag, const Store_object& o) -> int {
@@ -162,9 +197,24 @@ const Store_schema& schema() {
                 f->properties[sh_ints].ints[si_lod] < 0 || store_users(store, sh).size() != 1)
               return -1;
           }
+          if (jtk_pmi_node_check(store, tag, o) != 0 || jtk_mass_check(o) != 0) return -1;
           return all_of_type(p[nd_attributes].ints, jt_material) && all_of_type(p[nd_properties].ints, jt_property)
                      ? 0
                      : -1;
+        }
+        case jt_layer:
+        case jt_layer_filter:
+        case jt_layer_manager:
+        case jt_motion:
+          return jtk_layers_check(store, tag, o);
+        case jt_pmi: {
+          if (jtk_pmi_check(o) != 0 || !all_of_type(p[pm_properties].ints, jt_property) ||
+              !all_of_type(p[pm_setters].ints, jt_property) || p[pm_text].ints.size() > 1 ||
+              !all_of_type(p[pm_text].ints, jt_pmi))
+            return -1;
+          // A text belongs to its annotation, every other entity to its node.
+          const int holder = o.properties[pm_ints].ints[pq_kind] == JtkPMI_TEXT ? jt_pmi : jt_node;
+          return store_users(store, tag).size() == 1 && type_of(store_users(store, tag)[0]) == holder ? 0 : -1;
         }
         case jt_shape:
           if (jtk_shape_check(o) != 0 || !one(p[sh_material], jt_material)) return -1;
@@ -318,6 +368,38 @@ const Store_schema* jtk_schema() { return &schema(); }
 // ---------------------------------------------------------------- handles
 
 struct Jtk_handles {
+  static JtkEntity* make_pmi(int tag, int kind) {
+    switch (kind) {
+      case JtkPMI_DIMENSION:
+        return new JtkPMIDimension(tag, kind);
+      case JtkPMI_SURFACE_FINISH:
+        return new JtkPMISurfaceFinish(tag, kind);
+      case JtkPMI_FEATURE_CONTROL_FRAME:
+        return new JtkPMIFeatureControlFrame(tag, kind);
+      case JtkPMI_DATUM_FEATURE_SYMBOL:
+        return new JtkPMIDatumFeatureSymbol(tag, kind);
+      case JtkPMI_DATUM_TARGET:
+        return new JtkPMIDatumTarget(tag, kind);
+      case JtkPMI_NOTE:
+        return new JtkPMINote(tag, kind);
+      case JtkPMI_MODEL_VIEW:
+        return new JtkPMIModelView(tag, kind);
+      case JtkPMI_VIEW_SET:
+        return new JtkPMIViewSet(tag, kind);
+      case JtkPMI_REFERENCE_POINT:
+        return new JtkPMIReferencePoint(tag, kind);
+      case JtkPMI_COORDINATE_SYSTEM:
+        return new JtkPMICoordinateSystem(tag, kind);
+      case JtkPMI_SECTION:
+        return new JtkPMISection(tag, kind);
+      case JtkPMI_DESIGN_GROUP:
+        return new JtkPMIDesignGroup(tag, kind);
+      case JtkPMI_TEXT:
+        return new JtkPMIText(tag, kind);
+      default:
+        return new JtkPMIGeneric(tag, kind);
+    }
+  }
   static JtkEntity* make(int tag, const Store_object& o) {
     switch (o.type) {
       case jt_node:
@@ -381,6 +463,16 @@ struct Jtk_handles {
         }
       case jt_wire:
         return new JtkWire(tag, JtkWIRE);
+      case jt_layer:
+        return new JtkLayer(tag, JtkLAYER);
+      case jt_layer_filter:
+        return new JtkLayerFilter(tag, JtkLAYERFILTER);
+      case jt_layer_manager:
+        return new JtkLayerManager(tag, JtkLAYERMANAGER);
+      case jt_motion:
+        return new JtkMotionExporter(tag, JtkMOTIONEXPORTER);
+      case jt_pmi:
+        return make_pmi(tag, o.properties[pm_ints].ints[pq_kind]);
       default:
         return new JtkCADExporter(tag, JtkCADEXPORTER);
     }

@@ -33,11 +33,19 @@ enum Jtk_type {
   jt_edge,
   jt_nurbs,
   jt_wire,
+  jt_pmi,
+  jt_layer,
+  jt_layer_filter,
+  jt_layer_manager,
+  jt_motion,
 };
 
 // Property indices of each type.
 enum { nd_ints = 0, nd_name, nd_file, nd_parent, nd_transform, nd_original, nd_brep, nd_children, nd_attributes, nd_properties,
-       nd_shapes, nd_xt_bodies };
+       nd_shapes, nd_xt_bodies, nd_pmi, nd_pmi_associations,
+       nd_mass, nd_mass_set };
+enum { ms_volume = 0, ms_area, ms_cog, ms_mass = 5, ms_density, ms_count };  // mass values
+enum { mq_set = 0, mq_units };  // mass ints: which are set (1 volume 2 area 4 centre 8 units 16 mass 32 density)
 enum { ni_kind = 0, ni_version, ni_id, ni_units };  // node ints
 enum { tr_elements = 0 };
 enum { pr_key = 0, pr_ints, pr_text, pr_values, pr_reals };
@@ -57,6 +65,17 @@ enum { nu_ints = 0, nu_u_knots, nu_v_knots, nu_points };
 enum { nb_type = 0, nb_u_degree, nb_v_degree, nb_u_count, nb_v_count, nb_dimension, nb_curve_type };
 enum { wi_ints = 0, wi_width, wi_curve, wi_material };
 enum { wj_id = 0, wj_line_type, wj_width_style };
+// PMI entities: ints, name, values (by kind), members, polyline vertices
+// and starts, groups, triangle vertices, indices and starts, type names,
+// properties.
+enum { pm_ints = 0, pm_name, pm_values, pm_members, pm_line_vertices, pm_line_starts, pm_groups, pm_tri_vertices,
+       pm_tri_indices, pm_tri_starts, pm_type_name, pm_parent_name, pm_properties, pm_setters, pm_text };
+enum { pq_kind = 0, pq_id, pq_type_code, pq_parent_code, pq_flag0, pq_flag1, pq_flag2, pq_clip, pq_active, pq_view_id,
+       pq_count };
+enum { ly_number = 0, ly_nodes };
+enum { lf_name = 0, lf_root, lf_layers, lf_default };
+enum { lm_layers = 0, lm_filters };
+enum { mo_root = 0, mo_path, mo_animation, mo_nodes, mo_counts, mo_elements };
 enum { co_ints = 0, co_reals, co_directory };
 enum { ci_structure = 0, ci_which, ci_sanitize, ci_update, ci_compression };  // config ints (0: not set)
 enum { ex_ints = 0, ex_path, ex_reals };
@@ -122,6 +141,23 @@ void jtk_set_link(int tag, int property, int target);
 // with weights above 0) are finite (jtk_topology.cpp).
 bool jtk_knots_sound(const double* knots, std::size_t count, int degree, int points);
 bool jtk_points_sound(const double* points, std::size_t n, int dimension);
+
+// Whether a PMI entity's values agree with its kind: 0, or -1; and the
+// check of a node's PMI list in the store (jtk_pmi.cpp).
+int jtk_pmi_check(const Store_object& pmi);
+int jtk_pmi_node_check(const Store& store, int tag, const Store_object& node);
+// The checks of layers, filters, the manager and motion exporters, and of
+// a node's mass values (jtk_layers.cpp): 0, or -1.
+int jtk_layers_check(const Store& store, int tag, const Store_object& o);
+int jtk_mass_check(const Store_object& node);
+
+// What the export writes of a node beside its own properties: its PMI
+// (jtk_pmi.cpp), and its layers, the layer filters it is the root of and
+// its mass values as properties (jtk_layers.cpp).
+struct Jtw_pmi;
+struct Jtw_property;
+void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out);
+void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out);
 
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.

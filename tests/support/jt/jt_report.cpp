@@ -130,6 +130,33 @@ double unit_metres(const std::vector<Jt_read_property>& properties, double inher
   return inherited;
 }
 
+void pmi(std::string& out, const Jt_read_pmi& p) {
+  auto n = [](int v) { return std::to_string(v); };
+  for (const Jt_read_pmi_entity& e : p.entities) {
+    if (e.kind == "viewset") {
+      out += "viewset " + shown(e.name) + " views " + n(static_cast<int>(e.members.size())) + "\n";
+      continue;
+    }
+    out += "pmi " + e.kind + " " + n(e.id) + " " + shown(e.name) + " polylines " + n(e.polylines()) + " triangles " +
+           n(e.triangles()) + " attributes " + n(static_cast<int>(e.attributes.size())) + "\n";
+  }
+  for (std::size_t i = 0; i + 7 <= p.associations.size(); i += 7) {
+    const int* a = p.associations.data() + i;
+    out += "assoc " + n(a[2]) + " " + n(a[1]) + " -> " + n(a[6]) + " " + n(a[5]) + " reason " + n(a[3]) + "\n";
+  }
+  for (const Jt_read_pmi_view& v : p.views) {
+    out += "view " + n(v.id) + " " + shown(v.name) + " eye";
+    for (float f : v.eye) real(out, f);
+    out += " target";
+    for (float f : v.target) real(out, f);
+    out += " angle";
+    real(out, v.angle);
+    out += " members " + n(static_cast<int>(v.members.size() / 3)) + "\n";
+  }
+  for (const Jt_read_pmi_group& g : p.groups)
+    out += "group " + n(g.id) + " " + shown(g.name) + " entities " + n(static_cast<int>(g.entities.size() / 3)) + "\n";
+}
+
 void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool vertices, double metres = 1) {
   if (files && !n.partition.empty()) out += "partition " + std::to_string(depth) + " " + shown(n.partition) + "\n";
   out += "node " + std::to_string(depth) + " " + n.kind + " " + std::to_string(n.id) + " " + shown(n.name) + "\n";
@@ -147,6 +174,13 @@ void node(std::string& out, const Jt_read_node& n, int depth, bool files, bool v
     properties(out, m.properties);
   }
   properties(out, n.properties);
+  for (int l : n.layers) out += "layer " + std::to_string(l) + "\n";
+  for (const Jt_read_layer_filter& f : n.filters) {
+    out += "filter " + shown(f.name) + " layers";
+    for (int l : f.layers) out += " " + std::to_string(l);
+    out += f.is_default ? " default\n" : "\n";
+  }
+  for (const Jt_read_pmi& p : n.pmi) pmi(out, p);
   for (const Jt_read_shape& s : n.shapes) shape(out, s, vertices);
   metres = unit_metres(n.properties, metres);
   for (const Jt_read_brep& b : n.jt_brep) jt_brep(out, b, n.wireframe);

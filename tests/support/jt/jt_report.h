@@ -7,6 +7,16 @@
 //   transform <16 elements>                       after its node
 //   material <16 colours> shininess <s>           after its node
 //   property [hidden] <key> = <value>             after its node or material
+//   layer <number>                                after its node: each layer it is on
+//   filter <name> layers <numbers> [default]      after its node: each layer filter it is the root of
+//   pmi <kind> <id> <name> polylines <p> triangles <t> attributes <a>
+//                                                 after its node: each PMI entity (kinds dimension, note,
+//                                                 datum_feature, datum_target, fcf, surface_finish,
+//                                                 coordinate_system, reference_point, section, generic)
+//   viewset <name> views <n>                      each view set among them
+//   assoc <source id> <type> -> <destination id> <type> reason <r>    each PMI association
+//   view <id> <name> eye <x y z> target <x y z> angle <a> members <m>  each model view
+//   group <id> <name> entities <n>                each design group
 //   partition <depth> <file name>                 (with files) before the node it leads to
 //   shape <tri_strip|polyline|point|polygon|primitive> lod <n> prims <p> vertices <v>
 //         normals <binding> colours <binding> area <a>          after its part

@@ -1,10 +1,14 @@
 #include "tests/support/jt/jt_sample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/jt/jtk_entities.h"
 #include "platform/jt/jtk_export.h"
+#include "platform/jt/jtk_layers.h"
+#include "platform/jt/jtk_motion.h"
+#include "platform/jt/jtk_pmi.h"
 #include "platform/jt/jtk_shapes.h"
 #include "platform/jt/jtk_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
@@ -287,5 +291,129 @@ int jt_write_brep(const std::string& dir) {
   if ((rc = exporter->setExportPath(dir.c_str())) != Jtk_OK) return rc;
   rc = exporter->exportJt(root);
   exporter->unref();
+  return rc;
+}
+
+PMIAttrGeneric jt_sample_dimension_record() {
+  PMIAttrGeneric r;
+  r.name = "Dim_1";
+  r.textHeight = 3.5f;
+  r.polylineVertices = {0, 0, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0.5f, 1, 0};
+  r.polylineStarts = {0, 3, 5};
+  r.groups = {2, 0};
+  r.polygonVertices = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
+  r.triangleIndices = {0, 1, 2};
+  r.triangleStarts = {0, 3};
+  r.properties = {{"PMITextForegroundColor", "0x00FF0000", 0}, {"PMIGeometryColor", "0x00FF0000", 0}};
+  r.typeName = "Generic Dim";
+  r.typeCode = 130;
+  return r;
+}
+
+namespace {
+
+bool sample_pmi(JtkAssembly* root, JtkPart* part) {
+  bool ok = part->AddPMIDataGeneric(jt_sample_dimension_record(), 1) == Jtk_OK;
+  // Ten setters decorate the dimension.
+  JtkPMIEntity* made = nullptr;
+  ok = ok && part->getPMI(0, made, JtkPMI_DIMENSION) == Jtk_OK;
+  auto* dim = static_cast<JtkPMIDimension*>(made);
+  ok = ok && dim->setBlanked(0) == Jtk_OK && dim->setBold(0) == Jtk_OK && dim->setItalic(0) == Jtk_OK &&
+       dim->setAccountabilityId(10) == Jtk_OK && dim->setFont("blockfont") == Jtk_OK && dim->setBasic(0) == Jtk_OK &&
+       dim->setValue(25.4f) == Jtk_OK && dim->setLowerDelta(-0.1f) == Jtk_OK && dim->setUpperDelta(0.1f) == Jtk_OK &&
+       dim->setType(1) == Jtk_OK;
+  PMIAttrGeneric note;
+  note.name = "Note_2";
+  note.polylineVertices = {0, 2, 0, 1, 2, 0};
+  note.polylineStarts = {0, 2};
+  note.typeName = "Generic Note";
+  note.typeCode = 256;
+  ok = ok && part->AddPMIDataGeneric(note, 2) == Jtk_OK;
+  auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+  const float origin[3] = {0, 0, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  ok = ok && cs && cs->setId(3) == Jtk_OK && cs->setName("Axis_3") == Jtk_OK &&
+       cs->setCoordinateFrame(origin, x, y) == Jtk_OK;
+  auto* set = static_cast<JtkPMIViewSet*>(JtkEntityFactory::createPMI(JtkPMI_VIEW_SET, part));
+  ok = ok && set && set->setName("SavedViews") == Jtk_OK;
+  PMIAttrModelView camera;
+  const float eye[3] = {0, -10, 1}, direction[4] = {0, 1, 0, 0};
+  std::copy(eye, eye + 3, camera.eyePos);
+  std::copy(direction, direction + 4, camera.eyeDir);
+  camera.targetPt[2] = 1;
+  camera.viewAngle = 0.5f;
+  camera.viewportDiameter = 4;
+  camera.viewId = 5;
+  camera.viewName = "Front";
+  ok = ok && part->AddPMIModelView(camera, 5) == Jtk_OK && set->addModelView(5, JtkPMI_ALL, -1) == Jtk_OK;
+  auto* section = static_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
+  const float at[3] = {0, 0, 1}, normal[3] = {0, 0, 1};
+  ok = ok && section && section->setId(6) == Jtk_OK && section->setName("Front-Section") == Jtk_OK &&
+       section->setPosition(at) == Jtk_OK && section->setNormal(normal) == Jtk_OK;
+  JtkPMIEntity* view = nullptr;
+  ok = ok && part->getPMI(0, view, JtkPMI_MODEL_VIEW) == Jtk_OK;
+  auto* front = static_cast<JtkPMIModelView*>(view);
+  ok = ok && front->addMember(6, JtkPMI_SECTION, "", 10) == Jtk_OK && front->addMember(1, JtkPMI_DIMENSION, "", 10) == Jtk_OK;
+  JtkPMIEntity* group = nullptr;
+  ok = ok && part->AddPMIDesignGroup(PMIAttrDesignGroup{{1, 1}, "Front"}, 7) == Jtk_OK &&
+       part->getPMI(0, group, JtkPMI_DESIGN_GROUP) == Jtk_OK;
+  auto* g = static_cast<JtkPMIDesignGroup*>(group);
+  ok = ok && g->addEntity(61, JtkPMI_GEOM_FACE, "", 14) == Jtk_OK && g->addEntity(62, JtkPMI_GEOM_FACE, "", 14) == Jtk_OK;
+  ok = ok && part->AddPMIAssociation(PMIAttrAssociation{91, 99, 1, 10, 91, 49, 61}) == Jtk_OK &&
+       part->AddPMIAssociation(PMIAttrAssociation{91, 31, 7, 10, 91, 98, 5}) == Jtk_OK;
+  // Two layers, a filter of the root, mass values.
+  JtkLayerManager* layers = JtkEntityFactory::getLayerManager();
+  JtkLayer* l10 = layers ? layers->createLayer(10) : nullptr;
+  JtkLayer* l11 = layers ? layers->createLayer(11) : nullptr;
+  JtkLayerFilter* filter = layers ? layers->createLayerFilter("bracket", root) : nullptr;
+  ok = ok && l10 && l11 && filter && l10->add(part) == Jtk_OK && l11->add(root) == Jtk_OK && filter->add(l10) == Jtk_OK &&
+       filter->add(l11) == Jtk_OK && filter->setDefault(1) == Jtk_OK;
+  ok = ok && part->AddPMITextData("MATERIAL_NOTE", "steel") == Jtk_OK;
+  ok = ok && part->setVolume(6.2831855f) == Jtk_OK && part->setMassUnits(4) == Jtk_OK && part->setMass(49.3f) == Jtk_OK;
+  return ok;
+}
+
+}  // namespace
+
+JtkAssembly* jt_pmi_tree() {
+  kernel_session_start(KERNEL_STANDALONE);
+  if (JtkXTEntityFactory::setUnits(5) != Jtk_OK) return nullptr;
+  JtkAssembly* root = JtkEntityFactory::createAssembly("pmi", 0, 90);
+  JtkPart* part = JtkEntityFactory::createPart("bracket", 0, 91);
+  JtkBrep* brep = cylinder_brep();
+  const bool ok = root && part && brep && root->setUnits(5) == Jtk_OK && part->setUnits(5) == Jtk_OK &&
+                  part->setBrep(brep) == Jtk_OK && root->addChild(part) == Jtk_OK;
+  return ok && sample_pmi(root, part) ? root : nullptr;
+}
+
+int jt_write_pmi(const std::string& dir) {
+  int rc = JtkEntityFactory::init(1, 0, nullptr);
+  if (rc != Jtk_OK) return rc;
+  JtkAssembly* root = jt_pmi_tree();
+  JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+  JtkMotionExporter* motion = JtkEntityFactory::createMotionExporter();
+  if (!root || !exporter || !motion) return root ? jtk_last_error() : Jtk_ERROR;
+  exporter->ref();
+  if ((rc = exporter->setExportOption(JtkMONOLITHIC)) != Jtk_OK) return rc;
+  if ((rc = exporter->setExportPath(dir.c_str())) != Jtk_OK) return rc;
+  rc = exporter->exportJt(root);
+  exporter->unref();
+  if (rc != Jtk_OK) return rc;
+  // The part turns about z in three frames.
+  JtkHierarchy* part = nullptr;
+  root->child(0, part);
+  std::vector<JtkTransform*> frames;
+  for (int f = 0; f < 3; ++f) {
+    const float a = 0.25f * static_cast<float>(f);
+    const float c = std::cos(a), s = std::sin(a);
+    const float m[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f * static_cast<float>(f), 1};
+    frames.push_back(JtkEntityFactory::createTransform(m));
+  }
+  motion->ref();
+  if ((rc = motion->setCurrentAssembly(root)) != Jtk_OK || (rc = motion->setExportPath(dir.c_str())) != Jtk_OK ||
+      (rc = motion->initAnimation("open")) != Jtk_OK || (rc = motion->resetMotionList(part)) != Jtk_OK ||
+      (rc = motion->addFrames(part, frames.data(), 3)) != Jtk_OK)
+    return rc;
+  rc = motion->exportMotion(0, "");
+  motion->unref();
   return rc;
 }

@@ -25,9 +25,22 @@
 // the part "jt_cylinder" (id 60), a JT B-rep built face by face: a cylinder
 // of radius 1 from z 0 to 2, its side (CAD id 61) on a rational surface of
 // degrees 2 by 1 and its ends (62, 63) on planes trimmed by its circles
-// (edges 71, 72; the seam 73).
+// (edges 71, 72; the seam 73);
+//
+// and the PMI sample, an assembly "pmi" (id 90, in metres; on layer 11, the
+// root of the default filter "bracket" of layers 10 and 11) holding the part
+// "bracket" (id 91, on layer 10, the cylinder's B-rep, volume and mass, a
+// note as its text property MATERIAL_NOTE)
+// with its PMI: a generic dimension (id 1, two polylines and a triangle,
+// decorated by ten setters),
+// a generic note (2), a coordinate system (3), the view set "SavedViews"
+// with the model view "Front" (5), whose members are the section (6) and
+// the dimension, the design group "Front" (7) of the faces 61 and 62, and
+// two associations; its motion "open" turns the part in three frames.
 
 #include <string>
+
+#include "platform/jt/jtk_pmi.h"
 
 class JtkAssembly;
 class JtkPart;
@@ -54,3 +67,14 @@ JtkAssembly* jt_brep_tree();
 // Starts a session, builds the B-rep sample and exports it into the folder
 // as <dir>/brep.jt: Jtk_OK or the failing code.
 int jt_write_brep(const std::string& dir);
+
+// The PMI sample's dimension record: two polylines (3 and 2 vertices), a
+// triangle and two colour properties, of type 130 "Generic Dim".
+PMIAttrGeneric jt_sample_dimension_record();
+// Builds the PMI sample in the open session (the kernel's session started
+// afresh): its root, or null.
+JtkAssembly* jt_pmi_tree();
+// Starts a session, builds the PMI sample and exports it into the folder
+// as <dir>/pmi.jt with its motion as <dir>/pmi.open.motion: Jtk_OK or the
+// failing code.
+int jt_write_pmi(const std::string& dir);

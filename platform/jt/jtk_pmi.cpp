@@ -1,0 +1,682 @@
+// The JT layer's PMI: typed entities of parts, generic records, model
+// views, view sets, sections, coordinate systems, reference points, design
+// groups and associations.
+#include "platform/jt/jtk_pmi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/jt/jt_file_write.h"
+#include "platform/jt/jtk_state.h"
+#include "platform/store/store_properties.h"
+
+namespace {
+
+int fail(int code) { return jtk_fail(code); }
+
+bool known_kind(int k) {
+  switch (k) {
+    case JtkPMI_DIMENSION:
+    case JtkPMI_SURFACE_FINISH:
+    case JtkPMI_FEATURE_CONTROL_FRAME:
+    case JtkPMI_DATUM_FEATURE_SYMBOL:
+    case JtkPMI_DATUM_TARGET:
+    case JtkPMI_NOTE:
+    case JtkPMI_MODEL_VIEW:
+    case JtkPMI_GENERIC:
+    case JtkPMI_VIEW_SET:
+    case JtkPMI_REFERENCE_POINT:
+    case JtkPMI_COORDINATE_SYSTEM:
+    case JtkPMI_SECTION:
+    case JtkPMI_DESIGN_GROUP:
+    case JtkPMI_TEXT:
+      return true;
+  }
+  return false;
+}
+
+// The count of values a kind holds once set (annotations: their generic
+// record's frame and text height).
+std::size_t values_of(int k) {
+  switch (k) {
+    case JtkPMI_COORDINATE_SYSTEM:
+      return 9;
+    case JtkPMI_REFERENCE_POINT:
+      return 3;
+    case JtkPMI_SECTION:
+      return 6;
+    case JtkPMI_MODEL_VIEW:
+      return 13;
+    case JtkPMI_VIEW_SET:
+    case JtkPMI_DESIGN_GROUP:
+    case JtkPMI_TEXT:
+      return 0;
+  }
+  return 10;
+}
+
+std::size_t member_width(int k) {
+  return k == JtkPMI_VIEW_SET ? 1 : (k == JtkPMI_MODEL_VIEW || k == JtkPMI_DESIGN_GROUP) ? 3 : 0;
+}
+
+bool finite(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+bool zero(const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
+
+Store_object new_pmi(int kind, int id, const std::string& name) {
+  Store_object o;
+  o.type = jt_pmi;
+  std::vector<int> ints(pq_count, 0);
+  ints[pq_kind] = kind;
+  ints[pq_id] = id;
+  o.properties = {store_ints_property(std::move(ints)),
+                  store_text_property(name),
+                  store_reals_property({}),
+                  store_ints_property({}),
+                  store_reals_property({}),
+                  store_ints_property({}),
+                  store_ints_property({}),
+                  store_reals_property({}),
+                  store_ints_property({}),
+                  store_ints_property({}),
+                  store_text_property(""),
+                  store_text_property(""),
+                  store_ints_property({}, Store_kind::links),
+                  store_ints_property({}, Store_kind::links),
+                  store_ints_property({}, Store_kind::links)};
+  return o;
+}
+
+// The node object of a part or assembly handle, or null with *rc.
+const Store_object* holder_of(const JtkEntity* e, int* rc) {
+  const Store_object* o = jtk_object(e, jt_node, rc);
+  if (o && o->properties[nd_ints].ints[ni_kind] == JtkINSTANCE) {
+    *rc = fail(JTK_E_WRONG_TYPE);
+    return nullptr;
+  }
+  return o;
+}
+
+// The PMI object of a handle of one of the kinds (0: any), or null with *rc.
+const Store_object* pmi_of(const JtkEntity* e, int* rc, int kind = 0) {
+  const Store_object* o = jtk_object(e, jt_pmi, rc);
+  if (!o) return nullptr;
+  if (kind != 0 && o->properties[pm_ints].ints[pq_kind] != kind) {
+    *rc = fail(JTK_E_WRONG_TYPE);
+    return nullptr;
+  }
+  if (store_users(jtk_state().store, e->tag()).empty()) {
+    *rc = fail(JTK_E_RELEASED);
+    return nullptr;
+  }
+  return o;
+}
+
+int holder_tag(int pmi_tag) { return store_users(jtk_state().store, pmi_tag)[0]; }
+
+// The part's PMI object of the id, or 0.
+int find_id(const Store_object& node, int id) {
+  for (int t : node.properties[nd_pmi].ints) {
+    const Store_object* p = store_find(jtk_state().store, t);
+    if (p && p->properties[pm_ints].ints[pq_id] == id) return t;
+  }
+  return 0;
+}
+
+int add_to(int node, Store_object o, JtkEntity** made = nullptr) {
+  JtkEntity* e = jtk_insert(std::move(o));
+  if (!e) return jtk_last_error();
+  jtk_mutable(node).properties[nd_pmi].ints.push_back(e->tag());
+  jtk_link_added(node, e->tag());
+  store_touch(jtk_state().store);
+  if (made) *made = e;
+  return Jtk_OK;
+}
+
+void set_values(int tag, std::vector<double> values, std::size_t at) {
+  auto& v = jtk_mutable(tag).properties[pm_values].reals;
+  const int kind = store_find(jtk_state().store, tag)->properties[pm_ints].ints[pq_kind];
+  if (v.size() != values_of(kind)) v.assign(values_of(kind), 0.0);
+  std::copy(values.begin(), values.end(), v.begin() + static_cast<std::ptrdiff_t>(at));
+  store_touch(jtk_state().store);
+}
+
+int get_values(const JtkEntity* e, int kind, std::size_t at, float* out, int n) {
+  int rc;
+  const Store_object* o = pmi_of(e, &rc, kind);
+  if (!o) return rc;
+  if (!out) return fail(JTK_E_NULL);
+  const auto& v = o->properties[pm_values].reals;
+  if (v.empty()) return fail(JTK_E_NOT_FOUND);
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[at + static_cast<std::size_t>(i)]);
+  return Jtk_OK;
+}
+
+// The CAD ids of the part's B-rep faces (49), edges (48) or wires (52).
+std::vector<int> brep_ids(const Store_object& node, int kind) {
+  const Store& s = jtk_state().store;
+  std::vector<int> ids;
+  auto obj = [&](int t) { return store_find(s, t); };
+  const Store_object* brep = obj(jtk_link(node, nd_brep));
+  if (!brep) return ids;
+  for (int c : brep->properties[br_children].ints) {
+    const Store_object* child = obj(c);
+    if (!child) continue;
+    if (child->type == jt_wire) {
+      if (kind == JtkPMI_GEOM_WIRE) ids.push_back(child->properties[wi_ints].ints[wj_id]);
+      continue;
+    }
+    for (int sh : child->properties[br_children].ints)
+      for (int f : obj(sh)->properties[br_children].ints) {
+        const Store_object* face = obj(f);
+        if (kind == JtkPMI_GEOM_FACE) ids.push_back(face->properties[fa_ints].ints[fi_id]);
+        if (kind != JtkPMI_GEOM_EDGE) continue;
+        for (int l : face->properties[fa_loops].ints)
+          for (int ce : obj(l)->properties[lo_coedges].ints) {
+            const Store_object* edge = obj(jtk_link(*obj(ce), ce_edge));
+            if (edge) ids.push_back(edge->properties[ed_ints].ints[0]);
+          }
+      }
+  }
+  return ids;
+}
+
+}  // namespace
+
+int jtk_pmi_kind_of_generic(int type_code) {
+  switch (type_code) {
+    case 130:
+      return JtkPMI_DIMENSION;
+    case 256:
+      return JtkPMI_NOTE;
+    case 129:
+      return JtkPMI_FEATURE_CONTROL_FRAME;
+    case 132:
+      return JtkPMI_DATUM_FEATURE_SYMBOL;
+    case 136:
+      return JtkPMI_DATUM_TARGET;
+    case 65:
+      return JtkPMI_SURFACE_FINISH;
+  }
+  return JtkPMI_GENERIC;
+}
+
+int jtk_pmi_check(const Store_object& o) {
+  const auto& p = o.properties;
+  const auto& n = p[pm_ints].ints;
+  if (n.size() != pq_count || !known_kind(n[pq_kind]) || n[pq_id] < -1) return -1;
+  const int kind = n[pq_kind];
+  const auto& values = p[pm_values].reals;
+  if (!values.empty() && values.size() != values_of(kind)) return -1;
+  for (double v : values)
+    if (!std::isfinite(v)) return -1;
+  const std::size_t width = member_width(kind);
+  if (width == 0 ? !p[pm_members].ints.empty() : p[pm_members].ints.size() % width != 0) return -1;
+  const auto& lv = p[pm_line_vertices].reals;
+  const auto& ls = p[pm_line_starts].ints;
+  const auto& tv = p[pm_tri_vertices].reals;
+  const auto& ti = p[pm_tri_indices].ints;
+  const auto& ts = p[pm_tri_starts].ints;
+  if (lv.size() % 3 != 0 || tv.size() % 3 != 0) return -1;
+  for (double v : lv)
+    if (!std::isfinite(v)) return -1;
+  for (double v : tv)
+    if (!std::isfinite(v)) return -1;
+  // Polyline starts rise from 0 to the vertex count.
+  if (lv.empty() ? !ls.empty() : (ls.size() < 2 || ls.front() != 0 || ls.back() != static_cast<int>(lv.size() / 3)))
+    return -1;
+  for (std::size_t i = 1; i < ls.size(); ++i)
+    if (ls[i] < ls[i - 1]) return -1;
+  const int nv = static_cast<int>(tv.size() / 3);
+  for (int i : ti)
+    if (i < 0 || i >= nv) return -1;
+  for (std::size_t i = 0; i < ts.size(); ++i)
+    if (ts[i] < 0 || ts[i] > static_cast<int>(ti.size()) || (i > 0 && ts[i] < ts[i - 1])) return -1;
+  return 0;
+}
+
+int jtk_pmi_node_check(const Store& store, int tag, const Store_object& node) {
+  (void)tag;
+  const auto& list = node.properties[nd_pmi].ints;
+  if (node.properties[nd_ints].ints[ni_kind] == JtkINSTANCE && !list.empty()) return -1;
+  if (node.properties[nd_pmi_associations].ints.size() % 7 != 0) return -1;
+  std::vector<int> ids;
+  for (int t : list) {
+    const Store_object* p = store_find(store, t);
+    if (!p || p->type != jt_pmi || p->properties[pm_ints].ints.size() != pq_count ||
+        p->properties[pm_ints].ints[pq_kind] == JtkPMI_TEXT)
+      return -1;
+    const int id = p->properties[pm_ints].ints[pq_id];
+    if (id >= 0) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end() ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- factory
+
+JtkPMIEntity* JtkEntityFactory::createPMI(int type, JtkUnitHierarchy* part) {
+  if (!jtk_may_create("JtkEntityFactory::createPMI")) return nullptr;
+  int rc;
+  if (!holder_of(part, &rc)) return nullptr;
+  if (!known_kind(type) || type == JtkPMI_GENERIC || type == JtkPMI_TEXT) return fail(JTK_E_BAD_VALUE), nullptr;
+  JtkEntity* e = nullptr;
+  if (add_to(part->tag(), new_pmi(type, -1, ""), &e) != Jtk_OK) return nullptr;
+  return static_cast<JtkPMIEntity*>(e);
+}
+
+// ---------------------------------------------------------------- the part's PMI
+
+int JtkUnitHierarchy::AddPMIDataGeneric(const PMIAttrGeneric& r, int id) {
+  int rc;
+  const Store_object* node = holder_of(this, &rc);
+  if (!node) return rc;
+  if (int f = jtk_fault("JtkUnitHierarchy::AddPMIDataGeneric")) return fail(f);
+  if (id < 0 || !finite(r.frame, 9) || !std::isfinite(r.textHeight) || r.textHeight <= 0)
+    return fail(JTK_E_BAD_VALUE);
+  if (find_id(*node, id) != 0) return fail(JTK_E_DUPLICATE);
+  for (const PMIAttrProperty& q : r.properties)
+    if (q.key.str().empty()) return fail(JTK_E_NULL);
+  Store_object o = new_pmi(jtk_pmi_kind_of_generic(r.typeCode), id, r.name.str());
+  auto& n = o.properties[pm_ints].ints;
+  n[pq_type_code] = r.typeCode;
+  n[pq_parent_code] = r.parentCode;
+  n[pq_flag0] = r.flags[0];
+  n[pq_flag1] = r.flags[1];
+  n[pq_flag2] = r.flags[2];
+  o.properties[pm_values].reals.assign(r.frame, r.frame + 9);
+  o.properties[pm_values].reals.push_back(r.textHeight);
+  o.properties[pm_line_vertices].reals.assign(r.polylineVertices.begin(), r.polylineVertices.end());
+  o.properties[pm_line_starts].ints = r.polylineStarts;
+  o.properties[pm_groups].ints.assign(r.groups.begin(), r.groups.end());
+  o.properties[pm_tri_vertices].reals.assign(r.polygonVertices.begin(), r.polygonVertices.end());
+  o.properties[pm_tri_indices].ints = r.triangleIndices;
+  o.properties[pm_tri_starts].ints = r.triangleStarts;
+  o.properties[pm_type_name].text = r.typeName.str();
+  o.properties[pm_parent_name].text = r.parentTypeName.str();
+  if (jtk_pmi_check(o) != 0) return fail(JTK_E_BAD_VALUE);
+  // The record's properties become string properties of the entity.
+  std::vector<JtkProperty*> made;
+  for (const PMIAttrProperty& q : r.properties) {
+    JtkProperty* p = JtkEntityFactory::createProperty(q.key, q.value, 0, 1);
+    if (!p) return jtk_last_error();
+    made.push_back(p);
+  }
+  for (JtkProperty* p : made) o.properties[pm_properties].ints.push_back(p->tag());
+  return add_to(tag(), std::move(o));
+}
+
+int JtkUnitHierarchy::AddPMITextData(const JtkString& key, const JtkString& value) {
+  int rc;
+  if (!holder_of(this, &rc)) return rc;
+  if (key.str().empty()) return fail(JTK_E_NULL);
+  JtkProperty* p = JtkEntityFactory::createProperty(key, value, 0, 1);
+  return p ? addProp(p) : jtk_last_error();
+}
+
+int JtkUnitHierarchy::AddPMIAssociation(const PMIAttrAssociation& a, const JtkString& source_path,
+                                        const JtkString& destination_path) {
+  int rc;
+  if (!holder_of(this, &rc)) return rc;
+  if (!source_path.str().empty() || !destination_path.str().empty()) return fail(JTK_E_UNSUPPORTED);
+  auto& v = jtk_mutable(tag()).properties[nd_pmi_associations].ints;
+  v.insert(v.end(), {a.iSrcHiId, a.iSrcType, a.iSrcId, a.iSrcReason, a.iDstHiId, a.iDstType, a.iDstId});
+  store_touch(jtk_state().store);
+  return Jtk_OK;
+}
+
+int JtkUnitHierarchy::numPMIAssociations() const {
+  int rc;
+  const Store_object* o = holder_of(this, &rc);
+  return o ? static_cast<int>(o->properties[nd_pmi_associations].ints.size() / 7) : rc;
+}
+
+int JtkUnitHierarchy::getPMIAssociation(int index, PMIAttrAssociation& a) const {
+  int rc;
+  const Store_object* o = holder_of(this, &rc);
+  if (!o) return rc;
+  const auto& v = o->properties[nd_pmi_associations].ints;
+  if (index < 0 || static_cast<std::size_t>(index) >= v.size() / 7) return fail(JTK_E_NOT_FOUND);
+  const int* f = v.data() + 7 * index;
+  a = PMIAttrAssociation{f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+  return Jtk_OK;
+}
+
+int JtkUnitHierarchy::AddPMIDesignGroup(const PMIAttrDesignGroup& g, int id) {
+  int rc;
+  const Store_object* node = holder_of(this, &rc);
+  if (!node) return rc;
+  if (id < 0) return fail(JTK_E_BAD_VALUE);
+  if (find_id(*node, id) != 0) return fail(JTK_E_DUPLICATE);
+  Store_object o = new_pmi(JtkPMI_DESIGN_GROUP, id, g.name.str());
+  o.properties[pm_ints].ints[pq_flag0] = g.flags[0];
+  o.properties[pm_ints].ints[pq_flag1] = g.flags[1];
+  return add_to(tag(), std::move(o));
+}
+
+int JtkUnitHierarchy::AddPMIModelView(const PMIAttrModelView& v, int id) {
+  int rc;
+  const Store_object* node = holder_of(this, &rc);
+  if (!node) return rc;
+  if (id < 0 || !finite(v.eyeDir, 4) || !finite(v.eyePos, 3) || !finite(v.targetPt, 3) || !std::isfinite(v.viewAngle) ||
+      !std::isfinite(v.viewportDiameter) || !std::isfinite(v.clipThickness) || zero(v.eyeDir))
+    return fail(JTK_E_BAD_VALUE);
+  if (find_id(*node, id) != 0) return fail(JTK_E_DUPLICATE);
+  Store_object o = new_pmi(JtkPMI_MODEL_VIEW, id, v.viewName.str());
+  auto& n = o.properties[pm_ints].ints;
+  n[pq_clip] = v.bClip;
+  n[pq_active] = v.bActive;
+  n[pq_view_id] = v.viewId;
+  auto& r = o.properties[pm_values].reals;
+  r.assign(v.eyeDir, v.eyeDir + 4);
+  r.insert(r.end(), v.eyePos, v.eyePos + 3);
+  r.insert(r.end(), v.targetPt, v.targetPt + 3);
+  r.insert(r.end(), {v.viewAngle, v.viewportDiameter, v.clipThickness});
+  return add_to(tag(), std::move(o));
+}
+
+int JtkUnitHierarchy::numPMI(int type) const {
+  int rc;
+  const Store_object* o = holder_of(this, &rc);
+  if (!o) return rc;
+  int count = 0;
+  for (int t : o->properties[nd_pmi].ints)
+    if (type == JtkPMI_ALL || store_find(jtk_state().store, t)->properties[pm_ints].ints[pq_kind] == type) ++count;
+  return count;
+}
+
+int JtkUnitHierarchy::getPMI(int index, JtkPMIEntity*& entity, int type) const {
+  entity = nullptr;
+  int rc;
+  const Store_object* o = holder_of(this, &rc);
+  if (!o) return rc;
+  int seen = 0;
+  for (int t : o->properties[nd_pmi].ints) {
+    if (type != JtkPMI_ALL && store_find(jtk_state().store, t)->properties[pm_ints].ints[pq_kind] != type) continue;
+    if (seen++ == index) {
+      entity = static_cast<JtkPMIEntity*>(jtk_handle(t));
+      return Jtk_OK;
+    }
+  }
+  return fail(JTK_E_NOT_FOUND);
+}
+
+// ---------------------------------------------------------------- entities
+
+int JtkPMIEntity::setId(int id) {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  if (!o) return rc;
+  if (id < 0) return fail(JTK_E_BAD_VALUE);
+  const int found = find_id(*store_find(jtk_state().store, holder_tag(tag())), id);
+  if (found != 0 && found != tag()) return fail(JTK_E_DUPLICATE);
+  jtk_mutable(tag()).properties[pm_ints].ints[pq_id] = id;
+  store_touch(jtk_state().store);
+  return Jtk_OK;
+}
+
+int JtkPMIEntity::getId(int& id) const {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  if (o) id = o->properties[pm_ints].ints[pq_id];
+  return o ? Jtk_OK : rc;
+}
+
+int JtkPMIEntity::setName(const JtkString& name) {
+  int rc;
+  if (!pmi_of(this, &rc)) return rc;
+  if (name.str().empty()) return fail(JTK_E_NULL);
+  jtk_mutable(tag()).properties[pm_name].text = name.str();
+  store_touch(jtk_state().store);
+  return Jtk_OK;
+}
+
+JtkString JtkPMIEntity::name() const {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  return o ? JtkString(o->properties[pm_name].text) : JtkString();
+}
+
+int JtkPMIEntity::getCadType() const {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  return o ? o->properties[pm_ints].ints[pq_kind] : rc;
+}
+
+int JtkPMIEntity::numPolylines() const {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  if (!o) return rc;
+  const std::size_t n = o->properties[pm_line_starts].ints.size();
+  return n == 0 ? 0 : static_cast<int>(n - 1);
+}
+
+int JtkPMIEntity::numTriangles() const {
+  int rc;
+  const Store_object* o = pmi_of(this, &rc);
+  return o ? static_cast<int>(o->properties[pm_tri_indices].ints.size() / 3) : rc;
+}
+
+int JtkPMICoordinateSystem::setCoordinateFrame(const float origin[3], const float x_axis[3], const float y_axis[3]) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_COORDINATE_SYSTEM)) return rc;
+  if (!origin || !x_axis || !y_axis) return fail(JTK_E_NULL);
+  if (!finite(origin, 3) || !finite(x_axis, 3) || !finite(y_axis, 3) || zero(x_axis) || zero(y_axis))
+    return fail(JTK_E_BAD_VALUE);
+  const float cross[3] = {x_axis[1] * y_axis[2] - x_axis[2] * y_axis[1], x_axis[2] * y_axis[0] - x_axis[0] * y_axis[2],
+                          x_axis[0] * y_axis[1] - x_axis[1] * y_axis[0]};
+  if (zero(cross)) return fail(JTK_E_BAD_VALUE);
+  std::vector<double> v(origin, origin + 3);
+  v.insert(v.end(), x_axis, x_axis + 3);
+  v.insert(v.end(), y_axis, y_axis + 3);
+  set_values(tag(), std::move(v), 0);
+  return Jtk_OK;
+}
+
+int JtkPMICoordinateSystem::getCoordinateFrame(float origin[3], float x_axis[3], float y_axis[3]) const {
+  int rc = get_values(this, JtkPMI_COORDINATE_SYSTEM, 0, origin, 3);
+  if (rc == Jtk_OK) rc = get_values(this, JtkPMI_COORDINATE_SYSTEM, 3, x_axis, 3);
+  if (rc == Jtk_OK) rc = get_values(this, JtkPMI_COORDINATE_SYSTEM, 6, y_axis, 3);
+  return rc;
+}
+
+int JtkPMIReferencePoint::setPoint(float x, float y, float z) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_REFERENCE_POINT)) return rc;
+  const float p[3] = {x, y, z};
+  if (!finite(p, 3)) return fail(JTK_E_BAD_VALUE);
+  set_values(tag(), {x, y, z}, 0);
+  return Jtk_OK;
+}
+
+int JtkPMIReferencePoint::getPoint(float& x, float& y, float& z) const {
+  float p[3] = {};
+  const int rc = get_values(this, JtkPMI_REFERENCE_POINT, 0, p, 3);
+  if (rc == Jtk_OK) x = p[0], y = p[1], z = p[2];
+  return rc;
+}
+
+int JtkPMISection::setPosition(const float point[3]) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_SECTION)) return rc;
+  if (!point) return fail(JTK_E_NULL);
+  if (!finite(point, 3)) return fail(JTK_E_BAD_VALUE);
+  set_values(tag(), {point[0], point[1], point[2]}, 0);
+  return Jtk_OK;
+}
+
+int JtkPMISection::setNormal(const float normal[3]) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_SECTION)) return rc;
+  if (!normal) return fail(JTK_E_NULL);
+  if (!finite(normal, 3) || zero(normal)) return fail(JTK_E_BAD_VALUE);
+  set_values(tag(), {normal[0], normal[1], normal[2]}, 3);
+  return Jtk_OK;
+}
+
+int JtkPMISection::getPosition(float point[3]) const { return get_values(this, JtkPMI_SECTION, 0, point, 3); }
+int JtkPMISection::getNormal(float normal[3]) const { return get_values(this, JtkPMI_SECTION, 3, normal, 3); }
+
+namespace {
+
+// Appends a member triple (or a single id) once.
+int add_member(const JtkEntity* e, int kind, std::vector<int> entry) {
+  auto& v = jtk_mutable(e->tag()).properties[pm_members].ints;
+  const std::size_t w = entry.size();
+  for (std::size_t i = 0; i + w <= v.size(); i += w)
+    if (v[i] == entry[0] && (w == 1 || v[i + 1] == entry[1])) return fail(JTK_E_DUPLICATE);
+  (void)kind;
+  v.insert(v.end(), entry.begin(), entry.end());
+  store_touch(jtk_state().store);
+  return Jtk_OK;
+}
+
+int get_member(const JtkEntity* e, int kind, int index, int* out) {
+  int rc;
+  const Store_object* o = pmi_of(e, &rc, kind);
+  if (!o) return rc;
+  const auto& v = o->properties[pm_members].ints;
+  const std::size_t w = member_width(kind);
+  if (index < 0 || static_cast<std::size_t>(index) >= v.size() / w) return fail(JTK_E_NOT_FOUND);
+  for (std::size_t i = 0; i < w; ++i) out[i] = v[w * static_cast<std::size_t>(index) + i];
+  return Jtk_OK;
+}
+
+int count_members(const JtkEntity* e, int kind) {
+  int rc;
+  const Store_object* o = pmi_of(e, &rc, kind);
+  return o ? static_cast<int>(o->properties[pm_members].ints.size() / member_width(kind)) : rc;
+}
+
+}  // namespace
+
+int JtkPMIModelView::addMember(int id, int cad_type, const JtkString& path, int flags) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_MODEL_VIEW)) return rc;
+  if (!path.str().empty()) return fail(JTK_E_UNSUPPORTED);
+  const int member = find_id(*store_find(jtk_state().store, holder_tag(tag())), id);
+  if (member == 0 || member == tag()) return fail(JTK_E_NOT_FOUND);
+  return add_member(this, JtkPMI_MODEL_VIEW, {id, cad_type, flags});
+}
+
+int JtkPMIModelView::numMembers() const { return count_members(this, JtkPMI_MODEL_VIEW); }
+
+int JtkPMIModelView::getMember(int index, int& id, int& cad_type, int& flags) const {
+  int m[3] = {};
+  const int rc = get_member(this, JtkPMI_MODEL_VIEW, index, m);
+  if (rc == Jtk_OK) id = m[0], cad_type = m[1], flags = m[2];
+  return rc;
+}
+
+int JtkPMIModelView::getViewAngle(float& angle) const { return get_values(this, JtkPMI_MODEL_VIEW, 10, &angle, 1); }
+
+int JtkPMIModelView::getViewportDiameter(float& diameter) const {
+  return get_values(this, JtkPMI_MODEL_VIEW, 11, &diameter, 1);
+}
+
+int JtkPMIModelView::getCamera(PMIAttrModelView& v) const {
+  float r[13] = {};
+  int rc = get_values(this, JtkPMI_MODEL_VIEW, 0, r, 13);
+  if (rc != Jtk_OK) return rc;
+  const Store_object* o = pmi_of(this, &rc, JtkPMI_MODEL_VIEW);
+  std::copy(r, r + 4, v.eyeDir);
+  std::copy(r + 4, r + 7, v.eyePos);
+  std::copy(r + 7, r + 10, v.targetPt);
+  v.viewAngle = r[10];
+  v.viewportDiameter = r[11];
+  v.clipThickness = r[12];
+  const auto& n = o->properties[pm_ints].ints;
+  v.bClip = n[pq_clip];
+  v.bActive = n[pq_active];
+  v.viewId = n[pq_view_id];
+  v.viewName = JtkString(o->properties[pm_name].text);
+  return Jtk_OK;
+}
+
+int JtkPMIViewSet::addModelView(int id, int type, int index) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_VIEW_SET)) return rc;
+  if (type != JtkPMI_ALL && type != JtkPMI_MODEL_VIEW) return fail(JTK_E_BAD_VALUE);
+  const int view = find_id(*store_find(jtk_state().store, holder_tag(tag())), id);
+  if (view == 0 || store_find(jtk_state().store, view)->properties[pm_ints].ints[pq_kind] != JtkPMI_MODEL_VIEW)
+    return fail(JTK_E_NOT_FOUND);
+  auto& v = store_find(jtk_state().store, tag())->properties[pm_members].ints;
+  if (index < -1 || index > static_cast<int>(v.size())) return fail(JTK_E_BAD_VALUE);
+  if (std::find(v.begin(), v.end(), id) != v.end()) return fail(JTK_E_DUPLICATE);
+  auto& m = jtk_mutable(tag()).properties[pm_members].ints;
+  m.insert(index == -1 ? m.end() : m.begin() + index, id);
+  store_touch(jtk_state().store);
+  return Jtk_OK;
+}
+
+int JtkPMIViewSet::numModelViews() const { return count_members(this, JtkPMI_VIEW_SET); }
+
+int JtkPMIViewSet::getModelView(int index, int& id) const { return get_member(this, JtkPMI_VIEW_SET, index, &id); }
+
+int JtkPMIDesignGroup::addEntity(int id, int kind, const JtkString& path, int flags) {
+  int rc;
+  if (!pmi_of(this, &rc, JtkPMI_DESIGN_GROUP)) return rc;
+  if (kind != JtkPMI_GEOM_EDGE && kind != JtkPMI_GEOM_FACE && kind != JtkPMI_GEOM_WIRE) return fail(JTK_E_BAD_VALUE);
+  if (!path.str().empty()) return fail(JTK_E_UNSUPPORTED);
+  const std::vector<int> ids = brep_ids(*store_find(jtk_state().store, holder_tag(tag())), kind);
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) return fail(JTK_E_NOT_FOUND);
+  return add_member(this, JtkPMI_DESIGN_GROUP, {id, kind, flags});
+}
+
+int JtkPMIDesignGroup::numEntities() const { return count_members(this, JtkPMI_DESIGN_GROUP); }
+
+int JtkPMIDesignGroup::getEntity(int index, int& id, int& kind, int& flags) const {
+  int m[3] = {};
+  const int rc = get_member(this, JtkPMI_DESIGN_GROUP, index, m);
+  if (rc == Jtk_OK) id = m[0], kind = m[1], flags = m[2];
+  return rc;
+}
+
+// ---------------------------------------------------------------- export
+
+void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out) {
+  const Store_object* n = store_find(store, node);
+  if (!n) return;
+  for (int t : n->properties[nd_pmi].ints) {
+    const Store_object& o = *store_find(store, t);
+    const auto& p = o.properties;
+    const auto& q = p[pm_ints].ints;
+    Jtw_pmi_entity e;
+    e.kind = q[pq_kind];
+    e.id = q[pq_id];
+    e.name = p[pm_name].text;
+    const auto& values = p[pm_values].reals;
+    const bool annotation = values_of(e.kind) == 10;
+    if (annotation && values.size() == 10) {
+      e.frame.assign(values.begin(), values.begin() + 9);
+      e.text_height = static_cast<float>(values[9]);
+    } else {
+      e.values.assign(values.begin(), values.end());
+    }
+    e.polyline_starts = p[pm_line_starts].ints;
+    e.polyline_vertices.assign(p[pm_line_vertices].reals.begin(), p[pm_line_vertices].reals.end());
+    e.groups = p[pm_groups].ints;
+    e.triangle_vertices.assign(p[pm_tri_vertices].reals.begin(), p[pm_tri_vertices].reals.end());
+    e.triangle_indices = p[pm_tri_indices].ints;
+    e.triangle_starts = p[pm_tri_starts].ints;
+    e.type_code = q[pq_type_code];
+    e.type_name = p[pm_type_name].text;
+    e.parent_type_name = p[pm_parent_name].text;
+    e.members = p[pm_members].ints;
+    if (e.kind == JtkPMI_MODEL_VIEW) e.switches = {q[pq_clip], q[pq_active], q[pq_view_id]};
+    if (e.kind == JtkPMI_DESIGN_GROUP) e.switches = {q[pq_flag0], q[pq_flag1]};
+    for (int list : {int(pm_properties), int(pm_setters)})
+      for (int a : p[list].ints) {
+        const Store_object* prop = store_find(store, a);
+        if (prop) e.attributes.emplace_back(prop->properties[pr_key].text, prop->properties[pr_text].text);
+      }
+    out->entities.push_back(std::move(e));
+  }
+  out->associations = n->properties[nd_pmi_associations].ints;
+}

@@ -1,0 +1,485 @@
+// The JT layer's PMI: generic records and the typed entities they make,
+// ids, names and kinds, coordinate systems, reference points, sections,
+// model views, view sets, design groups, associations, refusals that
+// change nothing, and the text form of all of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <utility>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/jt/jtk_pmi.h"
+#include "platform/jt/jtk_topology.h"
+#include "platform/jt/jt_read.h"
+#include "platform/jt/jtk_export.h"
+#include "platform/jt/jtk_motion.h"
+#include "tests/jt/jt_fixture.h"
+#include "tests/support/jt/jt_sample.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/platform/run_program.h"
+
+namespace {
+
+using JtPmi = JtLayer;
+
+// A dimension's record (the PMI sample's): two polylines (3 and 2
+// vertices), a triangle and two properties, of the generic type.
+PMIAttrGeneric dimension_record(int type_code = 130) {
+  PMIAttrGeneric r = jt_sample_dimension_record();
+  r.typeCode = type_code;
+  return r;
+}
+
+// A part with a B-rep of the faces of the CAD ids.
+JtkPart* part_with_faces(std::vector<int> face_ids) {
+  JtkPart* part = JtkEntityFactory::createPart("bracket", 1, 20);
+  JtkBrep* brep = JtkEntityFactory::createBrep(1);
+  JtkRegion* region = JtkEntityFactory::createRegion(2);
+  JtkShell* shell = JtkEntityFactory::createShell(3);
+  for (int id : face_ids) EXPECT_EQ(shell->addChild(JtkEntityFactory::createFace(id)), Jtk_OK);
+  EXPECT_EQ(region->addChild(shell), Jtk_OK);
+  EXPECT_EQ(brep->addChild(region), Jtk_OK);
+  EXPECT_EQ(part->setBrep(brep), Jtk_OK);
+  return part;
+}
+
+JtkPMIEntity* pmi(JtkUnitHierarchy* part, int index, int type = JtkPMI_ALL) {
+  JtkPMIEntity* e = nullptr;
+  EXPECT_EQ(part->getPMI(index, e, type), Jtk_OK);
+  return e;
+}
+
+TEST_F(JtPmi, AGenericRecordMakesTheTypedEntityOfItsType) {
+  struct Case {
+    int code, kind;
+  };
+  const Case cases[] = {{130, JtkPMI_DIMENSION},
+                        {256, JtkPMI_NOTE},
+                        {129, JtkPMI_FEATURE_CONTROL_FRAME},
+                        {132, JtkPMI_DATUM_FEATURE_SYMBOL},
+                        {136, JtkPMI_DATUM_TARGET},
+                        {65, JtkPMI_SURFACE_FINISH},
+                        {4, JtkPMI_GENERIC},
+                        {304, JtkPMI_GENERIC}};
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    PMIAttrGeneric r = dimension_record(c.code);
+    r.name = JtkString("Note_" + std::to_string(id));
+    ASSERT_EQ(part->AddPMIDataGeneric(r, id), Jtk_OK);
+    JtkPMIEntity* e = pmi(part, part->numPMI(c.kind) - 1, c.kind);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->getCadType(), c.kind);
+    int got = -1;
+    EXPECT_EQ(e->getId(got), Jtk_OK);
+    EXPECT_EQ(got, id);
+    EXPECT_EQ(e->name().str(), r.name.str());
+    EXPECT_EQ(e->numPolylines(), 2);
+    EXPECT_EQ(e->numTriangles(), 1);
+    ++id;
+  }
+  EXPECT_EQ(part->numPMI(JtkPMI_ALL), 8);
+  EXPECT_EQ(part->numPMI(JtkPMI_GENERIC), 2);
+  // The typed classes answer to their kinds.
+  EXPECT_TRUE(dynamic_cast<JtkPMIDimension*>(pmi(part, 0)));
+  EXPECT_TRUE(dynamic_cast<JtkPMINote*>(pmi(part, 1)));
+  EXPECT_TRUE(dynamic_cast<JtkPMISurfaceFinish*>(pmi(part, 5)));
+}
+
+TEST_F(JtPmi, RefusedRecordsAndCallsChangeNothing) {
+  JtkPart* part = part_with_faces({101, 102});
+  ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(), 5), Jtk_OK);
+  struct Case {
+    const char* what;
+    void (*spoil)(PMIAttrGeneric&);
+    int id, code;
+  };
+  const Case cases[] = {
+      {"id used", [](PMIAttrGeneric&) {}, 5, JTK_E_DUPLICATE},
+      {"negative id", [](PMIAttrGeneric&) {}, -2, JTK_E_BAD_VALUE},
+      {"open polylines", [](PMIAttrGeneric& r) { r.polylineStarts = {0, 3}; }, 6, JTK_E_BAD_VALUE},
+      {"stray vertex", [](PMIAttrGeneric& r) { r.polylineVertices.push_back(1); }, 6, JTK_E_BAD_VALUE},
+      {"triangle index", [](PMIAttrGeneric& r) { r.triangleIndices[2] = 3; }, 6, JTK_E_BAD_VALUE},
+      {"frame", [](PMIAttrGeneric& r) { r.frame[4] = std::numeric_limits<float>::infinity(); }, 6, JTK_E_BAD_VALUE},
+      {"text height", [](PMIAttrGeneric& r) { r.textHeight = 0; }, 6, JTK_E_BAD_VALUE},
+      {"property key", [](PMIAttrGeneric& r) { r.properties[1].key = ""; }, 6, JTK_E_NULL},
+  };
+  const std::string before = jtk_save_text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PMIAttrGeneric r = dimension_record();
+    c.spoil(r);
+    EXPECT_EQ(part->AddPMIDataGeneric(r, c.id), c.code);
+  }
+  JtkPMIEntity* dim = pmi(part, 0);
+  auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+  ASSERT_TRUE(cs);
+  const std::string with_cs = jtk_save_text();
+  const float o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, x2[3] = {2, 0, 0}, y_axis[3] = {0, 1, 0};
+  EXPECT_EQ(cs->setId(5), JTK_E_DUPLICATE);
+  EXPECT_EQ(cs->setCoordinateFrame(o, x, x2), JTK_E_BAD_VALUE);  // parallel axes
+  EXPECT_EQ(dim->setId(5), Jtk_OK);  // its own id
+  EXPECT_EQ(JtkEntityFactory::createPMI(12, part), nullptr);
+  EXPECT_EQ(jtk_last_error(), JTK_E_BAD_VALUE);
+  EXPECT_EQ(jtk_save_text(), with_cs);
+  EXPECT_NE(before, with_cs);
+
+  // Members and group entities the part does not know.
+  PMIAttrModelView camera;
+  ASSERT_EQ(part->AddPMIModelView(camera, 7), Jtk_OK);
+  ASSERT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{{1, 1}, "group"}, 8), Jtk_OK);
+  auto* view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+  auto* group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+  const std::string views = jtk_save_text();
+  EXPECT_EQ(view->addMember(99, JtkPMI_DIMENSION, "", 10), JTK_E_NOT_FOUND);
+  EXPECT_EQ(view->addMember(7, JtkPMI_MODEL_VIEW, "", 10), JTK_E_NOT_FOUND);  // itself
+  EXPECT_EQ(group->addEntity(103, JtkPMI_GEOM_FACE, "", 14), JTK_E_NOT_FOUND);
+  EXPECT_EQ(group->addEntity(101, JtkPMI_GEOM_EDGE, "", 14), JTK_E_NOT_FOUND);
+  EXPECT_EQ(group->addEntity(101, 3, "", 14), JTK_E_BAD_VALUE);
+  EXPECT_EQ(group->addEntity(101, JtkPMI_GEOM_FACE, "sub/inst", 14), JTK_E_UNSUPPORTED);
+  EXPECT_EQ(part->AddPMIModelView(camera, 8), JTK_E_DUPLICATE);
+  EXPECT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{}, 5), JTK_E_DUPLICATE);
+  EXPECT_EQ(jtk_save_text(), views);
+
+  // The entities of a part that is gone answer a code.
+  JtkPart* gone = JtkEntityFactory::createPart("gone", 1, 9);
+  ASSERT_EQ(gone->AddPMIDataGeneric(dimension_record(), 1), Jtk_OK);
+  auto* held = static_cast<JtkPMIAnnotation*>(pmi(gone, 0));
+  auto* frame = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, gone));
+  ASSERT_GT(held->ref(), 0);
+  ASSERT_GT(frame->ref(), 0);
+  ASSERT_EQ(gone->ref(), 1);
+  ASSERT_EQ(gone->unref(), 0);
+  EXPECT_EQ(held->setBold(1), JTK_E_RELEASED);
+  EXPECT_EQ(held->setName("n"), JTK_E_RELEASED);
+  EXPECT_EQ(frame->setCoordinateFrame(o, x, y_axis), JTK_E_RELEASED);
+}
+
+TEST_F(JtPmi, ViewsGroupsAndAssociationsKeepTheirValuesInOrder) {
+  JtkPart* part = part_with_faces({101, 102});
+  ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(), 1), Jtk_OK);
+  auto* section = static_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
+  ASSERT_EQ(section->setId(2), Jtk_OK);
+  ASSERT_EQ(section->setName("View-Section"), Jtk_OK);
+  const float at[3] = {1, 2, 3}, normal[3] = {0, 0, 1};
+  ASSERT_EQ(section->setPosition(at), Jtk_OK);
+  ASSERT_EQ(section->setNormal(normal), Jtk_OK);
+
+  PMIAttrModelView camera;
+  const float dir[4] = {0.1f, -0.7071068f, 0.3333333f, 0.25f}, eye[3] = {10.1f, -3.3f, 7e-8f},
+              target[3] = {0.3f, 1e6f, -2.5f};
+  std::memcpy(camera.eyeDir, dir, sizeof dir);
+  std::memcpy(camera.eyePos, eye, sizeof eye);
+  std::memcpy(camera.targetPt, target, sizeof target);
+  camera.viewAngle = 0.7853982f;
+  camera.viewportDiameter = 123.456f;
+  camera.viewId = 3;
+  camera.viewName = "Front";
+  ASSERT_EQ(part->AddPMIModelView(camera, 3), Jtk_OK);
+  auto* view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+  ASSERT_EQ(view->addMember(2, JtkPMI_SECTION, "", 10), Jtk_OK);
+  ASSERT_EQ(view->addMember(1, JtkPMI_DIMENSION, "", 10), Jtk_OK);
+  EXPECT_EQ(view->addMember(1, JtkPMI_DIMENSION, "", 10), JTK_E_DUPLICATE);
+  auto* set = static_cast<JtkPMIViewSet*>(JtkEntityFactory::createPMI(JtkPMI_VIEW_SET, part));
+  ASSERT_EQ(set->setName("SavedViews"), Jtk_OK);
+  ASSERT_EQ(set->addModelView(3, JtkPMI_ALL, -1), Jtk_OK);
+  EXPECT_EQ(set->addModelView(1, JtkPMI_ALL, -1), JTK_E_NOT_FOUND);  // a dimension is no view
+  ASSERT_EQ(part->AddPMIDesignGroup(PMIAttrDesignGroup{{1, 1}, "Front"}, 4), Jtk_OK);
+  auto* group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+  ASSERT_EQ(group->addEntity(102, JtkPMI_GEOM_FACE, "", 14), Jtk_OK);
+  ASSERT_EQ(group->addEntity(101, JtkPMI_GEOM_FACE, "", 14), Jtk_OK);
+  const PMIAttrAssociation links[] = {{20, 99, 1, 10, 20, 49, 101}, {20, 31, 4, 10, 20, 98, 3}};
+  for (const PMIAttrAssociation& a : links) ASSERT_EQ(part->AddPMIAssociation(a), Jtk_OK);
+  EXPECT_EQ(part->AddPMIAssociation(links[0], "a/b"), JTK_E_UNSUPPORTED);
+  EXPECT_EQ(part->AddPMITextData("", "text"), JTK_E_NULL);
+
+  // Read back, then once more from the text form.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      part = jt_reload();
+      ASSERT_TRUE(part);
+      view = static_cast<JtkPMIModelView*>(pmi(part, 0, JtkPMI_MODEL_VIEW));
+      set = static_cast<JtkPMIViewSet*>(pmi(part, 0, JtkPMI_VIEW_SET));
+      group = static_cast<JtkPMIDesignGroup*>(pmi(part, 0, JtkPMI_DESIGN_GROUP));
+      section = static_cast<JtkPMISection*>(pmi(part, 0, JtkPMI_SECTION));
+    }
+    PMIAttrModelView got;
+    ASSERT_EQ(view->getCamera(got), Jtk_OK);
+    EXPECT_EQ(std::memcmp(got.eyeDir, dir, sizeof dir), 0);
+    EXPECT_EQ(std::memcmp(got.eyePos, eye, sizeof eye), 0);
+    EXPECT_EQ(std::memcmp(got.targetPt, target, sizeof target), 0);
+    float angle = 0, diameter = 0;
+    EXPECT_EQ(view->getViewAngle(angle), Jtk_OK);
+    EXPECT_EQ(view->getViewportDiameter(diameter), Jtk_OK);
+    EXPECT_EQ(angle, 0.7853982f);
+    EXPECT_EQ(diameter, 123.456f);
+    EXPECT_EQ(got.viewId, 3);
+    EXPECT_EQ(got.viewName.str(), "Front");
+    ASSERT_EQ(view->numMembers(), 2);
+    int id = 0, type = 0, flags = 0;
+    EXPECT_EQ(view->getMember(0, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({2, JtkPMI_SECTION, 10}));
+    EXPECT_EQ(view->getMember(1, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({1, JtkPMI_DIMENSION, 10}));
+    ASSERT_EQ(set->numModelViews(), 1);
+    EXPECT_EQ(set->getModelView(0, id), Jtk_OK);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(set->name().str(), "SavedViews");
+    ASSERT_EQ(group->numEntities(), 2);
+    EXPECT_EQ(group->getEntity(0, id, type, flags), Jtk_OK);
+    EXPECT_EQ(std::vector<int>({id, type, flags}), std::vector<int>({102, JtkPMI_GEOM_FACE, 14}));
+    EXPECT_EQ(group->getEntity(1, id, type, flags), Jtk_OK);
+    EXPECT_EQ(id, 101);
+    float p[3], n[3];
+    EXPECT_EQ(section->getPosition(p), Jtk_OK);
+    EXPECT_EQ(section->getNormal(n), Jtk_OK);
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>(at, at + 3));
+    EXPECT_EQ(std::vector<float>(n, n + 3), std::vector<float>(normal, normal + 3));
+    EXPECT_EQ(section->name().str(), "View-Section");
+    ASSERT_EQ(part->numPMIAssociations(), 2);
+    for (int i = 0; i < 2; ++i) {
+      PMIAttrAssociation a;
+      ASSERT_EQ(part->getPMIAssociation(i, a), Jtk_OK);
+      EXPECT_EQ(std::memcmp(&a, &links[i], sizeof a), 0);
+    }
+    EXPECT_EQ(pmi(part, 0)->numPolylines(), 2);
+    EXPECT_EQ(part->numPMI(JtkPMI_ALL), 5);
+  }
+}
+
+TEST_F(JtPmi, FramesAndPointsReadBackAndTheTextRefusesTwiceUsedIds) {
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  auto* cs = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+  auto* point = static_cast<JtkPMIReferencePoint*>(JtkEntityFactory::createPMI(JtkPMI_REFERENCE_POINT, part));
+  ASSERT_TRUE(cs && point);
+  int id = 0;
+  EXPECT_EQ(cs->getId(id), Jtk_OK);
+  EXPECT_EQ(id, -1);
+  float f[9];
+  EXPECT_EQ(cs->getCoordinateFrame(f, f + 3, f + 6), JTK_E_NOT_FOUND);
+  const float o[3] = {1.1f, 2.2f, 3.3f}, x[3] = {0, 1, 0}, y[3] = {0.6f, 0, 0.8f};
+  ASSERT_EQ(cs->setCoordinateFrame(o, x, y), Jtk_OK);
+  ASSERT_EQ(cs->setId(0), Jtk_OK);
+  ASSERT_EQ(point->setId(1), Jtk_OK);
+  ASSERT_EQ(point->setName("Ref_Point_1"), Jtk_OK);
+  ASSERT_EQ(point->setPoint(-0.1f, 7.7f, 1e-9f), Jtk_OK);
+  EXPECT_EQ(cs->getCoordinateFrame(f, f + 3, f + 6), Jtk_OK);
+  EXPECT_EQ(std::vector<float>(f, f + 9), std::vector<float>({1.1f, 2.2f, 3.3f, 0, 1, 0, 0.6f, 0, 0.8f}));
+  float px = 0, py = 0, pz = 0;
+  EXPECT_EQ(point->getPoint(px, py, pz), Jtk_OK);
+  EXPECT_EQ(std::vector<float>({px, py, pz}), std::vector<float>({-0.1f, 7.7f, 1e-9f}));
+  EXPECT_EQ(cs->setName(""), JTK_E_NULL);
+
+  const std::string saved = jtk_save_text();
+  const auto at = saved.find(" pmi i10 135 1 ");
+  ASSERT_NE(at, std::string::npos) << saved;
+  std::string twice = saved;
+  twice.replace(at, 15, " pmi i10 135 0 ");
+  std::string reason;
+  EXPECT_EQ(jtk_load_text(twice, &reason), JTK_E_BAD_FILE);
+  EXPECT_EQ(jtk_save_text(), saved);
+  std::string unknown = saved;
+  unknown.replace(at, 15, " pmi i10 136 1 ");
+  EXPECT_EQ(jtk_load_text(unknown, &reason), JTK_E_BAD_FILE);
+  ASSERT_EQ(jtk_load_text(saved, &reason), Jtk_OK) << reason;
+  EXPECT_EQ(jtk_save_text(), saved);
+}
+
+// The kinds of the setter table, and entities of each.
+namespace kinds {
+constexpr int D = 1, N = 2, DF = 4, DT = 8, F = 16, SF = 32, ALL = 63;
+}
+constexpr std::pair<int, int> kind_bits[] = {{kinds::D, 130}, {kinds::N, 256}, {kinds::DF, 132},
+                                             {kinds::DT, 136}, {kinds::F, 129}, {kinds::SF, 65}};
+
+// A call of a setter with a fixed value of its argument kinds: the key and
+// value it should leave.
+#define CALL_I(e, n) (e)->n(7), std::string(#n), std::string("7")
+#define CALL_F(e, n) (e)->n(2.5f), std::string(#n), std::string("2.5")
+#define CALL_S(e, n) (e)->n("v"), std::string(#n), std::string("v")
+#define CALL_P(e, n) (e)->n(point3), std::string(#n), std::string("1 2 3")
+#define CALL_VL(e, n) (e)->n(), std::string(#n), std::string("2")
+#define CALL_VC(e, n) (e)->n(), std::string(#n), std::string("2")
+#define CALL_LI(e, n) (e)->n(0, 7), std::string(#n " 0"), std::string("7")
+#define CALL_LF(e, n) (e)->n(0, 2.5f), std::string(#n " 0"), std::string("2.5")
+#define CALL_LS(e, n) (e)->n(0, "v"), std::string(#n " 0"), std::string("v")
+#define CALL_LP(e, n) (e)->n(0, point3), std::string(#n " 0"), std::string("1 2 3")
+#define CALL_CI CALL_LI
+#define CALL_CS CALL_LS
+#define CALL_C(e, n) (e)->n(0), std::string(#n " 0"), std::string("1")
+#define CALL_C2(e, n) (e)->n(0, 1), std::string(#n " 0 1"), std::string("1")
+#define CALL_C3(e, n) (e)->n(0, 1, 0), std::string(#n " 0 1 0"), std::string("1")
+#define CALL_C3I(e, n) (e)->n(0, 1, 0, 7), std::string(#n " 0 1 0"), std::string("7")
+#define CALL_C3S(e, n) (e)->n(0, 1, 0, "v"), std::string(#n " 0 1 0"), std::string("v")
+#define CALL_TI(e, n) (e)->n(0, 7), std::string("text." #n " 0"), std::string("7")
+#define CALL_TF(e, n) (e)->n(0, 2.5f), std::string("text." #n " 0"), std::string("2.5")
+#define CALL_TS(e, n) (e)->n(0, "v"), std::string("text." #n " 0"), std::string("v")
+
+struct Call {
+  const char* setter;
+  int allowed;
+  int rc;
+  std::string key, value;
+};
+
+TEST_F(JtPmi, EverySetterOfTheTableKeepsItsValueOnItsKindsOnly) {
+  JtkPart* part = JtkEntityFactory::createPart("p", 1, 1);
+  std::vector<JtkPMIAnnotation*> of_kind;
+  int id = 1;
+  for (const auto& [bit, code] : kind_bits) {
+    ASSERT_EQ(part->AddPMIDataGeneric(dimension_record(code), id), Jtk_OK);
+    auto* a = static_cast<JtkPMIAnnotation*>(pmi(part, id - 1));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->addLeader(), Jtk_OK);
+    of_kind.push_back(a);
+    ++id;
+  }
+  auto* fcf = of_kind[4];
+  ASSERT_EQ(fcf->addToleranceCompartment(), Jtk_OK);
+  JtkPMIText* text = fcf->addText();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->addItem("item"), 0);
+  EXPECT_EQ(fcf->addText(), text);
+  const float point3[3] = {1, 2, 3};
+  auto first_of = [&](int allowed) {
+    for (std::size_t i = 0; i < 6; ++i)
+      if (kind_bits[i].first & allowed) return of_kind[i];
+    return static_cast<JtkPMIAnnotation*>(nullptr);
+  };
+  auto outside = [&](int allowed) {
+    for (std::size_t i = 0; i < 6; ++i)
+      if (!(kind_bits[i].first & allowed)) return of_kind[i];
+    return static_cast<JtkPMIAnnotation*>(nullptr);
+  };
+  std::vector<Call> calls;
+  JtkPMIAnnotation* e = nullptr;
+  using namespace kinds;
+#define WALK(n, args, allowed)                                             \
+  e = first_of(allowed);                                                   \
+  calls.push_back(Call{#n, allowed, CALL_##args(e, n)});                   \
+  if (JtkPMIAnnotation* other = outside(allowed)) {                        \
+    const int before = other->numSetterValues();                           \
+    EXPECT_EQ(std::get<0>(std::make_tuple(CALL_##args(other, n))), JTK_E_WRONG_TYPE) << #n; \
+    EXPECT_EQ(other->numSetterValues(), before) << #n;                     \
+  }
+  JTK_PMI_ANNOTATION_SETTERS(WALK)
+#undef WALK
+#define WALK_TEXT(n, args, allowed) calls.push_back(Call{#n, allowed, CALL_##args(text, n)});
+  JTK_PMI_TEXT_SETTERS(WALK_TEXT)
+#undef WALK_TEXT
+  ASSERT_GT(calls.size(), 100u);
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.setter);
+    EXPECT_EQ(c.rc, Jtk_OK);
+    JtkPMIAnnotation* owner = c.key.rfind("text.", 0) == 0 ? fcf : first_of(c.allowed);
+    JtkString got;
+    ASSERT_EQ(owner->getSetterValue(JtkString(c.key), got), Jtk_OK) << c.key;
+    EXPECT_EQ(got.str(), c.value);
+  }
+  // Indices not made by their adders, values out of range.
+  EXPECT_EQ(of_kind[0]->setLeaderColour(2, "v"), JTK_E_NOT_FOUND);  // two leaders, 0 and 1
+  EXPECT_EQ(fcf->setToleranceCompartmentValue(2, "v"), JTK_E_NOT_FOUND);
+  EXPECT_EQ(fcf->setToleranceCompartmentDatumLabel(0, 3, 0, "A"), JTK_E_BAD_VALUE);
+  EXPECT_EQ(text->setItemFont(1, "v"), JTK_E_NOT_FOUND);
+  EXPECT_EQ(of_kind[0]->setTextAspect(NAN), JTK_E_BAD_VALUE);
+  EXPECT_EQ(of_kind[0]->setTextHeight(0), JTK_E_BAD_VALUE);
+  EXPECT_EQ(of_kind[0]->addText(), nullptr);
+  // The text height reaches the entity's own field, the rest the file's
+  // user attributes keyed by the setter.
+  ASSERT_EQ(of_kind[0]->setTextHeight(5.25f), Jtk_OK);
+  EXPECT_EQ(of_kind[0]->setLeaderReference(0, 61, 49, ""), Jtk_OK);
+  EXPECT_EQ(of_kind[0]->addReference(61, 49, "", 10), Jtk_OK);
+  EXPECT_EQ(of_kind[1]->validate(), 0);  // a note without text items
+  ASSERT_EQ(of_kind[1]->addText()->addItem("A"), 0);
+  EXPECT_EQ(of_kind[1]->validate(), 1);
+  ASSERT_EQ(of_kind[0]->setValue(12.5f), Jtk_OK);
+  {
+    part = jt_reload();
+    ASSERT_TRUE(part);
+    for (std::size_t i = 0; i < 6; ++i) of_kind[i] = static_cast<JtkPMIAnnotation*>(pmi(part, static_cast<int>(i)));
+    fcf = of_kind[4];
+  }
+  Temp_folder folder("jt_pmi_setters");
+  JtkCADExporter* x = JtkEntityFactory::createCADExporter();
+  ASSERT_EQ(x->setExportOption(JtkMONOLITHIC), Jtk_OK);
+  ASSERT_EQ(x->setExportPath(folder.path().c_str()), Jtk_OK);
+  ASSERT_EQ(x->exportJt(part), Jtk_OK);
+  Jt_read_result file;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(folder.path("p.jt"), false, &file, &reason), 0) << reason;
+  ASSERT_EQ(file.root.pmi.size(), 1u);
+  const Jt_read_pmi_entity& dim = file.root.pmi[0].entities[0];
+  EXPECT_EQ(dim.text_height, 5.25f);
+  auto attribute = [&](const Jt_read_pmi_entity& x, const std::string& key) {
+    for (const auto& [k, v] : x.attributes)
+      if (k == key) return v;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(attribute(dim, "setValue"), "12.5");
+  EXPECT_EQ(attribute(dim, "setLeaderReference 0 0"), "61 49");
+  for (const Call& c : calls) {
+    const int kind = (c.key.rfind("text.", 0) == 0 ? fcf : first_of(c.allowed))->getCadType();
+    for (const Jt_read_pmi_entity& x : file.root.pmi[0].entities)
+      if (x.type == kind) {
+        EXPECT_NE(attribute(x, c.key), "(none)") << c.key;
+      }
+  }
+}
+
+TEST(JtPmiSample, TheSampleWritesPmiLayersAndMotionThatTheReportLists) {
+  Temp_folder folder("jt_pmi_sample");
+  const Program_run sample = run_program({GCV_JT_SAMPLE, folder.path(), "pmi"});
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  const Program_run report = run_program({GCV_JT_REPORT, folder.path("pmi.jt")});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string& r = report.out;
+  for (const char* line : {
+           "node 0 assembly 90 pmi\nlayer 11\nfilter bracket layers 10 11 default\n",
+           "node 1 part 91 bracket\nproperty MATERIAL_NOTE = steel\n",
+           "property JT_PROP_VOLUME = 6.2831855\nproperty JT_PROP_MASS_UNITS = 4\nproperty JT_PROP_MASS = 49.3\nlayer 10\n",
+           "pmi dimension 1 Dim_1 polylines 2 triangles 1 attributes 12\n",
+           "pmi note 2 Note_2 polylines 1 triangles 0 attributes 0\n",
+           "pmi coordinate_system 3 Axis_3 polylines 0 triangles 0 attributes 0\n",
+           "viewset SavedViews views 1\n",
+           "pmi section 6 Front-Section polylines 0 triangles 0 attributes 0\n",
+           "assoc 1 99 -> 61 49 reason 10\nassoc 7 31 -> 5 98 reason 10\n",
+           "view 5 Front eye 0 -10 1 target 0 0 1 angle 0.5 members 2\n",
+           "group 7 Front entities 2\n",
+       })
+    EXPECT_NE(r.find(line), std::string::npos) << line << "\n" << r;
+  // The values themselves, exactly.
+  Jt_read_result file;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(folder.path("pmi.jt"), false, &file, &reason), 0) << reason;
+  ASSERT_EQ(file.root.children.size(), 1u);
+  ASSERT_EQ(file.root.children[0].pmi.size(), 1u);
+  const Jt_read_pmi& pmi = file.root.children[0].pmi[0];
+  ASSERT_FALSE(pmi.entities.empty());
+  const Jt_read_pmi_entity& dim = pmi.entities[0];
+  EXPECT_EQ(dim.polyline_vertices, std::vector<float>({0, 0, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0.5f, 1, 0}));
+  EXPECT_EQ(dim.groups, std::vector<int>({2, 0}));
+  EXPECT_EQ(dim.text_height, 3.5f);
+  EXPECT_EQ(dim.type_code, 130);
+  EXPECT_EQ(dim.type_name, "Generic Dim");
+  EXPECT_EQ(dim.attributes[0], std::make_pair(std::string("PMITextForegroundColor"), std::string("0x00FF0000")));
+  ASSERT_EQ(pmi.views.size(), 1u);
+  EXPECT_EQ(std::vector<float>(pmi.views[0].eye_direction, pmi.views[0].eye_direction + 4),
+            std::vector<float>({0, 1, 0, 0}));
+  EXPECT_EQ(pmi.views[0].viewport_diameter, 4.0f);
+  EXPECT_EQ(pmi.views[0].members, std::vector<int>({6, JtkPMI_SECTION, 10, 1, JtkPMI_DIMENSION, 10}));
+  EXPECT_EQ(pmi.groups[0].entities, std::vector<int>({61, 49, 14, 62, 49, 14}));
+  Jtk_motion motion;
+  ASSERT_EQ(jtk_read_motion(read_whole_file(folder.path("pmi.open.motion")), motion, &reason), Jtk_OK) << reason;
+  ASSERT_EQ(motion.nodes.size(), 1u);
+  EXPECT_EQ(motion.nodes[0].id, 91);
+  EXPECT_EQ(motion.nodes[0].frames.size(), 3u);
+  EXPECT_EQ(motion.nodes[0].frames[2][14], 1.0f);
+}
+
+}  // namespace
