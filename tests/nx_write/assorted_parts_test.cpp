@@ -530,6 +530,28 @@ TEST_F(Assorted_parts, LabelRowsCarryFrameCodesAndTheTagName) {
   EXPECT_STREQ(name, "FCF_1");  // cut of its trailing blanks, cleaned for NX
 }
 
+// A sub-text without characters is an empty line of the label (as an
+// empty line is read back), not a line of its own codes.
+TEST_F(Assorted_parts, AnEmptySubTextLeavesItsLineEmpty) {
+  Test_block b;
+  DIMENSION2* d = empty_dim(10);
+  add_dim2_text(d, dim2_text_of(0, {dim2_stxt_of("SEE", 1), dim2_stxt_of("", 2), dim2_stxt_of("DETAIL", 3)},
+                                {150, 100, 0}));
+  const int l = add_dim2_line(d, 2, {140, 90}, {148, 99});
+  add_dim2_arrow(d, l, {140, 90}, 225, 1);
+  const int id = add(b, d);
+  tag_t tag = NULL_TAG;
+  ASSERT_EQ(create_label_ug(b.slots(), b.count(), id, drawing, tag), 0);
+  ASSERT_EQ(type_word(tag), "label");
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(tag, &count, &info), 0);
+  ASSERT_EQ(count, 1);
+  std::vector<std::string> rows(info[0].text, info[0].text + info[0].num_lines);
+  UF_DRF_free_text(count, &info);
+  EXPECT_EQ(rows, (std::vector<std::string>{"SEE<C><F>", "", "DETAIL<C><F>"}));
+}
+
 // Under QZD a label's texts are settled before it is made, unless
 // VXL_NOPREPROCESS_LABEL says not to; both label writers.
 TEST_F(Assorted_parts, UnderQzdALabelsTextsAreSettledFirst) {
