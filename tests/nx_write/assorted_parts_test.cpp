@@ -502,6 +502,17 @@ TEST_F(Assorted_parts, LabelRefusalsAndObjects) {
   }
 }
 
+// The rows of a label's one text (none when it has not exactly one).
+std::vector<std::string> label_rows(tag_t label) {
+  int count = 0;
+  UF_DRF_draft_aid_text_info_t* info = nullptr;
+  if (UF_DRF_ask_draft_aid_text_info(label, &count, &info) != 0) return {};
+  std::vector<std::string> rows;
+  if (count == 1) rows.assign(info[0].text, info[0].text + info[0].num_lines);
+  UF_DRF_free_text(count, &info);
+  return rows;
+}
+
 TEST_F(Assorted_parts, LabelRowsCarryFrameCodesAndTheTagName) {
   Test_block b;
   DIMENSION2* d = empty_dim(10);
@@ -515,19 +526,31 @@ TEST_F(Assorted_parts, LabelRowsCarryFrameCodesAndTheTagName) {
   tag_t tag = NULL_TAG;
   ASSERT_EQ(create_label_ug(b.slots(), b.count(), id, drawing, tag), 0);
   ASSERT_EQ(type_word(tag), "label");
-  int count = 0;
-  UF_DRF_draft_aid_text_info_t* info = nullptr;
-  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(tag, &count, &info), 0);
-  ASSERT_EQ(count, 1);
-  ASSERT_GE(info[0].num_lines, 1);
-  const std::string row = info[0].text[0];
-  UF_DRF_free_text(count, &info);
+  const std::vector<std::string> rows = label_rows(tag);
+  ASSERT_GE(rows.size(), 1u);
+  const std::string& row = rows[0];
   EXPECT_EQ(row.rfind("<&60><+><&70><+>", 0), 0u) << row;
   EXPECT_NE(row.find("AB<C><F><+>"), std::string::npos) << row;
   EXPECT_NE(row.find("<+><&90><&90>"), std::string::npos) << row;
   char name[UF_OBJ_NAME_LEN + 1] = {};
   ASSERT_EQ(UF_OBJ_ask_name(tag, name), 0);
   EXPECT_STREQ(name, "FCF_1");  // cut of its trailing blanks, cleaned for NX
+}
+
+// A sub-text without characters is an empty line of the label (as an
+// empty line is read back), not a line of its own codes.
+TEST_F(Assorted_parts, AnEmptySubTextLeavesItsLineEmpty) {
+  Test_block b;
+  DIMENSION2* d = empty_dim(10);
+  add_dim2_text(d, dim2_text_of(0, {dim2_stxt_of("SEE", 1), dim2_stxt_of("", 2), dim2_stxt_of("DETAIL", 3)},
+                                {150, 100, 0}));
+  const int l = add_dim2_line(d, 2, {140, 90}, {148, 99});
+  add_dim2_arrow(d, l, {140, 90}, 225, 1);
+  const int id = add(b, d);
+  tag_t tag = NULL_TAG;
+  ASSERT_EQ(create_label_ug(b.slots(), b.count(), id, drawing, tag), 0);
+  ASSERT_EQ(type_word(tag), "label");
+  EXPECT_EQ(label_rows(tag), (std::vector<std::string>{"SEE<C><F>", "", "DETAIL<C><F>"}));
 }
 
 // Under QZD a label's texts are settled before it is made, unless

@@ -51,6 +51,7 @@ TEST(Text_codes, EveryCharacterCodeHasItsNxForm) {
       {171, false, "<%PLUS>", 0},   {172, false, "<%MINUS>", 0}, {173, false, "<&S>", 0}, {174, false, "<&T>", 0},
       {175, false, "<&F>", 0},      {176, false, "<&E>", 0},     {177, false, "\xb1", 0}, {199, false, "\xc7", 0},
       {200, false, "<+>", 0},       {201, false, "$", -1},       {230, false, "$", -1},   {254, false, "$", -1},
+      {239, false, "$", -1},        {239, true, "\xef", 0},
       {201, true, "\xc9", 0},       {230, true, "\xe6", 0},      {254, true, "\xfe", 0},  {255, true, "$", -1},
       {300, true, "$", -1},         {10, true, "$", -1},         {36, true, "$$", 0},     {164, true, "<&15>", 0},
   };

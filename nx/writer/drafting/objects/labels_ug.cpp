@@ -440,6 +440,12 @@ int build_label_text_ug(HEntity_definition* slots, int count, int index, int dra
                                           : "<DIM_INFO> - Frame control, itext = %d\n",
                     t);
       }
+      // A sub-text without characters, frame or score is an empty line:
+      // its line is left empty, as the read gives one for an empty line.
+      if (!stxt_frame && !st->score && (!st->string || st->string->nchars == 0)) {
+        previous = st;
+        continue;
+      }
       const char* stxt_score = nullptr;
       if (st->score) stxt_score = score_code(st->score);
       if (stxt_score) out.add(stxt_score);
