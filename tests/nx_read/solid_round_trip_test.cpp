@@ -333,7 +333,8 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Samples, Solid_samples,
     ::testing::Values(Sample_case{"nx/csg_blends.gco", true, false}, Sample_case{"nx/csg_prisms.gco", true, false},
-                      Sample_case{"nx/csg_splines.gco", true, true}, Sample_case{"nx/csg_sweeps.gco", true, true},
+                      Sample_case{"nx/csg_splines.gco", true, true},
+                      Sample_case{"nx/csg_splines.gco", false, false}, Sample_case{"nx/csg_sweeps.gco", true, true},
                       Sample_case{"nx/csg_swept.gco", true, false}, Sample_case{"parasolid/csg.gco", true, false},
                       Sample_case{"parasolid/csg.gco", false, false}, Sample_case{"nx/csg_placed.gco", false, false},
                       Sample_case{"nx/csg_placed.gco", true, false, true},

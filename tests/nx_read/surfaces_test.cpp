@@ -286,10 +286,12 @@ TEST_F(NxReadSurfacesTest, FacesBecomeTheirKernelBsurfaces) {
       {"swung", [] { return kb::half_ring(0.02, 0.004, 1.5).body; }, KERNEL_SURFACE_SPUN, 1e-6},
       {"patches", [] { return kb::patch_sheet(2, 2, 0.1).body; }, KERNEL_SURFACE_BSURFACE, 1e-6},
   };
+  for (int trim : {1, 0})
   for (int prepsol : {1, 0})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (prepsol ? "" : " noprep"));
+      SCOPED_TRACE(std::string(c.what) + (prepsol ? "" : " noprep") + (trim ? "" : " over the surface's box"));
       run_settings.nx_reader.prepsol = prepsol;
+      run_settings.trim_face_surfs = trim;
       const int face = face_of_kind(c.make(), c.kind);
       ASSERT_NE(face, 0);
       const int before = next_;

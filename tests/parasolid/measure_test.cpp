@@ -13,7 +13,10 @@
 
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_measure.h"
+#include "platform/parasolid/api/kernel_regions.h"
 #include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -105,6 +108,66 @@ TEST_F(MeasureTest, CentresAndSheetsAndSeveralBodies) {
   EXPECT_EQ(m.volume, 0);
   EXPECT_GT(m.area, 0.2 * 0.2);
   EXPECT_NEAR(m.centre[0], 0.1, 1e-3);
+}
+
+// A vase: a parabolic side spun a full turn about the z axis through
+// (0.4, 0, 0), an inner cylinder and two plane ends.  Its volume is exact
+// in the spin at once, its moments about the axis are not; the centre is
+// held on the axis to the accuracy asked.
+constexpr const char* vase_text =
+    "T51 : TRANSMIT FILE created by modeller version 120000017 SCH_1200000_120060 12 1 37 0 0 0 0 0 0 "
+    "1000 1e-08 0 0 0 1 0 1 1 3 9 31 42 2 32 33 19 2 1 0 1 5 0 4 V13 3 2 0 1 0 6 0 0 5 0 13 4 3 0 0 0 "
+    "0 0 0 2 6 19 5 4 0 1 0 2 3 S14 6 5 0 ?7 0 8 3 9 -0 0 7 0 4 14 7 6 0 ?13 6 14 3 15 -0 0 13 6 4 15 "
+    "8 7 0 10 6 11 50 9 8 0 6 15 0 0 +0.4 0 0 0 0 1 1 0 0 17 10 0 8 10 10 33 29 32 0 29 +15 11 9 0 12 "
+    "6 0 17 12 0 11 12 12 36 16 30 0 0 -14 13 10 0 ?19 7 20 3 21 +0 0 19 7 4 15 14 11 0 16 7 17 68 15 "
+    "12 0 7 21 9 0 +46 0.4 0 0 0 0 1 ????1 0 0 ?17 16 0 14 16 16 36 12 30 0 12 +15 17 13 0 18 7 0 17 "
+    "18 0 17 18 18 39 22 34 0 0 -14 19 14 0 ?0 13 25 3 26 -0 0 0 13 4 15 20 15 0 22 13 23 50 21 16 0 "
+    "13 26 15 0 +0.4 0 0.01 0 0 1 1 0 0 17 22 0 20 22 22 39 18 34 0 18 +15 23 17 0 24 13 0 17 24 0 23 "
+    "24 24 41 27 37 0 0 -15 25 18 0 27 19 28 51 26 19 0 19 0 21 0 +0.4 0 0 0 0 1 "
+    "0.0050000000000000044 1 0 0 17 27 0 25 27 27 41 24 37 0 24 +15 28 20 0 29 19 0 17 29 0 28 29 29 "
+    "33 10 32 0 0 -16 30 21 0 ?16 32 34 35 0 0 1 31 31 22 0 32 35 0 0 +0.4 0 0 0 0 1 1 0 0 "
+    "0.0050000000000000044 16 32 23 0 ?10 0 30 31 0 0 1 18 33 24 0 10 0 36 42 ?1 16 34 25 0 ?22 30 37 "
+    "38 0 0 1 31 35 26 0 30 38 31 0 +0.4 0 0 0 0 1 1 0 0 0.009999999999999953 18 36 27 0 16 33 39 43 "
+    "?1 16 37 28 0 ?27 34 0 40 0 0 1 31 38 29 0 34 40 35 0 +0.4 0 0.01 0 0 1 1 0 0 "
+    "0.009999999999999953 18 39 30 0 22 36 41 44 ?1 31 40 31 0 37 46 38 0 +0.4 0 0.01 0 0 1 1 0 0 "
+    "0.0050000000000000044 18 41 32 0 27 39 0 45 ?1 29 42 33 0 33 43 0 0.405 0 0 29 43 34 0 36 44 42 "
+    "0.41 0 0 29 44 35 0 39 45 43 0.41 0 0.01 29 45 36 0 41 0 44 0.405 0 0.01 134 46 37 0 0 0 40 47 "
+    "+48 0 141 47 15 47 47 46 136 48 2 3 3 2 1 FFF1 49 50 51 45 9 49 0.41 0 0 0.42 0 0.005 0.41 0 "
+    "0.01 127 2 50 3 3 128 2 51 0 1 1 0 ";
+
+TEST_F(MeasureTest, TheCentreOfASpunSolidIsHeldToTheAccuracy) {
+  int body = 0;
+  std::string reason;
+  ASSERT_EQ(kernel_receive_text(vase_text, &body, &reason), 0) << reason;
+  int n_regions = 0, solid = 0;
+  int* regions = nullptr;
+  ASSERT_EQ(PK_BODY_ask_regions(body, &n_regions, &regions), 0);
+  for (int k = 0; k < n_regions; ++k) {
+    bool is = false;
+    if (PK_REGION_is_solid(regions[k], &is) == 0 && is) solid = regions[k];
+  }
+  ASSERT_EQ(PK_MEMORY_free(regions), 0);
+  ASSERT_NE(solid, 0);
+  Kernel_mass_options options;
+  options.version = KERNEL_MASS_OPTIONS_VERSION;
+  options.mass = KERNEL_MASS_WITH_CENTRE;
+  options.periphery = KERNEL_MASS_PERIPHERY_NO;
+  options.together = KERNEL_MASS_TOGETHER;
+  options.warnings = KERNEL_MASS_REPORT_NONE;
+  options.errors = KERNEL_MASS_REPORT_NONE;
+  for (const int topol : {body, solid}) {
+    SCOPED_TRACE(topol == body ? "body" : "region");
+    double amount = 0, mass = 0, centre[3], inertia[9], periphery = 0;
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &topol, 1 - 1e-8, &options, &amount, &mass, centre, inertia, &periphery), 0);
+    EXPECT_NEAR(centre[0], 0.4, 1e-9);
+    EXPECT_NEAR(centre[1], 0, 1e-9);
+    EXPECT_NEAR(centre[2], 0.005, 1e-9);
+  }
+  // MASSPR finds the same centre.
+  const Mass m = mass_of({body}, KERNEL_MASS_WITH_CENTRE, 1 - 1e-8);
+  ASSERT_EQ(m.ifail, 0);
+  ASSERT_EQ(m.centre.size(), 3u);
+  EXPECT_NEAR(m.centre[0], 0.4, 1e-9);
 }
 
 TEST_F(MeasureTest, MassPropertiesRefusals) {

@@ -596,9 +596,10 @@ int rd_face_surface(int face, int kind, GCO_block_struct* block, int* next, int*
     check_psurface_closed(ps, &uclosed, &vclosed, box);
     if (uclosed || vclosed) match_psurface_seam(ps, uclosed, vclosed);
   }
-  // A B-surface over a box follows its surface; a face-trimmed one
-  // follows the face already.
-  if (from_box && face_sense == 0) reverse_surface(slot);
+  // A B-surface over a box runs along du x dv of its surface's parameters,
+  // the surface's normal but on a spun surface (dv x du there); a
+  // face-trimmed one follows the face already.
+  if (from_box && (face_sense == 0) != (kind == KERNEL_SURFACE_SPUN)) reverse_surface(slot);
   log_trace("      rd_face_surface end\n");
   log_ps_entity(*next, "face surface", face);
   count_slot(block, next);

@@ -30,7 +30,8 @@ void OUBSFA(const int* face, const double* tolerance, int* dimension, int* order
 // A surface over a parameter box (as PK_SURF_ask_uvbox gives it: u low, v
 // low, u high, v high, in the surface's own parameters; rising, inside the
 // surface's bounded ranges, else KERNEL_OUTSIDE_RANGE) as an open
-// B-surface within the tolerance, u and v and the normal the surface's.
+// B-surface within the tolerance, u and v the surface's (its normal du x dv
+// is the surface's but on a spun surface, whose normal is dv x du).
 // KERNEL_NO_BSPLINE as for OUBSFA.
 void OUBSSU(const int* surface, const double box[4], const double* tolerance, int* dimension, int* order_u,
             int* order_v, int* n_u, int* n_v, int* control_points, int* u_knots, int* v_knots, int* properties,

@@ -33,6 +33,14 @@ Store& store() { return kernel_session().store; }
 
 int kind_of_body(int body) { return store_find(store(), body)->properties[KB_KIND].ints[0]; }
 
+// The volume properties of a solid or shell to `eps` as MASSPR finds them:
+// the centre (and the inertia when wanted) held to it as well as the
+// volume, since a full turn of a spun face integrates its volume exactly
+// at the first try while its moments about the axis need finer spans.
+void volume_properties(const TopoDS_Shape& shape, GProp_GProps& props, double eps, bool inertia) {
+  BRepGProp::VolumePropertiesGK(shape, props, eps, false, true, true, inertia);
+}
+
 // An array handed out by the kernel holding the values: 0, or
 // KERNEL_NO_TAGS_LEFT when memory is short.
 int hand_out(const std::vector<int>& values, int* n, int** array) {
@@ -252,6 +260,7 @@ int PK_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy, c
   }
   if (code != 0) return kernel_result(routine, code);
   const double eps = std::max(1.0 - accuracy, 1e-9);
+  const bool inertia_wanted = options->mass == KERNEL_MASS_WITH_INERTIA;
   GProp_GProps amounts, areas;
   try {
     for (const Item& item : items) {
@@ -264,7 +273,7 @@ int PK_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy, c
         areas.Add(area);
         if (kind == KERNEL_BODY_SOLID) {
           GProp_GProps volume;
-          BRepGProp::VolumeProperties(shape.shape, volume, eps);
+          volume_properties(shape.shape, volume, eps, inertia_wanted);
           amounts.Add(volume);
         } else {
           amounts.Add(area);
@@ -275,7 +284,7 @@ int PK_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy, c
       for (int shell : item.shells) {
         GProp_GProps area, volume;
         BRepGProp::SurfaceProperties(shells[shell], area, eps);
-        BRepGProp::VolumeProperties(shells[shell], volume, eps);
+        volume_properties(shells[shell], volume, eps, inertia_wanted);
         areas.Add(area);
         amounts.Add(volume);
       }
