@@ -307,22 +307,7 @@ void print_option_table() {
   // The options element stands inside the write leg, which stays open
   // until the end of the run.
   const int leg = xml_section_state;
-  if (xml()) {
-    if (std::FILE* file = progress_stream()) {
-      std::fputs("<vx_options Description=\"Print of Selected and Default Options\">\n", file);
-      std::fflush(file);
-    }
-    xml_section_state = XML_SECTION_OPTIONS;
-    print_system_info();
-  } else {
-    print_system_info();
-    option_line("\n");
-    option_line("+-----------------------------------------------------------------------+\n");
-    option_line("|     Print of Selected and Default Options                             |\n");
-    option_line("+-----------------------------------------------------------------------+\n");
-    option_line("| Option        | Value              | Description                      |\n");
-    option_line("+---------------+--------------------+----------------------------------+\n");
-  }
+  open_option_table();
   if (run_settings.print_mask) print_entity_mask(run_settings.print_mask == 2);
   print_option_rows(common_rows());
   print_mode_rows();

@@ -136,25 +136,8 @@ void print_option_rows(Option_rows table) {
 
 void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options) {
-  std::FILE* file = progress_stream();
-  const bool xml = progress_switches.xml != 0;
-  if (xml) {
-    end_xml_section();
-    if (file) {
-      std::fputs("<vx_options Description=\"Print of Selected and Default Options\">\n", file);
-      std::fflush(file);
-    }
-    xml_section_state = XML_SECTION_OPTIONS;
-    print_system_info();
-  } else {
-    print_system_info();
-    option_line("\n");
-    option_line("+-----------------------------------------------------------------------+\n");
-    option_line("|     Print of Selected and Default Options                             |\n");
-    option_line("+-----------------------------------------------------------------------+\n");
-    option_line("| Option        | Value              | Description                      |\n");
-    option_line(table_rule);
-  }
+  if (progress_switches.xml) end_xml_section();
+  open_option_table();
   if (!mask_file.empty()) log_option("| mask          | %-53s |\n", mask_file.c_str());
   if (run_settings.print_mask) print_entity_mask(run_settings.print_mask == 2);
   for (const Table_part& part : table_of(program)) {
@@ -172,6 +155,25 @@ void print_option_table(Translator_program program, const std::string& mask_file
     }
   }
   close_option_table();
+}
+
+void open_option_table() {
+  if (progress_switches.xml) {
+    if (std::FILE* file = progress_stream()) {
+      std::fputs("<vx_options Description=\"Print of Selected and Default Options\">\n", file);
+      std::fflush(file);
+    }
+    xml_section_state = XML_SECTION_OPTIONS;
+    print_system_info();
+  } else {
+    print_system_info();
+    option_line("\n");
+    option_line("+-----------------------------------------------------------------------+\n");
+    option_line("|     Print of Selected and Default Options                             |\n");
+    option_line("+-----------------------------------------------------------------------+\n");
+    option_line("| Option        | Value              | Description                      |\n");
+    option_line(table_rule);
+  }
 }
 
 void close_option_table() {

@@ -239,5 +239,8 @@ Option_rows jt_writer_rows();
 // option object, whose rows take their place in the table.
 void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options = nullptr);
+// Begins a table of options after the system lines: its heading, or the
+// XML element (the section state then the options').
+void open_option_table();
 // Ends a table of options: the closing rule, or the end of the XML element.
 void close_option_table();
