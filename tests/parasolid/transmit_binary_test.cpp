@@ -13,6 +13,7 @@
 #include "platform/parasolid/api/kernel_xt.h"
 #include "platform/parasolid/core/kernel_frustrum.h"
 #include "platform/parasolid/core/kernel_state.h"
+#include "tests/parasolid/file_session_fixture.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/kernel/memory_frustrum.h"
@@ -22,17 +23,7 @@ namespace kb = kernel_bodies;
 
 namespace {
 
-class TransmitBinaryTest : public KernelTest {
- protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    ASSERT_EQ(mf::install(), 0);
-    const int zero = 0, length = 0, word = 0;
-    int version = 0, ifail = -1;
-    STAMOD(&zero, &length, "", &zero, &word, &version, &ifail);
-    ASSERT_EQ(ifail, 0);
-  }
-};
+class TransmitBinaryTest : public KernelFileSessionTest {};
 
 int made(const kb::Made& m) {
   EXPECT_TRUE(m.ok()) << m.error;

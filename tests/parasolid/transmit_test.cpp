@@ -32,6 +32,7 @@
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/store/store.h"
+#include "tests/parasolid/file_session_fixture.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/kernel/memory_frustrum.h"
@@ -42,17 +43,7 @@ namespace kb = kernel_bodies;
 
 namespace {
 
-class TransmitTest : public KernelTest {
- protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    ASSERT_EQ(mf::install(), 0);
-    const int zero = 0, length = 0, word = 0;
-    int version = 0, ifail = -1;
-    STAMOD(&zero, &length, "", &zero, &word, &version, &ifail);
-    ASSERT_EQ(ifail, 0);
-  }
-};
+class TransmitTest : public KernelFileSessionTest {};
 
 int transmit(int part, const std::string& key, Kernel_transmit_options options = {}) {
   return PK_PART_transmit(1, &part, key.c_str(), &options);
