@@ -42,7 +42,11 @@ struct Snap {
 class Exporter {
  public:
   Exporter(const Store& store, const std::vector<int>& options, const std::vector<double>& tolerances, std::string base)
-      : store_(store), options_(options), tolerances_(tolerances), base_(std::move(base)) {}
+      : store_(store),
+        layer_manager_(jtk_layer_manager(store)),
+        options_(options),
+        tolerances_(tolerances),
+        base_(std::move(base)) {}
 
   int run(JtkCADExporter* exporter, int root, const Jtk_callbacks& callbacks) {
     root_ = root;
@@ -257,7 +261,7 @@ class Exporter {
     for (int m : s.overrides) n.materials.push_back(material(m, true));
     n.properties.push_back(name_property(s));
     for (int p : s.properties) n.properties.push_back(property(object(p)));
-    jtk_layer_properties(store_, tag, &n.properties);
+    jtk_layer_properties(store_, layer_manager_, tag, &n.properties);
     if (s.kind != JtkINSTANCE) jtk_pmi_export(store_, tag, &n.pmi);
     if (s.kind == JtkPART) {
       parts_in_file_.insert(tag);
@@ -426,6 +430,7 @@ class Exporter {
   }
 
   const Store& store_;
+  const Store_object* layer_manager_;  // found once: null when the layers were never asked for
   std::vector<int> options_;
   std::vector<double> tolerances_;
   std::string base_;

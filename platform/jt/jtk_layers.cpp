@@ -368,7 +368,14 @@ void append_number(std::string& text, int n) {
 
 }  // namespace
 
-void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out) {
+const Store_object* jtk_layer_manager(const Store& store) {
+  const Store_object* m = nullptr;
+  for (const auto& [tag, object] : store.objects)
+    if (object.type == jt_layer_manager) m = &object;
+  return m;
+}
+
+void jtk_layer_properties(const Store& store, const Store_object* m, int node, std::vector<Jtw_property>* out) {
   const Store_object* n = store_find(store, node);
   if (!n) return;
   auto text = [&](const std::string& key, const std::string& value) {
@@ -378,9 +385,6 @@ void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property
     out->push_back(std::move(p));
   };
   auto number_of = [&](int layer) { return store_find(store, layer)->properties[ly_number].ints[0]; };
-  const Store_object* m = nullptr;
-  for (const auto& [tag, object] : store.objects)
-    if (object.type == jt_layer_manager) m = &object;
   if (m) {
     std::string layers;
     for (int l : m->properties[lm_layers].ints)

@@ -157,7 +157,11 @@ int jtk_mass_check(const Store_object& node);
 struct Jtw_pmi;
 struct Jtw_property;
 void jtk_pmi_export(const Store& store, int node, Jtw_pmi* out);
-void jtk_layer_properties(const Store& store, int node, std::vector<Jtw_property>* out);
+// The store's layer manager (null when none was made), which
+// jtk_layer_properties takes so that an export finds it once.
+const Store_object* jtk_layer_manager(const Store& store);
+void jtk_layer_properties(const Store& store, const Store_object* manager, int node,
+                          std::vector<Jtw_property>* out);
 
 // Whether a relative file name stays below the folder it is taken from:
 // not empty, not absolute, no ".." part.
