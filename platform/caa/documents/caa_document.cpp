@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 4:
+// store's text (store_text.cpp) of layer "caa", version 5:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -28,6 +28,9 @@
 //         t:<the kernel's transmit text>
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
+//         i.. <a body built cell by cell: its records> l.. <the geometry they name>
+//         r.. <its edges' ranges and vertices' positions>
+//         (an empty text and records: geometry/caa_cgm.h)
 //   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
 //   family, material, material_name, material_analysis, material_value,
 //   material_display, material_applied: material catalogues and applied
@@ -49,8 +52,8 @@
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
-// geometry factory's curves and surfaces; texts of versions 1 to 3 still
-// load.
+// geometry factory's curves and surfaces, version 5 the bodies built cell
+// by cell; texts of versions 1 to 4 still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -166,7 +169,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 4;
+  s.version = 5;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -178,7 +181,10 @@ Store_schema make_schema() {
       {"visual", {K::links, K::ints}, 2},
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
-      {"body", {K::links, K::text, K::ints, K::ints}, 2},
+      {"body",
+       {K::links, K::text, K::ints, K::ints, K::ints, K::links, K::reals},
+       2,
+       {{5, store_ints_property({})}, {5, store_ints_property({}, K::links)}, {5, store_reals_property({})}}},
       {"point", {K::reals, K::ints}, 3},
       {"family", {K::text}, 4},
       {"material", {K::links, K::text, K::text}, 4},

@@ -11,6 +11,7 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_clash.h"
@@ -232,6 +233,7 @@ HRESULT CATGeoFactory::Remove(CATBody* body) {
     bodies.erase(it);
   }
   store_erase(doc->store, object);
+  caa_cgm_forget(*doc, object);
   auto& made = bodies_out();
   made.erase(std::remove_if(made.begin(), made.end(), [&](const auto& b) { return b.get() == body; }), made.end());
   return S_OK;
@@ -250,6 +252,21 @@ int CATGeoFactory::body_count() {
   return static_cast<int>(std::count_if(doc->store.objects.begin(), doc->store.objects.end(), [](const auto& entry) {
     return entry.second.type == caa_body && entry.second.properties[bo_owner].ints[0] == 0;
   }));
+}
+
+CATBody* CATGeoFactory::CreateBody() {
+  static const char* const routine = "CATGeoFactory::CreateBody";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(this, routine, &rc);
+  if (!doc) return nullptr;
+  if (doc->read_only) {
+    raise(CAA_E_LOCKED, routine, "the document is read only");
+    return nullptr;
+  }
+  const int object = caa_cgm_insert_body(*doc, routine, &rc);
+  if (object == 0) return nullptr;
+  bodies_out().push_back(std::make_unique<CATBody>(Caa_body_access::body(ref(), object)));
+  return bodies_out().back().get();
 }
 
 CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {

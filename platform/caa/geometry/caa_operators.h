@@ -60,20 +60,6 @@ class CATFace : public CATCell {
   CATSurface surface_;
 };
 
-// Where a point lies against a face, or a shell or loop in the volume or
-// face it bounds: inner -1, neutral 0, outer 1, full 2, in 3D space 3, in
-// 2D space 4, unknown 10; on the boundary 11 (ours).
-enum CATLocation {
-  CATLocationInner = -1,
-  CATLocationNeutral = 0,
-  CATLocationOuter = 1,
-  CATLocationFull = 2,
-  CATLocation3DSpace = 3,
-  CATLocation2DSpace = 4,
-  CATLocationUnknown = 10,
-  CATLocationBoundary = 11
-};
-
 // The minimum distance from a point to a surface within its limits.
 class CATDistanceMinPtSur {
  public:
