@@ -12,6 +12,12 @@
 
 #include "platform/caa/geometry/caa_builder.h"
 #include "platform/caa/geometry/caa_operators.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_built_fixture.h"
@@ -241,7 +247,9 @@ TEST_F(CaaBuilder, AFrozenBodyTakesNoMoreCellsAndRefusalsAreThrown) {
   ASSERT_EQ(kit.body->Freeze(), S_OK);
   EXPECT_EQ(kit.body->IsFrozen(), 1);
   EXPECT_EQ(kit.body->CreateFace().GetDimension(), -1);
-  EXPECT_EQ(CATError::CATGetLastError(CAA_E_FROZEN) != nullptr, true);
+  CATError* frozen = CATError::CATGetLastError(CAA_E_FROZEN);
+  ASSERT_NE(frozen, nullptr);
+  frozen->Release();
   CATBody* open = f().CreateBody();
   CATCell v = open->CreateVertex();
   (void)v;
@@ -504,6 +512,100 @@ TEST_F(CaaBuilder, SkinsAndTheirAssemblyShareTheEdgeTheyMeetAt) {
   }
   EXPECT_EQ(shared, 1u);
   EXPECT_EQ(domains(*both)[0].IsClosed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Built solids against their kernel twins: the same cells, the kernel's
+// check clean, each face's normal at its centre pointing out of the
+// twin's matter, the faces' matter sides right, the mass properties of
+// the closed forms.
+TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
+  std::string why;
+  struct Case {
+    const char* name;
+    CATBody* body;
+    double volume, area;
+    CATMathPoint centre;
+  };
+  const Case cases[] = {
+      {"cube", caa_built_cube(f(), 10, &why), 1000, 600, CATMathPoint(5, 5, 5)},
+      {"cylinder", caa_built_cylinder(f(), 3, 5, &why), 45 * pi, 48 * pi, CATMathPoint(0, 0, 2.5)},
+  };
+  ASSERT_TRUE(why.empty()) << why;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, nullptr);
+    const int twin = c.body->kernel_body();
+    ASSERT_NE(twin, 0);
+    std::vector<CATCell> cells;
+    c.body->GetAllCells(cells);
+    std::set<int> entities;
+    for (const CATCell& cell : cells) entities.insert(cell.kernel_entity());
+    EXPECT_EQ(entities.size(), cells.size());  // each cell its own entity
+    EXPECT_EQ(entities.count(0), 0u);
+    CATBodyChecker* checker = CATBodyChecker::Create(&f(), nullptr, c.body);
+    ASSERT_EQ(checker->Run(), S_OK);
+    EXPECT_EQ(checker->IsClean(), 1) << checker->GetDiagnosticText(1);
+    CATBodyChecker::Remove(checker);
+    EXPECT_EQ(CATBodyIsManifold(*c.body), 1);
+    // Normals out of the matter at the centres of the faces with P-curves.
+    const std::vector<CATDomain> d = domains(*c.body);
+    ASSERT_EQ(d.size(), 1u);
+    CATVolume volume;
+    ASSERT_EQ(d[0].GetVolume(1, volume), S_OK);
+    CATDomain shell;
+    ASSERT_EQ(volume.GetDomain(1, shell), S_OK);
+    EXPECT_EQ(shell.GetLocation(), CATLocationOuter);
+    EXPECT_EQ(shell.IsClosed(), 1);
+    int measured = 0;
+    for (int i = 1; i <= shell.GetNbCellUses(); ++i) {
+      CATCell face;
+      CATOrientation o;
+      ASSERT_EQ(shell.GetCellUse(i, face, o), S_OK);
+      EXPECT_EQ(shell.GetCellSide(i), CATSideRight);
+      CATSurParam centre;
+      if (CATFaceTopo(face).EstimateCenterParam(centre) != S_OK) continue;
+      CATMathVector n;
+      ASSERT_EQ(CATFaceTopo(face).GetNormal(centre, n), S_OK);
+      // The point of the face's surface (the factory's) at the centre.
+      CATFace with_surface(face);
+      CATMathPoint at;
+      ASSERT_NE(with_surface.GetSurface(), nullptr);
+      ASSERT_EQ(with_surface.GetSurface()->EvalPoint(centre, at), S_OK);
+      const double p[3] = {at.GetX(), at.GetY(), at.GetZ()};
+      int ifail = 0;
+      for (const double step : {1e-3, -1e-3}) {
+        const double q[3] = {p[0] + step * n.GetX(), p[1] + step * n.GetY(), p[2] + step * n.GetZ()};
+        int point = 0, where = 0;
+        ASSERT_EQ(PK_POINT_create(q, &point), 0);
+        ENCONT(&twin, &point, &where, &ifail);
+        ASSERT_EQ(ifail, 0);
+        EXPECT_EQ(where, step > 0 ? KERNEL_CONTAINED_OUTSIDE : KERNEL_CONTAINED_INSIDE) << face.GetPersistentTag();
+        DELENT(&point, &ifail);
+      }
+      ++measured;
+    }
+    EXPECT_GE(measured, 1);
+    CATTopData data;
+    CATDynMassProperties3D* m = CATDynCreateMassProperties3D(&data, c.body);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->GetVolume(), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(m->GetWetArea(), c.area, 1e-6 * c.area);
+    const CATMathPoint g = m->GetCenterOfGravity();
+    EXPECT_NEAR(g.GetX(), c.centre.GetX(), 1e-6);
+    EXPECT_NEAR(g.GetY(), c.centre.GetY(), 1e-6);
+    EXPECT_NEAR(g.GetZ(), c.centre.GetZ(), 1e-6);
+    m->Release();
+  }
+  // A non-manifold body has no twin: the kernel's measures are not offered.
+  const std::vector<Caa_built_body> built = caa_built_bodies(f(), &why);
+  ASSERT_FALSE(built.empty()) << why;
+  EXPECT_EQ(built[0].body->kernel_body(), 0);
+  CATTopData data;
+  EXPECT_EQ(CATDynCreateMassProperties3D(&data, built[0].body), nullptr);
 }
 
 }  // namespace

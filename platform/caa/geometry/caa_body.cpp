@@ -60,6 +60,8 @@ int body_object_of(const Store& store, int feature) {
 
 // The kernel body of a body object, received from its text when needed.
 int kernel_of(Caa_doc& doc, int object) {
+  if (const Store_object* o = store_find(doc.store, object); o && o->type == caa_body && caa_cgm_is_built(*o))
+    return caa_cgm_twin(doc, object, nullptr);
   std::map<int, int>& bodies = caa_kernel_bodies(doc);
   const auto it = bodies.find(object);
   if (it != bodies.end() && is_body(it->second)) return it->second;
@@ -315,6 +317,7 @@ std::map<int, int>& caa_kernel_bodies(Caa_doc& doc) {
 }
 
 void caa_release_kernel_bodies(Caa_doc& doc) {
+  caa_cgm_release(doc);
   if (doc.kernel_bodies.empty() && doc.kernel_geometry.empty()) return;
   for (const auto& [object, body] : caa_kernel_bodies(doc))
     if (is_body(body)) delete_kernel(body);
@@ -413,7 +416,15 @@ HRESULT CATBody::GetBox(double box[6]) const {
 int CATCell::kernel_entity() const {
   Caa_doc* doc = doc_of(body_);
   const Store_object* object = doc ? store_find(doc->store, body_.tag) : nullptr;
-  if (!object || object->type != caa_body || caa_cgm_is_built(*object)) return 0;
+  if (!object || object->type != caa_body) return 0;
+  if (caa_cgm_is_built(*object)) {
+    // The cell's entity in the body's kernel twin.
+    const std::vector<int>* entities = nullptr;
+    const auto built = Caa_cgm::of(body_);
+    const int cell = built ? Caa_cgm::cell_of(*built, *this) : -1;
+    if (cell < 0 || caa_cgm_twin(*doc, body_.tag, &entities) == 0) return 0;
+    return (*entities)[static_cast<std::size_t>(cell)];
+  }
   const int body = doc ? kernel_of(*doc, body_.tag) : 0;
   if (body == 0) return 0;
   // A cell of a result since replaced is gone: its place holds another tag.

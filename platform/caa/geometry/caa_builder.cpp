@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_geometry_records.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "platform/store/store_properties.h"
 
 namespace {
@@ -144,6 +147,22 @@ struct Working {
   std::shared_ptr<Cgm_body> body;
   bool dirty = false;
   long long stamp = 0;
+  // The kernel twin of `twin_of` in kernel session `twin_session`.
+  int twin = 0;
+  const Cgm_body* twin_of = nullptr;
+  long long twin_session = -1;
+  std::vector<int> twin_cells;
+  void drop_twin() {
+    int ifail = 0;
+    if (twin != 0 && twin_session == kernel_session_number()) DELENT(&twin, &ifail);
+    twin = 0;
+    twin_of = nullptr;
+    twin_cells.clear();
+  }
+  Working() = default;
+  Working(const Working&) = delete;
+  Working& operator=(const Working&) = delete;
+  ~Working() { drop_twin(); }
 };
 using Key = std::tuple<long long, int, int>;  // session generation, document, object
 std::map<Key, Working>& working_copies() {
@@ -170,6 +189,7 @@ Working* working(Caa_doc& doc, int object) {
   }
   Working& w = copies[key];
   if (w.body && w.store == &doc.store && (w.dirty || w.stamp == doc.store.stamp)) return &w;
+  w.drop_twin();
   auto b = std::make_shared<Cgm_body>();
   if (!get_records(*o, *b)) {
     copies.erase(key);
@@ -223,6 +243,7 @@ Built built_of(const Caa_ref& ref, const char* routine, HRESULT* rc, bool changi
 
 // A change begins: the records are the session's until completed again.
 void changing(Built& k) {
+  k.w->drop_twin();
   if (k.w->body.use_count() > 1) k.w->body = std::make_shared<Cgm_body>(*k.w->body);
   k.w->dirty = true;
   k.w->body->completed = false;
@@ -302,6 +323,27 @@ std::shared_ptr<const Cgm_body> caa_cgm_records(Caa_doc& doc, int object) {
 }
 
 void caa_cgm_forget(Caa_doc& doc, int object) { working_copies().erase(key_of(doc, object)); }
+
+void caa_cgm_release(Caa_doc& doc) {
+  auto& copies = working_copies();
+  for (auto it = copies.begin(); it != copies.end();)
+    it = it->second.store == &doc.store ? copies.erase(it) : std::next(it);
+}
+
+int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells) {
+  Working* w = working(doc, object);
+  if (!w || w->dirty || !w->body->completed) return 0;
+  const long long session = kernel_session_number();
+  if (w->twin_of == nullptr || w->twin_session != session) {
+    w->drop_twin();
+    kernel_session_setting();  // a standalone kernel session when none runs
+    w->twin = caa_cgm_make_twin(doc, *w->body, w->twin_cells);
+    w->twin_of = w->body.get();
+    w->twin_session = kernel_session_number();
+  }
+  if (cells) *cells = &w->twin_cells;
+  return w->twin;
+}
 
 int caa_cgm_tag_floor(const Store& store) {
   int floor = 0;
@@ -805,11 +847,12 @@ void find_locations(Caa_doc& doc, Cgm_body& b) {
     double area = 0;
     if (d.kind == cgm_shell && d.owner >= 0) d.location = d.orientation > 0 ? CATLocationOuter : CATLocationInner;
     if (d.kind == cgm_shell && d.owner < 0) d.location = CATLocation3DSpace;
-    if (d.kind == cgm_loop && d.owner >= 0 && loop_uv_area(doc, b, d, area) && area != 0) {
+    if (d.kind == cgm_loop && d.owner >= 0 && loop_uv_area(doc, b, d, area)) {
       // Anticlockwise in (u, v) about the face's normal: (u, v) turn as
-      // the face's normal does when the face keeps its surface's.
+      // the face's normal does when the face keeps its surface's.  A loop
+      // that encloses nothing in (u, v) goes round its surface: outer.
       const int face = b.cells[static_cast<std::size_t>(d.owner)].orientation;
-      d.location = area * face > 0 ? CATLocationOuter : CATLocationInner;
+      d.location = std::fabs(area) <= 1e-12 || area * face > 0 ? CATLocationOuter : CATLocationInner;
     }
   }
 }
@@ -834,6 +877,7 @@ HRESULT CATBody::Completed(const void* journal, const char* name, int unused) {
   Store_object o = *store_find(k.doc->store, ref_.tag);
   put_records(*next, o);
   store_replace(k.doc->store, ref_.tag, std::move(o));
+  k.w->drop_twin();
   k.w->body = std::move(next);
   k.w->dirty = false;
   k.w->stamp = k.doc->store.stamp;
@@ -857,6 +901,7 @@ HRESULT CATBody::Freeze() {
   Store_object o = *store_find(k.doc->store, ref_.tag);
   put_records(*next, o);
   store_replace(k.doc->store, ref_.tag, std::move(o));
+  k.w->drop_twin();
   k.w->body = std::move(next);
   k.w->stamp = k.doc->store.stamp;
   return S_OK;

@@ -112,8 +112,10 @@ bool caa_cgm_read(const Store_object& o, Cgm_body& out);
 bool caa_cgm_is_built(const Store_object& o);
 // Checks a built body's object of a store being loaded: 0 or -1.
 int caa_cgm_validate(const Store& store, const Store_object& o);
-// Forgets the working records of a body removed.
+// Forgets the working records of a body removed, or of every body of a
+// document that goes (their kernel twins deleted).
 void caa_cgm_forget(Caa_doc& doc, int object);
+void caa_cgm_release(Caa_doc& doc);
 // The next persistent tag above those of the bodies being built in the
 // store (0 when none is).
 int caa_cgm_tag_floor(const Store& store);
@@ -149,3 +151,15 @@ HRESULT caa_cgm_replace(const CATBody& body, const Cgm_body& records);
 // A new persistent tag for a body being built, above every tag the
 // document holds (0 for a body that is not).
 int caa_cgm_next_tag(const CATBody& body);
+
+// The kernel twin of a completed built body (its cells made through
+// CRTOBY, its geometry the factory's as kernel geometry in the same
+// lengths), made when first asked for in a kernel session and kept while
+// the body stays as it is: the kernel body, with the kernel entity of each
+// cell (0 for a volume) in *cells; 0 when the body is being built, is a
+// wire, a point lump or non-manifold, or has geometry of a kind the twin
+// does not take (planes, cylinders and spheres; lines, circles and P-lines
+// on planes).
+int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells);
+// Makes the twin (caa_cgm_twin.cpp): the body, or 0.
+int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell);

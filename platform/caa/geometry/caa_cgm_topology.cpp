@@ -13,6 +13,7 @@
 #include "platform/caa/geometry/caa_builder.h"
 #include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_geometry_records.h"
+#include "platform/caa/geometry/caa_operators.h"
 #include "platform/caa/geometry/caa_topology.h"
 
 // ---------------------------------------------------------------- handles
@@ -259,4 +260,12 @@ HRESULT caa_cgm_center_param(const Caa_ref& body, const Cgm_body& b, int face, d
   uv[0] = (box[0] + box[2]) / 2;
   uv[1] = (box[1] + box[3]) / 2;
   return S_OK;
+}
+
+CATSurface* CATFace::GetSurface() {
+  const auto built = Caa_cgm::of(body_ref());
+  if (!built) return &surface_;
+  const int face = Caa_cgm::cell_of(*built, *this);
+  const int tag = face < 0 ? 0 : built->cells[static_cast<std::size_t>(face)].geometry;
+  return tag > 0 ? dynamic_cast<CATSurface*>(geo_handle(body_ref(), tag)) : nullptr;
 }

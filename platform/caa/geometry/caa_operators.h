@@ -53,8 +53,10 @@ class CATFace : public CATCell {
  public:
   CATFace() = default;
   explicit CATFace(const CATCell& cell) : CATCell(cell), surface_(cell) {}
-  // The face's surface (owned by the face).
-  CATSurface* GetSurface() { return &surface_; }
+  // The face's surface: for a kernel body's face its kernel surface
+  // (owned by the face), for a built body's the factory's surface it was
+  // given (null when none).
+  CATSurface* GetSurface();
 
  private:
   CATSurface surface_;

@@ -835,12 +835,53 @@ const char* finding_name(int token) {
 
 }  // namespace
 
+namespace {
+
+// The kernel's findings on a kernel body (a solid or a sheet), each as a
+// text naming the cell by its tag (tag_of) or the body: false when the
+// kernel cannot check it.
+template <typename Tag_of>
+bool kernel_findings(int body, unsigned body_tag, const Tag_of& tag_of, std::vector<std::string>& texts) {
+  const int type = body_type(body);
+  if (type != KERNEL_BODY_SOLID && type != KERNEL_BODY_SHEET) return true;
+  const int n_options = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &n_options, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return false;
+  std::vector<int> token(static_cast<std::size_t>(count)), entity(static_cast<std::size_t>(count));
+  const int position = 1;
+  if (count > 0) {
+    GTINLI(&tokens, &position, &count, token.data(), &ifail);
+    GTTGLI(&entities, &position, &count, entity.data(), &ifail);
+  }
+  for (int list : {tokens, entities, positions})
+    if (list != 0) DELENT(&list, &ifail);
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const bool is_body = entity[i] == body;
+    texts.push_back(std::string(is_body ? "body " : "cell ") + std::to_string(is_body ? body_tag : tag_of(entity[i])) +
+                    ": " + finding_name(token[i]) + " (" + std::to_string(token[i]) + ")");
+  }
+  return true;
+}
+
+}  // namespace
+
 HRESULT CATBodyChecker::Run() {
   static const char* const routine = "CATBodyChecker::Run";
   texts_.clear();
   const Caa_ref& ref = Caa_body_access::ref(body_);
   if (const auto built = Caa_cgm::of(ref)) {
-    texts_ = caa_cgm_check(*caa_find_document(ref), *built);
+    // The layer's findings, then the kernel's on the body's twin.
+    Caa_doc* doc = caa_find_document(ref);
+    texts_ = caa_cgm_check(*doc, *built);
+    const std::vector<int>* entities = nullptr;
+    const int twin = caa_cgm_twin(*doc, ref.tag, &entities);
+    const auto tag_of = [&](int entity) -> unsigned {
+      const auto at = std::find(entities->begin(), entities->end(), entity);
+      return at == entities->end() ? 0u : static_cast<unsigned>(built->cells[static_cast<std::size_t>(at - entities->begin())].tag);
+    };
+    if (twin != 0 && !kernel_findings(twin, body_.GetPersistentTag(), tag_of, texts_))
+      return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
     return S_OK;
   }
   Topo t;
@@ -867,27 +908,8 @@ HRESULT CATBodyChecker::Run() {
   for (int e : t.edges())
     if (kids(e, KERNEL_CLASS_FIN).size() > 2)
       texts_.push_back("edge " + std::to_string(tag_of(e)) + ": non-manifold, used by more than two faces");
-  // The kernel's.
-  if (t.type == KERNEL_BODY_SOLID || t.type == KERNEL_BODY_SHEET) {
-    const int n_options = 0;
-    int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
-    CHCKEN(&t.body, &n_options, nullptr, &tokens, &entities, &positions, &count, &ifail);
-    if (ifail != 0) return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
-    std::vector<int> token(static_cast<std::size_t>(count)), entity(static_cast<std::size_t>(count));
-    const int position = 1;
-    if (count > 0) {
-      GTINLI(&tokens, &position, &count, token.data(), &ifail);
-      GTTGLI(&entities, &position, &count, entity.data(), &ifail);
-    }
-    for (int list : {tokens, entities, positions})
-      if (list != 0) DELENT(&list, &ifail);
-    for (std::size_t i = 0; i < token.size(); ++i) {
-      const bool is_body = entity[i] == t.body;
-      texts_.push_back(std::string(is_body ? "body " : "cell ") +
-                       std::to_string(is_body ? body_.GetPersistentTag() : tag_of(entity[i])) + ": " +
-                       finding_name(token[i]) + " (" + std::to_string(token[i]) + ")");
-    }
-  }
+  if (!kernel_findings(t.body, body_.GetPersistentTag(), tag_of, texts_))
+    return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
   return S_OK;
 }
 

@@ -127,3 +127,105 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
   if (!error->empty()) out.clear();
   return out;
 }
+
+namespace {
+
+// A solid of the body's shell: one volume, one lump.
+HRESULT close_solid(CATBody& body, CATDomain& shell) {
+  CATCell volume = body.CreateVolume();
+  CATDomain lump = body.CreateLump(3);
+  HRESULT rc = volume.AddDomain(shell);
+  if (SUCCEEDED(rc)) rc = lump.AddCell(volume);
+  if (SUCCEEDED(rc)) rc = body.AddDomain(lump);
+  if (SUCCEEDED(rc)) rc = body.Completed();
+  return rc;
+}
+
+CATBody* finished(CATBody* body, HRESULT rc, const char* name, std::string* error) {
+  if (SUCCEEDED(rc)) return body;
+  *error = std::string("cannot build the ") + name + ": " + (body ? body->GetCompletionFinding() : "no body");
+  return nullptr;
+}
+
+}  // namespace
+
+CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error) {
+  Caa_polygon_kit kit;
+  kit.factory = &factory;
+  kit.body = factory.CreateBody();
+  if (!kit.body) return finished(nullptr, E_FAIL, "cube", error);
+  CATDomain shell = kit.body->CreateShell();
+  const double s = size;
+  // Each frame's first direction times its second points out.
+  const struct {
+    CATMathPoint o;
+    CATMathVector a, b;
+  } sides[6] = {
+      {CATMathPoint(0, 0, 0), CATMathVector(0, 1, 0), CATMathVector(1, 0, 0)},
+      {CATMathPoint(0, 0, s), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0)},
+      {CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 0, 1)},
+      {CATMathPoint(0, s, 0), CATMathVector(0, 0, 1), CATMathVector(1, 0, 0)},
+      {CATMathPoint(0, 0, 0), CATMathVector(0, 0, 1), CATMathVector(0, 1, 0)},
+      {CATMathPoint(s, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1)},
+  };
+  for (const auto& side : sides) {
+    CATPlane* plane = nullptr;
+    kit.face(CATMathPlane(side.o, side.a, side.b), plane, {{{0, 0}, {s, 0}, {s, s}, {0, s}}}, shell);
+  }
+  HRESULT rc = kit.rc;
+  if (SUCCEEDED(rc)) rc = close_solid(*kit.body, shell);
+  return finished(kit.body, rc, "cube", error);
+}
+
+CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height, std::string* error) {
+  CATBody* body = factory.CreateBody();
+  if (!body) return finished(nullptr, E_FAIL, "cylinder", error);
+  const double two_pi = 2 * 3.141592653589793;
+  const CATMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  HRESULT rc = S_OK;
+  const auto ok = [&](HRESULT r) {
+    if (SUCCEEDED(rc)) rc = r;
+    return SUCCEEDED(rc);
+  };
+  // The two circles, each a closed edge of one vertex, anticlockwise about z.
+  CATCell vertex[2], edge[2];
+  for (int k = 0; k < 2; ++k) {
+    const double h = k * height;
+    vertex[k] = body->CreateVertex();
+    CATCartesianPoint* p = factory.CreateCartesianPoint(radius, 0, h);
+    ok(p ? vertex[k].SetPoint(p) : E_FAIL);
+    edge[k] = body->CreateEdge();
+    CATCircle* c = factory.CreateCircle(radius, CATMathPlane(CATMathPoint(0, 0, h), x, y), 0, two_pi);
+    ok(c ? edge[k].SetCurve(c) : E_FAIL);
+    ok(edge[k].AddBoundingCell(vertex[k], CATSideLeft));
+    ok(edge[k].AddBoundingCell(vertex[k], CATSideRight));
+  }
+  CATDomain shell = body->CreateShell();
+  // The caps: the bottom's normal down (its loop runs against the circle),
+  // the top's up.
+  for (int k = 0; k < 2; ++k) {
+    CATPlane* plane = k == 0 ? factory.CreatePlane(CATMathPlane(CATMathPoint(0, 0, 0), y, x))
+                             : factory.CreatePlane(CATMathPlane(CATMathPoint(0, 0, height), x, y));
+    CATCell face = body->CreateFace();
+    CATDomain loop = body->CreateLoop();
+    ok(plane ? face.SetSurface(plane) : E_FAIL);
+    ok(face.AddDomain(loop));
+    ok(face.AddBoundingCell(edge[k], k == 0 ? CATSideRight : CATSideLeft, &loop));
+    ok(shell.AddCell(face, CATOrientationPositive, CATSideRight));
+  }
+  // The side: its normal out, the bottom circle along its loop, the top
+  // one against it, each with its P-line along the circle.
+  CATCylinder* cylinder = factory.CreateCylinder(CATMathAxis(CATMathPoint(0, 0, 0), x, y, z), radius, 0, height, 0, two_pi);
+  CATCell side = body->CreateFace();
+  ok(cylinder ? side.SetSurface(cylinder) : E_FAIL);
+  for (int k = 0; k < 2; ++k) {
+    CATDomain loop = body->CreateLoop();
+    const double v = k * height;
+    CATPLine* along = factory.CreatePLine(CATSurParam(0, v), CATSurParam(two_pi * radius, v), cylinder);
+    ok(side.AddDomain(loop));
+    ok(along ? side.AddBoundingCell(edge[k], k == 0 ? CATSideLeft : CATSideRight, &loop, along) : E_FAIL);
+  }
+  ok(shell.AddCell(side, CATOrientationPositive, CATSideRight));
+  if (SUCCEEDED(rc)) rc = close_solid(*body, shell);
+  return finished(body, rc, "cylinder", error);
+}

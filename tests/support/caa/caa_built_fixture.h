@@ -57,3 +57,12 @@ struct Caa_built_body {
 
 // The bodies, completed: empty with the first failure in *error.
 std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string* error);
+
+// A solid built cell by cell: the cube [0, size]^3 (six planar faces with
+// their P-lines, normals out), or the cylinder of the radius and height
+// about the z axis from z = 0 (two planar caps and a cylindrical side on
+// the factory's cylinder, bounded by two closed circle edges; the side's
+// loops with P-lines).  One volume, one shell, one lump; completed, or
+// null with the failure in *error.
+CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error);
+CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height, std::string* error);

@@ -1,0 +1,221 @@
+// The kernel twin of a body built cell by cell: the same cells made through
+// CRTOBY, with kernel geometry of the factory's, for what needs the
+// modeller (the kernel's checks, mass properties, areas).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/caa/core/caa_state.h"
+#include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
+
+namespace {
+
+int list_of(int type, const std::vector<int>& values) {
+  const int position = 1, count = static_cast<int>(values.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  if (ifail != 0) return 0;
+  if (count > 0 && type == KERNEL_LIST_INTEGERS) PTINLI(&list, &position, &count, values.data(), &ifail);
+  if (count > 0 && type == KERNEL_LIST_TAGS) PTTGLI(&list, &position, &count, values.data(), &ifail);
+  return ifail == 0 ? list : 0;
+}
+
+void drop(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+// A kernel surface of the factory's, in the factory's lengths, or 0 for a
+// kind the twin does not take.
+int kernel_surface(const Store_object& o) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double* g = r.data() + 4;
+  int made = 0, ifail = 0;
+  switch (geo_kind(o)) {
+    case gk_plane: {
+      const V3 n = cross(v3(g + 3), v3(g + 6));
+      CRPLSU(g, n.data(), &made, &ifail);
+      break;
+    }
+    case gk_cylinder: CRCYSU(g, g + 9, g + 12, &made, &ifail); break;
+    case gk_sphere: CRSPSU(g, g + 12, &made, &ifail); break;
+    default: return 0;
+  }
+  return ifail == 0 ? made : 0;
+}
+
+// A kernel curve along the factory's curve over an edge's range (its
+// direction the curve's), or 0.
+int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2]) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double* g = r.data() + 2;
+  int made = 0, ifail = 0;
+  const Geo_kind k = geo_kind(o);
+  if (k == gk_line) {
+    CRLICU(g, g + 3, &made, &ifail);
+  } else if (k == gk_circle) {
+    const V3 axis = cross(v3(g + 3), v3(g + 6));
+    CRCICU(g, axis.data(), g + 9, &made, &ifail);
+  } else if (k == gk_pline) {
+    // On a plane a P-line is a line.
+    const Store_object* support = store_find(doc.store, o.properties[ge_links].ints.at(0));
+    if (!support || geo_kind(*support) != gk_plane) return 0;
+    double a[4][3], b[4][3];
+    if (FAILED(geo_eval_curve(doc, tag, range[0], 0, a)) || FAILED(geo_eval_curve(doc, tag, range[1], 0, b))) return 0;
+    const V3 d = v3(b[0]) - v3(a[0]);
+    CRLICU(a[0], d.data(), &made, &ifail);
+  } else {
+    return 0;
+  }
+  return ifail == 0 ? made : 0;
+}
+
+// Whether the kernel surface's normal at the factory surface's point at
+// mid-limits is the factory's.
+bool same_normal(Caa_doc& doc, int tag, const Store_object& o, int surface) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double u = (r[0] + r[2]) / 2, v = (r[1] + r[3]) / 2;
+  double s[4][4][3];
+  if (FAILED(geo_eval_surface(doc, tag, u, v, 1, s))) return true;
+  const V3 factory = cross(v3(s[1][0]), v3(s[0][1]));
+  double uv[2], p[12];
+  int ifail = 0;
+  ENPAPS(&surface, s[0][0], uv, &ifail);
+  if (ifail != 0 || PK_SURF_eval(surface, uv, 1, 1, 0, p) != 0) return true;
+  const V3 kernel = cross(v3(p + 6), v3(p + 3));
+  return dot(factory, kernel) > 0;
+}
+
+}  // namespace
+
+int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+  entity_of_cell.assign(b.cells.size(), 0);
+  // The shells: a solid's those of its volumes, a sheet's its own.
+  std::vector<int> shells;
+  bool solid = false;
+  for (int d : b.body_domains) {
+    const Cgm_domain& r = b.domains[static_cast<std::size_t>(d)];
+    if (r.kind == cgm_lump && r.low == 3) {
+      solid = true;
+      for (const Cgm_use& u : r.uses)
+        for (int s : b.cells[static_cast<std::size_t>(u.cell)].domains) shells.push_back(s);
+    } else if (r.kind == cgm_shell) {
+      shells.push_back(d);
+    } else {
+      return 0;  // wires and points: not offered
+    }
+  }
+  const auto all_shells = std::count_if(b.domains.begin(), b.domains.end(),
+                                        [](const Cgm_domain& d) { return d.kind == cgm_shell; });
+  if (shells.empty() || static_cast<std::size_t>(all_shells) != shells.size()) return 0;
+  // Ids: the body 1, then shells, faces, loops, edges, vertices.
+  std::vector<int> classes{KERNEL_CLASS_BODY}, ids{1};
+  std::vector<std::vector<int>> children{{}};
+  std::map<int, int> id_of_domain, id_of_cell;
+  const auto add = [&](int entity_class) {
+    classes.push_back(entity_class);
+    ids.push_back(static_cast<int>(ids.size()) + 1);
+    children.emplace_back();
+    return ids.back();
+  };
+  for (int s : shells) {
+    const int id = add(KERNEL_CLASS_SHELL);
+    id_of_domain[s] = id;
+    children[0].push_back(id);
+  }
+  std::vector<int> faces, loops, edges, vertices;
+  for (int s : shells)
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(s)].uses) {
+      if (id_of_cell.count(u.cell)) return 0;  // a face used twice
+      faces.push_back(u.cell);
+      const int id = add(KERNEL_CLASS_FACE);
+      id_of_cell[u.cell] = id;
+      children[static_cast<std::size_t>(id_of_domain[s] - 1)].push_back(id);
+    }
+  for (int f : faces)
+    for (int l : b.cells[static_cast<std::size_t>(f)].domains) {
+      loops.push_back(l);
+      const int id = add(KERNEL_CLASS_LOOP);
+      id_of_domain[l] = id;
+      children[static_cast<std::size_t>(id_of_cell[f] - 1)].push_back(id);
+    }
+  for (int l : loops)
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(l)].uses) {
+      const Cgm_cell& c = b.cells[static_cast<std::size_t>(u.cell)];
+      if (c.dim != 1) return 0;  // loops of a vertex: not offered
+      if (!id_of_cell.count(u.cell)) {
+        edges.push_back(u.cell);
+        id_of_cell[u.cell] = add(KERNEL_CLASS_EDGE);
+      }
+      const int id = id_of_cell[u.cell];
+      children[static_cast<std::size_t>(id_of_domain[l] - 1)].push_back(u.orientation > 0 ? id : -id);
+    }
+  for (int e : edges)
+    for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
+      if (!id_of_cell.count(v)) {
+        vertices.push_back(v);
+        id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
+      }
+      children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
+    }
+  // The description, whole.
+  std::vector<int> child_lists;
+  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : list_of(KERNEL_LIST_INTEGERS, c));
+  const int class_list = list_of(KERNEL_LIST_INTEGERS, classes), id_list = list_of(KERNEL_LIST_INTEGERS, ids);
+  const int child_list = list_of(KERNEL_LIST_TAGS, child_lists);
+  const int option = solid ? 15201 : 15202;
+  int tags = 0, state = 0, failing = 0, ifail = 0;
+  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
+  for (int l : child_lists) drop(l);
+  drop(class_list);
+  drop(id_list);
+  drop(child_list);
+  if (ifail != 0 || state != KERNEL_STATE_OK) return 0;
+  std::vector<int> made(ids.size());
+  const int position = 1, count = static_cast<int>(ids.size());
+  GTTGLI(&tags, &position, &count, made.data(), &ifail);
+  drop(tags);
+  const int body = made[0];
+  for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
+  // The geometry.
+  bool ok = ifail == 0;
+  for (int f : faces) {
+    const Cgm_cell& c = b.cells[static_cast<std::size_t>(f)];
+    const Store_object* o = store_find(doc.store, c.geometry);
+    const int surface = o ? kernel_surface(*o) : 0;
+    int sense = (same_normal(doc, c.geometry, *o, surface) == (c.orientation > 0)) ? 1 : 0, fail = 0;
+    if (surface == 0) ok = false;
+    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(f)], &surface, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  for (int e : edges) {
+    const Cgm_cell& c = b.cells[static_cast<std::size_t>(e)];
+    const Store_object* o = store_find(doc.store, c.geometry);
+    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range) : 0;
+    int sense = c.orientation > 0 ? 1 : 0, fail = 0;
+    if (curve == 0) ok = false;
+    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(e)], &curve, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  for (int v : vertices) {
+    int point = 0, sense = 1, fail = 0;
+    CRCAPO(b.cells[static_cast<std::size_t>(v)].xyz, &point, &fail);
+    if (fail == 0) ATTGEO(&entity_of_cell[static_cast<std::size_t>(v)], &point, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  if (!ok) {
+    drop(body);
+    entity_of_cell.assign(b.cells.size(), 0);
+    return 0;
+  }
+  return body;
+}
