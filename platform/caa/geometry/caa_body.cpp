@@ -213,14 +213,24 @@ HRESULT CATIGeometricalElement::SetResult(CATBody* body) {
   return S_OK;
 }
 
+namespace {
+
+// The next tag of the store last read, while its stamp stays.
+struct Next_tag {
+  const Store* store = nullptr;
+  long long stamp = -1;
+  int next = 0;
+};
+Next_tag& next_tag_cache() {
+  static Next_tag cache;
+  return cache;
+}
+
+}  // namespace
+
 int caa_next_persistent_tag(const Store& store) {
-  // Kept while the store stays as it is (a body built cell by cell takes
-  // a tag for each cell).
-  static const Store* last_store = nullptr;
-  static long long last_stamp = -1;
-  static int last_next = 0;
-  if (last_store == &store && last_stamp == store.stamp)
-    return std::max(last_next, caa_cgm_tag_floor(store));
+  Next_tag& cache = next_tag_cache();
+  if (cache.store == &store && cache.stamp == store.stamp) return std::max(cache.next, caa_cgm_tag_floor(store));
   int next = static_cast<int>(first_persistent_tag);
   for (const auto& [tag, o] : store.objects) {
     if (o.type == caa_body) {
@@ -230,10 +240,15 @@ int caa_next_persistent_tag(const Store& store) {
     if (o.type == caa_point) next = std::max(next, o.properties[po_tag].ints[0] + 1);
     if (o.type == caa_curve || o.type == caa_surface) next = std::max(next, o.properties[ge_ints].ints[0] + 1);
   }
-  last_store = &store;
-  last_stamp = store.stamp;
-  last_next = next;
+  cache = {&store, store.stamp, next};
   return std::max(next, caa_cgm_tag_floor(store));
+}
+
+void caa_note_persistent_tag(const Store& store, int highest) {
+  Next_tag& cache = next_tag_cache();
+  if (cache.store != &store) return;  // read again next time
+  cache.next = std::max(cache.next, highest + 1);
+  cache.stamp = store.stamp;
 }
 
 int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
@@ -292,6 +307,7 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
     *rc = caa_fail(E_OUTOFMEMORY, routine, "no tags left");
     return 0;
   }
+  caa_note_persistent_tag(doc.store, next - 1);
   bodies[made] = copy;
   return made;
 }

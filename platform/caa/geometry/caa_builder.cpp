@@ -363,8 +363,10 @@ int caa_cgm_insert_body(Caa_doc& doc, const char* routine, HRESULT* rc) {
                   store_ints_property({}), named, reals};
   Cgm_body empty;
   put_records(empty, o);
+  const int tag = o.properties[bo_tags].ints[3];
   const int made = store_insert(doc.store, std::move(o));
   if (made == 0) *rc = raise(E_OUTOFMEMORY, routine, "no tags left");
+  else caa_note_persistent_tag(doc.store, tag);
   return made;
 }
 

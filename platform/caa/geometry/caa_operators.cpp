@@ -191,12 +191,14 @@ CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, doubl
   }
   Store_object o;
   o.type = caa_point;
-  o.properties = {store_reals_property({x, y, z}), store_ints_property({caa_next_persistent_tag(doc->store)})};
+  const int tag = caa_next_persistent_tag(doc->store);
+  o.properties = {store_reals_property({x, y, z}), store_ints_property({tag})};
   const int made = store_insert(doc->store, std::move(o));
   if (made == 0) {
     raise(E_OUTOFMEMORY, routine, "no tags left");
     return nullptr;
   }
+  caa_note_persistent_tag(doc->store, tag);
   return static_cast<CATCartesianPoint*>(geo_handle(ref(), made));
 }
 
