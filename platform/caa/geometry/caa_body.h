@@ -10,6 +10,16 @@
 //
 // A body read back is taken again by the kernel from its text the first
 // time it is asked for in a session.
+//
+// A body of the geometry factory may instead be built cell by cell
+// (caa_builder.h): it is kept as its cells' records, and the kernel body
+// behind it is a twin made from them when the modeller is needed.
+//
+// Kernel bodies, results and twins alike, hold the model's lengths
+// (millimetres) as the kernel's own: a coordinate of a cell is the
+// kernel's.  The kernel entities the factory makes to evaluate its NURBS
+// forms are scaled into the kernel's box apart from these and never
+// become geometry of a body.
 
 #include <vector>
 
