@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/geometry/caa_builder.h"
 #include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/api/kernel_clash.h"
@@ -308,6 +309,16 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
     return tags;
   };
   const std::vector<unsigned> before = tags_of(*built[0].body);
+  // The feature's B-rep accesses reach each cell under its tag.
+  CATVar<CATIMfGeometryAccess> access(m_.solid);
+  ASSERT_TRUE(access);
+  CATListValCATBaseUnknown_var breps;
+  ASSERT_EQ(access->GetBReps(breps, 0), 21);  // 3 faces, 10 edges, 8 vertices
+  for (int i = 1; i <= breps.Size(); ++i) {
+    CATCell cell;
+    ASSERT_EQ(CATVar<CATIBRepAccess>(breps[i])->GetCell(cell), S_OK);
+    EXPECT_EQ(cell.GetPersistentTag(), before[static_cast<std::size_t>(i)]);
+  }
   Temp_folder folder("caa_built");
   const std::string file = folder.path("built.CATPart");
   ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
@@ -589,6 +600,17 @@ TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
       ++measured;
     }
     EXPECT_GE(measured, 1);
+    // The faces' areas, through the twin, sum to the body's.
+    double faces_area = 0;
+    for (int i = 1; i <= shell.GetNbCellUses(); ++i) {
+      CATCell face;
+      CATOrientation o;
+      double a = 0;
+      ASSERT_EQ(shell.GetCellUse(i, face, o), S_OK);
+      ASSERT_EQ(CATFaceTopo(face).CalcArea(a), S_OK);
+      faces_area += a;
+    }
+    EXPECT_NEAR(faces_area, c.area, 1e-6 * c.area);
     CATTopData data;
     CATDynMassProperties3D* m = CATDynCreateMassProperties3D(&data, c.body);
     ASSERT_NE(m, nullptr);
