@@ -133,6 +133,17 @@ bool walk(const CATBody& body, std::size_t& faces, std::size_t& uses) {
   return ok;
 }
 
+// Ends a run's part and session: its seconds per face, or -1 when it
+// failed.
+double end_run(Caa_spec_part& m, bool ok, std::chrono::steady_clock::duration spent, int faces) {
+  CATDocument* document = m.document;
+  m = Caa_spec_part();
+  if (document) document->Release();
+  Delete_Session("BenchSession");
+  caa_reset();
+  return ok ? std::chrono::duration<double>(spent).count() / faces : -1;
+}
+
 // A grid of rows x columns unit squares on the plane z = 0, built cell by
 // cell and completed: the body, or null.
 CATBody* build_grid(CATGeoFactory& factory, int rows, int columns) {
@@ -204,12 +215,7 @@ double seconds_per_built_face(int rows, int columns) {
   ok = ok && faces == static_cast<std::size_t>(rows * columns) && uses == 4 * faces;
   factory = CATGeoFactory_var();
   container = CATVar<CATIPrtContainer>();
-  CATDocument* document = m.document;
-  m = Caa_spec_part();
-  if (document) document->Release();
-  Delete_Session("BenchSession");
-  caa_reset();
-  return ok ? std::chrono::duration<double>(t1 - t0).count() / (rows * columns) : -1;
+  return end_run(m, ok, t1 - t0, rows * columns);
 }
 
 // Seconds per face to take a patch sheet of rows x columns faces as a
@@ -231,38 +237,26 @@ double seconds_per_face(int rows, int columns) {
   ok = ok && faces == static_cast<std::size_t>(rows * columns) && uses == 4 * faces;
   delete body;
   element = CATVar<CATIGeometricalElement>();
-  CATDocument* document = m.document;
-  m = Caa_spec_part();
-  if (document) document->Release();
-  Delete_Session("BenchSession");
-  caa_reset();
-  return ok ? std::chrono::duration<double>(t1 - t0).count() / (rows * columns) : -1;
+  return end_run(m, ok, t1 - t0, rows * columns);
 }
 
-void BM_body_cells(benchmark::State& state) {
+// The ratio of a per-face measure at 10,000 faces over 1,000.
+void per_face_ratio(benchmark::State& state, double (*seconds)(int, int)) {
   double small = 0, large = 0;
   for (auto _ : state) {
-    const double s = seconds_per_built_face(25, 40);
-    const double l = seconds_per_built_face(100, 100);
+    const double s = seconds(25, 40);
+    const double l = seconds(100, 100);
     if (s < 0 || l < 0) state.SkipWithError("a step failed or a cell was missed");
     small += s;
     large += l;
   }
   set_ratio_counters(state, "large_over_small", {"face_10000_us", large}, {"face_1000_us", small}, 1e6);
 }
+
+void BM_body_cells(benchmark::State& state) { per_face_ratio(state, seconds_per_built_face); }
 BENCHMARK(BM_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_result_body_cells(benchmark::State& state) {
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    const double s = seconds_per_face(25, 40);
-    const double l = seconds_per_face(100, 100);
-    if (s < 0 || l < 0) state.SkipWithError("a step failed or a cell was missed");
-    small += s;
-    large += l;
-  }
-  set_ratio_counters(state, "large_over_small", {"face_10000_us", large}, {"face_1000_us", small}, 1e6);
-}
+void BM_result_body_cells(benchmark::State& state) { per_face_ratio(state, seconds_per_face); }
 BENCHMARK(BM_result_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

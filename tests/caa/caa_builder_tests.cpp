@@ -214,9 +214,7 @@ TEST_F(CaaBuilder, CompletedRefusesEachBrokenBodyNamingItsFinding) {
                                "has no surface", "has no vertices"};
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].name);
-    Caa_polygon_kit kit;
-    kit.factory = &f();
-    kit.body = f().CreateBody();
+    Caa_polygon_kit kit(f());
     ASSERT_NE(kit.body, nullptr);
     CATCell face;
     CATDomain loop;
@@ -236,9 +234,7 @@ TEST_F(CaaBuilder, CompletedRefusesEachBrokenBodyNamingItsFinding) {
 // Inside an error frame the refusal is thrown as a CATError naming the
 // finding; a frozen body takes no more cells.
 TEST_F(CaaBuilder, AFrozenBodyTakesNoMoreCellsAndRefusalsAreThrown) {
-  Caa_polygon_kit kit;
-  kit.factory = &f();
-  kit.body = f().CreateBody();
+  Caa_polygon_kit kit(f());
   CATPlane* plane = nullptr;
   CATDomain shell = kit.body->CreateShell();
   kit.face(ground, plane, {square(0, 0, 1, 1)}, shell);

@@ -61,6 +61,18 @@ Caa_doc* factory_doc(CATGeoFactory* factory, const char* routine, HRESULT* rc) {
   return doc;
 }
 
+// The document of a live factory that may change, or null with the
+// failure raised.
+Caa_doc* writable_doc(CATGeoFactory* factory, const char* routine) {
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (doc && doc->read_only) {
+    raise(CAA_E_LOCKED, routine, "the document is read only");
+    return nullptr;
+  }
+  return doc;
+}
+
 bool finite3(const double xyz[3]) { return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]); }
 
 bool inside_model(const double xyz[3]) {
@@ -177,13 +189,8 @@ bool CATGeoFactory::within_model(const double xyz[3]) { return inside_model(xyz)
 
 CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, double z) {
   static const char* const routine = "CATGeoFactory::CreateCartesianPoint";
-  HRESULT rc = S_OK;
-  Caa_doc* doc = factory_doc(this, routine, &rc);
+  Caa_doc* doc = writable_doc(this, routine);
   if (!doc) return nullptr;
-  if (doc->read_only) {
-    raise(CAA_E_LOCKED, routine, "the document is read only");
-    return nullptr;
-  }
   const double xyz[3] = {x, y, z};
   if (!inside_model(xyz)) {
     raise(CAA_E_OUTSIDE, routine, "the position lies beyond the model size");
@@ -259,12 +266,8 @@ int CATGeoFactory::body_count() {
 CATBody* CATGeoFactory::CreateBody() {
   static const char* const routine = "CATGeoFactory::CreateBody";
   HRESULT rc = S_OK;
-  Caa_doc* doc = factory_doc(this, routine, &rc);
+  Caa_doc* doc = writable_doc(this, routine);
   if (!doc) return nullptr;
-  if (doc->read_only) {
-    raise(CAA_E_LOCKED, routine, "the document is read only");
-    return nullptr;
-  }
   const int object = caa_cgm_insert_body(*doc, routine, &rc);
   if (object == 0) return nullptr;
   bodies_out().push_back(std::make_unique<CATBody>(Caa_body_access::body(ref(), object)));

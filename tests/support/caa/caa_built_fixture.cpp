@@ -86,9 +86,7 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
   };
   const CATMathPoint origin(0, 0, 0);
   {
-    Caa_polygon_kit kit;
-    kit.factory = &factory;
-    kit.body = factory.CreateBody();
+    Caa_polygon_kit kit(factory);
     CATDomain shell = kit.body ? kit.body->CreateShell() : CATDomain();
     for (int k = 0; k < 3 && kit.body; ++k) {
       const double a = 2 * 3.141592653589793 * k / 3;
@@ -99,9 +97,7 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
     finish("Three faces on one edge", kit, shell);
   }
   {
-    Caa_polygon_kit kit;
-    kit.factory = &factory;
-    kit.body = factory.CreateBody();
+    Caa_polygon_kit kit(factory);
     CATDomain shell = kit.body ? kit.body->CreateShell() : CATDomain();
     CATPlane* plane = nullptr;
     // The hole runs clockwise and comes first.
@@ -112,9 +108,7 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
     finish("First loop inner", kit, shell);
   }
   {
-    Caa_polygon_kit kit;
-    kit.factory = &factory;
-    kit.body = factory.CreateBody();
+    Caa_polygon_kit kit(factory);
     CATDomain shell = kit.body ? kit.body->CreateShell() : CATDomain();
     CATPlane* plane = nullptr;
     const CATMathPlane frame(origin, CATMathVector(1, 0, 0), CATMathVector(0, 1, 0));
@@ -150,9 +144,7 @@ CATBody* finished(CATBody* body, HRESULT rc, const char* name, std::string* erro
 }  // namespace
 
 CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error) {
-  Caa_polygon_kit kit;
-  kit.factory = &factory;
-  kit.body = factory.CreateBody();
+  Caa_polygon_kit kit(factory);
   if (!kit.body) return finished(nullptr, E_FAIL, "cube", error);
   CATDomain shell = kit.body->CreateShell();
   const double s = size;

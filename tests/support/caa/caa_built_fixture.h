@@ -24,6 +24,8 @@
 // Planar faces of a body being built, with the vertices and edges they
 // share found by their points.
 struct Caa_polygon_kit {
+  // A kit for a new body of the factory (null when none is made).
+  explicit Caa_polygon_kit(CATGeoFactory& f) : factory(&f), body(f.CreateBody()) {}
   CATGeoFactory* factory = nullptr;
   CATBody* body = nullptr;
   HRESULT rc = S_OK;  // the first failure
