@@ -430,6 +430,13 @@ TEST_F(CaaBuilder, TheWireOperatorJoinsCurvesEndToEnd) {
       EXPECT_EQ(o, k.orientations[0] > 0 ? CATOrientationPositive : CATOrientationNegative);
     }
     EXPECT_NEAR(total, k.length, 1e-9);
+    // Its kernel twin is a wire of the same edges.
+    const int twin = wire->kernel_body();
+    ASSERT_NE(twin, 0);
+    int type = 0, ifail = 0;
+    ENBYTY(&twin, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_WIRE);
+    for (const CATCell& e : edges) EXPECT_NE(e.kernel_entity(), 0);
     // The first vertex is where the wire starts.
     CATCell start, end;
     ASSERT_EQ(CATEdge(edges[0]).GetVertices(start, end), S_OK);

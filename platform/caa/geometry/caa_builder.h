@@ -37,10 +37,13 @@
 // inner for the negative one.
 //
 // Measures of a built body come from its geometry: a vertex's point, an
-// edge's length and parameters.  A built body has no kernel body: the
-// checker gives the layer's own findings, and the mass properties and the
-// kernel's checks are not offered for it (CATDynCreateMassProperties3D
-// gives no object).
+// edge's length and parameters, a face's normal.  What needs the modeller
+// (the kernel's checks, mass properties, a face's area) runs on the body's
+// kernel twin (caa_cgm.h): a completed solid, sheet or wire of planes,
+// cylinders and spheres bounded by lines, circles and P-lines on planes.
+// A body without a twin (non-manifold, of points, of other geometry) gets
+// the checker's own findings alone, and no mass properties
+// (CATDynCreateMassProperties3D gives no object).
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"

@@ -156,10 +156,12 @@ int caa_cgm_next_tag(const CATBody& body);
 // CRTOBY, its geometry the factory's as kernel geometry in the same
 // lengths), made when first asked for in a kernel session and kept while
 // the body stays as it is: the kernel body, with the kernel entity of each
-// cell (0 for a volume) in *cells; 0 when the body is being built, is a
-// wire, a point lump or non-manifold, or has geometry of a kind the twin
-// does not take (planes, cylinders and spheres; lines, circles and P-lines
-// on planes).
+// cell (0 for a volume) in *cells; 0 when the body is being built, holds
+// a lump of points or domains of more than one kind (solid, sheet, wire),
+// is non-manifold, or has geometry of a kind the twin does not take
+// (planes, cylinders and spheres; lines, circles and P-lines on planes).
+// A wire's twin holds for each wire a face and a loop of no geometry, as
+// the kernel's wires do.
 int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells);
 // Makes the twin (caa_cgm_twin.cpp): the body, or 0.
 int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell);

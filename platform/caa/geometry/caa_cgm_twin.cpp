@@ -95,37 +95,136 @@ bool same_normal(Caa_doc& doc, int tag, const Store_object& o, int surface) {
   return dot(factory, kernel) > 0;
 }
 
+// CRTOBY of a description (ids 1 to n in order): the created entities in
+// id order, or empty.
+std::vector<int> create(int option, const std::vector<int>& classes, const std::vector<std::vector<int>>& children) {
+  std::vector<int> ids, child_lists;
+  for (std::size_t i = 0; i < classes.size(); ++i) ids.push_back(static_cast<int>(i) + 1);
+  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : list_of(KERNEL_LIST_INTEGERS, c));
+  const int class_list = list_of(KERNEL_LIST_INTEGERS, classes), id_list = list_of(KERNEL_LIST_INTEGERS, ids);
+  const int child_list = list_of(KERNEL_LIST_TAGS, child_lists);
+  int tags = 0, state = 0, failing = 0, ifail = 0;
+  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
+  for (int l : child_lists) drop(l);
+  drop(class_list);
+  drop(id_list);
+  drop(child_list);
+  if (ifail != 0 || state != KERNEL_STATE_OK) return {};
+  std::vector<int> made(ids.size());
+  const int position = 1, count = static_cast<int>(ids.size());
+  GTTGLI(&tags, &position, &count, made.data(), &ifail);
+  drop(tags);
+  return ifail == 0 ? made : std::vector<int>();
+}
+
+// Attaches the edges' curves and the vertices' points: false when one
+// does not take.
+bool attach_edges(Caa_doc& doc, const Cgm_body& b, const std::vector<int>& edges, const std::vector<int>& vertices,
+                  const std::vector<int>& entity_of_cell) {
+  bool ok = true;
+  for (int e : edges) {
+    const Cgm_cell& c = b.cells[static_cast<std::size_t>(e)];
+    const Store_object* o = store_find(doc.store, c.geometry);
+    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range) : 0;
+    int sense = c.orientation > 0 ? 1 : 0, fail = 0;
+    if (curve == 0) ok = false;
+    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(e)], &curve, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  for (int v : vertices) {
+    int point = 0, sense = 1, fail = 0;
+    CRCAPO(b.cells[static_cast<std::size_t>(v)].xyz, &point, &fail);
+    if (fail == 0) ATTGEO(&entity_of_cell[static_cast<std::size_t>(v)], &point, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  return ok;
+}
+
+// The twin of a body of wires: a shell, a face and a loop of no geometry
+// for each wire, the loop running along its edges and back.
+int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+  std::vector<int> classes{KERNEL_CLASS_BODY};
+  std::vector<std::vector<int>> children{{}};
+  std::map<int, int> id_of_cell;
+  std::vector<int> edges, vertices;
+  const auto add = [&](int entity_class) {
+    classes.push_back(entity_class);
+    children.emplace_back();
+    return static_cast<int>(classes.size());
+  };
+  for (int d : b.body_domains) {
+    const int shell = add(KERNEL_CLASS_SHELL), face = add(KERNEL_CLASS_FACE), loop = add(KERNEL_CLASS_LOOP);
+    children[0].push_back(shell);
+    children[static_cast<std::size_t>(shell - 1)].push_back(face);
+    children[static_cast<std::size_t>(face - 1)].push_back(loop);
+    std::vector<int> along;
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(d)].uses) {
+      if (id_of_cell.count(u.cell)) return 0;  // an edge of two wires
+      const int id = add(KERNEL_CLASS_EDGE);
+      id_of_cell[u.cell] = id;
+      edges.push_back(u.cell);
+      along.push_back(u.orientation > 0 ? id : -id);
+    }
+    std::vector<int>& uses = children[static_cast<std::size_t>(loop - 1)];
+    uses = along;
+    for (auto it = along.rbegin(); it != along.rend(); ++it) uses.push_back(-*it);
+  }
+  for (int e : edges)
+    for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
+      if (!id_of_cell.count(v)) {
+        vertices.push_back(v);
+        id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
+      }
+      children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
+    }
+  const std::vector<int> made = create(15203, classes, children);
+  if (made.empty()) return 0;
+  for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
+  if (!attach_edges(doc, b, edges, vertices, entity_of_cell)) {
+    drop(made[0]);
+    entity_of_cell.assign(b.cells.size(), 0);
+    return 0;
+  }
+  return made[0];
+}
+
 }  // namespace
 
 int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
   entity_of_cell.assign(b.cells.size(), 0);
   // The shells: a solid's those of its volumes, a sheet's its own.
   std::vector<int> shells;
-  bool solid = false;
+  int kinds[3] = {0, 0, 0};  // lumps of volumes, sheets' shells, wires
   for (int d : b.body_domains) {
     const Cgm_domain& r = b.domains[static_cast<std::size_t>(d)];
     if (r.kind == cgm_lump && r.low == 3) {
-      solid = true;
+      ++kinds[0];
       for (const Cgm_use& u : r.uses)
         for (int s : b.cells[static_cast<std::size_t>(u.cell)].domains) shells.push_back(s);
     } else if (r.kind == cgm_shell) {
+      ++kinds[1];
       shells.push_back(d);
+    } else if (r.kind == cgm_wire) {
+      ++kinds[2];
     } else {
-      return 0;  // wires and points: not offered
+      return 0;  // points: not offered
     }
   }
+  // One kind of domain: a body of the kernel is a solid, a sheet or a wire.
+  if ((kinds[0] > 0) + (kinds[1] > 0) + (kinds[2] > 0) != 1) return 0;
+  if (kinds[2] > 0) return make_wire_twin(doc, b, entity_of_cell);
+  const bool solid = kinds[0] > 0;
   const auto all_shells = std::count_if(b.domains.begin(), b.domains.end(),
                                         [](const Cgm_domain& d) { return d.kind == cgm_shell; });
   if (shells.empty() || static_cast<std::size_t>(all_shells) != shells.size()) return 0;
   // Ids: the body 1, then shells, faces, loops, edges, vertices.
-  std::vector<int> classes{KERNEL_CLASS_BODY}, ids{1};
+  std::vector<int> classes{KERNEL_CLASS_BODY};
   std::vector<std::vector<int>> children{{}};
   std::map<int, int> id_of_domain, id_of_cell;
   const auto add = [&](int entity_class) {
     classes.push_back(entity_class);
-    ids.push_back(static_cast<int>(ids.size()) + 1);
     children.emplace_back();
-    return ids.back();
+    return static_cast<int>(classes.size());
   };
   for (int s : shells) {
     const int id = add(KERNEL_CLASS_SHELL);
@@ -167,51 +266,22 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
       }
       children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
     }
-  // The description, whole.
-  std::vector<int> child_lists;
-  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : list_of(KERNEL_LIST_INTEGERS, c));
-  const int class_list = list_of(KERNEL_LIST_INTEGERS, classes), id_list = list_of(KERNEL_LIST_INTEGERS, ids);
-  const int child_list = list_of(KERNEL_LIST_TAGS, child_lists);
-  const int option = solid ? 15201 : 15202;
-  int tags = 0, state = 0, failing = 0, ifail = 0;
-  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
-  for (int l : child_lists) drop(l);
-  drop(class_list);
-  drop(id_list);
-  drop(child_list);
-  if (ifail != 0 || state != KERNEL_STATE_OK) return 0;
-  std::vector<int> made(ids.size());
-  const int position = 1, count = static_cast<int>(ids.size());
-  GTTGLI(&tags, &position, &count, made.data(), &ifail);
-  drop(tags);
+  const std::vector<int> made = create(solid ? 15201 : 15202, classes, children);
+  if (made.empty()) return 0;
   const int body = made[0];
   for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
   // The geometry.
-  bool ok = ifail == 0;
+  bool ok = true;
   for (int f : faces) {
     const Cgm_cell& c = b.cells[static_cast<std::size_t>(f)];
     const Store_object* o = store_find(doc.store, c.geometry);
     const int surface = o ? kernel_surface(*o) : 0;
-    int sense = (same_normal(doc, c.geometry, *o, surface) == (c.orientation > 0)) ? 1 : 0, fail = 0;
+    int sense = surface != 0 && (same_normal(doc, c.geometry, *o, surface) == (c.orientation > 0)) ? 1 : 0, fail = 0;
     if (surface == 0) ok = false;
     else ATTGEO(&entity_of_cell[static_cast<std::size_t>(f)], &surface, &sense, &fail);
     ok = ok && fail == 0;
   }
-  for (int e : edges) {
-    const Cgm_cell& c = b.cells[static_cast<std::size_t>(e)];
-    const Store_object* o = store_find(doc.store, c.geometry);
-    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range) : 0;
-    int sense = c.orientation > 0 ? 1 : 0, fail = 0;
-    if (curve == 0) ok = false;
-    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(e)], &curve, &sense, &fail);
-    ok = ok && fail == 0;
-  }
-  for (int v : vertices) {
-    int point = 0, sense = 1, fail = 0;
-    CRCAPO(b.cells[static_cast<std::size_t>(v)].xyz, &point, &fail);
-    if (fail == 0) ATTGEO(&entity_of_cell[static_cast<std::size_t>(v)], &point, &sense, &fail);
-    ok = ok && fail == 0;
-  }
+  ok = ok && attach_edges(doc, b, edges, vertices, entity_of_cell);
   if (!ok) {
     drop(body);
     entity_of_cell.assign(b.cells.size(), 0);
