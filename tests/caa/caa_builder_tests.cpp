@@ -532,12 +532,26 @@ TEST_F(CaaBuilder, SkinsAndTheirAssemblyShareTheEdgeTheyMeetAt) {
 
 namespace {
 
+// A solid of one face on the whole of a closed surface (a sphere's, a
+// torus's), without loops: completed, or null.
+CATBody* whole_surface_solid(CATGeoFactory& factory, CATSurface* surface) {
+  CATBody* body = factory.CreateBody();
+  if (!body || !surface) return nullptr;
+  CATCell face = body->CreateFace(), volume = body->CreateVolume();
+  CATDomain shell = body->CreateShell(), lump = body->CreateLump(3);
+  const bool ok = SUCCEEDED(face.SetSurface(surface)) && SUCCEEDED(volume.AddDomain(shell)) &&
+                  SUCCEEDED(volume.AddBoundingCell(face, CATSideRight, &shell, surface)) &&
+                  SUCCEEDED(lump.AddCell(volume)) && SUCCEEDED(body->AddDomain(lump)) && SUCCEEDED(body->Completed());
+  return ok ? body : nullptr;
+}
+
 // Built solids against their kernel twins: the same cells, the kernel's
 // check clean, each face's normal at its centre pointing out of the
 // twin's matter, the faces' matter sides right, the mass properties of
 // the closed forms.
 TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
   std::string why;
+  const CATMathAxis axes(CATMathPoint(1, 2, 3), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1));
   struct Case {
     const char* name;
     CATBody* body;
@@ -624,6 +638,27 @@ TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
     EXPECT_NEAR(g.GetY(), c.centre.GetY(), 1e-6);
     EXPECT_NEAR(g.GetZ(), c.centre.GetZ(), 1e-6);
     m->Release();
+  }
+  // Whole spheres and tori have twins of one face on the whole surface
+  // (their mass properties are the kernel's as for any twin).
+  for (CATSurface* whole : {static_cast<CATSurface*>(f().CreateSphere(axes, 4)),
+                            static_cast<CATSurface*>(f().CreateTorus(axes, 5, 0, 2 * pi, 1, 0, 2 * pi))}) {
+    CATBody* solid = whole_surface_solid(f(), whole);
+    ASSERT_NE(solid, nullptr);
+    const int twin = solid->kernel_body();
+    ASSERT_NE(twin, 0);
+    int type = 0, ifail = 0;
+    ENBYTY(&twin, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(domains(*solid).at(0).IsClosed(), 1);
+    // The matter is inside: a point near the centre (in the tube of the
+    // torus) is contained.
+    const double inside[3] = {type == KERNEL_BODY_SOLID && whole->IsATypeOf(CATTorusType) ? 6.0 : 1.0, 2, 3};
+    int point = 0, where = 0;
+    ASSERT_EQ(PK_POINT_create(inside, &point), 0);
+    ENCONT(&twin, &point, &where, &ifail);
+    EXPECT_EQ(where, KERNEL_CONTAINED_INSIDE);
+    DELENT(&point, &ifail);
   }
   // A non-manifold body has no twin: the kernel's measures are not offered.
   const std::vector<Caa_built_body> built = caa_built_bodies(f(), &why);

@@ -39,8 +39,9 @@
 // Measures of a built body come from its geometry: a vertex's point, an
 // edge's length and parameters, a face's normal.  What needs the modeller
 // (the kernel's checks, mass properties, a face's area) runs on the body's
-// kernel twin (caa_cgm.h): a completed solid, sheet or wire of planes,
-// cylinders and spheres bounded by lines, circles and P-lines on planes.
+// kernel twin (caa_cgm.h): a completed solid, sheet or wire on the
+// elementary and NURBS surfaces, bounded by lines, conics, NURBS curves
+// and P-lines on planes.
 // A body without a twin (non-manifold, of points, of other geometry) gets
 // the checker's own findings alone, and no mass properties
 // (CATDynCreateMassProperties3D gives no object).

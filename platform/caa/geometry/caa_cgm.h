@@ -158,8 +158,9 @@ int caa_cgm_next_tag(const CATBody& body);
 // the body stays as it is: the kernel body, with the kernel entity of each
 // cell (0 for a volume) in *cells; 0 when the body is being built, holds
 // a lump of points or domains of more than one kind (solid, sheet, wire),
-// is non-manifold, or has geometry of a kind the twin does not take
-// (planes, cylinders and spheres; lines, circles and P-lines on planes).
+// is non-manifold, or has geometry of a kind the twin does not take (it
+// takes planes, cylinders, cones, spheres, tori, NURBS and derived
+// surfaces; lines, circles, ellipses, NURBS curves and P-lines on planes).
 // A wire's twin holds for each wire a face and a loop of no geometry, as
 // the kernel's wires do.
 int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells);

@@ -64,7 +64,7 @@ bool shell_closed(const Cgm_body& b, const Cgm_domain& shell) {
     for (int loop : b.cells[static_cast<std::size_t>(f.cell)].domains)
       for (const Cgm_use& e : b.domains[static_cast<std::size_t>(loop)].uses)
         if (b.cells[static_cast<std::size_t>(e.cell)].dim == 1) ++uses[e.cell];
-  bool closed = !uses.empty();
+  bool closed = !shell.uses.empty();  // a whole closed surface has no edges
   for (const auto& [edge, n] : uses) closed = closed && n == 2;
   return closed;
 }

@@ -47,8 +47,17 @@ int kernel_surface(const Store_object& o) {
       break;
     }
     case gk_cylinder: CRCYSU(g, g + 9, g + 12, &made, &ifail); break;
+    case gk_cone: {
+      // The kernel's radius at the height h is r - h tan(angle); the
+      // factory's r + h cot(w).
+      const double angle = g[13] - 1.5707963267948966;
+      if (angle == 0) return 0;
+      CRCOSU(g, g + 9, g + 12, &angle, &made, &ifail);
+      break;
+    }
     case gk_sphere: CRSPSU(g, g + 12, &made, &ifail); break;
-    default: return 0;
+    case gk_torus: CRTOSU(g, g + 9, g + 12, g + 13, &made, &ifail); break;
+    default: return geo_is_nurbs_surface(geo_kind(o)) ? geo_kernel_nurbs(o, 1.0) : 0;
   }
   return ifail == 0 ? made : 0;
 }
@@ -65,6 +74,13 @@ int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double rang
   } else if (k == gk_circle) {
     const V3 axis = cross(v3(g + 3), v3(g + 6));
     CRCICU(g, axis.data(), g + 9, &made, &ifail);
+  } else if (k == gk_ellipse) {
+    // Either radius may be the major one; the sense is the factory's.
+    const V3 axis = cross(v3(g + 3), v3(g + 6));
+    const bool first = g[9] >= g[10];
+    CRELCU(g, axis.data(), first ? g + 9 : g + 10, first ? g + 3 : g + 6, first ? g + 10 : g + 9, &made, &ifail);
+  } else if (k == gk_nurbs_curve) {
+    return geo_kernel_nurbs(o, 1.0);
   } else if (k == gk_pline) {
     // On a plane a P-line is a line.
     const Store_object* support = store_find(doc.store, o.properties[ge_links].ints.at(0));
