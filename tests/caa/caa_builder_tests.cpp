@@ -314,7 +314,18 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
     CATCell cell;
     ASSERT_EQ(CATVar<CATIBRepAccess>(breps[i])->GetCell(cell), S_OK);
     EXPECT_EQ(cell.GetPersistentTag(), before[static_cast<std::size_t>(i)]);
+    // The cell decodes against its feature to an access of that cell.
+    CATIBRepAccess* decoded = CATBRepDecode(cell, element.get());
+    ASSERT_NE(decoded, nullptr);
+    CATCell again;
+    ASSERT_EQ(decoded->GetCell(again), S_OK);
+    EXPECT_EQ(again.GetPersistentTag(), cell.GetPersistentTag());
+    decoded->Release();
   }
+  // A cell of a body that is not the feature's result does not decode.
+  std::vector<CATCell> foreign;
+  built[1].body->GetAllCells(foreign, 2);
+  EXPECT_EQ(CATBRepDecode(foreign.at(0), element.get()), nullptr);
   Temp_folder folder("caa_built");
   const std::string file = folder.path("built.CATPart");
   ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);

@@ -125,3 +125,35 @@ CATISpecObject_var CATIBRepAccess::GetFeature() {
   feature.cell = -1;
   return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(feature, "CATISpecObject")));
 }
+
+CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* element) {
+  static const char* const routine = "CATBRepDecode";
+  if (!element || FAILED(element->check())) {
+    caa_fail(element ? CAA_E_DEAD : E_INVALIDARG, routine, "no feature, or one that is gone");
+    return nullptr;
+  }
+  CATBody* result = element->GetBodyResult();
+  const Caa_ref& of_cell = cell.body_ref();
+  const bool same = result && of_cell.session == element->ref().session &&
+                    of_cell.document == element->ref().document &&
+                    of_cell.tag == Caa_body_access::ref(*result).tag;
+  delete result;
+  if (!same || cell.GetDimension() < 0) {
+    caa_fail(E_INVALIDARG, routine, "the cell is not of the feature's result");
+    return nullptr;
+  }
+  // The access names the cell by its place and tag, as GetBReps does.
+  std::vector<CATCell> cells;
+  const CATBody body = Caa_body_access::body(of_cell, of_cell.tag);
+  body.GetAllCells(cells);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i].GetPersistentTag() == cell.GetPersistentTag()) {
+      Caa_ref access = of_cell;
+      access.kind = caa_kind_brep;
+      access.cell = static_cast<int>(i);
+      access.cell_tag = cell.GetPersistentTag();
+      return static_cast<CATIBRepAccess*>(caa_make_handle(access, "CATIBRepAccess"));
+    }
+  caa_fail(CAA_E_DEAD, routine, "the cell is gone");
+  return nullptr;
+}
