@@ -53,7 +53,7 @@ double seconds_per_instance(int n) {
   const std::string part_file = folder() + "/piece.CATPart";
   const std::string product_file = folder() + "/product" + std::to_string(n) + ".CATProduct";
   CATSession* session = nullptr;
-  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
   CATDocument* part = nullptr;
   CATDocument* product = nullptr;
   bool ok = SUCCEEDED(CATDocumentServices::New("Part", part)) &&
@@ -74,7 +74,7 @@ double seconds_per_instance(int n) {
   if (part) part->Release();
   if (product) product->Release();
   Delete_Session("BenchSession");
-  if (!ok || FAILED(Create_Session("BenchSession", session))) return -1;
+  if (!ok || Create_Session("BenchSession", session) != S_OK) return -1;
   CATDocument* opened = nullptr;
   ok = SUCCEEDED(CATDocumentServices::Open(CATUnicodeString::from_utf8(product_file), opened));
   CATIProduct_var top = ok ? root_of(opened) : CATIProduct_var();
@@ -111,7 +111,7 @@ BENCHMARK(BM_document_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 double seconds_per_face(int rows, int columns) {
   kernel_session_start(0);
   CATSession* session = nullptr;
-  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
   Caa_spec_part m;
   const kernel_bodies::Made sheet = kernel_bodies::patch_sheet(rows, columns, 100);
   bool ok = sheet.ok() && SUCCEEDED(caa_build_spec_part(m));

@@ -437,7 +437,9 @@ HRESULT Create_Session(const char* name, CATSession*& session) {
   if (!name || !*name) return caa_fail(E_INVALIDARG, routine, "a session needs a name");
   if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
   auto& state = caa_state();
-  if (state.session) return caa_fail(CAA_E_SESSION_EXISTS, routine, "the session " + state.session->name + " is open");
+  // A session open already: S_FALSE, as CATIA V5 answers, with no session
+  // given (the open one stays as it is).
+  if (state.session) return caa_fail(S_FALSE, routine, "the session " + state.session->name + " is open");
   state.session = std::make_unique<Caa_session>();
   state.session->name = name;
   state.session->generation = ++state.generations;

@@ -296,7 +296,7 @@ Caa_rep_totals caa_rep_totals(const CATRep& tree) {
 
 std::string caa_doc_report(const std::string& file, const std::string& copy) {
   CATSession* session = nullptr;
-  if (HRESULT rc = Create_Session("ReportSession", session); FAILED(rc)) return error_line(rc, "no session");
+  if (HRESULT rc = Create_Session("ReportSession", session); rc != S_OK) return error_line(rc, "no session");
   std::string out;
   CATDocument* document = nullptr;
   // Read only: a report changes nothing (a part without a tree gets none).
