@@ -205,10 +205,19 @@ bool caa_material_check_open(const Caa_doc& doc, std::string_view text, std::str
 // primitive being loaded, the CGR text of a part document's
 // visualisation (S_OK, or the failure, recorded), and the end of the
 // representations it keeps (at caa_reset).
+class CATRep;
 bool caa_vis_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_vis_validate(const Store& store, int tag, const Store_object& o);
 HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text);
+// The representation of a part document's part feature (the layer's: not
+// destroyed by the caller), null when the part has none: S_OK, or the
+// failure (recorded).
+HRESULT caa_vis_part_rep(Caa_doc& part, CATRep*& rep);
+// A product or part document saved as a 3DXML archive (in caa_3dxml.cpp):
+// S_OK; S_FALSE when instances of broken links were left out (a CATError
+// names each); the failure otherwise (recorded), the file as it was.
+HRESULT caa_vis_save_3dxml(Caa_doc& doc, const std::string& target, const char* routine);
 void caa_vis_reset();
 // The documents' share for the CGR files (in caa_document.cpp): a store
 // of the layer's schema reset with a document's settings (identifier, the

@@ -1142,9 +1142,16 @@ HRESULT CATDocumentServices::SaveAs(CATDocument& document, const CATUnicodeStrin
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
   if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
-  if (format && std::string(format) == "cgr" && doc->type == "CATPart") return save_visualisation(*doc, path, routine);
-  if (format && doc->type != format && doc->type != std::string("CAT") + format)
-    return caa_fail(CAA_E_FORMAT, routine, std::string("the layer cannot write the format ") + format);
+  const std::string asked = format ? format : "";
+  if (asked == "cgr" && doc->type == "CATPart") return save_visualisation(*doc, path, routine);
+  if (asked == "3dxml" && (doc->type == "CATPart" || doc->type == "CATProduct")) {
+    const std::string target = absolute_path(path.utf8());
+    for (const auto& [id, other] : session()->documents)
+      if (other->storage == target) return caa_fail(CAA_E_LOCKED, routine, "an open document is " + target);
+    return caa_vis_save_3dxml(*doc, target, routine);
+  }
+  if (!asked.empty() && doc->type != asked && doc->type != "CAT" + asked)
+    return caa_fail(CAA_E_FORMAT, routine, "the layer cannot write the format " + asked);
   const std::string target = absolute_path(path.utf8());
   if (doc->read_only && target == doc->storage) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   for (const auto& [id, other] : session()->documents)

@@ -196,11 +196,17 @@ class CATDocumentServices {
   // file (CAA_E_LOCKED); the documents it names open for changes.
   static HRESULT Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
   // Saves the document to the path, written whole (a failed save leaves
-  // what stood there as it was): S_OK; CAA_E_FORMAT for a format other
-  // than the document's own (null or its type); CAA_E_WRITE when the file
-  // cannot be written; E_FAIL when a document it names has never been
-  // saved.  A part saved in the format "cgr" writes its
-  // visualisation as a CGR file (caa_cgr.h) and stays the document it was.
+  // what stood there as it was): S_OK; CAA_E_FORMAT for a format the layer
+  // does not write for the document (it writes its own type, as null, ""
+  // or the type with or without "CAT"; "cgr" for a part; "3dxml" for a part
+  // or a product; not "model" nor "jt"), nothing written; CAA_E_WRITE when
+  // the file cannot be written; CAA_E_LOCKED onto a file another open
+  // document is; E_FAIL when a document it names has never been saved.  A
+  // part saved as "cgr" writes its visualisation as a CGR file (caa_cgr.h),
+  // a part or product saved as "3dxml" a 3DXML archive of its structure and
+  // its parts' triangles (caa_3dxml.cpp), S_FALSE when instances of broken
+  // links were left out of it (a CATError names each); either way the
+  // document stays the one it was, its own file unchanged.
   static HRESULT SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format = nullptr);
   // Ends the document: S_OK; CAA_E_LOCKED when it is locked or another open
   // document names it (a material catalogue goes, and the links to it

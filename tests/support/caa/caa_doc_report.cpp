@@ -13,6 +13,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
+#include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/caa/caa_material_report.h"
 #include "platform/caa/visualisation/caa_cgr.h"
 #include "platform/caa/visualisation/caa_visu.h"
@@ -294,7 +295,34 @@ Caa_rep_totals caa_rep_totals(const CATRep& tree) {
   return t;
 }
 
-std::string caa_doc_report(const std::string& file, const std::string& copy) {
+namespace {
+
+// A 3DXML archive through the reader of the format (not the layer).
+std::string report_3dxml(const std::string& file) {
+  Caa_3dxml model;
+  std::string why;
+  if (!caa_read_3dxml(file, model, why)) return error_line(CAA_E_BAD_FILE, why.c_str());
+  std::size_t triangles = 0;
+  for (const auto& [member, rep] : model.reps) triangles += rep.triangles.size();
+  std::string out = "3dxml references " + std::to_string(model.references.size()) + " instances " +
+                    std::to_string(model.instances.size()) + " reps " + std::to_string(model.reps.size()) +
+                    " triangles " + std::to_string(triangles) + "\n";
+  for (const Caa_3dxml_instance& i : model.instances) {
+    out += "instance " + i.name + " of " + model.references[i.reference].name + " matrix";
+    for (double v : i.matrix) out += " " + number(v);
+    out += "\n";
+  }
+  return out;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string caa_doc_report(const std::string& file, const std::string& copy, const std::string& format) {
+  if (ends_with(file, ".3dxml")) return report_3dxml(file);
   CATSession* session = nullptr;
   if (HRESULT rc = Create_Session("ReportSession", session); rc != S_OK) return error_line(rc, "no session");
   std::string out;
@@ -347,9 +375,11 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
       }
     }
     if (!copy.empty()) {
-      const bool cgr = type.utf8() == "CATPart" && copy.size() > 4 && copy.compare(copy.size() - 4, 4, ".cgr") == 0;
-      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy), cgr ? "cgr" : nullptr);
-      out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";
+      const bool cgr = type.utf8() == "CATPart" && ends_with(copy, ".cgr");
+      const char* as = !format.empty() ? format.c_str() : cgr ? "cgr" : nullptr;
+      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy), as);
+      out += FAILED(rc) ? error_line(rc, "cannot save the copy")
+                        : "save " + copy + (format.empty() ? "" : " " + format) + "\n";
     }
     document->Release();
   }
