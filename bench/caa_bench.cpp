@@ -13,6 +13,14 @@
 // face over the smaller one's (target: at most 1.5); the walk must meet
 // every face and every edge use.
 //
+// BM_3dxml_instances saves a product of 1,000 and one of 10,000 placed
+// instances of the cube part as 3DXML archives.  The archive holds one
+// .3DRep for the part and one Instance3D per instance, so it costs the
+// same per instance in both: "large_over_small" is the larger product's
+// time per instance over the smaller one's (target: at most 1.5).  The
+// archive must read back with every instance and the part's 12 triangles
+// (tests/support/caa/caa_3dxml_reader.h).
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target caa_bench && build/bench/bench/caa_bench
@@ -29,6 +37,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_folder.h"
@@ -161,6 +170,57 @@ void BM_body_cells(benchmark::State& state) {
   set_ratio_counters(state, "large_over_small", {"face_10000_us", large}, {"face_1000_us", small}, 1e6);
 }
 BENCHMARK(BM_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds per instance to save the product of n placed instances of the
+// cube part as a 3DXML archive; -1 when a step fails or the archive does
+// not read back whole.
+double seconds_per_3dxml_instance(int n) {
+  const std::string part_file = folder() + "/cube.CATPart";
+  const std::string archive = folder() + "/instances" + std::to_string(n) + ".3dxml";
+  CATSession* session = nullptr;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
+  CATDocument* part = nullptr;
+  CATDocument* product = nullptr;
+  bool ok = SUCCEEDED(caa_build_cube_part(part_file)) &&
+            SUCCEEDED(CATDocumentServices::Open(CATUnicodeString::from_utf8(part_file), part)) &&
+            SUCCEEDED(CATDocumentServices::New("Product", product));
+  if (ok) {
+    CATIProduct_var piece = root_of(part), top = root_of(product);
+    for (int i = 0; ok && i < n; ++i) {
+      CATIProduct_var instance = top->AddProduct(piece);
+      CATVar<CATIMovable> movable(instance);
+      const double coef[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
+      CATMathTransformation t;
+      ok = t.SetCoef(coef) && movable && SUCCEEDED(movable->SetPosition(t));
+    }
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  ok = ok && CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(archive), "3dxml") == S_OK;
+  const auto t1 = std::chrono::steady_clock::now();
+  if (part) part->Release();
+  if (product) product->Release();
+  Delete_Session("BenchSession");
+  caa_reset();
+  Caa_3dxml model;
+  std::string why;
+  ok = ok && caa_read_3dxml(archive, model, why) && model.instances.size() == static_cast<std::size_t>(n) &&
+       model.reps.size() == 1 && model.reps.begin()->second.triangles.size() == 12;
+  std::remove(archive.c_str());
+  return ok ? std::chrono::duration<double>(t1 - t0).count() / n : -1;
+}
+
+void BM_3dxml_instances(benchmark::State& state) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    const double s = seconds_per_3dxml_instance(1000);
+    const double l = seconds_per_3dxml_instance(10000);
+    if (s < 0 || l < 0) state.SkipWithError("a step failed or the archive did not read back whole");
+    small += s;
+    large += l;
+  }
+  set_ratio_counters(state, "large_over_small", {"instance_10000_us", large}, {"instance_1000_us", small}, 1e6);
+}
+BENCHMARK(BM_3dxml_instances)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

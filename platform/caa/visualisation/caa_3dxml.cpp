@@ -372,7 +372,7 @@ HRESULT caa_vis_save_3dxml(Caa_doc& doc, const std::string& target, const char* 
   if (root_id == 0) return FAILED(w.failure) ? w.failure : caa_fail(E_FAIL, routine, "the structure does not write");
   std::tm now{};
   os_local_now(&now);
-  char created[32];
+  char created[80];
   std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1,
                 now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
   std::string structure = xml_head;
