@@ -70,6 +70,13 @@ CAA_IID(CATIAPart, 74);
 CAA_IID(CATIAProduct, 75);
 CAA_IID(CATI3DGeoVisu, 60);
 CAA_IID(CATIMechanicalVisu, 61);
+// Containers, user properties, publications and construction (ours: from 100).
+CAA_IID(CATIContainer, 100);
+CAA_IID(CATICkeRelationFactory, 101);
+CAA_IID(CATIUdfFactory, 102);
+CAA_IID(CATIUdfInstantiate, 103);
+CAA_IID(CATIPrdObjectPublisher, 104);
+CAA_IID(CATIConnector, 105);
 #undef CAA_IID
 
 namespace {
@@ -101,6 +108,9 @@ const Named_iid named_iids[] = {
     {"CATIMaterialLink", &IID_CATIMaterialLink},         {"CATIAMaterialManager", &IID_CATIAMaterialManager},
     {"CATIAPart", &IID_CATIAPart},                       {"CATIAProduct", &IID_CATIAProduct},
     {"CATI3DGeoVisu", &IID_CATI3DGeoVisu}, {"CATIMechanicalVisu", &IID_CATIMechanicalVisu},
+    {"CATIContainer", &IID_CATIContainer},   {"CATICkeRelationFactory", &IID_CATICkeRelationFactory},
+    {"CATIUdfFactory", &IID_CATIUdfFactory}, {"CATIUdfInstantiate", &IID_CATIUdfInstantiate},
+    {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
 };
 
 }  // namespace

@@ -24,7 +24,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // representations and graphic primitives (caa_cgr.cpp)
                 caa_rep, caa_gp,
                 // curves and surfaces of the geometry factory (caa_geometry.cpp)
-                caa_curve, caa_surface };
+                caa_curve, caa_surface,
+                // connectors and publications of products (caa_publication.cpp)
+                caa_connector, caa_publication };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -186,6 +188,12 @@ int caa_geometry_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);
+// The publications' share of caa_answers and caa_make_handle (products'
+// publishers, connectors), and the check of a connector or publication
+// being loaded (in caa_publication.cpp): 0 or -1.
+bool caa_publication_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_publication_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_publication_validate(const Store& store, const Store_object& o);
 // The tag of a part document's part feature, or 0 (in caa_spec.cpp).
 int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.

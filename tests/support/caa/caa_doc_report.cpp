@@ -10,6 +10,7 @@
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/caa/features/caa_knowledge.h"
+#include "platform/caa/features/caa_publication.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
@@ -173,10 +174,58 @@ std::string totals_line(const Caa_rep_totals& t) {
          number(std::round(t.area * 1e6) / 1e6) + "\n";
 }
 
+// What a publication points at.
+std::string published_object(const CATBaseUnknown_var& object) {
+  if (!object) return "none";
+  if (CATVar<CATIConnector> connector{object}) {
+    CATISpecObject_var target(connector->GiveReferenceObject());
+    return "connector " + CATISpecObject_var(object)->GetName().utf8() + " to " +
+           (target ? target->GetName().utf8() : std::string("nothing"));
+  }
+  if (CATICkeParm_var parameter{object}) return "parameter " + parameter->Name().utf8();
+  if (CATISpecObject_var feature{object}) return "feature " + feature->GetName().utf8();
+  return "unknown";
+}
+
+// The shape representations, user properties, user parameters and
+// publications of a reference.
+void report_reference(CATIProduct* reference, std::string& out) {
+  CATListValCATUnicodeString names;
+  if (SUCCEEDED(reference->GetShapeRepresentations(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATUnicodeString path, type;
+      reference->GetShapeRepresentation(names[i], path, type);
+      out += "shape " + names[i].utf8() + " " + path.utf8() + " " + type.utf8() + "\n";
+    }
+  CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(reference)};
+  if (properties && SUCCEEDED(properties->GetUserProperties(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATUnicodeString value;
+      properties->GetUserProperty(names[i], value);
+      out += "property " + names[i].utf8() + " " + value.utf8() + "\n";
+    }
+  CATIParmPublisher* set = nullptr;
+  if (properties && properties->GetUserProperties(set, FALSE_CAA) == S_OK) {
+    CATListValCATBaseUnknown_var parameters;
+    set->GetDirectChildren("CATICkeParm", parameters);
+    for (int i = 1; i <= parameters.Size(); ++i)
+      if (CATICkeParm_var p{parameters[i]}) out += "user " + p->Name().utf8() + " " + p->Show().utf8() + "\n";
+    set->Release();
+  }
+  CATVar<CATIPrdObjectPublisher> publisher{CATBaseUnknown_var(reference)};
+  if (publisher && SUCCEEDED(publisher->ListPublications(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATBaseUnknown_var object;
+      publisher->GetDirect(names[i], object);
+      out += "publication " + names[i].utf8() + " " + published_object(object) + "\n";
+    }
+}
+
 void report_product(CATIProduct* reference, std::string& out, int depth) {
   CATListValCATBaseUnknown_var* children = reference->GetChildren("CATIProduct");
   const int n = children ? children->Size() : 0;
   out += "product " + reference->GetPartNumber().utf8() + " children " + std::to_string(n) + "\n";
+  report_reference(reference, out);
   for (int i = 1; i <= n; ++i) {
     CATIProduct_var child((*children)[i]);
     if (!child) continue;

@@ -2,7 +2,14 @@
 // The report of a document of the CATIA V5 layer, opened in a fresh
 // session, one line per fact:
 //   document <file> type <type>
-//   product <part number> children <n>            the root, and each sub-product reached
+//   product <part number> children <n>            the root, and each sub-product reached,
+//                                                  each followed by its
+//   shape <name> <file> <type>                     shape representations,
+//   property <name> <value>                        user properties (texts),
+//   user <name> <value>                            user parameters (as shown),
+//   publication <name> <object>                    publications: "none", "feature <name>",
+//                                                  "parameter <name>" or "connector <name>
+//                                                  to <feature>"
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
 //   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
 //                                                  each feature of a part, depth first
