@@ -108,6 +108,8 @@ extern const IID IID_CATIUdfFactory;
 extern const IID IID_CATIUdfInstantiate;
 extern const IID IID_CATIPrdObjectPublisher;
 extern const IID IID_CATIConnector;
+extern const IID IID_CATIMechanicalRootFactory;
+extern const IID IID_CATIContainerOfDocument;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

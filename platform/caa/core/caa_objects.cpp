@@ -77,6 +77,8 @@ CAA_IID(CATIUdfFactory, 102);
 CAA_IID(CATIUdfInstantiate, 103);
 CAA_IID(CATIPrdObjectPublisher, 104);
 CAA_IID(CATIConnector, 105);
+CAA_IID(CATIMechanicalRootFactory, 106);
+CAA_IID(CATIContainerOfDocument, 107);
 #undef CAA_IID
 
 namespace {
@@ -111,6 +113,7 @@ const Named_iid named_iids[] = {
     {"CATIContainer", &IID_CATIContainer},   {"CATICkeRelationFactory", &IID_CATICkeRelationFactory},
     {"CATIUdfFactory", &IID_CATIUdfFactory}, {"CATIUdfInstantiate", &IID_CATIUdfInstantiate},
     {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
+    {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
 };
 
 }  // namespace

@@ -504,7 +504,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
         return doc && (doc->type == "CATPart" || doc->type == "CATProduct");
       }
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
-             caa_material_answers(ref, n);
+             caa_material_answers(ref, n) || caa_construction_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
       if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n)) return true;
@@ -553,6 +553,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
   if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
   if (CATBaseUnknown* publication = caa_publication_make_handle(ref, n)) return publication;
+  if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

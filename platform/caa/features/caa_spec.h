@@ -258,6 +258,13 @@ class CATIPrtPart : public CATBaseUnknown {
   CATISpecObject_var GetMainTool();
   // Makes the body the main one (moved first among the part's children).
   HRESULT SetMainTool(const CATISpecObject_var& body);
+  // The feature in work, where new features go: the one set, else the
+  // main body, else null; kept for the session, not in the file (an opened
+  // part starts at its main body).  Set: a body or geometrical set of this
+  // part (S_OK; E_INVALIDARG for another feature, CAA_E_FOREIGN for
+  // another document's).  In caa_construction.cpp.
+  CATISpecObject_var GetCurrentFeature();
+  HRESULT SetCurrentFeature(const CATISpecObject_var& feature);
 };
 
 // The bodies of a part (answered by the part feature).  Contexts: "" (the
