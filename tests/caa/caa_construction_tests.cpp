@@ -5,15 +5,25 @@
 
 #include <string>
 
+#include <array>
+#include <cmath>
+#include <memory>
+
 #include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_knowledge.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_operators.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
 class CaaConstruction : public CaaSession {
  protected:
   void SetUp() override {
+    kernel_session_start(0);
     CaaSession::SetUp();
     ASSERT_EQ(CATDocumentServices::New("Part", part_), S_OK);
     CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
@@ -127,6 +137,122 @@ TEST_F(CaaConstruction, APartHasNoPowerCopyAndInstantiatesNone) {
   EXPECT_EQ(instantiate->Instantiate(nullptr), CAA_E_NO_POWER_COPY);
   EXPECT_EQ(instantiate->EndInstantiate(), CAA_E_NO_POWER_COPY);
   instantiate->Release();
+}
+
+// The cells and the middle of the box of a feature's result.
+struct Result {
+  std::size_t edges = 0, vertices = 0;
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+};
+
+Result result_of(const CATISpecObject_var& f) {
+  Result r;
+  CATVar<CATIGeometricalElement> element(f);
+  std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+  if (!body) return r;
+  std::vector<CATCell> edges, vertices;
+  body->GetAllCells(edges, 1);
+  body->GetAllCells(vertices, 0);
+  r.edges = edges.size();
+  r.vertices = vertices.size();
+  double box[6];
+  if (SUCCEEDED(body->GetBox(box)))
+    for (int i = 0; i < 3; ++i) r.low[i] = box[i], r.high[i] = box[i + 3];
+  return r;
+}
+
+TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  ASSERT_TRUE(gsm);
+  const double a[3] = {1, 2, 3};
+  CATISpecObject_var start = gsm->CreatePoint(a);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->GetName().utf8(), "Point.1");
+  EXPECT_EQ(start->GetType().utf8(), "GSMPoint");
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(part_)};
+  CATISpecObject_var end = gsm->CreatePoint(parameters->CreateLength("x", 4), parameters->CreateLength("y", 6),
+                                            parameters->CreateLength("z", 15));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->GetName().utf8(), "Point.2");
+  const Result p = result_of(end);
+  EXPECT_EQ(p.vertices, 1u);
+  EXPECT_EQ(p.edges, 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR((p.low[i] + p.high[i]) / 2, (std::array<double, 3>{4, 6, 15})[i], 1e-9);
+  CATISpecObject_var line = gsm->CreateLine(start, end);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->GetName().utf8(), "Line.1");
+  const Result l = result_of(line);
+  EXPECT_EQ(l.edges, 1u);
+  EXPECT_EQ(l.vertices, 2u);
+  // The box of the segment from (1, 2, 3) to (4, 6, 15) (of length 13).
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(l.low[i], a[i], 1e-6) << i;
+    EXPECT_NEAR(l.high[i], (std::array<double, 3>{4, 6, 15})[i], 1e-6) << i;
+  }
+  // What it refuses.
+  const double far[3] = {2e6, 0, 0}, nan[3] = {std::nan(""), 0, 0};
+  EXPECT_FALSE(gsm->CreatePoint(far));
+  EXPECT_FALSE(gsm->CreatePoint(nan));
+  EXPECT_FALSE(gsm->CreatePoint(parameters->CreateReal("r", 1), parameters->CreateLength("y2", 1),
+                                parameters->CreateLength("z2", 1)));
+  EXPECT_FALSE(gsm->CreateLine(start, start));
+  EXPECT_FALSE(gsm->CreateLine(start, line));
+  // Kept with the part, under a set.
+  CATISpecObject_var set;
+  ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
+  for (const CATISpecObject_var& f : {start, end, line}) ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(f), S_OK);
+  Temp_folder folder("caa_gsm");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("gsm.CATPart"))), S_OK);
+  line = start = end = set = root_ = CATISpecObject_var();
+  factory_ = CATVar<CATIMechanicalRootFactory>();
+  gsm = CATVar<CATIGSMFactory>();
+  parameters = CATVar<CATICkeParmFactory>();
+  part_->Release();
+  part_ = nullptr;
+  CATSession* session = nullptr;
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("gsm.CATPart")), part_), S_OK);
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATVar<CATIDescendants> under(container->GetPart());
+  CATListValCATBaseUnknown_var lines;
+  under->GetAllChildren("GSMLine", lines);
+  ASSERT_EQ(lines.Size(), 1);
+  const Result kept = result_of(CATISpecObject_var(lines[1]));
+  EXPECT_EQ(kept.edges, 1u);
+  EXPECT_NEAR(kept.high[2], 15, 1e-6);
+}
+
+TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
+  CATISpecObject_var body = factory_->CreatePRTTool("PartBody", root_);
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  std::unique_ptr<CATTopPointOperator> op(CATCreateTopPointXYZ(geometry.get(), 7, 8, 9));
+  ASSERT_TRUE(op);
+  ASSERT_EQ(op->Run(), S_OK);
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(part_)};
+  ASSERT_TRUE(datums);
+  CATISpecObject_var datum;
+  EXPECT_EQ(datums->InstanciateDatum(op->GetResult(), "GSMSolid", datum), E_INVALIDARG);
+  EXPECT_EQ(datums->InstanciateDatum(nullptr, "GSMPoint", datum), E_INVALIDARG);
+  ASSERT_EQ(datums->InstanciateDatum(op->GetResult(), "GSMPoint", datum), S_OK);
+  EXPECT_EQ(datum->GetName().utf8(), "Point.1");
+  EXPECT_EQ(children(body), "Point.1");
+  const Result r = result_of(datum);
+  EXPECT_EQ(r.vertices, 1u);
+  EXPECT_NEAR((r.low[2] + r.high[2]) / 2, 9, 1e-9);
+  // Into the set in work once one is set.
+  CATISpecObject_var set;
+  ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
+  ASSERT_EQ(CATVar<CATIPrtPart>(root_)->SetCurrentFeature(set), S_OK);
+  ASSERT_EQ(datums->InstanciateDatum(op->GetResult(), "GSMPoint", datum), S_OK);
+  EXPECT_EQ(children(set), "Point.2");
+  // A body of another part.
+  CATDocument* other = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", other), S_OK);
+  CATVar<CATIDatumFactory> other_datums{CATBaseUnknown_var(other)};
+  EXPECT_EQ(other_datums->InstanciateDatum(op->GetResult(), "GSMPoint", datum), CAA_E_FOREIGN);
+  other->Release();
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ extern const IID IID_CATIPrdObjectPublisher;
 extern const IID IID_CATIConnector;
 extern const IID IID_CATIMechanicalRootFactory;
 extern const IID IID_CATIContainerOfDocument;
+extern const IID IID_CATIGSMFactory;
+extern const IID IID_CATIDatumFactory;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -79,6 +79,8 @@ CAA_IID(CATIPrdObjectPublisher, 104);
 CAA_IID(CATIConnector, 105);
 CAA_IID(CATIMechanicalRootFactory, 106);
 CAA_IID(CATIContainerOfDocument, 107);
+CAA_IID(CATIGSMFactory, 108);
+CAA_IID(CATIDatumFactory, 109);
 #undef CAA_IID
 
 namespace {
@@ -114,6 +116,7 @@ const Named_iid named_iids[] = {
     {"CATIUdfFactory", &IID_CATIUdfFactory}, {"CATIUdfInstantiate", &IID_CATIUdfInstantiate},
     {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
     {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
+    {"CATIGSMFactory", &IID_CATIGSMFactory}, {"CATIDatumFactory", &IID_CATIDatumFactory},
 };
 
 }  // namespace

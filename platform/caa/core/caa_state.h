@@ -195,9 +195,11 @@ bool caa_publication_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_publication_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_publication_validate(const Store& store, const Store_object& o);
 // The construction services' share of caa_answers and caa_make_handle
-// (in caa_construction.cpp).
+// (in caa_construction.cpp, and the construction geometry's in caa_gsm.cpp).
 bool caa_construction_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& name);
+bool caa_gsm_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& name);
 // The tag of a part document's part feature, or 0 (in caa_spec.cpp).
 int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.

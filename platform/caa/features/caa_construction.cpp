@@ -79,6 +79,7 @@ std::map<std::pair<long long, int>, int>& in_work() {
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_construction_answers(const Caa_ref& ref, const std::string& n) {
+  if (caa_gsm_answers(ref, n)) return true;
   if (ref.kind != caa_kind_document) return false;
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
@@ -87,6 +88,7 @@ bool caa_construction_answers(const Caa_ref& ref, const std::string& n) {
 }
 
 CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& n) {
+  if (CATBaseUnknown* gsm = caa_gsm_make_handle(ref, n)) return gsm;
   if (n == "CATIMechanicalRootFactory") return new CATIMechanicalRootFactory(ref, "CATIMechanicalRootFactory");
   if (n == "CATIContainerOfDocument") return new CATIContainerOfDocument(ref, "CATIContainerOfDocument");
   if (n == "CATIUdfFactory") return new CATIUdfFactory(ref, "CATIUdfFactory");

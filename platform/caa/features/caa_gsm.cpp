@@ -1,0 +1,201 @@
+// Construction geometry of part documents (caa_gsm.h).
+#include "platform/caa/features/caa_gsm.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/caa/core/caa_state.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
+
+namespace {
+
+// The positions the layer's geometry takes (mm), as its geometry factory.
+constexpr double model_size = 1e6;
+
+void delete_kernel(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+Caa_ref document_ref(const Caa_ref& any) {
+  Caa_ref r;
+  r.kind = caa_kind_document;
+  r.session = any.session;
+  r.document = any.document;
+  return r;
+}
+
+// The part document of a factory handle, open for changes, or null with
+// the failure recorded in rc.
+Caa_doc* changeable_part(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
+  if ((rc = h->check()) != S_OK) return caa_fail(rc, routine, "the document is gone"), nullptr;
+  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
+  Caa_doc* doc = caa_find_document(h->ref());
+  if (doc->read_only) return rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only"), nullptr;
+  return doc;
+}
+
+std::string next_name(const Caa_doc& doc, const char* type, const std::string& stem) {
+  int n = 0;
+  for (const auto& [tag, o] : doc.store.objects)
+    if (o.type == caa_feature && o.properties[fe_type].text == type) ++n;
+  return stem + "." + std::to_string(n + 1);
+}
+
+// A new feature of the type with the kernel body (deleted here) as its
+// result, or null with the failure recorded.
+CATISpecObject_var feature_with(CATBaseUnknown* factory, const Caa_doc& doc, const char* type, const std::string& name,
+                                int body, const char* routine) {
+  CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
+      static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(factory->ref()), "CATIPrtContainer")));
+  CATISpecObject_var made = container->CreateFeature(type, CATUnicodeString::from_utf8(name));
+  CATVar<CATIGeometricalElement> element(made);
+  const HRESULT rc = element ? element->SetResultFromKernel(body) : E_NOINTERFACE;
+  delete_kernel(body);
+  if (FAILED(rc)) {
+    caa_fail(rc, routine, "the result cannot be kept");
+    return CATISpecObject_var();
+  }
+  (void)doc;
+  return made;
+}
+
+bool inside(const double xyz[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > model_size) return false;
+  return true;
+}
+
+// The position of a point feature of the document (the middle of its
+// result's box): true, or false when it is none.
+bool point_of(const CATISpecObject_var& f, const Caa_ref& factory, double xyz[3]) {
+  if (!f || FAILED(f->check()) || f->ref().kind != caa_kind_feature || f->ref().session != factory.session ||
+      f->ref().document != factory.document || f->GetType().utf8() != "GSMPoint")
+    return false;
+  CATVar<CATIGeometricalElement> element(f);
+  std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+  double box[6];
+  if (!body || FAILED(body->GetBox(box))) return false;
+  for (int i = 0; i < 3; ++i) xyz[i] = (box[i] + box[i + 3]) / 2;
+  return true;
+}
+
+// The value (mm) of a length parameter of the document.
+bool length_of(const CATICkeParm_var& p, const Caa_ref& factory, double& value) {
+  if (!p || FAILED(p->check()) || p->ref().kind != caa_kind_knowledge || p->ref().session != factory.session ||
+      p->ref().document != factory.document || p->Type().Name().utf8() != "Length")
+    return false;
+  value = p->Value();
+  return true;
+}
+
+CATISpecObject_var point_at(CATIGSMFactory* factory, const double xyz[3], const char* routine) {
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = changeable_part(factory, routine, rc);
+  if (!doc) return CATISpecObject_var();
+  if (!inside(xyz)) return caa_fail(CAA_E_OUTSIDE, routine, "a position beyond the model size"), CATISpecObject_var();
+  int point = 0, body = 0;
+  if (PK_POINT_create(xyz, &point) != 0 || PK_POINT_make_minimum_body(point, &body) != 0) {
+    delete_kernel(point);
+    return caa_fail(E_FAIL, routine, "the kernel cannot make the point"), CATISpecObject_var();
+  }
+  return feature_with(factory, *doc, "GSMPoint", next_name(*doc, "GSMPoint", "Point"), body, routine);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layer hooks
+
+bool caa_gsm_answers(const Caa_ref& ref, const std::string& n) {
+  if (ref.kind != caa_kind_document || (n != "CATIGSMFactory" && n != "CATIDatumFactory")) return false;
+  const Caa_doc* doc = caa_find_document(ref);
+  return doc && doc->type == "CATPart";
+}
+
+CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
+  if (n == "CATIGSMFactory") return new CATIGSMFactory(ref, "CATIGSMFactory");
+  if (n == "CATIDatumFactory") return new CATIDatumFactory(ref, "CATIDatumFactory");
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- points and lines
+
+CATISpecObject_var CATIGSMFactory::CreatePoint(const double xyz[3]) {
+  static const char* const routine = "CATIGSMFactory::CreatePoint";
+  if (!xyz) return caa_fail(E_INVALIDARG, routine, "null coordinates"), CATISpecObject_var();
+  return point_at(this, xyz, routine);
+}
+
+CATISpecObject_var CATIGSMFactory::CreatePoint(const CATICkeParm_var& x, const CATICkeParm_var& y,
+                                               const CATICkeParm_var& z) {
+  static const char* const routine = "CATIGSMFactory::CreatePoint";
+  double xyz[3];
+  if (!length_of(x, ref(), xyz[0]) || !length_of(y, ref(), xyz[1]) || !length_of(z, ref(), xyz[2]))
+    return caa_fail(E_INVALIDARG, routine, "the coordinates must be length parameters of this part"),
+           CATISpecObject_var();
+  return point_at(this, xyz, routine);
+}
+
+CATISpecObject_var CATIGSMFactory::CreateLine(const CATISpecObject_var& start, const CATISpecObject_var& end) {
+  static const char* const routine = "CATIGSMFactory::CreateLine";
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return CATISpecObject_var();
+  double a[3], b[3];
+  if (!point_of(start, ref(), a) || !point_of(end, ref(), b))
+    return caa_fail(E_INVALIDARG, routine, "a line needs two points of this part"), CATISpecObject_var();
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(length > 1e-6)) return caa_fail(E_INVALIDARG, routine, "the points coincide"), CATISpecObject_var();
+  const double unit[3] = {d[0] / length, d[1] / length, d[2] / length};
+  int line = 0, ifail = 0;
+  CRLICU(a, unit, &line, &ifail);
+  int interval = 0, body = 0;
+  const int type = KERNEL_LIST_REALS, position = 1, count = 2;
+  const double range[2] = {0, length};
+  if (ifail == 0) CRLIST(&type, &interval, &ifail);
+  if (ifail == 0) PTRLLI(&interval, &position, &count, range, &ifail);
+  const int options[2] = {KERNEL_CURVE_INTERVAL, interval};
+  if (ifail == 0) ifail = kernel_wire_from_curve(line, 1, options, &body);
+  delete_kernel(interval);
+  delete_kernel(line);
+  if (ifail != 0 || body == 0) return caa_fail(E_FAIL, routine, "the kernel cannot make the line"), CATISpecObject_var();
+  return feature_with(this, *doc, "GSMLine", next_name(*doc, "GSMLine", "Line"), body, routine);
+}
+
+// ---------------------------------------------------------------- datums
+
+HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATISpecObject_var& datum) {
+  static const char* const routine = "CATIDatumFactory::InstanciateDatum";
+  datum = CATISpecObject_var();
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return rc;
+  const std::string k = kind ? kind : "";
+  if (!body || (k != "GSMPoint" && k != "GSMCurve" && k != "GSMSurface" && k != "GSMPlane"))
+    return caa_fail(E_INVALIDARG, routine, "a datum needs a body and the kind GSMPoint, GSMCurve, GSMSurface or GSMPlane");
+  const Caa_ref& b = Caa_body_access::ref(*body);
+  if (b.session != ref().session || b.document != ref().document)
+    return caa_fail(CAA_E_FOREIGN, routine, "a body of another document");
+  const int kernel = body->kernel_body();
+  if (kernel == 0) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
+  CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
+      static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(ref()), "CATIPrtContainer")));
+  CATVar<CATIPrtPart> part(container->GetPart());
+  CATISpecObject_var in_work = part ? part->GetCurrentFeature() : CATISpecObject_var();
+  if (!in_work) return caa_fail(E_FAIL, routine, "the part has no feature in work");
+  CATISpecObject_var made = container->CreateFeature(k.c_str(), CATUnicodeString::from_utf8(next_name(*doc, k.c_str(), k.substr(3))));
+  CATVar<CATIGeometricalElement> element(made);
+  if (!element) return caa_fail(E_FAIL, routine, "the datum cannot be made");
+  if (const HRESULT r = element->SetResultFromKernel(kernel); FAILED(r)) return r;
+  if (const HRESULT r = CATVar<CATIDescendants>(in_work)->Append(made); FAILED(r)) return r;
+  datum = made;
+  return S_OK;
+}

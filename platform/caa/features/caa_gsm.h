@@ -1,0 +1,48 @@
+#pragma once
+// Construction geometry of a part document of the CATIA V5 layer: the
+// shape-design factory's points and lines (CATIGSMFactory) and the
+// isolated datums made from bodies (CATIDatumFactory), both answered by a
+// part document.  Each result is a body of the kernel kept as the
+// feature's result (CATIGeometricalElement): a point body, a wire of one
+// bounded line.  Coordinates in millimetres.
+//
+// The shape-design factory makes its features without a father (the
+// caller puts them under a set, CATIDescendants); they are named
+// "Point.<n>" and "Line.<n>", n one above the document's features of that
+// type.  A point made of three length parameters takes their values when
+// it is made.
+
+#include "platform/caa/core/caa_base.h"
+#include "platform/caa/features/caa_knowledge.h"
+#include "platform/caa/features/caa_spec.h"
+
+class CATBody;
+
+class CATIGSMFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMFactory"; }
+  // A point ("GSMPoint") at the coordinates, or at the values of three
+  // length parameters of this document; null (with a CATError) for a
+  // position that is not finite or beyond the model size (CAA_E_OUTSIDE),
+  // parameters of another kind or document, or a read-only document.
+  CATISpecObject_var CreatePoint(const double xyz[3]);
+  CATISpecObject_var CreatePoint(const CATICkeParm_var& x, const CATICkeParm_var& y, const CATICkeParm_var& z);
+  // The line ("GSMLine") from one point feature of this document to
+  // another; null (with a CATError) for features that are no points, or
+  // points that coincide.
+  CATISpecObject_var CreateLine(const CATISpecObject_var& start, const CATISpecObject_var& end);
+};
+
+class CATIDatumFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIDatumFactory"; }
+  // An isolated datum of the kind ("GSMPoint", "GSMCurve", "GSMSurface" or
+  // "GSMPlane") holding a copy of the body (one of this document's) as its
+  // result, put last under the part's feature in work (its main body when
+  // none is set), named "<kind without GSM>.<n>": S_OK; E_INVALIDARG for a
+  // null body or another kind; CAA_E_FOREIGN for another document's body;
+  // E_FAIL when the part has no feature in work; CAA_E_LOCKED.
+  HRESULT InstanciateDatum(CATBody* body, const char* kind, CATISpecObject_var& datum);
+};
