@@ -197,6 +197,27 @@ TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) 
                                 parameters->CreateLength("z2", 1)));
   EXPECT_FALSE(gsm->CreateLine(start, start));
   EXPECT_FALSE(gsm->CreateLine(start, line));
+  // A copy turned 90 degrees about z and moved along x.
+  const double turn[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 100, 0, 0};
+  CATMathTransformation t;
+  ASSERT_TRUE(t.SetCoef(turn));
+  CATISpecObject_var moved = gsm->CreateTransformation(line, t);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->GetType().utf8(), "GSMLine");
+  EXPECT_EQ(moved->GetName().utf8(), "Line.2");
+  const Result m = result_of(moved);
+  EXPECT_EQ(m.edges, 1u);
+  // (1, 2, 3) and (4, 6, 15) go to (98, 1, 3) and (94, 4, 15).
+  const double low[3] = {94, 1, 3}, high[3] = {98, 4, 15};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(m.low[i], low[i], 1e-6) << i;
+    EXPECT_NEAR(m.high[i], high[i], 1e-6) << i;
+  }
+  EXPECT_NEAR(result_of(line).low[0], 1, 1e-6);  // the element stays
+  const double shear[12] = {1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  ASSERT_TRUE(t.SetCoef(shear));
+  EXPECT_FALSE(gsm->CreateTransformation(line, t));
+  EXPECT_FALSE(gsm->CreateTransformation(root_, t));
   // Kept with the part, under a set.
   CATISpecObject_var set;
   ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);

@@ -7,9 +7,11 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_transforms.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
@@ -51,8 +53,8 @@ std::string next_name(const Caa_doc& doc, const char* type, const std::string& s
 
 // A new feature of the type with the kernel body (deleted here) as its
 // result, or null with the failure recorded.
-CATISpecObject_var feature_with(CATBaseUnknown* factory, const Caa_doc& doc, const char* type, const std::string& name,
-                                int body, const char* routine) {
+CATISpecObject_var feature_with(CATBaseUnknown* factory, const char* type, const std::string& name, int body,
+                                const char* routine) {
   CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
       static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(factory->ref()), "CATIPrtContainer")));
   CATISpecObject_var made = container->CreateFeature(type, CATUnicodeString::from_utf8(name));
@@ -63,7 +65,6 @@ CATISpecObject_var feature_with(CATBaseUnknown* factory, const Caa_doc& doc, con
     caa_fail(rc, routine, "the result cannot be kept");
     return CATISpecObject_var();
   }
-  (void)doc;
   return made;
 }
 
@@ -106,7 +107,7 @@ CATISpecObject_var point_at(CATIGSMFactory* factory, const double xyz[3], const 
     delete_kernel(point);
     return caa_fail(E_FAIL, routine, "the kernel cannot make the point"), CATISpecObject_var();
   }
-  return feature_with(factory, *doc, "GSMPoint", next_name(*doc, "GSMPoint", "Point"), body, routine);
+  return feature_with(factory, "GSMPoint", next_name(*doc, "GSMPoint", "Point"), body, routine);
 }
 
 }  // namespace
@@ -167,7 +168,43 @@ CATISpecObject_var CATIGSMFactory::CreateLine(const CATISpecObject_var& start, c
   delete_kernel(interval);
   delete_kernel(line);
   if (ifail != 0 || body == 0) return caa_fail(E_FAIL, routine, "the kernel cannot make the line"), CATISpecObject_var();
-  return feature_with(this, *doc, "GSMLine", next_name(*doc, "GSMLine", "Line"), body, routine);
+  return feature_with(this, "GSMLine", next_name(*doc, "GSMLine", "Line"), body, routine);
+}
+
+CATISpecObject_var CATIGSMFactory::CreateTransformation(const CATISpecObject_var& element,
+                                                        const CATMathTransformation& transformation) {
+  static const char* const routine = "CATIGSMFactory::CreateTransformation";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return CATISpecObject_var();
+  if (!element || FAILED(element->check()) || element->ref().kind != caa_kind_feature ||
+      element->ref().session != ref().session || element->ref().document != ref().document)
+    return caa_fail(E_INVALIDARG, routine, "an element of this part"), CATISpecObject_var();
+  CATVar<CATIGeometricalElement> geometry(element);
+  std::unique_ptr<CATBody> body(geometry ? geometry->GetBodyResult() : nullptr);
+  const int source = body ? body->kernel_body() : 0;
+  if (source == 0) return caa_fail(E_INVALIDARG, routine, "the element has no result"), CATISpecObject_var();
+  double coef[12];
+  transformation.GetCoef(coef);
+  const double matrix[16] = {coef[0], coef[1], coef[2], coef[9], coef[3], coef[4], coef[5], coef[10],
+                             coef[6], coef[7], coef[8], coef[11], 0,       0,       0,       1};
+  int transform = 0, copy = 0, ifail = 0;
+  CRETFM(matrix, &transform, &ifail);
+  if (ifail != 0) {
+    delete_kernel(transform);
+    return caa_fail(E_INVALIDARG, routine, "not a rotation or reflection with a factor and a translation"),
+           CATISpecObject_var();
+  }
+  COPYEN(&source, &copy, &ifail);
+  if (ifail == 0) APPTRA(&copy, &transform, &ifail);
+  delete_kernel(transform);
+  if (ifail != 0) {
+    delete_kernel(copy);
+    return caa_fail(E_FAIL, routine, "the kernel cannot move the copy"), CATISpecObject_var();
+  }
+  const std::string type = element->GetType().utf8();
+  const std::string stem = type.rfind("GSM", 0) == 0 ? type.substr(3) : type;
+  return feature_with(this, type.c_str(), next_name(*doc, type.c_str(), stem), copy, routine);
 }
 
 // ---------------------------------------------------------------- datums

@@ -1,6 +1,7 @@
 #pragma once
 // Construction geometry of a part document of the CATIA V5 layer: the
-// shape-design factory's points and lines (CATIGSMFactory) and the
+// shape-design factory's points, lines and transformed copies
+// (CATIGSMFactory) and the
 // isolated datums made from bodies (CATIDatumFactory), both answered by a
 // part document.  Each result is a body of the kernel kept as the
 // feature's result (CATIGeometricalElement): a point body, a wire of one
@@ -13,6 +14,7 @@
 // it is made.
 
 #include "platform/caa/core/caa_base.h"
+#include "platform/caa/core/caa_math.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_spec.h"
 
@@ -32,6 +34,12 @@ class CATIGSMFactory : public CATBaseUnknown {
   // another; null (with a CATError) for features that are no points, or
   // points that coincide.
   CATISpecObject_var CreateLine(const CATISpecObject_var& start, const CATISpecObject_var& end);
+  // A copy of a geometry feature of this document with a result, moved
+  // by the transformation (a rotation or reflection, scaled by a factor
+  // above 0, and a translation): a feature of the element's type named as
+  // a new one of that type; null (with a CATError) for an element without
+  // a result or another document's, or a transformation of another form.
+  CATISpecObject_var CreateTransformation(const CATISpecObject_var& element, const CATMathTransformation& transformation);
 };
 
 class CATIDatumFactory : public CATBaseUnknown {
