@@ -55,6 +55,22 @@ CATIProduct_var root_of(CATDocument* document) {
   return root;
 }
 
+// Adds n instances of the part's root under the product's root, each
+// moved along its own diagonal (and turned 90 degrees about z when asked):
+// false when a step fails.
+bool add_placed_instances(CATDocument* part, CATDocument* product, int n, bool turned) {
+  CATIProduct_var piece = root_of(part), top = root_of(product);
+  for (int i = 0; i < n; ++i) {
+    CATIProduct_var instance = top->AddProduct(piece);
+    CATVar<CATIMovable> movable(instance);
+    const double c = turned ? 0.0 : 1.0, s = turned ? 1.0 : 0.0, minus_s = turned ? -1.0 : 0.0;
+    const double coef[12] = {c, s, 0, minus_s, c, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
+    CATMathTransformation t;
+    if (!t.SetCoef(coef) || !movable || FAILED(movable->SetPosition(t))) return false;
+  }
+  return true;
+}
+
 // Seconds per instance to save the product of n placed instances and
 // open it again in a fresh session; -1 when a step fails or an instance is
 // lost.
@@ -68,16 +84,7 @@ double seconds_per_instance(int n) {
   bool ok = SUCCEEDED(CATDocumentServices::New("Part", part)) &&
             SUCCEEDED(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(part_file))) &&
             SUCCEEDED(CATDocumentServices::New("Product", product));
-  if (ok) {
-    CATIProduct_var piece = root_of(part), top = root_of(product);
-    for (int i = 0; ok && i < n; ++i) {
-      CATIProduct_var instance = top->AddProduct(piece);
-      CATVar<CATIMovable> movable(instance);
-      const double coef[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
-      CATMathTransformation t;
-      ok = t.SetCoef(coef) && movable && SUCCEEDED(movable->SetPosition(t));
-    }
-  }
+  ok = ok && add_placed_instances(part, product, n, false);
   const auto t0 = std::chrono::steady_clock::now();
   ok = ok && SUCCEEDED(CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(product_file)));
   if (part) part->Release();
@@ -102,16 +109,24 @@ double seconds_per_instance(int n) {
   return ok ? std::chrono::duration<double>(t1 - t0).count() / n : -1;
 }
 
-void BM_document_objects(benchmark::State& state) {
+// The larger size's time per instance over the smaller one's, measured
+// each iteration.
+void instances_ratio(benchmark::State& state, double (*seconds)(int), int small_n, int large_n, const char* failure) {
   double small = 0, large = 0;
   for (auto _ : state) {
-    const double s = seconds_per_instance(10000);
-    const double l = seconds_per_instance(100000);
-    if (s < 0 || l < 0) state.SkipWithError("a step failed or an instance was lost");
+    const double s = seconds(small_n);
+    const double l = seconds(large_n);
+    if (s < 0 || l < 0) state.SkipWithError(failure);
     small += s;
     large += l;
   }
-  set_ratio_counters(state, "large_over_small", {"instance_100000_us", large}, {"instance_10000_us", small}, 1e6);
+  const std::string large_name = "instance_" + std::to_string(large_n) + "_us",
+                    small_name = "instance_" + std::to_string(small_n) + "_us";
+  set_ratio_counters(state, "large_over_small", {large_name.c_str(), large}, {small_name.c_str(), small}, 1e6);
+}
+
+void BM_document_objects(benchmark::State& state) {
+  instances_ratio(state, seconds_per_instance, 10000, 100000, "a step failed or an instance was lost");
 }
 BENCHMARK(BM_document_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -184,16 +199,7 @@ double seconds_per_3dxml_instance(int n) {
   bool ok = SUCCEEDED(caa_build_cube_part(part_file)) &&
             SUCCEEDED(CATDocumentServices::Open(CATUnicodeString::from_utf8(part_file), part)) &&
             SUCCEEDED(CATDocumentServices::New("Product", product));
-  if (ok) {
-    CATIProduct_var piece = root_of(part), top = root_of(product);
-    for (int i = 0; ok && i < n; ++i) {
-      CATIProduct_var instance = top->AddProduct(piece);
-      CATVar<CATIMovable> movable(instance);
-      const double coef[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
-      CATMathTransformation t;
-      ok = t.SetCoef(coef) && movable && SUCCEEDED(movable->SetPosition(t));
-    }
-  }
+  ok = ok && add_placed_instances(part, product, n, true);
   const auto t0 = std::chrono::steady_clock::now();
   ok = ok && CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(archive), "3dxml") == S_OK;
   const auto t1 = std::chrono::steady_clock::now();
@@ -210,15 +216,7 @@ double seconds_per_3dxml_instance(int n) {
 }
 
 void BM_3dxml_instances(benchmark::State& state) {
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    const double s = seconds_per_3dxml_instance(1000);
-    const double l = seconds_per_3dxml_instance(10000);
-    if (s < 0 || l < 0) state.SkipWithError("a step failed or the archive did not read back whole");
-    small += s;
-    large += l;
-  }
-  set_ratio_counters(state, "large_over_small", {"instance_10000_us", large}, {"instance_1000_us", small}, 1e6);
+  instances_ratio(state, seconds_per_3dxml_instance, 1000, 10000, "a step failed or the archive did not read back whole");
 }
 BENCHMARK(BM_3dxml_instances)->Unit(benchmark::kMillisecond)->Iterations(3);
 

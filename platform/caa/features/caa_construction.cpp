@@ -9,21 +9,8 @@
 
 namespace {
 
-Caa_ref document_ref(const Caa_ref& any) {
-  Caa_ref r;
-  r.kind = caa_kind_document;
-  r.session = any.session;
-  r.document = any.document;
-  return r;
-}
-
-// The part document of a handle, or null with the failure recorded.
 Caa_doc* part_of(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
-  if ((rc = h->check()) != S_OK) return caa_fail(rc, routine, "the object is gone"), nullptr;
-  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  Caa_doc* doc = caa_find_document(h->ref());
-  if (!doc || doc->type != "CATPart") return rc = caa_fail(CAA_E_FOREIGN, routine, "not a part document"), nullptr;
-  return doc;
+  return caa_construction_part(h, routine, false, rc);
 }
 
 bool is_type(const CATISpecObject_var& f, std::initializer_list<const char*> types) {
@@ -47,17 +34,14 @@ HRESULT make_under(CATBaseUnknown* factory, const char* routine, const char* typ
                    const CATISpecObject_var& father, int position, CATISpecObject_var& made) {
   made = CATISpecObject_var();
   HRESULT rc = S_OK;
-  const Caa_doc* doc = part_of(factory, routine, rc);
-  if (!doc) return rc;
-  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!caa_construction_part(factory, routine, true, rc)) return rc;
   if (!father) return caa_fail(E_INVALIDARG, routine, "a null father");
   if (const HRESULT c = father->check(); FAILED(c)) return caa_fail(c, routine, "the father is gone");
   if (father->ref().kind != caa_kind_feature || father->ref().session != factory->ref().session ||
       father->ref().document != factory->ref().document)
     return caa_fail(CAA_E_FOREIGN, routine, "a father of another document");
   if (!is_type(father, fathers)) return caa_fail(E_INVALIDARG, routine, "the father cannot hold a " + std::string(type));
-  CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
-      static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(factory->ref()), "CATIPrtContainer")));
+  CATVar<CATIPrtContainer> container = caa_construction_container(factory);
   CATISpecObject_var part = container->GetPart();
   const std::string chosen = name.IsNull() ? next_name(part, type, stem) : name.utf8();
   CATISpecObject_var feature = container->CreateFeature(type, CATUnicodeString::from_utf8(chosen));
@@ -77,6 +61,23 @@ std::map<std::pair<long long, int>, int>& in_work() {
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
+
+Caa_doc* caa_construction_part(const CATBaseUnknown* h, const char* routine, bool changeable, HRESULT& rc) {
+  if ((rc = h->check()) != S_OK) return caa_fail(rc, routine, "the object is gone"), nullptr;
+  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
+  Caa_doc* doc = caa_find_document(h->ref());
+  if (!doc || doc->type != "CATPart") return rc = caa_fail(CAA_E_FOREIGN, routine, "not a part document"), nullptr;
+  if (changeable && doc->read_only) return rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only"), nullptr;
+  return doc;
+}
+
+CATVar<CATIPrtContainer> caa_construction_container(const CATBaseUnknown* h) {
+  Caa_ref r;
+  r.kind = caa_kind_document;
+  r.session = h->ref().session;
+  r.document = h->ref().document;
+  return CATVar<CATIPrtContainer>::adopt(static_cast<CATIPrtContainer*>(caa_make_handle(r, "CATIPrtContainer")));
+}
 
 bool caa_construction_answers(const Caa_ref& ref, const std::string& n) {
   if (caa_gsm_answers(ref, n)) return true;

@@ -69,3 +69,10 @@ class CATIUdfInstantiate : public CATBaseUnknown {
   HRESULT Instantiate(CATPathElement* destination);
   HRESULT EndInstantiate();
 };
+
+// The layer's own, for the construction services: the part document of a
+// handle (open for changes when asked), or null with the failure recorded
+// in rc; and the feature container of the document a handle stands in.
+struct Caa_doc;
+Caa_doc* caa_construction_part(const CATBaseUnknown* h, const char* routine, bool changeable, HRESULT& rc);
+CATVar<CATIPrtContainer> caa_construction_container(const CATBaseUnknown* h);

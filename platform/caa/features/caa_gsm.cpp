@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/caa/core/caa_state.h"
+#include "platform/caa/features/caa_construction.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_geometry.h"
@@ -26,22 +27,8 @@ void delete_kernel(int entity) {
   if (entity != 0) DELENT(&entity, &ifail);
 }
 
-Caa_ref document_ref(const Caa_ref& any) {
-  Caa_ref r;
-  r.kind = caa_kind_document;
-  r.session = any.session;
-  r.document = any.document;
-  return r;
-}
-
-// The part document of a factory handle, open for changes, or null with
-// the failure recorded in rc.
 Caa_doc* changeable_part(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
-  if ((rc = h->check()) != S_OK) return caa_fail(rc, routine, "the document is gone"), nullptr;
-  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  Caa_doc* doc = caa_find_document(h->ref());
-  if (doc->read_only) return rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only"), nullptr;
-  return doc;
+  return caa_construction_part(h, routine, true, rc);
 }
 
 std::string next_name(const Caa_doc& doc, const char* type, const std::string& stem) {
@@ -55,8 +42,7 @@ std::string next_name(const Caa_doc& doc, const char* type, const std::string& s
 // result, or null with the failure recorded.
 CATISpecObject_var feature_with(CATBaseUnknown* factory, const char* type, const std::string& name, int body,
                                 const char* routine) {
-  CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
-      static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(factory->ref()), "CATIPrtContainer")));
+  CATVar<CATIPrtContainer> container = caa_construction_container(factory);
   CATISpecObject_var made = container->CreateFeature(type, CATUnicodeString::from_utf8(name));
   CATVar<CATIGeometricalElement> element(made);
   const HRESULT rc = element ? element->SetResultFromKernel(body) : E_NOINTERFACE;
@@ -223,8 +209,7 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
     return caa_fail(CAA_E_FOREIGN, routine, "a body of another document");
   const int kernel = body->kernel_body();
   if (kernel == 0) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
-  CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(
-      static_cast<CATIPrtContainer*>(caa_make_handle(document_ref(ref()), "CATIPrtContainer")));
+  CATVar<CATIPrtContainer> container = caa_construction_container(this);
   CATVar<CATIPrtPart> part(container->GetPart());
   CATISpecObject_var in_work = part ? part->GetCurrentFeature() : CATISpecObject_var();
   if (!in_work) return caa_fail(E_FAIL, routine, "the part has no feature in work");
