@@ -15,7 +15,9 @@
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_doc_report.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -242,6 +244,41 @@ TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) 
   const Result kept = result_of(CATISpecObject_var(lines[1]));
   EXPECT_EQ(kept.edges, 1u);
   EXPECT_NEAR(kept.high[2], 15, 1e-6);
+}
+
+TEST_F(CaaConstruction, APlaneIsASquareSheetOnItsPlane) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  // The second direction need not be square to the first.
+  const double origin[3] = {0, 0, 5}, first[3] = {2, 0, 0}, second[3] = {1, 1, 0};
+  CATISpecObject_var plane = gsm->CreatePlane(origin, first, second);
+  ASSERT_TRUE(plane);
+  EXPECT_EQ(plane->GetType().utf8(), "GSMPlane");
+  EXPECT_EQ(plane->GetName().utf8(), "Plane.1");
+  CATVar<CATIGeometricalElement> element(plane);
+  std::unique_ptr<CATBody> body(element->GetBodyResult());
+  ASSERT_TRUE(body);
+  std::vector<CATCell> faces, edges, vertices;
+  body->GetAllCells(faces, 2);
+  body->GetAllCells(edges, 1);
+  body->GetAllCells(vertices, 0);
+  EXPECT_EQ(faces.size(), 1u);
+  EXPECT_EQ(edges.size(), 4u);
+  EXPECT_EQ(vertices.size(), 4u);
+  double box[6];
+  ASSERT_EQ(body->GetBox(box), S_OK);
+  const double low[3] = {-50, -50, 5}, high[3] = {50, 50, 5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(box[i], low[i], 1e-6) << i;
+    EXPECT_NEAR(box[i + 3], high[i], 1e-6) << i;
+  }
+  // What it shows: the square's area.
+  CATVar<CATI3DGeoVisu> visu(plane);
+  CATRep* rep = visu ? visu->GiveRep() : nullptr;
+  ASSERT_TRUE(rep);
+  EXPECT_NEAR(caa_rep_totals(*rep).area, 10000, 1e-3);
+  const double along[3] = {4, 0, 0}, far[3] = {0, 0, 2e6};
+  EXPECT_FALSE(gsm->CreatePlane(origin, first, along));
+  EXPECT_FALSE(gsm->CreatePlane(far, first, second));
 }
 
 TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {

@@ -12,6 +12,7 @@
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transforms.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
@@ -94,6 +95,91 @@ CATISpecObject_var point_at(CATIGSMFactory* factory, const double xyz[3], const 
     return caa_fail(E_FAIL, routine, "the kernel cannot make the point"), CATISpecObject_var();
   }
   return feature_with(factory, "GSMPoint", next_name(*doc, "GSMPoint", "Point"), body, routine);
+}
+
+// A kernel sheet of one square face of the side on the plane through the
+// origin with the normal first x second, its sides along the first
+// direction and the normal x first: the body, or 0.
+int square_sheet(const double origin[3], const double first[3], const double second[3], double side) {
+  auto cross = [](const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  auto unit = [](double v[3]) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(l > 1e-12) || !std::isfinite(l)) return false;
+    for (int i = 0; i < 3; ++i) v[i] /= l;
+    return true;
+  };
+  double u[3] = {first[0], first[1], first[2]}, n[3], v[3];
+  cross(first, second, n);
+  if (!unit(u) || !unit(n)) return 0;
+  cross(n, u, v);
+  // Ids: body 1, shell 2, faces 3 (the square) and 4 (its back, pierced
+  // afterwards), loops 5 and 6, edges 7 to 10, vertices 11 to 14.
+  const std::vector<int> classes = {KERNEL_CLASS_BODY, KERNEL_CLASS_SHELL, KERNEL_CLASS_FACE, KERNEL_CLASS_FACE,
+                                    KERNEL_CLASS_LOOP, KERNEL_CLASS_LOOP, KERNEL_CLASS_EDGE, KERNEL_CLASS_EDGE,
+                                    KERNEL_CLASS_EDGE, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX, KERNEL_CLASS_VERTEX,
+                                    KERNEL_CLASS_VERTEX, KERNEL_CLASS_VERTEX};
+  const std::vector<std::vector<int>> children = {{2}, {3, 4}, {5}, {6}, {7, 8, 9, 10}, {-10, -9, -8, -7},
+                                                  {11, 12}, {12, 13}, {13, 14}, {14, 11}, {}, {}, {}, {}};
+  std::vector<int> ids(classes.size()), child_lists;
+  std::vector<int> made_lists;
+  int ifail = 0;
+  auto list = [&](int type, const std::vector<int>& values) {
+    int tag = 0;
+    const int position = 1, count = static_cast<int>(values.size());
+    CRLIST(&type, &tag, &ifail);
+    if (ifail == 0 && count > 0) {
+      if (type == KERNEL_LIST_TAGS) PTTGLI(&tag, &position, &count, values.data(), &ifail);
+      else PTINLI(&tag, &position, &count, values.data(), &ifail);
+    }
+    made_lists.push_back(tag);
+    return tag;
+  };
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ids[i] = static_cast<int>(i) + 1;
+    child_lists.push_back(children[i].empty() ? 0 : list(KERNEL_LIST_INTEGERS, children[i]));
+  }
+  const int class_list = list(KERNEL_LIST_INTEGERS, classes), id_list = list(KERNEL_LIST_INTEGERS, ids);
+  const int child_list = list(KERNEL_LIST_TAGS, child_lists);
+  const int option = KERNEL_CREATE_SHEET;
+  int tags = 0, state = 0, failing = 0;
+  if (ifail == 0) CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
+  for (int l : made_lists) delete_kernel(l);
+  if (ifail != 0 || state != KERNEL_STATE_OK) return 0;
+  std::vector<int> made(classes.size());
+  const int position = 1, count = static_cast<int>(made.size());
+  GTTGLI(&tags, &position, &count, made.data(), &ifail);
+  delete_kernel(tags);
+  const int body = made[0];
+  // The corners anticlockwise about the normal, each edge from one to the next.
+  double corner[4][3];
+  const double h = side / 2, su[4] = {-h, h, h, -h}, sv[4] = {-h, -h, h, h};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) corner[k][i] = origin[i] + su[k] * u[i] + sv[k] * v[i];
+  const int along = 1, none = 0;
+  int plane = 0;
+  if (ifail == 0) CRPLSU(origin, n, &plane, &ifail);
+  if (ifail == 0) ATTGEO(&made[2], &plane, &along, &ifail);
+  for (int k = 0; k < 4 && ifail == 0; ++k) {
+    const double* a = corner[k];
+    const double* b = corner[(k + 1) % 4];
+    double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    unit(d);
+    int line = 0, point = 0;
+    CRLICU(a, d, &line, &ifail);
+    if (ifail == 0) ATTGEO(&made[static_cast<std::size_t>(6 + k)], &line, &along, &ifail);
+    if (ifail == 0) CRCAPO(a, &point, &ifail);
+    if (ifail == 0) ATTGEO(&made[static_cast<std::size_t>(10 + k)], &point, &none, &ifail);
+  }
+  if (ifail == 0) PIERCE(&made[3], &ifail);
+  if (ifail != 0) {
+    delete_kernel(body);
+    return 0;
+  }
+  return body;
 }
 
 }  // namespace
@@ -191,6 +277,18 @@ CATISpecObject_var CATIGSMFactory::CreateTransformation(const CATISpecObject_var
   const std::string type = element->GetType().utf8();
   const std::string stem = type.rfind("GSM", 0) == 0 ? type.substr(3) : type;
   return feature_with(this, type.c_str(), next_name(*doc, type.c_str(), stem), copy, routine);
+}
+
+CATISpecObject_var CATIGSMFactory::CreatePlane(const double origin[3], const double first[3], const double second[3]) {
+  static const char* const routine = "CATIGSMFactory::CreatePlane";
+  HRESULT rc = S_OK;
+  if (!origin || !first || !second) return caa_fail(E_INVALIDARG, routine, "null values"), CATISpecObject_var();
+  if (!inside(origin)) return caa_fail(CAA_E_OUTSIDE, routine, "an origin beyond the model size"), CATISpecObject_var();
+  const Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return CATISpecObject_var();
+  const int body = square_sheet(origin, first, second, caa_plane_side);
+  if (body == 0) return caa_fail(E_INVALIDARG, routine, "the directions span no plane"), CATISpecObject_var();
+  return feature_with(this, "GSMPlane", next_name(*doc, "GSMPlane", "Plane"), body, routine);
 }
 
 // ---------------------------------------------------------------- datums

@@ -1,11 +1,11 @@
 #pragma once
 // Construction geometry of a part document of the CATIA V5 layer: the
-// shape-design factory's points, lines and transformed copies
+// shape-design factory's points, lines, planes and transformed copies
 // (CATIGSMFactory) and the
 // isolated datums made from bodies (CATIDatumFactory), both answered by a
 // part document.  Each result is a body of the kernel kept as the
 // feature's result (CATIGeometricalElement): a point body, a wire of one
-// bounded line.  Coordinates in millimetres.
+// bounded line, a sheet of one square face on a plane.  Coordinates in millimetres.
 //
 // The shape-design factory makes its features without a father (the
 // caller puts them under a set, CATIDescendants); they are named
@@ -19,6 +19,9 @@
 #include "platform/caa/features/caa_spec.h"
 
 class CATBody;
+
+// The side of the square that stands for a plane (mm; ours).
+constexpr double caa_plane_side = 100;
 
 class CATIGSMFactory : public CATBaseUnknown {
  public:
@@ -34,6 +37,13 @@ class CATIGSMFactory : public CATBaseUnknown {
   // another; null (with a CATError) for features that are no points, or
   // points that coincide.
   CATISpecObject_var CreateLine(const CATISpecObject_var& start, const CATISpecObject_var& end);
+  // The plane ("GSMPlane") through the origin with the normal first x
+  // second: its result a sheet of one square face of side caa_plane_side
+  // centred at the origin, its sides along the first direction and the
+  // normal x first (the plane's shown extent; ours).  Null (with a
+  // CATError) for directions that span no plane or an origin beyond the
+  // model size.
+  CATISpecObject_var CreatePlane(const double origin[3], const double first[3], const double second[3]);
   // A copy of a geometry feature of this document with a result, moved
   // by the transformation (a rotation or reflection, scaled by a factor
   // above 0, and a translation): a feature of the element's type named as
