@@ -192,7 +192,7 @@ TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) 
     EXPECT_NEAR(l.high[i], (std::array<double, 3>{4, 6, 15})[i], 1e-6) << i;
   }
   // What it refuses.
-  const double far[3] = {2e6, 0, 0}, nan[3] = {std::nan(""), 0, 0};
+  const double far[3] = {2e5, 0, 0}, nan[3] = {std::nan(""), 0, 0};
   EXPECT_FALSE(gsm->CreatePoint(far));
   EXPECT_FALSE(gsm->CreatePoint(nan));
   EXPECT_FALSE(gsm->CreatePoint(parameters->CreateReal("r", 1), parameters->CreateLength("y2", 1),
@@ -276,9 +276,91 @@ TEST_F(CaaConstruction, APlaneIsASquareSheetOnItsPlane) {
   CATRep* rep = visu ? visu->GiveRep() : nullptr;
   ASSERT_TRUE(rep);
   EXPECT_NEAR(caa_rep_totals(*rep).area, 10000, 1e-3);
-  const double along[3] = {4, 0, 0}, far[3] = {0, 0, 2e6};
+  const double along[3] = {4, 0, 0}, far[3] = {0, 0, 2e5};
   EXPECT_FALSE(gsm->CreatePlane(origin, first, along));
   EXPECT_FALSE(gsm->CreatePlane(far, first, second));
+}
+
+TEST_F(CaaConstruction, AJoinSewsItsSheetsWithinItsMergingDistanceOrRaises) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(part_)};
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  // Squares of 100 mm: the second meets the first along x = 50, the third
+  // stands 0.5 mm off it.
+  const double o1[3] = {0, 0, 0}, o2[3] = {100, 0, 0}, o3[3] = {100.5, 0, 0};
+  CATISpecObject_var first = gsm->CreatePlane(o1, x, y), touching = gsm->CreatePlane(o2, x, y),
+                     apart = gsm->CreatePlane(o3, x, y);
+  ASSERT_TRUE(first && touching && apart);
+  CATISpecObject_var set;
+  ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
+  CATListValCATBaseUnknown_var elements;
+  elements.Append(CATBaseUnknown_var(first));
+  elements.Append(CATBaseUnknown_var(apart));
+  CATISpecObject_var join = gsm->CreateAssemble(elements);
+  ASSERT_TRUE(join);
+  EXPECT_EQ(join->GetName().utf8(), "Join.1");
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(join), S_OK);
+  CATVar<CATIGSMAssemble> assemble(join);
+  ASSERT_TRUE(assemble);
+  EXPECT_DOUBLE_EQ(assemble->GetMergingDistance(), 0.001);
+  // Apart by more than the merging distance: the update raises.
+  bool raised = false;
+  try {
+    CATXHContext frame;
+    root_->Update();
+  } catch (CATError* e) {
+    raised = true;
+    EXPECT_NE(e->GetNLSMessage().utf8().find("within the merging distance of 0.001 mm"), std::string::npos)
+        << e->GetNLSMessage().utf8();
+    e->Release();
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(root_->Update(), -1);  // outside a frame: recorded
+  EXPECT_FALSE(std::unique_ptr<CATBody>(CATVar<CATIGeometricalElement>(join)->GetBodyResult()));
+  // The touching square in its place joins.
+  ASSERT_EQ(assemble->ReplaceElement(2, touching), S_OK);
+  EXPECT_EQ(assemble->ReplaceElement(3, touching), E_INVALIDARG);
+  ASSERT_EQ(root_->Update(), 0);
+  EXPECT_EQ(root_->IsUpToDate(), 1);
+  {
+    std::unique_ptr<CATBody> body(CATVar<CATIGeometricalElement>(join)->GetBodyResult());
+    ASSERT_TRUE(body);
+    std::vector<CATCell> faces, edges;
+    body->GetAllCells(faces, 2);
+    body->GetAllCells(edges, 1);
+    EXPECT_EQ(body->GetNbDomains(), 1);
+    EXPECT_EQ(faces.size(), 2u);
+    EXPECT_EQ(edges.size(), 7u);  // the shared edge once
+  }
+  // A merging distance of 1 mm takes the square 0.5 mm off.
+  CATListValCATBaseUnknown_var wide;
+  wide.Append(CATBaseUnknown_var(first));
+  wide.Append(CATBaseUnknown_var(apart));
+  CATISpecObject_var loose = gsm->CreateAssemble(wide, parameters->CreateLength("distance", 1));
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(loose), S_OK);
+  ASSERT_EQ(root_->Update(), 0);
+  EXPECT_TRUE(std::unique_ptr<CATBody>(CATVar<CATIGeometricalElement>(loose)->GetBodyResult()));
+  // Checks the layer does not make, and wires, raise.
+  CATVar<CATIGSMAssemble> loose_assemble(loose);
+  ASSERT_EQ(loose_assemble->SetTangencyContinuity(TRUE_CAA), S_OK);
+  EXPECT_EQ(root_->Update(), -1);
+  CATError* e = CATError::CATGetLastError(CAA_E_NOT_CHECKED);
+  ASSERT_TRUE(e);
+  e->Release();
+  ASSERT_EQ(loose_assemble->SetTangencyContinuity(FALSE_CAA), S_OK);
+  ASSERT_EQ(root_->Update(), 0);
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  CATListValCATBaseUnknown_var wire;
+  wire.Append(CATBaseUnknown_var(gsm->CreateLine(gsm->CreatePoint(a), gsm->CreatePoint(b))));
+  CATISpecObject_var curves = gsm->CreateAssemble(wire);
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(curves), S_OK);
+  EXPECT_EQ(root_->Update(), -1);
+  // What the factory refuses.
+  CATListValCATBaseUnknown_var none, bad;
+  EXPECT_FALSE(gsm->CreateAssemble(none));
+  bad.Append(CATBaseUnknown_var(set));
+  EXPECT_FALSE(gsm->CreateAssemble(bad));
+  EXPECT_FALSE(gsm->CreateAssemble(elements, parameters->CreateReal("r", 1)));
 }
 
 TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {

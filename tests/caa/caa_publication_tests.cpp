@@ -13,6 +13,8 @@
 #include "tests/support/caa/caa_doc_report.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/platform/test_files.h"
+#include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
 #include "platform/caa/features/caa_spec.h"
@@ -124,6 +126,17 @@ TEST_F(CaaPublications, APartAndAProductSavedReportTheSameOpenedAfresh) {
   EXPECT_EQ(publisher->SetDirect("LENGTH", parameters[1]), S_OK);
   EXPECT_EQ(publisher->Publish("LATER"), S_OK);
   add_user_parameters(piece, part);
+  // A join of two squares that meet, in a geometrical set of the part.
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part)};
+  CATVar<CATIMechanicalRootFactory> roots{CATBaseUnknown_var(part)};
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, o1[3] = {0, 0, 20}, o2[3] = {100, 0, 20};
+  CATListValCATBaseUnknown_var squares;
+  squares.Append(CATBaseUnknown_var(gsm->CreatePlane(o1, x, y)));
+  squares.Append(CATBaseUnknown_var(gsm->CreatePlane(o2, x, y)));
+  CATISpecObject_var set, join = gsm->CreateAssemble(squares);
+  ASSERT_EQ(roots->CreateGeometricalSet("Joins", container->GetPart(), set), S_OK);
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(join), S_OK);
+  ASSERT_EQ(container->GetPart()->Update(), 0);
   ASSERT_EQ(piece->AddShapeRepresentation("JT", "cube.jt", "jt"), S_OK);
   ASSERT_EQ(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(folder_.path("cube.CATPart"))), S_OK);
   // A product of the part: one instance turned 90 degrees about z and moved.
@@ -147,7 +160,8 @@ TEST_F(CaaPublications, APartAndAProductSavedReportTheSameOpenedAfresh) {
   const std::string part_report = report_body(folder_.path("cube.CATPart"), folder_.path("copy.CATPart"));
   for (const char* line : {"publication FACE_A connector Connector.1 to Solid.1\n", "publication LENGTH parameter Length.1\n",
                            "publication LATER none\n", "user Supplier ACME\n", "user Weight 2.5\n", "user Count 3\n",
-                           "shape JT cube.jt jt\n"})
+                           "shape JT cube.jt jt\n", "object GSMAssemble Join.1 alias Join.1 colour 255 255 255 show 1\n",
+                           "rep Join.1 faces 2 triangles 4 area 20000\n"})
     EXPECT_NE(part_report.find(line), std::string::npos) << line << part_report;
   EXPECT_EQ(report_body(folder_.path("copy.CATPart")), part_report);
   const std::string product_report = report_body(folder_.path("top.CATProduct"), folder_.path("copy.CATProduct"));

@@ -112,6 +112,7 @@ extern const IID IID_CATIMechanicalRootFactory;
 extern const IID IID_CATIContainerOfDocument;
 extern const IID IID_CATIGSMFactory;
 extern const IID IID_CATIDatumFactory;
+extern const IID IID_CATIGSMAssemble;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

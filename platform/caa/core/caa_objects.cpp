@@ -81,6 +81,7 @@ CAA_IID(CATIMechanicalRootFactory, 106);
 CAA_IID(CATIContainerOfDocument, 107);
 CAA_IID(CATIGSMFactory, 108);
 CAA_IID(CATIDatumFactory, 109);
+CAA_IID(CATIGSMAssemble, 110);
 #undef CAA_IID
 
 namespace {
@@ -117,6 +118,7 @@ const Named_iid named_iids[] = {
     {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
     {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
     {"CATIGSMFactory", &IID_CATIGSMFactory}, {"CATIDatumFactory", &IID_CATIDatumFactory},
+    {"CATIGSMAssemble", &IID_CATIGSMAssemble},
 };
 
 }  // namespace

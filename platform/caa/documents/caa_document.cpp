@@ -47,13 +47,16 @@
 //         geometry/caa_geometry_records.h)
 //   connector, publication: the connectors and publications of products
 //         (features/caa_publication.cpp documents them)
+//   <tag> assemble l.. <the join's feature> <merging distance parameter or 0>
+//         <angular threshold parameter or 0> <elements...>
+//         i3 <angular threshold on> <tangency check> <connexity check>
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
 // geometry factory's curves and surfaces, version 6 the connectors and
-// publications of products, parameters among a product's user parameters,
+// publications of products, the joins, parameters among a product's user parameters,
 // and shape representations of "jt" and "CATPart" files; texts of every
 // older version still load.
 //
@@ -163,6 +166,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_connector:
     case caa_publication:
       return caa_publication_validate(store, o);
+    case caa_assemble:
+      return caa_gsm_validate(store, o);
     default:
       return -1;
   }
@@ -204,6 +209,7 @@ Store_schema make_schema() {
       {"surface", {K::text, K::ints, K::links, K::reals}, 4},
       {"connector", {K::links}, 6},
       {"publication", {K::links, K::text}, 6},
+      {"assemble", {K::links, K::ints}, 6},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -519,7 +525,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n);
+             caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
+             caa_construction_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:

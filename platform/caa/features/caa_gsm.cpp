@@ -4,14 +4,17 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/store/store_properties.h"
 #include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_sewing.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/api/kernel_transforms.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -20,8 +23,9 @@
 
 namespace {
 
-// The positions the layer's geometry takes (mm), as its geometry factory.
-constexpr double model_size = 1e6;
+// The positions the layer's geometry takes (mm): its geometry factory's
+// model size.
+constexpr double model_size = 100000;
 
 void delete_kernel(int entity) {
   int ifail = 0;
@@ -182,19 +186,150 @@ int square_sheet(const double origin[3], const double first[3], const double sec
   return body;
 }
 
+// The join object of a GSMAssemble feature, or 0.
+int join_of(const Store& store, int feature) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_assemble && o->properties[0].ints[0] == feature) return user;
+  }
+  return 0;
+}
+
+bool geometry_feature(const CATBaseUnknown* f, const Caa_ref& factory) {
+  if (!f || FAILED(f->check()) || f->ref().kind != caa_kind_feature || f->ref().session != factory.session ||
+      f->ref().document != factory.document)
+    return false;
+  CATVar<CATISpecObject> as{CATBaseUnknown_var(const_cast<CATBaseUnknown*>(f))};
+  return as && as->IsSubTypeOf("GeometricalElement");
+}
+
+bool numeric_parameter(const CATBaseUnknown* p, const Caa_ref& factory, bool length_only) {
+  if (!p || FAILED(p->check()) || p->ref().kind != caa_kind_knowledge || p->ref().session != factory.session ||
+      p->ref().document != factory.document)
+    return false;
+  CATVar<CATICkeParm> parm{CATBaseUnknown_var(const_cast<CATBaseUnknown*>(p))};
+  if (!parm) return false;
+  const std::string t = parm->Type().Name().utf8();
+  return length_only ? t == "Length" : t == "Length" || t == "Real" || t == "Integer";
+}
+
+// The value of a parameter object of the store (mm for a length).
+double parameter_value(const Store& store, int tag, double fallback) {
+  const Store_object* o = tag ? store_find(store, tag) : nullptr;
+  return o && o->type == caa_parameter ? o->properties[pa_value].reals[0] : fallback;
+}
+
+constexpr double default_merging_distance = 0.001;  // mm, as CATIA's join
+
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
 
+int caa_gsm_validate(const Store& store, const Store_object& o) {
+  auto type_of = [&](int tag) {
+    const Store_object* t = store_find(store, tag);
+    return t ? t->type : -1;
+  };
+  const std::vector<int>& l = o.properties[0].ints;
+  const std::vector<int>& f = o.properties[1].ints;
+  if (l.size() < 4 || type_of(l[0]) != caa_feature || store_find(store, l[0])->properties[fe_type].text != "GSMAssemble")
+    return -1;
+  for (std::size_t i = 1; i < 3; ++i)
+    if (l[i] != 0 && type_of(l[i]) != caa_parameter) return -1;
+  for (std::size_t i = 3; i < l.size(); ++i)
+    if (type_of(l[i]) != caa_feature || l[i] == l[0]) return -1;
+  if (f.size() != 3) return -1;
+  for (int v : f)
+    if (v != 0 && v != 1) return -1;
+  return 0;
+}
+
+HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine) {
+  const int j = join_of(doc.store, feature);
+  if (j == 0) return S_OK;
+  const std::vector<int> links = store_find(doc.store, j)->properties[0].ints;
+  const std::vector<int> flags = store_find(doc.store, j)->properties[1].ints;
+  if (flags[0] || flags[1]) {
+    caa_raise(CAA_E_NOT_CHECKED, routine, "the layer measures no angles between faces: no angular threshold or tangency check");
+    return CAA_E_NOT_CHECKED;
+  }
+  const double distance = parameter_value(doc.store, links[1], default_merging_distance);
+  Caa_ref ref;
+  ref.kind = caa_kind_feature;
+  ref.session = caa_state().session ? caa_state().session->generation : 0;
+  ref.document = doc.id;
+  std::vector<int> copies;
+  auto drop = [&] {
+    for (int c : copies) delete_kernel(c);
+  };
+  for (std::size_t i = 3; i < links.size(); ++i) {
+    ref.tag = links[i];
+    CATVar<CATIGeometricalElement> element =
+        CATVar<CATIGeometricalElement>::adopt(static_cast<CATIGeometricalElement*>(caa_make_handle(ref, "CATIGeometricalElement")));
+    std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+    int copy = 0, ifail = 0, type = 0;
+    const int kernel = body ? body->kernel_body() : 0;
+    if (kernel != 0) ENBYTY(&kernel, &type, &ifail);
+    if (kernel == 0 || ifail != 0 || type != KERNEL_BODY_SHEET) {
+      drop();
+      caa_raise(CAA_E_JOIN, routine, "the element " + store_find(doc.store, links[i])->properties[fe_name].text +
+                                         (kernel == 0 ? " has no result" : " is no sheet: joins of wires are not built"));
+      return CAA_E_JOIN;
+    }
+    COPYEN(&kernel, &copy, &ifail);
+    if (ifail != 0) {
+      drop();
+      caa_raise(E_FAIL, routine, "the kernel cannot copy an element");
+      return E_FAIL;
+    }
+    copies.push_back(copy);
+  }
+  int result = copies.size() == 1 ? copies[0] : 0;
+  if (copies.size() > 1) {
+    Kernel_sew_options options;
+    options.closed_to_solids = false;
+    int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+    int *sewn = nullptr, *unsewn = nullptr;
+    Kernel_sew_problem* problems = nullptr;
+    // The results' bodies hold millimetres as the kernel's units (as the
+    // geometric operators make them), so the distance is taken as it is.
+    const int rc = PK_BODY_sew_bodies(static_cast<int>(copies.size()), copies.data(), distance, &options, &n_sewn,
+                                      &sewn, &n_unsewn, &unsewn, &n_problems, &problems);
+    std::vector<int> left;
+    for (int i = 0; i < n_sewn; ++i) left.push_back(sewn[i]);
+    for (int i = 0; i < n_unsewn; ++i) left.push_back(unsewn[i]);
+    PK_MEMORY_free(sewn);
+    PK_MEMORY_free(unsewn);
+    PK_MEMORY_free(problems);
+    if (rc != 0 || n_sewn != 1 || n_unsewn != 0 || n_problems != 0) {
+      for (int b : (rc != 0 ? copies : left)) delete_kernel(b);
+      char text[160];
+      std::snprintf(text, sizeof text, "the elements do not join into one within the merging distance of %g mm", distance);
+      caa_raise(CAA_E_JOIN, routine, text);
+      return CAA_E_JOIN;
+    }
+    result = left[0];
+  }
+  ref.tag = feature;
+  CATVar<CATIGeometricalElement> join =
+      CATVar<CATIGeometricalElement>::adopt(static_cast<CATIGeometricalElement*>(caa_make_handle(ref, "CATIGeometricalElement")));
+  const HRESULT rc = join->SetResultFromKernel(result);
+  delete_kernel(result);
+  if (FAILED(rc)) caa_raise(rc, routine, "the join's result cannot be kept");
+  return rc;
+}
+
 bool caa_gsm_answers(const Caa_ref& ref, const std::string& n) {
-  if (ref.kind != caa_kind_document || (n != "CATIGSMFactory" && n != "CATIDatumFactory")) return false;
   const Caa_doc* doc = caa_find_document(ref);
-  return doc && doc->type == "CATPart";
+  if (!doc) return false;
+  if (ref.kind == caa_kind_feature) return n == "CATIGSMAssemble" && join_of(doc->store, ref.tag) != 0;
+  return ref.kind == caa_kind_document && (n == "CATIGSMFactory" || n == "CATIDatumFactory") && doc->type == "CATPart";
 }
 
 CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIGSMFactory") return new CATIGSMFactory(ref, "CATIGSMFactory");
   if (n == "CATIDatumFactory") return new CATIDatumFactory(ref, "CATIDatumFactory");
+  if (n == "CATIGSMAssemble") return new CATIGSMAssemble(ref, "CATIGSMAssemble");
   return nullptr;
 }
 
@@ -289,6 +424,119 @@ CATISpecObject_var CATIGSMFactory::CreatePlane(const double origin[3], const dou
   const int body = square_sheet(origin, first, second, caa_plane_side);
   if (body == 0) return caa_fail(E_INVALIDARG, routine, "the directions span no plane"), CATISpecObject_var();
   return feature_with(this, "GSMPlane", next_name(*doc, "GSMPlane", "Plane"), body, routine);
+}
+
+CATISpecObject_var CATIGSMFactory::CreateAssemble(const CATListValCATBaseUnknown_var& elements,
+                                                  const CATICkeParm_var& merging_distance) {
+  static const char* const routine = "CATIGSMFactory::CreateAssemble";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return CATISpecObject_var();
+  if (elements.Size() == 0) return caa_fail(E_INVALIDARG, routine, "a join of no element"), CATISpecObject_var();
+  std::vector<int> tags;
+  for (int i = 1; i <= elements.Size(); ++i) {
+    if (!geometry_feature(elements[i].get(), ref()))
+      return caa_fail(E_INVALIDARG, routine, "an element that is no geometry feature of this part"), CATISpecObject_var();
+    tags.push_back(elements[i]->ref().tag);
+  }
+  if (merging_distance && !numeric_parameter(merging_distance.get(), ref(), true))
+    return caa_fail(E_INVALIDARG, routine, "a merging distance that is no length of this part"), CATISpecObject_var();
+  CATVar<CATIPrtContainer> container = caa_construction_container(this);
+  CATISpecObject_var join =
+      container->CreateFeature("GSMAssemble", CATUnicodeString::from_utf8(next_name(*doc, "GSMAssemble", "Join")));
+  if (!join) return CATISpecObject_var();
+  std::vector<int> links = {join->ref().tag, merging_distance ? merging_distance->ref().tag : 0, 0};
+  links.insert(links.end(), tags.begin(), tags.end());
+  Store_object o;
+  o.type = caa_assemble;
+  o.properties = {store_ints_property(links, Store_kind::links), store_ints_property({0, 0, 1})};
+  if (store_insert(doc->store, std::move(o)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATISpecObject_var();
+  return join;
+}
+
+// ---------------------------------------------------------------- joins
+
+namespace {
+
+// The join object of a handle, changed by the function (which returns
+// false to refuse the change, with the failure recorded).
+template <class F>
+HRESULT change_join(CATIGSMAssemble* h, const char* routine, F change) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the join is gone");
+  Caa_doc* doc = caa_find_document(h->ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  const int j = join_of(doc->store, h->ref().tag);
+  if (j == 0) return caa_fail(CAA_E_DEAD, routine, "not a join");
+  Store_object o = *store_find(doc->store, j);
+  if (const HRESULT rc = change(o); FAILED(rc)) return rc;
+  store_replace(doc->store, j, std::move(o));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CATIGSMAssemble::GetElements(CATListValCATBaseUnknown_var& elements) {
+  static const char* const routine = "CATIGSMAssemble::GetElements";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the join is gone");
+  const Caa_doc* doc = caa_find_document(ref());
+  const int j = join_of(doc->store, ref().tag);
+  if (j == 0) return caa_fail(CAA_E_DEAD, routine, "not a join");
+  const std::vector<int>& links = store_find(doc->store, j)->properties[0].ints;
+  Caa_ref r = ref();
+  for (std::size_t i = 3; i < links.size(); ++i) {
+    r.tag = links[i];
+    elements.Append(CATBaseUnknown_var::adopt(caa_make_handle(r, "CATISpecObject")));
+  }
+  return S_OK;
+}
+
+HRESULT CATIGSMAssemble::ReplaceElement(int position, const CATISpecObject_var& element) {
+  static const char* const routine = "CATIGSMAssemble::ReplaceElement";
+  if (!geometry_feature(element.get(), ref()) || element->ref().tag == ref().tag)
+    return caa_fail(E_INVALIDARG, routine, "an element that is no geometry feature of this part");
+  return change_join(this, routine, [&](Store_object& o) {
+    std::vector<int>& links = o.properties[0].ints;
+    if (position < 1 || static_cast<std::size_t>(position) + 2 >= links.size())
+      return caa_fail(E_INVALIDARG, routine, "a position outside the elements");
+    links[static_cast<std::size_t>(position) + 2] = element->ref().tag;
+    return S_OK;
+  });
+}
+
+HRESULT CATIGSMAssemble::SetAngularTolerance(const CATICkeParm_var& angle) {
+  static const char* const routine = "CATIGSMAssemble::SetAngularTolerance";
+  if (!numeric_parameter(angle.get(), ref(), false))
+    return caa_fail(E_INVALIDARG, routine, "an angle that is no number parameter of this part");
+  return change_join(this, routine, [&](Store_object& o) {
+    o.properties[0].ints[2] = angle->ref().tag;
+    return S_OK;
+  });
+}
+
+namespace {
+
+HRESULT set_join_flag(CATIGSMAssemble* h, const char* routine, std::size_t flag, CATBoolean on) {
+  return change_join(h, routine, [&](Store_object& o) {
+    o.properties[1].ints[flag] = on ? 1 : 0;
+    return S_OK;
+  });
+}
+
+}  // namespace
+
+HRESULT CATIGSMAssemble::SetAngularToleranceMode(CATBoolean on) {
+  return set_join_flag(this, "CATIGSMAssemble::SetAngularToleranceMode", 0, on);
+}
+HRESULT CATIGSMAssemble::SetTangencyContinuity(CATBoolean on) {
+  return set_join_flag(this, "CATIGSMAssemble::SetTangencyContinuity", 1, on);
+}
+HRESULT CATIGSMAssemble::SetConnex(CATBoolean on) { return set_join_flag(this, "CATIGSMAssemble::SetConnex", 2, on); }
+
+double CATIGSMAssemble::GetMergingDistance() {
+  if (FAILED(check())) return 0;
+  const Caa_doc* doc = caa_find_document(ref());
+  const int j = join_of(doc->store, ref().tag);
+  return j == 0 ? 0 : parameter_value(doc->store, store_find(doc->store, j)->properties[0].ints[1], default_merging_distance);
 }
 
 // ---------------------------------------------------------------- datums

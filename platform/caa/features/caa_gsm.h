@@ -29,7 +29,8 @@ class CATIGSMFactory : public CATBaseUnknown {
   static const char* interface_name() { return "CATIGSMFactory"; }
   // A point ("GSMPoint") at the coordinates, or at the values of three
   // length parameters of this document; null (with a CATError) for a
-  // position that is not finite or beyond the model size (CAA_E_OUTSIDE),
+  // position that is not finite or beyond the model size (100000 mm;
+  // CAA_E_OUTSIDE),
   // parameters of another kind or document, or a read-only document.
   CATISpecObject_var CreatePoint(const double xyz[3]);
   CATISpecObject_var CreatePoint(const CATICkeParm_var& x, const CATICkeParm_var& y, const CATICkeParm_var& z);
@@ -44,6 +45,15 @@ class CATIGSMFactory : public CATBaseUnknown {
   // CATError) for directions that span no plane or an origin beyond the
   // model size.
   CATISpecObject_var CreatePlane(const double origin[3], const double first[3], const double second[3]);
+  // The join ("GSMAssemble") of elements of this document (geometry
+  // features), with a merging distance (a length parameter of this
+  // document, or null for 0.001 mm): made without a result; its update
+  // (CATISpecObject::Update of it or of a feature above it) sews copies of
+  // the elements' sheets with the kernel into one sheet, its result.  Null
+  // (with a CATError) for no element, an element of another document or
+  // no geometry feature, or a distance that is no length.
+  CATISpecObject_var CreateAssemble(const CATListValCATBaseUnknown_var& elements,
+                                    const CATICkeParm_var& merging_distance = CATICkeParm_var());
   // A copy of a geometry feature of this document with a result, moved
   // by the transformation (a rotation or reflection, scaled by a factor
   // above 0, and a translation): a feature of the element's type named as
@@ -63,4 +73,34 @@ class CATIDatumFactory : public CATBaseUnknown {
   // null body or another kind; CAA_E_FOREIGN for another document's body;
   // E_FAIL when the part has no feature in work; CAA_E_LOCKED.
   HRESULT InstanciateDatum(CATBody* body, const char* kind, CATISpecObject_var& datum);
+};
+
+// A join (answered by GSMAssemble features).  The update raises a
+// CATError (CAA_E_JOIN; the join keeps its settings and no new result)
+// when an element has no result or one that is no sheet (joins of wires
+// are not built), or the sheets do not meet into one within the merging
+// distance (with the connexity check on or off: the layer keeps one body
+// per result); and CAA_E_NOT_CHECKED while the angular threshold or the
+// tangency check is on (the layer measures no angles between faces).
+constexpr HRESULT CAA_E_JOIN = -2147220929;         // the elements do not join (ours)
+constexpr HRESULT CAA_E_NOT_CHECKED = -2147220928;  // a check the layer does not make (ours)
+
+class CATIGSMAssemble : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMAssemble"; }
+  // The elements, in order, as CATISpecObject (appended to the list).
+  HRESULT GetElements(CATListValCATBaseUnknown_var& elements);
+  // Puts another element (a geometry feature of this document) at the
+  // 1-based position: S_OK; E_INVALIDARG for a position outside the
+  // elements or another object.  The join is to be updated.
+  HRESULT ReplaceElement(int position, const CATISpecObject_var& element);
+  // The angular threshold (an angle parameter of this document) and its
+  // mode, the tangency and connexity checks (connexity on by default).
+  HRESULT SetAngularTolerance(const CATICkeParm_var& angle);
+  HRESULT SetAngularToleranceMode(CATBoolean on);
+  HRESULT SetTangencyContinuity(CATBoolean on);
+  HRESULT SetConnex(CATBoolean on);
+  // The merging distance in mm.
+  double GetMergingDistance();
 };

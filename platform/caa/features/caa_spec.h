@@ -15,7 +15,7 @@
 //   MechanicalTool (a body) -> MechanicalFeature -> Feature
 //   HybridBody -> MechanicalTool;  GSMTool (a geometrical set) -> MechanicalFeature
 //   Solid -> GeometricalElement -> Feature
-//   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface -> GSMGeom -> GeometricalElement
+//   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface, GSMAssemble -> GSMGeom -> GeometricalElement
 //   AxisSystem -> GeometricalElement
 // Any other type word is accepted, with super type "Feature".
 //
@@ -51,8 +51,9 @@ class CATISpecObject : public CATBaseUnknown {
   int IsSubTypeOf(const CATUnicodeString& type);
   // The father (a new reference), or null for a feature without one.
   CATISpecObject* GetFather();
-  // Brings the feature and everything under it up to date: 0, or -1 for a
-  // dead handle or a read-only document.
+  // Brings the feature and everything under it up to date (a join sews
+  // its elements: caa_gsm.h): 0, or -1 for a dead handle, a read-only
+  // document or a join that fails (its CATError raised).
   int Update();
   // 1 when the feature is up to date (a change under it makes it stale).
   int IsUpToDate();
