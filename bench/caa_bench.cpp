@@ -16,6 +16,14 @@
 // over the smaller one's (target: at most 1.5); the walk must meet every
 // face and every edge use.
 //
+// BM_3dxml_instances saves a product of 1,000 and one of 10,000 placed
+// instances of the cube part as 3DXML archives.  The archive holds one
+// .3DRep for the part and one Instance3D per instance, so it costs the
+// same per instance in both: "large_over_small" is the larger product's
+// time per instance over the smaller one's (target: at most 1.5).  The
+// archive must read back with every instance and the part's 12 triangles
+// (tests/support/caa/caa_3dxml_reader.h).
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target caa_bench && build/bench/bench/caa_bench
@@ -33,6 +41,7 @@
 #include "platform/caa/geometry/caa_builder.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_folder.h"
@@ -50,6 +59,22 @@ CATIProduct_var root_of(CATDocument* document) {
   return root;
 }
 
+// Adds n instances of the part's root under the product's root, each
+// moved along its own diagonal (and turned 90 degrees about z when asked):
+// false when a step fails.
+bool add_placed_instances(CATDocument* part, CATDocument* product, int n, bool turned) {
+  CATIProduct_var piece = root_of(part), top = root_of(product);
+  for (int i = 0; i < n; ++i) {
+    CATIProduct_var instance = top->AddProduct(piece);
+    CATVar<CATIMovable> movable(instance);
+    const double c = turned ? 0.0 : 1.0, s = turned ? 1.0 : 0.0, minus_s = turned ? -1.0 : 0.0;
+    const double coef[12] = {c, s, 0, minus_s, c, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
+    CATMathTransformation t;
+    if (!t.SetCoef(coef) || !movable || FAILED(movable->SetPosition(t))) return false;
+  }
+  return true;
+}
+
 // Seconds per instance to save the product of n placed instances and
 // open it again in a fresh session; -1 when a step fails or an instance is
 // lost.
@@ -57,28 +82,19 @@ double seconds_per_instance(int n) {
   const std::string part_file = folder() + "/piece.CATPart";
   const std::string product_file = folder() + "/product" + std::to_string(n) + ".CATProduct";
   CATSession* session = nullptr;
-  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
   CATDocument* part = nullptr;
   CATDocument* product = nullptr;
   bool ok = SUCCEEDED(CATDocumentServices::New("Part", part)) &&
             SUCCEEDED(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(part_file))) &&
             SUCCEEDED(CATDocumentServices::New("Product", product));
-  if (ok) {
-    CATIProduct_var piece = root_of(part), top = root_of(product);
-    for (int i = 0; ok && i < n; ++i) {
-      CATIProduct_var instance = top->AddProduct(piece);
-      CATVar<CATIMovable> movable(instance);
-      const double coef[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, i * 0.1, i / 7.0, 1e-3 * i};
-      CATMathTransformation t;
-      ok = t.SetCoef(coef) && movable && SUCCEEDED(movable->SetPosition(t));
-    }
-  }
+  ok = ok && add_placed_instances(part, product, n, false);
   const auto t0 = std::chrono::steady_clock::now();
   ok = ok && SUCCEEDED(CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(product_file)));
   if (part) part->Release();
   if (product) product->Release();
   Delete_Session("BenchSession");
-  if (!ok || FAILED(Create_Session("BenchSession", session))) return -1;
+  if (!ok || Create_Session("BenchSession", session) != S_OK) return -1;
   CATDocument* opened = nullptr;
   ok = SUCCEEDED(CATDocumentServices::Open(CATUnicodeString::from_utf8(product_file), opened));
   CATIProduct_var top = ok ? root_of(opened) : CATIProduct_var();
@@ -97,16 +113,24 @@ double seconds_per_instance(int n) {
   return ok ? std::chrono::duration<double>(t1 - t0).count() / n : -1;
 }
 
-void BM_document_objects(benchmark::State& state) {
+// The larger size's time per instance over the smaller one's, measured
+// each iteration.
+void instances_ratio(benchmark::State& state, double (*seconds)(int), int small_n, int large_n, const char* failure) {
   double small = 0, large = 0;
   for (auto _ : state) {
-    const double s = seconds_per_instance(10000);
-    const double l = seconds_per_instance(100000);
-    if (s < 0 || l < 0) state.SkipWithError("a step failed or an instance was lost");
+    const double s = seconds(small_n);
+    const double l = seconds(large_n);
+    if (s < 0 || l < 0) state.SkipWithError(failure);
     small += s;
     large += l;
   }
-  set_ratio_counters(state, "large_over_small", {"instance_100000_us", large}, {"instance_10000_us", small}, 1e6);
+  const std::string large_name = "instance_" + std::to_string(large_n) + "_us",
+                    small_name = "instance_" + std::to_string(small_n) + "_us";
+  set_ratio_counters(state, "large_over_small", {large_name.c_str(), large}, {small_name.c_str(), small}, 1e6);
+}
+
+void BM_document_objects(benchmark::State& state) {
+  instances_ratio(state, seconds_per_instance, 10000, 100000, "a step failed or an instance was lost");
 }
 BENCHMARK(BM_document_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -202,7 +226,7 @@ CATBody* build_grid(CATGeoFactory& factory, int rows, int columns) {
 double seconds_per_built_face(int rows, int columns) {
   kernel_session_start(0);
   CATSession* session = nullptr;
-  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
   Caa_spec_part m;
   bool ok = SUCCEEDED(caa_build_spec_part(m));
   const auto t0 = std::chrono::steady_clock::now();
@@ -223,7 +247,7 @@ double seconds_per_built_face(int rows, int columns) {
 double seconds_per_face(int rows, int columns) {
   kernel_session_start(0);
   CATSession* session = nullptr;
-  if (FAILED(Create_Session("BenchSession", session))) return -1;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
   Caa_spec_part m;
   const kernel_bodies::Made sheet = kernel_bodies::patch_sheet(rows, columns, 100);
   bool ok = sheet.ok() && SUCCEEDED(caa_build_spec_part(m));
@@ -258,6 +282,39 @@ BENCHMARK(BM_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_result_body_cells(benchmark::State& state) { per_face_ratio(state, seconds_per_face); }
 BENCHMARK(BM_result_body_cells)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Seconds per instance to save the product of n placed instances of the
+// cube part as a 3DXML archive; -1 when a step fails or the archive does
+// not read back whole.
+double seconds_per_3dxml_instance(int n) {
+  const std::string part_file = folder() + "/cube.CATPart";
+  const std::string archive = folder() + "/instances" + std::to_string(n) + ".3dxml";
+  CATSession* session = nullptr;
+  if (Create_Session("BenchSession", session) != S_OK) return -1;
+  CATDocument* part = nullptr;
+  CATDocument* product = nullptr;
+  bool ok = SUCCEEDED(caa_build_cube_part(part_file)) &&
+            SUCCEEDED(CATDocumentServices::Open(CATUnicodeString::from_utf8(part_file), part)) &&
+            SUCCEEDED(CATDocumentServices::New("Product", product));
+  ok = ok && add_placed_instances(part, product, n, true);
+  const auto t0 = std::chrono::steady_clock::now();
+  ok = ok && CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(archive), "3dxml") == S_OK;
+  const auto t1 = std::chrono::steady_clock::now();
+  if (part) part->Release();
+  if (product) product->Release();
+  Delete_Session("BenchSession");
+  caa_reset();
+  Caa_3dxml model;
+  std::string why;
+  ok = ok && caa_read_3dxml(archive, model, why) && model.instances.size() == static_cast<std::size_t>(n) &&
+       model.reps.size() == 1 && model.reps.begin()->second.triangles.size() == 12;
+  std::remove(archive.c_str());
+  return ok ? std::chrono::duration<double>(t1 - t0).count() / n : -1;
+}
+
+void BM_3dxml_instances(benchmark::State& state) {
+  instances_ratio(state, seconds_per_3dxml_instance, 1000, 10000, "a step failed or the archive did not read back whole");
+}
+BENCHMARK(BM_3dxml_instances)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -313,7 +313,7 @@ int create_session(int assembly_script, Debug_time& timing) {
   const HRESULT code = Create_Session(session_name, session);
   timing.memory("echo Create session", true);
   timing.seconds("CREATE TIME: %d seconds\n", timing.start);
-  if (code == CAA_E_SESSION_EXISTS) {
+  if (code == S_FALSE) {
     log_screen("Error: Can't create the CATIA5 session because it already exists\n");
     log_error("Error: Can't create the session because it already exists\n");
     return 4;

@@ -24,7 +24,11 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // representations and graphic primitives (caa_cgr.cpp)
                 caa_rep, caa_gp,
                 // curves and surfaces of the geometry factory (caa_geometry.cpp)
-                caa_curve, caa_surface };
+                caa_curve, caa_surface,
+                // connectors and publications of products (caa_publication.cpp)
+                caa_connector, caa_publication,
+                // the joins of the shape-design factory (caa_gsm.cpp)
+                caa_assemble };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -190,6 +194,23 @@ int caa_geometry_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);
+// The publications' share of caa_answers and caa_make_handle (products'
+// publishers, connectors), and the check of a connector or publication
+// being loaded (in caa_publication.cpp): 0 or -1.
+bool caa_publication_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_publication_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_publication_validate(const Store& store, const Store_object& o);
+// The construction services' share of caa_answers and caa_make_handle
+// (in caa_construction.cpp, and the construction geometry's in caa_gsm.cpp).
+bool caa_construction_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& name);
+bool caa_gsm_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& name);
+// The check of a join being loaded (0 or -1), and the update of a feature
+// of the shape-design factory (a join sews its elements): S_OK, or the
+// failure raised as a CATError (recorded outside an error frame).
+int caa_gsm_validate(const Store& store, const Store_object& o);
+HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine);
 // The tag of a part document's part feature, or 0 (in caa_spec.cpp).
 int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.
@@ -209,10 +230,19 @@ bool caa_material_check_open(const Caa_doc& doc, std::string_view text, std::str
 // primitive being loaded, the CGR text of a part document's
 // visualisation (S_OK, or the failure, recorded), and the end of the
 // representations it keeps (at caa_reset).
+class CATRep;
 bool caa_vis_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_vis_validate(const Store& store, int tag, const Store_object& o);
 HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text);
+// The representation of a part document's part feature (the layer's: not
+// destroyed by the caller), null when the part has none: S_OK, or the
+// failure (recorded).
+HRESULT caa_vis_part_rep(Caa_doc& part, CATRep*& rep);
+// A product or part document saved as a 3DXML archive (in caa_3dxml.cpp):
+// S_OK; S_FALSE when instances of broken links were left out (a CATError
+// names each); the failure otherwise (recorded), the file as it was.
+HRESULT caa_vis_save_3dxml(Caa_doc& doc, const std::string& target, const char* routine);
 void caa_vis_reset();
 // The documents' share for the CGR files (in caa_document.cpp): a store
 // of the layer's schema reset with a document's settings (identifier, the

@@ -35,6 +35,7 @@ const Type_word type_words[] = {
     {"GSMPlane", "GSMGeom"},
     {"GSMCurve", "GSMGeom"},
     {"GSMSurface", "GSMGeom"},
+    {"GSMAssemble", "GSMGeom"},
     {"GSMGeom", "GeometricalElement"},
     {"AxisSystem", "GeometricalElement"},
     {"GeometricalElement", "Feature"},
@@ -408,13 +409,18 @@ int CATISpecObject::Update() {
   static const char* const routine = "CATISpecObject::Update";
   Feature f;
   if (FAILED(changeable_feature(this, routine, f))) return -1;
-  std::vector<int> todo{f.tag};
+  std::vector<int> todo{f.tag}, all;
   while (!todo.empty()) {
     const int t = todo.back();
     todo.pop_back();
-    set_flag(f.doc, t, fl_up_to_date, 1);
+    all.push_back(t);
     for (int c : children_of(f.doc->store, t)) todo.push_back(c);
   }
+  // The joins sew their elements first (a failure raised as a CATError),
+  // then everything is up to date.
+  for (int t : all)
+    if (FAILED(caa_gsm_update(*f.doc, t, routine))) return -1;
+  for (int t : all) set_flag(f.doc, t, fl_up_to_date, 1);
   return 0;
 }
 
