@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catia5/utilities/list_files.h"
+#include "tests/support/platform/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -179,6 +180,38 @@ TEST_F(List_files_test, PmiAttributeMapDefaultsToTheInstallationsFile) {
   EXPECT_EQ(read_pmi_attr_map("", list), 2);
   EXPECT_EQ(texts(list), (std::vector<std::string>{"PART_NUMBER", "MATERIAL"}));
   EXPECT_NE(progress_text().find("Info: Using default PMI_ATTR_MAP file " + expected + "\n"), std::string::npos);
+}
+
+TEST_F(List_files_test, ProbeReadsTheListsFromTheCommandLine) {
+  Program_setup plain;
+  plain.env = {{"VX_CATIA5_DEF_EXCLUDE_LIST", std::nullopt},
+               {"VX_CATIAV5_DEF_EXCLUDE_LIST", std::nullopt},
+               {"VX_INST", std::nullopt}};
+  Program_run run = run_program({CATIA5_PROBE, "name-list", "Exclude List"}, plain);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "entry xy plane\nentry yz plane\nentry zx plane\ncount 3\n");
+  Program_setup off = plain;
+  off.env[0].second = "1";
+  run = run_program({CATIA5_PROBE, "name-list", "Exclude List"}, off);
+  EXPECT_EQ(run.out, "count 0\n");
+  run = run_program({CATIA5_PROBE, "name-list", "Attr Filter List", file("#c\nPART  \n")}, plain);
+  EXPECT_EQ(run.out, "entry PART\ncount 1\n");
+
+  const std::string installation = temp_path("inst");
+  std::filesystem::create_directories(installation + "/data/jt");
+  std::ofstream(installation + "/data/jt/pmi_attr_map.txt") << "A;x\n#B\nC\n";
+  Program_setup with_installation = plain;
+  with_installation.env[2].second = installation;
+  run = run_program({CATIA5_PROBE, "pmi-map"}, with_installation);
+  EXPECT_EQ(run.out, "entry A\nentry C\ncount 2\n");
+  EXPECT_NE(run.err.find("Info: Using default PMI_ATTR_MAP file " + installation + "/data/jt/pmi_attr_map.txt\n"),
+            std::string::npos);
+
+  const std::string filter = file("TITLE\n\t12\n", "filter.txt");
+  run = run_program({CATIA5_PROBE, "param-filter", filter}, plain);
+  EXPECT_EQ(run.out, "Info: Read Parameter Filter file\n" + filter +
+                         "\nInfo: Using Parameter Filter on Attribute\nInfo: -----------------------------------\n"
+                         "Info: Title : TITLE\nInfo: Type  : 12\nInfo: -----------------------------------\n");
 }
 
 }  // namespace
