@@ -101,6 +101,7 @@ extern const IID IID_CATIAPart;
 extern const IID IID_CATIAProduct;
 extern const IID IID_CATI3DGeoVisu;
 extern const IID IID_CATIMechanicalVisu;
+extern const IID IID_CATIPrtBooleanOperation;  // caa_boolean.h
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

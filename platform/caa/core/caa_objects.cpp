@@ -70,6 +70,7 @@ CAA_IID(CATIAPart, 74);
 CAA_IID(CATIAProduct, 75);
 CAA_IID(CATI3DGeoVisu, 60);
 CAA_IID(CATIMechanicalVisu, 61);
+CAA_IID(CATIPrtBooleanOperation, 96);
 #undef CAA_IID
 
 namespace {
@@ -101,6 +102,7 @@ const Named_iid named_iids[] = {
     {"CATIMaterialLink", &IID_CATIMaterialLink},         {"CATIAMaterialManager", &IID_CATIAMaterialManager},
     {"CATIAPart", &IID_CATIAPart},                       {"CATIAProduct", &IID_CATIAProduct},
     {"CATI3DGeoVisu", &IID_CATI3DGeoVisu}, {"CATIMechanicalVisu", &IID_CATIMechanicalVisu},
+    {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 4:
+// store's text (store_text.cpp) of layer "caa", version 7:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -44,13 +44,14 @@
 //         r.. <u low> <v low> <u high> <v high> <the kind's reals>
 //         (curves and surfaces of the geometry factory, each kind's values:
 //         geometry/caa_geometry_records.h)
+//   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
-// geometry factory's curves and surfaces; texts of versions 1 to 3 still
-// load.
+// geometry factory's curves and surfaces, version 7 the booleans' first
+// operands; texts of every older version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -152,6 +153,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_curve:
     case caa_surface:
       return caa_geometry_validate(store, o);
+    case caa_boolean:
+      return caa_boolean_validate(store, o);
     default:
       return -1;
   }
@@ -166,7 +169,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 4;
+  s.version = 7;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -191,6 +194,7 @@ Store_schema make_schema() {
       {"gp", {K::links, K::text, K::text, K::ints, K::reals}, 4},
       {"curve", {K::text, K::ints, K::links, K::reals}, 4},
       {"surface", {K::text, K::ints, K::links, K::reals}, 4},
+      {"boolean", {K::links}, 7},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -502,7 +506,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_vis_answers(ref, n);
+             caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_boolean_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -534,6 +538,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
   if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
   if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
+  if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
