@@ -28,6 +28,9 @@
 //                                       names (probe_write_args.h)
 //   catia5_probe comma-list | name-list | pmi-map | param-filter ...
 //                                       the list files (probe_lists.h)
+//   catia5_probe vis <part> | material <document> <gco file>
+//                                       display attributes and materials
+//                                       as read (probe_vis.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,6 +51,7 @@
 #include "tests/support/catia5/probe_read.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
+#include "tests/support/catia5/probe_vis.h"
 #include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
@@ -144,6 +148,8 @@ constexpr Sub_command sub_commands[] = {
     {"name-list", probe_name_list},
     {"pmi-map", probe_pmi_map},
     {"param-filter", probe_param_filter},
+    {"vis", probe_vis},
+    {"material", probe_material},
 };
 
 }  // namespace
@@ -162,6 +168,7 @@ int main(int argc, char** argv) {
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
                "       | read <document> [<words>]\n"
-               "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n");
+               "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
+               "       | vis <part> | material <document> <gco file>\n");
   return 2;
 }
