@@ -19,6 +19,7 @@
 #include "catia5/utilities/gco_commands.h"
 #include "catia5/utilities/geometry_functions.h"
 #include "catia5/utilities/input_check.h"
+#include "catia5/utilities/list_files.h"
 #include "catia5/utilities/reports.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -45,6 +46,7 @@ enum : int {
   arg_surf_check_tol = 60,
   arg_scale_units = 68,
   arg_parameters = 97,
+  arg_pmi_attr_map = 116,
   arg_utf8 = 107,
   arg_input_name = 129,
   arg_input_directory = 130,
@@ -184,6 +186,7 @@ void dispatch(std::FILE* progress, catia5_read_args& args, CATDocument* document
     return;
   }
   if (type == "CATPart" || type == "CATShape" || type == "CATProduct") {
+    if (const char* map = args.get_read_arg_char(arg_pmi_attr_map)) read_pmi_attr_map(map, reader_state.pmi_attr_map);
     std::string unit = "mm";
     if (CATIParmDictionary* dictionary = CATCkeGlobalFunctions::GetParmDictionary())
       if (CATICkeMagnitude* length = dictionary->FindMagnitude("LENGTH")) {

@@ -113,6 +113,7 @@ extern const IID IID_CATIContainerOfDocument;
 extern const IID IID_CATIGSMFactory;
 extern const IID IID_CATIDatumFactory;
 extern const IID IID_CATIGSMAssemble;
+extern const IID IID_CATIPrtBooleanOperation;  // caa_boolean.h
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -82,6 +82,7 @@ CAA_IID(CATIContainerOfDocument, 107);
 CAA_IID(CATIGSMFactory, 108);
 CAA_IID(CATIDatumFactory, 109);
 CAA_IID(CATIGSMAssemble, 110);
+CAA_IID(CATIPrtBooleanOperation, 96);
 #undef CAA_IID
 
 namespace {
@@ -119,6 +120,7 @@ const Named_iid named_iids[] = {
     {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
     {"CATIGSMFactory", &IID_CATIGSMFactory}, {"CATIDatumFactory", &IID_CATIDatumFactory},
     {"CATIGSMAssemble", &IID_CATIGSMAssemble},
+    {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 
 }  // namespace

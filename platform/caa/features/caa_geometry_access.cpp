@@ -35,7 +35,7 @@ const Store_object* body_object(const Caa_ref& ref) {
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& n) {
-  if (ref.kind == caa_kind_brep) return n == "CATIBRepAccess";
+  if (ref.kind == caa_kind_brep) return n == "CATIBRepAccess" || n == "CATIVisProperties";  // caa_brep_visu.h
   if (ref.kind != caa_kind_feature) return false;
   if (n == "CATIShapeFeatureBody") return of_type(ref, "MechanicalTool");
   if (n == "CATIMfGeometryAccess") return of_type(ref, "GeometricalElement");
