@@ -16,10 +16,10 @@
 //   SIMPLE_HOLE: "SIMPLE HOLE"; BALL_SLOT: "BALL_END_SLOT";
 //   BALL_GROOVE: "BALL_END_GROOVE"; BLEND, EDGE_BLEND: "BLEND";
 //   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; TRIM_BODY: a solid
-//   trimmed by a plane, datum plane or a sheet of a feature "TRIM_SHT", its
-//   references those of a trimmed sheet and its tool's feature among its
-//   parents (by another tool, a face of a solid or a sheet no feature
-//   made, "TRIM_BODY": the readers would not find the tool); the kinds of
+//   trimmed by any tool "TRIM_SHT", its references those of a trimmed
+//   sheet and its tool's feature among its parents (a face of a solid or
+//   a sheet no feature made has none: its readers take the trim's own
+//   faces, those the trim made, as its tool); the kinds of
 //   nx_fixture_features.h (BREP, SEW, THRU_CURVE, SKIN, FLANGE, TRIM_SHT,
 //   SUBDIVIDE_FACE): their own.
 

@@ -178,12 +178,7 @@ int UF_MODL_ask_feat_type(tag_t feature, char** type) {
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  const std::string& kind = kind_of(*part, local);
-  // A body trimmed by a plane, a datum plane or a sheet of a feature
-  // answers as a trimmed sheet; by another tool (a face of a solid, a
-  // sheet no feature made) as itself.
-  const bool own = kind == "TRIM_BODY" && !nx_trim_body_by_sheet_tool(*part, local);
-  *type = nx_hand_out_text(own ? kind : nx_type(kind));
+  *type = nx_hand_out_text(nx_type(kind_of(*part, local)));
   return *type ? 0 : UF_ERR_BAD_VALUE;
 }
 
