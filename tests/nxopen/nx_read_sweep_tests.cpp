@@ -19,6 +19,7 @@
 #include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_read_features.h"
 #include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
@@ -780,4 +781,15 @@ TEST_F(Nx_test, ASketchedExtrusionTrimmedToAFace) {
   EXPECT_EQ(record.taper.type, UF_MODL_TAPER_NONE);
   EXPECT_STREQ(record.taper.angle, "0");
   UF_MODL_mswp_free_extrude_data(&record);
+  // The face it is trimmed to among its references, as a trim face.
+  tag_t* parents = nullptr;
+  char** names = nullptr;
+  int n_parents = 0;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&extruded, 1, &parents, &names, &n_parents), 0);
+  std::vector<std::string> trims;
+  for (int k = 0; k < n_parents; ++k)
+    if (parents[k] == top) trims.push_back(names[k]);
+  UF_free(parents);
+  UF_free_string_array(n_parents, names);
+  EXPECT_EQ(trims, std::vector<std::string>{" Trim Face  from EXTRUDE"});
 }

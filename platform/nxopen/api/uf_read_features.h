@@ -66,7 +66,8 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // feature that made its tool body, that body being gone), "Planar
 // Placement Face" / "Planar Placement Datum" (a hole, boss, slot, pocket
 // or pad's placement), "Placement Face" (a groove's face), " Trim Face
-// from THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
+// from THRU" (a through face), " Trim Face  from EXTRUDE" (each face an
+// extrusion is trimmed to, while it is there), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
 // from PLANE", "Extrude Section" (each curve of a profile), "Sketch" (a
 // profile sketch's sketch), " Section  for THRU_CURVE" / " Section  for
 // SKIN" (each section curve), "guide String Object " (a skin's guide),

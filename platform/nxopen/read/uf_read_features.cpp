@@ -368,6 +368,11 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
     } else if (k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED") {
       for (int i : inputs) add(i, kind_is(i, nx_sketch) ? "Sketch" : "Extrude Section");
+      // The faces an extrusion is trimmed to, while they are there.
+      std::vector<int> trim_faces;
+      if (nx_extrusion_trim_faces(o->properties[nx_f_data].reals, nullptr, &trim_faces))
+        for (int f : trim_faces)
+          if (kind_is(f, nx_face)) add(f, " Trim Face  from EXTRUDE");
     } else if (k == "THRU_CURVE") {
       for (int i : inputs) add(i, " Section  for THRU_CURVE");
     } else if (k == "SKIN") {
