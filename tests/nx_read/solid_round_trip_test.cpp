@@ -368,7 +368,8 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 // features, prisms and their limits, vases, sweeps along splines and
 // guides, instance sets, splits by sheets and surfaces, transforms as
 // linked, mirrored and scaled bodies, a blend whose radius runs along its
-// edge; plain too.  The first read keeps the
+// edge, tapered prisms of lines, arcs and splines, to faces and through;
+// plain too.  The first read keeps the
 // structure but where the NX form differs: a split by a sphere or torus
 // comes back as the split of the other side, a prism to a plane as the
 // prism split by the plane, a variable fillet of one radius as a fillet,
@@ -393,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample_case{"nx/csg_tapers.gco", false, false},
                       Sample_case{"nx/csg_primitives.gco", true, false, false, nullptr, {"SKEWED", "PYRAMID"},
                                   {"SPHERE_CONE"}},
-                      Sample_case{"nx/csg_kinds.gco", true, false}, Sample_case{"nx/csg_kinds.gco", false, false}),
+                      Sample_case{"nx/csg_kinds.gco", true, false}, Sample_case{"nx/csg_kinds.gco", false, false},
+                      Sample_case{"nx/csg_tapers.gco", true, false}),
     [](const ::testing::TestParamInfo<Sample_case>& info) {
       std::string name = std::filesystem::path(info.param.file).stem().string() + (info.param.smart ? "_smart" : "");
       for (char& ch : name)
