@@ -62,6 +62,15 @@ std::optional<std::string> replace_all_in_string(const char* text, const char* p
   return out;
 }
 
+std::string escape_percent_signs(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
+}
+
 int get_nth_number_in_string(const char* text, int n) {
   if (!text || n < 0) return -1;
   int run = -1;

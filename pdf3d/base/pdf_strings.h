@@ -22,6 +22,9 @@ void split_string_to_list_keep(const char* text, std::vector<std::string>& list,
 // is empty or not shorter than the text, or nothing was replaced.
 std::optional<std::string> replace_all_in_string(const char* text, const char* pattern, const char* replacement);
 
+// The text with every % doubled.
+std::string escape_percent_signs(std::string_view text);
+
 // The value of the n-th run of decimal digits (from 0); -1 when the text
 // has fewer runs, is empty, or the run's value does not fit an int.
 int get_nth_number_in_string(const char* text, int n);
