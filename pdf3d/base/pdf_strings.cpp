@@ -141,8 +141,14 @@ std::optional<std::string> expand_env_references(const char* text) {
   return out;
 }
 
+namespace {
+std::optional<std::string> decided_temp_dir;
+}  // namespace
+
+void reset_pdf_temp_dir() { decided_temp_dir.reset(); }
+
 std::optional<std::string> pdf_temp_dir() {
-  static std::optional<std::string> decided;
+  std::optional<std::string>& decided = decided_temp_dir;
   if (decided) return decided;
   for (const char* variable : {"VXC_TEMP_DIR", "VX_TEMP_DIR", "VX_TMP_DIR", "TEMP", "TMP"})
     if (const char* value = os_getenv(variable)) return decided = std::string(value);

@@ -42,6 +42,8 @@ std::optional<std::string> expand_env_references(const char* text);
 // VX_TEMP_DIR, VX_TMP_DIR, TEMP and TMP that is set, else /tmp when it is a
 // directory; none when nothing applies.
 std::optional<std::string> pdf_temp_dir();
+// The temporary directory decided afresh on the next use.
+void reset_pdf_temp_dir();
 // "<dir>/<pid>_<name>.<extension>" (no ".<extension>" without one), the
 // file made there new for its owner alone, never through a link and never
 // an existing file; none without a temporary directory or when the file

@@ -7,6 +7,7 @@
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -96,6 +97,7 @@ void gcv_3dpdf::reset_run_state() {
   model = GcoModel{};
   model.block = block;
   run_state = Pdf_model_run_state{};
+  reset_pdf_temp_dir();
   run_state.version = PROGRAM_VERSION;
   catia5_source = nx_or_creo_source = -1;
   clear_pdf_issues();

@@ -14,6 +14,7 @@
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "pdf3d/prep/model_access.h"
 #include "pdf3d/prep/node_attributes.h"
 #include "pdf3d/prep/pmi_table.h"
@@ -158,10 +159,12 @@ TEST(Pdf3d_attributes, TheDumpListsTheDesignEveryInstanceAndEachPartOnce) {
 TEST(Pdf3d_attributes, TheNoticeScriptIsValidJavaScriptWithQuotes) {
   Temp_folder dir("pdf3d_notice");
   setenv("VXC_TEMP_DIR", dir.path().c_str(), 1);
+  reset_pdf_temp_dir();
   Attr_block a;
   a.b.add_text(0, 10000, "ATTR_COPYRIGHT_NOTICE_TEXT", "Made by \"ACME\"\nback\\slash");
   write_notice_script(a.model);
   unsetenv("VXC_TEMP_DIR");
+  reset_pdf_temp_dir();
   ASSERT_FALSE(a.model.notice_path.empty());
   EXPECT_EQ(a.model.notice_path.rfind(dir.path() + "/", 0), 0u);
   const std::string script = read_whole_file(a.model.notice_path);

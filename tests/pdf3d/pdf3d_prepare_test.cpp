@@ -15,6 +15,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "pdf3d/prep/model_access.h"
 #include "pdf3d/prep/model_preparation.h"
 #include "pdf3d/run/pdf_options.h"
@@ -135,10 +136,16 @@ class Pdf3d_preparation : public ::testing::Test {
   void SetUp() override {
     reset_run_state();
     reset_progress_state();
+    setenv("VXC_TEMP_DIR", dir.path().c_str(), 1);
+    reset_pdf_temp_dir();
     std::snprintf(progress_file_path, PROGRESS_PATH_SIZE, "%s", dir.path("progress.log").c_str());
     ASSERT_EQ(open_progress_file(), 0);
   }
-  void TearDown() override { reset_progress_state(); }
+  void TearDown() override {
+    reset_progress_state();
+    unsetenv("VXC_TEMP_DIR");
+    reset_pdf_temp_dir();
+  }
   // The assembly with an oversized attribute on LEAF_1, as a file.
   std::string input() {
     Test_block b;

@@ -4,7 +4,8 @@
 //   view <id> name <n> capture <0|1> default <0|1> eye <x y z> target <x y z> up <x y z>
 // and per ditto
 //   ditto <id> name <n> detail <id> members <n>
-// on standard output; -o writes the prepared block.  Exit 0, 1 when the
+// on standard output; -o writes the prepared block.  The notice script of
+// the design, made in the temporary folder, is removed at the end.  Exit 0, 1 when the
 // file cannot be read or the block cannot be written, 2 for a bad command
 // line.
 #include <cstdio>
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   }
   print_views(model);
   print_dittos(model);
+  // The notice script is the document writer's; nothing here reads it.
+  if (!model.notice_path.empty()) std::remove(model.notice_path.c_str());
   if (!output.empty() && put_gco(output.c_str(), 1, model.block->gco_data, model.block->num_ents) != 0) {
     std::fprintf(stderr, "pdf3d_prepare: %s not written\n", output.c_str());
     return 1;
