@@ -41,6 +41,68 @@ int getNamedTypeIds(const GcoModel& model, std::vector<int>& list, int part, int
   return list.size() > before ? 1 : 0;
 }
 
+namespace {
+
+bool is_wireframe(int type) { return type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE; }
+
+bool shown(const GcoModel& model, int id) {
+  const HEntity_definition* s = model_slot(model, id);
+  return s->header->visible != 'n' || model_options(model).invisible;
+}
+
+// The current part's members with he_id >= 0 that the test takes.
+template <typename Take>
+int part_members(const GcoModel& model, std::vector<int>& list, Take take) {
+  const int before = static_cast<int>(list.size());
+  const DETAIL* d = model_record<const DETAIL>(model, model_part_of(model, model.current_id), GCO_DETAIL);
+  for (int i = 0; d && d->member_ids && i < d->num_ents; ++i) {
+    const int id = d->member_ids[i];
+    if (model_type(model, id) != 0 && model_slot(model, id)->he_id >= 0 && take(model_type(model, id), id))
+      list.push_back(id);
+  }
+  return static_cast<int>(list.size()) - before;
+}
+
+}  // namespace
+
+int list_part_solids(const GcoModel& model, std::vector<int>& list) {
+  return part_members(model, list, [](int type, int) { return type == GCO_BREPSOL || type == GCO_OPENSOL; }) > 0;
+}
+
+int list_part_facetted_solids(const GcoModel& model, std::vector<int>& list) {
+  return part_members(model, list, [](int type, int) { return type == GCO_FCETSOL || type == GCO_FCETSOL2; }) > 0;
+}
+
+int list_part_points(const GcoModel& model, std::vector<int>& list) {
+  return part_members(model, list, [](int type, int) { return type == GCO_POINT; });
+}
+
+int list_part_wireframe(const GcoModel& model, std::vector<int>& list) {
+  return part_members(model, list, [&model](int type, int id) { return is_wireframe(type) && shown(model, id); });
+}
+
+int list_model_wireframe(const GcoModel& model, std::vector<int>& list) {
+  const int before = static_cast<int>(list.size());
+  for (int id = 0; model.block && id < model.block->num_ents; ++id) {
+    const HEntity_definition* s = model_slot(model, id);
+    if (is_wireframe(model_type(model, id)) && s->header->usage == 'n' && s->he_id >= 0 && shown(model, id))
+      list.push_back(id);
+  }
+  return static_cast<int>(list.size()) - before;
+}
+
+int get_point_attribute(const GcoModel& model, int id, int after, double point[3]) {
+  const HEntity_definition* s = model_slot(model, id);
+  if (!s || !s->attributes || !s->attributes->items) return 0;
+  for (int i = after > 0 ? after + 1 : 0; i < s->attributes->count; ++i) {
+    const ATTRIBUTE_ITEM& item = s->attributes->items[i];
+    if (item.code != 241103 || item.value_type != 'd' || item.nvalues < 3 || !item.values) continue;
+    for (int k = 0; k < 3; ++k) point[k] = item.values[k].d;
+    return 1;
+  }
+  return 0;
+}
+
 int find_design_entity(const GcoModel& model) {
   for (int id = 0; model.block && id < model.block->num_ents; ++id)
     if (model_type(model, id) == GCO_DESIGN) return id;

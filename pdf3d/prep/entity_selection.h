@@ -14,6 +14,20 @@
 // detail) every member of the type (a view with a negative he_id skipped
 // while the views filter is active).  1 when something was appended.
 int getNamedTypeIds(const GcoModel& model, std::vector<int>& list, int part, int type);
+// The members of the current part (model.current_id: a detail, or a ditto
+// standing for its detail) with he_id >= 0: BREPSOL and OPENSOL; FCETSOL
+// and FCETSOL2 (1 when any); POINT; CONIC, STRING and PCURVE that are
+// visible or with `invisible` on (the count appended).
+int list_part_solids(const GcoModel& model, std::vector<int>& list);
+int list_part_facetted_solids(const GcoModel& model, std::vector<int>& list);
+int list_part_points(const GcoModel& model, std::vector<int>& list);
+int list_part_wireframe(const GcoModel& model, std::vector<int>& list);
+// Every PCURVE, CONIC and STRING of usage 'n' with he_id >= 0, visible or
+// with `invisible` on: the count appended.
+int list_model_wireframe(const GcoModel& model, std::vector<int>& list);
+// The three values of the first attribute 241103 after position `after`
+// (from the first with 0): 1, else 0.
+int get_point_attribute(const GcoModel& model, int id, int after, double point[3]);
 // The first DESIGN slot, or -1.
 int find_design_entity(const GcoModel& model);
 // 0 and the int attribute 30313 of the DESIGN entity; -1 without either.

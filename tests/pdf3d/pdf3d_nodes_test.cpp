@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/prep/entity_selection.h"
 #include "pdf3d/prep/geometry_nodes.h"
 #include "pdf3d/prep/model_access.h"
 #include "tests/support/block_builder.h"
@@ -222,6 +224,88 @@ TEST(Pdf3d_nodes, OccurrencesCountEveryInstancePath) {
   EXPECT_EQ(count_detail_occurrences(model, ids.sub), 1);
   EXPECT_EQ(is_leaf_node(model, ids.leaf_1), 1);
   EXPECT_EQ(is_leaf_node(model, ids.sub_1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The selections of the PRC writer's current part and of the model.
+TEST(Pdf3d_selection, PartMembersByKindAndModelLevelIds) {
+  Node_block n;
+  const int s = n.solid(), w = n.wire(), hidden = n.wire(), p = n.point();
+  const int b = n.b.add(GCO_BREPSOL, create_bsolid(0));
+  n.b[hidden].header->visible = 'n';
+  const int part = n.part({s, w, hidden, p, b});
+  const int instance = n.ditto(part);
+  const int loose = n.wire();
+  std::vector<int> list;
+  EXPECT_EQ(list_part_points(n.model, list), 0);  // no current part
+  for (int current : {part, instance}) {
+    n.model.current_id = current;
+    list.clear();
+    EXPECT_EQ(list_part_facetted_solids(n.model, list), 1);
+    EXPECT_EQ(list, (std::vector<int>{s}));
+    list.clear();
+    EXPECT_EQ(list_part_solids(n.model, list), 1);
+    EXPECT_EQ(list, (std::vector<int>{b}));
+    list.clear();
+    EXPECT_EQ(list_part_points(n.model, list), 1);
+    list.clear();
+    EXPECT_EQ(list_part_wireframe(n.model, list), 1);
+    EXPECT_EQ(list, (std::vector<int>{w}));
+  }
+  n.options.invisible = 1;
+  list.clear();
+  EXPECT_EQ(list_part_wireframe(n.model, list), 2);
+  list.clear();
+  EXPECT_EQ(list_model_wireframe(n.model, list), 1);
+  EXPECT_EQ(list, (std::vector<int>{loose}));
+  // Part 0 on a block whose slot 0 is the DESIGN selects at model level.
+  list.clear();
+  EXPECT_EQ(getNamedTypeIds(n.model, list, 0, GCO_DITTO), 1);
+  EXPECT_EQ(list, (std::vector<int>{instance}));
+  // A member with a negative he_id is kept at part level, never at model level.
+  n.b[w].he_id = -1;
+  list.clear();
+  getNamedTypeIds(n.model, list, part, GCO_STRING);
+  EXPECT_EQ(list, (std::vector<int>{w, hidden}));
+  n.b[loose].he_id = -1;
+  list.clear();
+  EXPECT_EQ(getNamedTypeIds(n.model, list, -1, GCO_STRING), 0);
+  EXPECT_EQ(find_owning_detail(n.model, p), part);
+  EXPECT_EQ(find_owning_detail(n.model, loose), -1);
+  EXPECT_EQ(find_owning_detail(n.model, 999), -1);
+}
+
+TEST(Pdf3d_selection, DittoClosureTakesEachSubInstanceOnce) {
+  Node_block n;
+  const int leaf = n.part({n.point()});
+  const int a = n.ditto(leaf, 'g'), b = n.ditto(leaf, 'g');
+  const int sub = n.part({a, b});
+  const int s1 = n.ditto(sub, 'g'), s2 = n.ditto(sub, 'g');
+  const int top_part = n.part({s1, s2});
+  const int top = n.ditto(top_part);
+  std::vector<int> list;
+  EXPECT_EQ(collect_ditto_closure(n.model, top, list), 5);
+  EXPECT_EQ(list, (std::vector<int>{top, s1, a, b, s2}));
+  std::vector<int> children;
+  EXPECT_EQ(list_child_dittos(n.model, top, children), 1);
+  EXPECT_EQ(children, (std::vector<int>{s1, s2}));
+}
+
+TEST(Pdf3d_selection, PointAttributesAfterAPosition) {
+  Node_block n;
+  const int p = n.point();
+  n.b.add_reals(p, 241103, "FACET_POINT", {1, 2, 3});
+  n.b.add_text(p, 0, "NOTE", "x");
+  n.b.add_reals(p, 241103, "FACET_POINT", {4, 5, 6});
+  double at[3];
+  ASSERT_EQ(get_point_attribute(n.model, p, 0, at), 1);
+  EXPECT_EQ(at[0], 1);
+  ASSERT_EQ(get_point_attribute(n.model, p, 1, at), 1);
+  EXPECT_EQ(at[0], 4);
+  EXPECT_EQ(get_point_attribute(n.model, p, 2, at), 0);
 }
 
 }  // namespace
