@@ -253,6 +253,7 @@ int compute_view_extents(const GcoModel& model, const std::vector<int>& pmi, dou
     log_debug("View GEOM Extents \n%8.2g %8.2g %8.2g\n%8.2g %8.2g %8.2g\n", box[0], box[1], box[2], box[3], box[4],
               box[5]);
   } else {
+    const bool text_boxes = (model_options(model).view_bb & 2) != 0;
     for (int id : pmi) {
       const DIMENSION2* dim = model_record<const DIMENSION2>(model, id, GCO_DIMENSION2);
       if (!dim || dim->ntext < 1 || !dim->text || !dim->text[0]) {
@@ -261,7 +262,8 @@ int compute_view_extents(const GcoModel& model, const std::vector<int>& pmi, dou
       }
       double flat[6];
       for (int i = 0; i < 3; ++i) flat[i] = 100000, flat[3 + i] = -100000;
-      dimension2_extents(dim, flat);
+      if (text_boxes) compute_pmi_text_box(model_slot(model, id), flat);
+      else dimension2_extents(dim, flat);
       const Gco_char_block2& t = *dim->text[0];
       const double z0 = t.origin.z;
       for (const double* corner : {flat, flat + 3}) {
