@@ -179,3 +179,60 @@ int get_semantic_pmi_value(const GcoModel& model, int id) {
   attribute_value_text(*item, text);
   return std::atoi(text.c_str());
 }
+
+namespace {
+
+void add_run(Semantic_text_runs& runs, const std::string& text, short flags, short colour, float spacing,
+             float height, float width) {
+  runs.texts.push_back(text);
+  runs.fonts.emplace_back("Courier New");
+  runs.flags.push_back(flags);
+  runs.colours.push_back(colour);
+  runs.spacings.push_back(spacing);
+  runs.heights.push_back(height);
+  runs.widths.push_back(width);
+}
+
+bool holds_utf8_text(const DIMENSION2& dim) {
+  for (int t = 0; dim.text && t < dim.ntext; ++t) {
+    const Gco_char_block2* text = dim.text[t];
+    for (int i = 0; text && text->stxt && i < text->nstxt; ++i)
+      if (text->stxt[i] && text->stxt[i]->params.font_id >= -5 && text->stxt[i]->params.font_id <= -2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void get_semantic_dim2_text(const GcoModel& model, int id, Semantic_text_runs& runs) {
+  const DIMENSION2* dim = check_model_type(model, id, GCO_DIMENSION2) ? dim_of(model, id) : nullptr;
+  if (!dim) return;
+  if (dim->ntext < 1 || !dim->text) {
+    log_debug("No text in semantic DIM2\n");
+    return;
+  }
+  if (!holds_utf8_text(*dim)) {
+    log_debug("System issue - DIM2 isnt utf8\n");
+    return;
+  }
+  short flags = 1;
+  for (int t = 0; t < dim->ntext; ++t) {
+    const Gco_char_block2* text = dim->text[t];
+    int line = 0;
+    for (int i = 0; text && text->stxt && i < text->nstxt; ++i) {
+      const Gco_dim2_stxt* s = text->stxt[i];
+      if (!s) continue;
+      if (++line != s->nline) {
+        add_run(runs, " ", flags, 0, 1.0f, 10.0f, 10.0f);
+        ++line;
+      }
+      flags = s->params.slant != 0 ? 5 : 1;
+      if (s->params.text_density == 2) flags |= 2;
+      int length = 0;
+      const unsigned char* bytes = stxt_utf8_bytes(s, &length);
+      const std::string content = bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)) : "";
+      add_run(runs, content, flags, static_cast<short>(s->params.colour), static_cast<float>(s->params.line_spacing),
+              static_cast<float>(s->params.height), static_cast<float>(s->params.width));
+    }
+  }
+}

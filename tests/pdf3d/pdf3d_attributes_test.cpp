@@ -317,3 +317,31 @@ TEST(Pdf3d_pmi_table, SemanticPmiValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pdf3d_pmi_table, SemanticTextRunsWithSeparatorsBetweenLines) {
+  Pmi_block p;
+  DIMENSION2* dim = create_dimension2(-1);
+  Dim2_style slanted;
+  slanted.colour = 7;
+  Gco_dim2_stxt* second = dim2_utf8_stxt("\xC2\xB0" "B", 3, slanted);
+  second->params.slant = 0.2;
+  second->params.text_density = 2;
+  add_dim2_text(dim, dim2_text_of(1, {dim2_utf8_stxt("A", 1), second}, {0, 0, 0}));
+  const int id = add_dimension2(p.b, dim);
+  Semantic_text_runs runs;
+  get_semantic_dim2_text(p.model, id, runs);
+  EXPECT_EQ(runs.texts, (std::vector<std::string>{"A", " ", "\xC2\xB0" "B"}));
+  EXPECT_EQ(runs.flags, (std::vector<short>{1, 1, 7}));
+  EXPECT_EQ(runs.colours[2], 7);
+  EXPECT_EQ(runs.heights[1], 10.0f);
+  EXPECT_EQ(runs.fonts[0], "Courier New");
+  // A dimension in a stroke font gives no runs.
+  const int stroked = p.dimension(0, "S");
+  Semantic_text_runs none;
+  get_semantic_dim2_text(p.model, stroked, none);
+  EXPECT_TRUE(none.texts.empty());
+}
+
+}  // namespace
