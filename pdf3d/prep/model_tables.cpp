@@ -242,6 +242,16 @@ void collect_leaves(const GcoModel& model, int ditto, std::vector<int>& leaves, 
   walking.erase(ditto);
 }
 
+// The BOM file written: 1, or 0 after the issue of a file that cannot be
+// made.
+int write_bom_file(const char* path, const std::string& out) {
+  if (write_table_file(path, out)) return 1;
+  char text[2200];
+  std::snprintf(text, sizeof text, "BOM Table issue, unable to open file - %s\n", path);
+  record_issue(600, text);
+  return 0;
+}
+
 int write_part_table(GcoModel& model, const char* path, const Table_columns& c) {
   std::string out = header_line(c);
   const int design = find_design_entity(model);
@@ -260,13 +270,7 @@ int write_part_table(GcoModel& model, const char* path, const Table_columns& c) 
     }
   }
   add_row(out, cells, c.delimiter);
-  if (!write_table_file(path, out)) {
-    char text[2200];
-    std::snprintf(text, sizeof text, "BOM Table issue, unable to open file - %s\n", path);
-    record_issue(600, text);
-    return 0;
-  }
-  return 1;
+  return write_bom_file(path, out);
 }
 
 }  // namespace
@@ -419,39 +423,33 @@ int write_bom_table(GcoModel& model, std::vector<std::vector<std::string>>& row_
   }
   add_totals_line(out, c, totals);
   log_debug("Bom Table rows refs vector size - %d\n", static_cast<int>(row_references.size()));
-  if (!write_table_file(path, out)) {
-    char text[2200];
-    std::snprintf(text, sizeof text, "BOM Table issue, unable to open file - %s\n", path);
-    record_issue(600, text);
-    return 0;
-  }
-  return 1;
+  return write_bom_file(path, out);
 }
 
-std::optional<std::string> get_attribute_value_text(const GcoModel& model, int id, const char* name) {
-  if (id == -1 || !name) return std::nullopt;
-  const ATTRIBUTE_ITEM* item = model_named_attribute(model, id, name);
+namespace {
+// The item's value as text; none without one or for one whose text would
+// reach 32001 characters.
+std::optional<std::string> sized_value_text(const ATTRIBUTE_ITEM* item) {
   if (!item) return std::nullopt;
   if (expected_attribute_text_size(*item) >= 32001) {
-    log_warning("Very Large (32K plus) attribute detected [%s] (ignored)\n", name);
+    const std::string name(item->name, strnlen(item->name, GCO_ATTRIBUTE_NAME_SIZE));
+    log_warning("Very Large (32K plus) attribute detected [%s] (ignored)\n", name.c_str());
     return std::nullopt;
   }
   std::string text;
   attribute_value_text(*item, text);
   return text;
+}
+}  // namespace
+
+std::optional<std::string> get_attribute_value_text(const GcoModel& model, int id, const char* name) {
+  if (id == -1 || !name) return std::nullopt;
+  return sized_value_text(model_named_attribute(model, id, name));
 }
 
 std::optional<std::string> get_notice_text(const GcoModel& model, int id) {
   if (id == -1) return std::nullopt;
-  const ATTRIBUTE_ITEM* item = model_attribute(model, id, 10000);
-  if (!item) return std::nullopt;
-  if (expected_attribute_text_size(*item) >= 32001) {
-    log_warning("Very Large (32K plus) attribute detected [%s] (ignored)\n", item->name);
-    return std::nullopt;
-  }
-  std::string text;
-  attribute_value_text(*item, text);
-  return text;
+  return sized_value_text(model_attribute(model, id, 10000));
 }
 
 std::string get_part_attribute(const GcoModel& model, int id, const char* name) {

@@ -299,3 +299,28 @@ TEST(Pdf3d_standard_views, AFullBlockGrowsBeforeTheFirstView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pdf3d_views, ZoomAndAdjustedBoxSizes) {
+  View_block v;
+  const int zoomed = add_view(v.b, "Z");
+  v.b.add_reals(zoomed, 30306, "CAPTURE_ZOOM", {1.5});
+  const int plain = add_view(v.b, "P");
+  double zoom = 0;
+  EXPECT_EQ(get_capture_zoom(v.model, zoomed, &zoom), 1);
+  EXPECT_EQ(zoom, 1.5);
+  EXPECT_EQ(get_capture_zoom(v.model, plain, &zoom), 0);
+  EXPECT_EQ(zoom, 1.0);
+  struct Case {
+    std::optional<std::array<double, 3>> direction;
+    double size;
+  };
+  const double box[6] = {0, 0, 0, 3, 4, 12};
+  for (const Case& c : {Case{std::nullopt, std::sqrt(160.0)}, Case{std::array<double, 3>{0, 0, 1}, 5},
+                        Case{std::array<double, 3>{0, -0.5, 0}, std::sqrt(153.0) / 2}}) {
+    EXPECT_DOUBLE_EQ(adjusted_view_box_size(box, c.direction ? c.direction->data() : nullptr), c.size);
+  }
+}
+
+}  // namespace
