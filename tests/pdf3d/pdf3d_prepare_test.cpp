@@ -18,6 +18,7 @@
 #include "pdf3d/base/pdf_strings.h"
 #include "pdf3d/prep/model_access.h"
 #include "pdf3d/prep/model_preparation.h"
+#include "pdf3d/prep/view_queries.h"
 #include "pdf3d/run/pdf_options.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -86,8 +87,16 @@ TEST(Pdf3d_prepare, StandardViewsNodesAndDumpOfTheSharedAssembly) {
   EXPECT_EQ(views[1].target[0], 10);
   const char* names[] = {"Std_ISOMETRIC", "Std_TRIMETRIC", "Std_FRONT", "Std_BACK",
                          "Std_RIGHT",     "Std_LEFT",      "Std_TOP",   "Std_BOTTOM"};
-  const double* c = views[2].target;
-  const double l = views[4].eye[0] - c[0];
+  // The box of the shipped model as the preparation measures it.
+  GCO_block_struct loaded{};
+  ASSERT_GT(load_gco_file(shipped.c_str(), &loaded), 0);
+  GcoModel measured;
+  measured.block = &loaded;
+  double box[6];
+  compute_bounding_box(measured, box);
+  free_gco_block(&loaded);
+  const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+  const double l = std::hypot(box[3] - box[0], box[4] - box[1]) / 2;
   ASSERT_GT(l, 0);
   const double m = l / std::sqrt(3.0);
   const double offsets[8][3] = {{m, -m, m}, {m, -m, m}, {l, 0, 0},  {-l, 0, 0},
