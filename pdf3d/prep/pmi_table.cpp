@@ -78,6 +78,21 @@ std::string html_references(const unsigned char* bytes, int length) {
 
 void add_line(Pmi_info_table& table, const std::string& line) { table.lines.push_back(line + "\n"); }
 
+// A name from the model as the text of an HTML cell.
+std::string html_text(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* pmi_type_name(const GcoModel& model, int id) {
@@ -156,7 +171,7 @@ int extract_pmi_info_table(GcoModel& model) {
       }
       ++table.rows;
       table.row_names.push_back(name.substr(0, 31));
-      std::string cells = "<td>" + name + "</td><td>" + pmi_type_name(model, id) + "</td><td>" +
+      std::string cells = "<td>" + html_text(name) + "</td><td>" + pmi_type_name(model, id) + "</td><td>" +
                           pmi_value_text(model, id) + "</td><td>" + pmi_tolerance_text(model, id) + "</td>";
       if (kind == 9) {
         cells += "<td>-</td><td>-</td><td>-</td><td>-</td>";

@@ -280,8 +280,10 @@ TEST(Pdf3d_pmi_table, TheTableParsesAsHtml) {
   Temp_folder dir("pdf3d_table");
   Pmi_block p;
   for (int kind : {0, 2, 9, 14}) p.dimension(kind, ("K" + std::to_string(kind)).c_str());
+  p.dimension(20, "<b>P&Q</td>");
   add_dim2_text(p.dim(1), dim2_text_of(1, {dim2_utf8_stxt("A", 1)}, {0, 0, 0}));
-  ASSERT_EQ(extract_pmi_info_table(p.model), 4);
+  ASSERT_EQ(extract_pmi_info_table(p.model), 5);
+  EXPECT_EQ(p.model.pmi_table.row_names.back(), "<b>P&Q</td>");
   std::string html = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n";
   for (const std::string& line : p.model.pmi_table.lines) html += line;
   html += "</body></html>\n";
@@ -290,7 +292,7 @@ TEST(Pdf3d_pmi_table, TheTableParsesAsHtml) {
       "import sys, html5lib\n"
       "doc = html5lib.parse(open(sys.argv[1], 'rb'), namespaceHTMLElements=False)\n"
       "rows = doc.findall('.//table/tbody/tr')\n"
-      "assert len(rows) == 6, len(rows)\n"
+      "assert len(rows) == 7, len(rows)\n"
       "assert rows[1].findall('th')[0].text == 'Name'\n"
       "cells = [[c.text or '' for c in r.findall('td')] for r in rows[2:]]\n"
       "assert all(len(c) == 8 for c in cells), cells\n"
@@ -298,7 +300,8 @@ TEST(Pdf3d_pmi_table, TheTableParsesAsHtml) {
       "assert cells[0][4] == 'A', cells[0]\n"
       "assert cells[1][1] == 'Angular \\u2220', cells[1]\n"
       "assert cells[2][4:] == ['-'] * 4, cells[2]\n"
-      "assert cells[3][1] == 'Rough \\u221a', cells[3]\n";
+      "assert cells[3][1] == 'Rough \\u221a', cells[3]\n"
+      "assert cells[4][:2] == ['<b>P&Q</td>', 'Point'], cells[4]\n";
   const int parsed = os_spawn_wait({"/usr/bin/python3", "-c", check, dir.path("table.html")});
   if (parsed != 0 && os_spawn_wait({"/usr/bin/python3", "-c", "import html5lib"}) != 0)
     GTEST_SKIP() << "python3-html5lib is not installed (scripts/test installs it)";
