@@ -380,6 +380,54 @@ int remove_pcurve_knots_tol(PCURVE* c, double tolerance) {
   return 0;
 }
 
+int remove_pcurve_knot_tol(PCURVE* c, double tolerance) {
+  if (!c || c->form != 'n' || !c->poles || !c->knots || c->degree < 1) return 0;
+  const int p = c->degree;
+  int n = c->npoints;
+  if (n <= p + 1) return 0;
+  try {
+    const int rational = c->rational ? 1 : 0;
+    if (rational) tolerance = rational_knot_tolerance(&c->poles[0][0], n, tolerance);
+    Poles P(4 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double w = rational ? c->poles[i][3] : 1.0;
+      for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
+      P[4 * static_cast<std::size_t>(i) + 3] = w;
+    }
+    const std::vector<double> U = full_vector(c->knots, n + p - 1);
+    std::vector<double> breaks;
+    std::vector<int> mults;
+    for (const double k : U) {
+      if (breaks.empty() || k != breaks.back()) {
+        breaks.push_back(k);
+        mults.push_back(1);
+      } else {
+        ++mults.back();
+      }
+    }
+    const int nbreaks = static_cast<int>(breaks.size()), kc = static_cast<int>(U.size());
+    std::vector<int> counts;
+    const int removed = count_removable_knots(P, n, p, rational, mults, breaks, nbreaks, U, kc, tolerance, counts);
+    if (removed <= 0) return 0;
+    std::vector<int> out_mults;
+    std::vector<double> out_knots;
+    int out_count = 0;
+    remove_counted_knots(P, n, p, mults, breaks, nbreaks, U, kc, counts, out_mults, out_knots, out_count);
+    // The record shrinks in place: its arrays keep their room.
+    for (int i = 0; i < n; ++i) {
+      const double* q = &P[4 * static_cast<std::size_t>(i)];
+      for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
+      c->poles[i][3] = q[3];
+    }
+    for (int k = 1; k + 1 < out_count; ++k) c->knots[k - 1] = out_knots[static_cast<std::size_t>(k)];
+    c->npoints = static_cast<short>(n);
+    free_pcurve_cache(&c->cache);
+    return removed;
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}
+
 namespace {
 
 // The record's net replaced by rows of four-double poles (homogeneous when
