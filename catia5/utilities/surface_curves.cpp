@@ -74,7 +74,6 @@ int pcurve_to_surface_curve(GCO_block_struct* block, int surface_id, PCURVE* uv,
   if (!surface_samples(block, surface_id, uv, params, s)) return -1;
   const double* first = &s[0];
   const double* last = &s[6 * (samples - 1)];
-  const double* middle = &s[6 * (samples / 2)];
   double spread = 0;
   for (int i = 1; i < samples; ++i) spread = std::fmax(spread, distance(&s[6 * i], first));
   if (spread <= tolerance) return 1;
@@ -86,33 +85,6 @@ int pcurve_to_surface_curve(GCO_block_struct* block, int surface_id, PCURVE* uv,
     if (!line) return -1;
     *type = GCO_STRING, *curve = line;
     return 0;
-  }
-  double three[9] = {first[0], first[1], first[2], middle[0], middle[1], middle[2], last[0], last[1], last[2]};
-  CONIC* arc = nullptr;
-  if (distance(first, last) > tolerance && arc_from_three_points(three, &arc) == 0 && arc) {
-    bool round = true;
-    // Each sample against the arc at its nearest point: the radius about the
-    // centre and the distance off the arc's plane.
-    double centre[3], normal[3];
-    for (int r = 0; r < 3; ++r) {
-      centre[r] = arc->orient[r][0] * arc->vertex.x + arc->orient[r][1] * arc->vertex.y +
-                  arc->orient[r][2] * arc->vertex.z;
-      normal[r] = arc->orient[r][2];
-    }
-    for (int i = 0; round && i < samples; ++i) {
-      double w[3];
-      for (int c = 0; c < 3; ++c) w[c] = s[6 * i + c] - centre[c];
-      const double off = w[0] * normal[0] + w[1] * normal[1] + w[2] * normal[2];
-      double in[3];
-      for (int c = 0; c < 3; ++c) in[c] = w[c] - off * normal[c];
-      const double r = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
-      round = std::fabs(off) <= tolerance && std::fabs(r - arc->hmajor) <= tolerance;
-    }
-    if (round) {
-      *type = GCO_CONIC, *curve = arc;
-      return 0;
-    }
-    free_conic(&arc);
   }
   // Cubic spans through the points and tangents, halved until every span's
   // middle lies on the curve.

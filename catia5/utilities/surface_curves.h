@@ -13,10 +13,10 @@ struct PSURFACE;
 PCURVE* create_line_pcurve(const double start[2], const double end[2]);
 
 // The uv curve on the surface as a 3D curve within the tolerance: a
-// two-point STRING where its points lie on a line, a CONIC arc where they
-// lie on a circle, else a cubic PCURVE through points and tangents of the
-// curve on the surface (spans halved until every span's middle lies within
-// the tolerance).  *type receives GCO_STRING, GCO_CONIC or GCO_PCURVE and
+// two-point STRING where its points lie on a line, else a cubic PCURVE
+// through points and tangents of the curve on the surface, in the uv
+// curve's parameter (spans halved until every span's middle lies within
+// the tolerance).  *type receives GCO_STRING or GCO_PCURVE and
 // *curve the record.  0 with a curve, 1 with none (a curve that evaluates
 // to one point), -1 when the surface or the uv curve cannot be evaluated.
 int pcurve_to_surface_curve(GCO_block_struct* block, int surface_id, PCURVE* uv, double tolerance, int* type,

@@ -5,6 +5,7 @@
 // tests build their objects in and read them into.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "runtime/core/progress.h"
 #include "tests/support/catia5/geometry_check.h"
 
 class GeometryRead : public ::testing::Test {
@@ -57,6 +59,24 @@ class GeometryRead : public ::testing::Test {
     args_.set_read_arg(23, 0);
   }
   CATGeoFactory& f() { return *factory_.get(); }
+  // What the readers write on the progress channels (info, warnings,
+  // errors) while `run` runs.
+  template <class Run>
+  static std::string progress_of(Run run) {
+    std::FILE* file = std::tmpfile();
+    const Progress_switches saved = progress_switches;
+    progress_switches.info = progress_switches.warnings = progress_switches.errors = 1;
+    progress_switches.xml = progress_switches.classify = 0;
+    std::FILE* before = replace_progress_stream(file);
+    run();
+    replace_progress_stream(before);
+    progress_switches = saved;
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(file);
+    return text;
+  }
   Geometry_check_row curve(CATCurve* c) { return check_curve(args_, factory_.get(), c, &tags_, &cache_, &block_); }
   Geometry_check_row surface(CATSurface* s) {
     return check_surface(args_, factory_.get(), s, &tags_, &cache_, &block_);

@@ -5,6 +5,7 @@
 #include "catia5/read/geometry/geometry_common.h"
 #include "catia5/read/geometry/geometry_services.h"
 #include "catia5/read/geometry/surface_params.h"
+#include "catia5/read/geometry/surface_readers.h"
 #include "catia5/utilities/surface_curves.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/pcurve.h"
@@ -30,7 +31,7 @@ CATPlane* planar_support(CATPCurve* curve, int debug, const char* kind, int* err
     s = next;
   }
   if (s && s->IsATypeOf(CATPlaneType)) return static_cast<CATPlane*>(s);
-  if (debug & 1) log_warning("Warn: Surface for %s is a %s\n", kind, s ? s->kind_word() : "");
+  if (debug & 1) log_warning("Warn: Surface for %s is a %s\n", kind, surface_kind_name(s));
   if (error) *error = 1;
   return nullptr;
 }

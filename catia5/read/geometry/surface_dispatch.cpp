@@ -57,12 +57,6 @@ constexpr Kind_name kind_names[] = {
     {CATElementarySurfaceType, "Elementary "},
 };
 
-const char* kind_name(CATSurface* s) {
-  for (const Kind_name& k : kind_names)
-    if (s->IsATypeOf(k.type)) return k.name;
-  return "Unknown ";
-}
-
 bool derived(CATSurface* s) {
   return s->IsATypeOf(CATDraftSurfaceType) || s->IsATypeOf(CATFilletSurfaceType) ||
          s->IsATypeOf(CATSweepSurfaceType) || s->IsATypeOf(CATChamferSurfaceType) ||
@@ -109,9 +103,15 @@ void check_degeneracy(std::FILE* progress, catia5_read_args& args, GCO_block_str
 
 }  // namespace
 
+const char* surface_kind_name(CATSurface* s) {
+  for (const Kind_name& k : kind_names)
+    if (s && s->IsATypeOf(k.type)) return k.name;
+  return "Unknown ";
+}
+
 void print_surface_type_CATIA5(std::FILE*, CATSurface* surface, int debug) {
   for (int guard = 0; surface && guard < 64; ++guard) {
-    log_info("%s", kind_name(surface));
+    log_info("%s", surface_kind_name(surface));
     if ((debug & 4) && surface->IsATypeOf(CATOffsetSurfaceType))
       print_offset_surface_CATIA5(nullptr, static_cast<CATOffsetSurface*>(surface));
     CATSurface* next = next_surface(surface);

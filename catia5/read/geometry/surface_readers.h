@@ -46,6 +46,9 @@ int rd_surface_CATIA5(std::FILE* progress, catia5_read_args& args, surface_list*
 int rd_surface_by_type_CATIA5(std::FILE* progress, catia5_read_args& args, surface_list* cache, int nested,
                               CATGeoFactory* factory, int surface_mode, int usage, CATFace* face,
                               CATSurface* surface, id_bucket_lists* tags, GCO_block_struct* block, int* status);
+// The printed name of the surface's kind ("Plane ", "Cylinder " ...,
+// "Unknown "), with its blank.
+const char* surface_kind_name(CATSurface* surface);
 // The surface's kind and the kinds it is built on, with their tags.
 void print_surface_type_CATIA5(std::FILE* progress, CATSurface* surface, int debug);
 
