@@ -22,6 +22,7 @@
 #include "catia5/utilities/surface_curves.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
@@ -573,6 +574,142 @@ TEST(Geometry_services, MemoryReportsRunTheirWordsWithoutAShell) {
   run_memory_report("surface", "Never", false);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "Copied 1025 a;b `id` $HOME\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the curve dispatch
+
+TEST_F(GeometryRead, AP_CircleOnItsOwnPlaneGivesAConicAndA2DCurveAndLeavesNoSupportBehind) {
+  options({"read_2d_edges"});
+  CATPlane* support = f().CreatePlane(plane());
+  CATPCircle* circle = f().CreatePCircle(2, CATSurParam(4, 4), 0, pi, support);
+  CATCrvLimits limits;
+  circle->GetLimits(limits);
+  PCURVE* uv = nullptr;
+  int status = 0;
+  const int before = block_.num_ents;
+  const int id = rd_curve_CATIA5(nullptr, args_, &cache_, factory_.get(), 0, -1, 1, 'n', circle,
+                                 CATCrvParam(limits.GetLow()), CATCrvParam(limits.GetHigh()), &tags_, &block_, &uv,
+                                 &status, nullptr);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(gco_slot_type(&block_, id), GCO_CONIC);
+  EXPECT_NE(uv, nullptr);
+  EXPECT_EQ(find_id_in_bucket_list(&tags_, 1, support->GetPersistentTag()), -1);
+  int live_surfaces = 0;
+  for (int k = before; k < block_.num_ents; ++k)
+    if (gco_slot_type(&block_, k) == GCO_PLANE) ++live_surfaces;
+  EXPECT_EQ(live_surfaces, 0) << "the support read for the curve is erased";
+  if (uv) free_pcurve(&uv);
+}
+
+TEST_F(GeometryRead, CurvesNoReaderKeepsNeedTheFactoryAndProfilesFailSilently) {
+  CATCylinder* cylinder = f().CreateCylinder(axis(), 5, 0, 10, 0, 2 * pi);
+  const std::vector<CATMathPoint2D> uv = {CATMathPoint2D(0, 0), CATMathPoint2D(2, 3), CATMathPoint2D(4, 1)};
+  CATPSpline* spline = f().CreatePSpline(uv, {0, 1, 2.5}, cylinder);
+  struct Case {
+    CATGeoFactory* factory;
+    int caller_mode;
+    bool read, message;
+  };
+  const Case cases[] = {{factory_.get(), 0, true, false}, {nullptr, 0, false, true}, {nullptr, -2, false, false}};
+  for (const Case& c : cases) {
+    PCURVE* curve_2d = nullptr;
+    int status = 0, id = -1;
+    const std::string said = progress_of([&] {
+      id = rd_curve_CATIA5(nullptr, args_, &cache_, c.factory, c.caller_mode, -1, 1, 'n', spline, CATCrvParam(0),
+                           CATCrvParam(2.5), &tags_, &block_, &curve_2d, &status, nullptr);
+    });
+    EXPECT_EQ(id >= 0, c.read) << c.caller_mode;
+    EXPECT_EQ(said.find("Error: Failed to create curve\n") != std::string::npos, c.message) << said;
+    if (c.read) {
+      EXPECT_LE(curve_gap(spline, &block_, id), 1e-5);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- faces and vertices of a body
+
+class FaceRead : public GeometryRead {
+ protected:
+  void SetUp() override {
+    GeometryRead::SetUp();
+    const std::string copy = folder_.path("cube.CATPart");
+    std::filesystem::copy_file(std::string(GCV_TEST_DATA_DIR) + "/caa/cube.CATPart", copy);
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(copy), cube_), S_OK);
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(cube_)};
+    ASSERT_TRUE(container);
+    cube_factory_ = CATGeoFactory_var(container->GetGeometricContainer());
+    CATListValCATBaseUnknown_var solids;
+    CATVar<CATIDescendants> part{CATBaseUnknown_var(container->GetPart())};
+    ASSERT_EQ(part->GetAllChildren("Solid", solids), S_OK);
+    ASSERT_EQ(solids.Size(), 1);
+    top_ = caa_top_face(solids[1]);
+    ASSERT_EQ(top_.GetDimension(), 2);
+    body_ = CATVar<CATIGeometricalElement>(solids[1])->GetBodyResult();
+    ASSERT_NE(body_, nullptr);
+  }
+  void TearDown() override {
+    delete body_;
+    cube_factory_ = CATGeoFactory_var();
+    if (cube_) cube_->Release();
+    GeometryRead::TearDown();
+  }
+  Temp_folder folder_{"catia5_face_read"};
+  CATDocument* cube_ = nullptr;
+  CATGeoFactory_var cube_factory_;
+  CATFace top_;
+  CATBody* body_ = nullptr;
+};
+
+TEST_F(FaceRead, AFaceReadTwiceKeepsItsFirstSurfaceInTheTagMap) {
+  int status = 0;
+  const int first = rd_surface_CATIA5(nullptr, args_, &cache_, surface_mode_keep, cube_factory_.get(), &top_, 'g',
+                                      &tags_, &block_, &status);
+  ASSERT_GE(first, 0);
+  const int second = rd_surface_CATIA5(nullptr, args_, &cache_, surface_mode_convert, cube_factory_.get(), &top_,
+                                       'g', &tags_, &block_, &status);
+  ASSERT_GE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(find_id_in_bucket_list(&tags_, 0, top_.GetPersistentTag()), first);
+}
+
+// The face gives the plane's size: its box against the model size.
+TEST_F(FaceRead, InNurbsModeAPlaneLargerThanTheModelStaysAPlane) {
+  CATPlane* plane_surface = f().CreatePlane(plane());
+  ASSERT_EQ(plane_surface->SetLimits(CATSurLimits(CATSurParam(-10, -10), CATSurParam(10, 10))), S_OK);
+  for (const double model_size : {1e6, 1.0}) {
+    args_.set_read_arg(170, model_size);
+    int status = 0;
+    CATFace* face = &top_;
+    const int id = rd_surface_by_type_CATIA5(nullptr, args_, &cache_, 1, factory_.get(), surface_mode_nurbs, 'g', face,
+                                             plane_surface, &tags_, &block_, &status);
+    ASSERT_GE(id, 0) << model_size;
+    EXPECT_EQ(gco_slot_type(&block_, id), model_size < 10 ? GCO_PLANE : GCO_PSURFACE) << model_size;
+    remove_id_from_bucket_list(&tags_, 1, id);
+  }
+}
+
+TEST_F(FaceRead, AVertexMetByThreeEdgesIsOneVertexWithThreeEdges) {
+  std::vector<CATCell> vertices;
+  ASSERT_EQ(body_->GetAllCells(vertices, 0), S_OK);
+  ASSERT_EQ(vertices.size(), 8u);
+  int ids[3];
+  for (int e = 0; e < 3; ++e)
+    ids[e] = RD_vertex_CATIA5(nullptr, 0, 0, 5, 100 + e, &vertices[0], 'g', &tags_, &block_, nullptr);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(ids[1], ids[2]);
+  const VERTEX* v = record<VERTEX>(ids[0]);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->ncurves, 3);
+  EXPECT_EQ(v->edgelist[2], 102);
+  EXPECT_EQ(v->solid, 5);
+  CATMathPoint p;
+  vertices[0].GetPoint(p);
+  EXPECT_EQ(v->org[2], p.GetZ());
+  EXPECT_EQ(RD_vertex_CATIA5(nullptr, 0, 0, 5, 1, nullptr, 'g', &tags_, &block_, nullptr), 0);
 }
 
 }  // namespace
