@@ -349,6 +349,34 @@ bool has_multiple_interior_knot(const double* knots, int count) {
 
 }  // namespace
 
+namespace {
+
+// The curve's poles as homogeneous (x w, y w, z w, w) ones.
+Poles homogeneous_poles(const PCURVE* c, int rational) {
+  Poles P(4 * static_cast<std::size_t>(c->npoints));
+  for (int i = 0; i < c->npoints; ++i) {
+    const double w = rational ? c->poles[i][3] : 1.0;
+    for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
+    P[4 * static_cast<std::size_t>(i) + 3] = w;
+  }
+  return P;
+}
+
+// The record shrinks in place to the count poles of P and the full knots
+// U (kc of them): its arrays keep their room.
+void shrink_pcurve(PCURVE* c, const Poles& P, int count, const std::vector<double>& U, int kc) {
+  for (int i = 0; i < count; ++i) {
+    const double* q = &P[4 * static_cast<std::size_t>(i)];
+    for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
+    c->poles[i][3] = q[3];
+  }
+  for (int k = 1; k + 1 < kc; ++k) c->knots[k - 1] = U[static_cast<std::size_t>(k)];
+  c->npoints = static_cast<short>(count);
+  free_pcurve_cache(&c->cache);
+}
+
+}  // namespace
+
 int remove_pcurve_knots_tol(PCURVE* c, double tolerance) {
   if (!c || !c->poles || !c->knots || c->degree < 1) return 0;
   const int p = c->degree, n = c->npoints;
@@ -357,24 +385,11 @@ int remove_pcurve_knots_tol(PCURVE* c, double tolerance) {
   try {
     const int rational = c->rational ? 1 : 0;
     if (rational) tolerance = rational_knot_tolerance(&c->poles[0][0], n, tolerance);
-    Poles P(4 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double w = rational ? c->poles[i][3] : 1.0;
-      for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
-      P[4 * static_cast<std::size_t>(i) + 3] = w;
-    }
+    Poles P = homogeneous_poles(c, rational);
     std::vector<double> U = full_vector(c->knots, n + p - 1);
     int count = n, kc = static_cast<int>(U.size());
     if (remove_curve_knots(P, count, p, rational, U, kc, tolerance) == 0) return 0;
-    // The record shrinks in place: its arrays keep their room.
-    for (int i = 0; i < count; ++i) {
-      const double* q = &P[4 * static_cast<std::size_t>(i)];
-      for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
-      c->poles[i][3] = q[3];
-    }
-    for (int k = 1; k + 1 < kc; ++k) c->knots[k - 1] = U[static_cast<std::size_t>(k)];
-    c->npoints = static_cast<short>(count);
-    free_pcurve_cache(&c->cache);
+    shrink_pcurve(c, P, count, U, kc);
   } catch (const std::bad_alloc&) {
   }
   return 0;
@@ -388,12 +403,7 @@ int remove_pcurve_knot_tol(PCURVE* c, double tolerance) {
   try {
     const int rational = c->rational ? 1 : 0;
     if (rational) tolerance = rational_knot_tolerance(&c->poles[0][0], n, tolerance);
-    Poles P(4 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double w = rational ? c->poles[i][3] : 1.0;
-      for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
-      P[4 * static_cast<std::size_t>(i) + 3] = w;
-    }
+    Poles P = homogeneous_poles(c, rational);
     const std::vector<double> U = full_vector(c->knots, n + p - 1);
     std::vector<double> breaks;
     std::vector<int> mults;
@@ -413,15 +423,7 @@ int remove_pcurve_knot_tol(PCURVE* c, double tolerance) {
     std::vector<double> out_knots;
     int out_count = 0;
     remove_counted_knots(P, n, p, mults, breaks, nbreaks, U, kc, counts, out_mults, out_knots, out_count);
-    // The record shrinks in place: its arrays keep their room.
-    for (int i = 0; i < n; ++i) {
-      const double* q = &P[4 * static_cast<std::size_t>(i)];
-      for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
-      c->poles[i][3] = q[3];
-    }
-    for (int k = 1; k + 1 < out_count; ++k) c->knots[k - 1] = out_knots[static_cast<std::size_t>(k)];
-    c->npoints = static_cast<short>(n);
-    free_pcurve_cache(&c->cache);
+    shrink_pcurve(c, P, n, out_knots, out_count);
     return removed;
   } catch (const std::bad_alloc&) {
   }

@@ -46,6 +46,18 @@ CATNurbsCurve* nurbs_curve(CATGeoFactory& f, int degree, int periodic, std::vect
   return f.CreateNurbsCurve(k, weights ? 1 : 0, poles, weights);
 }
 
+// A biquadratic-by-linear net of 3 x 2 poles with a bump in the middle.
+struct Small_net {
+  CATKnotVector ku, kv;
+  CATMathGridOfPoints grid{3, 2};
+  Small_net() {
+    ku.SetUniformKnotVector(2, 0, 1, 0, 1);
+    kv.SetUniformKnotVector(1, 0, 1, 0, 1);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, i == 1 ? 2 : 0), i, j);
+  }
+};
+
 // ---------------------------------------------------------------- NURBS curves
 
 TEST_F(GeometryRead, AClampedCubicKeepsItsKnotsWithoutTheirEndCopies) {
@@ -273,15 +285,10 @@ TEST_F(GeometryRead, TabulatedCylindersTurnTheirCircleProfilesFull) {
 // ---------------------------------------------------------------- the dispatch
 
 TEST_F(GeometryRead, SurfaceModesKeepConvertOrRefuse) {
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(2, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(3, 2);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, i == 1 ? 2 : 0), i, j);
-  CATNurbsSurface* nurbs = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  const Small_net net;
+  CATNurbsSurface* nurbs = f().CreateNurbsSurface(net.ku, net.kv, 0, net.grid, nullptr);
   CATSurface* cylinder = f().CreateCylinder(axis(), 5, 0, 10, 0, 2 * pi);
-  CATSurface* ruled = f().CreateDerivedSurface(CatRuledKind, nurbs, ku, kv, 0, grid, nullptr);
+  CATSurface* ruled = f().CreateDerivedSurface(CatRuledKind, nurbs, net.ku, net.kv, 0, net.grid, nullptr);
   CATPlane* small_plane = f().CreatePlane(plane());
   ASSERT_EQ(small_plane->SetLimits(CATSurLimits(CATSurParam(-10, -10), CATSurParam(10, 10))), S_OK);
   struct Case {
@@ -315,14 +322,9 @@ TEST_F(GeometryRead, SurfaceModesKeepConvertOrRefuse) {
 }
 
 TEST_F(GeometryRead, AFilletIsReadAsTheSurfaceItIsBuiltOn) {
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(2, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(3, 2);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, i == 1 ? 2 : 0), i, j);
-  CATNurbsSurface* nurbs = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
-  CATSurface* fillet = f().CreateDerivedSurface(CatFilletKind, nurbs, ku, kv, 0, grid, nullptr);
+  const Small_net net;
+  CATNurbsSurface* nurbs = f().CreateNurbsSurface(net.ku, net.kv, 0, net.grid, nullptr);
+  CATSurface* fillet = f().CreateDerivedSurface(CatFilletKind, nurbs, net.ku, net.kv, 0, net.grid, nullptr);
   options({"dont_convert_fillets"});
   const Geometry_check_row row = surface(fillet);
   EXPECT_EQ(static_cast<std::uint32_t>(block_.gco_data[row.id].he_id), nurbs->GetPersistentTag());
@@ -335,13 +337,8 @@ TEST_F(GeometryRead, AFilletIsReadAsTheSurfaceItIsBuiltOn) {
 // A copied-surface entry answers for its tag unless debug bit 0x40000 is
 // set.
 TEST_F(GeometryRead, TheSurfaceCacheAnswersForItsTagUnlessSwitchedOff) {
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(2, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(3, 2);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, i == 1 ? 2 : 0), i, j);
-  CATNurbsSurface* nurbs = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  const Small_net net;
+  CATNurbsSurface* nurbs = f().CreateNurbsSurface(net.ku, net.kv, 0, net.grid, nullptr);
   const Geometry_check_row first = surface(nurbs);
   ASSERT_EQ(first.gco_type, GCO_PSURFACE);
   PSURFACE* marked = copy_psurface(reinterpret_cast<PSURFACE**>(&block_.gco_data[first.id].entity));
