@@ -205,6 +205,7 @@ TEST_F(GeometryRead, TwoDLinesMapOntoTheirGcoSurfaces) {
       {f().CreateCone(axis(), 3, pi / 3, 0, 2 * pi, 0, 5), CATSurParam(1, 1), CATSurParam(4, 3), NAN},
       {f().CreateTorus(axis(), 6, 0, 2 * pi, 2, 0, 2 * pi), CATSurParam(1, 7), CATSurParam(3, 7.5), 3.5},
       {f().CreateTorus(axis(), 6, 0, 2 * pi, 2, 0, 2 * pi), CATSurParam(3, 7.5), CATSurParam(1, 7), 3.75},
+      {f().CreateTorus(axis(), 6, 0, 2 * pi, 2, 0, 2 * pi), CATSurParam(1, 14), CATSurParam(3, 15), 7.0 - 2 * pi},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.support, nullptr);
