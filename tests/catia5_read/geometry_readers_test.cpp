@@ -87,6 +87,41 @@ TEST_F(GeometryRead, PeriodicAndRationalCurvesHoldTheLayersPoints) {
   }
 }
 
+// Periodic directions open into wrap-around poles and the unclamped ends
+// are trimmed away: the PSURFACE holds the layer's points.
+TEST_F(GeometryRead, PeriodicAndRationalSurfacesHoldTheLayersPoints) {
+  struct Case {
+    int degree_u, periodic_u, arcs_u, degree_v, periodic_v, arcs_v;
+    bool rational;
+  };
+  const Case cases[] = {
+      {3, 1, 6, 1, 0, 1, false},
+      {2, 0, 2, 3, 1, 5, false},
+      {2, 1, 4, 2, 1, 5, false},
+      {2, 0, 1, 2, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    CATKnotVector ku, kv;
+    ku.SetUniformKnotVector(c.degree_u, c.periodic_u, c.arcs_u, 0, 1);
+    kv.SetUniformKnotVector(c.degree_v, c.periodic_v, c.arcs_v, 0, 2);
+    const int nu = ku.GetNumberOfControlPoints(), nv = kv.GetNumberOfControlPoints();
+    CATMathGridOfPoints grid(nu, nv);
+    std::vector<double> weights;
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        grid.SetPoint(CATMathPoint(10 * std::cos(2 * pi * i / nu) + j, 10 * std::sin(2 * pi * i / nu), 3 * j + (i % 2)),
+                      i, j);
+        weights.push_back(1 + 0.1 * ((i + j) % 3));
+      }
+    CATNurbsSurface* s = f().CreateNurbsSurface(ku, kv, c.rational ? 1 : 0, grid, c.rational ? weights.data() : nullptr);
+    ASSERT_NE(s, nullptr) << c.degree_u << " " << c.periodic_u;
+    const Geometry_check_row row = surface(s);
+    ASSERT_EQ(row.gco_type, GCO_PSURFACE);
+    EXPECT_FALSE(row.fitted);
+    EXPECT_LE(row.distance, 1e-9) << c.degree_u << " " << c.periodic_u << " " << c.degree_v << " " << c.periodic_v;
+  }
+}
+
 struct Simplify_case {
   const char* name;
   std::vector<CATMathPoint> poles;

@@ -167,12 +167,12 @@ int nurbs_surface(std::FILE* progress, catia5_read_args& args, int usage, int no
   // Unclamped directions run over their inner knots only.
   const int ucount = ncols + pu - 1, vcount = nrows + pv - 1;
   if (unclamped(s->uknots, ucount, pu) &&
-      trim_surface_u_range(s, s->uknots[pu - 1], s->uknots[ucount - pu]) != 0) {
+      trim_psurface_u(s, s->uknots[pu - 1], s->uknots[ucount - pu]) != 0) {
     free_psurface(&s);
     return -1;
   }
   if (s && unclamped(s->vknots, vcount, pv) &&
-      trim_surface_v_range(s, s->vknots[pv - 1], s->vknots[vcount - pv]) != 0) {
+      trim_psurface_v(s, s->vknots[pv - 1], s->vknots[vcount - pv]) != 0) {
     free_psurface(&s);
     return -1;
   }
@@ -180,8 +180,8 @@ int nurbs_surface(std::FILE* progress, catia5_read_args& args, int usage, int no
     double limits[4];
     if (surface->GetLimits(limits) == S_OK) {
       PSURFACE* kept = copy_psurface(&s);
-      if (trim_surface_u_range(s, limits[0] / u_divisor, limits[2] / u_divisor) != 0 ||
-          trim_surface_v_range(s, limits[1] / v_divisor, limits[3] / v_divisor) != 0) {
+      if (trim_psurface_u(s, limits[0] / u_divisor, limits[2] / u_divisor) != 0 ||
+          trim_psurface_v(s, limits[1] / v_divisor, limits[3] / v_divisor) != 0) {
         free_psurface(&s);
         s = kept;
       } else {
@@ -189,6 +189,9 @@ int nurbs_surface(std::FILE* progress, catia5_read_args& args, int usage, int no
       }
     }
   }
+  // The cuts leave the flags of the surface as the layer says it is.
+  s->uclosed = static_cast<short>(surface->IsClosedU() ? 1 : 0);
+  s->vclosed = static_cast<short>(surface->IsClosedV() ? 1 : 0);
   if (remove_psurface_multi_knots(s, 1e-6) != 0)
     std::fprintf(progress ? progress : stdout, "Warn: NURBS surface error in multiple knot check\n");
   const int id = store_geometry_record(progress, debug, print_info, "Nurbs Surf", surface->GetPersistentTag(),
