@@ -102,8 +102,8 @@ TEST_F(GeometryRead, PeriodicAndRationalSurfacesHoldTheLayersPoints) {
   };
   for (const Case& c : cases) {
     CATKnotVector ku, kv;
-    ku.SetUniformKnotVector(c.degree_u, c.periodic_u, c.arcs_u, 0, 1);
-    kv.SetUniformKnotVector(c.degree_v, c.periodic_v, c.arcs_v, 0, 2);
+    ku.SetUniformKnotVector(c.degree_u, c.periodic_u, c.arcs_u, 0.5, 1);
+    kv.SetUniformKnotVector(c.degree_v, c.periodic_v, c.arcs_v, -1, 2);
     const int nu = ku.GetNumberOfControlPoints(), nv = kv.GetNumberOfControlPoints();
     CATMathGridOfPoints grid(nu, nv);
     std::vector<double> weights;
