@@ -746,3 +746,43 @@ TEST_F(FaceRead, AVertexMetByThreeEdgesIsOneVertexWithThreeEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeometryRead, CurveDescriptionsNameEveryKindAndTheMembersOfEdgeCurves) {
+  CATLine* a = f().CreateLine(CATMathPoint(0, 5, 0), CATMathPoint(10, 5, 0));
+  CATLine* b = f().CreateLine(CATMathPoint(10, 5, 0.0005), CATMathPoint(0, 5, 0.0005));
+  CATMergedCurve* merged = f().CreateMergedCurve({a, b});
+  CATPLine* pline = f().CreatePLine(CATSurParam(0, 0), CATSurParam(3, 4), f().CreatePlane(plane()));
+  const std::string line = progress_of([&] { print_curve_type_CATIA5(nullptr, 0, 0, a, 0); });
+  EXPECT_EQ(line, "0 Tag " + std::to_string(a->GetPersistentTag()) + "  Lims Low 0 High 10 line \n");
+  const std::string on_plane = progress_of([&] { print_curve_type_CATIA5(nullptr, 0, 0, pline, 0); });
+  EXPECT_NE(on_plane.find("PLine PCurve Surface Plane "), std::string::npos) << on_plane;
+  const std::string alone = progress_of([&] { print_curve_type_CATIA5(nullptr, 0, 0, merged, 0); });
+  const std::string all = progress_of([&] { print_curve_type_CATIA5(nullptr, 1, 0, merged, 0); });
+  EXPECT_NE(alone.find("Edge_Curve Merged \n"), std::string::npos) << alone;
+  EXPECT_NE(alone.find("        1 Tag " + std::to_string(a->GetPersistentTag())), std::string::npos) << alone;
+  EXPECT_EQ(alone.find("Dir opposite"), std::string::npos) << alone;
+  EXPECT_NE(all.find("Dir opposite"), std::string::npos) << all;
+}
+
+TEST_F(GeometryRead, DrawingSheetSettingsAreSevenLines) {
+  Catia5_sheet_attributes sheet;
+  sheet.size_code = 11, sheet.width = 420, sheet.height = 297, sheet.units = 1, sheet.orientation = 1;
+  sheet.sheet_number = 2, sheet.sheet_count = 3;
+  const std::string text = progress_of([&] { log_drawing_sheet_attrs(sheet); });
+  EXPECT_EQ(text,
+            "Drawing Sheet Attrs : Size Enum   [CUSTOM]\n"
+            "                    : Width       [420]\n"
+            "                    : Height      [297]\n"
+            "                    : Units       [1]\n"
+            "                    : Orient Enum [LandScape]\n"
+            "                    : Sheet No    [2]\n"
+            "                    : Sheets      [3]\n");
+  sheet.size_code = 12, sheet.orientation = 7;
+  const std::string unset = progress_of([&] { log_drawing_sheet_attrs(sheet); });
+  EXPECT_NE(unset.find("[NOT SET]"), std::string::npos);
+  EXPECT_NE(unset.find("[not set]"), std::string::npos);
+}
+
+}  // namespace

@@ -24,7 +24,58 @@ namespace {
 
 bool psplines_set() { return os_getenv("VXC_PSPLINES") != nullptr; }
 
+struct Curve_name {
+  CATGeometricType type;
+  const char* name;
+};
+constexpr Curve_name curve_names[] = {
+    {CATBoundedCurveType, "Bounded"},   {CATBSplineCurveType, "BSpline"},     {CATCircleType, "Circle"},
+    {CATEllipseType, "Ellipse"},        {CATHyperbolaType, "Hyperbola"},      {CATParabolaType, "Parabola"},
+    {CATHelixType, "Helix"},            {CATEdgeCurveType, "Edge_Curve"},     {CATIntCurveType, "IntCurve"},
+    {CATMergedCurveType, "Merged"},     {CATSimCurveType, "Sim"},             {CATContactCurveType, "Contact"},
+    {CATLineType, "line"},              {CATNurbsCurveType, "Nurbs_Curve"},   {CATPCircleType, "PCircle"},
+    {CATPCurveEquationType, "PCurve Equation"}, {CATPEllipseType, "PEllipse"}, {CATPParabolaType, "PParabola"},
+    {CATPHyperbolaType, "PHyperbola"},  {CATPLineType, "PLine"},              {CATPNurbsType, "PNurbs"},
+    {CATForeignPCurveType, "foreign_Pcurve"}, {CATPSplineType, "PSpline"},    {CATSplineCurveType, "Spline"},
+    {CATForeignCurveType, "foreign"},   {CATProcCurveType, "ProcCurve"},
+    {CATNonLinearTransfoPCurveType, "NonLinearTransoPCurve"}, {CATConicType, "Conic"},
+};
+
 }  // namespace
+
+void print_curve_type_CATIA5(std::FILE* progress, int recursion, int depth, CATCurve* curve, int debug) {
+  if (!curve) return;
+  CATCrvLimits limits;
+  curve->GetLimits(limits);
+  log_info(depth == 0 ? "%d Tag %u " : " %d Tag %u ", depth, curve->GetPersistentTag());
+  log_info(" Lims Low %g High %g ", limits.GetLow(), limits.GetHigh());
+  for (const Curve_name& n : curve_names)
+    if (curve->IsATypeOf(n.type)) {
+      log_info("%s ", n.name);
+      if (n.type == CATPCurveEquationType) {
+        log_info("\n");
+        return;
+      }
+    }
+  if (curve->IsATypeOf(CATPCurveType)) {
+    log_info("PCurve Surface ");
+    print_surface_type_CATIA5(progress, static_cast<CATPCurve*>(curve)->GetSurface(), debug);
+  } else {
+    log_info("\n");
+  }
+  if (!curve->IsATypeOf(CATEdgeCurveType)) return;
+  auto* edge = static_cast<CATEdgeCurve*>(curve);
+  auto member_line = [&](CATCurve* member) {
+    log_info("%*s", 7 * (depth + 1), "");
+    print_curve_type_CATIA5(progress, recursion, depth + 1, member, debug);
+    log_info("Dir %s ", edge->GetRelativeOrientation(member) < 0 ? "opposite" : "same");
+    log_info("\n");
+  };
+  if (CATCurve* reference = edge->GetReferenceCurve()) member_line(reference);
+  if (recursion)
+    for (int i = 1; i <= edge->GetNumberOfCurves(); ++i)
+      if (CATCurve* member = edge->GetOneCurve(i)) member_line(member);
+}
 
 PCURVE* nurbs_curve_record(CATNurbsCurve* curve, double low, double high) {
   if (!curve) return nullptr;

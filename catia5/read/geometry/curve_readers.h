@@ -55,6 +55,11 @@ int rd_nurbs_curve_CATIA5(std::FILE* progress, int debug, int print_info, int si
 // curve to nurbs curve\n").
 PCURVE* rd_curve_as_nurbs_CATIA5(std::FILE* progress, int debug, CATCurve* curve, const CATCrvParam& start,
                                  const CATCrvParam& end, CATGeoFactory* factory, int* status);
+// The debug description of a curve on the info channel: its depth, tag and
+// limits and the name of every kind it is, a P-curve's surface kinds, an
+// edge curve's reference one level deeper ("Dir same" or "Dir opposite")
+// and, with the recursion switch, every member curve on a line of its own.
+void print_curve_type_CATIA5(std::FILE* progress, int recursion, int depth, CATCurve* curve, int debug);
 // The PCURVE record of a NURBS curve of the layer over the limits (the
 // knots in the GCO form, poles about the first control point, a periodic
 // curve opened), trimmed to the limits; null when it cannot be made.
