@@ -8,8 +8,8 @@
 int store_geometry_record(std::FILE* progress, int debug, int print_info, const char* word, std::uint32_t tag,
                           int type, int usage, void* record, GCO_block_struct* block) {
   if (!record) return -1;
-  if (!block || block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
-  if (!block || block->num_ents >= block->n_alloc) {
+  if (block && block->num_ents + 1 >= block->n_alloc) VXC_Update_Gco_block(1, block);
+  if (!block || !block->gco_data || block->num_ents >= block->n_alloc) {
     free_record_by_type(type, &record);
     return -1;
   }
