@@ -21,6 +21,7 @@
 #include "catia5/read/state/memory_report.h"
 #include "catia5/utilities/surface_curves.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
@@ -186,6 +187,39 @@ TEST_F(GeometryRead, AQuinticSurfaceIsReducedWithItsLineAndStaysOnTheSurface) {
   EXPECT_NE(out.find("Reducing surface"), std::string::npos) << out;
   EXPECT_LE(record<PSURFACE>(row.id)->degree_u, 3);
   EXPECT_LE(row.distance, 1e-3);
+}
+
+// A reduction that fails (an allocation refused inside it) gives the
+// surface back as it was read, in both NURBS readers.
+TEST_F(GeometryRead, AFailedDegreeReductionKeepsTheSurfaceAsRead) {
+  options({"reduce_nurbs"});
+  args_.set_read_arg(23, 1);
+  CATKnotVector ku, kv;
+  ku.SetUniformKnotVector(5, 0, 1, 0, 1);
+  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
+  CATMathGridOfPoints grid(6, 2);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(2 * i, 5 * j, std::sin(i)), i, j);
+  CATNurbsSurface* s = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  for (const bool offset_base : {false, true}) {
+    bool failed_once = false;
+    for (long skip = 0; skip < 4000 && !failed_once; ++skip) {
+      int status = 0, id = -1;
+      testing::internal::CaptureStdout();
+      const std::string said = progress_of([&] {
+        gco_alloc_fail_after(skip);
+        id = offset_base ? rd_offset_base_nurbs_CATIA5(nullptr, args_, 'n', 0, s, 1.0, 1.0, 1.0, &block_, &status)
+                         : rd_nurbs_surface_CATIA5(nullptr, args_, 'n', 0, s, 1.0, 1.0, &block_, &status);
+        gco_alloc_faults_off();
+      });
+      testing::internal::GetCapturedStdout();
+      if (id < 0 || said.find("Warn: failed to reduce degree of surface") == std::string::npos) continue;
+      failed_once = true;
+      EXPECT_EQ(record<PSURFACE>(id)->degree_u, 5) << skip;
+      EXPECT_LE(surface_gap(s, &block_, id), 1e-9) << skip;
+    }
+    EXPECT_TRUE(failed_once) << offset_base;
+  }
 }
 
 // ---------------------------------------------------------------- P-curves and 2D lines
