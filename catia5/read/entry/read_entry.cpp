@@ -13,6 +13,7 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/entry/read_documents.h"
+#include "catia5/read/state/memory_report.h"
 #include "catia5/read/state/outside_components.h"
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
@@ -28,7 +29,6 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/os/os_file.h"
-#include "platform/os/os_spawn.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/search_paths.h"
 
@@ -68,28 +68,8 @@ struct Debug_time {
   void seconds(const char* format, std::time_t since) const {
     if (value) log_info(format, static_cast<int>(std::time(nullptr) - since));
   }
-  // With "memory...", the text from the eighth character on is a command
-  // whose output follows the label; its words are run as they are, never
-  // through a command interpreter.
-  void memory(const char* label, bool on_screen) const {
-    if (!value || std::strncmp(value, "memory", 6) != 0 || std::strlen(value) < 8) return;
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* c = value + 7; *c; ++c) {
-      if (*c == ' ' || *c == '\t') {
-        if (!word.empty()) words.push_back(word);
-        word.clear();
-      } else {
-        word.push_back(*c);
-      }
-    }
-    if (!word.empty()) words.push_back(word);
-    if (words.empty()) return;
-    if (on_screen) std::printf("%s\n", label);
-    std::printf("%s ", label);
-    std::fflush(stdout);
-    os_spawn_wait(words);
-  }
+  // With "memory...", the command of the value after the label.
+  void memory(const char* label, bool on_screen) const { run_memory_report(value, label, on_screen); }
 };
 
 void extension_check(catia5_read_args& args) {

@@ -23,6 +23,10 @@
 //   catia5_probe companion <read|write> <program> <words...>
 //                                       runs the companion line of the words
 //   catia5_probe check <file>           the input file kind
+//   catia5_probe geometry <part> <gco file>  every curve and surface of the
+//                                       part read into the file, one line
+//                                       "kind <kind> gco <type> distance <d>"
+//                                       each and "max distance <d>"
 //   catia5_probe write-args | write-test | write-report | write-help |
 //                detail-name ...        the write options and detail file
 //                                       names (probe_write_args.h)
@@ -49,6 +53,7 @@
 #include "tests/support/catia5/probe_lists.h"
 #include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/probe_read.h"
+#include "tests/support/catia5/geometry_check.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/probe_vis.h"
@@ -150,6 +155,7 @@ constexpr Sub_command sub_commands[] = {
     {"param-filter", probe_param_filter},
     {"vis", probe_vis},
     {"material", probe_material},
+    {"geometry", probe_geometry},
 };
 
 }  // namespace
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
                "       | companion <read|write> <program> <words...> | check <file>\n"
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
-               "       | read <document> [<words>]\n"
+               "       | read <document> [<words>] | geometry <part> <gco file>\n"
                "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
                "       | vis <part> | material <document> <gco file>\n");
   return 2;
