@@ -1,0 +1,161 @@
+// The content of JT parts as gcv_jt80 writes it: each entity of a detail
+// by its kind into the node part or a part of its own by the collapse
+// setting, solids and open solids as kernel (XT) bodies or JT B-rep, and
+// the run's outcome when a solid cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/structure.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/jt/jt_fixtures.h"
+#include "tests/support/jt/jt_report.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string data_dir = std::string(GCV_TEST_DATA_DIR) + "/jt/";
+
+// The cube of the block made an open solid whose shells hold its first
+// faces, `shells` of them in turn.
+void make_open_solid(Test_block& b, int solid, const std::vector<int>& shells) {
+  b[solid].header->entity_type = GCO_OPENSOL;
+  BREPSOL* s = static_cast<BREPSOL*>(b[solid].entity);
+  s->complet = 1;
+  s->nshells = static_cast<int>(shells.size());
+  s->nfaces = static_cast<int*>(gco_realloc(s->nfaces, sizeof(int) * shells.size()));
+  for (std::size_t k = 0; k < shells.size(); ++k) s->nfaces[k] = shells[k];
+}
+
+// A block of one detail PART placed once: a cube with the TAG "LID", a
+// cube without TAG, and an open solid of three shells of one, three and
+// one faces.
+void parts_block(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Brep_fixture_ids lid = add_cube_brep(b, 20.0);
+  b.add_text(lid.solid, 1001, "TAG", "LID");
+  const Brep_fixture_ids plain = add_cube_brep(b, 10.0);
+  const Brep_fixture_ids open = add_cube_brep(b, 10.0);
+  make_open_solid(b, open.solid, {1, 3, 1});
+  for (int id : {lid.solid, plain.solid, open.solid}) b[id].header->usage = 'g';
+  const int part = add_jt_detail(b, "PART", {lid.solid, plain.solid, open.solid});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+}
+
+class Jt_parts : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    dir_ = temp_path("parts");
+    fs::create_directories(dir_ + "/tmp");
+  }
+  Program_run run(Test_block& b, const std::vector<std::string>& extra) {
+    const std::string gco = dir_ + "/model.gco";
+    EXPECT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
+    fs::remove_all(dir_ + "/out");
+    std::vector<std::string> argv = {GCV_JT80, gco, "-o", out(), "-z", data_dir + "tessGCO.config"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    Program_setup setup;
+    setup.folder = dir_;
+    setup.env = {{"TEMP", dir_}, {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_TEMP_DIR", std::nullopt},
+                 {"TMP", std::nullopt}, {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", std::nullopt},
+                 {"VXC_DEBUG", std::nullopt}, {"RAZ_TESS_PATH", std::nullopt}};
+    return run_program(argv, setup);
+  }
+  std::string out() const { return dir_ + "/out/model.jt"; }
+  std::string progress() const { return read_whole_file(dir_ + "/vxcprogressai.log"); }
+  // Each part of the report with what it holds: "NAME brep <regions>
+  // <shells> <faces>" for a JT B-rep, "NAME xt <bodies> <faces> <volume>"
+  // for kernel bodies, "NAME primitive <n>" for a primitive set.
+  static std::string contents(const std::string& report) {
+    std::istringstream in(report);
+    std::string line, name, kept;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string w[16];
+      for (int i = 0; i < 16 && words >> w[i]; ++i) {
+      }
+      if (w[0] == "node" && w[2] == "part") name = w[4];
+      else if (w[0] == "brep" && w[2] != "0") kept += name + " brep " + w[2] + " " + w[4] + " " + w[6] + "\n";
+      else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + " " + w[6] + "\n";
+      else if (w[0] == "shape" && w[1] == "primitive") kept += name + " primitive " + w[5] + "\n";
+    }
+    return kept;
+  }
+  std::string dir_;
+};
+
+// Every part kind over the collapse settings and both B-rep forms.
+TEST_F(Jt_parts, PartsByKindAndCollapseSetting) {
+  Test_block b;
+  parts_block(b);
+  struct Case {
+    std::vector<std::string> args;
+    std::string parts;
+  };
+  const std::vector<Case> cases = {
+      // The node part takes the solids' bodies and the open solid's sheet.
+      {{}, "PART xt 3 17 9000\n"},
+      {{"jt_brep"}, "PART brep 3 5 17\n"},
+      // Separate parts: each solid its "_SOL" part, each shell of the open
+      // solid a part of its own, "_FAC" for one face and "_SKI" for more.
+      {{"jt_brep", "-CollapseHierarchy", "false"},
+       "PART_SOL0[LID] brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC0[] brep 1 1 1\nPART_SKI0[] brep 1 1 3\n"
+       "PART_FAC1[] brep 1 1 1\n"},
+      {{"jt_brep", "-CollapseHierarchy", "false", "acis_input"},
+       "LID brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC0[] brep 1 1 1\nPART_SKI0[] brep 1 1 3\nPART_FAC1[] brep 1 1 1\n"},
+      // In XT form the open solid is one skin part of its sewn sheet.
+      {{"-CollapseHierarchy", "false"},
+       "PART_SOL0[LID] xt 1 6 8000\nPART_SOL1[] xt 1 6 1000\nPART_SKI0[] xt 1 5 0\n"},
+      // All open solids of the detail share one "_FAC_geom" part.
+      {{"jt_brep", "-CollapseHierarchy", "SURandFACtoDetail"},
+       "PART_SOL0[LID] brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC_geom brep 1 3 5\n"},
+      // toPart: the exploded block's top-level part, every solid in one
+      // region added once.
+      {{"jt_brep", "-CollapseHierarchy", "toPart"}, "model brep 1 5 17\n"},
+      // Only the second of the three met by the B-rep writer.
+      {{"jt_brep", "start_brep_range", "2", "end_brep_range", "2"}, "PART brep 1 1 6\n"},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.out << progress();
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(contents(report), c.parts) << what << "\n" << report;
+  }
+}
+
+// A solid that neither the direct build nor its faces' sheets make a body
+// of is named, nothing goes into the part, and the run ends with errors.
+TEST_F(Jt_parts, SolidWithoutBodyIsNamedAndTheRunFails) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  // A cube whose faces lie on no surface.
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  for (int face : cube.faces) static_cast<FACE*>(b[face].entity)->surfid = 0;
+  b[cube.solid].header->usage = 'g';
+  const int empty = cube.solid;
+  const int part = add_jt_detail(b, "PART", {empty});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  const Program_run r = run(b, {});
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string log = progress();
+  EXPECT_NE(log.find("B-rep solid " + std::to_string(empty) + " could not be made a kernel body: not written"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "");
+}
+
+}  // namespace
