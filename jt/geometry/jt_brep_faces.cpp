@@ -35,7 +35,7 @@ namespace {
 
 template <class T>
 T* record(GCO_block_struct* block, int id, int type) {
-  if (!block || id < 1 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity)
+  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity)
     return nullptr;
   if (gco_dispatch_type(block->gco_data[id].header->entity_type) != type) return nullptr;
   return static_cast<T*>(block->gco_data[id].entity);
@@ -137,21 +137,18 @@ int degenerate_use_vertex(GCO_block_struct* block, const FACE* f, int first, int
   const int* senses = f->direction + first;
   auto real = [&](int i) { return i >= 0 && i < count && edges[i] >= 1; };
   if (k < count - 1) {
-    int next = k + 1;
-    while (next < count && !real(next)) {
+    const bool next_real = real(k + 1);
+    for (int next = k + 1; next < count && !real(next); ++next)
       log_debug("SKIP next NON degenerate edge index %d \n", next);
-      ++next;
-    }
-    if (k == 0 && real(next)) {
-      log_debug("Found next NON degenerate edge %d for face %d\n", edges[next], face_id);
-      return start_vertex_by_sense(block, edges[next], senses[next]);
+    if (k == 0 && next_real) {
+      log_debug("Found next NON degenerate edge %d for face %d\n", edges[1], face_id);
+      return start_vertex_by_sense(block, edges[1], senses[1]);
     }
     if (k == 0) {
       // The loop begins with degenerate uses: they close on the end of the
       // loop's last real use.
       for (int i = count - 1; i > k; --i)
         if (real(i)) return end_vertex_by_sense(block, edges[i], senses[i]);
-      log_error("unable find vertex for degenerate edge - omit face\n");
       return -1;
     }
     return end_vertex_by_sense(block, edges[k - 1], senses[k - 1]);
@@ -164,7 +161,6 @@ int degenerate_use_vertex(GCO_block_struct* block, const FACE* f, int first, int
   } else {
     return end_vertex_by_sense(block, edges[k - 1], senses[k - 1]);
   }
-  log_error("unable find vertex for degenerate edge - omit face\n");
   return -1;
 }
 
@@ -463,8 +459,8 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
         coedge->setEdgeDirection(f->direction[use] >= 0 ? 1 : -1);
       } else {
         const int vertex = degenerate_use_vertex(block, f, first, count, k, face);
-        if (vertex < 1) {
-          if (vertex == -1 && k < count - 1) log_error("unable find vertex for degenerate edge - omit face\n");
+        if (vertex < 0) {
+          log_error("unable find vertex for degenerate edge - omit face\n");
           return nullptr;
         }
         log_debug("Generate Degenerate edge with vertex %d \n", vertex);

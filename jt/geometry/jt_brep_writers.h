@@ -97,7 +97,8 @@ JtkRegion* write_face_group_region(GCO_block_struct* block, int colour_first, in
 JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int colour_second, int part_number,
                        int verbose);
 // The vertex a degenerate use of the loop (its uses from `first`, `count`
-// of them, index `k` among them) sits on, or -1 with the reason named.
+// of them, index `k` among them) sits on, or -1 (a loop whose last uses are
+// all degenerate, or a vertex an edge lacks).
 int degenerate_use_vertex(GCO_block_struct* block, const FACE* face, int first, int count, int k, int face_id);
 int check_face_closure(GCO_block_struct* block, int face, double tolerance);
 int prepare_face_surface(GCO_block_struct* block, int face);

@@ -155,7 +155,7 @@ JtkEdge* WR_Edge_to_JT(GCO_block_struct* block, int edge, int sense, int part_nu
 
 JtkEdge* write_degenerate_edge(GCO_block_struct* block, int vertex, int verbose) {
   (void)verbose;
-  if (!block || vertex < 1 || vertex >= block->num_ents || !block->gco_data[vertex].entity) return nullptr;
+  if (!block || vertex < 0 || vertex >= block->num_ents || !block->gco_data[vertex].entity) return nullptr;
   const VERTEX* v = static_cast<const VERTEX*>(block->gco_data[vertex].entity);
   STRING* line = create_string(STRING_ITEM_LINE, v->org[0], v->org[1], v->org[2], v->org[0], v->org[1], v->org[2],
                                STRING_ITEM_END);
@@ -191,7 +191,7 @@ JtkUVCurve* make_uv_curve(const PCURVE* c) {
 }
 
 JtkNURBSSurface* make_face_nurbs_surface(GCO_block_struct* block, int id) {
-  if (!block || id < 1 || id >= block->num_ents || !block->gco_data[id].entity) return nullptr;
+  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].entity) return nullptr;
   PSURFACE* s = static_cast<PSURFACE*>(block->gco_data[id].entity);
   if (s->degree_u > jt_degree_limit || s->degree_v > jt_degree_limit) {
     log_debug("Psurface [%d] degree exceeds JT limit U[%d] V[%d] - reduce it\n", id, s->degree_u, s->degree_v);
