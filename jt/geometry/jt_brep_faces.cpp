@@ -436,7 +436,11 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
   JtkFace* jf = JtkEntityFactory::createFace(cad_id);
   JtkNURBSSurface* surface = jf ? make_face_nurbs_surface(block, f->surfid) : nullptr;
   if (!surface || jf->setSurface(surface) != Jtk_OK) return nullptr;
-  if (f->dirn < 0) jf->reverseNormals();
+  // The face's loops run anticlockwise about the surface's normal; JT's
+  // run anticlockwise about the face's own: a face against its surface has
+  // each loop turned round, its uses in reverse order, each against its edge.
+  const bool reversed = f->dirn < 0;
+  if (reversed) jf->reverseNormals();
   int first = 0;
   for (int d = 0; d < f->ndom; ++d) {
     log_debug("processing Face Edge Loop %d\n", d + 1);
@@ -444,19 +448,21 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
     if (!loop) return nullptr;
     loop->setHoleType(d == 0 ? JtkLoop::Jtk_ANTIHOLE : JtkLoop::Jtk_HOLE);
     const int count = f->nedges[d];
+    std::vector<JtkCoedge*> coedges;
     for (int k = 0; k < count; ++k) {
       const int use = first + k;
       const int edge_id = f->edgeptr[use];
       JtkEdge* edge = nullptr;
       JtkCoedge* coedge = JtkEntityFactory::createCoedge(-1);
       if (!coedge) return nullptr;
+      int sense = 1;
       if (edge_id >= 1) {
         edge = WR_Edge_to_JT(block, edge_id, f->direction[use], part_number, verbose);
         if (!edge) {
           log_error("Failed to process edge [%d] must omit face [%d]\n", edge_id, face);
           return nullptr;
         }
-        coedge->setEdgeDirection(f->direction[use] >= 0 ? 1 : -1);
+        sense = (f->direction[use] >= 0) != reversed ? 1 : -1;
       } else {
         const int vertex = degenerate_use_vertex(block, f, first, count, k, face);
         if (vertex < 0) {
@@ -466,17 +472,25 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
         log_debug("Generate Degenerate edge with vertex %d \n", vertex);
         edge = write_degenerate_edge(block, vertex, verbose);
         if (!edge) return nullptr;
-        coedge->setEdgeDirection(1);
         // The degenerate uses that directly follow it share its coedge.
         while (k + 1 < count && f->edgeptr[first + k + 1] < 1) ++k;
       }
+      coedge->setEdgeDirection(sense);
       coedge->setEdge(edge);
-      JtkUVCurve* uv = make_uv_curve(f->edgecurve ? f->edgecurve[use] : nullptr);
-      if (!uv || coedge->setCurve(uv) != Jtk_OK || loop->addChild(coedge) != Jtk_OK) {
+      PCURVE* uv_source = f->edgecurve ? f->edgecurve[use] : nullptr;
+      PCURVE* turned = reversed && uv_source ? copy_pcurve(&uv_source) : nullptr;
+      if (turned) reverse_pcurve(&turned);
+      JtkUVCurve* uv = make_uv_curve(reversed ? turned : uv_source);
+      if (turned) free_pcurve(&turned);
+      if (!uv || coedge->setCurve(uv) != Jtk_OK) {
         log_error("Failed to process edge [%d] must omit face [%d]\n", edge_id, face);
         return nullptr;
       }
+      coedges.push_back(coedge);
     }
+    if (reversed) std::reverse(coedges.begin(), coedges.end());
+    for (JtkCoedge* c : coedges)
+      if (loop->addChild(c) != Jtk_OK) return nullptr;
     jf->addChild(loop);
     first += count;
   }

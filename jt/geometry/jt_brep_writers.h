@@ -138,5 +138,19 @@ JtkRegion* write_primitive_solid_brep(GCO_block_struct* block, int id, int* stat
 // failure code ("Unsupported prim type %d\n" for a type without builder).
 int primitive_to_brep_block(GCO_block_struct* block, int id, GCO_block_struct* out);
 
+// The sphere, cylinder (a frustum of equal radii, or a tube with a bore
+// above 0.01), cone (a frustum, or a pointed cone: apex at P2 for a second
+// radius of 0.01 or less, which the model's record then holds as 0, at P1
+// for a first radius of 0) and torus as blocks (slot 0 the BREPSOL, every
+// id a slot index): 0, or -1 for a degenerate axis or a radius of 0 or
+// below (named on the error channel).
+int sphere_to_brep_block(const HEntity_definition& primsol, GCO_block_struct* out);
+int cylinder_to_brep_block(const HEntity_definition& primsol, GCO_block_struct* out);
+int cone_to_brep_block(HEntity_definition& primsol, GCO_block_struct* out);
+int torus_to_brep_block(const HEntity_definition& primsol, GCO_block_struct* out);
+// w = P2 - P1 normalised, u and v completing a right-handed frame: 0, or
+// -1 for a degenerate axis (named on the error channel).
+int rotation_axis_frame(const double p1[3], const double p2[3], double u[3], double v[3], double w[3]);
+
 // The type name of a slot (" Brepsol " ...) through log_continue.
 void log_gco_type_name(const HEntity_definition& slot);

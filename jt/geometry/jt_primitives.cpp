@@ -82,7 +82,11 @@ int primitive_to_brep_block(GCO_block_struct* block, int id, GCO_block_struct* o
   HEntity_definition copy = block->gco_data[id];
   int count = 0;
   switch (p->prim_type) {
+    case 1: return sphere_to_brep_block(copy, out);
     case 2: return block_to_bsolid(&copy, out);
+    case 3: return cylinder_to_brep_block(copy, out);
+    case 4: return cone_to_brep_block(block->gco_data[id], out);
+    case 5: return torus_to_brep_block(copy, out);
     case 6: return create_revolved_sweep_brep(&copy, block, out);
     case 7: return create_pipe_brep(block, id, out, &count);
     case 8: return create_swept_brep(&copy, block, out);

@@ -4,6 +4,8 @@
 // the run's outcome when a solid cannot be written.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -13,6 +15,9 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -78,7 +83,8 @@ class Jt_parts : public Gcv_test {
   // Each part of the report with what it holds: "NAME brep <regions>
   // <shells> <faces>" for a JT B-rep, "NAME xt <bodies> <faces> <volume>"
   // for kernel bodies, "NAME primitive <n>" for a primitive set.
-  static std::string contents(const std::string& report) {
+  // Without volumes the xt lines end at their faces.
+  static std::string contents(const std::string& report, bool volumes = true) {
     std::istringstream in(report);
     std::string line, name, kept;
     while (std::getline(in, line)) {
@@ -88,7 +94,7 @@ class Jt_parts : public Gcv_test {
       }
       if (w[0] == "node" && w[2] == "part") name = w[4];
       else if (w[0] == "brep" && w[2] != "0") kept += name + " brep " + w[2] + " " + w[4] + " " + w[6] + "\n";
-      else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + " " + w[6] + "\n";
+      else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + (volumes ? " " + w[6] : "") + "\n";
       else if (w[0] == "shape" && w[1] == "primitive") kept += name + " primitive " + w[5] + "\n";
     }
     return kept;
@@ -155,6 +161,93 @@ TEST_F(Jt_parts, SolidWithoutBodyIsNamedAndTheRunFails) {
   EXPECT_NE(log.find("B-rep solid " + std::to_string(empty) + " could not be made a kernel body: not written"),
             std::string::npos)
       << log;
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "");
+}
+
+// The shipped primitives sample is the fixture's output.
+TEST_F(Jt_parts, ShippedPrimitivesSampleIsTheFixturesOutput) {
+  const std::string built = temp_path("primitives.gco");
+  ASSERT_EQ(write_jt_primitives(built), 0);
+  const std::string shipped = data_dir + "primitives.gco";
+  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+}
+
+// The six primitives as JT B-rep blocks in parts of their own, as kernel
+// primitives of the node part, and the cylinder and cone as JT cylinder
+// sets with `primitives`.
+TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
+  Test_block b;
+  build_jt_primitives(b);
+  const double pi = 3.14159265358979;
+  const double volume = 4.0 / 3 * pi * 125 + pi * 16 * 10 + pi * 12 * 20 + pi * 10 / 3 * 28 + pi * 9 * 20 / 3 +
+                        2 * pi * pi * 20 * 16;
+  // The kernel layer makes no sheet of a face with a collapsed side (the
+  // sphere's poles, the cone's apex) for the facets of a JT B-rep: those
+  // faces are written without facets and the export names them (status 1).
+  struct Case {
+    std::vector<std::string> args;
+    std::string parts;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"jt_brep", "-CollapseHierarchy", "false"},
+       "PRIMS_SOL0[SPHERE] brep 1 1 2\nPRIMS_SOL1[CYLINDER] brep 1 1 4\nPRIMS_SOL2[TUBE] brep 1 1 6\n"
+       "PRIMS_SOL3[FRUSTUM] brep 1 1 4\nPRIMS_SOL4[CONE] brep 1 1 3\nPRIMS_SOL5[TORUS] brep 1 1 4\n",
+       1},
+      {{"jt_brep"}, "PRIMS brep 6 6 23\n", 1},
+      // The cylinder and the tube as JT cylinder sets; the frustum and the
+      // cone, of two radii, as the layer's tri-strips.
+      {{"-CollapseHierarchy", "false", "primitives"},
+       "PRIMS_SOL0[SPHERE] xt 1 1\nPRIMS_SOL1[CYLINDER] primitive 1\nPRIMS_SOL2[TUBE] primitive 1\n"
+       "PRIMS_SOL5[TORUS] xt 1 1\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, c.status) << what << "\n" << r.out << progress();
+    if (c.status) {
+      EXPECT_NE(progress().find("the kernel refused the faces of CAD ids"), std::string::npos) << what;
+    }
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(contents(report, false), c.parts) << what << "\n" << report;
+  }
+  const std::string shapes = jt_report_file(out(), true);
+  for (const std::string part : {"PRIMS_SOL3[FRUSTUM]", "PRIMS_SOL4[CONE]"}) {
+    const std::size_t at = shapes.find(" " + part + "\n");
+    ASSERT_NE(at, std::string::npos) << part << "\n" << shapes;
+    const std::size_t shape = shapes.find("shape tri_strip", at);
+    EXPECT_LT(shape, shapes.find("\nnode ", at)) << part << "\n" << shapes;
+  }
+  // XT form: one kernel body per primitive in the node part, of their
+  // volumes together.
+  ASSERT_EQ(run(b, {}).status, 0) << progress();
+  const std::string xt = contents(jt_report_file(out(), true));
+  std::istringstream line(xt);
+  std::string name, kind;
+  int bodies = 0, faces = 0;
+  double v = 0;
+  line >> name >> kind >> bodies >> faces >> v;
+  EXPECT_EQ(name + " " + kind + " " + std::to_string(bodies), "PRIMS xt 6") << xt;
+  EXPECT_NEAR(v, volume, 1e-3 * volume) << xt;
+}
+
+// A primitive of a type that has no B-rep block is named twice and left out.
+TEST_F(Jt_parts, UnsupportedPrimitiveTypeIsNamedAndLeftOut) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  PRIMSOL* plane = create_psol(GCO_PSOL_MODE, 10);
+  plane->primitive = create_plane(-1);
+  const int id = b.add(GCO_PRIMSOL, plane, Slot_spec{.usage = 'g'});
+  const int part = add_jt_detail(b, "PART", {id});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  ASSERT_EQ(run(b, {"jt_brep", "debug"}).status, 0) << progress();
+  const std::string log = progress();
+  const std::size_t error = log.find("Unsupported prim type 10\n");
+  EXPECT_NE(error, std::string::npos) << log;
+  EXPECT_NE(log.find("PRIM SOLID : gco sub type [10] not supported\n", error), std::string::npos) << log;
   EXPECT_EQ(contents(jt_report_file(out(), true)), "");
 }
 
