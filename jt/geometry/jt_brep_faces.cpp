@@ -526,16 +526,23 @@ int surface_to_open_solid(GCO_block_struct* scratch, int surface, int* solid, in
     int type = 0;
     void* curve = nullptr;
     if (surface_iso_curve(scratch, surface, directions[side], values[side], 1, &type, &curve) != 0 || !curve) continue;
-    const int id = (*next)++;
-    if (id >= scratch->n_alloc) return -1;
+    const int id = *next;
+    if (id >= scratch->n_alloc) {
+      free_generator_entity(type, &curve);
+      return -1;
+    }
     slots[id].entity = curve;
     slots[id].header = create_entity_header(600, type, sh->layer_number, 'm', 'y', 'y', 'g');
     slots[id].he_id = slots[surface].he_id;
     double length = 0;
     if (curve_length(slots, id, &length) != 0 || length < 0.001) {
-      free_entity_data(slots, id);
+      // A side shorter than that is a point: no edge.
+      free_gco_entity(slots, id);
+      slots[id] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
       continue;
     }
+    ++*next;
+    scratch->num_ents = std::max(scratch->num_ents, *next);
     if (side >= 2) reverse_curve(&slots[id]);
     const double t0 = 0;
     if (eval_gco_curve(scratch, id, 1, &t0, 1, starts[side]) != 0) return -1;

@@ -99,6 +99,15 @@ class Jt_parts : public Gcv_test {
     }
     return kept;
   }
+  // The tri-strip shapes of the part of that name in the report.
+  static int shapes_of(const std::string& report, const std::string& part) {
+    const std::size_t at = report.find(" " + part + "\n");
+    if (at == std::string::npos) return -1;
+    const std::size_t end = report.find("\nnode ", at);
+    int n = 0;
+    for (std::size_t s = report.find("shape tri_strip", at); s < end; s = report.find("shape tri_strip", s + 1)) ++n;
+    return n;
+  }
   std::string dir_;
 };
 
@@ -215,12 +224,20 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
     EXPECT_EQ(contents(report, false), c.parts) << what << "\n" << report;
   }
   const std::string shapes = jt_report_file(out(), true);
+  EXPECT_EQ(shapes_of(shapes, "PRIMS_SOL1[CYLINDER]"), 0) << shapes;  // a cylinder set, no strips
   for (const std::string part : {"PRIMS_SOL3[FRUSTUM]", "PRIMS_SOL4[CONE]"}) {
     const std::size_t at = shapes.find(" " + part + "\n");
     ASSERT_NE(at, std::string::npos) << part << "\n" << shapes;
     const std::size_t shape = shapes.find("shape tri_strip", at);
     EXPECT_LT(shape, shapes.find("\nnode ", at)) << part << "\n" << shapes;
   }
+  // Every face of the cylinder and the tube has its facets, those against
+  // their surfaces (the sides, the first end) among them.
+  ASSERT_EQ(run(b, {"jt_brep", "-CollapseHierarchy", "false"}).status, 1);
+  const std::string faceted = jt_report_file(out(), true);
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL1[CYLINDER]"), 4) << faceted;
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL2[TUBE]"), 6) << faceted;
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL5[TORUS]"), 4) << faceted;
   // XT form: one kernel body per primitive in the node part, of their
   // volumes together.
   ASSERT_EQ(run(b, {}).status, 0) << progress();

@@ -1,0 +1,142 @@
+// Faces of JT B-rep: free surfaces as one-face open solids (four sides, a
+// collapsed side left out, a closed surface by its seam), the CAD ids of
+// the faces made from one free surface, and the closure check of a face's
+// edge curves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gco/access/attribute_access.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "jt/geometry/jt_brep_writers.h"
+#include "jt/structure/jt_units.h"
+#include "platform/jt/jtk_entities.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/surface_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace sf = surface_fixtures;
+
+class Jt_faces : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    open_progress();
+    jtk_reset();
+    ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
+    reset_jt_geometry();
+    jt_error_count = 0;
+  }
+  void TearDown() override {
+    jtk_reset();
+    reset_jt_geometry();
+    jt_error_count = 0;
+    Gcv_test::TearDown();
+  }
+};
+
+// The uses of the open solid's one face: their count, how many have no
+// edge, and how many edges are used twice (a seam).
+struct Face_uses {
+  int uses = 0, without_edge = 0, seams = 0;
+};
+Face_uses face_uses(GCO_block_struct* block, int solid) {
+  Face_uses u;
+  const BREPSOL* s = static_cast<const BREPSOL*>(block->gco_data[solid].entity);
+  const FACE* f = static_cast<const FACE*>(block->gco_data[s->faceid[0]].entity);
+  const int n = sum_counts(f->nedges, f->ndom);
+  u.uses = n;
+  for (int k = 0; k < n; ++k) {
+    if (f->edgeptr[k] < 1) ++u.without_edge;
+    for (int j = k + 1; j < n; ++j) u.seams += f->edgeptr[k] >= 1 && f->edgeptr[k] == f->edgeptr[j];
+  }
+  return u;
+}
+
+TEST_F(Jt_faces, FreeSurfacesBecomeOneFaceOpenSolids) {
+  struct Row {
+    const char* what;
+    int type;
+    void* (*make)();
+    int edges, without_edge, seams;
+  };
+  const Row rows[] = {
+      {"an open patch: four sides", GCO_PSURFACE, sf::bilinear_psurface_s, 4, 0, 0},
+      {"a collapsed row: three sides", GCO_PSURFACE, sf::collapsed_row_psurface, 3, 0, 0},
+      {"a full turn: its seam twice", GCO_SREVOLUTION, sf::line_srevolution, 4, 0, 1},
+  };
+  for (const Row& row : rows) {
+    GCO_block_struct scratch{nullptr, 0, 0, -1};
+    ASSERT_TRUE(reserve_gco_slots(&scratch, 0, 50));
+    scratch.gco_data[0].entity = row.make();
+    scratch.gco_data[0].header = create_entity_header(600, row.type, 3, 'm', 'y', 'y', 'n');
+    scratch.gco_data[0].he_id = 7;
+    scratch.num_ents = 1;
+    int solid = -1, next = 1;
+    ASSERT_EQ(surface_to_open_solid(&scratch, 0, &solid, &next), 0) << row.what << progress_text();
+    ASSERT_EQ(gco_dispatch_type(scratch.gco_data[solid].header->entity_type), GCO_OPENSOL) << row.what;
+    const Face_uses u = face_uses(&scratch, solid);
+    EXPECT_EQ(u.uses - u.without_edge, row.edges) << row.what;
+    EXPECT_EQ(u.seams, row.seams) << row.what;
+    EXPECT_EQ(scratch.gco_data[0].header->usage, 'g') << row.what;
+    EXPECT_EQ(scratch.gco_data[solid].he_id, 7) << row.what;
+    free_gco_block(&scratch);
+  }
+}
+
+TEST_F(Jt_faces, FacesOfOneFreeSurfaceListTheirCadIdsOnIt) {
+  run_settings.jt.modelviews = 1;
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const int surface = b.add(GCO_PSURFACE, sf::bilinear_psurface_s());
+  int status = 0;
+  JtkRegion* first = write_surface_jt(b.block(), surface, &status, nullptr, 1);
+  JtkRegion* second = write_surface_jt(b.block(), surface, &status, nullptr, 1);
+  ASSERT_NE(first, nullptr) << progress_text();
+  ASSERT_NE(second, nullptr) << progress_text();
+  EXPECT_EQ(first->numChildren(JtkFACE), 1);
+  const int id = b.count() + 1000001;
+  char* text = get_text_attribute(b.slots(), surface, 30304);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), std::to_string(id) + "," + std::to_string(id + 1));
+  gco_free(text);
+}
+
+TEST_F(Jt_faces, FaceWhoseEdgeCurvesMissEachOtherIsLeftOut) {
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  // The first edge's line ends 0.02 short of its end vertex.
+  STRING* line = static_cast<STRING*>(b[cube.curves[0]].entity);
+  GCO_XYZ& end = line->sections[0].points[line->sections[0].npoints - 1];
+  const double sign = end.x > 5 ? -1 : 1;
+  end.x += sign * 0.02;
+  const EDGE* e = static_cast<const EDGE*>(b[cube.edges[0]].entity);
+  int face = -1;
+  for (int f : cube.faces) {
+    const FACE* r = static_cast<const FACE*>(b[f].entity);
+    for (int k = 0; k < sum_counts(r->nedges, r->ndom); ++k)
+      if (r->edgeptr[k] == cube.edges[0]) face = f;
+  }
+  ASSERT_GE(face, 0);
+  (void)e;
+  EXPECT_EQ(check_face_closure(b.block(), face, 0.01), -1);
+  EXPECT_NE(progress_text().find("Error on face " + std::to_string(face) + " between curves"), std::string::npos)
+      << progress_text();
+  EXPECT_EQ(check_face_closure(b.block(), face, 0.05), 0);
+  run_settings.jt.face_closure_tol = 0.01;
+  EXPECT_EQ(WR_Face_to_JT(b.block(), face, -1, 0, 1, 0), nullptr);
+  EXPECT_NE(progress_text().find("Face " + std::to_string(face) + " not closed (tolerance 0.010000) - omit face"),
+            std::string::npos)
+      << progress_text();
+}
+
+}  // namespace
