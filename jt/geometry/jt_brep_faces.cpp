@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -17,6 +18,8 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/curves/analytic_conversions.h"
+#include "geometry/brep/curves/analytic_face_conversion.h"
+#include "geometry/convert/face_domain_checks.h"
 #include "geometry/brep/curves/face_curvelist.h"
 #include "geometry/brep/topology/one_face_sheet.h"
 #include "geometry/convert/swept_to_psurface.h"
@@ -274,26 +277,93 @@ int clamp_psurface_knots(PSURFACE* s) {
   return 0;
 }
 
+namespace {
+
+// The angular range of a face's box brought within one turn: whole turns
+// taken off while it spans more than 2 pi (0.001 of slack), a span below
+// 1e-4 or still above 2 pi made exactly 2 pi from its lower bound.
+void one_turn(double* v0, double* v1) {
+  const double turn = 2 * std::numbers::pi;
+  double span = *v1 - *v0;
+  while (span > turn + 0.001) span -= turn;
+  if (span < 1e-4 || span > turn) span = turn;
+  *v1 = *v0 + span;
+}
+
+// A cylinder or cone face's surface as the surface of revolution of its
+// straight generator over the face's box (u along the generator, v the
+// angle); the face's (u, v) curves are made again on the new surface.
+int straight_surface_over_box(GCO_block_struct* block, int surface, const double box[4]) {
+  const int type = type_of(block, surface);
+  SREVOLUTION* made = nullptr;
+  void* old = block->gco_data[surface].entity;
+  const int code = type == GCO_CONE ? cone_to_srev(static_cast<CONE*>(old), &made)
+                                    : cylinder_to_srev(static_cast<const CYLINDER*>(old), &made);
+  STRING* line = code == 0 && made && made->generator && made->generator->gen_type == GCO_STRING
+                     ? static_cast<STRING*>(made->generator->gen_entity)
+                     : nullptr;
+  if (!line || line->nsections < 1 || line->sections[0].npoints != 2 || !(box[2] - box[0] > 1e-5)) {
+    if (made) free_srevolution(&made);
+    return -1;
+  }
+  GCO_XYZ* ends = line->sections[0].points;
+  const double d[3] = {ends[1].x - ends[0].x, ends[1].y - ends[0].y, ends[1].z - ends[0].z};
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (length < 1e-9) {
+    free_srevolution(&made);
+    return -1;
+  }
+  const GCO_XYZ from = ends[0];
+  for (int e = 0; e < 2; ++e) {
+    const double t = (e == 0 ? box[0] : box[2]) / length;
+    ends[e] = GCO_XYZ{from.x + d[0] * t, from.y + d[1] * t, from.z + d[2] * t};
+  }
+  double v0 = box[1], v1 = box[3];
+  one_turn(&v0, &v1);
+  made->start_angle = v0;
+  made->end_angle = v1;
+  free_srevolution_cache(&made->cache);
+  replace_record(block, surface, made, GCO_SREVOLUTION);
+  return 0;
+}
+
+}  // namespace
+
 int order_face_domains_and_convert(GCO_block_struct* block, int face) {
   FACE* f = record<FACE>(block, face, GCO_FACE);
   if (!f) return -1;
   const int type = type_of(block, f->surfid);
   if (type != GCO_CYLINDER && type != GCO_CONE && type != GCO_SPHERE && type != GCO_TORUS) return 0;
-  void* surface = block->gco_data[f->surfid].entity;
-  SREVOLUTION* made = nullptr;
-  int code = -1;
-  switch (type) {
-    case GCO_CYLINDER: code = cylinder_to_srev(static_cast<const CYLINDER*>(surface), &made); break;
-    case GCO_CONE: code = cone_to_srev(static_cast<CONE*>(surface), &made); break;
-    case GCO_SPHERE: code = sphere_to_srev(static_cast<const SPHERE*>(surface), &made); break;
-    default: code = torus_to_srev(static_cast<const TORUS*>(surface), &made); break;
+  int result = 0;
+  if (f->ndom >= 2 && check_face_domains_closed(block, face) != 0) {
+    log_error("in Ordering of Face %d Domains \n", face);
+    result = -1;
   }
-  if (code != 0 || !made) {
+  double box[4];
+  int code = -1;
+  if (uv_box_of_face_curves(f, box) == 0) {
+    // Cylinders and cones over the face's box; spheres and tori cut to the
+    // face's ranges by the face conversions of the GCO library.
+    if (type == GCO_CYLINDER || type == GCO_CONE) code = straight_surface_over_box(block, f->surfid, box);
+    else if (type == GCO_SPHERE) code = sphere_face_to_srev(block, face, f->surfid);
+    else code = torus_face_to_srev(block, face, f->surfid);
+  } else {
+    void* surface = block->gco_data[f->surfid].entity;
+    SREVOLUTION* made = nullptr;
+    switch (type) {
+      case GCO_CYLINDER: code = cylinder_to_srev(static_cast<const CYLINDER*>(surface), &made); break;
+      case GCO_CONE: code = cone_to_srev(static_cast<CONE*>(surface), &made); break;
+      case GCO_SPHERE: code = sphere_to_srev(static_cast<const SPHERE*>(surface), &made); break;
+      default: code = torus_to_srev(static_cast<const TORUS*>(surface), &made); break;
+    }
+    if (code == 0 && made) replace_record(block, f->surfid, made, GCO_SREVOLUTION);
+    else code = -1;
+  }
+  if (code != 0) {
     log_error("in Conversion of Analytic Surface GCO %d\n", f->surfid);
     return -1;
   }
-  replace_record(block, f->surfid, made, GCO_SREVOLUTION);
-  return 0;
+  return result;
 }
 
 namespace {

@@ -9,7 +9,10 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/swept_surfaces.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "jt/geometry/jt_brep_writers.h"
@@ -137,6 +140,47 @@ TEST_F(Jt_faces, FaceWhoseEdgeCurvesMissEachOtherIsLeftOut) {
   EXPECT_NE(progress_text().find("Face " + std::to_string(face) + " not closed (tolerance 0.010000) - omit face"),
             std::string::npos)
       << progress_text();
+}
+
+}  // namespace
+
+namespace {
+
+// A face on a cylinder whose (u, v) curves go round the rectangle u 0..10,
+// v v0..v1, without edges: the angles of the surface of revolution it is
+// put on.
+TEST_F(Jt_faces, CylinderFacesAreOnOneTurnAtMost) {
+  constexpr double pi = 3.14159265358979323846;
+  struct Row {
+    double v0, v1, start, end;
+  };
+  const Row rows[] = {
+      {0, 4 * pi, 0, 2 * pi},                   // two turns: one
+      {0, pi, 0, pi},                           // half a turn stays
+      {1, 1 + 3 * pi, 1, 1 + pi},               // one and a half: a turn taken off
+      {0, 2 * pi + 0.0005, 0, 2 * pi},          // just over a turn: one
+      {2, 2 + 5e-5, 2, 2 + 2 * pi},             // next to nothing: a whole turn
+  };
+  for (const Row& row : rows) {
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const int surface = b.add(GCO_CYLINDER, create_cylinder(-1, 2.0));
+    FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 1, 4, 1);
+    f->nedges[0] = 4;
+    const double corners[5][2] = {{0, row.v0}, {10, row.v0}, {10, row.v1}, {0, row.v1}, {0, row.v0}};
+    for (int k = 0; k < 4; ++k) {
+      const double poles[8] = {corners[k][0], corners[k][1], 0, 1, corners[k + 1][0], corners[k + 1][1], 0, 1};
+      const double knots[2] = {0, 1}, origin[3] = {0, 0, 0}, extents[2] = {0, 1};
+      f->edgecurve[k] =
+          create_pcurve(PCURVE_MODE_NURBS, 1, 2, poles, knots, origin, 0, extents, 0, 0, 0, 0, 0);
+    }
+    const int face = b.add(GCO_FACE, f);
+    ASSERT_EQ(order_face_domains_and_convert(b.block(), face), 0) << row.v1;
+    ASSERT_EQ(b[surface].header->entity_type, GCO_SREVOLUTION) << row.v1;
+    const SREVOLUTION* s = static_cast<const SREVOLUTION*>(b[surface].entity);
+    EXPECT_NEAR(s->start_angle, row.start, 1e-12) << row.v1;
+    EXPECT_NEAR(s->end_angle, row.end, 1e-12) << row.v1;
+  }
 }
 
 }  // namespace
