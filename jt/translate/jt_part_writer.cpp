@@ -340,42 +340,34 @@ std::vector<int> walk_entities(PartContentWriter& w, bool (*wanted)(int type)) {
 
 bool is_open_solid(int type) { return type == GCO_OPENSOL; }
 
-// Every surface of the walk in one part "<base>_SUR_geom" (once a walk).
-void write_surfaces_part(PartContentWriter& w, int version) {
-  if (w.surfaces_grouped) return;
-  w.surfaces_grouped = 1;
-  JtkPart* part = make_separate_part(w, w.sur_name, w.surfaces, nullptr, false, true, version);
-  if (!part) return;
-  int done = 0, status = 0;
-  for (int id : walk_entities(w, is_free_surface)) {
-    if (jt_brep_form()) {
-      JtkRegion* region = write_surface_jt(w.model, id, &status, nullptr, w.node_id);
-      add_region(part, region);
-      done += region != nullptr;
-    } else {
-      done += write_surface_xt(w.model, id, &status, part) == 0;
-    }
+// A free surface or an open solid written into a separate part: true when
+// something went into it.
+bool write_into_part(PartContentWriter& w, int id, JtkPart* part, bool open_solid) {
+  int status = 0;
+  if (jt_brep_form()) {
+    JtkRegion* region = open_solid ? write_brep_solid_jt(w.model, id, &status, run_settings.jt.verbose, nullptr, w.node_id)
+                                   : write_surface_jt(w.model, id, &status, nullptr, w.node_id);
+    add_region(part, region);
+    return region != nullptr;
   }
-  if (done > 0) attach_part(w, part, "Face or Skin");
+  if (!open_solid) return write_surface_xt(w.model, id, &status, part) == 0;
+  if (write_open_solid_xt(w.model, id, &status, part) != 0) return false;
+  map_solid_topology_to_part(w.model, id, w.node_id);
+  return true;
 }
 
-// Every open solid of the walk in one part "<base>_FAC_geom" (once a walk).
-void write_open_solids_part(PartContentWriter& w, int version) {
-  if (w.open_solids_grouped) return;
-  w.open_solids_grouped = 1;
-  JtkPart* part = make_separate_part(w, w.fac_name, w.faces, nullptr, false, true, version);
+// Every surface of the walk in one part "<base>_SUR_geom", or every open
+// solid in one part "<base>_FAC_geom" (each once a walk).
+void write_grouped_part(PartContentWriter& w, int version, bool open_solids) {
+  int& grouped = open_solids ? w.open_solids_grouped : w.surfaces_grouped;
+  if (grouped) return;
+  grouped = 1;
+  JtkPart* part = open_solids ? make_separate_part(w, w.fac_name, w.faces, nullptr, false, true, version)
+                              : make_separate_part(w, w.sur_name, w.surfaces, nullptr, false, true, version);
   if (!part) return;
-  int done = 0, status = 0;
-  for (int id : walk_entities(w, is_open_solid)) {
-    if (jt_brep_form()) {
-      JtkRegion* region = write_brep_solid_jt(w.model, id, &status, run_settings.jt.verbose, nullptr, w.node_id);
-      add_region(part, region);
-      done += region != nullptr;
-    } else if (write_open_solid_xt(w.model, id, &status, part) == 0) {
-      map_solid_topology_to_part(w.model, id, w.node_id);
-      ++done;
-    }
-  }
+  int done = 0;
+  for (int id : walk_entities(w, open_solids ? is_open_solid : is_free_surface))
+    done += write_into_part(w, id, part, open_solids);
   if (done > 0) attach_part(w, part, "Face or Skin");
 }
 
@@ -383,14 +375,8 @@ void write_open_solids_part(PartContentWriter& w, int version) {
 void write_surface_part(PartContentWriter& w, int id, int version) {
   const std::string tag = read_tag_text(w.model->gco_data[id]);
   JtkPart* part = make_separate_part(w, w.sur_name, w.surfaces, &tag, false, true, version);
-  if (!part) return;
-  int status = 0;
-  if (jt_brep_form()) {
-    add_region(part, write_surface_jt(w.model, id, &status, nullptr, w.node_id));
-  } else if (write_surface_xt(w.model, id, &status, part) != 0) {
-    return;  // nothing in it: the part is not hung
-  }
-  attach_part(w, part, "Face or Skin");
+  // A surface that gives no sheet leaves its part unhung.
+  if (part && (write_into_part(w, id, part, false) || jt_brep_form())) attach_part(w, part, "Face or Skin");
 }
 
 // One open solid: in XT form one part of its sheets ("_FAC" for a solid of
@@ -405,11 +391,7 @@ void write_open_solid_parts(PartContentWriter& w, int id, int version) {
     const bool one_face = s->nshells > 0 && total == 1;
     JtkPart* part = one_face ? make_separate_part(w, w.fac_name, w.faces, &tag, true, true, version)
                              : make_separate_part(w, w.ski_name, w.skins, &tag, true, true, version);
-    if (!part) return;
-    int status = 0;
-    if (write_open_solid_xt(m, id, &status, part) != 0) return;
-    map_solid_topology_to_part(m, id, w.node_id);
-    attach_part(w, part, "Face or Skin");
+    if (part && write_into_part(w, id, part, true)) attach_part(w, part, "Face or Skin");
     return;
   }
   int first = -1, second = 0;
@@ -462,13 +444,13 @@ int write_entity_by_kind(PartContentWriter& w, int kind, HEntity_definition* slo
       break;
     case KIND_SURFACE:
       if (S == 0) write_surface_part(w, id, version);
-      else if (S == 4) write_surfaces_part(w, version);
+      else if (S == 4) write_grouped_part(w, version, false);
       else if (collapse_to_part()) collapse_into_node(w);
       else node_brep_gets_region(w);
       break;
     case KIND_OPEN_SOLID:
       if (S == 0) write_open_solid_parts(w, id, version);
-      else if (S == 4) write_open_solids_part(w, version);
+      else if (S == 4) write_grouped_part(w, version, true);
       else if (collapse_to_part()) collapse_into_node(w);
       else node_brep_gets_region(w);
       break;

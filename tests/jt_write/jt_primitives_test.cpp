@@ -13,6 +13,7 @@
 #include "jt/geometry/jt_brep_writers.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/primitive_harness.h"
+#include "tests/support/jt/jt_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -27,13 +28,7 @@ class Jt_primitives : public Gcv_test {
   }
   // A PRIMSOL of the type with P1, P2 and the two values; its id.
   int primitive(int type, const double p1[3], const double p2[3], double value1, double value2) {
-    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
-    PROT* r = create_prot(-1);
-    for (int k = 0; k < 3; ++k) r->origin[k] = p1[k], r->axis[k] = p2[k];
-    r->value1 = value1;
-    r->value2 = value2;
-    solid->primitive = r;
-    return b_.add(GCO_PRIMSOL, solid);
+    return add_jt_primitive(b_, type, p1, p2, value1, value2, "P");
   }
   int to_block(int id, GCO_block_struct* out) {
     HEntity_definition& slot = b_[id];
