@@ -29,6 +29,7 @@
 #include "geometry/eval/surface_extents.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"
+#include "psbody/repairs/face_splits.h"
 #include "jt/geometry/jt_brep_writers.h"
 #include "math/knots.h"
 #include "runtime/core/progress.h"
@@ -387,6 +388,64 @@ int swept_surface_to_psurface(GCO_block_struct* block, int id) {
 
 }  // namespace
 
+namespace {
+
+// The face's (u, v) curves made again on its surface: 0, the builder's
+// failure, or -9999 for a face not completely defined.
+int remake_face_curves(GCO_block_struct* block, int face) {
+  const int code = make_face_curvelist(block, face);
+  if (code == 0) return 0;
+  log_warning("in Face Curve Re-Evaluation for gco id %d\n", face);
+  if (block->gco_data[face].he_id == -9999) {
+    log_error("Face not completely defined...  Ignoring\n");
+    return -9999;
+  }
+  return code;
+}
+
+}  // namespace
+
+int extend_psurface_to_face(GCO_block_struct* block, int face) {
+  FACE* f = record<FACE>(block, face, GCO_FACE);
+  PSURFACE* s = f ? record<PSURFACE>(block, f->surfid, GCO_PSURFACE) : nullptr;
+  if (!s) return -1;
+  double box[4];
+  if (uv_box_of_face_curves(f, box) != 0) return 0;
+  int result = 0;
+  for (int d = 1; d <= 2; ++d) {
+    double range[4];
+    get_psurface_extents(s, range);
+    const int lo = d == 1 ? 0 : 1, hi = lo + 2;
+    const double r0 = range[lo], r1 = range[hi], b0 = box[lo], b1 = box[hi];
+    if (b0 >= r0 && b1 <= r1) continue;
+    if (!(d == 1 ? s->uclosed : s->vclosed)) {
+      // An open direction: widened to the box (and a margin) where the box
+      // reaches outside.
+      const int widened = ::extend_psurface_to_face(block, face, d, box);
+      if (widened < 0) return -1;
+      result = std::max(result, widened);
+      continue;
+    }
+    // A closed direction keeps at most its period.
+    const double period = r1 - r0, m = 5e-5 * (b1 - b0);
+    double a = std::min(r0, b0 - m), b = std::max(r1, b1 + m);
+    if (b - a > period) {
+      if (b1 - b0 < period - 2 * m) {
+        a = b0 - m;
+        b = b1 + m;
+      } else if (b1 - b0 <= period) {
+        a = b0;
+        b = b0 + period;
+      } else {
+        continue;
+      }
+    }
+    if ((d == 1 ? trim_psurface_u(s, a, b) : trim_psurface_v(s, a, b)) != 0) return -1;
+    result = 1;
+  }
+  return result;
+}
+
 int prepare_face_surface(GCO_block_struct* block, int face) {
   FACE* f = record<FACE>(block, face, GCO_FACE);
   if (!f || !f->edgeptr || !f->nedges) {
@@ -420,18 +479,24 @@ int prepare_face_surface(GCO_block_struct* block, int face) {
   PSURFACE* s = static_cast<PSURFACE*>(block->gco_data[surface].entity);
   const int renormalised = normalise_psurface_knots(s);
   clamp_psurface_knots(s);
+  int kept = 0;
   if (renormalised || converted) {
-    const int code = make_face_curvelist(block, face);
-    if (code != 0) {
-      log_warning("in Face Curve Re-Evaluation for gco id %d\n", face);
-      if (block->gco_data[face].he_id == -9999) {
-        log_error("Face not completely defined...  Ignoring\n");
-        return -1;
-      }
-      return code;
-    }
+    kept = remake_face_curves(block, face);
+    if (kept == -9999) return -1;
   }
-  return 0;
+  // The surface widened to the face where its curves reach beyond it, its
+  // knots then brought onto 0..1 again.
+  if (extend_psurface_to_face(block, face) == 1) {
+    s = static_cast<PSURFACE*>(block->gco_data[surface].entity);
+    double range[4];
+    get_psurface_extents(s, range);
+    if (range[0] >= 0 && range[1] >= 0 && range[2] <= 1 && range[3] <= 1) return kept;
+    normalise_psurface_knots(s);
+    clamp_psurface_knots(s);
+    const int code = remake_face_curves(block, face);
+    return code == -9999 ? -1 : code;
+  }
+  return kept;
 }
 
 int check_face_closure(GCO_block_struct* block, int face, double tolerance) {

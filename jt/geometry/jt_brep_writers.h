@@ -104,6 +104,13 @@ int check_face_closure(GCO_block_struct* block, int face, double tolerance);
 int prepare_face_surface(GCO_block_struct* block, int face);
 int order_face_domains_and_convert(GCO_block_struct* block, int face);
 int plane_to_face_psurface(const PLANE* plane, const FACE* face, PSURFACE** out);
+// The face's PSURFACE widened where the face's (u, v) box reaches beyond
+// its knots: in an open direction to the box and a margin of 5e-5 of its
+// span, in a closed one likewise but never beyond its period (the box with
+// its margins when it is shorter than the period by two margins, else the
+// period from the box's lower bound; a longer box leaves it).  1 when
+// widened, 0 when not needed, -1 on failure.
+int extend_psurface_to_face(GCO_block_struct* block, int face);
 int bezier_psurface_to_nurbs(PSURFACE* psurface);
 int normalise_psurface_knots(PSURFACE* psurface);
 int clamp_psurface_knots(PSURFACE* psurface);

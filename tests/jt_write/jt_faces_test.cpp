@@ -15,6 +15,7 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/surface/surface_boxes.h"
 #include "jt/geometry/jt_brep_writers.h"
 #include "jt/structure/jt_units.h"
 #include "platform/jt/jtk_entities.h"
@@ -180,6 +181,54 @@ TEST_F(Jt_faces, CylinderFacesAreOnOneTurnAtMost) {
     const SREVOLUTION* s = static_cast<const SREVOLUTION*>(b[surface].entity);
     EXPECT_NEAR(s->start_angle, row.start, 1e-12) << row.v1;
     EXPECT_NEAR(s->end_angle, row.end, 1e-12) << row.v1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bilinear surface over 0..1 in both directions (closed in u when asked)
+// under a face whose (u, v) curves run round the box u0..u1, v 0.2..0.8:
+// the surface's range in u afterwards.
+TEST_F(Jt_faces, SurfacesAreWidenedToTheirFacesWithinTheirPeriod) {
+  struct Row {
+    const char* what;
+    bool closed;
+    double u0, u1;
+    int result;
+    double r0, r1;
+  };
+  const double m = 5e-5;
+  const Row rows[] = {
+      {"inside", false, 0.1, 0.9, 0, 0, 1},
+      {"open, below its start", false, -0.5, 0.9, 1, -0.5 - m * 1.4, 1},
+      {"closed, shorter than its period", true, 0.2, 1.1, 1, 0.2 - m * 0.9, 1.1 + m * 0.9},
+      {"closed, a whole period", true, 0.05, 1.05, 1, 0.05, 1.05},
+      {"closed, longer than its period", true, -0.2, 1.1, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const double poles[16] = {0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1, 10, 10, 0, 1};
+    const double knots[2] = {0, 1}, origin[3] = {0, 0, 0};
+    PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, poles, 0.0, knots, knots, origin, 0, 0, 0,
+                                  row.closed ? 1 : 0, 0, 0, 0);
+    const int surface = b.add(GCO_PSURFACE, s);
+    FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 1, 4, 1);
+    f->nedges[0] = 4;
+    const double c[5][2] = {{row.u0, 0.2}, {row.u1, 0.2}, {row.u1, 0.8}, {row.u0, 0.8}, {row.u0, 0.2}};
+    for (int k = 0; k < 4; ++k) {
+      const double p[8] = {c[k][0], c[k][1], 0, 1, c[k + 1][0], c[k + 1][1], 0, 1};
+      const double extents[2] = {0, 1};
+      f->edgecurve[k] = create_pcurve(PCURVE_MODE_NURBS, 1, 2, p, knots, origin, 0, extents, 0, 0, 0, 0, 0);
+    }
+    const int face = b.add(GCO_FACE, f);
+    EXPECT_EQ(extend_psurface_to_face(b.block(), face), row.result) << row.what;
+    double range[4];
+    get_psurface_extents(static_cast<PSURFACE*>(b[surface].entity), range);
+    EXPECT_NEAR(range[0], row.r0, 1e-9) << row.what;
+    EXPECT_NEAR(range[2], row.r1, 1e-9) << row.what;
   }
 }
 
