@@ -173,6 +173,39 @@ TEST_F(Jt_parts, SolidWithoutBodyIsNamedAndTheRunFails) {
   EXPECT_EQ(contents(jt_report_file(out(), true)), "");
 }
 
+// Two cubes apart as one solid of two shells: one kernel body of both, or
+// with split_brep the sheets of its faces, unsewn and no error.
+TEST_F(Jt_parts, SolidOfTwoShellsIsOneBodyOrItsFacesWithSplitBrep) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Brep_fixture_ids first = add_cube_brep(b, 10.0);
+  const Brep_fixture_ids second = add_polyhedron_brep(
+      b, {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}, {30, 10, 0}, {20, 0, 10}, {30, 0, 10}, {20, 10, 10}, {30, 10, 10}},
+      {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}},
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+  BREPSOL* s = static_cast<BREPSOL*>(b[first.solid].entity);
+  const BREPSOL* t = static_cast<const BREPSOL*>(b[second.solid].entity);
+  s->nshells = 2;
+  s->nfaces = static_cast<int*>(gco_realloc(s->nfaces, 2 * sizeof(int)));
+  s->nfaces[1] = 6;
+  s->faceid = static_cast<int*>(gco_realloc(s->faceid, 12 * sizeof(int)));
+  for (int k = 0; k < 6; ++k) {
+    s->faceid[6 + k] = t->faceid[k];
+    static_cast<FACE*>(b[t->faceid[k]].entity)->solid = first.solid;
+  }
+  b[second.solid].header->usage = 'g';
+  b[second.solid].he_id = -1;
+  b[first.solid].header->usage = 'g';
+  const int part = add_jt_detail(b, "PART", {first.solid});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  const Program_run whole = run(b, {});
+  EXPECT_EQ(whole.status, 0) << progress();
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 1 12 2000\n");
+  const Program_run split = run(b, {"split_brep"});
+  EXPECT_EQ(split.status, 0) << progress();
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 12 12 0\n");
+}
+
 // The shipped primitives sample is the fixture's output.
 TEST_F(Jt_parts, ShippedPrimitivesSampleIsTheFixturesOutput) {
   const std::string built = temp_path("primitives.gco");
