@@ -31,6 +31,7 @@
 #include "geometry/surface/surface_trim.h"
 #include "psbody/repairs/face_splits.h"
 #include "jt/geometry/jt_brep_writers.h"
+#include "jt/translate/jt_tree.h"
 #include "math/knots.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -116,6 +117,7 @@ JtkRegion* write_brep_region_jt(GCO_block_struct* block, int id, int verbose, Jt
     }
     next += s->nfaces[shell];
   }
+  record_in_selection_sets(block, id, 50, part_number);
   log_debug("Completed Brep GCO Id %d\n", id);
   return region;
 }
@@ -629,6 +631,7 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
     jf->addChild(loop);
     first += count;
   }
+  record_in_selection_sets(block, face, 49, part_number);
   if (!run_settings.jt.disable_part_mapping_table)
     jt_geometry().he_id_to_part.push_back({block->gco_data[face].he_id, part_number});
   log_debug("Completed Face GCO Id %d\n", face);

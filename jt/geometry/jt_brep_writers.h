@@ -46,6 +46,11 @@ void reset_jt_geometry();
 // with errors.
 void raise_jt_error();
 
+// The entity (a solid 50, a face 49, an edge 48) added to the selection sets
+// its SELECTION_SET attributes (code 44446) number: its he_id, the kind and
+// the JT node id.
+void record_in_selection_sets(GCO_block_struct* block, int id, int kind, int node_id);
+
 // ---------------------------------------------------------------- XT bodies
 
 // The capacity of the body list handed to a builder for a solid: the

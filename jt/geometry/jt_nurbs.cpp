@@ -148,6 +148,7 @@ JtkEdge* WR_Edge_to_JT(GCO_block_struct* block, int edge, int sense, int part_nu
   JtkXYZCurve* curve = jt_edge ? make_xyz_curve(copy, "WR_Edge_to_JT") : nullptr;
   free_pcurve(&copy);
   if (!curve || jt_edge->setCurve(curve) != Jtk_OK) return nullptr;
+  record_in_selection_sets(block, edge, 48, part_number);
   if (!run_settings.jt.disable_part_mapping_table) jt_geometry().he_id_to_part.push_back({he_id, part_number});
   log_debug("Completed Edge GCO Id %d\n", edge);
   return jt_edge;

@@ -1,10 +1,12 @@
 // B-rep solids, open solids and free surfaces as kernel bodies of JT parts.
 #include <algorithm>
+#include <cstring>
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "jt/geometry/jt_brep_writers.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_tree.h"
 #include "parasolid/ps_entity_bodies.h"
 #include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -65,6 +67,18 @@ Jt_geometry_state& jt_geometry() { return geometry_state; }
 void reset_jt_geometry() { geometry_state = Jt_geometry_state{}; }
 
 void raise_jt_error() { ++jt_error_count; }
+
+void record_in_selection_sets(GCO_block_struct* block, int id, int kind, int node_id) {
+  const ATTRIBUTES* a = block && id >= 0 && id < block->num_ents ? block->gco_data[id].attributes : nullptr;
+  for (int i = 0; a && i < a->count; ++i) {
+    const ATTRIBUTE_ITEM& item = a->items[i];
+    if (item.code != 44446 || item.value_type != 'i' || item.nvalues < 1 || item.values[0].i < 0 ||
+        std::strcmp(item.name, "SELECTION_SET") != 0)
+      continue;
+    if (Selection_set* set = find_selection_set(item.values[0].i))
+      set->members.push_back({{block->gco_data[id].he_id, kind, node_id}});
+  }
+}
 
 int xt_body_list_capacity(GCO_block_struct* block, int solid, bool open_solid) {
   const BREPSOL* s = solid_record(block, solid);

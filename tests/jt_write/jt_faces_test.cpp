@@ -18,6 +18,8 @@
 #include "geometry/surface/surface_boxes.h"
 #include "jt/geometry/jt_brep_writers.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_tree.h"
+#include "gco/model/attributes.h"
 #include "platform/jt/jtk_entities.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
@@ -230,6 +232,44 @@ TEST_F(Jt_faces, SurfacesAreWidenedToTheirFacesWithinTheirPeriod) {
     EXPECT_NEAR(range[0], row.r0, 1e-9) << row.what;
     EXPECT_NEAR(range[2], row.r1, 1e-9) << row.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A cube whose solid and first face name selection set 3: both are its
+// members (he_id, kind, node id) once the solid is written; a set that no
+// one registered takes nothing.  The cube's faces regrouped into one
+// region of one shell.
+TEST_F(Jt_faces, SolidsAndFacesJoinTheirSelectionSetsAndRegroup) {
+  reset_jt_translation();
+  register_selection_set("S", 3);
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  const int three = 3, nine = 9;
+  b[cube.solid].he_id = 70;
+  b[cube.faces[0]].he_id = 71;
+  add_gco_int_attribute(b.slots(), cube.solid, 44446, "SELECTION_SET", 1, &three);
+  add_gco_int_attribute(b.slots(), cube.faces[0], 44446, "SELECTION_SET", 1, &three);
+  add_gco_int_attribute(b.slots(), cube.faces[1], 44446, "SELECTION_SET", 1, &nine);
+  int status = 0;
+  JtkRegion* region = write_brep_solid_jt(b.block(), cube.solid, &status, 0, nullptr, 5);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->numChildren(JtkFACE), 6);
+  const Selection_set* set = find_selection_set(3);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->members.size(), 2u);
+  EXPECT_EQ(std::vector<int>(set->members[0].values, set->members[0].values + 3), (std::vector<int>{71, 49, 5}));
+  EXPECT_EQ(std::vector<int>(set->members[1].values, set->members[1].values + 3), (std::vector<int>{70, 50, 5}));
+
+  JtkRegion* group = write_face_group_region(b.block(), -1, 0, cube.faces.data(), 3, 5);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->numChildren(JtkSHELL), 1);
+  EXPECT_EQ(group->numChildren(JtkFACE), 3);
+  EXPECT_EQ(write_face_group_region(b.block(), -1, 0, cube.faces.data(), 0, 5), nullptr);
+  reset_jt_translation();
 }
 
 }  // namespace
