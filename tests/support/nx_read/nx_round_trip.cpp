@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <set>
 
 #include "frame/sequence/legs.h"
@@ -704,14 +705,24 @@ void compare_view_record(const Pair& p, Diff_sink& d) {
   d.number("view_type", a.view_type, b.view_type);
 }
 
+// Two points or vectors, each component within the sink's tolerance; a
+// difference names the field with both triples.
+void vector3(Diff_sink& d, const std::string& field, const double a[3], const double b[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(a[k] - b[k]) > 1e-9 * (1 + std::fmax(std::fabs(a[k]), std::fabs(b[k])))) {
+      d.add(field, xyz(a), xyz(b));
+      return;
+    }
+}
+
 void compare_view_3d_record(const Pair& p, Diff_sink& d) {
   compare_common(p, d);
   const auto& a = *static_cast<const VIEW_3D*>(p.in().entity);
   const auto& b = *static_cast<const VIEW_3D*>(p.out().entity);
   d.text("name", a.name ? a.name : "", b.name ? b.name : "");
-  d.text("origin", xyz(a.origin), xyz(b.origin));
-  d.text("xvec", xyz(a.xvec), xyz(b.xvec));
-  d.text("yvec", xyz(a.yvec), xyz(b.yvec));
+  vector3(d, "origin", a.origin, b.origin);
+  vector3(d, "xvec", a.xvec, b.xvec);
+  vector3(d, "yvec", a.yvec, b.yvec);
   d.real("scale", a.scale, b.scale);
   d.number("zclip", a.zclip, b.zclip);
   d.number("perspective", a.perspective, b.perspective);
@@ -738,6 +749,11 @@ void compare_hatch_as_dimension2(const Pair& p, Diff_sink& d) {
   const auto& a = *static_cast<const X_HATCH*>(p.in().entity);
   const auto& b = *static_cast<const DIMENSION2*>(p.out().entity);
   if (a.nlines > 0) d.number("lines", a.nlines, b.ngraphics);
+  // The angle and distance of its lines, which the dimension keeps.
+  if (a.offset > 0) {
+    d.real("offset", a.offset, b.nvals > 0 && b.value ? b.value[0] : 0);
+    d.real("angle", a.angle * 180 / std::numbers::pi, b.dim_angle);
+  }
 }
 
 void compare_group_record(const Pair& p, Diff_sink& d) {
@@ -1306,10 +1322,11 @@ std::vector<Allowed_change> drafting_changes() {
                     const HEntity_definition* s = read_slot(d, t);
                     if (!s || !s->entity || t.out.type(d.out_id) != GCO_DIMENSION2) return false;
                     const auto* b = static_cast<const DIMENSION2*>(s->entity);
-                    return b->dim_type == 17 && b->sub_type == 0 && b->ngraphics > 0;
+                    return b->dim_type == 17 && b->sub_type == 0;
                   },
                   "a cross-hatch is written as an NX crosshatch, which reads back as a pattern dimension (type 17, "
-                  "cross hatching) drawn with its hatch lines"});
+                  "cross hatching) drawn with the hatch lines NX computes inside its boundary (none where the "
+                  "boundary is narrower than the distance), its angle and distance kept"});
   rows.push_back({GCO_X_HATCH, "colour",
                   [](const Difference& d, const Trip&) { return d.was.empty() && d.now.rfind("100,", 0) == 0; },
                   "a cross-hatch without a colour is made in the part's crosshatching colour, whose RGB value the "
