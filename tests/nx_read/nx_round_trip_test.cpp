@@ -463,10 +463,12 @@ namespace {
 
 // With assoc the sample's dimensions on its curves are made associative
 // and read back with those curves as datums, each in the view it is
-// picked in: a second trip makes them associative again, unchanged.
-// (Those made on points created for them read back without datums, and
-// are left out of the second trip here.)
-TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip) {
+// picked in; those without datums are made on points the writer creates
+// for them (blanked, not read back) and come back as dimensions of their
+// kind and value without datums, which a second trip makes on points of
+// their extension lines in the view the member view read back stands
+// for again: the second trip changes nothing.
+TEST_F(Nx_round_trip, AssociativeDimensionsStayAssociativeOnASecondTrip) {
   const std::string folder = temp_path("drawing_dims_assoc");
   std::filesystem::create_directories(folder);
   nxtrip::Keywords keywords = nxtrip::reads_everything();
@@ -481,8 +483,9 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
   for (int id = 0; id < first.out.data.num_ents; ++id)
     EXPECT_NE(first.out.type(id), 0) << "gco id " << id << " written as no entity\n" << first.read_log;
   // The first trip's dimensions whose datums are curves of the block
-  // (named by their gco ids).
+  // (named by their gco ids), and the linear and angular ones without.
   std::set<int> on_curves;
+  int linear_or_angular = 0;
   for (int id = 0; id < first.out.data.num_ents; ++id) {
     if (first.out.type(id) != GCO_DIMENSION2 || !first.out.slot(id)->entity) continue;
     const auto* d = static_cast<const DIMENSION2*>(first.out.slot(id)->entity);
@@ -493,10 +496,11 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
              (first.out.type(e) == GCO_STRING || first.out.type(e) == GCO_CONIC);
     }
     if (held) on_curves.insert(id);
+    if (d->ndatum == 0 && (d->dim_type == 0 || d->dim_type == 2)) ++linear_or_angular;
   }
   EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
-  for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
-    if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+  EXPECT_EQ(linear_or_angular, 2) << "the linear and the angular dimension on points made for them";
+  expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
 }
 
 }  // namespace
