@@ -799,13 +799,20 @@ void compare_relations(const Pair& p, Diff_sink& d) {
     for (int k = 0; s.relations && k < s.relations->count; ++k) v.push_back({s.relations->items[k].code, s.relations->items[k].id});
     return v;
   };
-  std::vector<std::pair<int, int>> want, got = items(p.out());
-  for (const auto& [code, id] : items(p.in())) want.push_back({code, p.out_of(id)});
+  // An entity the trip pairs by its read gco id; one it does not pair (a
+  // face of a solid) by its kind.
+  std::vector<std::pair<int, std::string>> want, got;
+  for (const auto& [code, id] : items(p.in())) {
+    const int out = p.out_of(id);
+    want.push_back({code, out >= 0 ? std::to_string(out) : gco_type_name(p.trip.in.type(id))});
+  }
+  for (const auto& [code, id] : items(p.out()))
+    got.push_back({code, p.trip.in_of.count(id) ? std::to_string(id) : gco_type_name(p.trip.out.type(id))});
   std::sort(want.begin(), want.end());
   std::sort(got.begin(), got.end());
-  auto list = [](const std::vector<std::pair<int, int>>& v) {
+  auto list = [](const std::vector<std::pair<int, std::string>>& v) {
     std::string s;
-    for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + std::to_string(id);
+    for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + id;
     return s;
   };
   d.text("relations", list(want), list(got));
@@ -1057,6 +1064,27 @@ bool text_note_origin(const Difference& d, const Trip& t, int axis) {
 }
 
 }  // namespace
+
+std::vector<Allowed_change> every_trip_changes() {
+  std::vector<Allowed_change> rows;
+  rows.push_back({GCO_DIMENSION2, "attribute AT-TYPE#8884",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* s = read_slot(d, t);
+                    if (!s || !s->relations) return false;
+                    std::string faces;
+                    for (int k = 0; k < s->relations->count; ++k) {
+                      const RELATION_ITEM& r = s->relations->items[k];
+                      if (r.code != 1022) continue;
+                      const HEntity_definition* face = t.out.slot(r.id);
+                      if (!face || t.out.type(r.id) != GCO_FACE) return false;
+                      faces += (faces.empty() ? "FACE," : ",FACE,") + std::to_string(face->he_id);
+                    }
+                    return !faces.empty() && d.now == faces;
+                  },
+                  "a GD&T object read from NX names the faces it applies to in \"AT-TYPE\" by their NX tags (the "
+                  "source ids of the faces read), which each write of the part makes anew"});
+  return rows;
+}
 
 std::vector<Allowed_change> drafting_changes() {
   std::vector<Allowed_change> rows = {
@@ -1316,6 +1344,41 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "the curves of a view that makes no NX view are moved into the drawing's own view by the view's "
                   "scale, its model-to-drawing axes and its model origin on a sheet the writer sized"});
+  // GD&T datum features and targets read from NX.
+  auto datum_record = [](const Difference& d, const Trip& t) {
+    const DIMENSION2* b = read_dim2(d, t);
+    return b && (b->dim_type == 11 || b->dim_type == 12) ? b : nullptr;
+  };
+  rows.push_back({GCO_DIMENSION2, "layer",
+                  [datum_record](const Difference& d, const Trip& t) { return datum_record(d, t) && d.now == "1"; },
+                  "a datum feature or target read from NX is made with the standard header of a dimension the "
+                  "read builds: layer 1"});
+  rows.push_back({GCO_DIMENSION2, "sub_type",
+                  [](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = read_dim2(d, t);
+                    return b && b->dim_type == 11 && d.now == "-1";
+                  },
+                  "a datum feature read from NX has no sub-type"});
+  rows.push_back({GCO_DIMENSION2, "name",
+                  [datum_record](const Difference& d, const Trip& t) {
+                    return datum_record(d, t) && d.was.empty() && !d.now.empty() &&
+                           text_rows(*read_slot(d, t)).rfind(d.now, 0) == 0;
+                  },
+                  "a datum feature or target read from NX is named by its label (its TAG)"});
+  rows.push_back({GCO_DIMENSION2, "*",
+                  [datum_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = datum_record(d, t);
+                    if (!b || d.field.rfind("text.", 0) != 0 || d.field == "text.chars") return false;
+                    if (b->ntext < 1 || !b->text[0]) return false;
+                    const Gco_char_block2& text = *b->text[0];
+                    double placed = std::fabs(text.origin.x) + std::fabs(text.origin.y) + std::fabs(text.origin.z);
+                    for (const auto& row : text.orient)
+                      for (double v : row) placed += std::fabs(v);
+                    return placed == 0 && (d.now == "0" || d.now.empty());
+                  },
+                  "a datum feature or target read from NX holds its label as a text without placement, font or "
+                  "height; the NX writer places it again from the datum's own display"});
+  for (const Allowed_change& row : every_trip_changes()) rows.push_back(row);
   // Cross-hatches.
   rows.push_back({GCO_X_HATCH, "type",
                   [](const Difference& d, const Trip& t) {

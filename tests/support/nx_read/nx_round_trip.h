@@ -177,6 +177,11 @@ std::vector<Allowed_change> model_changes();
 // read.
 std::vector<Allowed_change> drafting_changes();
 
+// The changes every trip makes, the second too (in drafting_changes as
+// well): the NX tags of the faces a GD&T object applies to, named in its
+// "AT-TYPE".
+std::vector<Allowed_change> every_trip_changes();
+
 struct Comparison {
   std::vector<Difference> unexplained;
   std::vector<std::pair<Difference, const Allowed_change*>> explained;
