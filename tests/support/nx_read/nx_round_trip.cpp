@@ -1344,40 +1344,90 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "the curves of a view that makes no NX view are moved into the drawing's own view by the view's "
                   "scale, its model-to-drawing axes and its model origin on a sheet the writer sized"});
-  // GD&T datum features and targets read from NX.
-  auto datum_record = [](const Difference& d, const Trip& t) {
+  // GD&T read from NX: features (frames and size tolerances), datum
+  // features and targets.
+  auto gdt_record = [](const Difference& d, const Trip& t) {
     const DIMENSION2* b = read_dim2(d, t);
-    return b && (b->dim_type == 11 || b->dim_type == 12) ? b : nullptr;
+    return b && b->dim_type >= 10 && b->dim_type <= 12 ? b : nullptr;
   };
   rows.push_back({GCO_DIMENSION2, "layer",
-                  [datum_record](const Difference& d, const Trip& t) { return datum_record(d, t) && d.now == "1"; },
-                  "a datum feature or target read from NX is made with the standard header of a dimension the "
-                  "read builds: layer 1"});
+                  [gdt_record](const Difference& d, const Trip& t) { return gdt_record(d, t) && d.now == "1"; },
+                  "a GD&T feature, datum feature or target read from NX is made with the standard header of a "
+                  "dimension the read builds: layer 1"});
   rows.push_back({GCO_DIMENSION2, "sub_type",
-                  [](const Difference& d, const Trip& t) {
-                    const DIMENSION2* b = read_dim2(d, t);
-                    return b && b->dim_type == 11 && d.now == "-1";
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
+                    return b && b->dim_type != 12 && d.now == "-1";
                   },
-                  "a datum feature read from NX has no sub-type"});
+                  "a GD&T feature or datum feature read from NX has no sub-type"});
   rows.push_back({GCO_DIMENSION2, "name",
-                  [datum_record](const Difference& d, const Trip& t) {
-                    return datum_record(d, t) && d.was.empty() && !d.now.empty() &&
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
+                    return b && b->dim_type != 10 && d.was.empty() && !d.now.empty() &&
                            text_rows(*read_slot(d, t)).rfind(d.now, 0) == 0;
                   },
                   "a datum feature or target read from NX is named by its label (its TAG)"});
   rows.push_back({GCO_DIMENSION2, "*",
-                  [datum_record](const Difference& d, const Trip& t) {
-                    const DIMENSION2* b = datum_record(d, t);
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
                     if (!b || d.field.rfind("text.", 0) != 0 || d.field == "text.chars") return false;
                     if (b->ntext < 1 || !b->text[0]) return false;
-                    const Gco_char_block2& text = *b->text[0];
-                    double placed = std::fabs(text.origin.x) + std::fabs(text.origin.y) + std::fabs(text.origin.z);
-                    for (const auto& row : text.orient)
-                      for (double v : row) placed += std::fabs(v);
-                    return placed == 0 && (d.now == "0" || d.now.empty());
+                    const Gco_xyz& o = b->text[0]->origin;
+                    return o.x == 0 && o.y == 0 && o.z == 0 && (d.now == "0" || d.now.empty());
                   },
-                  "a datum feature or target read from NX holds its label as a text without placement, font or "
-                  "height; the NX writer places it again from the datum's own display"});
+                  "a GD&T feature, datum feature or target read from NX holds its text without placement, font or "
+                  "height; the NX writer places it again from the object's own display"});
+  // Size tolerances: a dimension whose text opens with a size symbol
+  // (diameter 131, radius 82) and that names its faces.
+  struct Size {
+    int symbol = 0, faces = 0;
+  };
+  auto written_size = [](const Difference& d, const Trip& t) {
+    Size z;
+    const DIMENSION2* a = written_dim2(d, t);
+    const HEntity_definition* s = written_slot(d, t);
+    if (!a || a->nvals < 1 || a->ntext < 1 || !a->text[0] || a->text[0]->nstxt < 1 || !a->text[0]->stxt[0] ||
+        !a->text[0]->stxt[0]->string || a->text[0]->stxt[0]->string->nchars < 1)
+      return z;
+    const int c = a->text[0]->stxt[0]->string->gco_chars[0];
+    if (c != 131 && c != 82) return z;
+    for (int k = 0; s->relations && k < s->relations->count; ++k)
+      if (s->relations->items[k].code == 1022) ++z.faces;
+    if (z.faces > 0) z.symbol = c;
+    return z;
+  };
+  rows.push_back({GCO_DIMENSION2, "dim_type",
+                  [written_size](const Difference& d, const Trip& t) {
+                    return written_size(d, t).symbol != 0 && (d.was == "0" || d.was == "1") && d.now == "10";
+                  },
+                  "a dimension whose text opens with a size symbol and that names its faces is written as an NX "
+                  "GD&T size tolerance, which reads back as a GD&T feature (type 10)"});
+  for (const char* field : {"value[0]", "upper_tol[0]"})
+    rows.push_back({GCO_DIMENSION2, field,
+                    [written_size](const Difference& d, const Trip& t) {
+                      const Size z = written_size(d, t);
+                      return z.symbol == 131 && z.faces == 2 && near_value(d.now, std::strtod(d.was.c_str(), nullptr) / 2);
+                    },
+                    "a diameter size tolerance on two faces is written as a radius tolerance: half its nominal "
+                    "value and limits"});
+  rows.push_back({GCO_DIMENSION2, "lower_tol[0]",
+                  [written_size](const Difference& d, const Trip& t) {
+                    const Size z = written_size(d, t);
+                    const double was = std::strtod(d.was.c_str(), nullptr);
+                    return z.symbol != 0 && near_value(d.now, z.symbol == 131 && z.faces == 2 ? -was / 2 : -was);
+                  },
+                  "the NX writer gives a size tolerance NX's lower limit as its lower tolerance negated, the read "
+                  "keeps NX's: the lower tolerance comes back with its sign turned (halved for a diameter on two "
+                  "faces)"});
+  rows.push_back({GCO_DIMENSION2, "chars",
+                  [written_size](const Difference& d, const Trip& t) {
+                    const Size z = written_size(d, t);
+                    if (z.symbol == 0) return false;
+                    const std::string symbol = z.symbol == 131 && z.faces == 2 ? "R" : z.symbol == 131 ? "<131>" : "R";
+                    return d.now == symbol;
+                  },
+                  "a size tolerance read from NX holds its symbol alone as its text (its values are its values), "
+                  "the radius sign for a diameter made a radius"});
   for (const Allowed_change& row : every_trip_changes()) rows.push_back(row);
   // Cross-hatches.
   rows.push_back({GCO_X_HATCH, "type",
