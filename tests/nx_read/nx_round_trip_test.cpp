@@ -636,8 +636,10 @@ namespace {
 // first sheet, one on the second, where its view is used again), comes
 // back as a pattern dimension on its boundary lines, which a second trip
 // makes a crosshatch at the same angle and distance again; the modelling
-// view of its drawing view comes back with its axes; the second trip
-// changes nothing.
+// view of its drawing view comes back with its axes; every change of the
+// first trip is one of the table's but the placement of the view turned on
+// its sheet (its extents and model origin: a drawing view is made without
+// its angle on the sheet), and the second trip changes nothing.
 TEST_F(Nx_round_trip, TheCatiaDraftingSampleChangesNothingOnASecondTrip) {
   const std::string folder = temp_path("catia_drafting");
   std::filesystem::create_directories(folder);
@@ -649,6 +651,12 @@ TEST_F(Nx_round_trip, TheCatiaDraftingSampleChangesNothingOnASecondTrip) {
   nxtrip::Trip first, second;
   ASSERT_EQ(nxtrip::run_trip(folder + "/drafting.gco", folder, nxtrip::reads_everything(), first), 0)
       << first.write_log << first.read_log;
+  const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), all_changes());
+  for (const nxtrip::Difference& d : c.unexplained)
+    if (!(d.kind == GCO_VIEW && (d.field.rfind("extents.", 0) == 0 || d.field.rfind("model_origin.", 0) == 0)))
+      ADD_FAILURE() << "first trip: " << nxtrip::describe(d);
+  for (const char* field : {"chars", "text.orient[0][1]", "new"})
+    EXPECT_TRUE(explained(c, field == std::string("new") ? GCO_STRING : GCO_DIMENSION2, field)) << field;
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
       << second.write_log << second.read_log;
   expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");

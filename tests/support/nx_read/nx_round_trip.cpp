@@ -934,6 +934,31 @@ int view_of_number(const Trip& t, int number) {
   return -1;
 }
 
+// A drawing entity read back that copies a view-dependent entity of a
+// view used on several drawings (VIEWs of one number on two drawings) onto
+// another of them: its kind that of a written entity dependent in it.
+bool copied_for_shared_view(const Difference& d, const Trip& t) {
+  const HEntity_definition* r = t.out.slot(d.out_id);
+  if (!r || !r->header || r->header->realm != 'd') return false;
+  for (int v = 0; v < t.in.data.num_ents; ++v) {
+    if (t.in.type(v) != GCO_VIEW || !t.in.slot(v)->entity) continue;
+    const auto* a = static_cast<const VIEW*>(t.in.slot(v)->entity);
+    for (int w = v + 1; w < t.in.data.num_ents; ++w) {
+      if (t.in.type(w) != GCO_VIEW || !t.in.slot(w)->entity) continue;
+      const auto* b = static_cast<const VIEW*>(t.in.slot(w)->entity);
+      if (a->number != b->number || a->drawing_id == b->drawing_id) continue;
+      for (int id = 0; id < t.in.data.num_ents; ++id) {
+        const HEntity_definition* s = t.in.slot(id);
+        const int kind = t.in.type(id) == GCO_X_HATCH ? GCO_DIMENSION2 : t.in.type(id);
+        if (s && s->header && s->header->realm == 'v' && s->header->realm_id == a->number &&
+            kind == t.out.type(d.out_id))
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Whether the written VIEW shows a model entity (one not erased in it) or
 // holds view-dependent ones.
 bool view_shows_model(const Trip& t, int view) {
@@ -1444,6 +1469,75 @@ std::vector<Allowed_change> drafting_changes() {
                   [](const Difference& d, const Trip&) { return d.was.empty() && d.now.rfind("100,", 0) == 0; },
                   "a cross-hatch without a colour is made in the part's crosshatching colour, whose RGB value the "
                   "read gives"});
+  // Drawing texts.
+  rows.push_back({0, "chars",
+                  [](const Difference& d, const Trip& t) {
+                    if (written_with(t, "qzd") || d.was == d.now) return false;
+                    std::string want = d.was;
+                    for (std::size_t at = 0; (at = want.find('<', at)) != std::string::npos;) {
+                      const std::size_t end = want.find('>', at);
+                      const int code = end == std::string::npos ? 0 : std::atoi(want.substr(at + 1, end - at - 1).c_str());
+                      if (code >= 201 && code <= 254) want.replace(at, end - at + 1, "$");
+                      else ++at;
+                    }
+                    return want == d.now;
+                  },
+                  "a national character (codes 201 to 254) is written as NX's replacement character '$' unless "
+                  "national characters are taken as they are (qzd)"});
+  rows.push_back({GCO_DIMENSION2, "*",
+                  [](const Difference& d, const Trip& t) {
+                    const DIMENSION2* a = written_dim2(d, t);
+                    const HEntity_definition* r = read_slot(d, t);
+                    if (!a || !r || r->header->realm != 'd' || d.field.rfind("text.orient[", 0) != 0) return false;
+                    if (a->ntext < 1 || !a->text[0] || std::fabs(a->text[0]->orient[2][2] - 1) > 1e-9) return false;
+                    const bool diagonal = d.field == "text.orient[0][0]" || d.field == "text.orient[1][1]" ||
+                                          d.field == "text.orient[2][2]";
+                    return d.now == (diagonal ? "1" : "0");
+                  },
+                  "a drawing dimension's text is placed on its sheet by its angle alone: the turn in its plane that "
+                  "its orientation holds is not written, and it reads back with the identity"});
+  rows.push_back({0, "chars",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* s = written_slot(d, t);
+                    if (!s || !s->header || s->header->realm != 'v') return false;
+                    const int view = view_of_number(t, s->header->realm_id);
+                    if (view < 0 || !(static_cast<const VIEW*>(t.in.slot(view)->entity)->scale.x > 1)) return false;
+                    auto unspaced = [](std::string text) {
+                      for (std::size_t at; (at = text.find("\n\n")) != std::string::npos;) text.erase(at, 1);
+                      return text;
+                    };
+                    return d.now != d.was && unspaced(d.now) == unspaced(d.was);
+                  },
+                  "a view-dependent text is moved into its drawing's space with its positions scaled by the view's "
+                  "scale and its heights not: lines further apart than their pitch are written with empty lines "
+                  "between them"});
+  for (const char* field : {"new", "also made"})
+    rows.push_back({0, field, copied_for_shared_view,
+                    "a view used on several drawings (views sharing one number) has its view-dependent entities "
+                    "copied onto each drawing: the copies read back as entities of their own"});
+  rows.push_back({GCO_X_HATCH, "also made",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* w = written_slot(d, t);
+                    const auto* x = w && w->entity ? static_cast<const X_HATCH*>(w->entity) : nullptr;
+                    return x && x->nents == 0 && x->ngraphics > 0 && t.out.type(d.out_id) == GCO_STRING;
+                  },
+                  "a cross-hatch bounded by graphics has its boundary made as NX lines, which read back as "
+                  "STRINGs"});
+  rows.push_back({GCO_VIEW, "also made",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* r = read_slot(d, t);
+                    const HEntity_definition* w = written_slot(d, t);
+                    if (!r || !w || t.out.type(d.out_id) != GCO_VIEW_3D || !r->entity || !w->entity) return false;
+                    const char* name = static_cast<const VIEW_3D*>(r->entity)->name;
+                    const char* own = static_cast<const VIEW*>(w->entity)->name;
+                    if (!name || !own) return false;
+                    std::string want = own;
+                    for (char& c : want)
+                      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+                    return std::string(name) == upper(want) + "_D";
+                  },
+                  "a drawing view is made with a modelling view of its name and \"_D\", which the view read reads "
+                  "as a VIEW_3D"});
   // Texts.
   rows.push_back({GCO_TEXT, "type", [](const Difference& d, const Trip&) { return d.now == "DIMENSION2"; },
                   "a text is written as NX notes, and a note reads back as a DIMENSION2 text (type 9)"});
